@@ -1,9 +1,12 @@
 // The AI scheduler's cost per tick with full schedules of no-op processes,
-// beside a plain loop making the same virtual calls.
+// beside a plain loop making the same virtual calls; and its budget clock's
+// reading alone.
 #include "engine/ai/AgentManager.h"
 #include "engine/ai/Process.h"
 #include "engine/ai/ProcessManager.h"
 #include "engine/ai/ProcessParameters.h"
+#include "engine/core/system/StopWatch.h"
+#include "platform/HostTime.h"
 
 #include <benchmark/benchmark.h>
 
@@ -54,5 +57,32 @@ void BM_AgentManagerTickBaseline(benchmark::State& state)
             p->Execute(entry, 0.001f);
 }
 BENCHMARK(BM_AgentManagerTickBaseline);
+
+// The budget clock alone: one fast tick reading, and the stopwatch built on it.
+void warmFastTicks()
+{
+    // The counter's rate is taken over the first 50 ms of use.
+    const uint64_t until = Qorv::Platform::GetTicks() + Qorv::Platform::kTicksPerSecond / 15;
+    while (Qorv::Platform::GetTicks() < until)
+        Qorv::Platform::GetFastTicks();
+}
+
+void BM_FastTicksRead(benchmark::State& state)
+{
+    warmFastTicks();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Qorv::Platform::GetFastTicks());
+}
+BENCHMARK(BM_FastTicksRead)->MinTime(0.2);
+
+void BM_FastStopWatchSeconds(benchmark::State& state)
+{
+    warmFastTicks();
+    Qorv::StopWatch watch(Qorv::StopWatch::EClock::kFast);
+    watch.Start();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(watch.GetSeconds());
+}
+BENCHMARK(BM_FastStopWatchSeconds)->MinTime(0.2);
 
 } // namespace

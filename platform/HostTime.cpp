@@ -36,6 +36,8 @@ constexpr uint64_t kCalibrationTicks = kTicksPerSecond / 20;
 // Host ticks per counter cycle in 32.32 fixed point; 0 until calibrated.
 std::atomic<uint64_t> guCycleRate{0};
 
+void publishFastTickBase();
+
 struct SCycleAnchor
 {
     uint64_t muCycles;
@@ -93,9 +95,29 @@ uint64_t cycleTicks()
     const uint64_t elapsed = reading.muTicks - anchor.muTicks;
     // Both readings pinned to within 1/100000 of the interval between them.
     if (elapsed >= kCalibrationTicks && (anchor.muSpread + reading.muSpread) < cycles / 100000)
+    {
         guCycleRate.store(static_cast<uint64_t>((static_cast<UInt128>(elapsed) << 32) / cycles),
                           std::memory_order_relaxed);
+        publishFastTickBase();
+    }
     return reading.muTicks;
+}
+
+// The inline readers use the counter only while it stands for the host clock.
+void publishFastTickBase()
+{
+    const uint64_t rate = guCycleRate.load(std::memory_order_relaxed);
+    const bool replaced = gTickSource.load(std::memory_order_acquire) || gbVirtual.load(std::memory_order_acquire);
+    Detail::SFastTickBase& base = Detail::gFastTickBase;
+    if (rate == 0 || replaced)
+    {
+        base.muRate.store(0, std::memory_order_release);
+        return;
+    }
+    const SCycleAnchor& anchor = cycleAnchor();
+    base.muCycles.store(anchor.muCycles, std::memory_order_relaxed);
+    base.muTicks.store(anchor.muTicks, std::memory_order_relaxed);
+    base.muRate.store(rate, std::memory_order_release);
 }
 
 #else
@@ -105,16 +127,24 @@ uint64_t cycleTicks()
     return hostTicks();
 }
 
+void publishFastTickBase() {}
+
 #endif
 
 } // namespace
 
-uint64_t GetFastTicks()
+namespace Detail {
+
+SFastTickBase gFastTickBase;
+
+uint64_t GetFastTicksSlow()
 {
     if (gTickSource.load(std::memory_order_acquire) || gbVirtual.load(std::memory_order_acquire))
         return GetTicks();
     return cycleTicks();
 }
+
+} // namespace Detail
 
 uint64_t GetTicks()
 {
@@ -132,12 +162,14 @@ uint32_t GetBusClock()
 void SetTickSource(TickSource source)
 {
     gTickSource.store(source, std::memory_order_release);
+    publishFastTickBase();
 }
 
 void SetVirtualTime(bool enabled)
 {
     guVirtualTicks.store(0, std::memory_order_release);
     gbVirtual.store(enabled, std::memory_order_release);
+    publishFastTickBase();
 }
 
 bool IsVirtualTime()

@@ -2,8 +2,11 @@
 
 #include "engine/ai/Process.h"
 #include "engine/core/math/Random.h"
-#include "engine/core/system/StopWatch.h"
+#include "platform/HostTime.h"
 #include "platform/Log.h"
+
+#include <algorithm>
+#include <cstring>
 
 namespace Qorv {
 
@@ -144,7 +147,7 @@ void ProcessManager::_insert(Process* process, void* data)
     ProcessParameters& entry = maSchedule[at];
     entry.Set(process, data);
     entry.muPhase = frequency ? urand(frequency) : 0;
-    maStamps[at] = {mdTime, mdTime};
+    maStamps[at] = {mdTime, mdTime, 0};
     mbDueIndexStale = true;
     if (process)
         process->Start(entry);
@@ -169,9 +172,12 @@ void ProcessManager::_applyAdditions()
 
 namespace {
 
-// The budget is checked on every this many due processes; the ones between
-// are told the time left at the last check.
-constexpr uint32_t kBudgetCheckInterval = 4;
+// A budget reading comes when the processes since the last one are expected
+// to have spent this share of the budget.
+constexpr float kCheckShare = 0.125f;
+// Updates without a second reading before the next one reads halfway.
+constexpr uint32_t kRefreshInterval = 1;
+constexpr float kSecondsPerTick = 1.0f / static_cast<float>(Platform::kTicksPerSecond);
 
 static_assert(ProcessManager::kCapacity <= 256, "the due index holds schedule indices in bytes");
 
@@ -181,6 +187,11 @@ const ProcessParameters& ProcessManager::GetEntry(uint32_t index) const
 {
     _refreshTimes(index);
     return maSchedule[index];
+}
+
+uint64_t ProcessManager::GetLastRunFrame(uint32_t index) const
+{
+    return index < muCount ? maStamps[index].muRanFrame : 0;
 }
 
 void ProcessManager::_refreshTimes(uint32_t index) const
@@ -193,6 +204,7 @@ void ProcessManager::_refreshTimes(uint32_t index) const
 void ProcessManager::_buildDueIndex()
 {
     mbDueIndexStale = false;
+    mbCursorValid = false;
     muGroupCount = 0;
     uint32_t size = 0;
     // The schedule is sorted by frequency: each group is one run of it.
@@ -202,46 +214,92 @@ void ProcessManager::_buildDueIndex()
         if (frequency == 0)
             continue;
         if (muGroupCount == 0 || maGroups[muGroupCount - 1].muFrequency != frequency)
-            maGroups[muGroupCount++] = {frequency, size, size};
+            maGroups[muGroupCount++] = {frequency, size, size, 0, 0, 0, 0};
         // Insertion by phase, after equal phases, keeps each phase's entries in
         // schedule order.
         const uint32_t phase = maSchedule[i].muPhase;
         uint32_t at = size;
-        while (at > maGroups[muGroupCount - 1].muBegin && maSchedule[maDue[at - 1]].muPhase > phase)
+        while (at > maGroups[muGroupCount - 1].muBegin && maDuePhase[at - 1] > phase)
         {
             maDue[at] = maDue[at - 1];
+            maDuePhase[at] = maDuePhase[at - 1];
             --at;
         }
         maDue[at] = static_cast<uint8_t>(i);
+        maDuePhase[at] = phase;
         maGroups[muGroupCount - 1].muEnd = ++size;
+    }
+    uint32_t runs = 0;
+    for (uint32_t g = 0; g < muGroupCount; ++g)
+    {
+        SGroup& group = maGroups[g];
+        group.muRunBegin = runs;
+        for (uint32_t k = group.muBegin; k < group.muEnd; ++k)
+            if (k == group.muBegin || maDuePhase[k] != maDuePhase[k - 1])
+            {
+                maRunPhase[runs] = maDuePhase[k];
+                maRunStart[runs++] = k;
+            }
+        group.muRunEnd = runs;
     }
 }
 
-uint32_t ProcessManager::_collectDue(uint8_t* due) const
+void ProcessManager::_placeCursors()
 {
+    for (uint32_t g = 0; g < muGroupCount; ++g)
+    {
+        SGroup& group = maGroups[g];
+        group.muPhase = static_cast<uint32_t>(muFrame % group.muFrequency);
+        group.muRun = group.muRunBegin;
+        while (group.muRun < group.muRunEnd && maRunPhase[group.muRun] < group.muPhase)
+            ++group.muRun;
+    }
+}
+
+uint32_t ProcessManager::_collectDue(uint8_t* due)
+{
+    // Updates count up by one, so the cursors step instead of dividing and searching.
+    const bool step = mbCursorValid && muCursorFrame + 1 == muFrame;
+    if (!step && !(mbCursorValid && muCursorFrame == muFrame))
+        _placeCursors();
+    mbCursorValid = true;
+    muCursorFrame = muFrame;
     uint32_t count = 0;
     // Groups come in schedule order, so the due indices come out ascending.
     for (uint32_t g = 0; g < muGroupCount; ++g)
     {
-        const SGroup& group = maGroups[g];
-        const uint32_t phase = static_cast<uint32_t>(muFrame % group.muFrequency);
-        uint32_t low = group.muBegin;
-        uint32_t high = group.muEnd;
-        while (low < high)
+        SGroup& group = maGroups[g];
+        if (step)
         {
-            const uint32_t mid = (low + high) / 2;
-            if (maSchedule[maDue[mid]].muPhase < phase)
-                low = mid + 1;
-            else
-                high = mid;
+            if (++group.muPhase == group.muFrequency)
+            {
+                group.muPhase = 0;
+                group.muRun = group.muRunBegin;
+            }
+            else if (group.muRun < group.muRunEnd && maRunPhase[group.muRun] < group.muPhase)
+                ++group.muRun;
         }
-        for (uint32_t k = low; k < group.muEnd && maSchedule[maDue[k]].muPhase == phase; ++k)
-            due[count++] = maDue[k];
+        if (group.muRun == group.muRunEnd || maRunPhase[group.muRun] != group.muPhase)
+            continue;
+        const uint32_t begin = maRunStart[group.muRun];
+        const uint32_t end = group.muRun + 1 < group.muRunEnd ? maRunStart[group.muRun + 1] : group.muEnd;
+        std::memcpy(due + count, maDue + begin, end - begin);
+        count += end - begin;
     }
     return count;
 }
 
-void ProcessManager::_runDue(float budget, StopWatch& watch)
+uint32_t ProcessManager::_checkStride(float budget, uint32_t dueCount) const
+{
+    // An update that refreshes the measure reads the clock halfway at the latest.
+    const uint32_t cap = muUnmeasuredUpdates >= kRefreshInterval ? dueCount / 2 : dueCount;
+    if (cap <= 1 || budget <= 0.0f || mfProcessCost <= 0.0f)
+        return 1;
+    const float stride = budget * kCheckShare / mfProcessCost;
+    return stride >= static_cast<float>(cap) ? cap : std::max(1u, static_cast<uint32_t>(stride));
+}
+
+void ProcessManager::_runDue(float budget, SBudgetClock& clock)
 {
     if (mbDueIndexStale)
         _buildDueIndex();
@@ -253,39 +311,66 @@ void ProcessManager::_runDue(float budget, StopWatch& watch)
     uint32_t first = 0;
     while (first < dueCount && due[first] < muStartIndex)
         ++first;
-    if (first == dueCount)
-        first = 0;
+    if (first != 0 && first != dueCount)
+        std::rotate(due, due + first, due + dueCount);
     const uint32_t count = muCount;
     bool restartChosen = false;
     uint32_t restart = 0;
-    uint32_t sinceCheck = kBudgetCheckInterval; // the first due process checks
+    uint64_t firstReading = 0;
+    bool measured = false;
     float timeLeft = budget;
-    for (uint32_t k = 0, at = first; k < dueCount; ++k, at = at + 1 == dueCount ? 0 : at + 1)
+    const double time = mdTime;
+    for (uint32_t k = 0; k < dueCount;)
     {
-        const uint32_t index = due[at];
-        ProcessParameters& entry = maSchedule[index];
-        if (entry.muFrequency == 0)
-            break; // purged by a process of this update
-        if (mbBudget && !watch.IsRunning())
+        // The time left changes only here, so the start moves only here.
+        uint32_t end = dueCount;
+        if (mbBudget)
         {
-            watch.Start(); // this reading is the first check, with nothing spent
-            sinceCheck = 0;
-        }
-        else if (mbBudget && ++sinceCheck >= kBudgetCheckInterval)
-        {
-            sinceCheck = 0;
-            timeLeft = budget - watch.GetSeconds();
+            const uint64_t now = Platform::GetFastTicks();
+            if (!clock.mbStarted)
+            {
+                clock.muStart = now; // this reading is the first check, with nothing spent
+                clock.mbStarted = true;
+            }
+            if (k == 0)
+                firstReading = now;
+            else
+            {
+                // Less than a tick counts as one, so that the estimate stays an upper bound.
+                mfProcessCost = static_cast<float>(std::max<uint64_t>(now - firstReading, 1)) * kSecondsPerTick /
+                                static_cast<float>(k);
+                measured = true;
+            }
+            timeLeft = budget - static_cast<float>(now - clock.muStart) * kSecondsPerTick;
+            end = std::min(dueCount, k + _checkStride(budget, dueCount));
         }
         if (!restartChosen && timeLeft < 0.0f)
         {
             restartChosen = true;
-            restart = index + 1 == count ? 0 : index + 1;
+            restart = due[k] + 1u == count ? 0 : due[k] + 1u;
         }
-        _refreshTimes(index);
-        entry.mpProcess->Execute(entry, timeLeft);
-        entry.mfSinceLastRun = 0.0f;
-        maStamps[index].mdRan = mdTime;
+        for (; k < end; ++k)
+        {
+            const uint32_t index = due[k];
+            ProcessParameters& entry = maSchedule[index];
+            Process* process = entry.mpProcess;
+            if (entry.muFrequency == 0)
+            {
+                k = dueCount; // purged by a process of this update
+                break;
+            }
+            entry.mfSinceScheduled = static_cast<float>(time - maStamps[index].mdScheduled);
+            entry.mfSinceLastRun = static_cast<float>(time - maStamps[index].mdRan);
+            process->Execute(entry, timeLeft);
+            entry.mfSinceLastRun = 0.0f;
+            maStamps[index].mdRan = time;
+            maStamps[index].muRanFrame = muFrame;
+        }
     }
+    if (measured)
+        muUnmeasuredUpdates = 0;
+    else if (mbBudget && muUnmeasuredUpdates < kRefreshInterval)
+        ++muUnmeasuredUpdates;
     if (restartChosen)
         muStartIndex = restart;
 }
@@ -294,9 +379,12 @@ void ProcessManager::Update(float dt, float budget)
 {
     // With nothing queued, the clock is first read by the first due process:
     // an update with none reads it not at all.
-    StopWatch watch(StopWatch::EClock::kFast);
-    if (muAddCount != 0 || muRemoveCount != 0)
-        watch.Start();
+    SBudgetClock clock;
+    if (mbBudget && (muAddCount != 0 || muRemoveCount != 0))
+    {
+        clock.muStart = Platform::GetFastTicks();
+        clock.mbStarted = true;
+    }
     mbUpdating = true;
     mbFullReported = false;
     _applyRemovals();
@@ -305,7 +393,7 @@ void ProcessManager::Update(float dt, float budget)
     mdTime += dt;
     if (muStartIndex >= muCount)
         muStartIndex = 0;
-    _runDue(budget, watch);
+    _runDue(budget, clock);
     mbUpdating = false;
 }
 

@@ -19,8 +19,13 @@
 // Every due process runs in every update, even over budget: the budget only
 // decides which process runs first next time (the one after the process that
 // found the budget exhausted), and each process is told the time left. The
-// clock is read on every fourth due process (the first included); those in
-// between are told the time left at the last reading.
+// clock is read by the first due process and then every n due processes, n
+// being as many as spend an eighth of the budget at the cost per process
+// measured so far, kept from update to update: at every process while
+// processes are dear, once per update while they are cheap. An update that
+// follows one without a second reading reads again halfway at the latest, so
+// that the measure follows processes that grow dear. Processes between
+// readings are told the time left at the last one.
 // Main thread only.
 #include "engine/ai/ProcessParameters.h"
 
@@ -29,7 +34,6 @@
 namespace Qorv {
 
 class Process;
-class StopWatch;
 
 class ProcessManager
 {
@@ -57,6 +61,9 @@ public:
     // The entry with its times as of the last update.
     const ProcessParameters& GetEntry(uint32_t index) const;
     uint64_t GetFrame() const { return muFrame; }
+    // The update (as GetFrame counts them) in which the entry last ran; 0 when
+    // it has not run since it was scheduled.
+    uint64_t GetLastRunFrame(uint32_t index) const;
     uint32_t GetStartIndex() const { return muStartIndex; }
     void SetBudgetFlag(bool enabled) { mbBudget = enabled; }
     // True when the pair is scheduled and no removal of it is queued.
@@ -78,13 +85,27 @@ private:
     {
         double mdScheduled;
         double mdRan;
+        uint64_t muRanFrame;
     };
-    // The entries of one frequency in maDue's order, which sorts them by phase.
+    // The entries of one frequency in maDue's order, which sorts them by phase,
+    // and their runs of equal phase. The cursor follows the update count: the
+    // phase it leaves and the first run of that phase or a later one.
     struct SGroup
     {
         uint32_t muFrequency;
         uint32_t muBegin;
         uint32_t muEnd;
+        uint32_t muRunBegin;
+        uint32_t muRunEnd;
+        uint32_t muPhase;
+        uint32_t muRun;
+    };
+
+    // The budget clock of one update: started by the first reading.
+    struct SBudgetClock
+    {
+        uint64_t muStart = 0;
+        bool mbStarted = false;
     };
 
     bool _isQueuedForRemoval(const Process* process, const void* data) const;
@@ -94,17 +115,24 @@ private:
     bool _removeScheduled(const Process* process, const void* data);
     void _refreshTimes(uint32_t index) const;
     void _buildDueIndex();
-    uint32_t _collectDue(uint8_t* due) const;
-    void _runDue(float budget, StopWatch& watch);
+    void _placeCursors();
+    uint32_t _collectDue(uint8_t* due);
+    uint32_t _checkStride(float budget, uint32_t dueCount) const;
+    void _runDue(float budget, SBudgetClock& clock);
 
     mutable ProcessParameters maSchedule[kCapacity]; // times refreshed on reading
     SStamps maStamps[kCapacity];
     uint32_t muCount = 0;
     uint64_t muFrame = 0;
     double mdTime = 0.0;
-    uint8_t maDue[kCapacity]; // schedule indices of the entries that ever run
+    uint8_t maDue[kCapacity];       // schedule indices of the entries that ever run
+    uint32_t maDuePhase[kCapacity]; // their phases
+    uint32_t maRunPhase[kCapacity]; // runs of one phase in maDue: the phase and where it starts
+    uint32_t maRunStart[kCapacity];
     SGroup maGroups[kCapacity];
     uint32_t muGroupCount = 0;
+    uint64_t muCursorFrame = 0; // the update the groups' cursors stand at
+    bool mbCursorValid = false;
     bool mbDueIndexStale = false;
     SPending maAdd[kCapacity];
     uint32_t muAddCount = 0;
@@ -113,6 +141,8 @@ private:
     uint32_t muFreeing = 0; // queued removals of scheduled entries
     uint32_t muIntake = 0;  // additions of this update not inserted yet
     uint32_t muStartIndex = 0;
+    float mfProcessCost = 0.0f;       // seconds per due process at the last reading; 0 before any
+    uint32_t muUnmeasuredUpdates = 0; // updates since the last reading that measured it
     bool mbBudget = true;
     bool mbUpdating = false;
     bool mbFullReported = false; // the warning of a full schedule, once per update

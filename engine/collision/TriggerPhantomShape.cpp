@@ -58,7 +58,8 @@ void QueueLeave(CRigidBodyOwner* first, CRigidBodyOwner* second)
         record->mbCancelled = false;
         return;
     }
-    void* memory = Qorv::Memory::Malloc(sizeof(SLeaveRecord), &sTriggerEventRecordToken, 4);
+    // The record holds pointers: 4-byte alignment would do on 32-bit hosts only.
+    void* memory = Qorv::Memory::Malloc(sizeof(SLeaveRecord), &sTriggerEventRecordToken, alignof(SLeaveRecord));
     if (!memory)
     {
         Qorv::Log::Warning("TriggerPhantomShape", "no memory for a leave record; the leave is reported at once");
@@ -102,8 +103,11 @@ int TriggerPhantomShape::_find(const Qorv::PhysicsKit::Body* body) const
 
 bool TriggerPhantomShape::_grow()
 {
-    const int capacity = miOverlapCapacity ? miOverlapCapacity * 2 : 4;
-    void* memory = Qorv::Memory::Realloc(mpOverlaps, sizeof(SOverlap) * capacity, &Qorv::Memory::DefaultToken, 4);
+    // The first entry makes room for a crowd at once: a zone moving through
+    // one would otherwise reallocate at every new high.
+    const int capacity = miOverlapCapacity ? miOverlapCapacity * 2 : kOverlapRoom;
+    void* memory = Qorv::Memory::Realloc(mpOverlaps, sizeof(SOverlap) * capacity, &Qorv::Memory::DefaultToken,
+                                         alignof(SOverlap));
     if (!memory)
         return false;
     mpOverlaps = static_cast<SOverlap*>(memory);

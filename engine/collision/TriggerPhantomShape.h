@@ -25,6 +25,9 @@ class CRigidBodyOwner;
 class TriggerPhantomShape final : public Qorv::PhysicsKit::TriggerListener
 {
 public:
+    // Bodies the overlap list holds before it first grows.
+    static constexpr int kOverlapRoom = 64;
+
     QORV_TOKEN_NEW(&Qorv::Memory::DefaultToken)
 
     explicit TriggerPhantomShape(CRigidBodyOwner* owner);

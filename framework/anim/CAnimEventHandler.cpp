@@ -229,7 +229,7 @@ void CAnimEventHandler::ProcessEvents()
             {
                 CEffectArchetype* archetype = GetEffectArchetypeByName(record->mpName);
                 CVisual* visual = archetype ? archetype->MakeVisual() : nullptr;
-                auto* effect = visual ? static_cast<CEffect*>(visual->GetAs(&CEffect::s_ClassInfo)) : nullptr;
+                auto* effect = CEffect::FromVisual(visual);
                 if (effect)
                 {
                     effect->SetPos(position);

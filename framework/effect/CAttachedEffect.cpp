@@ -89,7 +89,7 @@ uint32_t CAttachedEffect::_onLink()
     // Level data may name an object of any class: only an effect archetype makes the effect.
     const CEffectArchetype* archetype = ObjectReferenceAs<CEffectArchetype>(reference);
     CVisual* visual = archetype ? archetype->MakeVisual() : nullptr;
-    mpEffect = visual ? static_cast<CEffect*>(visual->GetAs(&CEffect::s_ClassInfo)) : nullptr;
+    mpEffect = CEffect::FromVisual(visual);
     if (!mpEffect)
     {
         CVisual::DestroyObject(visual);

@@ -79,6 +79,11 @@ public:
     FadeState* GetFadeStates() { return maFadeStates; }
 
     // The list of fire-and-forget effects: made once at start-up, purged at every level flush.
+    // The effect a visual is, or null (also for null).
+    static CEffect* FromVisual(CVisual* visual)
+    {
+        return visual ? static_cast<CEffect*>(visual->GetAs(&s_ClassInfo)) : nullptr;
+    }
     static void InitGlobalLists();
     static void PurgeFireAndForgets();
     static unsigned int GetFireAndForgetCount();

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "engine/core/math/Vector3.h"
+#include "engine/core/memory/Memory.h"
 #include "engine/effects/SfxVertexBuffer.h"
 #include "engine/gfx/device/Color.h"
 #include "engine/gfx/device/FloatColor.h"
@@ -18,9 +19,11 @@ class Raster;
 class Texture;
 } // namespace Qorv
 
-class CEffectFireBeam : public CRenderable
+class CEffectFireBeam final : public CRenderable
 {
 public:
+    QORV_TOKEN_NEW(&Qorv::Memory::DefaultToken)
+
     // The texture repeats every this many world units along the beam.
     static constexpr float kTextureRepeatLength = 7.0f;
     static constexpr unsigned int kVertices = 4;

@@ -99,7 +99,7 @@ CEffect* CPlacedEffectZap::_makeEndEffect(CGameObject* reference, const Qorv::Ve
 {
     const CEffectArchetype* archetype = ObjectReferenceAs<CEffectArchetype>(reference);
     CVisual* visual = archetype ? archetype->MakeVisual() : nullptr;
-    CEffect* effect = visual ? static_cast<CEffect*>(visual->GetAs(&CEffect::s_ClassInfo)) : nullptr;
+    CEffect* effect = CEffect::FromVisual(visual);
     if (!effect)
     {
         CVisual::DestroyObject(visual);

@@ -51,6 +51,9 @@ public:
     static void ControlsUpdate();
     static void PostRender();
     static bool IsSavingEnabled();
+    // The frame loop has ended (the frame limit, or the window closed): the
+    // game's debug output of what it holds at that moment.
+    static void LogRunEnd();
     // The music's mood, 0 (calm) to 4, driven by the heat level or by scripts.
     enum EMoodControlSource : int
     {

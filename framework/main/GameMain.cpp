@@ -154,6 +154,8 @@ int GameMain(int argc, const char* const* argv, const char* defaultDiscDirectory
         return 1;
     Game::RequestLoadLevel(firstStream(), nullptr, false);
     const bool ran = runFrames(sCommandLine.GetFrameLimit());
+    if (ran)
+        GameSpecific::LogRunEnd();
     const char* screenshot = ran ? sCommandLine.GetScreenshotPath() : nullptr;
     const bool screenshotFailed = screenshot && !writeScreenshot(screenshot);
 

@@ -403,7 +403,7 @@ void CBasePickup::_makeIdleEffect()
     if (mpIdleEffect || !mpArchetype || !mpArchetype->mpIdleEffect)
         return;
     CVisual* visual = mpArchetype->mpIdleEffect->MakeVisual();
-    mpIdleEffect = visual ? static_cast<CEffect*>(visual->GetAs(&CEffect::s_ClassInfo)) : nullptr;
+    mpIdleEffect = CEffect::FromVisual(visual);
     if (!mpIdleEffect)
     {
         CVisual::DestroyObject(visual);
@@ -419,7 +419,7 @@ void CBasePickup::_startPickupEffect()
     if (!mpArchetype || !mpArchetype->mpPickupEffect)
         return;
     CVisual* visual = mpArchetype->mpPickupEffect->MakeVisual();
-    CEffect* effect = visual ? static_cast<CEffect*>(visual->GetAs(&CEffect::s_ClassInfo)) : nullptr;
+    CEffect* effect = CEffect::FromVisual(visual);
     if (!effect)
     {
         CVisual::DestroyObject(visual);

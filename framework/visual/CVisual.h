@@ -33,6 +33,12 @@ public:
     void Enable();
     void Disable();
     bool IsEnabled() const { return mbEnabled; }
+    // Enables or disables the visual. Null is ignored.
+    static void SetEnabled(CVisual* visual, bool on)
+    {
+        if (visual)
+            on ? visual->Enable() : visual->Disable();
+    }
     // Disables an enabled visual, then deletes it. Null is ignored.
     static void DestroyObject(CVisual* visual);
 

@@ -1112,6 +1112,100 @@ std::vector<SSeed> StreamSeeds()
         .List("CAnimObjectUfoWeaponArchetype", Qorv::Tools::PropertyListBuilder().Asset("Weapon Out Anim", 999));
     abductRay.AddObject(213, "CAnimObjectUfoWeaponArchetype", "BareArch");
     seeds.push_back({"object-CParamBlockWeaponAbductionRay", WithControl(kFile, abductRay.Build())});
+    // The death ray's tuning: a block naming its reticule and a texture that are not there, a
+    // sound of another class and negative rates (it fails its link), and one bare.
+    Qorv::Tools::StreamWriter deathRay;
+    deathRay.AddAsset(220, "RENDEROB", Qorv::Tools::WriteBareRenderObjectFile());
+    deathRay.AddObject(221, "CParamBlockWeaponFireBeam", "DeathRayParams")
+        .List("CParamBlockWeapon", Qorv::Tools::PropertyListBuilder().Int("Max Ammo", 1))
+        .List("CParamBlockWeaponFireBeam", Qorv::Tools::PropertyListBuilder()
+                                               .Float("Units Per Second Discharge", -1)
+                                               .Asset("Targeting Reticule", 220)
+                                               .Float("Reticule Spin Velocity (Deg/sec)", 90)
+                                               .Float("Reticule Scaling Factor", 2)
+                                               .Float("Level 2 Max Energy", 0)
+                                               .Float("Base Recharge Delay", -3)
+                                               .Instance("Base Recharge Sound", 221)
+                                               .Float("Level 1 AE Radius", -2)
+                                               .Asset("Base Laser Target Texture", 999)
+                                               .Color("Level 2 Fire Beam Color", 255, 64, 0, 128)
+                                               .Instance("Level 1 Ground Fire Effect Ref", 221));
+    deathRay.AddObject(222, "CParamBlockWeaponFireBeam", "Bare");
+    seeds.push_back({"object-CParamBlockWeaponFireBeam", WithControl(kFile, deathRay.Build())});
+    // The heat beam's tuning with the ignored "Level 2" rows and a texture that is not there
+    // (it fails its link), one bare, and the mech's tuning naming it, which marks it the player's.
+    Qorv::Tools::StreamWriter heatBeam;
+    heatBeam.AddObject(230, "CParamBlockWeaponHeatBeamEyes", "HeatBeamParams")
+        .List("CParamBlockWeaponHeatBeamEyes", Qorv::Tools::PropertyListBuilder()
+                                                   .Float("Eye Separation", 0.4f)
+                                                   .Float("Level 1 DPS", 800)
+                                                   .Float("Level 2 DPS", 9999)
+                                                   .Float("Level 2 AE Radius", -1)
+                                                   .Float("Base AE Radius", 0)
+                                                   .Asset("Level 1 Fire Beam Texture", 999)
+                                                   .Color("Base Laser Color", 255, 0, 0, 255)
+                                                   .Instance("Base Beam Sound", 230));
+    heatBeam.AddObject(231, "CParamBlockWeaponHeatBeamEyes", "Bare");
+    heatBeam.AddObject(232, "CParamBlockGorbo", "GorboParams")
+        .List("CParamBlockGorbo", Qorv::Tools::PropertyListBuilder().Instance("Heat Beam Params", 230));
+    heatBeam.AddObject(233, "CParamBlockGorbo", "OddGorbo")
+        .List("CParamBlockGorbo", Qorv::Tools::PropertyListBuilder().Instance("Heat Beam Params", 233));
+    seeds.push_back({"object-CParamBlockWeaponHeatBeamEyes", WithControl(kFile, heatBeam.Build())});
+    // The phase splitter's tuning: a block with its charge, levels past and before the table
+    // and a rumble that names a zone; one whose charge is another kind of shot and one without
+    // (both fail their link); a saucer block naming one splitter block in both splitter slots.
+    Qorv::Tools::StreamWriter splitter;
+    splitter.AddObject(220, "CProjectileSplitterArch", "SplitCharge");
+    splitter.AddObject(221, "CProjectileArchetype", "PlainShot");
+    splitter.AddObject(222, "CParamBlockStunAndDamage", "SplitZone");
+    splitter.AddObject(223, "CParamBlockWeaponSplitter", "SplitterParams")
+        .List("CParamBlockWeapon",
+              Qorv::Tools::PropertyListBuilder().Float("Saucer Fire Delay", 0.00005f).Instance("Fire Sound Ref", 222))
+        .List("CParamBlockWeaponSplitter", Qorv::Tools::PropertyListBuilder()
+                                               .Instance("Projectile Archetype Ref", 220)
+                                               .Float("Targeting Y Offset", -3)
+                                               .Instance("Base Explosion", 222)
+                                               .Instance("Level 3 Knockback", 222)
+                                               .Instance("Level 2 Fire Sound", 220)
+                                               .Instance("Level 1 Detonate Vib. Seq.", 222));
+    splitter.AddObject(224, "CParamBlockWeaponSplitter", "OtherShot")
+        .List("CParamBlockWeaponSplitter",
+              Qorv::Tools::PropertyListBuilder().Instance("Projectile Archetype Ref", 221));
+    splitter.AddObject(225, "CParamBlockWeaponSplitter", "Bare");
+    splitter.AddObject(226, "CPhysicsParams", "UFOBody");
+    splitter.AddObject(227, "CParamBlockUfo", "UFOParams")
+        .List("CParamBlockUfo", Qorv::Tools::PropertyListBuilder()
+                                    .Instance("Physics Param Block", 226)
+                                    .Instance("Death Ray Params", 223)
+                                    .Instance("Abduction Ray Params", 223)
+                                    .Instance("Phase Splitter Params", 223)
+                                    .Instance("Sonic Boom Params", 223)
+                                    .Instance("Electro Cone Params", 223)
+                                    .Instance("Under EMP Vib. Seq.", 222));
+    seeds.push_back({"object-CParamBlockWeaponSplitter", WithControl(kFile, splitter.Build())});
+    // The electro cone's tuning: a cone of no size with equal caps, a negative interval, zap
+    // counts past their limits and below 0 (it fails its link), a block reaching a stun block
+    // of another class, and one bare.
+    Qorv::Tools::StreamWriter cone;
+    cone.AddObject(215, "CParamBlockWeaponElectroCone", "ConeParams")
+        .List("CParamBlockWeapon", Qorv::Tools::PropertyListBuilder().Int("Max Ammo", 1))
+        .List("CParamBlockWeaponElectroCone", Qorv::Tools::PropertyListBuilder()
+                                                  .Float("Max Search Radius", 0)
+                                                  .Float("Low Altitude Cap for Radius", 20)
+                                                  .Float("High Altitude Cap for Radius", 20)
+                                                  .Float("Base Zap Interval", -2)
+                                                  .Int("Zap Num Segments", 40)
+                                                  .Int("Zap Num Strands 1", -3)
+                                                  .Color("Zap Color 2", 255, 128, 0, 255)
+                                                  .Float("Firing Ramp up/down Time", 0)
+                                                  .Enum("Damage Action", 99));
+    cone.AddObject(216, "CParamBlockWeaponElectroCone", "ConeStun")
+        .List("CParamBlockWeaponElectroCone", Qorv::Tools::PropertyListBuilder()
+                                                  .Instance("Stun & Damage Level 1", 215)
+                                                  .Instance("Level 2 Recharge Sound", 215)
+                                                  .Float("In Range Effect Fade Time", -1));
+    cone.AddObject(217, "CParamBlockWeaponElectroCone", "Bare");
+    seeds.push_back({"object-CParamBlockWeaponElectroCone", WithControl(kFile, cone.Build())});
     // Three bytes per overwrite: this one puts back the first byte as it is.
     // Progress blocks: requirement levels with the editor's values, one past the
     // tables and one count past 15 bits; initial unlocks; a two-player state;

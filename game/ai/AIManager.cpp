@@ -4,6 +4,8 @@
 #include "engine/ai/Process.h"
 #include "engine/ai/ProcessParameters.h"
 #include "engine/core/system/CallTrace.h"
+#include "game/ai/CGameOidAI.h"
+#include "game/ai/GameAIAgent.h"
 #include "game/ai/GameAIProcess.h"
 #include "platform/Log.h"
 
@@ -57,4 +59,33 @@ void AIManager::_reportSchedule()
     sbReportPending = false;
     Qorv::Log::Info("AI", "%u agent%s on the schedule, perceive and behaviour every %u ticks", agents,
                     agents == 1 ? "" : "s", GameAIProcess::PerceiveAIProcessParameters().muFrequency);
+}
+
+void AIManager::LogSchedule()
+{
+    if (!spInstance || !Qorv::Log::IsEnabled(Qorv::Log::kDebug))
+        return;
+    const Qorv::ProcessManager& perceive = spInstance->GetPerceiveManager();
+    const Qorv::ProcessManager& behavior = spInstance->GetBehaviorManager();
+    Qorv::Log::Debug("AI", "schedule at poll %llu", static_cast<unsigned long long>(perceive.GetFrame()));
+    for (uint32_t i = 0; i < perceive.GetCount(); ++i)
+    {
+        const Qorv::ProcessParameters& sense = perceive.GetEntry(i);
+        if (sense.muFrequency == 0 || !sense.mpData)
+            continue;
+        const auto* agent = static_cast<const GameAIAgent*>(sense.mpData);
+        const CGameOidAI* owner = agent->GetOwner();
+        uint32_t act = 0;
+        while (act < behavior.GetCount() && behavior.GetEntry(act).mpData != sense.mpData)
+            ++act;
+        const bool acts = act < behavior.GetCount();
+        const Qorv::ProcessParameters* entry = acts ? &behavior.GetEntry(act) : nullptr;
+        Qorv::Log::Debug("AI",
+                         "%s: perceive every %u, phase %u, last ran at poll %llu; behaviour every %u, phase %u, "
+                         "last ran at poll %llu",
+                         owner ? owner->GetAIName() : "an agent without an actor", sense.muFrequency, sense.muPhase,
+                         static_cast<unsigned long long>(perceive.GetLastRunFrame(i)), entry ? entry->muFrequency : 0,
+                         entry ? entry->muPhase : 0,
+                         static_cast<unsigned long long>(acts ? behavior.GetLastRunFrame(act) : 0));
+    }
 }

@@ -23,6 +23,9 @@ public:
     // A level is being loaded: the first poll that then finds agents on the
     // schedule logs how many there are.
     static void OnLevelLoad() { sbReportPending = true; }
+    // Debug output: each scheduled agent's perception and behaviour entries
+    // (frequency, phase, the poll they last ran in), as of the last poll.
+    static void LogSchedule();
 
     // Null before Init and after Shutdown.
     static Qorv::AgentManager* spInstance;

@@ -82,34 +82,20 @@ CGameOidProp* CAIArchetype::_makeProp()
 {
     if (!mpAIParams)
         return nullptr;
-    CGameOidProp* prop = nullptr;
     CGameOidAI* actor = nullptr;
     if (mpAIParams->GetAs(&CParamBlockAIMech::s_ClassInfo))
-    {
-        auto* mech = new CGameOidAIMech();
-        prop = mech;
-        actor = mech;
-    }
+        actor = new CGameOidAIMech();
     else if (mpAIParams->GetAs(&CParamBlockAIRockstar::s_ClassInfo))
-    {
-        auto* rockstar = new CGameOidAIRockstar();
-        prop = rockstar;
-        actor = rockstar;
-    }
+        actor = new CGameOidAIRockstar();
     else
-    {
-        auto* human = new CGameOidAIHuman();
-        prop = human;
-        actor = human;
-    }
-    if (actor)
-        _initProp(actor);
-    return prop;
+        actor = new CGameOidAIHuman();
+    _initProp(actor);
+    return actor;
 }
 
 void CAIArchetype::_initProp(CGameOidAI* actor)
 {
-    CPropArchetype::_initProp(actor->GetAIProp());
+    CPropArchetype::_initProp(actor);
     actor->SetAIParameterBlock(mpAIParams);
     if (mpAISounds)
         actor->SetAISoundsParamBlock(mpAISounds);

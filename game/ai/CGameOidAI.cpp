@@ -1,16 +1,45 @@
 #include "game/ai/CGameOidAI.h"
 
+#include <cstring>
+
 #include "engine/core/system/CallTrace.h"
+#include "framework/event/CGameEvent.h"
+#include "framework/event/CScriptCallSeam.h"
+#include "framework/event/EventRegistry.h"
+#include "framework/hooks/CGameTimer.h"
+#include "framework/object/CRuntimeTypeInfo.h"
 #include "game/ai/AIManager.h"
+#include "game/ai/CParamBlockAI_Base.h"
 #include "game/ai/GameAIAgent.h"
 #include "game/ai/GameAIProcess.h"
 #include "game/ai/P_Default.h"
 #include "game/ai/P_FocusObject.h"
+#include "game/ai/behaviors/B_Base.h"
 #include "game/ai/behaviors/B_Default.h"
+#include "game/ai/behaviors/CParamBlockBehavior.h"
+#include "game/player/CGameOidLocalAvatar.h"
+#include "game/player/CPlayer.h"
+#include "game/player/CPlayerManager.h"
+#include "game/weapons/CWeapon.h"
+#include "game/world/CParamBlockWorld.h"
 #include "platform/Log.h"
+
+QORV_DEFINE_RUNTIME_CLASS(CGameOidAI)
+
+EventDefinition CGameOidAI::sReachedDestinationEvent("ReachedDestination", CGameOidAI::s_ClassInfo);
+EventDefinition CGameOidAI::sSpecialAnimEvent("SpecialAnimDone", CGameOidAI::s_ClassInfo);
+
+bool CGameOidAI::sbForceDefaultBehavior = false;
+char CGameOidAI::sacBehaviorCallbacks[kBehaviorCount][kCallbackNameLength + 1] = {};
 
 CGameOidAI::CGameOidAI() : mpAgent(new GameAIAgent(this))
 {
+    const uint32_t longAgo = CGameTimer::GetMilliseconds() - kLongAgoMs;
+    muLastDamageTime = longAgo;
+    muFocusTime = longAgo;
+    muScaryTime = longAgo;
+    // The mech's zones test AI actors by their own rules.
+    muStatusB = static_cast<uint8_t>(muStatusB & ~kStatusBHitByMechZones);
     if (!mpAgent)
     {
         Qorv::Log::Error("AI", "no memory for an AI actor's agent: the actor will not think");
@@ -22,16 +51,60 @@ CGameOidAI::CGameOidAI() : mpAgent(new GameAIAgent(this))
 
 CGameOidAI::~CGameOidAI()
 {
+    _deleteWeapons();
     delete mpAgent; // off the schedule before its processes go
+    mpAgent = nullptr;
+    for (int slot = 0; slot < kBehaviorCount; ++slot)
+        _releaseSlot(static_cast<EAIBehaviors>(slot));
     delete mpFocusProcess;
+    mpFocusProcess = nullptr;
+    if (mpFocusObject)
+        mpFocusObject->RemoveListener(this);
+    mpFocusObject = nullptr;
+    Qorv::UnregisterAllReceiversForEvent(MakeEventID(sReachedDestinationEvent));
+    Qorv::UnregisterAllReceiversForEvent(MakeEventID(sSpecialAnimEvent));
+}
+
+void* CGameOidAI::GetAs(const void* classInfo)
+{
+    if (classInfo == &s_ClassInfo)
+        return this;
+    return CGameOidProp::GetAs(classInfo);
+}
+
+// ---- life cycle ----
+
+uint32_t CGameOidAI::_onInit()
+{
+    const uint32_t result = CGameOidProp::_onInit();
+    if (result != 0)
+        return result;
+    _storeSlot(kBehaviorInvestigate, _createInvestigateBehavior());
+    _storeSlot(kBehaviorFlee, _createFleeBehavior());
+    return 0;
+}
+
+void CGameOidAI::_onEnable()
+{
+    CGameOidProp::_onEnable();
+    _enableAgent();
+    _setBehavior(kBehaviorDefault);
+    if (mpWeapon)
+        mpWeapon->SwitchTo(false);
+}
+
+void CGameOidAI::_onDisable()
+{
+    CGameOidProp::_onDisable();
+    _disableAgent();
+    if (mpWeapon)
+        mpWeapon->SwitchFrom(true);
 }
 
 void CGameOidAI::_enableAgent()
 {
     Qorv::AgentManager* manager = AIManager::spInstance;
-    if (!mpAgent || !manager)
-        return;
-    if (!mpAgent->Enable(manager))
+    if (mpAgent && manager && !mpAgent->Enable(manager))
         Qorv::Log::Warning("AI", "%s is not on the AI schedule: it is full", _getAIName());
 }
 
@@ -40,6 +113,321 @@ void CGameOidAI::_disableAgent()
     if (mpAgent)
         mpAgent->Disable();
 }
+
+// ---- slots ----
+
+B_Base* CGameOidAI::GetBehaviorSlot(EAIBehaviors slot) const
+{
+    return slot >= 0 && slot < kBehaviorCount ? mapBehaviors[slot] : nullptr;
+}
+
+void CGameOidAI::_releaseSlot(EAIBehaviors slot)
+{
+    B_Base* behavior = mapBehaviors[slot];
+    mapBehaviors[slot] = nullptr;
+    if (behavior)
+        behavior->Release();
+}
+
+void CGameOidAI::_storeSlot(EAIBehaviors slot, B_Base* behavior)
+{
+    _releaseSlot(slot);
+    mapBehaviors[slot] = behavior;
+}
+
+void CGameOidAI::SetDefaultBehavior(CParamBlockBehavior* block)
+{
+    _storeSlot(kBehaviorDefault, block ? block->MakeBehavior() : nullptr);
+    miCurrentBehavior = kBehaviorNone;
+}
+
+void CGameOidAI::SetCombatBehaviors(CParamBlockBehavior* combat, CParamBlockBehavior* mechCombat,
+                                    CParamBlockBehavior* saucerCombat)
+{
+    _releaseSlot(kBehaviorCombat);
+    _releaseSlot(kBehaviorCombatMech);
+    _releaseSlot(kBehaviorCombatSaucer);
+    // A block named twice makes one behaviour, held once per slot.
+    auto share = [](B_Base* behavior) {
+        if (behavior)
+            behavior->AddReference();
+        return behavior;
+    };
+    if (combat)
+        mapBehaviors[kBehaviorCombat] = combat->MakeBehavior();
+    if (mechCombat)
+        mapBehaviors[kBehaviorCombatMech] =
+            mechCombat == combat ? share(mapBehaviors[kBehaviorCombat]) : mechCombat->MakeBehavior();
+    if (saucerCombat)
+    {
+        if (saucerCombat == combat)
+            mapBehaviors[kBehaviorCombatSaucer] = share(mapBehaviors[kBehaviorCombat]);
+        else if (saucerCombat == mechCombat)
+            mapBehaviors[kBehaviorCombatSaucer] = share(mapBehaviors[kBehaviorCombatMech]);
+        else
+            mapBehaviors[kBehaviorCombatSaucer] = saucerCombat->MakeBehavior();
+    }
+    miCurrentBehavior = kBehaviorNone;
+}
+
+void CGameOidAI::_gotoSlotBehavior(EAIBehaviors slot, B_Base* behavior)
+{
+    if (behavior)
+        behavior->AddReference();
+    _storeSlot(slot, behavior);
+    miCurrentBehavior = kBehaviorNone;
+}
+
+void CGameOidAI::GotoCustomBehavior(B_Base* behavior)
+{
+    _gotoSlotBehavior(kBehaviorCustom, behavior);
+}
+
+void CGameOidAI::GotoCustomBehaviorParams(CParamBlockBehavior* block)
+{
+    B_Base* behavior = block ? block->MakeBehavior() : nullptr;
+    GotoCustomBehavior(behavior);
+    if (behavior)
+        behavior->Release(); // the creator's
+}
+
+void CGameOidAI::GotoHypnotizedBehavior(B_Base* behavior)
+{
+    _gotoSlotBehavior(kBehaviorHypnotized, behavior);
+}
+
+void CGameOidAI::GotoHypnotizedBehaviorParams(CParamBlockBehavior* block)
+{
+    B_Base* behavior = block ? block->MakeBehavior() : nullptr;
+    GotoHypnotizedBehavior(behavior);
+    if (behavior)
+        behavior->Release();
+}
+
+void CGameOidAI::BehaviorDone(B_Base*)
+{
+    if (miCurrentBehavior == kBehaviorNone)
+        return;
+    // The agent's reference keeps the finished behaviour alive until the next selection replaces it.
+    _releaseSlot(static_cast<EAIBehaviors>(miCurrentBehavior));
+    miCurrentBehavior = kBehaviorNone;
+}
+
+void CGameOidAI::SetTraveling(const CWaypoint* destination, bool, bool, const CNavigationMesh* mesh)
+{
+    const CNavigationMesh* used = mesh ? mesh : mpWanderMesh;
+    if (!used || !destination)
+        return;
+    // No level carries a navigation mesh until travel comes with the waypoints.
+    Qorv::Log::Debug("AI", "%s cannot travel yet: no travel behaviour", _getAIName());
+}
+
+void CGameOidAI::SetDebugBehavior()
+{
+    static bool sbReported = false;
+    if (!sbReported)
+    {
+        sbReported = true;
+        Qorv::Log::Info("AI", "the debug behaviour is not built yet: a debug request drives no actor");
+    }
+    Qorv::CallTrace::Record("CGameOidAI::SetDebugBehavior");
+}
+
+const char* CGameOidAI::SetBehaviorChangeScriptCallback(EAIBehaviors slot, const char* name)
+{
+    if (slot < 0 || slot >= kBehaviorCount)
+        return "";
+    char* stored = sacBehaviorCallbacks[slot];
+    std::strncpy(stored, name ? name : "", kCallbackNameLength);
+    stored[kCallbackNameLength] = '\0';
+    return stored;
+}
+
+const char* CGameOidAI::GetBehaviorChangeScriptCallback(EAIBehaviors slot)
+{
+    return slot >= 0 && slot < kBehaviorCount ? sacBehaviorCallbacks[slot] : "";
+}
+
+void CGameOidAI::_setBehavior(EAIBehaviors slot)
+{
+    if (slot == miCurrentBehavior)
+        return;
+    if (sacBehaviorCallbacks[slot][0] != '\0')
+        _callScript(sacBehaviorCallbacks[slot]);
+    miCurrentBehavior = slot;
+    if (!mpAgent)
+        return;
+    B_Base* behavior = mapBehaviors[slot];
+    if (!behavior)
+    {
+        // Only the default slot can be chosen empty: the shared default (which does nothing) runs instead.
+        if (!mbEmptyDefaultReported)
+        {
+            mbEmptyDefaultReported = true;
+            Qorv::Log::Debug("AI", "%s has no default behaviour: it stands still", _getAIName());
+        }
+        mpAgent->SetBehavior(GameAIProcess::Behavior::Default());
+        return;
+    }
+    if (!mpAgent->SetBehavior(*behavior) && mpAgent->IsEnabled())
+        Qorv::Log::Warning("AI", "the new behaviour of %s is not on the AI schedule", _getAIName());
+}
+
+void CGameOidAI::_callScript(const char* function)
+{
+    const CScriptCallSeam::SArg args[] = {CScriptCallSeam::SArg::Object(static_cast<CGameObject*>(this))};
+    CScriptCallSeam::Call(function, args, 1);
+}
+
+// ---- parameters and accessors ----
+
+void CGameOidAI::SetAIParameterBlock(const CParamBlockAI_Base* block)
+{
+    mpAIParams = block;
+    if (block)
+        miFaction = block->miFaction;
+}
+
+void CGameOidAI::SetWeapon(CWeapon* weapon)
+{
+    if (weapon == mpWeapon)
+        return;
+    _deleteWeapons();
+    mpWeapon = weapon;
+}
+
+void CGameOidAI::_deleteWeapons()
+{
+    delete mpWeapon;
+    mpWeapon = nullptr;
+}
+
+void CGameOidAI::_onAttackingAvatarSet()
+{
+    if (mpWeapon)
+        mpWeapon->SetAttackingAvatar(static_cast<CPlayer::EAvatarMode>(miAttackedAvatarMode));
+}
+
+bool CGameOidAI::GetRecentlyDamaged() const
+{
+    return CGameTimer::GetMilliseconds() - muLastDamageTime < muRecentlyDamagedTime;
+}
+
+void CGameOidAI::Shrink(int shrinker)
+{
+    CGameOidProp::Shrink(shrinker);
+    if (mpWeapon)
+        mpWeapon->SwitchFrom(false);
+}
+
+// ---- damage ----
+
+void CGameOidAI::_takeDamage(float amount, EDamageAction action, EDamageType type, const Qorv::Vector3& hitPos,
+                             EInflictorType inflictor)
+{
+    muLastDamageTime = CGameTimer::GetMilliseconds();
+    if (amount > 0.0f)
+    {
+        const CParamBlockWorld* world = CParamBlockWorld::spInstance;
+        _setScaryObject(mPosition, amount * (world ? world->mfPerDamageTakenFear : 0.0f), true, false, false);
+        // Inflictors name players; one outside the player list is nobody's.
+        const int player = static_cast<int>(inflictor);
+        CPlayer* by = player >= 0 && player < CPlayerManager::smiNumPlayers && player < CPlayerManager::kMaxPlayers
+                          ? CPlayerManager::smapPlayerList[player]
+                          : nullptr;
+        CGameOid* avatar = by ? by->GetCurrentAvatar() : nullptr;
+        if (avatar && IsHostile(avatar))
+        {
+            Qorv::Vector3 at;
+            avatar->GetProvidedPos(at);
+            const Qorv::Vector3 d(at.x - mPosition.x, at.y - mPosition.y, at.z - mPosition.z);
+            SeeObject(avatar, kInterestHostile, d.x * d.x + d.y * d.y + d.z * d.z, kFocusHostile);
+        }
+    }
+    Qorv::Log::Debug("AI", "%s hurt at %u ms: %g damage by inflictor %d, fear %g", _getAIName(), muLastDamageTime,
+                     static_cast<double>(amount), static_cast<int>(inflictor), static_cast<double>(mfFear));
+    CGameOidProp::_takeDamage(amount, action, type, hitPos, inflictor);
+}
+
+// ---- per tick ----
+
+void CGameOidAI::PreCollideUpdate(float dt)
+{
+    if (mpWeapon)
+        mpWeapon->Update(dt, mpFocusObject);
+    CGameOidProp::PreCollideUpdate(dt);
+    if (muAIFlags & kAIFlagReachedDestination)
+        _sendReachedDestination();
+    _updateFear(dt);
+}
+
+void CGameOidAI::PostCollideUpdate(float dt)
+{
+    CGameOidProp::PostCollideUpdate(dt);
+    if (mpWeapon)
+        mpWeapon->UpdatePosition();
+}
+
+void CGameOidAI::_sendReachedDestination()
+{
+    _setAIFlag(kAIFlagReachedDestination, false);
+    CGameEvent event(this, MakeEventID(sReachedDestinationEvent));
+    const char* callback = nullptr;
+    Qorv::SendEvent(MakeEventID(sReachedDestinationEvent), event, &callback);
+    if (callback)
+        _callScript(callback);
+}
+
+void CGameOidAI::_updateFear(float dt)
+{
+    const float decay = mpAIParams ? mpAIParams->mfFearDecayRate : 0.0f;
+    const float max = mpAIParams ? mpAIParams->mfMaxFear : 0.0f;
+    if (!(muAIFlags & kAIFlagScaryObject))
+        mfFear -= decay * dt;
+    if (mfFear > max)
+        mfFear = max;
+    if (mfFear < 0.0f)
+        mfFear = 0.0f;
+}
+
+// ---- states ----
+
+CGameOidProp::EMotionScheme CGameOidAI::_getMotionSchemeForState(int state) const
+{
+    static const EMotionScheme kPropStates[kStateCount] = {
+        kMotionSelfMovingSphere, kMotionSimulated,  kMotionPosedFromOutside, kMotionSimulated,
+        kMotionPosedFromOutside, kMotionControlled, kMotionControlled,       kMotionControlled,
+    };
+    if (state < 0)
+        return kMotionNone;
+    return state < kStateCount ? kPropStates[state] : kMotionSelfMovingSphere;
+}
+
+void CGameOidAI::_onLeaveState()
+{
+    if (miState == kStateMoving)
+        OnMovingLeave();
+    else
+        CGameOidProp::_onLeaveState();
+}
+
+void CGameOidAI::_onEnterState()
+{
+    if (miState == kStateMoving)
+        OnMovingEnter();
+    else
+        CGameOidProp::_onEnterState();
+}
+
+void CGameOidAI::_manageState(float dt)
+{
+    if (miState == kStateMoving)
+        OnMoving(dt);
+    else
+        CGameOidProp::_manageState(dt);
+}
+
+// ---- perception (least bodies: traced) ----
 
 void CGameOidAI::SetOverrideHostile(CGameOid* object, bool fleeFromGorbo)
 {
@@ -73,20 +461,4 @@ void CGameOidAI::SetOverrideHostile(CGameOid* object, bool fleeFromGorbo)
         return;
     }
     delete previous;
-}
-
-void CGameOidAI::UpdateAIState()
-{
-    Qorv::CallTrace::Record("CGameOidAI::UpdateAIState");
-}
-
-void CGameOidAI::SetDebugBehavior()
-{
-    static bool sbReported = false;
-    if (!sbReported)
-    {
-        sbReported = true;
-        Qorv::Log::Info("AI", "the debug behaviour is not built yet: a debug request drives no actor");
-    }
-    Qorv::CallTrace::Record("CGameOidAI::SetDebugBehavior");
 }

@@ -1,176 +1,173 @@
 #pragma once
-// The AI actor's part of a prop: its engine agent, through which it perceives
-// and acts on the game's schedule (AIManager), and what the game's zones and
-// mission helpers ask of an AI actor: whether it is a zombie, a turret or an
-// animal, whether it sees the player, and its debug behaviour. A least body:
-// AI actors answer GetAs for this class with their own instance, and call
-// _enableAgent and _disableAgent from their own enable and disable.
+// The AI actor: the prop that every AI drives (humans, vehicles, bosses), with
+// what all of them share. Its engine agent perceives and acts on the game's
+// schedule (AIManager); after each perception the actor picks one of eight
+// behaviour slots by fear, focus and target kind (UpdateAIState). It keeps
+// the object it attends to (the focus, whose destruction it listens for),
+// the last thing that scared it, its fear, the last time it was hurt and the
+// weapon it owns. Scripts and levels steer all actors at once through the
+// class statics: the forced default mode and the behaviour-change callbacks.
 //
-// The agent holds the shared default perception and behaviour from the start;
-// a forced target (SetOverrideHostile) gets a perception process of its own,
-// owned here.
+// Time stamps are game-timer milliseconds compared by unsigned difference;
+// they start 2^31 ms in the past, so they read as long expired.
+//
+// Behaviours are counted (B_Base): each filled slot holds one reference, the
+// agent one more for the behaviour it runs. The agent holds the shared
+// default behaviour and perception from the start.
 //
 // Perception (CGameOidAIPerception.cpp) feeds the focus object and the fear:
 // a scan every third tick through the spatial grid and one sight ray per
-// player's avatar, heard scares, and targets forced by scripts. An actor
-// reaches its prop through GetAIProp; one without a prop perceives nothing.
+// player's avatar, heard scares, and targets forced by scripts.
 #include <cstdint>
 
 #include "engine/core/math/Vector3.h"
 #include "framework/object/CGameObjectListener.h"
-#include "framework/object/CRuntimeTypeInfo.h"
+#include "game/props/CGameOidProp.h"
 
 class B_Base;
-class CGameObject;
-class CGameOid;
-class CGameOidProp;
+class CNavigationMesh;
 class CParamBlockAI_Base;
 class CParamBlockAISounds;
 class CParamBlockBehavior;
+class CParamBlockBehavior_Base;
+class CWaypoint;
+class CWeapon;
 class GameAIAgent;
 class P_FocusObject;
 
-class CGameOidAI
+// What the focus object is to the actor; perception assigns it.
+enum EInterestingObjectType : int32_t
+{
+    kInterestNone = -1,
+    kInterestHostile = 0,
+    kInterestDeadBody = 1,
+    kInterestFrightenedActor = 2,
+    kInterestWalkingActor = 3,
+    kInterestUnidentified = 4,
+};
+
+class CGameOidAI : public CGameOidProp, public CGameObjectListener
 {
 public:
-    CGameOidAI();
-    virtual ~CGameOidAI();
-    CGameOidAI(const CGameOidAI&) = delete;
-    CGameOidAI& operator=(const CGameOidAI&) = delete;
-
-    bool IsZombie() const { return mbZombie; }
-    bool IsTurret() const { return mbTurret; } // tanks only
-    bool IsAnimal() const { return mbAnimal; } // humans only
-    bool IsPlayerSeen() const { return mbPlayerSeen; }
-    // The class of the actor's tuning that the shrink ray reads: 0 always
-    // shrinkable, 1 an enemy, any other never; 0 until AI tuning sets it.
-    int GetAIClass() const { return miAIClass; }
-    // Hands the actor to the debug controls' behaviour. A least body: it
-    // says once that the behaviour is not there yet and records each call.
-    void SetDebugBehavior();
-
-    // ---- selection (least body: traced) ----
-    virtual void UpdateAIState();
-    // A non-null object becomes the actor's forced target, attacked at every
-    // perception with nothing else perceived (and the mech fled when the
-    // flag says so); null gives the shared perception back. The forced
-    // target's process in place before is destroyed, also when it is the
-    // caller.
-    void SetOverrideHostile(CGameOid* object, bool fleeFromGorbo);
-
-    // Null only when there was no memory for it (logged).
-    GameAIAgent* GetAgent() const { return mpAgent; }
-    P_FocusObject* GetFocusProcess() const { return mpFocusProcess; }
-
-    static inline CRuntimeTypeInfo s_ClassInfo{"CGameOidAI"};
-
-    bool mbZombie = false;
-    bool mbTurret = false;
-    bool mbAnimal = false;
-    bool mbPlayerSeen = false;
-    int miAIClass = 0;
-
-protected:
-    // Puts the agent on the game's schedule (once AIManager has one); the
-    // actor's name goes into the warning when the schedule is full.
-    void _enableAgent();
-    // Takes the agent off the schedule.
-    void _disableAgent();
-    // For log lines.
-    virtual const char* _getAIName() const { return "an AI actor"; }
-
-    // ---- tuning, behaviour slots, focus and fear, perception ----
-public:
-    enum EInterestingObjectType
+    enum EAIBehaviors : int32_t
     {
-        kInterestNone = -1,
-        kInterestHostile = 0,
-        kInterestDeadBody = 1,
-        kInterestFrightened = 2,
-        kInterestWalking = 3,
-        kInterestUnidentified = 4,
+        kBehaviorNone = -1, // no slot set: the next selection sets one
+        kBehaviorDefault = 0,
+        kBehaviorInvestigate = 1,
+        kBehaviorCombat = 2,
+        kBehaviorCombatMech = 3,
+        kBehaviorCombatSaucer = 4,
+        kBehaviorFlee = 5,
+        kBehaviorCustom = 6,
+        kBehaviorHypnotized = 7,
+        kBehaviorCount = 8,
     };
-    enum EFocusObjectPriority
+    enum EFocusObjectPriority : int32_t
     {
-        kPriorityNone = 0,
-        kPriorityInterest = 1,
-        kPriorityHostile = 2,
-        kPriorityHostileZombie = 3,
-        kPriorityForced = 4,
+        kFocusNone = 0,
+        kFocusInterest = 1,
+        kFocusHostile = 2,
+        kFocusHostileZombie = 3,
+        kFocusForced = 4,
     };
-    enum EAIBehaviors
-    {
-        kSlotDefault,
-        kSlotInvestigate,
-        kSlotCombat,
-        kSlotCombatMech,
-        kSlotCombatSaucer,
-        kSlotFlee,
-        kSlotCustom,
-        kSlotHypnotized,
-        kSlotCount
-    };
-    enum EMovingSubState
+    enum EMovingSubState : int32_t
     {
         kMovingWalk = 1,
         kMovingRunFear = 5,
         kMovingNone = 9,
     };
+    enum : int32_t
+    {
+        kStateMoving = kStateCount, // the prop's states, then this one
+    };
+    // The actor's flag byte.
     enum : uint8_t
     {
+        kAIFlagBoss = 0x02,
         kAIFlagFleeWhenForcedDefault = 0x04,
-        kAIFlagAvatarInSight = 0x08,
-        kAIFlagFleeForced = 0x20,
+        kAIFlagAvatarSeen = 0x08,
+        kAIFlagZombie = 0x10,
+        kAIFlagForcedFlee = 0x20,
         kAIFlagScaryObject = 0x40,
+        kAIFlagReachedDestination = 0x80,
     };
+
+    static constexpr uint32_t kRecentlyDamagedMs = 1000;
     static constexpr uint32_t kFocusDurationMs = 6000;
+    static constexpr uint32_t kScaryDurationMs = 6000;
+    static constexpr unsigned int kCallbackNameLength = 63;
     static constexpr float kScanHalfHeight = 2.0f;
     static constexpr float kScareHalfExtent = 40.0f; // the reach of heard events
     static constexpr int kMaxQueryResults = 256;
     static constexpr unsigned int kSightLayer = 14; // the static world and solid objects, not decorations
 
-    // The prop this actor is; null for an actor without one.
-    virtual CGameOidProp* GetAIProp() { return nullptr; }
-    virtual const CGameOidProp* GetAIProp() const { return nullptr; }
+    CGameOidAI();
+    QORV_RUNTIME_CLASS(CGameOidAI)
+    ~CGameOidAI() override;
+    CGameOidAI(const CGameOidAI&) = delete;
+    CGameOidAI& operator=(const CGameOidAI&) = delete;
 
-    // Stores the block (not owned) and takes its faction.
-    virtual void SetAIParameterBlock(const CParamBlockAI_Base* block);
-    virtual void SetAISoundsParamBlock(const CParamBlockAISounds*) {}
-    const CParamBlockAI_Base* GetAIParameterBlock() const { return mpAIParams; }
-    int GetAIFaction() const { return miAIFaction; }
+    int GetFaction() const override { return miFaction; }
+    bool IsControllable() const override { return false; }
+    int GetRigidBodyOwnerType() const override { return kRigidBodyOwnerAI; }
 
-    // Slot 0 gets the block's behaviour (the block must make one).
+    // ---- flags ----
+    bool IsZombie() const { return (muAIFlags & kAIFlagZombie) != 0; }
+    void SetZombie(bool on) { _setAIFlag(kAIFlagZombie, on); }
+    // Whether the last scan saw a player's avatar.
+    bool IsPlayerSeen() const { return (muAIFlags & kAIFlagAvatarSeen) != 0; }
+    void SetPlayerSeen(bool on) { _setAIFlag(kAIFlagAvatarSeen, on); }
+    bool IsBoss() const { return (muAIFlags & kAIFlagBoss) != 0; }
+    uint8_t GetAIFlags() const { return muAIFlags; }
+    bool IsTurret() const { return mbTurret; } // tanks only
+    bool IsAnimal() const { return mbAnimal; } // humans only
+    // The class of the actor's tuning that the shrink ray reads: 0 always
+    // shrinkable, 1 an enemy, any other never; 0 until AI tuning sets it.
+    int GetAIClass() const { return miAIClass; }
+
+    // ---- slots and behaviours ----
+    // Each setter lets the next selection set a slot again (current -1).
     void SetDefaultBehavior(CParamBlockBehavior* block);
-    // Slots 2 to 4; one behaviour object serves the slots whose blocks are the same.
+    // Equal blocks share one behaviour object; a null block leaves its slot empty.
     void SetCombatBehaviors(CParamBlockBehavior* combat, CParamBlockBehavior* mechCombat,
                             CParamBlockBehavior* saucerCombat);
-    // Slot 6 gets the block's behaviour (empty when it makes none).
+    // Takes a reference of its own; null empties the slot.
+    void GotoCustomBehavior(B_Base* behavior);
     void GotoCustomBehaviorParams(CParamBlockBehavior* block);
-    B_Base* GetBehaviorSlot(EAIBehaviors slot) const { return mSlots.mapSlots[slot]; }
+    void GotoHypnotizedBehavior(B_Base* behavior);
+    void GotoHypnotizedBehaviorParams(CParamBlockBehavior* block);
+    bool IsHypnotized() const { return miCurrentBehavior == kBehaviorHypnotized; }
+    // A finished behaviour empties the current slot, whichever behaviour calls.
+    void BehaviorDone(B_Base* behavior);
+    // Travel needs a navigation mesh (the given one, else the wander mesh);
+    // none is loaded yet, so nothing travels.
+    void SetTraveling(const CWaypoint* destination, bool interruptible, bool run, const CNavigationMesh* mesh);
+    // Hands the actor to the debug controls' behaviour. A least body: it
+    // says once that the behaviour is not there yet and records each call.
+    virtual void SetDebugBehavior();
+    B_Base* GetBehaviorSlot(EAIBehaviors slot) const;
+    int GetCurrentBehavior() const { return miCurrentBehavior; }
 
-    CGameOid* GetMostInterestingObject() const { return mFocus.mpObject; }
-    void ForgetAboutFocusObject() { _setFocusObject(nullptr, 0.0f, kInterestNone, kPriorityNone); }
-    int GetMostInterestingObjectType() const { return miFocusType; }
-    int GetFocusPriority() const { return miFocusPriority; }
-    // Squared distance to the focus object; the largest float without one.
-    float CalculateMostInterestingObjectDistSquared() const;
-    float GetFear() const { return mfFear; }
-    bool HasScaryObject() const { return (muAIFlags & kAIFlagScaryObject) != 0; }
-    const Qorv::Vector3& GetScaryPosition() const { return mScaryPosition; }
-    float GetScaryAmount() const { return mfScaryAmount; }
-    uint8_t GetAIFlags() const { return muAIFlags; }
-    int GetMovingSubState() const { return miMovingSubState; }
-    void SetMovingSubState(int state) { miMovingSubState = state; }
+    // Every actor is held in its default slot (flight allowed when its scary
+    // object asked for it).
+    static void ForceDefaultBehavior(bool force) { sbForceDefaultBehavior = force; }
+    static bool IsDefaultBehaviorForced() { return sbForceDefaultBehavior; }
+    // Stores at most 63 characters of name (null: none) as the script function
+    // called with the actor whenever it enters the slot; returns the stored name.
+    static const char* SetBehaviorChangeScriptCallback(EAIBehaviors slot, const char* name);
+    static const char* GetBehaviorChangeScriptCallback(EAIBehaviors slot);
 
-    // Hostile: the living hostile focus of an actor that is no zombie, or
-    // another faction where either is 3 or neither is 0.
-    bool IsHostile(const CGameOid* object) const;
-    // The periodic scan: clears the avatar-in-sight flag, drops a stale
-    // focus, then senses the actors around and the players' avatars.
+    // ---- perception and selection ----
+    // The periodic scan: clears the avatar-seen flag, drops a stale focus,
+    // then senses the actors around and the players' avatars.
     void CalculateInterestingObjects();
+    // Picks the slot for what the actor perceives and fears, and sets it.
+    virtual void UpdateAIState();
     // A perceived object as a focus candidate and, when hostile, fear.
-    virtual void SeeObject(CGameOid* object, int type, float distSquared, int priority);
-    int _getInterestingObjectType(const CGameOid* object, float distSquared, int& priority) const;
+    virtual void SeeObject(CGameOid* object, EInterestingObjectType type, float distSquared,
+                           EFocusObjectPriority priority);
+    EInterestingObjectType _getInterestingObjectType(const CGameOid* object, float distSquared,
+                                                     EFocusObjectPriority& priority) const;
     // Frightens every local AI actor near the point at once; heard: no view cone, no sight ray.
     static void InstantaneousScaryObject(const Qorv::Vector3& position, float fear, bool additive, CGameOid* source,
                                          float rangeScale, bool fleeWhenForcedDefault);
@@ -192,57 +189,159 @@ public:
                         Qorv::Vector3& hitPoint);
     // Sight rays cast by the scans since the count was last cleared.
     static uint32_t suSightRayCount;
+    // A non-null object becomes the actor's forced target, attacked at every
+    // perception with nothing else perceived (and the mech fled when the
+    // flag says so); null gives the shared perception back. The forced
+    // target's process in place before is destroyed, also when it is the
+    // caller.
+    void SetOverrideHostile(CGameOid* object, bool fleeFromGorbo);
+    // The actor's focus while its type is hostile and it is not a zombie and
+    // the object lives; else any object whose faction differs from the
+    // actor's, where either is 3 or neither is 0.
+    bool IsHostile(const CGameOid* object) const;
+
+    // ---- focus, fear and damage ----
+    CGameOid* GetMostInterestingObject() const { return mpFocusObject; }
+    EInterestingObjectType GetMostInterestingObjectType() const { return meFocusType; }
+    EFocusObjectPriority GetFocusPriority() const { return meFocusPriority; }
+    uint32_t GetFocusTime() const { return muFocusTime; }
+    // The largest finite float without a focus object.
+    float CalculateMostInterestingObjectDistSquared() const;
+    // The hostile or dead focus object's position, else the scary object's;
+    // false with neither.
+    bool GetScaryObjectPosition(Qorv::Vector3& out) const;
+    void ForgetAboutFocusObject();
+    float GetFear() const { return mfFear; }
+    float GetScaryAmount() const { return mfScaryAmount; }
+    bool HasScaryObject() const { return (muAIFlags & kAIFlagScaryObject) != 0; }
+    const Qorv::Vector3& GetScaryPosition() const { return mScaryPosition; }
+    uint32_t GetScaryTime() const { return muScaryTime; }
+    uint32_t GetLastDamageTime() const { return muLastDamageTime; }
+    bool GetRecentlyDamaged() const;
+    // The reached-destination event goes out at the next pre-collide update.
+    void NotifyReachedDestination() { _setAIFlag(kAIFlagReachedDestination, true); }
+    void OnGameObjectDestroyed(CGameObject* object) override;
+
+    // ---- parameters ----
+    // Copies the block's faction; null keeps it.
+    virtual void SetAIParameterBlock(const CParamBlockAI_Base* block);
+    const CParamBlockAI_Base* GetAIParameterBlock() const { return mpAIParams; }
+    virtual void SetAISoundsParamBlock(const CParamBlockAISounds*) {}
+    void SetWanderNavigationMesh(const CNavigationMesh* mesh) { mpWanderMesh = mesh; }
+    const CNavigationMesh* GetWanderNavigationMesh() const { return mpWanderMesh; }
+    // Owned from now on; the old one is destroyed.
+    void SetWeapon(CWeapon* weapon);
+    CWeapon* GetWeapon() const { return mpWeapon; }
+    int GetAttackedAvatarMode() const { return miAttackedAvatarMode; }
+    int GetMovingSubState() const { return miMovingSubState; }
+    void SetMovingSubState(int state) { miMovingSubState = state; }
+    void SetStartWaypoint(const CWaypoint* waypoint) { mpStartWaypoint = waypoint; }
+    const CWaypoint* GetStartWaypoint() const { return mpStartWaypoint; }
+    float GetAimPitch() const { return mfAimPitch; }
+    float GetAimDistance() const { return mfAimDistance; }
+
+    // ---- prop ----
+    void Shrink(int shrinker) override;
+    void PreCollideUpdate(float dt) override;
+    void PostCollideUpdate(float dt) override;
+
+    // Null only when there was no memory for it (logged).
+    GameAIAgent* GetAgent() const { return mpAgent; }
+    P_FocusObject* GetFocusProcess() const { return mpFocusProcess; }
+    // The actor's name as log lines give it.
+    const char* GetAIName() const { return _getAIName(); }
+
+    static EventDefinition sReachedDestinationEvent; // "ReachedDestination"
+    static EventDefinition sSpecialAnimEvent;        // "SpecialAnimDone", sent by the subclasses
+
+    // What the AI tuning of other actor kinds will set; open to the tests until it comes.
+    bool mbTurret = false;
+    bool mbAnimal = false;
+    int miAIClass = 0;
 
 protected:
-    void _setFocusObject(CGameOid* object, float distSquared, int type, int priority);
+    uint32_t _onInit() override;
+    void _onEnable() override;
+    void _onDisable() override;
+    void _takeDamage(float amount, EDamageAction action, EDamageType type, const Qorv::Vector3& hitPos,
+                     EInflictorType inflictor) override;
+    EMotionScheme _getMotionSchemeForState(int state) const override;
+    void _onLeaveState() override;
+    void _onEnterState() override;
+    void _manageState(float dt) override;
+    void _deleteWeapons() override;
+
+    virtual B_Base* _createInvestigateBehavior() { return nullptr; }
+    virtual B_Base* _createFleeBehavior() { return nullptr; }
+    virtual void _onAggroYell() {}
+    virtual void _onAttackingAvatarSet();
+    // For log lines.
+    virtual const char* _getAIName() const { return GetName(); }
+    // Puts the agent on the game's schedule (once AIManager has one); warns
+    // when the schedule is full.
+    void _enableAgent();
+    void _disableAgent();
+
+    // Gives the slot's behaviour to the agent when it differs from the current
+    // one, calling the slot's script callback first.
+    void _setBehavior(EAIBehaviors slot);
+    void _setFocusObject(CGameOid* object, float distSquared, EInterestingObjectType type,
+                         EFocusObjectPriority priority);
     void _setScaryObject(const Qorv::Vector3& position, float amount, bool additive, bool forceFlee,
                          bool fleeWhenForcedDefault);
+    void _setAIFlag(uint8_t flag, bool on)
+    {
+        muAIFlags = static_cast<uint8_t>(on ? (muAIFlags | flag) : (muAIFlags & ~flag));
+    }
+
+    int32_t miMovingSubState = kMovingNone;
+    float mfAimPitch = 0.0f; // radians
+    float mfAimDistance = 0.0f;
+    int32_t miFaction = 0;
+    uint8_t muAIFlags = 0;
+
+    // Stores a behaviour whose reference the slot takes over.
+    void _storeSlot(EAIBehaviors slot, B_Base* behavior);
 
 private:
-    // Hears the focus object's destruction, so a destroyed focus is never read.
-    struct SFocusListener : public CGameObjectListener
-    {
-        explicit SFocusListener(CGameOidAI* owner) : mpOwner(owner) {}
-        ~SFocusListener();
-        SFocusListener(const SFocusListener&) = delete;
-        SFocusListener& operator=(const SFocusListener&) = delete;
-        void Set(CGameOid* object);
-        void OnGameObjectDestroyed(CGameObject* object) override;
-        CGameOidAI* mpOwner;
-        CGameOid* mpObject = nullptr;
-    };
-    // The behaviour slots; each holds one reference.
-    struct SSlots
-    {
-        SSlots() = default;
-        ~SSlots();
-        SSlots(const SSlots&) = delete;
-        SSlots& operator=(const SSlots&) = delete;
-        void Put(EAIBehaviors slot, B_Base* behavior); // takes the caller's reference
-        B_Base* mapSlots[kSlotCount] = {};
-    };
-    // Game time 2^31 ms ago: a stamp that reads as long expired.
-    static uint32_t _longAgoMs();
+    // Releases the slot's reference and empties it.
+    void _releaseSlot(EAIBehaviors slot);
+    void _gotoSlotBehavior(EAIBehaviors slot, B_Base* behavior);
+    void _sendReachedDestination();
+    // Calls the level script's function with this actor.
+    void _callScript(const char* function);
+    void _updateFear(float dt);
     bool _isSensed(const Qorv::Vector3& offset, float distSquared, float awarenessSquared, float peripheralSquared,
                    const Qorv::Vector3& facing) const;
     void _scanPlayers(const Qorv::Vector3& position, const Qorv::Vector3& facing);
 
+    GameAIAgent* mpAgent = nullptr;
+    B_Base* mapBehaviors[kBehaviorCount] = {};
+    int32_t miCurrentBehavior = kBehaviorNone;
+    P_FocusObject* mpFocusProcess = nullptr;
     const CParamBlockAI_Base* mpAIParams = nullptr;
-    int miAIFaction = 0;
-    SSlots mSlots;
-    int miCurrentSlot = -1;
-    SFocusListener mFocus{this};
-    uint32_t muFocusTime = _longAgoMs();
-    int miFocusPriority = kPriorityNone;
-    int miFocusType = kInterestNone;
-    uint32_t muScaryTime = _longAgoMs();
+    const CNavigationMesh* mpWanderMesh = nullptr;
+    CWeapon* mpWeapon = nullptr;
+    const CWaypoint* mpStartWaypoint = nullptr;
+    uint32_t muLastDamageTime = 0;
+    uint32_t muRecentlyDamagedTime = kRecentlyDamagedMs;
+    CGameOid* mpFocusObject = nullptr;
+    uint32_t muFocusTime = 0;
+    EFocusObjectPriority meFocusPriority = kFocusNone;
+    EInterestingObjectType meFocusType = kInterestNone;
+    uint32_t muScaryTime = 0;
+    uint32_t muScaryDuration = kScaryDurationMs;
     Qorv::Vector3 mScaryPosition;
     float mfScaryAmount = 0.0f;
     float mfFear = 0.0f;
-    uint8_t muAIFlags = 0;
-    int miMovingSubState = kMovingNone;
+    int32_t miAttackedAvatarMode = 0;
+    bool mbEmptyDefaultReported = false;
 
-private:
-    GameAIAgent* mpAgent = nullptr;
-    P_FocusObject* mpFocusProcess = nullptr;
+    static bool sbForceDefaultBehavior;
+    static char sacBehaviorCallbacks[kBehaviorCount][kCallbackNameLength + 1];
+
+    // The moving state: nothing on entry or per tick; leaving it stops the moving.
+    void OnMovingEnter() {}
+    void OnMoving(float) {}
+    void OnMovingLeave() { miMovingSubState = kMovingNone; }
 };

@@ -1,12 +1,12 @@
 #include "game/ai/CGameOidAIMech.h"
 
+#include "framework/object/CRuntimeTypeInfo.h"
+
 QORV_DEFINE_RUNTIME_CLASS(CGameOidAIMech)
 
 void* CGameOidAIMech::GetAs(const void* classInfo)
 {
     if (classInfo == &s_ClassInfo)
         return this;
-    if (classInfo == &CGameOidAI::s_ClassInfo)
-        return static_cast<CGameOidAI*>(this);
-    return CGameOidProp::GetAs(classInfo);
+    return CGameOidAI::GetAs(classInfo);
 }

@@ -2,14 +2,14 @@
 // The boss mech. A least body: an AI actor with the AI humans' type tag whose
 // class identity GetAs tells apart; its behaviour comes with the bosses.
 #include "game/ai/CGameOidAI.h"
-#include "game/props/CGameOidProp.h"
 
-class CGameOidAIMech : public CGameOidProp, public CGameOidAI
+class CGameOidAIMech : public CGameOidAI
 {
 public:
-    CGameOidAIMech() { SetGameOidType(kTagAIHuman); }
+    CGameOidAIMech()
+    {
+        SetGameOidType(kTagAIHuman);
+        _setAIFlag(kAIFlagBoss, true);
+    }
     QORV_RUNTIME_CLASS(CGameOidAIMech)
-    CGameOidProp* GetAIProp() override { return this; }
-    const CGameOidProp* GetAIProp() const override { return this; }
-    int GetFaction() const override { return GetAIFaction(); } // its AI block's
 };

@@ -1,6 +1,5 @@
 // What an AI actor notices: the periodic scan around it, the players'
-// avatars through sight rays, heard events, and targets forced on it; with
-// the tuning, behaviour slots, focus and fear that perception feeds.
+// avatars through sight rays, heard events, and targets forced on it.
 #include <cfloat>
 #include <cmath>
 #include <initializer_list>
@@ -88,188 +87,9 @@ CGameOidAvatar* perceptionAvatarOf(const CGameOid* object)
     return static_cast<CGameOidAvatar*>(const_cast<CGameOid*>(object)->GetAs(&CGameOidAvatar::s_ClassInfo));
 }
 
-bool perceptionIsDead(const CGameOidAI* actor)
-{
-    const CGameOidProp* prop = actor->GetAIProp();
-    return prop && prop->IsDead();
-}
-
 } // namespace
 
-// ---- tuning and behaviour slots ----
-
-uint32_t CGameOidAI::_longAgoMs()
-{
-    return CGameTimer::GetMilliseconds() - 0x80000000u;
-}
-
-void CGameOidAI::SetAIParameterBlock(const CParamBlockAI_Base* block)
-{
-    mpAIParams = block;
-    if (block)
-        miAIFaction = block->miFaction;
-}
-
-CGameOidAI::SSlots::~SSlots()
-{
-    for (B_Base*& behavior : mapSlots)
-        Put(static_cast<EAIBehaviors>(&behavior - mapSlots), nullptr);
-}
-
-void CGameOidAI::SSlots::Put(EAIBehaviors slot, B_Base* behavior)
-{
-    if (mapSlots[slot])
-        mapSlots[slot]->Release();
-    mapSlots[slot] = behavior;
-}
-
-void CGameOidAI::SetDefaultBehavior(CParamBlockBehavior* block)
-{
-    mSlots.Put(kSlotDefault, block ? block->MakeBehavior() : nullptr);
-    miCurrentSlot = -1;
-}
-
-void CGameOidAI::SetCombatBehaviors(CParamBlockBehavior* combat, CParamBlockBehavior* mechCombat,
-                                    CParamBlockBehavior* saucerCombat)
-{
-    // A block named again shares the behaviour its first slot made (one more reference).
-    auto shared = [this](EAIBehaviors slot) {
-        B_Base* behavior = mSlots.mapSlots[slot];
-        if (behavior)
-            behavior->AddReference();
-        return behavior;
-    };
-    mSlots.Put(kSlotCombat, combat ? combat->MakeBehavior() : nullptr);
-    B_Base* mech = nullptr;
-    if (mechCombat)
-        mech = mechCombat == combat ? shared(kSlotCombat) : mechCombat->MakeBehavior();
-    mSlots.Put(kSlotCombatMech, mech);
-    B_Base* saucer = nullptr;
-    if (saucerCombat)
-    {
-        if (saucerCombat == combat)
-            saucer = shared(kSlotCombat);
-        else if (saucerCombat == mechCombat)
-            saucer = shared(kSlotCombatMech);
-        else
-            saucer = saucerCombat->MakeBehavior();
-    }
-    mSlots.Put(kSlotCombatSaucer, saucer);
-    miCurrentSlot = -1;
-}
-
-void CGameOidAI::GotoCustomBehaviorParams(CParamBlockBehavior* block)
-{
-    mSlots.Put(kSlotCustom, block ? block->MakeBehavior() : nullptr);
-    miCurrentSlot = -1;
-}
-
-// ---- focus and fear ----
-
-CGameOidAI::SFocusListener::~SFocusListener()
-{
-    Set(nullptr);
-}
-
-void CGameOidAI::SFocusListener::Set(CGameOid* object)
-{
-    if (object == mpObject)
-        return;
-    if (mpObject)
-        mpObject->RemoveListener(this);
-    mpObject = object;
-    if (object && !object->AddListener(this))
-    {
-        // Unheard, it could die unnoticed: no focus rather than a stale one.
-        Qorv::Log::Warning("AI", "%s cannot listen to its focus object: it keeps none", mpOwner->_getAIName());
-        mpObject = nullptr;
-    }
-}
-
-void CGameOidAI::SFocusListener::OnGameObjectDestroyed(CGameObject* object)
-{
-    if (static_cast<CGameObject*>(mpObject) != object)
-        return;
-    mpObject = nullptr; // its listener list goes with it
-    mpOwner->miFocusType = kInterestNone;
-    mpOwner->miFocusPriority = kPriorityNone;
-}
-
-float CGameOidAI::CalculateMostInterestingObjectDistSquared() const
-{
-    const CGameOidProp* prop = GetAIProp();
-    if (!mFocus.mpObject || !prop)
-        return FLT_MAX;
-    const Qorv::Vector3 d = perceptionMinus(perceptionPositionOf(mFocus.mpObject), perceptionPositionOf(prop));
-    return perceptionDot(d, d);
-}
-
-void CGameOidAI::_setFocusObject(CGameOid* object, float distSquared, int type, int priority)
-{
-    if (object && miCurrentSlot == kSlotHypnotized)
-        return;
-    CGameOid* const current = mFocus.mpObject;
-    if (object == current && priority < miFocusPriority)
-    {
-        priority = miFocusPriority;
-        type = miFocusType;
-    }
-    if (priority != kPriorityNone && priority != kPriorityForced && object != current)
-    {
-        if (priority < miFocusPriority)
-            return;
-        if (priority == miFocusPriority && distSquared > CalculateMostInterestingObjectDistSquared())
-            return;
-    }
-    mFocus.Set(object);
-    miFocusPriority = priority;
-    miFocusType = type;
-    muFocusTime = CGameTimer::GetMilliseconds();
-}
-
-void CGameOidAI::_setScaryObject(const Qorv::Vector3& position, float amount, bool additive, bool forceFlee,
-                                 bool fleeWhenForcedDefault)
-{
-    bool becomes = false;
-    if (additive)
-    {
-        mfFear += amount;
-        becomes = !HasScaryObject();
-    }
-    else if (!HasScaryObject())
-    {
-        mfFear += amount;
-        becomes = true;
-    }
-    else if (amount > mfScaryAmount)
-    {
-        mfFear += amount - mfScaryAmount;
-        becomes = true;
-    }
-    if (!becomes && !forceFlee)
-        return;
-    mScaryPosition = position;
-    muAIFlags = static_cast<uint8_t>(muAIFlags | kAIFlagScaryObject);
-    muAIFlags = static_cast<uint8_t>(forceFlee ? (muAIFlags | kAIFlagFleeForced) : (muAIFlags & ~kAIFlagFleeForced));
-    muScaryTime = CGameTimer::GetMilliseconds();
-    mfScaryAmount = amount;
-    muAIFlags = static_cast<uint8_t>(fleeWhenForcedDefault ? (muAIFlags | kAIFlagFleeWhenForcedDefault)
-                                                           : (muAIFlags & ~kAIFlagFleeWhenForcedDefault));
-}
-
 // ---- perception ----
-
-bool CGameOidAI::IsHostile(const CGameOid* object) const
-{
-    if (!object)
-        return false;
-    if (object == mFocus.mpObject && miFocusType == kInterestHostile && !IsZombie() && object->GetHealth() > 0.0f)
-        return true;
-    const CGameOidProp* prop = GetAIProp();
-    const int mine = prop ? prop->GetFaction() : miAIFaction;
-    const int theirs = object->GetFaction();
-    return theirs != mine && (theirs == 3 || mine == 3 || (theirs != 0 && mine != 0));
-}
 
 bool CGameOidAI::_isSensed(const Qorv::Vector3& offset, float distSquared, float awarenessSquared,
                            float peripheralSquared, const Qorv::Vector3& facing) const
@@ -283,28 +103,27 @@ bool CGameOidAI::_isSensed(const Qorv::Vector3& offset, float distSquared, float
 void CGameOidAI::CalculateInterestingObjects()
 {
     Qorv::CallTrace::Record("CGameOidAI::CalculateInterestingObjects");
-    muAIFlags = static_cast<uint8_t>(muAIFlags & ~kAIFlagAvatarInSight);
-    const CGameOidProp* prop = GetAIProp();
-    if (!prop || !mpAIParams)
+    _setAIFlag(kAIFlagAvatarSeen, false);
+    if (!mpAIParams)
         return;
-    const int state = prop->GetState();
+    const int state = GetState();
     if (state >= 1 && state <= 7) // thrown, hovering, carried, dead or fading
         return;
 
-    if (CGameOid* focus = mFocus.mpObject)
+    if (CGameOid* focus = mpFocusObject)
     {
         if (CGameTimer::GetMilliseconds() - muFocusTime >= kFocusDurationMs)
-            _setFocusObject(nullptr, 0.0f, kInterestNone, kPriorityNone);
-        else if (miFocusType == kInterestHostile)
+            _setFocusObject(nullptr, 0.0f, kInterestNone, kFocusNone);
+        else if (meFocusType == kInterestHostile)
         {
             const CGameOidAvatar* avatar = perceptionAvatarOf(focus);
             if (focus->GetHealth() <= 0.0f || (avatar && !avatar->IsActive()) || !IsHostile(focus))
-                _setFocusObject(nullptr, 0.0f, kInterestNone, kPriorityNone);
+                _setFocusObject(nullptr, 0.0f, kInterestNone, kFocusNone);
         }
     }
 
-    const Qorv::Vector3 position = perceptionPositionOf(prop);
-    const float yaw = prop->GetTargetFacingYaw();
+    const Qorv::Vector3 position = perceptionPositionOf(this);
+    const float yaw = GetTargetFacingYaw();
     const Qorv::Vector3 facing(std::sin(yaw), 0.0f, std::cos(yaw));
     const CParamBlockAI_Base& block = *mpAIParams;
 
@@ -317,22 +136,22 @@ void CGameOidAI::CalculateInterestingObjects()
         for (int32_t i = 0; i < found.GetCount(); ++i)
         {
             auto* object = static_cast<CGameOidProp*>(found[i]);
-            if (object == prop)
+            if (object == this)
                 continue;
             const Qorv::Vector3 d = perceptionMinus(perceptionPositionOf(object), position);
             const float distSquared = perceptionDot(d, d);
             if (!_isSensed(d, distSquared, block.mfAwarenessRangeSquared, block.mfPeripheralRangeSquared, facing))
                 continue;
-            int priority = kPriorityNone;
-            int type = kInterestNone;
+            EFocusObjectPriority priority = kFocusNone;
+            EInterestingObjectType type = kInterestNone;
             if (!IsZombie())
                 type = _getInterestingObjectType(object, distSquared, priority);
             else if (const CGameOidAI* other = perceptionActorOf(object))
             {
-                if (IsHostile(object) && !perceptionIsDead(other))
+                if (IsHostile(object) && !other->IsDead())
                 {
                     type = kInterestHostile;
-                    priority = kPriorityHostile;
+                    priority = kFocusHostile;
                 }
             }
             SeeObject(object, type, distSquared, priority);
@@ -356,7 +175,7 @@ void CGameOidAI::_scanPlayers(const Qorv::Vector3& position, const Qorv::Vector3
         const float s = avatar->GetVisibilityRangeMultiplier();
         const float awareness = s * block.mfAwarenessRange;
         const float peripheral = s * block.mfPeripheralRange;
-        if (!avatar->GetIsVisible() && avatar != mFocus.mpObject)
+        if (!avatar->GetIsVisible() && avatar != mpFocusObject)
             continue;
         const Qorv::Vector3 target = perceptionPositionOf(avatar);
         const Qorv::Vector3 d = perceptionMinus(target, position);
@@ -370,38 +189,40 @@ void CGameOidAI::_scanPlayers(const Qorv::Vector3& position, const Qorv::Vector3
             continue;
         if (distSquared < s * s * block.mfIdentifyRange)
         {
-            SeeObject(avatar, kInterestHostile, distSquared, kPriorityHostile);
+            SeeObject(avatar, kInterestHostile, distSquared, kFocusHostile);
             CHeatManager::Instance()->NoteAvatarSeen();
         }
         else
-            SeeObject(avatar, kInterestUnidentified, distSquared, kPriorityNone);
-        muAIFlags = static_cast<uint8_t>(muAIFlags | kAIFlagAvatarInSight);
+            SeeObject(avatar, kInterestUnidentified, distSquared, kFocusNone);
+        _setAIFlag(kAIFlagAvatarSeen, true);
     }
 }
 
-int CGameOidAI::_getInterestingObjectType(const CGameOid* object, float distSquared, int& priority) const
+EInterestingObjectType CGameOidAI::_getInterestingObjectType(const CGameOid* object, float distSquared,
+                                                           EFocusObjectPriority& priority) const
 {
     const CGameOidAI* other = perceptionActorOf(object);
     if (!other || !mpAIParams)
         return kInterestNone;
     const bool identified = distSquared < mpAIParams->mfIdentifyRange;
-    if (perceptionIsDead(other))
+    if (other->IsDead())
         return identified ? kInterestDeadBody : kInterestUnidentified;
     if (IsHostile(object))
     {
         if (!identified)
             return kInterestUnidentified;
-        priority = other->IsZombie() ? kPriorityHostileZombie : kPriorityHostile;
+        priority = other->IsZombie() ? kFocusHostileZombie : kFocusHostile;
         return kInterestHostile;
     }
     if (other->miMovingSubState == kMovingRunFear)
-        return identified ? kInterestFrightened : kInterestUnidentified;
+        return identified ? kInterestFrightenedActor : kInterestUnidentified;
     if (other->miMovingSubState == kMovingWalk && distSquared < mpAIParams->mfAwarenessRangeSquared)
-        return kInterestWalking;
+        return kInterestWalkingActor;
     return kInterestNone;
 }
 
-void CGameOidAI::SeeObject(CGameOid* object, int type, float distSquared, int priority)
+void CGameOidAI::SeeObject(CGameOid* object, EInterestingObjectType type, float distSquared,
+                           EFocusObjectPriority priority)
 {
     switch (type)
     {
@@ -411,9 +232,9 @@ void CGameOidAI::SeeObject(CGameOid* object, int type, float distSquared, int pr
             _setFocusObject(object, distSquared, kInterestHostile, priority);
             break;
         case kInterestDeadBody:
-        case kInterestFrightened:
+        case kInterestFrightenedActor:
         case kInterestUnidentified:
-            _setFocusObject(object, distSquared, type, kPriorityInterest);
+            _setFocusObject(object, distSquared, type, kFocusInterest);
             break;
         default:
             break;
@@ -440,10 +261,9 @@ void CGameOidAI::InstantaneousScaryObject(const Qorv::Vector3& position, float f
 void CGameOidAI::SeeObjectInstantaneous(const Qorv::Vector3& position, float fear, bool additive, CGameOid* source,
                                         float rangeScale, bool fleeWhenForcedDefault)
 {
-    const CGameOidProp* prop = GetAIProp();
-    if (!prop || !mpAIParams)
+    if (!mpAIParams)
         return;
-    const Qorv::Vector3 d = perceptionMinus(perceptionPositionOf(prop), position);
+    const Qorv::Vector3 d = perceptionMinus(perceptionPositionOf(this), position);
     const float distSquared = perceptionDot(d, d);
     const float range = mpAIParams->mfPeripheralRange * rangeScale;
     if (distSquared >= range * range)
@@ -451,7 +271,7 @@ void CGameOidAI::SeeObjectInstantaneous(const Qorv::Vector3& position, float fea
     const float amount = fear * (1.0f - std::sqrt(distSquared) / range);
     _setScaryObject(position, amount, additive, false, fleeWhenForcedDefault);
     if (source && IsHostile(source))
-        _setFocusObject(source, distSquared, kInterestHostile, kPriorityHostile);
+        _setFocusObject(source, distSquared, kInterestHostile, kFocusHostile);
 }
 
 // ---- forced targets ----
@@ -459,14 +279,13 @@ void CGameOidAI::SeeObjectInstantaneous(const Qorv::Vector3& position, float fea
 void CGameOidAI::ForceAttackObject(CGameOid* object)
 {
     Qorv::CallTrace::Record("CGameOidAI::ForceAttackObject");
-    const CGameOidProp* prop = GetAIProp();
     float distSquared = 0.0f;
-    if (object && prop)
+    if (object)
     {
-        const Qorv::Vector3 d = perceptionMinus(perceptionPositionOf(object), perceptionPositionOf(prop));
+        const Qorv::Vector3 d = perceptionMinus(perceptionPositionOf(object), perceptionPositionOf(this));
         distSquared = perceptionDot(d, d);
     }
-    _setFocusObject(object, distSquared, kInterestHostile, kPriorityForced);
+    _setFocusObject(object, distSquared, kInterestHostile, kFocusForced);
 }
 
 void CGameOidAI::ForceFleeFromObject(CGameOid* object)
@@ -496,19 +315,14 @@ void CGameOidAI::ForceAlertHostile(int player)
 bool CGameOidAI::LineOfSightCheck(float eyeHeight, const Qorv::Vector3& target, CGameOid** hit, bool ignoreFocus) const
 {
     CGameOid* blocker = nullptr;
-    const CGameOidProp* prop = GetAIProp();
-    bool blocked = false;
-    if (prop)
+    Qorv::Vector3 from = perceptionPositionOf(this);
+    from.y += eyeHeight;
+    Qorv::Vector3 point;
+    bool blocked = RayCast(from, target, kSightLayer, &blocker, point);
+    if (blocked && ignoreFocus && blocker && blocker == mpFocusObject)
     {
-        Qorv::Vector3 from = perceptionPositionOf(prop);
-        from.y += eyeHeight;
-        Qorv::Vector3 point;
-        blocked = RayCast(from, target, kSightLayer, &blocker, point);
-        if (blocked && ignoreFocus && blocker && blocker == mFocus.mpObject)
-        {
-            blocker = nullptr;
-            blocked = false;
-        }
+        blocker = nullptr;
+        blocked = false;
     }
     if (hit)
         *hit = blocker;
@@ -517,14 +331,7 @@ bool CGameOidAI::LineOfSightCheck(float eyeHeight, const Qorv::Vector3& target, 
 
 bool CGameOidAI::LineOfSightCheckDirection(float eyeHeight, const Qorv::Vector3& direction, CGameOid** hit) const
 {
-    const CGameOidProp* prop = GetAIProp();
-    if (!prop)
-    {
-        if (hit)
-            *hit = nullptr;
-        return false;
-    }
-    const Qorv::Vector3 position = perceptionPositionOf(prop);
+    const Qorv::Vector3 position = perceptionPositionOf(this);
     const Qorv::Vector3 target(position.x + direction.x, position.y + direction.y + eyeHeight,
                                position.z + direction.z);
     return LineOfSightCheck(eyeHeight, target, hit, false);

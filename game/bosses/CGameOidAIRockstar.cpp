@@ -1,12 +1,28 @@
 #include "game/bosses/CGameOidAIRockstar.h"
 
-QORV_DEFINE_RUNTIME_CLASS(CGameOidAIRockstar)
+#include "engine/core/system/CallTrace.h"
+#include "framework/object/CRuntimeTypeInfo.h"
+#include "game/weapons/CParamBlockWeapon.h"
+#include "game/weapons/mech/CWeaponHeatBeamEyes.h"
+#include "platform/Log.h"
 
-void* CGameOidAIRockstar::GetAs(const void* classInfo)
+QORV_DEFINE_RUNTIME_CLASS(CGameOidAIRockstar)
+QORV_DEFINE_GETAS(CGameOidAIRockstar, CGameOidAIHuman)
+
+CGameOidAIRockstar::CGameOidAIRockstar() = default;
+
+CGameOidAIRockstar::~CGameOidAIRockstar() = default;
+
+bool CGameOidAIRockstar::InitHeatBeam(const CParamBlockWeapon* block)
 {
-    if (classInfo == &s_ClassInfo)
-        return this;
-    if (classInfo == &CGameOidAI::s_ClassInfo)
-        return static_cast<CGameOidAI*>(this);
-    return CGameOidProp::GetAs(classInfo);
+    Qorv::CallTrace::Record("CGameOidAIRockstar::InitHeatBeam");
+    mpHeatBeam.reset(new CWeaponHeatBeamEyes());
+    if (!mpHeatBeam->Initialize(this, block, false))
+    {
+        Qorv::Log::Error("Bosses", "%s: the rock star's gaze did not take its block", GetDebugName());
+        mpHeatBeam.reset();
+        return false;
+    }
+    mpHeatBeam->SwitchTo(false);
+    return true;
 }

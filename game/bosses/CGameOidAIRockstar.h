@@ -1,15 +1,25 @@
 #pragma once
-// The rock-star boss. A least body: an AI actor with the AI humans' type tag
-// whose class identity GetAs tells apart; its attacks come with the bosses.
-#include "game/ai/CGameOidAI.h"
-#include "game/props/CGameOidProp.h"
+// The rock-star boss. A least body: an AI human that owns the gaze of burning
+// eyes it will aim at its target; its states, guitar attacks and tuning come
+// with the bosses. The gaze takes the heat-beam block handed to it.
+#include <memory>
 
-class CGameOidAIRockstar : public CGameOidProp, public CGameOidAI
+#include "game/ai/human/CGameOidAIHuman.h"
+#include "game/weapons/mech/CWeaponHeatBeamEyes.h"
+
+class CParamBlockWeapon;
+
+class CGameOidAIRockstar : public CGameOidAIHuman
 {
 public:
-    CGameOidAIRockstar() { SetGameOidType(kTagAIHuman); }
+    CGameOidAIRockstar();
     QORV_RUNTIME_CLASS(CGameOidAIRockstar)
-    CGameOidProp* GetAIProp() override { return this; }
-    const CGameOidProp* GetAIProp() const override { return this; }
-    int GetFaction() const override { return GetAIFaction(); } // its AI block's
+    ~CGameOidAIRockstar() override;
+
+    // Replaces the gaze; false (and no gaze) for a block that is no heat-beam block or will not initialise one.
+    bool InitHeatBeam(const CParamBlockWeapon* block);
+    CWeaponHeatBeamEyes* GetHeatBeam() const { return mpHeatBeam.get(); }
+
+private:
+    std::unique_ptr<CWeaponHeatBeamEyes> mpHeatBeam;
 };

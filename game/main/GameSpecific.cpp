@@ -356,6 +356,11 @@ void GameSpecific::PostRender()
     CLobbyView::RenderAll();
 }
 
+void GameSpecific::LogRunEnd()
+{
+    AIManager::LogSchedule();
+}
+
 bool GameSpecific::IsSavingEnabled()
 {
     return Qorv::SaveDataManager::SavingIsEnabled();

@@ -274,6 +274,10 @@ void CInventoryManager::_checkUpgradeableForUpgrade(Upgradeable& record, bool no
                _levelMet(set.maLevels[set.muCurrentLevel]))
         {
             ++set.muCurrentLevel;
+            // Levels reached in play are told; a recalculation after loading restores them silently.
+            if (notify)
+                Qorv::Log::Info("Inventory", "%s set %u level %u", saUpgradeableBaseStrings[record.meId], s,
+                                static_cast<unsigned int>(set.muCurrentLevel));
             mbUpgradeEffectsAllowed = notify;
             if (record.mpCallback)
                 record.mpCallback(record.meId, static_cast<unsigned short>(s), record.mpCallbackData);

@@ -23,6 +23,7 @@
 #include "framework/sound/CMoodControlledMusic.h"
 #include "framework/sound/CSoundArchetype.h"
 #include "framework/visual/CMesh.h"
+#include "game/ai/CGameOidAI.h"
 #include "game/main/CGameModeMain.h"
 #include "game/main/CQexSaveData.h"
 #include "game/main/NetQex.h"
@@ -41,6 +42,7 @@
 #include "game/props/CGameOidProp.h"
 #include "game/props/CGameOidSatelliteAntenna.h"
 #include "game/props/CLocatorProp.h"
+#include "game/props/CLocatorPropManager.h"
 #include "game/vehicles/CCarArchetype.h"
 #include "game/vehicles/CGameOidAICar.h"
 #include "game/vehicles/CGameOidGorbo.h"
@@ -168,6 +170,18 @@ int setListenerPositionCamera(lua_State* state)
 int setListenerPositionIgcCamera(lua_State* state)
 {
     return setListenerMode(state, CGameModeMain::kListenerIGCCamera, "set_listener_position_igc_camera");
+}
+
+// Every locator near a player spawns its prop in the next update, without
+// the fade-in: a level that wants its props standing as it starts asks for
+// this as it is set up. (No spawners or heat-managed spawning exist to share
+// the request yet.)
+int spawnAllInOuterRadius(lua_State*)
+{
+    if (CLocatorPropManager* locators = CLocatorPropManager::Instance())
+        locators->SpawnAllInOuter();
+    CGameModeMain::RequestPropFadeBlockSingleUpdate();
+    return 0;
 }
 
 int returnToShell(lua_State*)
@@ -620,6 +634,45 @@ int setZethWeaponEmptyRatioCallback(lua_State* state)
     return 0;
 }
 
+// Every AI actor calls the script function on entering the slots of the kind
+// (any case): "default", "combat" (the three combat slots), "flee" or
+// "investigate"; other kinds change nothing.
+int setBehaviorCallback(lua_State* state)
+{
+    const void* tags[] = {LuaArgType_STRING, LuaArgType_STRING};
+    void* args[2];
+    getRequiredArguments(state, "set_behavior_callback", 2, 2, tags, args);
+    const char* kind = LuaArgText(args[0]);
+    const char* function = LuaArgText(args[1]);
+    struct SKind
+    {
+        const char* mpName;
+        CGameOidAI::EAIBehaviors meFirst;
+        CGameOidAI::EAIBehaviors meLast;
+    };
+    static const SKind kKinds[] = {
+        {"default", CGameOidAI::kBehaviorDefault, CGameOidAI::kBehaviorDefault},
+        {"combat", CGameOidAI::kBehaviorCombat, CGameOidAI::kBehaviorCombatSaucer},
+        {"flee", CGameOidAI::kBehaviorFlee, CGameOidAI::kBehaviorFlee},
+        {"investigate", CGameOidAI::kBehaviorInvestigate, CGameOidAI::kBehaviorInvestigate},
+    };
+    for (const SKind& entry : kKinds)
+        if (strcasecmp(entry.mpName, kind) == 0)
+            for (int slot = entry.meFirst; slot <= entry.meLast; ++slot)
+                CGameOidAI::SetBehaviorChangeScriptCallback(static_cast<CGameOidAI::EAIBehaviors>(slot), function);
+    return 0;
+}
+
+// Holds every AI actor in its default behaviour, or lets them choose again.
+int forceBaseBehavior(lua_State* state)
+{
+    const void* tags[] = {LuaArgType_BOOL};
+    void* args[1];
+    getRequiredArguments(state, "force_base_behavior", 1, 1, tags, args);
+    CGameOidAI::ForceDefaultBehavior(LuaArgBool(args[0]));
+    return 0;
+}
+
 // A required whole number of a respawn function: truncated, saturating; NaN
 // refuses the call rather than naming player or avatar 0.
 int respawnWholeArgument(lua_State* state, void* arg, const char* name, const char* what)
@@ -790,6 +843,7 @@ const luaL_Reg kFunctions[] = {
     {"attach_prop_to_prop", attachPropToProp},
     {"kill_gameoid", killGameoid},
     {"spawn_car", spawnCar},
+    {"spawn_all_in_outer_radius", spawnAllInOuterRadius},
     {"holoplosk_change_hologram", holoploskChangeHologram},
     {"holoplosk_set_animation", holoploskSetAnimation},
     {"holoplosk_speak", holoploskSpeak},
@@ -814,6 +868,8 @@ const luaL_Reg kFunctions[] = {
     {"set_zeth_weapon_empty_ratio_callback", setZethWeaponEmptyRatioCallback},
     {"set_player_respawn_point", setPlayerRespawnPoint},
     {"set_player_respawn_mode", setPlayerRespawnMode},
+    {"set_behavior_callback", setBehaviorCallback},
+    {"force_base_behavior", forceBaseBehavior},
     {nullptr, nullptr},
 };
 

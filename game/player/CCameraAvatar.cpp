@@ -98,8 +98,9 @@ private:
             hit.mpBody ? hit.mpBody
                        : CGameRigidBody::FromKitBody(static_cast<const Qorv::PhysicsKit::Body*>(hit.mpKitBody));
         CRigidBodyOwner* owner = body ? body->GetOwner() : nullptr;
-        if (owner && owner->GetRigidBodyOwnerType() == kRigidBodyOwnerProp)
-            return static_cast<CGameOidProp*>(owner)->CollidesWithCamera();
+        // AI actors are props of a body owner type of their own.
+        if (auto* prop = owner ? static_cast<CGameOidProp*>(owner->GetAs(&CGameOidProp::s_ClassInfo)) : nullptr)
+            return prop->CollidesWithCamera();
         const CCollisionMaterial* material = ISect::GetHitMaterial(hit);
         if (!material)
             return true;

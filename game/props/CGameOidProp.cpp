@@ -1098,9 +1098,9 @@ bool CGameOidProp::OnContactAdded(const CollisionContactPoint& point)
         if (ahead >= point.distance && ahead >= 0.1f * point.projectedVelocity)
             return false;
     }
-    if (other && other->GetRigidBodyOwnerType() == kRigidBodyOwnerProp)
+    // AI actors are props of a body owner type of their own.
+    if (CGameOidProp* prop = other ? static_cast<CGameOidProp*>(other->GetAs(&CGameOidProp::s_ClassInfo)) : nullptr)
     {
-        CGameOidProp* prop = static_cast<CGameOidProp*>(other);
         if (!IsBodyDynamicInWorld())
             return true;
         bool reject = false;

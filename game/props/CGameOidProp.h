@@ -409,7 +409,8 @@ protected:
     void _doCollisionSounds(float speed, const Qorv::Vector3& pos);
     // Scares the humans around the prop (fear and distance multiplier from the world block).
     void _scareHumans(float fear, float distMult);
-    void _deleteWeapons() {}
+    // Destroys the weapons the prop owns (none for a plain prop).
+    virtual void _deleteWeapons() {}
     // May the prop fly? Not with "Disable Dynamics", nor alive with "Disable Dynamics Until Dead".
     bool _dynamicsAllowed() const;
     void _Throw(int32_t type, const Qorv::Vector3& velocity);

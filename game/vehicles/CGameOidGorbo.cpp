@@ -13,9 +13,13 @@
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/physics/CTriggerZone.h"
 #include "game/main/CGameModeMain.h"
+#include "game/player/CLocalPlayer.h"
+#include "game/player/ProtoControls.h"
 #include "game/player/zeth/CGameOidZeth.h"
 #include "game/vehicles/CParamBlockGorbo.h"
 #include "game/vehicles/CSharedAvatarManager.h"
+#include "game/weapons/mech/CParamBlockWeaponHeatBeamEyes.h"
+#include "game/weapons/mech/CWeaponHeatBeamEyes.h"
 #include "game/world/CLandingPad.h"
 #include "platform/Log.h"
 
@@ -64,7 +68,42 @@ uint32_t CGameOidGorbo::_onInit()
     CalcEnterExitTriggerPosition(at);
     const float radius = mpParams ? mpParams->mfEntryZoneRadius : 0.0f;
     _makeActionZone(at, radius);
+    _initHeatBeam();
     return 0;
+}
+
+void CGameOidGorbo::_initHeatBeam()
+{
+    mpHeatBeam.reset();
+    CParamBlockWeaponHeatBeamEyes* block = mpParams ? mpParams->GetHeatBeamParams() : nullptr;
+    if (!block)
+        return;
+    mpHeatBeam.reset(new CWeaponHeatBeamEyes());
+    if (!mpHeatBeam->Initialize(this, block, false))
+    {
+        Qorv::Log::Error("Gorbo", "the heat beam did not take its block");
+        mpHeatBeam.reset();
+        return;
+    }
+    mpHeatBeam->SetAttackingAvatar(CPlayer::kAvatarModeGorbo);
+    mpHeatBeam->SwitchTo(false);
+    Qorv::Log::Info("Gorbo", "heat beam made from \"Heat Beam Params\"");
+}
+
+void CGameOidGorbo::PreCollideUpdate(float dt)
+{
+    if (!mpHeatBeam)
+        return;
+    const CLocalPlayer* player = IsActive() ? GetLocalPlayer() : nullptr;
+    const bool held =
+        player && ProtoControls::CheckAction(player->GetLocalPlayerIndex(), ProtoControls::ACTION_GORBO_ATTACK_HELD);
+    if (held)
+        mpHeatBeam->TriggerPress();
+    else
+        mpHeatBeam->TriggerRelease();
+    mpHeatBeam->UpdatePosition();
+    mpHeatBeam->SetAimDirection(Qorv::Vector3(std::sin(mfYaw), 0.0f, std::cos(mfYaw)));
+    mpHeatBeam->Update(dt, nullptr);
 }
 
 void CGameOidGorbo::_onEnable()

@@ -2,11 +2,15 @@
 // The mech. A least body: a local avatar whose own behaviour comes with the
 // vehicles; props charge its battery and meet it as an avatar through this
 // class. It stands at "LOC_GorboStartPos", offers the on-foot alien its
-// enter/exit zone and its hatch, and can be summoned to a mech pad.
+// enter/exit zone and its hatch, and can be summoned to a mech pad. Its heat
+// beam comes from the tuning's "Heat Beam Params": it looks along the mech's
+// facing and burns while the driver holds the attack.
 #include <cstdint>
+#include <memory>
 
 #include "engine/core/system/CallTrace.h"
 #include "game/player/CGameOidLocalAvatar.h"
+#include "game/weapons/mech/CWeaponHeatBeamEyes.h"
 
 class CParamBlockGorbo;
 class CTriggerZone;
@@ -50,6 +54,12 @@ public:
     // Calls the mech to the mech pad nearest the position. A least body: it
     // stands there at once, charged and free of an EMP. Nothing while driven.
     void Summon(const Qorv::Vector3& pos);
+    // A heat-beam level was gained. A least body: recorded.
+    void DoUpgradeNotification() { Qorv::CallTrace::Record("CGameOidGorbo::_doUpgradeNotification"); }
+    // Made at init from the tuning's heat-beam block; null without one or when it would not initialise.
+    CWeaponHeatBeamEyes* GetHeatBeam() const { return mpHeatBeam.get(); }
+    // The heat beam follows the facing; the driver's held attack fires it.
+    void PreCollideUpdate(float dt) override;
     const CParamBlockGorbo* GetParams() const { return mpParams; }
     // The block read by init, or another (null: the defaults).
     void SetParams(const CParamBlockGorbo* params) { mpParams = params; }
@@ -78,6 +88,7 @@ protected:
     void _onActionAvatarTriggerZone(bool entered, CGameOidZeth* zeth) override;
     // The mech-frame offset from the mech's position.
     void _pointInFrame(const Qorv::Vector3& offset, Qorv::Vector3& out) const;
+    void _initHeatBeam();
     void _takeDamage(float amount, EDamageAction, EDamageType, const Qorv::Vector3&, EInflictorType) override
     {
         mfHealth = mfHealth > amount ? mfHealth - amount : 0.0f;
@@ -91,4 +102,5 @@ private:
     float mfMaxCharge = 100.0f;
     bool mbZethForcedOut = false;
     CGameOidGQAntenna* mpAntenna = nullptr;
+    std::unique_ptr<CWeaponHeatBeamEyes> mpHeatBeam;
 };

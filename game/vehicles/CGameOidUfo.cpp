@@ -4,6 +4,7 @@
 
 #include "engine/collision/maths/MathUtil.h"
 #include "engine/core/math/Quat.h"
+#include "framework/event/CScriptCallSeam.h"
 #include "framework/event/EventRegistry.h"
 #include "framework/object/CObjectRegistry.h"
 #include "framework/object/CPlacedLocatable.h"
@@ -60,6 +61,9 @@ uint32_t CGameOidUfo::_onInit()
         start->GetProvidedRot(rot);
         mfYaw = Qorv::muGetYawFromQuat(rot);
     }
+    // The flyer body is what zones of the world (the special abduction zone) see of the saucer.
+    if (const CPhysicsParams* body = mpParams ? mpParams->GetPhysicsParams() : nullptr)
+        InitFlyerPhysics(body, kFlyerBodyLayer, kFlyerISectSize, kFlyerISectRadius);
     _initWeapons();
     const float radius = mpParams ? mpParams->mfEntryZoneRadius : 0.6f;
     Qorv::Vector3 at;
@@ -79,6 +83,7 @@ void CGameOidUfo::_onDisable()
 {
     _changeWeapon(kWeaponNone, true);
     _setAbductionRayMode(false);
+    DisablePhysicsBody();
     if (mpEntryZone)
         mpEntryZone->Disable();
     CGameOidLocalAvatar::_onDisable();
@@ -88,20 +93,26 @@ void CGameOidUfo::_onActivate()
 {
     Qorv::CallTrace::Record("CGameOidUfo::_onActivate");
     Qorv::Log::Info("UFO", "taken by player %d", GetPlayerId());
-    if (IsAllowedWeapon(meCurrentWeapon))
-        return;
-    EWeaponType first = kWeaponNone;
-    for (int type = kWeaponDeathRay; type <= kWeaponElectroCone && first == kWeaponNone; ++type)
-        if (IsAllowedWeapon(static_cast<EWeaponType>(type)))
-            first = static_cast<EWeaponType>(type);
-    _changeWeapon(first, false);
+    EnablePhysicsBody();
+    if (!IsAllowedWeapon(meCurrentWeapon))
+    {
+        EWeaponType first = kWeaponNone;
+        for (int type = kWeaponDeathRay; type <= kWeaponElectroCone && first == kWeaponNone; ++type)
+            if (IsAllowedWeapon(static_cast<EWeaponType>(type)))
+                first = static_cast<EWeaponType>(type);
+        _changeWeapon(first, false);
+    }
+    const CScriptCallSeam::SArg saucer = CScriptCallSeam::SArg::Object(this);
+    CScriptCallSeam::Call("GBL_OnUFOEntered", &saucer, 1);
 }
 
 void CGameOidUfo::_onDeactivate()
 {
     Qorv::CallTrace::Record("CGameOidUfo::_onDeactivate");
+    DisablePhysicsBody();
     _changeWeapon(kWeaponNone, false);
     _setAbductionRayMode(false);
+    CScriptCallSeam::Call("GBL_OnUFOExited", nullptr, 0);
 }
 
 void CGameOidUfo::_onActionAvatarTriggerZone(bool entered, CGameOidZeth* zeth)
@@ -179,6 +190,7 @@ void CGameOidUfo::PreCollideUpdate(float dt)
         _updateWeaponsParked(dt);
         return;
     }
+    UpdatePhysicsBody(dt);
     _handleWeaponLogic(dt);
     const CLocalPlayer* player = GetLocalPlayer();
     if (player && ProtoControls::CheckAction(player->GetLocalPlayerIndex(), ProtoControls::ACTION_EXIT_SAUCER))

@@ -12,13 +12,18 @@
 #include "engine/core/system/CallTrace.h"
 #include "game/player/CGameOidLocalAvatar.h"
 #include "game/weapons/ufo/CWeaponAbductionRay.h"
+#include "game/weapons/ufo/CWeaponFireBeam.h"
+#include "game/weapons/ufo/CWeaponPhaseSplitter.h"
+#include "game/weapons/ufo/CWeaponElectroCone.h"
 #include "game/weapons/ufo/CWeaponUfo.h"
 #include "game/world/CEngineSoundOwner.h"
 
 #include <cmath>
+#include <memory>
 
 class CGameOidAIHuman;
 class CParamBlockUfo;
+class CParamBlockWeapon;
 class CTriggerZone;
 class CTriggerZoneSpecialAbduction;
 class CWeapon;
@@ -57,6 +62,10 @@ public:
     static constexpr float kWeaponExtensionStep = 0.05f; // per tick, whatever dt is
     static constexpr uint32_t kEMPClickIntervalMs = 1000;
     static constexpr float kGroundProbeLength = 500.0f;
+    // The flyer body from "Physics Param Block": in the world while a player flies the saucer.
+    static constexpr uint32_t kFlyerBodyLayer = 8;
+    static constexpr float kFlyerISectSize = 2.0f;   // "Collide Sphere Radius" (edited default)
+    static constexpr float kFlyerISectRadius = 0.0f; // "Collide Sphere Y Offset"
 
     // -1 always; 0..3 when not cloaked and unlocked; 4 when unlocked, cloaked or not.
     bool IsAllowedWeapon(EWeaponType type) const;
@@ -205,6 +214,8 @@ protected:
     // Height above the ground by a ray straight down; -1 when nothing is below.
     void _updateHeightAboveGround();
     void _initWeapons();
+    // The death ray's kind follows its block: the fire beam for a death-ray block.
+    void _makeDeathRay(const CParamBlockWeapon* block);
     void _updateWeaponsParked(float dt);
     // The enter/exit zone tells the on-foot alien it stands in the saucer's action zone.
     void _onActionAvatarTriggerZone(bool entered, CGameOidZeth* zeth) override;
@@ -226,13 +237,14 @@ private:
     float mfExitCamXZOffset = 6.0f; // "UFO Exit Cam XZ Offset", m
     Qorv::Vector3 mEnginePosition{0.0f, 0.0f, 0.0f};
     Qorv::Vector3 mEngineVelocity{0.0f, 0.0f, 0.0f};
-    // The five weapons: the death ray, the phase splitter, the sonic boom and
-    // the electro cone are plain saucer weapons until their kinds exist.
+    // The five weapons: the death ray is a plain saucer weapon unless
+    // "UFOParams" names a death-ray block.
     CWeaponUfo mDeathRay;
+    std::unique_ptr<CWeaponFireBeam> mpFireBeam;
     CWeaponAbductionRay mAbductionRay;
-    CWeaponUfo mPhaseSplitter;
-    CWeaponUfo mSonicBoom;
-    CWeaponUfo mElectroCone;
+    CWeaponPhaseSplitter mPhaseSplitter;
+    CWeaponPhaseSplitter mSonicBoom;
+    CWeaponElectroCone mElectroCone;
     CWeaponUfo* mpCurrentWeapon = nullptr;
     EWeaponType meCurrentWeapon = kWeaponNone;
     EWeaponType mePendingWeapon = kWeaponNone;

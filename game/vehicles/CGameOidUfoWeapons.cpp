@@ -13,6 +13,8 @@
 #include "game/vehicles/CGameOidUfo.h"
 #include "game/vehicles/CParamBlockUfo.h"
 #include "game/weapons/CParamBlockWeapon.h"
+#include "game/weapons/ufo/CParamBlockWeaponFireBeam.h"
+#include "game/weapons/ufo/CWeaponFireBeam.h"
 #include "game/world/CParamBlockWorld.h"
 #include "platform/Log.h"
 
@@ -35,7 +37,8 @@ constexpr int kUfoHeldWeaponTypes = 4;
 
 CWeaponUfo* CGameOidUfo::GetOwnWeapon(EWeaponType type)
 {
-    CWeaponUfo* const weapons[kNumWeapons] = {&mDeathRay, &mSonicBoom, &mPhaseSplitter, &mElectroCone, &mAbductionRay};
+    CWeaponUfo* const deathRay = mpFireBeam ? static_cast<CWeaponUfo*>(mpFireBeam.get()) : &mDeathRay;
+    CWeaponUfo* const weapons[kNumWeapons] = {deathRay, &mSonicBoom, &mPhaseSplitter, &mElectroCone, &mAbductionRay};
     return type >= 0 && type < kNumWeapons ? weapons[type] : nullptr;
 }
 
@@ -44,8 +47,10 @@ void CGameOidUfo::_initWeapons()
     for (int type = 0; type < kNumWeapons; ++type)
     {
         const auto weaponType = static_cast<EWeaponType>(type);
-        CWeaponUfo* weapon = GetOwnWeapon(weaponType);
         const CParamBlockWeapon* block = mpParams ? mpParams->GetWeaponParams(type) : nullptr;
+        if (type == kWeaponDeathRay)
+            _makeDeathRay(block);
+        CWeaponUfo* weapon = GetOwnWeapon(weaponType);
         mapWeaponsUfo[type] = nullptr;
         if (!block)
             continue;
@@ -57,6 +62,18 @@ void CGameOidUfo::_initWeapons()
         weapon->SetAttackingAvatar(CPlayer::kAvatarModeUfo);
         mapWeaponsUfo[type] = weapon;
     }
+}
+
+void CGameOidUfo::_makeDeathRay(const CParamBlockWeapon* block)
+{
+    if (mpCurrentWeapon && mpCurrentWeapon == mpFireBeam.get())
+        mpCurrentWeapon = nullptr;
+    mpFireBeam.reset();
+    auto* fireBeam = block ? static_cast<CParamBlockWeaponFireBeam*>(
+                                 const_cast<CParamBlockWeapon*>(block)->GetAs(&CParamBlockWeaponFireBeam::s_ClassInfo))
+                           : nullptr;
+    if (fireBeam)
+        mpFireBeam.reset(new CWeaponFireBeam());
 }
 
 bool CGameOidUfo::IsAllowedWeapon(EWeaponType type) const
@@ -296,6 +313,7 @@ void CGameOidUfo::_handleWeaponLogic(float dt)
             // At most one click a second however often the trigger is pulled.
             if (CSoundArchetype* click = mpParams ? mpParams->GetEMPWeaponClick() : nullptr)
                 SoundManager::PlayFireAndForget(click, mPosition, 1.0f);
+            _vibrationPlaySequence(mpParams ? mpParams->GetUnderEMPVibSeq() : nullptr);
             Qorv::CallTrace::Record("CGameOidUfo::EMPClick");
             muEMPClickTime = CGameTimer::suGameTimerLowerOrderMilliseconds;
         }
@@ -352,6 +370,8 @@ void CGameOidUfo::PreRenderUpdate(float dt)
 {
     if (mbAbductionMode)
         mAbductionRay.PreRenderUpdate(dt);
+    if (mpCurrentWeapon == &mSonicBoom || mpCurrentWeapon == &mPhaseSplitter)
+        static_cast<CWeaponPhaseSplitter*>(mpCurrentWeapon)->PreRenderUpdate(dt);
 }
 
 void CGameOidUfo::Render()
@@ -366,4 +386,6 @@ void CGameOidUfo::PerCameraPreRender(Qorv::Camera& camera)
 {
     if (mbAbductionMode)
         mAbductionRay.PerCameraPreRender(camera);
+    if (mpCurrentWeapon == &mSonicBoom || mpCurrentWeapon == &mPhaseSplitter)
+        static_cast<CWeaponPhaseSplitter*>(mpCurrentWeapon)->PerCameraPreRender(camera);
 }

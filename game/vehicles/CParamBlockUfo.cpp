@@ -12,7 +12,9 @@
 #include "framework/object/ObjectReference.h"
 #include "framework/physics/CPhysicsParams.h"
 #include "framework/sound/CSoundArchetype.h"
+#include "game/player/CVibration.h"
 #include "game/weapons/CParamBlockWeapon.h"
+#include "game/weapons/ufo/CParamBlockWeaponSplitter.h"
 #include "platform/Log.h"
 
 QORV_REGISTER_PLACEABLE(CParamBlockUfo, CNamedObject)
@@ -46,6 +48,11 @@ CSoundArchetype* CParamBlockUfo::GetEMPWeaponClick() const
     return ObjectReferenceAs<CSoundArchetype>(mpEMPWeaponClick);
 }
 
+const CVibrationSequence* CParamBlockUfo::GetUnderEMPVibSeq() const
+{
+    return ObjectReferenceAs<CVibrationSequence>(mpUnderEMPVibSeq);
+}
+
 // The default is degrees too: converted once, like a value read.
 uint32_t CParamBlockUfo::_onPostStuff()
 {
@@ -74,6 +81,12 @@ uint32_t CParamBlockUfo::_onLink()
             Qorv::Log::Error("CParamBlockUfo", "%s has no weapon block in \"%s\"", GetName(), labels[type]);
             return static_cast<uint32_t>(-1);
         }
+    // The two splitter weapons are one class: the mark tells the sonic boom's block. Written in this
+    // order, a block named in both slots ends as the sonic boom's.
+    if (auto* splitter = ObjectReferenceAs<CParamBlockWeaponSplitter>(mpPhaseSplitterParams))
+        splitter->SetSonicBoom(false);
+    if (auto* sonicBoom = ObjectReferenceAs<CParamBlockWeaponSplitter>(mpSonicBoomParams))
+        sonicBoom->SetSonicBoom(true);
     return 0;
 }
 
@@ -97,6 +110,7 @@ void CParamBlockUfo::InitPropertyList()
     l.AddNewProperty(Qorv::FloatProperty::kTypeId, "Aim Pitch Down Angle", offsetof(B, mfAimPitchDownAngle));
     l.AddNewProperty(Qorv::kPropertyTypeInstance, "EMP- Weapon Click", offsetof(B, mpEMPWeaponClick));
     l.AddNewProperty(Qorv::kPropertyTypeInstance, "Change Weapon Sound Arch", offsetof(B, mpChangeWeaponSound));
+    l.AddNewProperty(Qorv::kPropertyTypeInstance, "Under EMP Vib. Seq.", offsetof(B, mpUnderEMPVibSeq));
     if (!l.AllAdded())
         Qorv::Log::Warning("CParamBlockUfo", "a property type is not registered or a name repeats; "
                                              "not all properties are read");

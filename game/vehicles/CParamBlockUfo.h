@@ -2,9 +2,10 @@
 // The saucer's tuning block ("UFOParams"). A least body: it reads what the
 // on-foot alien's way into and out of the saucer uses, the saucer's body and
 // its five weapon blocks, the forward aim's downward tilt (degrees as read,
-// radians after loading) and the weapon sounds; a label the stream does not
-// hold keeps its default. A block missing its body or a weapon block fails
-// its link.
+// radians after loading), the weapon sounds and the EMP click's rumble; a
+// label the stream does not hold keeps its default. A block missing its body
+// or a weapon block fails its link; the link marks which splitter block is the
+// sonic boom's.
 #include "engine/core/math/Vector3.h"
 #include "framework/object/CNamedObject.h"
 #include "framework/object/PlaceableClass.h"
@@ -12,6 +13,7 @@
 class CParamBlockWeapon;
 class CPhysicsParams;
 class CSoundArchetype;
+class CVibrationSequence;
 
 class CParamBlockUfo : public CNamedObject
 {
@@ -25,6 +27,7 @@ public:
     CPhysicsParams* GetPhysicsParams() const;
     CSoundArchetype* GetChangeWeaponSound() const;
     CSoundArchetype* GetEMPWeaponClick() const;
+    const CVibrationSequence* GetUnderEMPVibSeq() const;
 
     float mfEntryZoneRadius = 0.6f;                     // "Entry Zone Radius", m
     Qorv::Vector3 mEntryZoneOffset{0.0f, -2.75f, 0.0f}; // "Entry Zone Offset", saucer frame (x side, y up, z forward)
@@ -40,6 +43,7 @@ public:
     float mfAimPitchDownAngle = 26.0f;                  // "Aim Pitch Down Angle": degrees read, radians after loading
     void* mpEMPWeaponClick = nullptr;                   // "EMP- Weapon Click"
     void* mpChangeWeaponSound = nullptr;                // "Change Weapon Sound Arch"
+    void* mpUnderEMPVibSeq = nullptr;                   // "Under EMP Vib. Seq.": the rumble of the EMP click
 
 protected:
     uint32_t _onPostStuff() override;

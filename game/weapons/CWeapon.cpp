@@ -543,7 +543,7 @@ void CWeapon::DoFireEffects(CSoundArchetype* sound, CEffectArchetype* effect, co
     if (!effect)
         return;
     CVisual* visual = effect->MakeVisual();
-    if (auto* made = visual ? static_cast<CEffect*>(visual->GetAs(&CEffect::s_ClassInfo)) : nullptr)
+    if (auto* made = CEffect::FromVisual(visual))
     {
         made->SetPos(pos);
         made->Enable();

@@ -673,8 +673,9 @@ void CBuilding::CBuildingCollisionListener::_jostle(const CollisionContactPoint&
     {
         const CGameRigidBody* body = CGameRigidBody::FromKitBody(kitBody);
         CRigidBodyOwner* owner = body ? body->GetOwner() : nullptr;
-        if (owner && owner->GetRigidBodyOwnerType() == kRigidBodyOwnerProp)
-            static_cast<CGameOidProp*>(owner)->Jostle();
+        // AI actors are props of a body owner type of their own.
+        if (auto* prop = owner ? static_cast<CGameOidProp*>(owner->GetAs(&CGameOidProp::s_ClassInfo)) : nullptr)
+            prop->Jostle();
     }
 }
 

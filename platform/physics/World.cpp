@@ -31,6 +31,9 @@ struct AcceptedContact
 
 namespace {
 
+// Parts of other bodies a trigger's lists hold before they first grow.
+constexpr size_t kTriggerOverlapRoom = 64;
+
 WorldImpl* Impl(World* w)
 {
     return static_cast<WorldImpl*>(w);
@@ -854,7 +857,14 @@ bool World::AddBody(Body* body)
     // The steps' copies have room for every body from the add on, so a step allocates nothing.
     world->borderScratch.reserve(world->bodies.capacity());
     if (added->shape->GetTrigger())
+    {
         world->triggers.push_back(added);
+        // A trigger moving through a crowd meets new highs of overlapping
+        // parts long after it is added: room for a crowd keeps the steps
+        // from reallocating. The two lists swap every step, so both get it.
+        added->overlaps.reserve(kTriggerOverlapRoom);
+        added->found.reserve(kTriggerOverlapRoom);
+    }
     if (added->shape->kind == Shape::Kind::PhantomSphere)
         world->phantomSpheres.push_back(added);
     if (added->collectsTriangles)

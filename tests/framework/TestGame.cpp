@@ -168,6 +168,8 @@ void GameSpecific::ControlsUpdate()
 {}
 void GameSpecific::PostRender()
 {}
+void GameSpecific::LogRunEnd()
+{}
 bool GameSpecific::IsSavingEnabled()
 {
     return Qorv::SaveDataManager::SavingIsEnabled();

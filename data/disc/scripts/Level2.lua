@@ -35,6 +35,9 @@ function GBL_SetUpLevel()
     bLookedAtBeacon = false
     local s, c = core.math_sin_cos(90)
     print("Level2.stream: GBL_SetUpLevel, sin 90 =", core.math_floor(s + 0.5))
+    -- Every prop near the players stands from the first tick, the humans
+    -- among them on the AI schedule together.
+    qex.spawn_all_in_outer_radius()
     game.register_for_object_event("Gate", "CTriggerZone", "Enter", "Level2_GateEnter")
     game.register_for_object_event("Gate", "CTriggerZone", "Leave", "Level2_GateLeave")
     game.register_for_object_event("BarrelZone", "CTriggerZone", "Enter", "Level2_BarrelZoneEnter")
@@ -93,10 +96,59 @@ end
 -- The solo story (Solo on the front end, one player): the saucer and the
 -- mech take only one player. Zeth starts on UFOPad1, where its entry menu
 -- summons the saucer, opens again in the saucer's zone and takes Zeth
--- aboard; Zeth leaves it, summons the mech to GorboPad1 and climbs in.
+-- aboard. The saucer flies 8 m above AbBarrel, whose health its abduction
+-- ray drains, then takes Dummy5 aboard; in AbductZone it drains with nothing
+-- held, and it comes back over UFOPad1 to let Zeth out. Zeth summons the
+-- mech to GorboPad1 and climbs in.
 function Level2_SoloStory()
+    bSoloSaucerFlown = false
+    -- Only the solo story has them: nothing of the two-player run moves for them.
+    for _, name in ipairs({"AbBarrelSpot", "Dummy5Spot", "AbductZone"}) do
+        game.trigger_object(name, "UserEnable")
+    end
     game.teleport_to_object("Zeth", "UFOPad1")
     print("Level2.stream: Zeth waits on UFOPad1")
+end
+
+function GBL_OnUFOEntered(ufo)
+    if bSoloSaucerFlown ~= false then
+        return
+    end
+    bSoloSaucerFlown = true
+    sSoloPadX, sSoloPadY, sSoloPadZ = game.get_object_pos(ufo)
+    local x, y, z = game.get_object_pos("AbBarrel")
+    game.teleport_to_pos(ufo, x, y + 8, z)
+    print("Level2.stream: UFO over AbBarrel")
+    -- View 0 looks down on the ray's work through the shared locatable camera (0).
+    game.teleport_to_pos("CameraPlayerLocatable", x - 4, y + 9, z - 7)
+    game.set_object_rot("CameraPlayerLocatable", 30, 45, 0)
+    game.view_handoff_camera(0, 0, 0)
+end
+
+function GBL_OnAbductionRayPickup(object)
+    print("Level2.stream: GBL_OnAbductionRayPickup " .. game.get_object_name(object))
+end
+
+function GBL_OnAbductionRayRelease(object)
+    print("Level2.stream: GBL_OnAbductionRayRelease " .. game.get_object_name(object))
+end
+
+-- Dummy5 is aboard: the saucer moves into AbductZone.
+function GBL_OnAbductionRayAbduct(human)
+    print("Level2.stream: GBL_OnAbductionRayAbduct " .. game.get_object_name(human))
+    local x, y, z = game.get_object_pos("AbductZone")
+    game.teleport_to_pos("UFO", x, y, z)
+end
+
+function GBL_SpecialAbductionDrainBegin()
+    print("Level2.stream: GBL_SpecialAbductionDrainBegin")
+end
+
+-- The drain is over: the saucer goes back where Zeth boarded it.
+function GBL_SpecialAbductionDrainEnd()
+    print("Level2.stream: GBL_SpecialAbductionDrainEnd")
+    game.teleport_to_pos("UFO", sSoloPadX, sSoloPadY, sSoloPadZ)
+    game.view_handoff_camera(0, 3, 0)
 end
 
 function GBL_OnGorboEntered(gorbo)
@@ -202,6 +254,14 @@ function GBL_OnPropDeath(prop, kind, damage)
     print(string.format("Level2.stream: %s died, %s, %s", name, kind, damage))
     if name == "Zap3" and damage == "ZAPPER" then
         Level2_ScriptedZap()
+    elseif damage == "UFO_ABDUCTION_DRAIN" then
+        -- Drained to nothing: no husk is left for the ray to find again.
+        game.destroy_object(prop)
+    end
+    -- Item 4, the damage the players have dealt: with two players the
+    -- inventory keeps no progress.
+    if name == "TargetBarrel" then
+        print("Level2.stream: damage dealt " .. qex.inventorymanager_get_current_item_count(0, 4, 0))
     end
 end
 

@@ -63,6 +63,12 @@ void SaveDataManager::Init(InitStruct* init)
 {
     if (init)
         sInit = *init;
+    // Starting over during an operation lets the storage finish it and closes
+    // its slot file: left open, it would refuse every later load or save.
+    if (seState == kStateReading || seState == kStateWriting)
+        Platform::StorageWaitIdle();
+    _closeFile();
+    _clearOperation();
     seState = kStateIdle;
     int code = Platform::StorageInit();
     if (code == Platform::kStorageOk)
@@ -86,13 +92,19 @@ void SaveDataManager::Shutdown()
     spFinishUser = nullptr;
     spErrorHook = nullptr;
     suOperationFlags = 0;
+    _clearOperation();
+    Platform::StorageShutdown();
+}
+
+void SaveDataManager::_clearOperation()
+{
+    _setTransferRunning(false);
     sbOperationComplete = false;
     sbOperationSucceeded = false;
     sbErrorPending = false;
     siPendingError = 0;
     sbOperationShort = false;
     siTransferred = 0;
-    Platform::StorageShutdown();
 }
 
 int SaveDataManager::GetState()

@@ -95,6 +95,8 @@ private:
     static void _endLoadAtOnce();
     static void _finishOperation();
     static int _closeFile();
+    // Forgets a running operation's transfer and completion state.
+    static void _clearOperation();
     static void _reportError(int code);
     static void _setTransferRunning(bool running);
     static bool _writeWholeFile(const char* name, const void* data, int size);

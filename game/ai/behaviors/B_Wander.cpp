@@ -14,8 +14,7 @@ uint32_t B_Wander::Execute(Qorv::ProcessParameters& entry, float)
 {
     auto* agent = static_cast<GameAIAgent*>(entry.mpData);
     CGameOidAI* actor = agent ? agent->GetOwner() : nullptr;
-    CGameOidProp* prop = actor ? actor->GetAIProp() : nullptr;
-    auto* human = prop ? static_cast<CGameOidAIHuman*>(prop->GetAs(&CGameOidAIHuman::s_ClassInfo)) : nullptr;
+    auto* human = actor ? static_cast<CGameOidAIHuman*>(actor->GetAs(&CGameOidAIHuman::s_ClassInfo)) : nullptr;
     if (human)
         human->AIDesireIdle();
     return 0;

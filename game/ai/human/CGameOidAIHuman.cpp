@@ -27,21 +27,7 @@ void* CGameOidAIHuman::GetAs(const void* classInfo)
 {
     if (classInfo == &s_ClassInfo)
         return this;
-    if (classInfo == &CGameOidAI::s_ClassInfo)
-        return static_cast<CGameOidAI*>(this);
-    return CGameOidProp::GetAs(classInfo);
-}
-
-void CGameOidAIHuman::_onEnable()
-{
-    CGameOidProp::_onEnable();
-    _enableAgent();
-}
-
-void CGameOidAIHuman::_onDisable()
-{
-    CGameOidProp::_onDisable();
-    _disableAgent();
+    return CGameOidAI::GetAs(classInfo);
 }
 
 // ---- brain and mind ----
@@ -141,11 +127,4 @@ void CGameOidAIHuman::SetZombieAnimObjects(const CAnimObjectArchetype* male, con
 void CGameOidAIHuman::GlobalUpdate(float)
 {
     Qorv::CallTrace::Record("CGameOidAIHuman::GlobalUpdate");
-}
-
-void CGameOidAIHuman::SetAIParameterBlock(const CParamBlockAI_Base* block)
-{
-    CGameOidAI::SetAIParameterBlock(block);
-    if (block)
-        miFaction = GetAIFaction();
 }

@@ -8,7 +8,6 @@
 // set-up that the world parameter block hands over at link, kept for all humans.
 #include "engine/core/system/CallTrace.h"
 #include "game/ai/CGameOidAI.h"
-#include "game/props/CGameOidProp.h"
 
 class CAnimObject;
 class CAnimObjectArchetype;
@@ -25,7 +24,7 @@ namespace Qorv {
 struct Vector3;
 }
 
-class CGameOidAIHuman : public CGameOidProp, public CGameOidAI
+class CGameOidAIHuman : public CGameOidAI
 {
 public:
     static constexpr float kBrainHealth = 100.0f;
@@ -35,11 +34,6 @@ public:
     CGameOidAIHuman();
     QORV_RUNTIME_CLASS(CGameOidAIHuman)
 
-    int GetFaction() const override { return miFaction; }
-    CGameOidProp* GetAIProp() override { return this; }
-    const CGameOidProp* GetAIProp() const override { return this; }
-    // Also takes the block's faction as the human's.
-    void SetAIParameterBlock(const CParamBlockAI_Base* block) override;
     // Stands where it is.
     void AIDesireIdle() { SetTargetSpeed(0.0f); }
 
@@ -111,7 +105,6 @@ public:
     // What the human's tuning will set; open to the tests until it comes.
     int miHeadBoneTag = -1;
     bool mbFemale = false;
-    int miFaction = 0;
     bool mbDisintegrating = false;
     bool mbBrainExtracted = false;
     float mfBrainHealth = kBrainHealth;
@@ -136,7 +129,7 @@ public:
     // Alive, not a zombie already, not shrunk and not worn by the alien.
     bool CanZombify() const;
     // Becomes a zombie with the zombie gun block's health (logged).
-    void TransformToZombie(bool byGun); // sets the actor's zombie flag
+    void TransformToZombie(bool byGun);
     // The probe stuck in it (which points back), or null.
     void SetDeepProbe(CProjectileDeepProbe* probe) { mpDeepProbe = probe; }
     CProjectileDeepProbe* GetDeepProbe() const { return mpDeepProbe; }
@@ -151,10 +144,13 @@ public:
 
 protected:
     void _despawn() override;
-    // The agent is on the AI schedule while the human is enabled.
-    void _onEnable() override;
-    void _onDisable() override;
     const char* _getAIName() const override { return GetName(); }
+    // Until the human has states of its own it stands as any idle prop does.
+    EMotionScheme _getMotionSchemeForState(int state) const override
+    {
+        return state < kStateCount ? CGameOidProp::_getMotionSchemeForState(state)
+                                   : CGameOidAI::_getMotionSchemeForState(state);
+    }
 
 private:
     void _releaseDeepProbe();

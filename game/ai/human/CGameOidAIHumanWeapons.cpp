@@ -14,14 +14,14 @@ bool CGameOidAIHuman::CanDeepProbe() const
 
 bool CGameOidAIHuman::CanZombify() const
 {
-    return !IsDead() && !mbZombie && !IsShrunk() && !mpSnatcher;
+    return !IsDead() && !IsZombie() && !IsShrunk() && !mpSnatcher;
 }
 
 void CGameOidAIHuman::TransformToZombie(bool)
 {
-    if (mbZombie)
+    if (IsZombie())
         return;
-    mbZombie = true;
+    SetZombie(true);
     if (const CParamBlockWeaponZombieGun* rules = CParamBlockWeaponZombieGun::Instance())
     {
         const int32_t health = rules->GetZombieHealth();
@@ -65,7 +65,7 @@ void CGameOidAIHuman::UpdateBrainDrain(float dt)
 
 void CGameOidAIHuman::PreCollideUpdate(float dt)
 {
-    CGameOidProp::PreCollideUpdate(dt);
+    CGameOidAI::PreCollideUpdate(dt);
     UpdateBrainDrain(dt);
 }
 

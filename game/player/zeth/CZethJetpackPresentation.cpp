@@ -230,7 +230,7 @@ void CZethJetpackPresentation::_createEMPEffect()
     if (!mpEMPArchetype)
         return;
     CVisual* visual = mpEMPArchetype->MakeVisual();
-    mpEMPEffect = visual ? static_cast<CEffect*>(visual->GetAs(&CEffect::s_ClassInfo)) : nullptr;
+    mpEMPEffect = CEffect::FromVisual(visual);
     if (!mpEMPEffect)
     {
         CVisual::DestroyObject(visual);

@@ -121,7 +121,7 @@ void CSimpleProjectile::Initialize(const Qorv::Vector3& pos, const Qorv::Vector3
         if (auto* effect = ObjectReferenceAs<CVisualArchetype>(fx->mpEffectArchetype))
         {
             CVisual* visual = effect->MakeVisual();
-            mpEffect = visual ? static_cast<CEffect*>(visual->GetAs(&CEffect::s_ClassInfo)) : nullptr;
+            mpEffect = CEffect::FromVisual(visual);
             if (visual && !mpEffect)
                 CVisual::DestroyObject(visual);
         }
@@ -290,7 +290,7 @@ void CSimpleProjectile::DoEffects(CEffectArchetype* effect, CSoundArchetype* sou
     if (effect)
     {
         CVisual* visual = effect->MakeVisual();
-        if (auto* made = visual ? static_cast<CEffect*>(visual->GetAs(&CEffect::s_ClassInfo)) : nullptr)
+        if (auto* made = CEffect::FromVisual(visual))
         {
             made->SetPos(pos);
             made->DoFireAndForget(); // enables it and hands it to the fire-and-forget list

@@ -21,7 +21,7 @@ CMissileLandingSite::CMissileLandingSite(CGameObject& shell, const Qorv::Vector3
     if (world && world->mpMissileWarningEffect)
     {
         CVisual* visual = world->mpMissileWarningEffect->MakeVisual();
-        mpMarker = visual ? static_cast<CEffect*>(visual->GetAs(&CEffect::s_ClassInfo)) : nullptr;
+        mpMarker = CEffect::FromVisual(visual);
         if (mpMarker)
         {
             mpMarker->SetPos(mPosition);

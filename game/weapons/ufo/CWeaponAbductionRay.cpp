@@ -123,7 +123,7 @@ bool CWeaponAbductionRay::_setWeaponParams(const CParamBlockWeapon* params)
     for (int i = 0; i < 2; ++i)
     {
         CVisual* visual = archetypes[i] ? archetypes[i]->MakeVisual() : nullptr;
-        *effects[i] = visual ? static_cast<CEffect*>(visual->GetAs(&CEffect::s_ClassInfo)) : nullptr;
+        *effects[i] = CEffect::FromVisual(visual);
         if (visual && !*effects[i])
             CVisual::DestroyObject(visual);
         _showEffect(*effects[i], false);

@@ -2,6 +2,7 @@
 #include "engine/ai/Process.h"
 #include "engine/ai/ProcessParameters.h"
 #include "engine/core/math/Random.h"
+#include "platform/HostTime.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ManualClock.h"
 
@@ -215,31 +216,92 @@ TEST(ProcessManager, ExhaustedBudgetMovesTheStartToTheProcessAfterTheOneThatFoun
         processes.emplace_back(1, &log, i, 0.001);
     for (Recorder& p : processes)
         manager.AddProcess(&p, nullptr);
-    manager.Update(0.0f, 1.0f);
+    manager.Update(0.0f, 1.0f); // the processes cost nothing yet: the measure says cheap
     EXPECT_EQ((std::vector<int>{9, 8, 7, 6, 5, 4, 3, 2, 1, 0}), log); // newcomers go before equal frequencies
     for (Recorder& p : processes)
         p.mpClock = &clock;
-    // Each process costs 1 ms of a 4.5 ms budget. The clock is read by the
-    // first, fifth and ninth to run: the ninth finds the budget gone.
+    auto lastLeft = [&] {
+        std::vector<float> left;
+        for (Recorder& p : processes)
+            left.push_back(p.timesLeft.back());
+        return left;
+    };
+    auto expectLeft = [&](const std::vector<float>& expected, const char* update) {
+        const std::vector<float> left = lastLeft();
+        for (int i = 0; i < 10; ++i)
+            EXPECT_NEAR(expected[i], left[i], 1e-5f) << update << ", process " << i;
+    };
+
+    // Each process now costs 1 ms of a 4.5 ms budget. Taken for cheap, they
+    // are read once, at the first: the overrun goes unnoticed this once.
     log.clear();
     manager.Update(0.0f, 0.0045f);
     EXPECT_EQ((std::vector<int>{9, 8, 7, 6, 5, 4, 3, 2, 1, 0}), log);
-    const float expectedLeft[10] = {-0.0035f, -0.0035f, 0.0005f, 0.0005f, 0.0005f,
-                                    0.0005f,  0.0045f,  0.0045f, 0.0045f, 0.0045f};
-    for (int i = 0; i < 10; ++i)
-        EXPECT_NEAR(expectedLeft[i], processes[i].timesLeft.back(), 1e-5f) << "process " << i;
+    EXPECT_EQ(0u, manager.GetStartIndex());
+    expectLeft(std::vector<float>(10, 0.0045f), "unmeasured");
+
+    // The next update reads halfway: 5 ms are gone at the sixth (process 4),
+    // the next update starts after it, and from there on every process reads.
     log.clear();
     manager.Update(0.0f, 0.0045f);
-    EXPECT_EQ((std::vector<int>{0, 9, 8, 7, 6, 5, 4, 3, 2, 1}), log) << "every due process still runs";
+    EXPECT_EQ((std::vector<int>{9, 8, 7, 6, 5, 4, 3, 2, 1, 0}), log) << "every due process still runs";
+    expectLeft({-0.0045f, -0.0035f, -0.0025f, -0.0015f, -0.0005f, 0.0045f, 0.0045f, 0.0045f, 0.0045f, 0.0045f},
+               "halfway");
+
+    // Known dear, every process reads: the sixth to run (process 8) finds 0.5 ms
+    // over, and the start moves after it.
     log.clear();
     manager.Update(0.0f, 0.0045f);
-    EXPECT_EQ((std::vector<int>{1, 0, 9, 8, 7, 6, 5, 4, 3, 2}), log);
+    EXPECT_EQ((std::vector<int>{3, 2, 1, 0, 9, 8, 7, 6, 5, 4}), log);
+    expectLeft({0.0015f, 0.0025f, 0.0035f, 0.0045f, -0.0045f, -0.0035f, -0.0025f, -0.0015f, -0.0005f, 0.0005f},
+               "dear");
+    log.clear();
+    manager.Update(0.0f, 0.0045f);
+    EXPECT_EQ((std::vector<int>{7, 6, 5, 4, 3, 2, 1, 0, 9, 8}), log);
 
     // Without the budget flag each process is told the whole budget.
     manager.SetBudgetFlag(false);
     manager.Update(0.0f, 0.0045f);
     for (Recorder& p : processes)
         EXPECT_FLOAT_EQ(0.0045f, p.timesLeft.back());
+}
+
+namespace {
+
+uint64_t guClockReads = 0;
+
+uint64_t countedTicks()
+{
+    ++guClockReads;
+    return Qorv::Platform::kTicksPerSecond;
+}
+
+} // namespace
+
+// Processes far cheaper than the budget read the clock once per update, and
+// halfway in every other one, which keeps the measure of their cost fresh.
+TEST(ProcessManager, CheapProcessesReadTheClockOnceAndHalfwayEveryOtherUpdate)
+{
+    ProcessManager manager;
+    std::vector<Recorder> processes;
+    processes.reserve(60);
+    for (int i = 0; i < 60; ++i)
+        processes.emplace_back(1);
+    for (Recorder& p : processes)
+        manager.AddProcess(&p, nullptr);
+    Qorv::Platform::SetTickSource(countedTicks);
+    manager.Update(0.0f, 0.001f); // unmeasured: the first two read, then the measure
+    std::vector<uint64_t> reads;
+    for (int update = 0; update < 4; ++update)
+    {
+        guClockReads = 0;
+        manager.Update(0.0f, 0.001f);
+        reads.push_back(guClockReads);
+    }
+    Qorv::Platform::SetTickSource(nullptr);
+    EXPECT_EQ((std::vector<uint64_t>{1, 2, 1, 2}), reads);
+    for (const Recorder& p : processes)
+        EXPECT_EQ(5u, p.timesLeft.size());
 }
 
 TEST(ProcessManager, ZeroBudgetMakesTheFirstDueProcessFindItGone)
@@ -275,6 +337,10 @@ TEST(ProcessManager, TimesAccumulateDtAndResetOnRun)
     // An entry that never runs still ages.
     EXPECT_NEAR(0.6f, manager.GetEntry(0).mfSinceScheduled, 1e-5f);
     EXPECT_NEAR(0.6f, manager.GetEntry(0).mfSinceLastRun, 1e-5f);
+    // The update of the last run, counted as GetFrame counts; 0 for never.
+    EXPECT_EQ(p.ranFrames.back(), manager.GetLastRunFrame(1));
+    EXPECT_EQ(0u, manager.GetLastRunFrame(0));
+    EXPECT_EQ(0u, manager.GetLastRunFrame(2)) << "past the schedule";
 }
 
 TEST(ProcessManager, AddThenRemoveBeforeAnUpdateLeavesTheScheduleAndCallsNoStop)

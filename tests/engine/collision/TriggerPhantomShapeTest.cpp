@@ -10,6 +10,7 @@
 #include "engine/collision/PhysicsManager.h"
 #include "engine/collision/TriggerPhantomShape.h"
 #include "engine/core/math/Vector3.h"
+#include "engine/core/memory/Memory.h"
 #include "platform/physics/Body.h"
 #include "platform/physics/Shape.h"
 #include "tests/support/MotionExpect.h"
@@ -182,6 +183,32 @@ TEST_F(TriggerPhantomShapeTest, AnOwnerDestroyedBeforeTheLeavesAreProcessedIsNot
     TriggerPhantomShape::ProcessDeferredLeaves();
     ASSERT_EQ(1u, mZoneOwner.left.size());
     EXPECT_EQ(nullptr, mZoneOwner.left[0]);
+}
+
+// A zone sweeping a crowd meets new highs of overlapping bodies long after it
+// was placed; until the crowd outgrows the zone's first room, none of them
+// costs the step an allocation.
+TEST_F(TriggerPhantomShapeTest, ACrowdEnteringOneByOneAfterTheFirstAllocatesNothing)
+{
+    MakeZone(mZoneOwner, {4, 4, 4});
+    std::vector<CGameRigidBody*> crowd;
+    for (int i = 0; i < TriggerPhantomShape::kOverlapRoom; ++i)
+        crowd.push_back(Make(Qorv::PhysicsKit::Shape::CreateSphere(0.1f), mOtherOwner,
+                             Qorv::PhysicsKit::MotionKind::Keyframed));
+    for (int i = 0; i < TriggerPhantomShape::kOverlapRoom; ++i)
+        crowd[i]->SetPosition(Qorv::Vector3(20.0f + (i % 8), 20.0f + (i / 8), 0));
+    crowd[0]->SetPosition(Qorv::Vector3(-3.5f, -3.5f, 0));
+    PhysicsManager::Poll(QorvTest::kTick30Hz);
+    ASSERT_EQ(1u, mZoneOwner.entered.size());
+
+    const uint64_t before = Qorv::Memory::GetAllocationCount();
+    for (int i = 1; i < TriggerPhantomShape::kOverlapRoom; ++i)
+    {
+        crowd[i]->SetPosition(Qorv::Vector3(-3.5f + (i % 8), -3.5f + (i / 8), 0));
+        PhysicsManager::Poll(QorvTest::kTick30Hz);
+    }
+    EXPECT_EQ(before, Qorv::Memory::GetAllocationCount());
+    EXPECT_EQ(static_cast<size_t>(TriggerPhantomShape::kOverlapRoom), mZoneOwner.entered.size());
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include "engine/core/asset/UidRegistry.h"
 #include "framework/anim/CAnimObjectArchetype.h"
+#include "framework/object/CRuntimeTypeInfo.h"
 #include "game/ai/CAIArchetype.h"
 #include "game/ai/CGameOidAIMech.h"
 #include "game/ai/CParamBlockAIMech.h"
@@ -173,27 +174,27 @@ TEST_F(AIArchetypeTest, AMadeHumanTakesTheArchetypesBlocksAndBehaviours)
     EXPECT_EQ(Find<CParamBlockAI_Base>(kArchCivilianAI), human->GetAIParameterBlock());
     EXPECT_EQ(2, human->GetFaction());
     EXPECT_EQ(20.0f, human->GetHealth());
-    auto* standing = static_cast<B_Wander*>(human->GetBehaviorSlot(CGameOidAI::kSlotDefault));
+    auto* standing = static_cast<B_Wander*>(human->GetBehaviorSlot(CGameOidAI::kBehaviorDefault));
     ASSERT_NE(nullptr, standing);
     EXPECT_EQ(CAIArchetype::GetDefaultBehaviorParams(), standing->GetBlock());
     for (auto slot :
-         {CGameOidAI::kSlotCombat, CGameOidAI::kSlotCombatMech, CGameOidAI::kSlotCombatSaucer, CGameOidAI::kSlotCustom})
+         {CGameOidAI::kBehaviorCombat, CGameOidAI::kBehaviorCombatMech, CGameOidAI::kBehaviorCombatSaucer, CGameOidAI::kBehaviorCustom})
         EXPECT_EQ(nullptr, human->GetBehaviorSlot(slot)) << slot;
 
     auto* armed = static_cast<CGameOidAIHuman*>(Make(*full)->GetAs(&CGameOidAIHuman::s_ClassInfo));
     ASSERT_NE(nullptr, armed);
-    B_Base* combat = armed->GetBehaviorSlot(CGameOidAI::kSlotCombat);
+    B_Base* combat = armed->GetBehaviorSlot(CGameOidAI::kBehaviorCombat);
     ASSERT_NE(nullptr, combat);
-    EXPECT_EQ(combat, armed->GetBehaviorSlot(CGameOidAI::kSlotCombatMech)) << "one behaviour for the same block";
+    EXPECT_EQ(combat, armed->GetBehaviorSlot(CGameOidAI::kBehaviorCombatMech)) << "one behaviour for the same block";
     EXPECT_EQ(2, combat->GetReferenceCount());
-    auto* saucer = static_cast<B_Wander*>(armed->GetBehaviorSlot(CGameOidAI::kSlotCombatSaucer));
+    auto* saucer = static_cast<B_Wander*>(armed->GetBehaviorSlot(CGameOidAI::kBehaviorCombatSaucer));
     ASSERT_NE(nullptr, saucer);
     EXPECT_EQ(Find<CParamBlockBehavior_Wander>(kArchOtherWander), saucer->GetBlock());
-    auto* custom = static_cast<B_Wander*>(armed->GetBehaviorSlot(CGameOidAI::kSlotCustom));
+    auto* custom = static_cast<B_Wander*>(armed->GetBehaviorSlot(CGameOidAI::kBehaviorCustom));
     ASSERT_NE(nullptr, custom);
     EXPECT_EQ(Find<CParamBlockBehavior_Wander>(kArchOtherWander), custom->GetBlock());
     EXPECT_NE(static_cast<B_Base*>(custom), static_cast<B_Base*>(saucer));
-    auto* own = static_cast<B_Wander*>(armed->GetBehaviorSlot(CGameOidAI::kSlotDefault));
+    auto* own = static_cast<B_Wander*>(armed->GetBehaviorSlot(CGameOidAI::kBehaviorDefault));
     ASSERT_NE(nullptr, own);
     EXPECT_EQ(Find<CParamBlockBehavior_Wander>(kArchWander), own->GetBlock());
 }
@@ -228,8 +229,8 @@ TEST_F(AIArchetypeTest, TheAIBlocksClassPicksTheActor)
         auto* actor = static_cast<CGameOidAI*>(made->GetAs(&CGameOidAI::s_ClassInfo));
         ASSERT_NE(nullptr, actor) << c.actor->GetName();
         EXPECT_EQ(c.block, actor->GetAIParameterBlock());
-        EXPECT_EQ(1, actor->GetAIProp()->GetFaction()) << "the block's faction";
-        EXPECT_EQ(made, static_cast<CGameObject*>(actor->GetAIProp()));
-        EXPECT_NE(nullptr, actor->GetBehaviorSlot(CGameOidAI::kSlotDefault));
+        EXPECT_EQ(1, actor->GetFaction()) << "the block's faction";
+        EXPECT_EQ(made, static_cast<CGameObject*>(actor));
+        EXPECT_NE(nullptr, actor->GetBehaviorSlot(CGameOidAI::kBehaviorDefault));
     }
 }

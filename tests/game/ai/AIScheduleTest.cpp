@@ -35,15 +35,16 @@ using Qorv::ProcessParameters;
 
 constexpr float kTick = 0.0333667f;
 
-// An AI actor without a prop: enabling it puts its agent on the schedule.
+// An AI actor whose enabling only puts its agent on the schedule.
 class FakeActor : public CGameOidAI
 {
 public:
     explicit FakeActor(const char* name = "Fake") : mpName(name) {}
     void UpdateAIState() override
     {
+        // Counted only: these actors' behaviours are set on their agents, not chosen.
         ++updates;
-        CGameOidAI::UpdateAIState();
+        Qorv::CallTrace::Record("FakeActor::UpdateAIState");
     }
     void Enable() { _enableAgent(); }
     void Disable() { _disableAgent(); }
@@ -242,9 +243,12 @@ TEST_F(AISchedule, TheSharedPerceptionScansAndThenSelects)
         Poll();
     std::vector<std::string> steps;
     for (unsigned int i = 0; i < Qorv::CallTrace::Count(); ++i)
-        if (std::string(Qorv::CallTrace::Step(i)).rfind("CGameOidAI::", 0) == 0)
-            steps.push_back(Qorv::CallTrace::Step(i));
-    const std::vector<std::string> expected = {"CGameOidAI::CalculateInterestingObjects", "CGameOidAI::UpdateAIState"};
+    {
+        const std::string step = Qorv::CallTrace::Step(i);
+        if (step == "CGameOidAI::CalculateInterestingObjects" || step == "FakeActor::UpdateAIState")
+            steps.push_back(step);
+    }
+    const std::vector<std::string> expected = {"CGameOidAI::CalculateInterestingObjects", "FakeActor::UpdateAIState"};
     EXPECT_EQ(expected, steps);
 }
 
@@ -391,4 +395,39 @@ TEST_F(AISchedule, TheFirstPollWithAgentsAfterALevelLoadLogsTheirCount)
     const std::vector<std::string> expected = {"AI: 5 agents on the schedule, perceive and behaviour every 3 ticks",
                                                "AI: 4 agents on the schedule, perceive and behaviour every 3 ticks"};
     EXPECT_EQ(expected, log.Texts(Qorv::Log::kInfo));
+}
+
+// The debug listing names each scheduled actor with its two entries and the
+// poll each last ran in; an actor taken off the schedule is not listed, and
+// nothing is listed above the debug level.
+TEST_F(AISchedule, TheDebugListingNamesEachScheduledActorWithItsEntries)
+{
+    FakeActor* first = Make("First");
+    FakeActor* gone = Make("Gone");
+    first->Enable();
+    gone->Enable();
+    for (int i = 0; i < 4; ++i)
+        Poll();
+    gone->Disable();
+    Poll();
+    const ProcessParameters* sense = findEntry(Perceive(), &GameAIProcess::Perceive::Default(), first->GetAgent());
+    const ProcessParameters* act = findEntry(Behaviors(), &GameAIProcess::Behavior::Default(), first->GetAgent());
+    ASSERT_NE(nullptr, sense);
+    ASSERT_NE(nullptr, act);
+    // The last poll of the three that ends at this one whose count leaves the phase.
+    auto lastRun = [&](const ProcessParameters& entry) { return muPoll - (muPoll + 3 - entry.muPhase) % 3; };
+
+    QorvTest::LogCapture log;
+    AIManager::LogSchedule();
+    EXPECT_TRUE(log.Lines().empty()) << "debug output only";
+    const Qorv::Log::ELevel level = Qorv::Log::GetLevel();
+    Qorv::Log::SetLevel(Qorv::Log::kDebug);
+    AIManager::LogSchedule();
+    Qorv::Log::SetLevel(level);
+    const std::vector<std::string> expected = {"AI: schedule at poll " + std::to_string(muPoll),
+                                               "AI: First: perceive every 3, phase " + std::to_string(sense->muPhase) +
+                                                   ", last ran at poll " + std::to_string(lastRun(*sense)) +
+                                                   "; behaviour every 3, phase " + std::to_string(act->muPhase) +
+                                                   ", last ran at poll " + std::to_string(lastRun(*act))};
+    EXPECT_EQ(expected, log.Texts(Qorv::Log::kDebug));
 }

@@ -153,8 +153,8 @@ TEST_F(PerceptionTest, SensingIsStrictAtTheAwarenessAndPeripheralRadii)
         EXPECT_EQ(c.sensed ? hostile : nullptr, observer->GetMostInterestingObject()) << c.what;
         if (c.sensed)
         {
-            EXPECT_EQ(CGameOidAI::kInterestHostile, observer->GetMostInterestingObjectType()) << c.what;
-            EXPECT_EQ(CGameOidAI::kPriorityHostile, observer->GetFocusPriority()) << c.what;
+            EXPECT_EQ(kInterestHostile, observer->GetMostInterestingObjectType()) << c.what;
+            EXPECT_EQ(CGameOidAI::kFocusHostile, observer->GetFocusPriority()) << c.what;
             EXPECT_EQ(100.0f, observer->GetFear()) << c.what;
             EXPECT_TRUE(observer->HasScaryObject()) << c.what;
         }
@@ -178,9 +178,9 @@ TEST_F(PerceptionTest, HeightHidesActorsButNotAvatars)
     Play(zeth);
     observer->CalculateInterestingObjects();
     EXPECT_EQ(&zeth, observer->GetMostInterestingObject());
-    EXPECT_EQ(CGameOidAI::kInterestHostile, observer->GetMostInterestingObjectType());
-    EXPECT_EQ(CGameOidAI::kPriorityHostile, observer->GetFocusPriority());
-    EXPECT_TRUE(observer->GetAIFlags() & CGameOidAI::kAIFlagAvatarInSight);
+    EXPECT_EQ(kInterestHostile, observer->GetMostInterestingObjectType());
+    EXPECT_EQ(CGameOidAI::kFocusHostile, observer->GetFocusPriority());
+    EXPECT_TRUE(observer->GetAIFlags() & CGameOidAI::kAIFlagAvatarSeen);
     EXPECT_EQ(1, Traced("CHeatManager::NoteAvatarSeen"));
 }
 
@@ -194,18 +194,18 @@ TEST_F(PerceptionTest, AnUnidentifiedAvatarIsAnInterestWithoutFear)
     Play(zeth);
     observer->CalculateInterestingObjects();
     EXPECT_EQ(&zeth, observer->GetMostInterestingObject());
-    EXPECT_EQ(CGameOidAI::kInterestUnidentified, observer->GetMostInterestingObjectType());
-    EXPECT_EQ(CGameOidAI::kPriorityInterest, observer->GetFocusPriority());
+    EXPECT_EQ(kInterestUnidentified, observer->GetMostInterestingObjectType());
+    EXPECT_EQ(CGameOidAI::kFocusInterest, observer->GetFocusPriority());
     EXPECT_EQ(0.0f, observer->GetFear());
     EXPECT_FALSE(observer->HasScaryObject());
     EXPECT_EQ(0, Traced("CHeatManager::NoteAvatarSeen"));
-    EXPECT_TRUE(observer->GetAIFlags() & CGameOidAI::kAIFlagAvatarInSight);
+    EXPECT_TRUE(observer->GetAIFlags() & CGameOidAI::kAIFlagAvatarSeen);
 
     observer->ChangeState(CGameOidProp::kStateCarried);
     zeth.SetPosition(Vector3(0, 0, 3));
     observer->CalculateInterestingObjects();
-    EXPECT_FALSE(observer->GetAIFlags() & CGameOidAI::kAIFlagAvatarInSight);
-    EXPECT_EQ(CGameOidAI::kInterestUnidentified, observer->GetMostInterestingObjectType()) << "nothing else happens";
+    EXPECT_FALSE(observer->GetAIFlags() & CGameOidAI::kAIFlagAvatarSeen);
+    EXPECT_EQ(kInterestUnidentified, observer->GetMostInterestingObjectType()) << "nothing else happens";
 }
 
 // A cloaked avatar is ignored unless it already is the focus.
@@ -217,15 +217,15 @@ TEST_F(PerceptionTest, ACloakedAvatarIsSensedOnlyAsTheFocus)
     Play(saucer);
     observer->CalculateInterestingObjects();
     EXPECT_EQ(nullptr, observer->GetMostInterestingObject());
-    EXPECT_FALSE(observer->GetAIFlags() & CGameOidAI::kAIFlagAvatarInSight);
+    EXPECT_FALSE(observer->GetAIFlags() & CGameOidAI::kAIFlagAvatarSeen);
 
     observer->ForceAlertHostile(0);
     ASSERT_EQ(&saucer, observer->GetMostInterestingObject());
-    EXPECT_EQ(CGameOidAI::kPriorityForced, observer->GetFocusPriority());
+    EXPECT_EQ(CGameOidAI::kFocusForced, observer->GetFocusPriority());
     observer->CalculateInterestingObjects();
     EXPECT_EQ(&saucer, observer->GetMostInterestingObject());
-    EXPECT_EQ(CGameOidAI::kPriorityForced, observer->GetFocusPriority()) << "a lower sighting keeps the priority";
-    EXPECT_TRUE(observer->GetAIFlags() & CGameOidAI::kAIFlagAvatarInSight);
+    EXPECT_EQ(CGameOidAI::kFocusForced, observer->GetFocusPriority()) << "a lower sighting keeps the priority";
+    EXPECT_TRUE(observer->GetAIFlags() & CGameOidAI::kAIFlagAvatarSeen);
 }
 
 // The sight ray meets what layer 14 meets: a body on layer 13 hides the
@@ -268,7 +268,7 @@ TEST_F(PerceptionTest, TheSightRayIsBlockedOnTheLayersItMeets)
 TEST_F(PerceptionTest, AZombieOnlyFocusesLivingHostileHumans)
 {
     CGameOidAIHuman* zombie = Human(Vector3(0, 0, 0), &mOtherAI);
-    zombie->mbZombie = true;
+    zombie->SetZombie(true);
     mOtherAI.mfIdentifyRange = 400.0f;
     CGameOidAIHuman* dead = Human(Vector3(0, 0, 2), &mHostileAI);
     dead->Kill();
@@ -277,24 +277,24 @@ TEST_F(PerceptionTest, AZombieOnlyFocusesLivingHostileHumans)
     EXPECT_EQ(nullptr, zombie->GetMostInterestingObject());
 
     CGameOidAIHuman* living = Human(Vector3(1, 0, 4), &mHostileAI);
-    living->mbZombie = true; // a hostile zombie too is priority 2 to a zombie
+    living->SetZombie(true); // a hostile zombie too is priority 2 to a zombie
     zombie->CalculateInterestingObjects();
     EXPECT_EQ(living, zombie->GetMostInterestingObject());
-    EXPECT_EQ(CGameOidAI::kPriorityHostile, zombie->GetFocusPriority());
+    EXPECT_EQ(CGameOidAI::kFocusHostile, zombie->GetFocusPriority());
     (void)friendly;
 
     // To an actor that is no zombie, a hostile zombie is priority 3 and a dead body an interest.
     CGameOidAIHuman* observer = Human(Vector3(0, 0, 1), &mOtherAI);
-    int priority = CGameOidAI::kPriorityNone;
-    EXPECT_EQ(CGameOidAI::kInterestHostile, observer->_getInterestingObjectType(living, 9.0f, priority));
-    EXPECT_EQ(CGameOidAI::kPriorityHostileZombie, priority);
-    EXPECT_EQ(CGameOidAI::kInterestDeadBody, observer->_getInterestingObjectType(dead, 1.0f, priority));
-    EXPECT_EQ(CGameOidAI::kInterestUnidentified, observer->_getInterestingObjectType(dead, 400.0f, priority));
+    CGameOidAI::EFocusObjectPriority priority = CGameOidAI::kFocusNone;
+    EXPECT_EQ(kInterestHostile, observer->_getInterestingObjectType(living, 9.0f, priority));
+    EXPECT_EQ(CGameOidAI::kFocusHostileZombie, priority);
+    EXPECT_EQ(kInterestDeadBody, observer->_getInterestingObjectType(dead, 1.0f, priority));
+    EXPECT_EQ(kInterestUnidentified, observer->_getInterestingObjectType(dead, 400.0f, priority));
     friendly->SetMovingSubState(CGameOidAI::kMovingRunFear);
-    EXPECT_EQ(CGameOidAI::kInterestFrightened, observer->_getInterestingObjectType(friendly, 4.0f, priority));
+    EXPECT_EQ(kInterestFrightenedActor, observer->_getInterestingObjectType(friendly, 4.0f, priority));
     friendly->SetMovingSubState(CGameOidAI::kMovingWalk);
-    EXPECT_EQ(CGameOidAI::kInterestWalking, observer->_getInterestingObjectType(friendly, 4.0f, priority));
-    EXPECT_EQ(CGameOidAI::kInterestNone, observer->_getInterestingObjectType(friendly, 25.0f, priority));
+    EXPECT_EQ(kInterestWalkingActor, observer->_getInterestingObjectType(friendly, 4.0f, priority));
+    EXPECT_EQ(kInterestNone, observer->_getInterestingObjectType(friendly, 25.0f, priority));
 }
 
 // A heard scare falls linearly from full fear at the point to nothing at the
@@ -312,7 +312,7 @@ TEST_F(PerceptionTest, AHeardScareFallsOffWithDistance)
     EXPECT_FALSE(atRange->HasScaryObject());
     EXPECT_TRUE(half->GetAIFlags() & CGameOidAI::kAIFlagFleeWhenForcedDefault);
     EXPECT_EQ(&zeth, half->GetMostInterestingObject());
-    EXPECT_EQ(CGameOidAI::kPriorityHostile, half->GetFocusPriority());
+    EXPECT_EQ(CGameOidAI::kFocusHostile, half->GetFocusPriority());
     EXPECT_EQ(nullptr, atRange->GetMostInterestingObject());
 
     // Not additive: a smaller scare changes nothing, a larger adds the difference.
@@ -335,15 +335,15 @@ TEST_F(PerceptionTest, AForcedTargetIsKeptUntilDestroyed)
     ASSERT_LE(target->GetHealth(), 0.0f);
     observer->ForceAttackObject(target);
     EXPECT_EQ(target, observer->GetMostInterestingObject());
-    EXPECT_EQ(CGameOidAI::kPriorityForced, observer->GetFocusPriority());
+    EXPECT_EQ(CGameOidAI::kFocusForced, observer->GetFocusPriority());
     EXPECT_EQ(1600.0f, observer->CalculateMostInterestingObjectDistSquared());
 
     mHumans.erase(std::find(mHumans.begin(), mHumans.end(), target));
     CGameObject::DestroyObject(target);
     CGameObject::PurgeDeadObjects();
     EXPECT_EQ(nullptr, observer->GetMostInterestingObject());
-    EXPECT_EQ(CGameOidAI::kInterestNone, observer->GetMostInterestingObjectType());
-    EXPECT_EQ(CGameOidAI::kPriorityNone, observer->GetFocusPriority());
+    EXPECT_EQ(kInterestNone, observer->GetMostInterestingObjectType());
+    EXPECT_EQ(CGameOidAI::kFocusNone, observer->GetFocusPriority());
 
     CGameOidAIHuman* dying = Human(Vector3(0, 0, -10), &mAI); // out of sight: no dead body to notice
     observer->ForceAttackObject(dying);
@@ -354,7 +354,7 @@ TEST_F(PerceptionTest, AForcedTargetIsKeptUntilDestroyed)
     // Fleeing from a forced object: "Max Fear", flight forced.
     observer->ForceFleeFromObject(dying);
     EXPECT_EQ(100.0f, observer->GetFear());
-    EXPECT_TRUE(observer->GetAIFlags() & CGameOidAI::kAIFlagFleeForced);
+    EXPECT_TRUE(observer->GetAIFlags() & CGameOidAI::kAIFlagForcedFlee);
 }
 
 // A focus expires 6000 ms after it was set.
@@ -384,5 +384,5 @@ TEST_F(PerceptionTest, AlertingToAMissingPlayerDoesNothing)
     EXPECT_EQ(3u, log.Texts(Qorv::Log::kWarning).size());
     observer->ForceAlertHostile(0);
     EXPECT_EQ(&zeth, observer->GetMostInterestingObject());
-    EXPECT_EQ(CGameOidAI::kInterestHostile, observer->GetMostInterestingObjectType());
+    EXPECT_EQ(kInterestHostile, observer->GetMostInterestingObjectType());
 }

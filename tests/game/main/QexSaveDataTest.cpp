@@ -6,6 +6,7 @@
 
 #include "engine/core/io/SaveDataManager.h"
 #include "engine/core/memory/Memory.h"
+#include "engine/core/system/CallTrace.h"
 #include "engine/core/system/Kernel.h"
 #include "engine/gfx/device/ColorFormat.h"
 #include "engine/gfx/texture/Raster.h"
@@ -22,6 +23,7 @@
 #include "game/missions/CMissionTotalsParamBlock.h"
 #include "game/missions/CParamBlockInitUnlockState.h"
 #include "game/missions/CParamBlockSaveBanner.h"
+#include "game/missions/CParamBlockUpgradeRequirement.h"
 #include "game/missions/LuaLibQex.h"
 #include "game/player/CCameraAvatar.h"
 #include "game/player/ProtoControls.h"
@@ -426,6 +428,78 @@ TEST_F(QexSaveData, InventoryFieldsSitAtTheirOffsetsAndComeBack)
     totals.SetMaxNumber(1, CInventoryManager::kMissionDataStory, 4);
     inventory().SetUpgradeLevel(0, 2, 1, false); // what the next level load recomputes
     EXPECT_EQ(Encode(), r);
+}
+
+// The demo's first upgrade: the level's "AbductDrain1" gives the abduction
+// ray's set 0 level 1 for one prop drained to death (general item 22).
+InventoryParams::SRequirementDataBlock abductDrain1()
+{
+    InventoryParams::SRequirementDataBlock block;
+    block.Reset();
+    block.meUpgradeable = CInventoryManager::kUpgradeableAbductRay;
+    block.miSetIndex = 0;
+    block.miLevel = 1;
+    block.mabUse[0] = true;
+    block.maiIndex[0] = 22;
+    block.mauCount[0] = 1;
+    return block;
+}
+
+std::vector<std::string> sRayUpgrades; // "set/effects flag" of each callback
+
+void rayUpgraded(CInventoryManager::EUpgradeable, unsigned short set, void*)
+{
+    sRayUpgrades.push_back(std::to_string(set) + "/" + (inventory().GetNotifyOnUpgrade() ? "1" : "0"));
+}
+
+// The level reached by a drain is told and calls the ray's callback; saved
+// and loaded into a fresh inventory, it comes back at the next level load
+// (whose blocks enter the requirements again) without a word, a notification
+// or an autosave.
+TEST_F(QexSaveData, TheRaysDrainLevelComesBackSilentlyAfterTheNextLevelLoad)
+{
+    CInventoryManager& inv = inventory();
+    const Spec drained(static_cast<CInventoryManager::EInventoryItemGeneral>(22));
+    sRayUpgrades.clear();
+    // The level asks for an autosave; on, it would write the slot mid-test.
+    const bool autosave = CSaveData::IsAutosaveEnabled();
+    const int autosaveSlot = CSaveData::GetAutosaveSlot();
+    mSave->EnableAutosave(false, static_cast<unsigned int>(autosaveSlot), false);
+    Qorv::CallTrace::Enable(true);
+    inv.SetUpgradeableUnlockState(CInventoryManager::kUpgradeableAbductRay, true, false);
+    ASSERT_TRUE(inv.InitRequirement(abductDrain1()));
+    inv.RegisterUpgradeCallback(CInventoryManager::kUpgradeableAbductRay, rayUpgraded, nullptr);
+    Record r;
+    {
+        QorvTest::LogCapture log;
+        inv.IncrementItemCount(drained);
+        EXPECT_EQ(log.Texts(Qorv::Log::kInfo), std::vector<std::string>{"Inventory: ABDUCTRAY set 0 level 1"});
+        EXPECT_EQ(sRayUpgrades, std::vector<std::string>{"0/1"});
+        ASSERT_EQ(inv.GetUpgradeLevel(CInventoryManager::kUpgradeableAbductRay, 0), 1u);
+        r = Encode();
+    }
+
+    resetProgress();
+    EXPECT_EQ(inv.GetUpgradeLevel(CInventoryManager::kUpgradeableAbductRay, 0), 0u) << "a fresh inventory";
+    const std::string slot = mScratch.Read("Slot1");
+    Qorv::CallTrace::Enable(true);
+    QorvTest::LogCapture log;
+    ASSERT_TRUE(mSave->LoadAsBinary(r.data()));
+    EXPECT_EQ(inv.GetItemCount(drained), 1u);
+    ASSERT_TRUE(inv.InitRequirement(abductDrain1()));
+    inv.RegisterUpgradeCallback(CInventoryManager::kUpgradeableAbductRay, rayUpgraded, nullptr);
+    CInventoryManager::PostLevelLoad();
+    EXPECT_EQ(inv.GetUpgradeLevel(CInventoryManager::kUpgradeableAbductRay, 0), 1u);
+    EXPECT_EQ(sRayUpgrades, (std::vector<std::string>{"0/1", "0/0"})) << "the callback, without effects";
+    EXPECT_TRUE(log.Texts(Qorv::Log::kInfo).empty());
+    unsigned int notices = 0;
+    for (unsigned int i = 0; i < Qorv::CallTrace::Count(); ++i)
+        notices += std::strcmp(Qorv::CallTrace::Step(i), "CInventoryManager::QueueUpgradeNotification") == 0;
+    EXPECT_EQ(notices, 0u);
+    EXPECT_EQ(slot, mScratch.Read("Slot1")) << "nothing written";
+    inv.UnregisterUpgradeCallback(CInventoryManager::kUpgradeableAbductRay);
+    Qorv::CallTrace::Enable(false);
+    mSave->EnableAutosave(autosave, static_cast<unsigned int>(autosaveSlot), false);
 }
 
 // Fields that hold bits or values the game never writes refuse the record

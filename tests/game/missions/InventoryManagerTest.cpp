@@ -470,8 +470,11 @@ TEST_F(InventoryManagerTest, OneChangeMeetingTwoLevelsRunsEachLevelsCallbackAuto
     inv.SetUpgradeableUnlockState(0, true, false);
     SCallbackLog log;
     inv.RegisterUpgradeCallback(Inv::kUpgradeableDeepProbe, recordCallback, &log);
+    QorvTest::LogCapture told;
     inv.SetItemCount(General(0), 2);
     EXPECT_EQ(log.mCalls, (std::vector<std::string>{"0/0/1", "0/0/1"}));
+    EXPECT_EQ(told.Texts(Qorv::Log::kInfo),
+              (std::vector<std::string>{"Inventory: DEEPPROBE set 0 level 1", "Inventory: DEEPPROBE set 0 level 2"}));
     EXPECT_EQ(saves.miAutosaves, 2);
     EXPECT_EQ(Traced("CInventoryManager::QueueUpgradeNotification"), 2u);
     EXPECT_EQ(inv.GetUpgradeLevel(0, 0), 2u);
@@ -496,7 +499,11 @@ TEST_F(InventoryManagerTest, TheRecalculationAfterLoadingIsSilentAndTheOnlyWayAL
     EXPECT_EQ(inv.GetUpgradeLevel(0, 0), 0u) << "no save was loaded";
     inv.PostSaveGameLoad();
     Qorv::CallTrace::Enable(true);
-    Inv::PostLevelLoad();
+    {
+        QorvTest::LogCapture told;
+        Inv::PostLevelLoad();
+        EXPECT_TRUE(told.Texts(Qorv::Log::kInfo).empty()) << "restored levels are not told";
+    }
     EXPECT_EQ(inv.GetUpgradeLevel(0, 0), 2u);
     EXPECT_EQ(log.mCalls, (std::vector<std::string>{"0/0/0", "0/0/0"}));
     EXPECT_EQ(saves.miAutosaves, 0);

@@ -23,6 +23,7 @@
 #include "game/missions/LuaLibQex.h"
 #include "game/props/CGameOidProp.h"
 #include "game/props/CGameOidSatelliteAntenna.h"
+#include "game/props/CLocatorPropManager.h"
 #include "game/vehicles/CCarArchetype.h"
 #include "game/vehicles/CGameOidAICar.h"
 #include "game/vehicles/CParamBlockAICar.h"
@@ -120,6 +121,34 @@ TEST_F(LuaLibQexTest, TheListenerAndHypnotiseSwitchesNeedTheMainGameMode)
     EXPECT_EQ(mode->GetListenerMode(), CGameModeMain::kListenerIGCCamera);
     GameState::SetGameMode(previous);
     delete mode;
+}
+
+// The next locator update looks at every locator, and the props it spawns
+// show at once; an update of the main game mode lifts the fade-in block.
+TEST_F(LuaLibQexTest, SpawnAllInOuterRadiusAsksTheLocatorsForOneFullUpdateWithoutFadeIn)
+{
+    EXPECT_EQ(QorvTest::RunScript("qex.spawn_all_in_outer_radius()"), 0) << "no locator manager: only the fade";
+    EXPECT_FALSE(CGameOidProp::GetFadeInOnSpawn());
+    CGameMode* previous = GameState::GetGameMode();
+    auto* mode = new CGameModeMain(); // its end lifts a block no update lifted
+    delete mode;
+    GameState::SetGameMode(previous);
+    ASSERT_TRUE(CGameOidProp::GetFadeInOnSpawn());
+
+    const bool hadLocators = CLocatorPropManager::Instance() != nullptr;
+    CLocatorPropManager::Init();
+    ASSERT_EQ(QorvTest::RunScript("qex.spawn_all_in_outer_radius()"), 0);
+    EXPECT_TRUE(CLocatorPropManager::Instance()->GetFlags() & CLocatorPropManager::kFlagSpawnAllInOuter);
+    EXPECT_TRUE(CGameModeMain::IsPropFadeBlockRequested());
+    CLocatorPropManager::Update();
+    EXPECT_EQ(0, CLocatorPropManager::Instance()->GetFlags() & CLocatorPropManager::kFlagSpawnAllInOuter)
+        << "for one update";
+    mode = new CGameModeMain();
+    delete mode;
+    GameState::SetGameMode(previous);
+    EXPECT_TRUE(CGameOidProp::GetFadeInOnSpawn());
+    if (!hadLocators)
+        CLocatorPropManager::Shutdown();
 }
 
 // Outside a session game the host's scripts hear the event at once: its first

@@ -17,6 +17,7 @@
 #include "framework/media/CCutscene.h"
 #include "framework/media/CCutsceneData.h"
 #include "framework/visual/CVisual.h"
+#include "game/ai/CParamBlockAI_Base.h"
 #include "tests/framework/main/GameTestSupport.h"
 #include "tests/game/player/ZethContestSupport.h"
 #include "tests/support/MotionExpect.h"
@@ -104,7 +105,9 @@ TEST_F(ZethBodySnatchTest, TheAlienTakesTheHumansBodyHealthAndFactionOver)
     Qorv::RegisterForEvent(enter, countSnatchEvent, &entered);
     ASSERT_TRUE(Qorv::RegisterScriptCallback(enter, "OnEnter"));
     ContestHuman* human = MakeHuman("Dummy1", Vector3(4.0f, 0.0f, 6.0f), 0.5f);
-    human->miFaction = 5;
+    CParamBlockAI_Base faction5;
+    faction5.miFaction = 5;
+    human->SetAIParameterBlock(&faction5);
     human->ModifyHealth(-10.0f, kInflictorNone);
     CAnimObject* figure = human->GetAnimOb();
     ASSERT_NE(nullptr, figure);

@@ -28,6 +28,7 @@
 #include "framework/visual/CMeshArchetype.h"
 #include "framework/visual/CRenderWorld.h"
 #include "framework/visual/CVisual.h"
+#include "game/ai/CParamBlockAI_Base.h"
 #include "game/ai/human/CGameOidAIHuman.h"
 #include "game/main/CGameModeMain.h"
 #include "game/main/QexIni.h"
@@ -864,8 +865,10 @@ TEST_F(ZethPKTest, LeavingTheModeRunsItsStepsInOrder)
 // most 10,000) to the statistic.
 TEST_F(ZethPKTest, PickingUpTakesFactionThreeAndADropInASnatchedBodyTheHumans)
 {
+    CParamBlockAI_Base faction7;
+    faction7.miFaction = 7;
     CGameOidAIHuman body;
-    body.miFaction = 7;
+    body.SetAIParameterBlock(&faction7);
     mpZeth->Snatch(&body);
     mpZeth->SetFaction(7);
     PKProp* prop = PickUp();

@@ -42,17 +42,9 @@ using Qorv::Vector3;
 
 constexpr float kBallTick = 1.0f / 30.0f;
 
-// An AI actor: a prop that answers for the AI class.
-class BallActor : public CGameOidProp, public CGameOidAI
-{
-public:
-    void* GetAs(const void* classInfo) override
-    {
-        if (classInfo == &CGameOidAI::s_ClassInfo)
-            return static_cast<CGameOidAI*>(this);
-        return CGameOidProp::GetAs(classInfo);
-    }
-};
+// An AI actor of no kind of its own.
+class BallActor : public CGameOidAI
+{};
 
 // A fixed box of the collision world whose near face is at z = 39.
 class BallWall : public CRigidBodyOwner

@@ -40,17 +40,11 @@ using Qorv::Vector3;
 
 constexpr float kShrinkTick = 1.0f / 30.0f;
 
-// An AI actor: a prop that answers for the AI class with the class value given.
-class ShrinkActor : public CGameOidProp, public CGameOidAI
+// An AI actor with the class value given.
+class ShrinkActor : public CGameOidAI
 {
 public:
     explicit ShrinkActor(int aiClass) { miAIClass = aiClass; }
-    void* GetAs(const void* classInfo) override
-    {
-        if (classInfo == &CGameOidAI::s_ClassInfo)
-            return static_cast<CGameOidAI*>(this);
-        return CGameOidProp::GetAs(classInfo);
-    }
 };
 
 // The least human: an AI actor of the class it comes with.

@@ -423,6 +423,11 @@ TEST_F(DemoAlienData, TheFirstButtonMapBindsTheAliensControls)
         {33, 2},  // down held: the weapon selector
         {52, 7},  // B: the brain battle's shot
         {47, 8},  // minus: leave the snatched body
+        {72, 19}, // Z held: the saucer's abduction ray
+        {73, 6},  // A: the ray's pickup
+        {74, 4},  // 1: the ray abducts a human
+        {75, 7},  // B held: the ray drains
+        {76, 5},  // 2: the ray drops
     };
     const int entries = GameControls::GetTableEntryCount();
     EXPECT_EQ(GameControls::kFrameworkActions + int(std::size(bindings)), entries);

@@ -93,8 +93,9 @@ constexpr long kThrownFrames = 792 + kLeadInFrames;
 constexpr long kZapFrames = 938 + kLeadInFrames;
 
 // The solo run (data/demo_solo.input, front end Solo): Zeth has summoned the
-// saucer, flown in and out, summoned the mech and climbed into it.
-constexpr long kSoloFrames = 900;
+// saucer, flown in, abducted with its ray and flown out, summoned the mech
+// and climbed into it.
+constexpr long kSoloFrames = 1200;
 // The weapons at StageB: Zeth has blown up Ion1 and Ion2 with its ion bolt and
 // holds its ball lightning, none out yet; then mid-zap, the ball's magenta
 // arcs on Dummy2 (still alive) and Ball1.
@@ -114,6 +115,21 @@ constexpr long kBrainBattleFrames = 1200 + kLeadInFrames;
 constexpr long kRespawnFadeFrames = 913 + kLeadInFrames;
 // The README's run: the whole story of the second level after the front end.
 constexpr long kReadmeFrames = 2818 + kLeadInFrames;
+// The solo run's abduction ray, view 0 looking down on AbBarrel: Z is held
+// from frame 470 and the ray offers AbBarrel, its with-target reticule on the
+// ground below the saucer, just before A picks it up (let go at 492); then
+// mid-carry, the orange tether from the saucer to the barrel, before B drains
+// it from frame 530.
+constexpr long kSoloRayOnFrames = 468;
+constexpr long kSoloReticuleFrames = 488;
+constexpr long kSoloTetherFrames = 520;
+
+// The ball lightning's first zap on Dummy2 (B at frame 2000, the ball reaching
+// it ten frames later): Dummy2 takes its first damage in the run's last tick.
+constexpr long kBallFirstZapFrames = 1828 + kLeadInFrames;
+// The AI schedule: mid-walk in Dummy1's body, Zeth wearing it (it took it
+// over at frame 1485 and leaves at 1583).
+constexpr long kBodySnatchWalkFrames = 1358 + kLeadInFrames;
 
 // At most 0.5 % of the pixels (a channel off by more than 24) may differ from
 // the reference picture in tests/game/world/images/. A missing reference, or

@@ -51,7 +51,11 @@ TEST(GamePlaceableClasses, AreRegisteredOnce)
                                    "CParamBlockBehavior_Base",
                                    "CParamBlockBehavior_Random",
                                    "CParamBlockBehavior_Wander",
-                                   "CHypnosisBehaviors"})
+                                   "CHypnosisBehaviors",
+                                   "CParamBlockWeaponFireBeam",
+                                   "CParamBlockWeaponHeatBeamEyes",
+                                   "CParamBlockWeaponSplitter",
+                                   "CParamBlockWeaponElectroCone"})
     {
         int count = 0;
         for (auto* info = Qorv::PropertyObjectFactory::GetClassInfoList(); info; info = info->GetNext())

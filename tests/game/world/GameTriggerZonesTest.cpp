@@ -75,7 +75,7 @@ TEST_F(GameTriggerZonesTest, AQexZoneReactsToTheActorsItsDetectTypeSelects)
     for (FakeActor* ai : {&human, &remoteHuman, &car, &remoteCar, &tank, &turret, &zombie, &dead, &animal})
         ai->mbIsAI = true;
     turret.mAI.mbTurret = true;
-    zombie.mAI.mbZombie = true;
+    zombie.mAI.SetZombie(true);
     animal.mAI.mbAnimal = true;
     Walker notAnActor(Qorv::Vector3(50, 0, 0));
 

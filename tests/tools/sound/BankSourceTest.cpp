@@ -106,7 +106,7 @@ TEST(BankSource, DemoBankHasItsOneShotsAndSeamlessLoops)
     std::string error;
     ASSERT_TRUE(BankSource::Build(std::string(std::istreambuf_iterator<char>(in), {}), ".", writer, error)) << error;
     std::vector<SBuiltSample> samples = Samples(writer);
-    ASSERT_EQ(17u, samples.size());
+    ASSERT_EQ(19u, samples.size());
 
     const SBuiltSample& blip = samples[0];
     EXPECT_EQ(22050.0f, blip.rate);
@@ -173,10 +173,12 @@ TEST(BankSource, DemoBankHasItsOneShotsAndSeamlessLoops)
     EXPECT_EQ(2560u, pew.decoded.size());          // 0.08 s
     EXPECT_NEAR(192, SignChanges(pew.decoded), 2); // 1.2 kHz
 
-    // The psychokinesis, zapper and brain-battle loops: whole cycles in a second, so the
-    // step over the loop is no larger than the tone's own steps.
+    // The psychokinesis, zapper, brain-battle and abduction-ray tether and drain
+    // loops: whole cycles in a second, so the step over the loop is no larger
+    // than the tone's own steps.
     for (const auto& [index, hertz] :
-         {std::pair<size_t, int>{10, 280}, std::pair<size_t, int>{11, 370}, std::pair<size_t, int>{15, 880}})
+         {std::pair<size_t, int>{10, 280}, std::pair<size_t, int>{11, 370}, std::pair<size_t, int>{15, 880},
+          std::pair<size_t, int>{17, 590}, std::pair<size_t, int>{18, 1350}})
     {
         const SBuiltSample& loop = samples[index];
         EXPECT_EQ(32000.0f, loop.rate) << hertz;

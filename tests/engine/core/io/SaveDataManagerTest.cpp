@@ -263,6 +263,26 @@ TEST_F(SaveStorage, LoadsASavedSlotAndReadsAnEmptyOrCutOneAsNoSave)
     }
 }
 
+TEST_F(SaveStorage, InitDuringASaveKeepsTheSaveAndLeavesTheStorageUsable)
+{
+    // The storage has written the record; the update that finishes the
+    // operation never comes because the game starts over.
+    ASSERT_TRUE(SaveDataManager::Save(3, "", "", mRecord, 16));
+    StorageRunPending();
+    SaveDataManager::InitStruct init = {5, 16, 8};
+    SaveDataManager::Init(&init);
+    SaveDataManager::Update(0.0f);
+    EXPECT_EQ(0, mLog.miFinishes);
+    EXPECT_EQ(1, SaveDataManager::GetState());
+
+    char buffer[16] = {};
+    ASSERT_TRUE(SaveDataManager::Load(3, buffer, 16));
+    Complete();
+    EXPECT_EQ(std::vector<bool>{true}, mLog.mSucceeded);
+    EXPECT_EQ(0, std::memcmp(buffer, mRecord, 16));
+    EXPECT_TRUE(mLog.mErrors.empty());
+}
+
 TEST_F(SaveStorage, ChecksSlotIndicesAndRefusesASecondOperation)
 {
     char buffer[16];

@@ -69,8 +69,12 @@ TEST(StopWatch, ClearWhileRunningRestartsTheLap)
     EXPECT_NEAR(1.0f, watch.GetSeconds(), 1e-5f);
 }
 
+// Also once the cycle counter's rate is taken and the fast reading is inline.
 TEST(SystemTime, FastStopWatchFollowsAManualClockAndVirtualTime)
 {
+    const uint64_t until = Qorv::Platform::GetTicks() + Qorv::Platform::kTicksPerSecond / 15;
+    while (Qorv::Platform::GetTicks() < until)
+        Qorv::Platform::GetFastTicks();
     {
         QorvTest::ManualClock clock;
         StopWatch watch(StopWatch::EClock::kFast);

@@ -1,0 +1,293 @@
+#include "game/weapons/mech/CWeaponHeatBeamEyes.h"
+
+#include <cmath>
+
+#include "engine/collision/CRigidBodyOwner.h"
+#include "engine/collision/CollisionFilter.h"
+#include "engine/collision/PhysicsManager.h"
+#include "engine/core/containers/FixedArray.h"
+#include "framework/effect/CEffect.h"
+#include "framework/effect/CEffectArchetype.h"
+#include "framework/effect/CEffectFireBeam.h"
+#include "framework/object/CRuntimeTypeInfo.h"
+#include "framework/object/ObjectReference.h"
+#include "framework/physics/CSpacialManager.h"
+#include "framework/sound/CSound.h"
+#include "framework/sound/SoundManager.h"
+#include "framework/visual/CRenderWorld.h"
+#include "game/props/CGameOidProp.h"
+#include "game/props/DamageTypes.h"
+#include "game/vehicles/CGameOidGorbo.h"
+#include "game/weapons/mech/CParamBlockWeaponHeatBeamEyes.h"
+#include "game/weapons/ufo/CWeaponFireBeam.h"
+#include "game/world/CBuilding.h"
+#include "platform/Log.h"
+
+QORV_DEFINE_RUNTIME_CLASS(CWeaponHeatBeamEyes)
+QORV_DEFINE_GETAS(CWeaponHeatBeamEyes, CWeapon)
+
+CWeaponHeatBeamEyes::CWeaponHeatBeamEyes()
+{
+    muSystemGroup =
+        PhysicsManager::gpFilter ? static_cast<uint16_t>(PhysicsManager::gpFilter->GetNewSystemGroup() & 0xFFFFu) : 0;
+}
+
+CWeaponHeatBeamEyes::~CWeaponHeatBeamEyes()
+{
+    _destroySounds();
+    _deinitEffects();
+    CInventoryManager* inventory = CInventoryManager::Instance();
+    if (mbListening && inventory && inventory->GetUpgradeCallbackUser(kUpgradeable) == this)
+        inventory->UnregisterUpgradeCallback(kUpgradeable);
+}
+
+unsigned int CWeaponHeatBeamEyes::_level() const
+{
+    return CParamBlockWeaponHeatBeamEyes::ClampLevel(CInventoryManager::Instance()->GetUpgradeLevel(kUpgradeable, 0));
+}
+
+// ---- set-up ----
+
+bool CWeaponHeatBeamEyes::_setWeaponParams(const CParamBlockWeapon* params)
+{
+    if (!CWeapon::_setWeaponParams(params))
+        return false;
+    mpTuning = _tuningAs<CParamBlockWeaponHeatBeamEyes>(params);
+    if (!mpTuning)
+        return false;
+    _deinitEffects();
+    // Firing would show and place visuals that were never made.
+    if (!_initEffects())
+    {
+        Qorv::Log::Error("Weapons", "the heat beam's ground fire or muzzle flash cannot be made");
+        return false;
+    }
+    _createBeamSound();
+    if (mpTuning->IsPlayerMech())
+    {
+        CInventoryManager::Instance()->RegisterUpgradeCallback(kUpgradeable,
+                                                               &CWeaponHeatBeamEyes::HandleUpgradeCallback, this);
+        mbListening = true;
+    }
+    return true;
+}
+
+bool CWeaponHeatBeamEyes::_initEffects()
+{
+    const CParamBlockWeaponHeatBeamEyes::SLook& look = mpTuning->GetLook(_level());
+    for (int eye = 0; eye < kEyes; ++eye)
+    {
+        CEffectFireBeam* beam = new CEffectFireBeam();
+        mapBeams[eye] = beam;
+        beam->Init(look.mpLaserTexture, look.mpFireBeamTexture);
+        beam->SetFireBeamWidth(CWeaponFireBeam::kFireBeamWidth);
+        beam->SetLaserWidth(CWeaponFireBeam::kLaserWidth);
+        beam->SetTextureVelocity(CWeaponFireBeam::kTextureVelocity);
+        beam->SetLaserColor(look.mLaserColor);
+        beam->SetFireBeamColor(look.mFireBeamColor);
+        if (CRenderWorld::spCurrent)
+        {
+            CRenderWorld::spCurrent->RegisterObject(beam);
+            mabBeamRegistered[eye] = true;
+        }
+    }
+    if (CEffectArchetype* groundFire = mpTuning->GetGroundFireEffect(_level()))
+    {
+        mpGroundFire = groundFire->MakeVisual();
+        if (!mpGroundFire)
+            return false;
+    }
+    if (auto* flash = ObjectReferenceAs<CEffectArchetype>(mpTuning->mpMuzzleFlashEffect))
+    {
+        mpMuzzleFlash = flash->MakeVisual();
+        return mpMuzzleFlash != nullptr;
+    }
+    return true;
+}
+
+void CWeaponHeatBeamEyes::_deinitEffects()
+{
+    for (int eye = 0; eye < kEyes; ++eye)
+    {
+        if (mapBeams[eye] && mabBeamRegistered[eye] && CRenderWorld::spCurrent)
+            CRenderWorld::spCurrent->UnRegisterObject(mapBeams[eye]);
+        mabBeamRegistered[eye] = false;
+        delete mapBeams[eye];
+        mapBeams[eye] = nullptr;
+    }
+    CVisual::DestroyObject(mpGroundFire);
+    CVisual::DestroyObject(mpMuzzleFlash);
+    mpGroundFire = nullptr;
+    mpMuzzleFlash = nullptr;
+}
+
+void CWeaponHeatBeamEyes::_destroySounds()
+{
+    SoundManager::DestroySound(mpBeamSound);
+    mpBeamSound = nullptr;
+}
+
+void CWeaponHeatBeamEyes::_createBeamSound()
+{
+    _destroySounds();
+    if (CSoundArchetype* sound = mpTuning->GetBeamSound(_level()))
+        if ((mpBeamSound = SoundManager::CreatePersistent(sound)) != nullptr)
+            SoundManager::AttachSound(mpBeamSound, mpOwner);
+}
+
+void CWeaponHeatBeamEyes::HandleUpgradeCallback(CInventoryManager::EUpgradeable, unsigned short set, void* weapon)
+{
+    auto* eyes = static_cast<CWeaponHeatBeamEyes*>(weapon);
+    if (!eyes || !eyes->mpTuning)
+        return;
+    if (set == 0)
+    {
+        eyes->_createBeamSound();
+        eyes->_deinitEffects();
+        if (!eyes->_initEffects())
+            Qorv::Log::Error("Weapons", "the upgraded heat beam's ground fire or muzzle flash cannot be made");
+        eyes->_showBeams(true);
+    }
+    CGameOid* owner = eyes->mpOwner;
+    if (auto* mech = owner ? static_cast<CGameOidGorbo*>(owner->GetAs(&CGameOidGorbo::s_ClassInfo)) : nullptr)
+        mech->DoUpgradeNotification();
+}
+
+// ---- switching and the trigger ----
+
+void CWeaponHeatBeamEyes::_showBeams(bool on)
+{
+    for (CEffectFireBeam* beam : mapBeams)
+        if (beam)
+        {
+            if (on)
+                beam->Enable();
+            else
+                beam->Disable();
+        }
+}
+
+void CWeaponHeatBeamEyes::_switchFrom()
+{
+    CWeapon::_switchFrom();
+    _showBeams(false);
+    CVisual::SetEnabled(mpGroundFire, false);
+    CVisual::SetEnabled(mpMuzzleFlash, false);
+}
+
+void CWeaponHeatBeamEyes::_switchTo()
+{
+    CWeapon::_switchTo();
+    muFlags &= ~kFlagFiring;
+    _showBeams(true);
+}
+
+void CWeaponHeatBeamEyes::_triggerPress()
+{
+    muFlags |= kFlagFiring;
+    if (mpBeamSound)
+        mpBeamSound->Play();
+}
+
+void CWeaponHeatBeamEyes::_triggerRelease()
+{
+    CWeapon::_triggerRelease();
+    if (!IsWeaponFiring())
+        return;
+    muFlags &= ~kFlagFiring;
+    if (mpBeamSound)
+        mpBeamSound->Stop();
+}
+
+// ---- the ray ----
+
+CRigidBodyOwner* CWeaponHeatBeamEyes::_castRay()
+{
+    const float length = mpParams ? mpParams->maFireRows[0].mfRange : 0.0f;
+    mEndPoint = mPosition + mAimDirection * length;
+    const CWeaponFireBeam::SBeamRayHit hit =
+        CWeaponFireBeam::CastBeamRay(mPosition, mEndPoint, kCollisionLayer, muSystemGroup);
+    if (!hit.mbHit)
+        return nullptr;
+    mEndPoint = mPosition + mAimDirection * (length * hit.mfFraction);
+    // The level's own geometry counts as owned by no one.
+    if (hit.mpOwner && hit.mpOwner->GetRigidBodyOwnerType() == kRigidBodyOwnerCollisionWorld)
+        return nullptr;
+    return hit.mpOwner;
+}
+
+void CWeaponHeatBeamEyes::_damage(CGameOid* object, float amount)
+{
+    object->TakeDamage(amount, kDamageActionBeam, kDamageGorboHeatBeamEyes, mPosition,
+                       static_cast<EInflictorType>(GetOwnerPlayerId()));
+}
+
+bool CWeaponHeatBeamEyes::_fireBeam(float damage, float buildingDamage)
+{
+    CRigidBodyOwner* owner = _castRay();
+    if (!owner)
+        return false;
+    if (auto* object = static_cast<CGameOid*>(owner->GetAs(&CGameOid::s_ClassInfo)))
+        _damage(object, object->GetAs(&CBuilding::s_ClassInfo) ? buildingDamage : damage);
+    return true;
+}
+
+void CWeaponHeatBeamEyes::_doAEDamage(float damage)
+{
+    const float radius = mpTuning->mafAERadius[_level()];
+    CSpacialManager* grid = CSpacialManager::Instance();
+    if (!(radius > 0.0f) || !grid)
+        return;
+    Qorv::FixedArray<void*, kMaxAreaProps> found;
+    grid->FindObjects(found, CSpacialManager::kProp, mEndPoint, Qorv::Vector3(radius, radius, radius), nullptr,
+                      nullptr);
+    const auto inflictor = static_cast<EInflictorType>(GetOwnerPlayerId());
+    for (int32_t i = 0; i < found.GetCount(); ++i)
+        static_cast<CGameOidProp*>(found[i])->TakeDamage(damage, kDamageActionBeam, kDamageGorboHeatBeamEyes, mPosition,
+                                                         inflictor);
+}
+
+// ---- the tick ----
+
+void CWeaponHeatBeamEyes::_update(float dt)
+{
+    if (!mpTuning)
+        return;
+    if (!IsWeaponFiring())
+    {
+        _fireTracer();
+        if (CEffect* groundFire = mpGroundFire && mpGroundFire->IsEnabled() ? CEffect::FromVisual(mpGroundFire) : nullptr)
+            groundFire->StopEmission();
+        CVisual::SetEnabled(mpMuzzleFlash, false);
+    }
+    else
+    {
+        const unsigned int level = _level();
+        if (_fireBeam(mpTuning->mafDPS[level] * dt, mpTuning->mafBuildingDPS[level] * dt))
+            _doAEDamage(mpTuning->mafAEDPS[level] * dt);
+        if (mpGroundFire)
+        {
+            CVisual::SetEnabled(mpGroundFire, true);
+            if (CEffect* effect = CEffect::FromVisual(mpGroundFire))
+                effect->ResumeEmission();
+            mpGroundFire->SetControlPos(mEndPoint);
+        }
+        if (mpMuzzleFlash)
+        {
+            CVisual::SetEnabled(mpMuzzleFlash, true);
+            mpMuzzleFlash->SetControlPosRot(mPosition, mRotation);
+        }
+    }
+    const float yaw = std::atan2(mAimDirection.x, mAimDirection.z);
+    const Qorv::Vector3 heading(std::sin(yaw), 0.0f, std::cos(yaw));
+    const Qorv::Vector3 offset = Qorv::Vector3(heading.z, 0.0f, -heading.x) * mpTuning->mfEyeSeparation;
+    maEyes[0] = mPosition + offset;
+    maEyes[1] = mPosition - offset;
+    for (int eye = 0; eye < kEyes; ++eye)
+        if (CEffectFireBeam* beam = mapBeams[eye])
+        {
+            beam->SetDrawFireBeam(IsWeaponFiring());
+            beam->SetPosition(maEyes[eye], mEndPoint);
+            beam->Update(dt);
+        }
+}

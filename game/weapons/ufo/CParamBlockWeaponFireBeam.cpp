@@ -1,0 +1,162 @@
+#include "game/weapons/ufo/CParamBlockWeaponFireBeam.h"
+
+#include <cstddef>
+
+#include "engine/core/property/PropertyList.h"
+#include "engine/core/property/PropertyListRegistrant.h"
+#include "engine/core/property/PropertyObjectFactory.h"
+#include "engine/core/property/PropertyTypeIds.h"
+#include "framework/effect/CEffectArchetype.h"
+#include "framework/object/CRuntimeTypeInfo.h"
+#include "framework/object/ObjectReference.h"
+#include "framework/sound/CSoundArchetype.h"
+#include "game/player/CVibration.h"
+#include "platform/Log.h"
+
+QORV_REGISTER_PLACEABLE(CParamBlockWeaponFireBeam, CParamBlockWeapon)
+QORV_REGISTER_PROPERTY_LIST(CParamBlockWeaponFireBeam)
+
+namespace {
+
+constexpr float kFireBeamDegreesToRadians = 0.01745329f;
+const char* const kFireBeamLevelNames[CParamBlockWeaponFireBeam::kLevels] = {"Base", "Level 1", "Level 2"};
+
+} // namespace
+
+CParamBlockWeaponFireBeam::CParamBlockWeaponFireBeam() = default;
+
+CParamBlockWeaponFireBeam::~CParamBlockWeaponFireBeam() = default;
+
+CEffectArchetype* CParamBlockWeaponFireBeam::GetGroundFireEffect(unsigned int level) const
+{
+    return ObjectReferenceAs<CEffectArchetype>(GetLook(level).mpGroundFireEffect);
+}
+
+CSoundArchetype* CParamBlockWeaponFireBeam::GetBeamSound(unsigned int level) const
+{
+    return ObjectReferenceAs<CSoundArchetype>(GetLook(level).mpBeamSound);
+}
+
+const CVibrationSequence* CParamBlockWeaponFireBeam::GetFireVibSequence(unsigned int level) const
+{
+    return ObjectReferenceAs<CVibrationSequence>(GetLook(level).mpFireVibSeq);
+}
+
+CSoundArchetype* CParamBlockWeaponFireBeam::GetRechargeSound(unsigned int level) const
+{
+    return ObjectReferenceAs<CSoundArchetype>(mapRechargeSound[ClampLevel(level)]);
+}
+
+uint32_t CParamBlockWeaponFireBeam::_onPostStuff()
+{
+    const uint32_t result = CParamBlockWeapon::_onPostStuff();
+    if (result != 0)
+        return result;
+    mfMinDegAboveCam *= kFireBeamDegreesToRadians;
+    mfMaxDegAboveCam *= kFireBeamDegreesToRadians;
+    mfReticuleSpinVelocity *= kFireBeamDegreesToRadians;
+    mfReticuleScalingFactor /= 1000.0f;
+    return 0;
+}
+
+uint32_t CParamBlockWeaponFireBeam::_onLink()
+{
+    const uint32_t result = CParamBlockWeapon::_onLink();
+    if (result != 0)
+        return result;
+    for (unsigned int level = 0; level < kLevels; ++level)
+    {
+        const char* missing = !maLooks[level].mpLaserTexture      ? "Laser Target Texture"
+                              : !maLooks[level].mpFireBeamTexture ? "Fire Beam Texture"
+                                                                  : nullptr;
+        if (missing)
+        {
+            Qorv::Log::Error("Weapons", "a death ray block has no \"%s %s\"", kFireBeamLevelNames[level], missing);
+            return static_cast<uint32_t>(-1);
+        }
+    }
+    return 0;
+}
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+void CParamBlockWeaponFireBeam::InitPropertyList()
+{
+    using B = CParamBlockWeaponFireBeam;
+    using L = SLook;
+    using namespace Qorv;
+    constexpr size_t f = sizeof(float);
+    constexpr size_t p = sizeof(void*);
+    const auto look = [](unsigned int i, size_t field) { return offsetof(B, maLooks) + i * sizeof(SLook) + field; };
+    struct SLabel
+    {
+        uint32_t muType;
+        const char* mpLabel;
+        size_t muOffset;
+    };
+    const SLabel labels[] = {
+        {kPropertyTypeFloat, "Units Per Second Discharge", offsetof(B, mfUnitsPerSecondDischarge)},
+        {kPropertyTypeFloat, "Min Deg Above Cam", offsetof(B, mfMinDegAboveCam)},
+        {kPropertyTypeFloat, "Max Deg Above Cam", offsetof(B, mfMaxDegAboveCam)},
+        {kPropertyTypeAsset, "Targeting Reticule", offsetof(B, mpTargetingReticule)},
+        {kPropertyTypeFloat, "Reticule Spin Velocity (Deg/sec)", offsetof(B, mfReticuleSpinVelocity)},
+        {kPropertyTypeFloat, "Reticule Scaling Factor", offsetof(B, mfReticuleScalingFactor)},
+        {kPropertyTypeFloat, "Base Max Energy", offsetof(B, mafMaxEnergy)},
+        {kPropertyTypeFloat, "Level 1 Max Energy", offsetof(B, mafMaxEnergy) + f},
+        {kPropertyTypeFloat, "Level 2 Max Energy", offsetof(B, mafMaxEnergy) + 2 * f},
+        {kPropertyTypeFloat, "Base Recharge Per Sec", offsetof(B, mafRechargePerSec)},
+        {kPropertyTypeFloat, "Level 1 Recharge Per Sec", offsetof(B, mafRechargePerSec) + f},
+        {kPropertyTypeFloat, "Level 2 Recharge Per Sec", offsetof(B, mafRechargePerSec) + 2 * f},
+        {kPropertyTypeFloat, "Base Recharge Delay", offsetof(B, mafRechargeDelay)},
+        {kPropertyTypeFloat, "Level 1 Recharge Delay", offsetof(B, mafRechargeDelay) + f},
+        {kPropertyTypeFloat, "Level 2 Recharge Delay", offsetof(B, mafRechargeDelay) + 2 * f},
+        {kPropertyTypeInstance, "Base Recharge Sound", offsetof(B, mapRechargeSound)},
+        {kPropertyTypeFloat, "Base Recharge Max Pitch Bend", offsetof(B, mafRechargeMaxPitchBend)},
+        {kPropertyTypeInstance, "Level 1 Recharge Sound", offsetof(B, mapRechargeSound) + p},
+        {kPropertyTypeFloat, "Level 1 Recharge Max Pitch Bend", offsetof(B, mafRechargeMaxPitchBend) + f},
+        {kPropertyTypeInstance, "Level 2 Recharge Sound", offsetof(B, mapRechargeSound) + 2 * p},
+        {kPropertyTypeFloat, "Level 2 Recharge Max Pitch Bend", offsetof(B, mafRechargeMaxPitchBend) + 2 * f},
+        {kPropertyTypeFloat, "Base Building DPS", offsetof(B, mafBuildingDPS)},
+        {kPropertyTypeFloat, "Level 1 Building DPS", offsetof(B, mafBuildingDPS) + f},
+        {kPropertyTypeFloat, "Level 2 Building DPS", offsetof(B, mafBuildingDPS) + 2 * f},
+        {kPropertyTypeFloat, "Base Prop DPS", offsetof(B, mafPropDPS)},
+        {kPropertyTypeFloat, "Level 1 Prop DPS", offsetof(B, mafPropDPS) + f},
+        {kPropertyTypeFloat, "Level 2 Prop DPS", offsetof(B, mafPropDPS) + 2 * f},
+        {kPropertyTypeFloat, "Base Building AE DPS", offsetof(B, mafBuildingAEDPS)},
+        {kPropertyTypeFloat, "Level 1 Building AE DPS", offsetof(B, mafBuildingAEDPS) + f},
+        {kPropertyTypeFloat, "Level 2 Building AE DPS", offsetof(B, mafBuildingAEDPS) + 2 * f},
+        {kPropertyTypeFloat, "Base Prop AE DPS", offsetof(B, mafPropAEDPS)},
+        {kPropertyTypeFloat, "Level 1 Prop AE DPS", offsetof(B, mafPropAEDPS) + f},
+        {kPropertyTypeFloat, "Level 2 Prop AE DPS", offsetof(B, mafPropAEDPS) + 2 * f},
+        {kPropertyTypeFloat, "Base AE Radius", offsetof(B, mafAERadius)},
+        {kPropertyTypeFloat, "Level 1 AE Radius", offsetof(B, mafAERadius) + f},
+        {kPropertyTypeFloat, "Level 2 AE Radius", offsetof(B, mafAERadius) + 2 * f},
+        {kPropertyTypeAsset, "Base Laser Target Texture", look(0, offsetof(L, mpLaserTexture))},
+        {kPropertyTypeColor, "Base Laser Color", look(0, offsetof(L, mLaserColor))},
+        {kPropertyTypeAsset, "Base Fire Beam Texture", look(0, offsetof(L, mpFireBeamTexture))},
+        {kPropertyTypeColor, "Base Fire Beam Color", look(0, offsetof(L, mFireBeamColor))},
+        {kPropertyTypeInstance, "Base Ground Fire Effect", look(0, offsetof(L, mpGroundFireEffect))},
+        {kPropertyTypeInstance, "Base Beam Sound", look(0, offsetof(L, mpBeamSound))},
+        {kPropertyTypeInstance, "Base Fire Vib. Seq.", look(0, offsetof(L, mpFireVibSeq))},
+        {kPropertyTypeAsset, "Level 1 Laser Target Texture", look(1, offsetof(L, mpLaserTexture))},
+        {kPropertyTypeColor, "Level 1 Laser Color", look(1, offsetof(L, mLaserColor))},
+        {kPropertyTypeAsset, "Level 1 Fire Beam Texture", look(1, offsetof(L, mpFireBeamTexture))},
+        {kPropertyTypeColor, "Level 1 Fire Beam Color", look(1, offsetof(L, mFireBeamColor))},
+        {kPropertyTypeInstance, "Level 1 Ground Fire Effect Ref", look(1, offsetof(L, mpGroundFireEffect))},
+        {kPropertyTypeInstance, "Level 1 Beam Sound", look(1, offsetof(L, mpBeamSound))},
+        {kPropertyTypeInstance, "Level 1 Fire Vib. Seq.", look(1, offsetof(L, mpFireVibSeq))},
+        {kPropertyTypeAsset, "Level 2 Laser Target Texture", look(2, offsetof(L, mpLaserTexture))},
+        {kPropertyTypeColor, "Level 2 Laser Color", look(2, offsetof(L, mLaserColor))},
+        {kPropertyTypeAsset, "Level 2 Fire Beam Texture", look(2, offsetof(L, mpFireBeamTexture))},
+        {kPropertyTypeColor, "Level 2 Fire Beam Color", look(2, offsetof(L, mFireBeamColor))},
+        {kPropertyTypeInstance, "Level 2 Ground Fire Effect", look(2, offsetof(L, mpGroundFireEffect))},
+        {kPropertyTypeInstance, "Level 2 Beam Sound", look(2, offsetof(L, mpBeamSound))},
+        {kPropertyTypeInstance, "Level 2 Fire Vib. Seq.", look(2, offsetof(L, mpFireVibSeq))},
+    };
+    for (const SLabel& label : labels)
+        sPropertyList.AddNewProperty(label.muType, label.mpLabel, static_cast<unsigned int>(label.muOffset));
+    if (!sPropertyList.AllAdded())
+        Qorv::Log::Warning("CParamBlockWeaponFireBeam", "a property type is not registered or a name repeats; "
+                                                        "not all properties are read");
+}
+#pragma GCC diagnostic pop
