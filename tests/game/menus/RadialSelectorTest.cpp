@@ -14,6 +14,7 @@
 #include "game/menus/CRadialWiiSelector.h"
 #include "game/menus/CUFOEntrySelector.h"
 #include "game/main/QexIni.h"
+#include "game/missions/CInventoryManager.h"
 #include "game/missions/CMissionManager.h"
 #include "game/player/CPlayerManager.h"
 #include "game/player/zeth/CZethPKMenuWii.h"
@@ -74,12 +75,17 @@ protected:
     {
         RingTest::SetUp();
         mSavedIni = g_QexIniData;
+        mbSavedSaucerUnlocked = CInventoryManager::Instance()->IsSaucerUnlocked(true);
+        // The refusals below lean on a locked saucer: no cheat, no unlock.
+        g_QexIniData.muCheatUnlockAll = 0;
+        CInventoryManager::Instance()->SetSaucerUnlocked(false);
     }
     void TearDown() override
     {
         CSharedAvatarManager::SetAlwaysAllowUfo(false);
         CMissionManager::SetCurrentMission(false, false);
         g_QexIniData = mSavedIni;
+        CInventoryManager::Instance()->SetSaucerUnlocked(mbSavedSaucerUnlocked);
         RingTest::TearDown();
     }
     // The direction of entry i of a five-entry ring centred on top (1 straight up, clockwise).
@@ -89,6 +95,7 @@ protected:
         return Vector3(0.5f * std::sin(a), 0.0f, 0.5f * std::cos(a));
     }
     SQexIniData mSavedIni;
+    bool mbSavedSaucerUnlocked = false;
 };
 
 // Four entries: the sector of a direction, from the centre, by whether entry
