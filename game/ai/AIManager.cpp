@@ -87,5 +87,13 @@ void AIManager::LogSchedule()
                          static_cast<unsigned long long>(perceive.GetLastRunFrame(i)), entry ? entry->muFrequency : 0,
                          entry ? entry->muPhase : 0,
                          static_cast<unsigned long long>(acts ? behavior.GetLastRunFrame(act) : 0));
+        if (owner)
+        {
+            const CGameOid* focus = owner->GetMostInterestingObject();
+            Qorv::Log::Debug("AI", "%s: focus %s (type %d, priority %d), fear %g, flags 0x%02x", owner->GetAIName(),
+                             focus ? focus->GetName() : "none", static_cast<int>(owner->GetMostInterestingObjectType()),
+                             static_cast<int>(owner->GetFocusPriority()), static_cast<double>(owner->GetFear()),
+                             static_cast<unsigned int>(owner->GetAIFlags()));
+        }
     }
 }

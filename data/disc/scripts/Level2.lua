@@ -82,6 +82,9 @@ function GBL_SetUpLevel()
         game.set_timer_script(stageBTimer, "Level2_ToStageB")
         game.start_timer(stageBTimer, 53.2)
         Level2_SetUpStageC()
+        local squareTimer = game.new_timer()
+        game.set_timer_script(squareTimer, "Level2_ToSquare")
+        game.start_timer(squareTimer, 90)
     end
 end
 
@@ -401,6 +404,15 @@ function Level2_StageCCeaseFire()
     game.trigger_object("Tank1", "UserDisable")
     game.trigger_object("Launcher1", "UserDisable")
     print("Level2.stream: Tank1 and Launcher1 cease fire")
+end
+
+-- The square: after stage C Zeth stands 8 m east of its centre, facing the
+-- three civilians and two soldiers, who notice him only now. Dummy5, blind
+-- like every Dummy, comes to stand between them and notices nobody.
+function Level2_ToSquare()
+    game.teleport_to_object("Zeth", "SquareView")
+    game.trigger_object("Dummy5Spot", "UserEnable")
+    print("Level2.stream: Zeth by the square")
 end
 
 -- The body snatch: Zeth wears Dummy1 until it hops out, warned once as the

@@ -398,7 +398,7 @@ TEST_F(AISchedule, TheFirstPollWithAgentsAfterALevelLoadLogsTheirCount)
 }
 
 // The debug listing names each scheduled actor with its two entries and the
-// poll each last ran in; an actor taken off the schedule is not listed, and
+// poll each last ran in, then what it attends to; an actor taken off the schedule is not listed, and
 // nothing is listed above the debug level.
 TEST_F(AISchedule, TheDebugListingNamesEachScheduledActorWithItsEntries)
 {
@@ -428,6 +428,7 @@ TEST_F(AISchedule, TheDebugListingNamesEachScheduledActorWithItsEntries)
                                                "AI: First: perceive every 3, phase " + std::to_string(sense->muPhase) +
                                                    ", last ran at poll " + std::to_string(lastRun(*sense)) +
                                                    "; behaviour every 3, phase " + std::to_string(act->muPhase) +
-                                                   ", last ran at poll " + std::to_string(lastRun(*act))};
+                                                   ", last ran at poll " + std::to_string(lastRun(*act)),
+                                               "AI: First: focus none (type -1, priority 0), fear 0, flags 0x00"};
     EXPECT_EQ(expected, log.Texts(Qorv::Log::kDebug));
 }

@@ -18,7 +18,8 @@ namespace {
 using QorvTest::SDemoRun;
 
 // The level's humans; each stands from the level's load to the end of the run.
-const std::vector<std::string> kDummies = {"Dummy1", "Dummy2", "Dummy3", "Dummy4"};
+const std::vector<std::string> kDummies = {"Dummy1", "Dummy2", "Dummy3", "Dummy4", "Civ1",
+                                           "Civ2",   "Civ3",   "Soldier1", "Soldier2"};
 
 struct SEntry
 {

@@ -52,8 +52,10 @@ size_t demoAICount(const std::string& log, const std::string& text)
 }
 
 // The ball's first zap hurts Dummy2 for player 0: in that tick it turns on the
-// firing alien as a hostile (type 0) of priority 2, and without an AI block
-// its fear stays 0.
+// firing alien as a hostile (type 0) of priority 2. Its blind "DummyAI" block
+// lets only the damage give it that focus; the hostile sighting raises its
+// fear to the block's "Max Fear" 100, short of its flee threshold 101, and the
+// archetype's default wander block keeps it standing.
 TEST(DemoAI, AtTheBallsFirstZapDummy2AttendsToTheFiringAlien)
 {
     const QorvTest::SDemoRun& run = QorvTest::DemoRun(QorvTest::kBallFirstZapFrames, "--log-level debug");
@@ -63,9 +65,42 @@ TEST(DemoAI, AtTheBallsFirstZapDummy2AttendsToTheFiringAlien)
     const long long hurt = demoAINumberAfter(run.mLog, "AI: Dummy2 hurt at ");
     ASSERT_GE(hurt, 0) << run.mLog;
     EXPECT_EQ(hurt, attended) << "focused in the tick of its last damage";
-    EXPECT_NE(std::string::npos, run.mLog.find(" damage by inflictor 0, fear 0\n")) << "player 0's ball, no fear";
+    EXPECT_NE(std::string::npos, run.mLog.find(" damage by inflictor 0, fear 100\n")) << "player 0's ball, Max Fear";
+    EXPECT_EQ(1u, demoAICount(run.mLog, "AI: Dummy2 attends to ")) << "blind: nothing before the damage";
     EXPECT_EQ(std::string::npos, run.mLog.find("Dummy2 died")) << "still alive";
-    EXPECT_EQ(1u, demoAICount(run.mLog, "AI: Dummy2 has no default behaviour: it stands still"));
+    EXPECT_EQ(std::string::npos, run.mLog.find("has no default behaviour")) << "every Dummy has the wander block";
+}
+
+// The square's blocks link at the level's load, after the Dummies' one. Its
+// people notice Zeth as he stands by it: Civ1 turns on him as a hostile of
+// priority 2, at "Max Fear", with him in sight (flag 0x08); the blind Dummies
+// notice nobody, Dummy5 beside him neither.
+TEST(DemoAI, ByTheSquareCiv1AttendsToZethInSightAtFullFear)
+{
+    const QorvTest::SDemoRun& run = QorvTest::DemoRun(QorvTest::kBySquareFrames, "--log-level debug");
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    QorvTest::ExpectInOrder(run.mLog, {"AI: DummyAI linked, cone cosine 0.866025, peripheral squared 0.000001",
+                                       "AI: CivilianAI linked, cone cosine 0.500000, peripheral squared 225",
+                                       "AI: SoldierAI linked, cone cosine 0.707107, peripheral squared 400",
+                                       "Game: level \"Level2.stream\" loaded (full load)",
+                                       "Lua: Level2.stream: Zeth by the square",
+                                       "Props: Dummy5 spawned at 16.2 0.9 12.6"});
+    const size_t placed = run.mLog.find("Lua: Level2.stream: Zeth by the square\n");
+    ASSERT_NE(std::string::npos, placed) << run.mLog;
+    EXPECT_NE(std::string::npos, run.mLog.find("AI: Civ1 attends to Zeth: type 0, priority 2, at ", placed))
+        << "turns on him by the square";
+
+    // The run's end lists what each actor attends to.
+    const std::string civ1 = "AI: Civ1: focus Zeth (type 0, priority 2), fear 100, flags 0x";
+    const size_t at = run.mLog.find(civ1, placed);
+    ASSERT_NE(std::string::npos, at) << run.mLog;
+    unsigned int flags = 0;
+    ASSERT_EQ(1, std::sscanf(run.mLog.c_str() + at + civ1.size(), "%x", &flags));
+    EXPECT_NE(0u, flags & 0x08u) << "Zeth in sight";
+    for (const char* dummy : {"Dummy1", "Dummy3", "Dummy4", "Dummy5"})
+        EXPECT_NE(std::string::npos, run.mLog.find(std::string("AI: ") + dummy + ": focus none (type -1, priority 0)"))
+            << dummy << " notices nobody";
+    EXPECT_EQ(std::string::npos, run.mLog.find("AI: Dummy5 attends to")) << "blind by Zeth's side";
 }
 
 class DemoAILevel : public testing::Test

@@ -68,9 +68,10 @@ TEST(DemoAbduction, TheTwoPlayerRunHasNoneOfItAndKeepsNoProgress)
 {
     const SDemoRun& run = QorvTest::DemoRun(QorvTest::kReadmeFrames);
     ASSERT_EQ(0, run.miStatus) << run.mLog;
-    for (const char* absent :
-         {"AbBarrel spawned", "Dummy5 spawned", "GBL_OnAbductionRay", "GBL_SpecialAbduction", "Inventory: "})
+    for (const char* absent : {"AbBarrel spawned", "GBL_OnAbductionRay", "GBL_SpecialAbduction", "Inventory: "})
         EXPECT_EQ(std::string::npos, run.mLog.find(absent)) << absent;
+    // Dummy5 only comes to stand by the square at the run's end.
+    EXPECT_GT(run.mLog.find("Dummy5 spawned"), run.mLog.find("Lua: Level2.stream: Zeth by the square\n"));
 }
 
 TEST(DemoAbduction, TheWithTargetReticuleLiesBelowTheSaucerBeforeThePickup)

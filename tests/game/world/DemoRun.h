@@ -131,6 +131,11 @@ constexpr long kBallFirstZapFrames = 1828 + kLeadInFrames;
 // over at frame 1485 and leaves at 1583).
 constexpr long kBodySnatchWalkFrames = 1358 + kLeadInFrames;
 
+// The square: the script puts Zeth 8 m east of its centre at frame 2904
+// (90 s of level time), facing the civilians and soldiers; by the run's end
+// he has dropped and stands there.
+constexpr long kBySquareFrames = 2818 + kLeadInFrames;
+
 // At most 0.5 % of the pixels (a channel off by more than 24) may differ from
 // the reference picture in tests/game/world/images/. A missing reference, or
 // any with QORV_UPDATE_REFERENCE_IMAGES set, is written and the test fails

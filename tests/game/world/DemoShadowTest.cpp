@@ -91,14 +91,16 @@ TEST(DemoShadow, TheGroundAtTheBeaconsFootDarkensAwayFromTheLight)
     // The Beacon's dark red column, seen without its shadow (red over blue: not the barrels' dark blue),
     // far off above Zeth's head (Zeth's own shaded violet stays below). The
     // columns Zeth stands in are left out: the shaded side of player 0's red
-    // marker over its head is as dark a red.
+    // marker over its head is as dark a red. So is the left fifth of the
+    // view, where the square's people stand far off in as dark a brown.
     const QorvTest::SViewRect view = plain.View(0);
+    const unsigned int squareEdge = view.x + view.w / 5;
     std::vector<bool> overZeth(plain.muWidth, false);
     for (unsigned int y = kAboveZeth; y < view.y + view.h; ++y)
         for (unsigned int x = view.x; x < view.x + view.w; ++x)
             overZeth[x] = overZeth[x] || QorvTest::IsAlienViolet(plain.Pixel(x, y));
     const SShadowBox beacon = viewZero(plain, [&](const uint8_t* p, unsigned x, unsigned y) {
-        return y < kAboveZeth && !overZeth[x] && p[0] > 20 && p[0] < 90 && p[1] < 40 && p[2] < 40 &&
+        return y < kAboveZeth && !overZeth[x] && x >= squareEdge && p[0] > 20 && p[0] < 90 && p[1] < 40 && p[2] < 40 &&
                p[0] > p[2] + 10 && p[0] > 2 * p[1];
     });
     ASSERT_GT(beacon.muCount, 12u);
