@@ -1,7 +1,8 @@
 #pragma once
 // Waypoint graphs built in code for the navigation, path-following and
-// behaviour tests, on the object model of the level-record tests. The default
-// generator and the game clock are put back as they were.
+// behaviour tests, on the fixture given (the object model of the level-record
+// tests by default). The default generator and the game clock are put back as
+// they were.
 #include "tests/framework/level/ObjectRecordSupport.h"
 
 #include "engine/core/math/Random.h"
@@ -17,12 +18,13 @@
 
 namespace QorvTest {
 
-class NavigationGraphTest : public ObjectRecordTest
+template <class Base>
+class NavigationGraphFixture : public Base
 {
 protected:
     void SetUp() override
     {
-        ObjectRecordTest::SetUp();
+        Base::SetUp();
         mSavedDefaultRandom = Qorv::gDefaultRandom;
         muSavedTime = CGameTimer::suGameTimerLowerOrderMilliseconds;
         CNavigationMesh::ResetStaging();
@@ -38,7 +40,7 @@ protected:
         mWaypoints.clear();
         CGameTimer::suGameTimerLowerOrderMilliseconds = muSavedTime;
         Qorv::gDefaultRandom = mSavedDefaultRandom;
-        ObjectRecordTest::TearDown();
+        Base::TearDown();
     }
 
     // A waypoint at (x, 0, z).
@@ -81,5 +83,7 @@ private:
     Qorv::Random mSavedDefaultRandom{0};
     uint32_t muSavedTime = 0;
 };
+
+using NavigationGraphTest = NavigationGraphFixture<ObjectRecordTest>;
 
 } // namespace QorvTest
