@@ -6,7 +6,6 @@
 
 #include "engine/core/containers/HashTable.h"
 #include "engine/core/containers/HashTableEntry.h"
-#include "engine/core/containers/HashTableEntryAllocator.h"
 #include "engine/core/math/Random.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/core/property/PropertyList.h"
@@ -26,23 +25,55 @@ bool CNavigationMesh::sbStagedAllowBipeds = true;
 
 namespace CNavigationMeshDetail {
 
-// A waypoint's bucket is the low bits of its address.
+// Waypoints are allocated aligned, so their low address bits say nothing:
+// the bucket comes from the bits above them.
 struct WaypointHash
 {
     static uint32_t Hash(const CWaypoint* waypoint)
     {
-        return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(waypoint));
+        const uintptr_t address = reinterpret_cast<uintptr_t>(waypoint);
+        return static_cast<uint32_t>((address >> 4) ^ (address >> 12));
     }
 };
 
 using ParentEntry = Qorv::HashTableEntry<const CWaypoint*, const CWaypoint*>;
-using ParentEntries = Qorv::HashTableEntryAllocator<ParentEntry>;
-using ParentMap = Qorv::HashTable<const CWaypoint*, const CWaypoint*, 16, Qorv::BasicCompare<const CWaypoint*>,
-                                  WaypointHash, ParentEntries>;
+
+// The searches' one entry allocator: entries come one by one from the
+// default token and go back to a free list when a search's map is emptied,
+// so that searches after the first allocate nothing.
+class ParentEntries
+{
+public:
+    void* GetEntry()
+    {
+        if (!mpFree)
+            return Qorv::Memory::Malloc(sizeof(SFree), &Qorv::Memory::DefaultToken, alignof(SFree));
+        SFree* entry = mpFree;
+        mpFree = entry->mpNext;
+        return entry;
+    }
+    void ReleaseEntry(void* entry)
+    {
+        auto* freed = static_cast<SFree*>(entry);
+        freed->mpNext = mpFree;
+        mpFree = freed;
+    }
+
+private:
+    union SFree {
+        SFree* mpNext;
+        alignas(ParentEntry) unsigned char macEntry[sizeof(ParentEntry)];
+    };
+    SFree* mpFree = nullptr;
+};
+
+constexpr uint32_t kParentBuckets = 256;
+using ParentMap = Qorv::HashTable<const CWaypoint*, const CWaypoint*, kParentBuckets,
+                                  Qorv::BasicCompare<const CWaypoint*>, WaypointHash, ParentEntries>;
 
 ParentEntries& parentEntries()
 {
-    static ParentEntries sEntries(&Qorv::Memory::DefaultToken);
+    static ParentEntries sEntries;
     return sEntries;
 }
 

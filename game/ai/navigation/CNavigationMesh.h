@@ -3,6 +3,7 @@
 // and the path search over their one-way connections. Distances are
 // straight-line distances between waypoint positions; the flags say which
 // kinds of traveller the level meant the graph for, and nothing here reads them.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

@@ -13,6 +13,7 @@
 #include "framework/main/MemoryLayout.h"
 #include "game/ai/navigation/CNavigationMesh.h"
 #include "game/ai/navigation/CWaypoint.h"
+#include "game/ai/navigation/NavigationManager.h"
 #include "platform/Log.h"
 
 bool gbNewDebug_Render_Paths = false;
@@ -348,6 +349,7 @@ void CPathfinder::DebugRender()
     if (!gbNewDebug_Render_Paths || !current)
         return;
     Qorv::GfxDebug::SetupState();
+    NavigationManager::LoadDebugView();
     Qorv::GfxDebug::SetColor(Qorv::Color(255, 0, 0, 255));
     Qorv::GfxDebug::DrawLine(*mpClientPos, mTargetPos);
     Qorv::GfxDebug::SetColor(Qorv::Color(0, 0, 255, 255));

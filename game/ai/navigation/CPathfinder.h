@@ -10,6 +10,7 @@
 //
 // Yaws are radians about the vertical (atan2(x, z)); times are game-timer
 // milliseconds compared by unsigned difference.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

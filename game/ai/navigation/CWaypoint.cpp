@@ -15,6 +15,7 @@
 #include "framework/object/CGameObject.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/state/GameRandom.h"
+#include "game/ai/navigation/NavigationManager.h"
 #include "platform/Log.h"
 
 QORV_REGISTER_PLACEABLE(CWaypoint, CLocator)
@@ -101,6 +102,7 @@ void CWaypoint::DebugRender()
     if (!gbNewDebug_Render_NavigationMeshes)
         return;
     Qorv::GfxDebug::SetupState();
+    NavigationManager::LoadDebugView();
     Qorv::GfxDebug::SetColor(Qorv::Color(255, 0, 0, 255));
     Qorv::GfxDebug::DrawSphere(mPos, 1.0f, 4);
     Qorv::GfxDebug::SetColor(Qorv::Color(0, 255, 0, 255));

@@ -1,7 +1,10 @@
 #include "game/ai/navigation/NavigationManager.h"
 
 #include "engine/core/system/CallTrace.h"
+#include "engine/gfx/device/RenderContext.h"
+#include "engine/gfx/view/Camera.h"
 #include "game/ai/navigation/CNavigationMesh.h"
+#include "game/ai/navigation/CWaypoint.h"
 #include "platform/Log.h"
 
 NavigationManager::SNavMeshInfo NavigationManager::saMeshes[NavigationManager::kMaxMeshes];
@@ -35,4 +38,22 @@ void NavigationManager::Clear()
     for (uint32_t i = 0; i < suMeshCount; ++i)
         saMeshes[i] = SNavMeshInfo();
     suMeshCount = 0;
+}
+
+void NavigationManager::DebugRender()
+{
+    if (!gbNewDebug_Render_NavigationMeshes)
+        return;
+    for (uint32_t i = 0; i < suMeshCount; ++i)
+        if (const CNavigationMesh* mesh = saMeshes[i].mpMesh)
+            for (CWaypoint* waypoint : mesh->GetWaypoints())
+                waypoint->DebugRender();
+}
+
+void NavigationManager::LoadDebugView()
+{
+    Qorv::Camera* camera = Qorv::Camera::GetCurrentCamera();
+    Qorv::RenderContext* context = Qorv::RenderContext::GetCurrent();
+    if (camera && context)
+        camera->GetViewMatrix(context->GetMatrix(Qorv::RenderContext::kMatrixView));
 }

@@ -23,6 +23,10 @@ public:
     // Forgets every mesh.
     static void Clear();
     static uint32_t GetMeshCount() { return suMeshCount; }
+    // Every registered mesh's waypoints, while gbNewDebug_Render_NavigationMeshes is set.
+    static void DebugRender();
+    // Debug shapes are drawn in the current camera's view.
+    static void LoadDebugView();
     static const SNavMeshInfo& GetMeshInfo(uint32_t i) { return saMeshes[i]; }
 
 private:
