@@ -21,6 +21,7 @@
 #include "game/ai/behaviors/CParamBlockBehavior_Follow.h"
 #include "game/ai/behaviors/CParamBlockBehavior_Guard.h"
 #include "game/ai/behaviors/CParamBlockBehavior_Travel.h"
+#include "game/ai/human/CGameOidAIHuman.h"
 #include "game/missions/LuaLibQex.h"
 #include "game/vehicles/CGameOidAICar.h"
 
@@ -313,6 +314,24 @@ TEST_F(TravelBehaviors, ATimedMoveEndsWhenItsTimeIsUp)
     Advance(1);
     move->Step(mpActor.get());
     EXPECT_EQ(CGameOidAI::kBehaviorNone, mpActor->GetCurrentBehavior());
+}
+
+// A human moving away from a point runs for 0.6 s along the way from the
+// point to it, turned by at most a radian, as its custom behaviour.
+TEST_F(TravelBehaviors, AHumanMovesAwayFromAPointForSixTenthsOfASecond)
+{
+    CGameOidAIHuman human;
+    human.InitializePosition(Vector3(0.0f, 0.0f, 10.0f), Qorv::Quat());
+    for (int i = 0; i < 8; ++i)
+    {
+        human.MoveAwayFrom(Vector3(0.0f, 0.0f, 0.0f));
+        auto* move = static_cast<B_MoveTimed*>(human.GetBehaviorSlot(CGameOidAI::kBehaviorCustom));
+        ASSERT_NE(nullptr, move);
+        EXPECT_STREQ("B_MoveTimed", move->GetDebugText());
+        EXPECT_EQ(600u, move->GetDurationMs());
+        EXPECT_LE(std::fabs(move->GetYaw()), 1.0f) << "away is yaw 0";
+        EXPECT_EQ(1, move->GetReferenceCount()) << "the slot's only";
+    }
 }
 
 // "set_navigation_mesh" gives the AI its wander mesh; "travel_to_waypoint"
