@@ -1257,6 +1257,40 @@ std::vector<SSeed> StreamSeeds()
         .List("CParamBlockSaveBanner",
               Qorv::Tools::PropertyListBuilder().Asset("Banner", 115).Asset("Icon Frame 8", 99));
     seeds.push_back({"object-CMissionTotalsParamBlock", WithControl(kFile, totals.Build())});
+    // Navigation: waypoints linked both ways with a stray attachment, a jump
+    // waypoint, a mesh of them, a mesh with a non-waypoint attached, and
+    // travel, follow and guard blocks naming them (one reference of the wrong class).
+    Qorv::Tools::StreamWriter nav;
+    const float westAt[4][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {-10, 0, 0}};
+    const float eastAt[4][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {10, 0, 5}};
+    nav.AddObject(120, "CWaypoint", "WP_West")
+        .List("CPlacedLocatable", Qorv::Tools::PropertyListBuilder().Matrix("Matrix", westAt))
+        .List("CWaypoint", Qorv::Tools::PropertyListBuilder().Float("Turn Radius Into (0 = disable)", 2));
+    nav.AddObject(121, "CJumpWaypoint", "WP_East")
+        .List("CPlacedLocatable", Qorv::Tools::PropertyListBuilder().Matrix("Matrix", eastAt));
+    nav.AddObject(122, "CLocator", "Stray");
+    nav.AddObject(123, "CNavigationMesh", "Nav")
+        .List("CNavigationMesh", Qorv::Tools::PropertyListBuilder().Bool("Allow Vehicles", 0));
+    nav.AddObject(124, "CNavigationMesh", "Broken");
+    nav.AddAttachedList(120, {121, 122});
+    nav.AddAttachedList(121, {120});
+    nav.AddAttachedList(123, {120, 121});
+    nav.AddAttachedList(124, {120, 122});
+    nav.AddObject(125, "CParamBlockBehavior_Guard", "Post")
+        .List("CParamBlockBehavior_Guard", Qorv::Tools::PropertyListBuilder()
+                                               .Vector("Guard Position", 0, 0, 0)
+                                               .Float("Face Yaw", 270)
+                                               .Float("Distance Allowance", 1));
+    nav.AddObject(126, "CParamBlockBehavior_Travel", "Errand")
+        .List("CParamBlockBehavior_Travel", Qorv::Tools::PropertyListBuilder()
+                                                .Instance("Navigation Mesh", 123)
+                                                .Instance("Navigation Target", 122)
+                                                .Float("Waypoint Distance Threshold", 5)
+                                                .Instance("Next Behavior", 125));
+    nav.AddObject(127, "CParamBlockBehavior_Follow", "Tail")
+        .List("CParamBlockBehavior_Follow",
+              Qorv::Tools::PropertyListBuilder().String("Follow Target's Name", "WP_West").Float("Follow Distance", 2));
+    seeds.push_back({"object-CNavigationMesh", WithControl(kFile, nav.Build())});
     seeds.push_back({"mutate", {kMutatedFile, 0, 0, validLevel()[0]}});
     Qorv::Tools::StreamWriter writer;
     writer.AddAsset(1, "TEXT", Payloads::Text("chunk"));

@@ -16,6 +16,7 @@
 #include "game/ai/P_FocusObject.h"
 #include "game/ai/behaviors/B_Base.h"
 #include "game/ai/behaviors/B_Default.h"
+#include "game/ai/behaviors/B_Travel.h"
 #include "game/ai/behaviors/CParamBlockBehavior.h"
 #include "game/player/CGameOidLocalAvatar.h"
 #include "game/player/CPlayer.h"
@@ -213,13 +214,17 @@ void CGameOidAI::BehaviorDone(B_Base*)
     miCurrentBehavior = kBehaviorNone;
 }
 
-void CGameOidAI::SetTraveling(const CWaypoint* destination, bool, bool, const CNavigationMesh* mesh)
+void CGameOidAI::SetTraveling(const CWaypoint* destination, bool interruptible, bool run,
+                              const CNavigationMesh* mesh)
 {
     const CNavigationMesh* used = mesh ? mesh : mpWanderMesh;
-    if (!used || !destination)
+    if (!used)
         return;
-    // No level carries a navigation mesh until travel comes with the waypoints.
-    Qorv::Log::Debug("AI", "%s cannot travel yet: no travel behaviour", _getAIName());
+    B_Base* travel = new B_Travel(used, destination, run, interruptible);
+    if (!travel)
+        return;
+    GotoCustomBehavior(travel);
+    travel->Release(); // the creator's
 }
 
 void CGameOidAI::SetDebugBehavior()

@@ -139,8 +139,9 @@ public:
     bool IsHypnotized() const { return miCurrentBehavior == kBehaviorHypnotized; }
     // A finished behaviour empties the current slot, whichever behaviour calls.
     void BehaviorDone(B_Base* behavior);
-    // Travel needs a navigation mesh (the given one, else the wander mesh);
-    // none is loaded yet, so nothing travels.
+    // Travels to the destination over the given mesh, else the wander mesh
+    // (with neither, nothing happens), as the custom behaviour; interruptible
+    // lets combat or flight take over.
     void SetTraveling(const CWaypoint* destination, bool interruptible, bool run, const CNavigationMesh* mesh);
     // Hands the actor to the debug controls' behaviour. A least body: it
     // says once that the behaviour is not there yet and records each call.
@@ -250,6 +251,8 @@ public:
     P_FocusObject* GetFocusProcess() const { return mpFocusProcess; }
     // The actor's name as log lines give it.
     const char* GetAIName() const { return _getAIName(); }
+    // Where the actor is, kept up to date: for followers of its position (path finders).
+    const Qorv::Vector3& GetPositionReference() const { return mPosition; }
 
     static EventDefinition sReachedDestinationEvent; // "ReachedDestination"
     static EventDefinition sSpecialAnimEvent;        // "SpecialAnimDone", sent by the subclasses

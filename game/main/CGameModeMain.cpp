@@ -46,10 +46,12 @@
 #include "game/ai/behaviors/B_Distraction.h"
 #include "game/ai/human/CGameOidAIHuman.h"
 #include "game/ai/CHeatManager.h"
-#include "game/ai/CPathfinder.h"
+#include "game/ai/navigation/CPathfinder.h"
 #include "game/ai/CSpawnGroup.h"
-#include "game/ai/NavigationManager.h"
+#include "game/ai/navigation/CWaypoint.h"
+#include "game/ai/navigation/NavigationManager.h"
 #include "game/main/CQEXSoundManager.h"
+#include "game/main/QexIni.h"
 #include "game/main/NetQex.h"
 #include "game/menus/CHudPromptManager.h"
 #include "game/menus/CPauseMenu.h"
@@ -196,6 +198,7 @@ void CGameModeMain::Init()
     CSpawnGroup::InitList();
     CLocatorPropManager::Init();
     CPathfinder::Init();
+    gbNewDebug_Render_NavigationMeshes = g_QexIniData.muDebugDrawNavMeshes != 0;
     CProjectileManager::Init();
     _setUpWorld();
 
@@ -610,5 +613,6 @@ void CGameModeMain::Render()
 {
     CSun::RenderOcclusionTest();
     StunZoneManager::Draw();
+    NavigationManager::DebugRender();
     CSun::RenderLensFlare();
 }

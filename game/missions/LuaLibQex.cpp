@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <strings.h>
 
 #include "engine/core/io/SaveDataManager.h"
@@ -24,6 +25,8 @@
 #include "framework/sound/CSoundArchetype.h"
 #include "framework/visual/CMesh.h"
 #include "game/ai/CGameOidAI.h"
+#include "game/ai/navigation/CNavigationMesh.h"
+#include "game/ai/navigation/CWaypoint.h"
 #include "game/main/CGameModeMain.h"
 #include "game/main/CQexSaveData.h"
 #include "game/main/NetQex.h"
@@ -673,6 +676,35 @@ int forceBaseBehavior(lua_State* state)
     return 0;
 }
 
+// The AI wanders, and travels when no mesh is named, over the navigation mesh
+// (nil: none).
+int setNavigationMesh(lua_State* state)
+{
+    const void* tags[] = {&CGameOidAI::s_ClassInfo, &CNavigationMesh::s_ClassInfo};
+    void* args[2];
+    getRequiredArguments(state, "set_navigation_mesh", 1, 2, tags, args);
+    if (auto* ai = static_cast<CGameOidAI*>(args[0]))
+        ai->SetWanderNavigationMesh(static_cast<CNavigationMesh*>(args[1]));
+    return 0;
+}
+
+// Sends the AI over its wander mesh to the waypoint, running unless the speed
+// is given as anything but exactly "RUN"; hostiles may interrupt it unless
+// the last argument says false.
+int travelToWaypoint(lua_State* state)
+{
+    const void* tags[] = {&CGameOidAI::s_ClassInfo, &CWaypoint::s_ClassInfo, LuaArgType_STRING, LuaArgType_BOOL};
+    void* args[4];
+    getRequiredArguments(state, "travel_to_waypoint", 2, 4, tags, args);
+    auto* ai = static_cast<CGameOidAI*>(args[0]);
+    if (!ai)
+        return 0;
+    const char* speed = LuaArgText(args[2]);
+    const bool run = !speed || std::strcmp(speed, "RUN") == 0;
+    ai->SetTraveling(static_cast<CWaypoint*>(args[1]), LuaArgBool(args[3], true), run, nullptr);
+    return 0;
+}
+
 // A required whole number of a respawn function: truncated, saturating; NaN
 // refuses the call rather than naming player or avatar 0.
 int respawnWholeArgument(lua_State* state, void* arg, const char* name, const char* what)
@@ -870,6 +902,8 @@ const luaL_Reg kFunctions[] = {
     {"set_player_respawn_mode", setPlayerRespawnMode},
     {"set_behavior_callback", setBehaviorCallback},
     {"force_base_behavior", forceBaseBehavior},
+    {"set_navigation_mesh", setNavigationMesh},
+    {"travel_to_waypoint", travelToWaypoint},
     {nullptr, nullptr},
 };
 

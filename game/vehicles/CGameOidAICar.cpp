@@ -6,6 +6,7 @@
 #include "engine/core/math/VectorMath.h"
 #include "framework/hooks/CGameTimer.h"
 #include "framework/object/CRuntimeTypeInfo.h"
+#include "platform/Log.h"
 
 QORV_DEFINE_RUNTIME_CLASS(CGameOidAICar)
 QORV_DEFINE_GETAS(CGameOidAICar, CGameOid)
@@ -47,4 +48,33 @@ void CGameOidAICar::UpdateRider(Qorv::Vector3& pos, Qorv::Quat& desired, Qorv::Q
     Qorv::muBuildQuatFromYaw(spin, turn);
     desired = spin * desired;
     current = spin * current;
+}
+
+void CGameOidAICar::AIDesireDrive(float throttle, float yaw)
+{
+    meDriveDesire = kDesireDrive;
+    mfDesiredThrottle = throttle;
+    mfDesiredYaw = yaw;
+    Qorv::Log::Debug("AI", "car %s asked to drive at %.2f along %.3f", GetName(), throttle, yaw);
+}
+
+void CGameOidAICar::AIDesireDriveFast(float throttle, float yaw)
+{
+    meDriveDesire = kDesireDriveFast;
+    mfDesiredThrottle = throttle;
+    mfDesiredYaw = yaw;
+    Qorv::Log::Debug("AI", "car %s asked to drive fast at %.2f along %.3f", GetName(), throttle, yaw);
+}
+
+void CGameOidAICar::AIDesireIdle()
+{
+    meDriveDesire = kDesireIdle;
+    mfDesiredThrottle = 0.0f;
+    Qorv::Log::Debug("AI", "car %s asked to stand", GetName());
+}
+
+void CGameOidAICar::AllowAutopilot(bool allow)
+{
+    mbAllowAutopilot = allow;
+    Qorv::Log::Debug("AI", "car %s autopilot %s", GetName(), allow ? "allowed" : "off");
 }

@@ -64,6 +64,25 @@ public:
 
     int GetRigidBodyOwnerType() const override { return kRigidBodyOwnerAI; }
 
+    // ---- what behaviours ask of the car ----
+    // Until cars drive themselves the last request is only kept and logged.
+    enum EDriveDesire : int32_t
+    {
+        kDesireNone = 0,
+        kDesireIdle = 1,
+        kDesireDrive = 2,     // the slow drive speed
+        kDesireDriveFast = 3, // the fast drive speed
+    };
+    // Along the yaw at the throttle fraction (0 to 1) of the speed.
+    void AIDesireDrive(float throttle, float yaw);
+    void AIDesireDriveFast(float throttle, float yaw);
+    void AIDesireIdle();
+    void AllowAutopilot(bool allow);
+    EDriveDesire GetDriveDesire() const { return meDriveDesire; }
+    float GetDesiredThrottle() const { return mfDesiredThrottle; }
+    float GetDesiredYaw() const { return mfDesiredYaw; }
+    bool IsAutopilotAllowed() const { return mbAllowAutopilot; }
+
 protected:
     void _takeDamage(float, EDamageAction, EDamageType, const Qorv::Vector3&, EInflictorType) override {}
 
@@ -77,4 +96,8 @@ private:
     bool mbRideable = true;
     bool mbCanBumpZeth = true;
     bool mbBeingCarried = false;
+    EDriveDesire meDriveDesire = kDesireNone;
+    float mfDesiredThrottle = 0.0f;
+    float mfDesiredYaw = 0.0f;
+    bool mbAllowAutopilot = false;
 };

@@ -55,7 +55,13 @@ TEST(GamePlaceableClasses, AreRegisteredOnce)
                                    "CParamBlockWeaponFireBeam",
                                    "CParamBlockWeaponHeatBeamEyes",
                                    "CParamBlockWeaponSplitter",
-                                   "CParamBlockWeaponElectroCone"})
+                                   "CParamBlockWeaponElectroCone",
+                                   "CWaypoint",
+                                   "CJumpWaypoint",
+                                   "CNavigationMesh",
+                                   "CParamBlockBehavior_Travel",
+                                   "CParamBlockBehavior_Follow",
+                                   "CParamBlockBehavior_Guard"})
     {
         int count = 0;
         for (auto* info = Qorv::PropertyObjectFactory::GetClassInfoList(); info; info = info->GetNext())

@@ -1,0 +1,82 @@
+#include "game/ai/behaviors/CParamBlockBehavior_Travel.h"
+
+#include <cstddef>
+
+#include "engine/core/property/PropertyList.h"
+#include "engine/core/property/PropertyListRegistrant.h"
+#include "engine/core/property/PropertyObjectFactory.h"
+#include "engine/core/property/types/BoolProperty.h"
+#include "engine/core/property/types/FloatProperty.h"
+#include "engine/core/property/types/InstanceProperty.h"
+#include "framework/object/CRuntimeTypeInfo.h"
+#include "framework/object/ObjectReference.h"
+#include "game/ai/behaviors/B_Travel.h"
+#include "game/ai/navigation/CNavigationMesh.h"
+#include "game/ai/navigation/CWaypoint.h"
+#include "platform/Log.h"
+
+QORV_REGISTER_PLACEABLE(CParamBlockBehavior_Travel, CParamBlockBehavior_Base)
+QORV_REGISTER_PROPERTY_LIST(CParamBlockBehavior_Travel)
+
+CParamBlockBehavior_Travel::~CParamBlockBehavior_Travel() = default;
+
+B_Base* CParamBlockBehavior_Travel::MakeBehavior() const
+{
+    return new B_Travel(this);
+}
+
+uint32_t CParamBlockBehavior_Travel::_onPostStuff()
+{
+    const uint32_t result = CParamBlockBehavior_Base::_onPostStuff();
+    if (result != 0)
+        return result;
+    mfWaypointDistanceThreshold *= mfWaypointDistanceThreshold;
+    return 0;
+}
+
+namespace CParamBlockBehaviorTravelDetail {
+
+template <class T>
+void resolve(T*& field, const char* block, const char* label)
+{
+    T* named = field;
+    field = ObjectReferenceAs<T>(named);
+    if (named && !field)
+        Qorv::Log::Warning("AI", "\"%s\": \"%s\" names an object of the wrong class; it counts as unset", block,
+                           label);
+}
+
+} // namespace CParamBlockBehaviorTravelDetail
+
+uint32_t CParamBlockBehavior_Travel::_onLink()
+{
+    const uint32_t result = CParamBlockBehavior_Base::_onLink();
+    if (result != 0)
+        return result;
+    using CParamBlockBehaviorTravelDetail::resolve;
+    resolve(mpNavigationMesh, GetName(), "Navigation Mesh");
+    resolve(mpNavigationTarget, GetName(), "Navigation Target");
+    resolve(mpNextBehavior, GetName(), "Next Behavior");
+    return 0;
+}
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+void CParamBlockBehavior_Travel::InitPropertyList()
+{
+    using P = CParamBlockBehavior_Travel;
+    using Qorv::Game::InstanceProperty;
+    Qorv::PropertyList& l = sPropertyList;
+    auto at = [&l](uint32_t type, const char* name, size_t offset) {
+        l.AddNewProperty(type, name, static_cast<unsigned int>(offset));
+    };
+    at(InstanceProperty::kTypeId, "Navigation Mesh", offsetof(P, mpNavigationMesh));
+    at(InstanceProperty::kTypeId, "Navigation Target", offsetof(P, mpNavigationTarget));
+    at(Qorv::BoolProperty::kTypeId, "Run", offsetof(P, mbRun));
+    at(Qorv::BoolProperty::kTypeId, "Abort For Hostile", offsetof(P, mbAbortForHostile));
+    at(Qorv::BoolProperty::kTypeId, "Play Special Anim At Destination", offsetof(P, mbPlaySpecialAnimAtDestination));
+    at(Qorv::FloatProperty::kTypeId, "Special Animation Duration", offsetof(P, mfSpecialAnimationDuration));
+    at(Qorv::FloatProperty::kTypeId, "Waypoint Distance Threshold", offsetof(P, mfWaypointDistanceThreshold));
+    at(InstanceProperty::kTypeId, "Next Behavior", offsetof(P, mpNextBehavior));
+}
+#pragma GCC diagnostic pop
