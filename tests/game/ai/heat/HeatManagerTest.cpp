@@ -1,0 +1,472 @@
+// The heat manager read from its level record: the heat value and level with
+// hysteresis, delays and sounds, the seen and not-seen events, and the
+// spawned-object table with its caps, rings and despawning.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/core/asset/UidRegistry.h"
+#include "framework/anim/CAnimObject.h"
+#include "framework/camera/CCamera.h"
+#include "framework/event/CScriptCallSeam.h"
+#include "framework/event/EventRegistry.h"
+#include "framework/hooks/CGameTimer.h"
+#include "framework/sound/CSoundSingleArchetype.h"
+#include "framework/visual/CRenderable.h"
+#include "game/ai/heat/CHeatManager.h"
+#include "game/ai/heat/CSpawner.h"
+#include "game/player/CLocalPlayer.h"
+#include "game/player/CPlayerManager.h"
+#include "game/props/CGameOidProp.h"
+#include "game/props/CPropArchetype.h"
+#include "game/props/PropManager.h"
+#include "tests/framework/level/ObjectRecordSupport.h"
+#include "tests/framework/physics/PhysicsTestSupport.h"
+#include "tests/game/ai/heat/HeatManagerRecord.h"
+#include "tests/support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+using Qorv::Vector3;
+using Qorv::Tools::PropertyListBuilder;
+using Qorv::Tools::SObjectRecord;
+using H = CHeatManager;
+
+namespace {
+
+constexpr uint64_t kBlockId = 0x750000002ull;
+constexpr uint64_t kVisualId = 0x750000003ull;
+constexpr uint64_t kArchetypeId = 0x750000004ull;
+constexpr uint64_t kSoundIds = 0x750000010ull; // up 0..3, then down 0..3
+constexpr uint64_t kHeatId = 0x750000100ull;   // and on, one per record read
+
+std::vector<std::string> gScriptCalls;
+
+int recordScriptCall(const char* name, const SScriptArg*, int)
+{
+    gScriptCalls.emplace_back(name);
+    return CScriptCallSeam::kStatusOk;
+}
+
+int callCount(const char* name)
+{
+    return static_cast<int>(std::count(gScriptCalls.begin(), gScriptCalls.end(), name));
+}
+
+class HeatManagerTest : public QorvTest::PhysicsObjectTest
+{
+protected:
+    void SetUp() override
+    {
+        PhysicsObjectTest::SetUp();
+        ASSERT_TRUE(QorvTest::StartObjectRecords());
+        PropManager::Init();
+        muSavedClock = CGameTimer::suGameTimerLowerOrderMilliseconds;
+        CGameTimer::suGameTimerLowerOrderMilliseconds = 100000;
+        gScriptCalls.clear();
+        CScriptCallSeam::SetCaller(&recordScriptCall);
+        CPlayerManager::Init(1, 1u);
+        CPlayerManager::GetLocalPlayer(0)->SetAvatarMode(CPlayer::kAvatarModeZeth);
+        PlayerAt(0, Vector3(0, 0, 0));
+    }
+    void TearDown() override
+    {
+        mProps.clear();
+        if (mpHeat)
+            CGameObject::DestroyObject(mpHeat);
+        mpHeat = nullptr;
+        for (CSoundSingleArchetype* sound : mSounds)
+            CGameObject::DestroyObject(sound);
+        mSounds.clear();
+        PhysicsObjectTest::TearDown();
+        CPlayerManager::Shutdown();
+        PropManager::Shutdown();
+        QorvTest::StopObjectRecords();
+        CScriptCallSeam::SetCaller(nullptr);
+        gScriptCalls.clear();
+        CSpawner::sbSpawnAllInOuterRadius = false;
+        CGameTimer::suGameTimerLowerOrderMilliseconds = muSavedClock;
+    }
+
+    // Reads the record, links and initialises it; null when it was refused.
+    H* Load(const QorvTest::SHeatManagerValues& values, bool withSounds = false)
+    {
+        if (withSounds)
+            for (uint64_t k = 0; k < 8; ++k)
+            {
+                // Never played: the sound system is not started.
+                mSounds.push_back(new CSoundSingleArchetype());
+                Qorv::UidRegistry::Register(kSoundIds + k, mSounds.back());
+            }
+        EXPECT_TRUE(QorvTest::ReadObjectRecord(QorvTest::HeatManagerRecord(kHeatId + muLoads++, values)));
+        QorvTest::LinkAndInitPlacedObjects();
+        mpHeat = H::Instance(); // the newest, unless its link failed
+        return mpHeat;
+    }
+    static QorvTest::SHeatManagerValues WithSounds(std::initializer_list<int> up, std::initializer_list<int> down)
+    {
+        QorvTest::SHeatManagerValues v;
+        for (int k : up)
+            v.increaseSounds[k] = kSoundIds + static_cast<uint64_t>(k);
+        for (int k : down)
+            v.decreaseSounds[k] = kSoundIds + 4 + static_cast<uint64_t>(k);
+        return v;
+    }
+    static void PlayerAt(int player, const Vector3& pos)
+    {
+        CLocalPlayer* local = CPlayerManager::GetLocalPlayer(player);
+        local->GetCamera(local->GetCurrentCameraType())->mData.mPosition = pos;
+    }
+    static void Advance(uint32_t ms) { CGameTimer::suGameTimerLowerOrderMilliseconds += ms; }
+    // One tick of the game clock (33 ms) and the heat manager's update.
+    void Tick(int n = 1, float dt = 0.033f)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            Advance(static_cast<uint32_t>(dt * 1000.0f + 0.5f));
+            mpHeat->Update(dt);
+        }
+    }
+    // Sets level and value without sounds, the rise delay long over.
+    void Put(int level, float heat)
+    {
+        mpHeat->SetHeatLevel(static_cast<unsigned>(level), true, true);
+        Advance(10000);
+        mpHeat->AddHeat(heat - mpHeat->GetHeatValue());
+    }
+
+    // A plain prop placed and enabled at pos (it has a visual).
+    CGameOidProp* MakeProp(const Vector3& pos)
+    {
+        if (!mbArchetypeRead)
+        {
+            SObjectRecord block{kBlockId, "CParamBlockProp", "CrateParams", {}};
+            block.List("CParamBlockProp", PropertyListBuilder());
+            EXPECT_TRUE(QorvTest::ReadObjectRecord(block));
+            Qorv::UidRegistry::Register(kVisualId, MakeMeshArchetype());
+            SObjectRecord type{kArchetypeId, "CPropArchetype", "CrateType", {}};
+            type.List("CPropArchetype", PropertyListBuilder()
+                                            .Instance("Param Block Prop Name", kBlockId)
+                                            .Instance("Anim Object Archetype Name", kVisualId));
+            EXPECT_TRUE(QorvTest::ReadObjectRecord(type));
+            QorvTest::LinkAndInitPlacedObjects();
+            mbArchetypeRead = true;
+        }
+        auto* archetype = static_cast<CPropArchetype*>(Qorv::UidRegistry::Lookup(kArchetypeId));
+        auto* prop = static_cast<CGameOidProp*>(archetype->MakeObject()->GetAs(&CGameOidProp::s_ClassInfo));
+        prop->InitializePosition(pos, Qorv::Quat());
+        prop->Enable();
+        mProps.push_back(prop);
+        return prop;
+    }
+    CGameOidProp* Spawn(H::EHeatType type, const Vector3& pos)
+    {
+        CGameOidProp* prop = MakeProp(pos);
+        EXPECT_TRUE(mpHeat->OnSpawnForce(prop, type));
+        return prop;
+    }
+    static void SetVisible(CGameOidProp* prop, bool visible)
+    {
+        uint8_t& flags = prop->GetAnimOb()->mauViewFlags[0];
+        flags = visible ? static_cast<uint8_t>(flags | CRenderable::kViewVisible)
+                        : static_cast<uint8_t>(flags & ~CRenderable::kViewVisible);
+    }
+    bool Registered(const CGameOidProp* prop) const
+    {
+        for (uint32_t i = 0; i < mpHeat->GetSpawnedCount(); ++i)
+            if (mpHeat->GetSpawned(i)->mpProp == prop)
+                return true;
+        return false;
+    }
+    const H::SSpawnedInfo* Entry(const CGameOidProp* prop) const
+    {
+        for (uint32_t i = 0; i < mpHeat->GetSpawnedCount(); ++i)
+            if (mpHeat->GetSpawned(i)->mpProp == prop)
+                return mpHeat->GetSpawned(i);
+        return nullptr;
+    }
+
+    H* mpHeat = nullptr;
+    std::vector<CGameOidProp*> mProps;
+    std::vector<CSoundSingleArchetype*> mSounds;
+    bool mbArchetypeRead = false;
+    uint32_t muSavedClock = 0;
+    uint64_t muLoads = 0;
+};
+
+// ---- the level record ----
+
+TEST_F(HeatManagerTest, TheRecordSquaresTheRadiiInTheOrderOnFootMechSaucerCutscene)
+{
+    QorvTest::SHeatManagerValues v;
+    ASSERT_NE(nullptr, Load(v));
+    EXPECT_EQ(mpHeat, H::Instance());
+    EXPECT_FLOAT_EQ(900.0f, mpHeat->GetOuterRadiusSqr(0));
+    EXPECT_FLOAT_EQ(1600.0f, mpHeat->GetOuterRadiusForCarsSqr(0));
+    EXPECT_FLOAT_EQ(36.0f, mpHeat->GetInnerRadiusSqr(0));
+    EXPECT_FLOAT_EQ(100.0f, mpHeat->GetInnerRadiusForCarsSqr(0));
+    EXPECT_FLOAT_EQ(64.0f, mpHeat->GetInnerBackRadiusSqr(0));
+    CPlayerManager::GetLocalPlayer(0)->SetAvatarMode(CPlayer::kAvatarModeGorbo);
+    EXPECT_FLOAT_EQ(3600.0f, mpHeat->GetOuterRadiusSqr(0)) << "the mech's set is the second";
+    CPlayerManager::GetLocalPlayer(0)->SetAvatarMode(CPlayer::kAvatarModeUfo);
+    EXPECT_FLOAT_EQ(8100.0f, mpHeat->GetOuterRadiusSqr(0));
+    mpHeat->BeginCutscene();
+    EXPECT_FLOAT_EQ(14400.0f, mpHeat->GetOuterRadiusSqr(0));
+    mpHeat->EndCutscene();
+    EXPECT_FLOAT_EQ(-1.0f, mpHeat->GetOuterRadiusSqr(1)) << "no second player";
+    EXPECT_EQ(12u + 4u + 1u + 50u, mpHeat->GetTableCapacity());
+    EXPECT_EQ(0, mpHeat->GetHeatLevel());
+    EXPECT_EQ(0.0f, mpHeat->GetHeatValue());
+}
+
+TEST_F(HeatManagerTest, ThresholdsThatDoNotRiseStrictlyFailTheLinkWithALogLine)
+{
+    for (int table = 0; table < 2; ++table)
+    {
+        QorvTest::LogCapture log;
+        QorvTest::SHeatManagerValues v;
+        (table == 0 ? v.onFoot : v.saucer)[2] = (table == 0 ? v.onFoot : v.saucer)[1]; // levels 2 and 3 equal
+        EXPECT_EQ(nullptr, Load(v)) << table;
+        EXPECT_EQ(nullptr, H::Instance());
+        const auto errors = log.Texts(Qorv::Log::kError);
+        EXPECT_NE(errors.end(), std::find_if(errors.begin(), errors.end(), [](const std::string& line) {
+                      return line.find("rise strictly") != std::string::npos;
+                  }));
+    }
+}
+
+TEST_F(HeatManagerTest, ASecondHeatManagerAnswersAndTheFirstsEndLeavesItInPlace)
+{
+    auto* first = new H();
+    auto* second = new H();
+    EXPECT_EQ(second, H::Instance());
+    CGameObject::DestroyObject(first);
+    CGameObject::PurgeDeadObjects();
+    EXPECT_EQ(second, H::Instance());
+    CGameObject::DestroyObject(second);
+    CGameObject::PurgeDeadObjects();
+    EXPECT_EQ(nullptr, H::Instance());
+}
+
+// ---- the heat value and level ----
+
+TEST_F(HeatManagerTest, TheLevelMovesOnlyBeyondTheHysteresisOfTheThresholds)
+{
+    ASSERT_NE(nullptr, Load(QorvTest::SHeatManagerValues()));
+    const struct
+    {
+        float heat;
+        int expected;
+    } kCases[] = {{27.5f, 2}, {27.6f, 3}, {12.5f, 2}, {12.4f, 1}};
+    for (const auto& c : kCases)
+    {
+        Put(2, c.heat);
+        Tick();
+        EXPECT_EQ(c.expected, mpHeat->GetHeatLevel()) << c.heat;
+    }
+}
+
+TEST_F(HeatManagerTest, ABurstRisesOneLevelOnTheNextTickAndEachFurtherOneAfterTheDelay)
+{
+    ASSERT_NE(nullptr, Load(QorvTest::SHeatManagerValues()));
+    mpHeat->AddHeat(44.0f);
+    Tick();
+    EXPECT_EQ(1, mpHeat->GetHeatLevel());
+    for (int level = 2; level <= 4; ++level)
+    {
+        Tick(90); // 2.97 s since the last rise
+        EXPECT_EQ(level - 1, mpHeat->GetHeatLevel());
+        Tick();
+        EXPECT_EQ(level, mpHeat->GetHeatLevel()) << "3 s after the last rise";
+    }
+    // Drops need no delay: one step every tick.
+    mpHeat->AddHeat(-44.0f);
+    for (int level = 3; level >= 0; --level)
+    {
+        Tick();
+        EXPECT_EQ(level, mpHeat->GetHeatLevel());
+    }
+}
+
+TEST_F(HeatManagerTest, SetHeatLevelClampsToFourAndPutsTheValueMidBand)
+{
+    ASSERT_NE(nullptr, Load(QorvTest::SHeatManagerValues()));
+    mpHeat->SetHeatLevel(9, false, true);
+    EXPECT_EQ(4, mpHeat->GetHeatLevel());
+    EXPECT_FLOAT_EQ(43.0f, mpHeat->GetHeatValue());
+    mpHeat->SetHeatLevel(0, false, true);
+    EXPECT_EQ(0, mpHeat->GetHeatLevel());
+    EXPECT_EQ(0.0f, mpHeat->GetHeatValue());
+    // Unforced, a rise waits for the delay since the last rise; the value follows the level it got.
+    mpHeat->SetHeatLevel(2, false, true);
+    mpHeat->SetHeatLevel(3, false, false);
+    EXPECT_EQ(2, mpHeat->GetHeatLevel());
+    EXPECT_FLOAT_EQ(20.0f, mpHeat->GetHeatValue());
+}
+
+TEST_F(HeatManagerTest, EqualBoundsPinTheLevelAndStoredBoundsNeverLeaveZeroToFour)
+{
+    ASSERT_NE(nullptr, Load(QorvTest::SHeatManagerValues()));
+    Advance(10000);
+    mpHeat->miMinHeatLevel = mpHeat->miMaxHeatLevel = 2;
+    Tick();
+    EXPECT_EQ(2, mpHeat->GetHeatLevel()) << "pinned on the next tick with heat 0";
+    EXPECT_EQ(0.0f, mpHeat->GetHeatValue());
+
+    // Scripts store bounds unchecked; the level stays inside 0..4.
+    mpHeat->miMinHeatLevel = 9;
+    mpHeat->miMaxHeatLevel = 12;
+    for (int i = 0; i < 10; ++i)
+    {
+        Advance(4000);
+        Tick();
+        ASSERT_LE(mpHeat->GetHeatLevel(), 4);
+    }
+    EXPECT_EQ(4, mpHeat->GetHeatLevel());
+    mpHeat->miMinHeatLevel = -7;
+    mpHeat->miMaxHeatLevel = -3;
+    for (int i = 0; i < 6; ++i)
+        Tick();
+    EXPECT_EQ(0, mpHeat->GetHeatLevel());
+}
+
+TEST_F(HeatManagerTest, SwitchingToTheSaucerKeepsTheRelativePlaceInTheBand)
+{
+    ASSERT_NE(nullptr, Load(QorvTest::SHeatManagerValues()));
+    Put(2, 20.0f);
+    mpHeat->AdjustThresholdsForAvatar(CPlayer::kAvatarModeUfo);
+    EXPECT_FLOAT_EQ(40.0f, mpHeat->GetHeatValue());
+    EXPECT_EQ(2, mpHeat->GetHeatLevel());
+    mpHeat->AdjustThresholdsForAvatar(CPlayer::kAvatarModeGorbo);
+    EXPECT_FLOAT_EQ(20.0f, mpHeat->GetHeatValue()) << "the mech uses the on-foot table";
+}
+
+TEST_F(HeatManagerTest, DecayWaitsForBothDelaysAndTheCapClampsTheValue)
+{
+    QorvTest::SHeatManagerValues v;
+    ASSERT_NE(nullptr, Load(v));
+    mpHeat->AddHeat(10.0f);
+    Advance(10000);
+    Tick(30, 0.1f);
+    EXPECT_FLOAT_EQ(10.0f, mpHeat->GetHeatValue()) << "decay rate 0 keeps the heat";
+    mpHeat->AddHeat(500.0f);
+    Tick();
+    EXPECT_FLOAT_EQ(48.0f, mpHeat->GetHeatValue()) << "clamped to the cap";
+
+    CGameObject::DestroyObject(mpHeat);
+    CGameObject::PurgeDeadObjects();
+    v.decayRate = 2.0f;
+    ASSERT_NE(nullptr, Load(v));
+    mpHeat->AddHeat(10.0f);
+    Tick(1, 1.0f);
+    EXPECT_FLOAT_EQ(10.0f, mpHeat->GetHeatValue()) << "heat added 1 s ago: held for 5 s";
+    Tick(4, 1.0f);
+    EXPECT_FLOAT_EQ(8.0f, mpHeat->GetHeatValue());
+    mpHeat->NoteAvatarSeen();
+    Tick(1, 0.1f);
+    EXPECT_FLOAT_EQ(8.0f, mpHeat->GetHeatValue()) << "seen 0.1 s ago: held for 0.2 s";
+    Tick(1, 0.1f);
+    EXPECT_FLOAT_EQ(7.8f, mpHeat->GetHeatValue());
+}
+
+TEST_F(HeatManagerTest, RisesSoundAndCallHeatUpOnlyWithTheirSound)
+{
+    ASSERT_NE(nullptr, Load(WithSounds({0, 2}, {}), true));
+    mpHeat->SetHeatLevel(1, false, true);
+    EXPECT_EQ(1, callCount("GBL_HeatUp")) << "the 0 to 1 sound";
+    mpHeat->SetHeatLevel(2, false, true);
+    EXPECT_EQ(1, callCount("GBL_HeatUp")) << "no 1 to 2 sound: no callback";
+    mpHeat->SetHeatLevel(3, true, true);
+    EXPECT_EQ(1, callCount("GBL_HeatUp")) << "quiet";
+    mpHeat->SetHeatLevel(0, false, true);
+    mpHeat->SetHeatLevel(2, false, true);
+    EXPECT_EQ(2, callCount("GBL_HeatUp")) << "a jump from 0 sounds the 0 to 1 sound";
+}
+
+TEST_F(HeatManagerTest, ASeriesOfDropsSoundsTheFirstDropsSoundOnceAfterTheLastDrop)
+{
+    // Only "3 to 2" has a sound: the first drop of 3 -> 2 -> 1 is the one heard.
+    ASSERT_NE(nullptr, Load(WithSounds({}, {2}), true));
+    Put(3, 32.0f);
+    Tick();
+    mpHeat->AddHeat(-13.0f); // 19: below 26 - 1.5
+    Tick();
+    ASSERT_EQ(2, mpHeat->GetHeatLevel());
+    Tick(30);                // 1 s later
+    mpHeat->AddHeat(-10.0f); // 9: below 14 - 1.5
+    Tick();
+    ASSERT_EQ(1, mpHeat->GetHeatLevel());
+    Tick(90); // 2.97 s after the second drop
+    EXPECT_EQ(0, callCount("GBL_HeatDown"));
+    Tick();
+    EXPECT_EQ(1, callCount("GBL_HeatDown")) << "3 s after the second drop";
+    Tick(200);
+    EXPECT_EQ(1, callCount("GBL_HeatDown"));
+}
+
+TEST_F(HeatManagerTest, ASeriesOfDropsIsSilentWithoutTheFirstDropsSound)
+{
+    ASSERT_NE(nullptr, Load(WithSounds({}, {1}), true));
+    Put(3, 32.0f);
+    Tick();
+    mpHeat->AddHeat(-13.0f);
+    Tick();
+    mpHeat->AddHeat(-10.0f);
+    Tick(200);
+    EXPECT_EQ(1, mpHeat->GetHeatLevel());
+    EXPECT_EQ(0, callCount("GBL_HeatDown"));
+}
+
+TEST_F(HeatManagerTest, ARiseCancelsThePendingDropSound)
+{
+    ASSERT_NE(nullptr, Load(WithSounds({}, {1}), true));
+    Put(2, 20.0f);
+    Tick();
+    mpHeat->AddHeat(-10.0f);
+    Tick();
+    ASSERT_EQ(1, mpHeat->GetHeatLevel());
+    mpHeat->AddHeat(20.0f);
+    Tick();
+    ASSERT_EQ(2, mpHeat->GetHeatLevel());
+    Tick(200);
+    EXPECT_EQ(0, callCount("GBL_HeatDown"));
+}
+
+TEST_F(HeatManagerTest, SightingsSendSeenOnceAndNotSeenHalfASecondAfterTheLast)
+{
+    ASSERT_NE(nullptr, Load(QorvTest::SHeatManagerValues()));
+    struct SCounts
+    {
+        int seen = 0;
+        int notSeen = 0;
+    } counts;
+    Qorv::RegisterForEvent(
+        mpHeat->GetPlayerSeenEventID(),
+        [](Qorv::Event& e, void* d) {
+            EXPECT_EQ(static_cast<CGameObject*>(H::Instance()), e.mpSender);
+            ++static_cast<SCounts*>(d)->seen;
+        },
+        &counts);
+    Qorv::RegisterForEvent(
+        mpHeat->GetPlayerNotSeenEventID(), [](Qorv::Event&, void* d) { ++static_cast<SCounts*>(d)->notSeen; }, &counts);
+    Qorv::RegisterScriptCallback(mpHeat->GetPlayerNotSeenEventID(), "OnPlayersLost");
+    mpHeat->NoteAvatarSeen();
+    Advance(300);
+    mpHeat->NoteAvatarSeen();
+    EXPECT_EQ(1, counts.seen);
+    EXPECT_TRUE(mpHeat->IsAvatarSeen());
+    Advance(499);
+    mpHeat->Update(0.0f);
+    EXPECT_EQ(0, counts.notSeen) << "499 ms after the last sighting";
+    Advance(1);
+    mpHeat->Update(0.0f);
+    EXPECT_EQ(1, counts.notSeen);
+    EXPECT_EQ(1, callCount("OnPlayersLost"));
+    EXPECT_FALSE(mpHeat->IsAvatarSeen());
+    mpHeat->Update(0.0f);
+    EXPECT_EQ(1, counts.notSeen);
+    Qorv::UnregisterAllEventsForReceiver(&counts);
+    Qorv::UnRegisterScriptCallback(mpHeat->GetPlayerNotSeenEventID());
+}
+
+} // namespace
