@@ -2,16 +2,21 @@
 // hysteresis, delays and sounds, the seen and not-seen events, and the
 // spawned-object table with its caps, rings and despawning.
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/asset/UidRegistry.h"
+#include "engine/core/containers/FixedArray.h"
 #include "framework/anim/CAnimObject.h"
+#include "framework/anim/CAnimObjectArchetype.h"
 #include "framework/camera/CCamera.h"
 #include "framework/event/CScriptCallSeam.h"
 #include "framework/event/EventRegistry.h"
 #include "framework/hooks/CGameTimer.h"
+#include "framework/physics/CSpacialManager.h"
 #include "framework/sound/CSoundSingleArchetype.h"
+#include "framework/visual/CMeshArchetype.h"
 #include "framework/visual/CRenderable.h"
 #include "game/ai/heat/CHeatManager.h"
 #include "game/ai/heat/CSpawner.h"
@@ -78,6 +83,8 @@ protected:
         for (CSoundSingleArchetype* sound : mSounds)
             CGameObject::DestroyObject(sound);
         mSounds.clear();
+        CGameObject::PurgeDeadObjects();
+        mpFigure.reset();
         PhysicsObjectTest::TearDown();
         CPlayerManager::Shutdown();
         PropManager::Shutdown();
@@ -143,7 +150,13 @@ protected:
             SObjectRecord block{kBlockId, "CParamBlockProp", "CrateParams", {}};
             block.List("CParamBlockProp", PropertyListBuilder());
             EXPECT_TRUE(QorvTest::ReadObjectRecord(block));
-            Qorv::UidRegistry::Register(kVisualId, MakeMeshArchetype());
+            for (auto& slot : CAnimObjectArchetype::saSlots)
+                slot = CAnimObjectArchetype::SSlot{};
+            CMeshArchetype::sScratch = CMeshArchetype::SScratch();
+            CMeshArchetype::sScratch.mapLodAssets[0] = mModel.Get();
+            mpFigure.reset(new CAnimObjectArchetype());
+            mpFigure->PostStuff();
+            Qorv::UidRegistry::Register(kVisualId, mpFigure.get());
             SObjectRecord type{kArchetypeId, "CPropArchetype", "CrateType", {}};
             type.List("CPropArchetype", PropertyListBuilder()
                                             .Instance("Param Block Prop Name", kBlockId)
@@ -189,6 +202,7 @@ protected:
     H* mpHeat = nullptr;
     std::vector<CGameOidProp*> mProps;
     std::vector<CSoundSingleArchetype*> mSounds;
+    std::unique_ptr<CAnimObjectArchetype> mpFigure;
     bool mbArchetypeRead = false;
     uint32_t muSavedClock = 0;
     uint64_t muLoads = 0;
@@ -467,6 +481,301 @@ TEST_F(HeatManagerTest, SightingsSendSeenOnceAndNotSeenHalfASecondAfterTheLast)
     EXPECT_EQ(1, counts.notSeen);
     Qorv::UnregisterAllEventsForReceiver(&counts);
     Qorv::UnRegisterScriptCallback(mpHeat->GetPlayerNotSeenEventID());
+}
+
+} // namespace
+
+namespace {
+
+// Sets a player's avatar mode directly: with two players the manager would
+// put both on foot.
+struct ModeSetter : CPlayer
+{
+    static constexpr auto kMode = &ModeSetter::meAvatarMode;
+};
+
+void SetMode(int player, CPlayer::EAvatarMode mode)
+{
+    CPlayerManager::smapPlayerList[player]->*ModeSetter::kMode = mode;
+}
+
+// A spawn point that counts its turns and the slots given back.
+class CountingSpawnPoint : public CSpawnPoint
+{
+public:
+    CountingSpawnPoint() { SetName("Point"); }
+    bool DoSpawnWork() override
+    {
+        ++miTurns;
+        return true;
+    }
+    void RegeneratePoints(int, unsigned int count) override { miRegenerated += static_cast<int>(count); }
+    int miTurns = 0;
+    int miRegenerated = 0;
+};
+
+// ---- the spawned-object table ----
+
+TEST_F(HeatManagerTest, CapsAverageOverTheLocalPlayersAndOnlyTheTurretsEscapeTheMultiplier)
+{
+    CPlayerManager::Shutdown();
+    CPlayerManager::Init(2, 3u);
+    QorvTest::SHeatManagerValues v;
+    v.enemyBipeds[0] = 3; // on foot
+    v.enemyBipeds[1] = 4; // mech
+    v.enemyVehicles[0] = v.enemyVehicles[2] = 2;
+    v.turrets[0] = v.turrets[1] = 3;
+    v.totalBipeds[0] = 10;
+    v.multiplayerCapMultiplier = 2.0f;
+    ASSERT_NE(nullptr, Load(v));
+    SetMode(0, CPlayer::kAvatarModeZeth);
+    SetMode(1, CPlayer::kAvatarModeGorbo);
+    EXPECT_EQ(7u, mpHeat->GetCap(H::kHeatEnemyBiped)) << "6 and 8: (14 + 1) / 2";
+    EXPECT_EQ(4u, mpHeat->GetCap(H::kHeatEnemyVehicle)) << "4 and 4";
+    EXPECT_EQ(3u, mpHeat->GetTotalTurretCap()) << "3 and 3: turrets are not scaled";
+    EXPECT_EQ(20u, mpHeat->GetUnitCap(H::kHeatCivilianBiped, CPlayer::kAvatarModeZeth)) << "10 x 2 less no enemies";
+    EXPECT_EQ(20u, mpHeat->GetCap(H::kHeatParked));
+    EXPECT_EQ(0u, mpHeat->GetCap(H::kHeatNone));
+
+    mpHeat->SetUnitCap(H::kHeatEnemyBiped, 3, CPlayer::kAvatarModeZeth);
+    mpHeat->SetUnitCap(H::kHeatEnemyBiped, 4, CPlayer::kAvatarModeGorbo);
+    EXPECT_EQ(4u, mpHeat->GetCap(H::kHeatEnemyBiped)) << "3 and 4";
+    mpHeat->SetUnitCap(H::kHeatEnemyBiped, 2, CPlayer::kAvatarModeGorbo);
+    mpHeat->SetUnitCap(H::kHeatEnemyBiped, 2, CPlayer::kAvatarModeZeth);
+    EXPECT_EQ(2u, mpHeat->GetCap(H::kHeatEnemyBiped)) << "2 and 2";
+    // Two local players size the table by the on-foot caps times two.
+    EXPECT_EQ((20u + 8u + 3u) * 2u + 50u, mpHeat->GetTableCapacity());
+    mpHeat->SetUnitCap(H::kHeatEnemyBiped, 2, static_cast<CPlayer::EAvatarMode>(3)); // refused, no row 3
+}
+
+TEST_F(HeatManagerTest, TheUnitCapCountsTheLivingWhileTheTotalsCountTheDeadToo)
+{
+    QorvTest::SHeatManagerValues v;
+    v.enemyBipeds[0] = 10;
+    v.totalBipeds[0] = 5;
+    ASSERT_NE(nullptr, Load(v));
+    std::vector<CGameOidProp*> props;
+    for (int i = 0; i < 5; ++i)
+        props.push_back(Spawn(H::kHeatEnemyBiped, Vector3(15.0f + static_cast<float>(i), 0, 0)));
+    for (int i = 0; i < 2; ++i)
+        props[static_cast<size_t>(i)]->Die(kInflictorNone);
+    Tick();
+    ASSERT_EQ(5u, mpHeat->GetLiveCount(H::kHeatEnemyBiped));
+    ASSERT_EQ(2u, mpHeat->GetDeadCount(H::kHeatEnemyBiped));
+    mpHeat->SetUnitCap(H::kHeatEnemyBiped, 3, CPlayer::kAvatarModeZeth);
+    EXPECT_EQ(5u, mpHeat->GetLiveCount(H::kHeatEnemyBiped)) << "3 living: nothing over the cap";
+    EXPECT_TRUE(mpHeat->IsCapHit(H::kHeatEnemyBiped));
+    mpHeat->SetUnitCap(H::kHeatEnemyBiped, 4, CPlayer::kAvatarModeZeth);
+    EXPECT_TRUE(mpHeat->IsCapHit(H::kHeatEnemyBiped)) << "5 bipeds, dead ones too, fill the total of 5";
+    mpHeat->SetBipedCap(6, CPlayer::kAvatarModeZeth);
+    EXPECT_FALSE(mpHeat->IsCapHit(H::kHeatEnemyBiped));
+    // Civilian caps wrap below zero and the total still holds the line.
+    mpHeat->SetBipedCap(4, CPlayer::kAvatarModeZeth);
+    EXPECT_EQ(0xFFFFFFFFu, mpHeat->GetUnitCap(H::kHeatCivilianBiped, CPlayer::kAvatarModeZeth));
+    EXPECT_TRUE(mpHeat->IsCapHit(H::kHeatCivilianBiped));
+}
+
+TEST_F(HeatManagerTest, OutOfViewInTheRingForTheDespawnDelayRemovesOnThatTick)
+{
+    QorvTest::SHeatManagerValues v;
+    v.despawnDelay = 1.0f;
+    ASSERT_NE(nullptr, Load(v));
+    CGameOidProp* prop = Spawn(H::kHeatCivilianBiped, Vector3(15, 0, 0));
+    Tick(3, 0.25f);
+    SetVisible(prop, true);
+    Tick(4, 0.25f);
+    EXPECT_FLOAT_EQ(0.75f, Entry(prop)->mfOutOfViewTime) << "seen in view: paused";
+    SetVisible(prop, false);
+    prop->InitializePosition(Vector3(3, 0, 0), Qorv::Quat());
+    Tick(1, 0.25f);
+    EXPECT_EQ(0.0f, Entry(prop)->mfOutOfViewTime) << "inside the inner radius: reset";
+    prop->InitializePosition(Vector3(15, 0, 0), Qorv::Quat());
+    Tick(3, 0.25f);
+    ASSERT_TRUE(Registered(prop));
+    Tick(1, 0.25f);
+    EXPECT_FALSE(Registered(prop)) << "exactly the delay";
+    EXPECT_EQ(0u, mpHeat->GetLiveCount(H::kHeatCivilianBiped));
+}
+
+TEST_F(HeatManagerTest, ALockedLivingPropBeyondTheRingsParksUntilItIsBackInTheRing)
+{
+    ASSERT_NE(nullptr, Load(QorvTest::SHeatManagerValues()));
+    CGameOidProp* prop = Spawn(H::kHeatEnemyBiped, Vector3(15, 0, 0));
+    CGameOidProp* unlocked = Spawn(H::kHeatEnemyBiped, Vector3(0, 0, 50));
+    EXPECT_TRUE(mpHeat->SwitchSpawnLock(prop, true));
+    prop->InitializePosition(Vector3(50, 0, 0), Qorv::Quat());
+    Tick();
+    EXPECT_FALSE(Registered(unlocked)) << "beyond every outer radius";
+    ASSERT_TRUE(Registered(prop));
+    EXPECT_EQ(H::kHeatParked, Entry(prop)->meCountedType);
+    EXPECT_EQ(1u, mpHeat->GetLiveCount(H::kHeatParked));
+    EXPECT_EQ(0u, mpHeat->GetLiveCount(H::kHeatEnemyBiped));
+    prop->InitializePosition(Vector3(3, 0, 0), Qorv::Quat());
+    Tick();
+    EXPECT_EQ(H::kHeatParked, Entry(prop)->meCountedType) << "straight inside the inner radius: still parked";
+    prop->InitializePosition(Vector3(15, 0, 0), Qorv::Quat());
+    Tick();
+    EXPECT_EQ(H::kHeatEnemyBiped, Entry(prop)->meCountedType);
+    EXPECT_EQ(1u, mpHeat->GetLiveCount(H::kHeatEnemyBiped));
+    EXPECT_EQ(0u, mpHeat->GetLiveCount(H::kHeatParked));
+    // While parked, a new kind changes only the heat type.
+    mpHeat->ChangeHeatType(prop, H::kHeatCivilianBiped);
+    EXPECT_EQ(1u, mpHeat->GetLiveCount(H::kHeatCivilianBiped));
+    EXPECT_FALSE(mpHeat->SwitchSpawnLock(unlocked, true)) << "no longer registered";
+}
+
+TEST_F(HeatManagerTest, QuickEnemyKillsStartASpawnBreakThatFurtherKillsDoNotExtend)
+{
+    QorvTest::SHeatManagerValues v;
+    v.bipedKillsForBreak = 5;
+    v.timeBetweenBipedKills = 1.0f;
+    v.bipedBreakTime = 2.0f;
+    ASSERT_NE(nullptr, Load(v));
+    const auto kill = [this] {
+        CGameObject::DestroyObject(Spawn(H::kHeatEnemyBiped, Vector3(15, 0, 0)));
+        CGameObject::PurgeDeadObjects();
+    };
+    for (int i = 0; i < 5; ++i)
+    {
+        kill();
+        Tick(20); // 0.66 s apart
+    }
+    EXPECT_TRUE(mpHeat->IsSpawnBreakActive(H::kHeatEnemyBiped));
+    EXPECT_FALSE(mpHeat->IsSpawnBreakActive(H::kHeatEnemyVehicle));
+    EXPECT_FALSE(mpHeat->IsSpawnBreakActive(H::kHeatCivilianBiped));
+    kill();   // during the break
+    Tick(40); // 1.98 s since the break began (one tick after the fifth kill)
+    EXPECT_TRUE(mpHeat->IsSpawnBreakActive(H::kHeatEnemyBiped));
+    Tick(2);
+    EXPECT_FALSE(mpHeat->IsSpawnBreakActive(H::kHeatEnemyBiped)) << "not extended by the sixth kill";
+
+    // Four kills, then two in one tick: the count passes 5 without equalling it.
+    for (int i = 0; i < 4; ++i)
+    {
+        kill();
+        Tick();
+    }
+    kill();
+    kill();
+    Tick();
+    EXPECT_FALSE(mpHeat->IsSpawnBreakActive(H::kHeatEnemyBiped));
+    EXPECT_EQ(6u, mpHeat->GetSpawnBreak(H::kHeatEnemyBiped).muKillCount);
+    Tick(31);
+    EXPECT_EQ(0u, mpHeat->GetSpawnBreak(H::kHeatEnemyBiped).muKillCount) << "reset once the kills are too far apart";
+}
+
+TEST_F(HeatManagerTest, DespawnBehindTakesTheFarthestBehindEveryPlayerOutsideTheDespawnRadius)
+{
+    ASSERT_NE(nullptr, Load(QorvTest::SHeatManagerValues()));
+    CLocalPlayer* local = CPlayerManager::GetLocalPlayer(0);
+    // The ring centres on the camera, the despawn radius on the character.
+    const Vector3 c = local->GetCharacterPos();
+    local->GetCamera(local->GetCurrentCameraType())->mData.mPosition = c;
+    local->GetCamera(local->GetCurrentCameraType())->mData.mLookAt = c + Vector3(0, 0, -1); // facing -z
+    CountingSpawnPoint point;
+    CGameOidProp* front = Spawn(H::kHeatCivilianBiped, c + Vector3(0, 0, -25));
+    CGameOidProp* nearBehind = Spawn(H::kHeatCivilianBiped, c + Vector3(0, 0, 7));
+    CGameOidProp* behind = Spawn(H::kHeatCivilianBiped, c + Vector3(0, 0, 20));
+    CGameOidProp* locked = Spawn(H::kHeatCivilianBiped, c + Vector3(0, 0, 28));
+    mpHeat->SwitchSpawnLock(locked, true);
+    unsigned char texture = 0;
+    auto* archetype = static_cast<CPropArchetype*>(Qorv::UidRegistry::Lookup(kArchetypeId));
+    CGameOidProp* pointMade =
+        mpHeat->SpawnProp(archetype, c + Vector3(0, 0, 29), 0.0f, texture, &point, false, false, true, 0);
+    ASSERT_NE(nullptr, pointMade);
+    mProps.push_back(pointMade);
+    mpHeat->ChangeHeatType(pointMade, H::kHeatCivilianBiped);
+
+    EXPECT_TRUE(mpHeat->DespawnBehind(H::kHeatCivilianBiped));
+    EXPECT_FALSE(Registered(behind));
+    EXPECT_FALSE(mpHeat->DespawnBehind(H::kHeatCivilianBiped)) << "in front, inside 8 m, locked, a point's";
+    for (CGameOidProp* kept : {front, nearBehind, locked, pointMade})
+        EXPECT_TRUE(Registered(kept));
+    EXPECT_FALSE(mpHeat->DespawnBehind(H::kHeatParked));
+}
+
+TEST_F(HeatManagerTest, ABipedCapOfZeroDespawnsEveryUnprotectedCivilian)
+{
+    ASSERT_NE(nullptr, Load(QorvTest::SHeatManagerValues()));
+    std::vector<CGameOidProp*> civilians;
+    for (int i = 0; i < 4; ++i)
+        civilians.push_back(Spawn(H::kHeatCivilianBiped, Vector3(10.0f + static_cast<float>(i), 0, 0)));
+    CGameOidProp* enemy = Spawn(H::kHeatEnemyBiped, Vector3(12, 0, 3));
+    mpHeat->SwitchSpawnLock(civilians[1], true);
+    SetVisible(civilians[2], true);
+    mpHeat->SetBipedCap(0, CPlayer::kAvatarModeZeth);
+    EXPECT_TRUE(Registered(civilians[1])) << "locked and alive";
+    EXPECT_FALSE(Registered(civilians[0]));
+    EXPECT_FALSE(Registered(civilians[2])) << "seen ones go last, but they go";
+    EXPECT_FALSE(Registered(civilians[3]));
+    EXPECT_TRUE(Registered(enemy));
+    EXPECT_EQ(1u, mpHeat->GetLiveCount(H::kHeatCivilianBiped));
+}
+
+TEST_F(HeatManagerTest, SpawnPropNamesRegistersAndEntersTheGridAndAFullTableRefuses)
+{
+    ASSERT_TRUE(CSpacialManager::CreateInstance()->Init(Vector3(0, 0, 0), Vector3(8.0f, 100.0f, 8.0f), 16, 16));
+    QorvTest::SHeatManagerValues v;
+    for (int row = 0; row < 3; ++row)
+        v.totalBipeds[row] = v.totalVehicles[row] = v.enemyBipeds[row] = v.enemyVehicles[row] = v.turrets[row] = 0;
+    ASSERT_NE(nullptr, Load(v));
+    ASSERT_EQ(50u, mpHeat->GetTableCapacity());
+    CountingSpawnPoint point;
+    MakeProp(Vector3(0, 0, 0)); // reads the archetype
+    auto* archetype = static_cast<CPropArchetype*>(Qorv::UidRegistry::Lookup(kArchetypeId));
+    unsigned char texture = 0;
+    CGameOidProp* first = mpHeat->SpawnProp(archetype, Vector3(12, 0, 0), 0.0f, texture, &point, true, false, false, 3);
+    ASSERT_NE(nullptr, first);
+    EXPECT_EQ(0, std::string(first->GetName()).find("@Point_"));
+    EXPECT_EQ(H::kHeatNone, Entry(first)->meHeatType) << "a plain prop archetype";
+    EXPECT_EQ(3, Entry(first)->miSpawnPointIndex);
+    EXPECT_EQ(1u, first->GetListenerCount());
+    EXPECT_NE(nullptr, first->GetSpatialEntry());
+    Qorv::FixedArray<void*, 8> found;
+    CSpacialManager::Instance()->FindObjects(found, CSpacialManager::kHeatSpawnedProp, Vector3(12, 0, 0),
+                                             Vector3(1, 1, 1), nullptr, nullptr);
+    EXPECT_EQ(1, found.GetCount());
+    for (uint32_t i = 1; i < 50; ++i)
+        ASSERT_NE(nullptr, mpHeat->SpawnProp(archetype, Vector3(12, 0, 0), 0.0f, texture, &point, true, false, false,
+                                             static_cast<int>(i)));
+    QorvTest::LogCapture log;
+    EXPECT_EQ(nullptr, mpHeat->SpawnProp(archetype, Vector3(12, 0, 0), 0.0f, texture, &point, true, false, false, 50))
+        << "nothing the emergency despawn may take";
+    EXPECT_EQ(50u, mpHeat->GetSpawnedCount());
+    EXPECT_EQ(1u, log.Texts(Qorv::Log::kWarning).size());
+    // Destroying the object gives its slot back through the spawner when told to.
+    mpHeat->DespawnAll();
+    CGameObject::PurgeDeadObjects();
+    EXPECT_EQ(0u, mpHeat->GetSpawnedCount());
+    CGameObject::DestroyObject(mpHeat);
+    mpHeat = nullptr;
+    CGameObject::PurgeDeadObjects();
+    CSpacialManager::DestroyInstance();
+}
+
+TEST_F(HeatManagerTest, SpawnPointsGetATurnPerLocalPlayerWhileSpawningIsEnabled)
+{
+    ASSERT_NE(nullptr, Load(QorvTest::SHeatManagerValues()));
+    CountingSpawnPoint point;
+    mpHeat->RegisterSpawnPoint(&point);
+    mpHeat->RegisterSpawnPoint(&point);
+    EXPECT_EQ(1u, mpHeat->GetSpawnPointCount());
+    Tick();
+    EXPECT_EQ(1, point.miTurns);
+    mpHeat->mbSpawningEnabled = false;
+    Tick();
+    EXPECT_EQ(1, point.miTurns);
+    mpHeat->mbSpawningEnabled = true;
+    CSpawner::sbSpawnAllInOuterRadius = true;
+    Tick();
+    EXPECT_FALSE(CSpawner::sbSpawnAllInOuterRadius) << "cleared by the area step";
+    mpHeat->UnregisterSpawnPoint(&point);
+    EXPECT_EQ(0u, mpHeat->GetSpawnPointCount());
+
+    // A regenerating object gives its slot back when destroyed alive.
+    CGameOidProp* prop = Spawn(H::kHeatCivilianBiped, Vector3(15, 0, 0));
+    EXPECT_TRUE(mpHeat->ForceDespawn(prop));
+    EXPECT_FALSE(mpHeat->ForceDespawn(prop)) << "no longer registered";
 }
 
 } // namespace
