@@ -20,6 +20,7 @@
 #include "framework/sound/CSoundArchetype.h"
 #include "game/ai/heat/CSpawner.h"
 #include "game/player/CPlayerManager.h"
+#include "game/props/CGameOidProp.h"
 #include "platform/Log.h"
 
 QORV_REGISTER_PLACEABLE(CHeatManager, CNamedObject)
