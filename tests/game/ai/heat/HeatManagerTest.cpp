@@ -779,3 +779,53 @@ TEST_F(HeatManagerTest, SpawnPointsGetATurnPerLocalPlayerWhileSpawningIsEnabled)
 }
 
 } // namespace
+
+namespace {
+
+class CountingUnion : public CSpawnAreaUnion
+{
+public:
+    void Update(float) override { ++miUpdates; }
+    bool DoSpawnWork() override
+    {
+        ++miWork;
+        return mbSpawns;
+    }
+    int miUpdates = 0;
+    int miWork = 0;
+    bool mbSpawns = true;
+};
+
+TEST_F(HeatManagerTest, AUnionThatSpawnsEndsThePlayersAreaStepAndTheCursorPassesTheOthers)
+{
+    ASSERT_TRUE(CSpacialManager::CreateInstance()->Init(Vector3(0, 0, 0), Vector3(8.0f, 100.0f, 8.0f), 16, 16));
+    ASSERT_NE(nullptr, Load(QorvTest::SHeatManagerValues()));
+    CountingUnion unions[2];
+    void* records[2];
+    for (int i = 0; i < 2; ++i)
+    {
+        unions[i].Enable();
+        records[i] = CSpacialManager::Instance()->AddObject(&unions[i], CSpacialManager::kSpawnArea, Vector3(2, 2, 2));
+        CSpacialManager::Instance()->UpdateObject(records[i], Vector3(10.0f * static_cast<float>(i + 1), 0, 0));
+    }
+    CountingSpawnPoint point;
+    mpHeat->RegisterSpawnPoint(&point);
+    Tick();
+    EXPECT_EQ(1, unions[0].miWork + unions[1].miWork) << "one union spawned: the step ends";
+    EXPECT_EQ(0, point.miTurns);
+    unions[0].mbSpawns = unions[1].mbSpawns = false;
+    Tick();
+    EXPECT_EQ(3, unions[0].miWork + unions[1].miWork);
+    EXPECT_EQ(1, point.miTurns);
+    mpHeat->mbSpawningEnabled = false;
+    Tick();
+    EXPECT_EQ(3, unions[0].miWork + unions[1].miWork);
+    for (void* record : records)
+        CSpacialManager::Instance()->RemoveObject(record);
+    CGameObject::DestroyObject(mpHeat);
+    mpHeat = nullptr;
+    CGameObject::PurgeDeadObjects();
+    CSpacialManager::DestroyInstance();
+}
+
+} // namespace
