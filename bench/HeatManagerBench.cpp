@@ -30,6 +30,7 @@ extern std::atomic<uint64_t> guHostNews; // counted by the frame benchmark's ope
 namespace {
 
 constexpr float kHeatTick = 0.0333667f;
+using H = CHeatManager;
 
 // A heat manager set up as a level record would, its table filled with
 // crates around the two players; everything goes again with it.
@@ -77,7 +78,8 @@ public:
             // Odd entries in the ring (15 m), even ones inside the inner radius (3 m).
             const float angle = static_cast<float>(i) * 0.7f;
             const float reach = (i & 1u) ? 15.0f : 3.0f;
-            const Qorv::Vector3 at = centres[i % 2] + Qorv::Vector3(reach * std::sin(angle), 0.0f, reach * std::cos(angle));
+            const Qorv::Vector3 at =
+                centres[i % 2] + Qorv::Vector3(reach * std::sin(angle), 0.0f, reach * std::cos(angle));
             prop->InitializePosition(at, Qorv::Quat());
             prop->Enable();
             if (!mpHeat->OnSpawnForce(prop, H::kHeatNone))
@@ -99,7 +101,6 @@ public:
     H* Heat() const { return mpHeat; }
 
 private:
-    using H = CHeatManager;
     void Set(const char* label, const char* value)
     {
         if (Qorv::Property* property = H::sPropertyList.FindProperty(label))
