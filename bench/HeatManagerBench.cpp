@@ -91,8 +91,14 @@ public:
     {
         if (!mpHeat)
             return;
-        mpHeat->DespawnAll();
+        // At once: the level does not run between the benchmark's runs.
+        mpHeat->mbDespawnImmediately = true;
+        while (mpHeat->GetSpawnedCount() != 0)
+            if (!mpHeat->ForceDespawn(mpHeat->GetSpawned(0)->mpProp))
+                break;
         CGameObject::DestroyObject(mpHeat);
+        CGameObject::MaintainDefferedLists();
+        CGameObject::PurgeDeadObjects();
     }
     FullHeatTable(const FullHeatTable&) = delete;
     FullHeatTable& operator=(const FullHeatTable&) = delete;
