@@ -829,3 +829,32 @@ TEST_F(HeatManagerTest, AUnionThatSpawnsEndsThePlayersAreaStepAndTheCursorPasses
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(HeatManagerTest, EnablingFollowsTheCountedKindAndACutsceneDespawnsAtOnceUntilTheNextUpdate)
+{
+    ASSERT_NE(nullptr, Load(QorvTest::SHeatManagerValues()));
+    CGameOidProp* human = Spawn(H::kHeatCivilianBiped, Vector3(15, 0, 0));
+    CGameOidProp* car = Spawn(H::kHeatCivilianVehicle, Vector3(16, 0, 0));
+    mpHeat->EnableSpawnedHumans(false);
+    EXPECT_FALSE(human->IsEnabled());
+    EXPECT_TRUE(car->IsEnabled());
+    mpHeat->EnableSpawnedCars(false);
+    EXPECT_FALSE(car->IsEnabled());
+    mpHeat->EnableSpawnedObjects(true);
+    EXPECT_TRUE(human->IsEnabled());
+    EXPECT_TRUE(car->IsEnabled());
+
+    mpHeat->BeginCutscene();
+    EXPECT_TRUE(mpHeat->mbDespawnImmediately);
+    EXPECT_TRUE(CSpawner::sbSpawnAllInOuterRadius);
+    EXPECT_FALSE(mpHeat->IsDonutOrientedTowardMovement());
+    mpHeat->EndCutscene();
+    mpHeat->mbSpawningEnabled = false; // keeps the spawn-all switch for the check below
+    Tick();
+    EXPECT_FALSE(mpHeat->mbDespawnImmediately) << "lasts until the end of the next spawned-object update";
+    EXPECT_TRUE(CSpawner::sbSpawnAllInOuterRadius);
+}
+
+} // namespace
