@@ -22,13 +22,13 @@
 #include "game/ai/CParamBlockAIHuman.h"
 #include "game/missions/CInventoryManager.h"
 #include "game/missions/CParamBlockInitUnlockState.h"
-#include "tools/lib/shell/ShellDataWriter.h"
 #include "tools/lib/collision/CollisionWriter.h"
 #include "tools/lib/gfx/AnimFileWriter.h"
 #include "tools/lib/gfx/RenderObjectFileWriter.h"
 #include "tools/lib/gfx/RenderWorldFileWriter.h"
 #include "tools/lib/gfx/SplineWriter.h"
 #include "tools/lib/io/DiscWriter.h"
+#include "tools/lib/shell/ShellDataWriter.h"
 #include "tools/lib/sound/BankWriter.h"
 #include "tools/lib/sound/SoundRecordWriter.h"
 #include "tools/lib/stream/AssetPayloads.h"
@@ -753,9 +753,8 @@ std::vector<SSeed> StreamSeeds()
                                                 .Bool("Destroy when cutscene start", 1));
     shots.AddObject(91, "CCompositeEffectArchetype", "ShotTrail");
     shots.AddObject(92, "CParamBlockSimpleProjectileFX", "ShotFX")
-        .List("CParamBlockSimpleProjectileFX", Qorv::Tools::PropertyListBuilder()
-                                                   .Instance("Effect Archetype Ref", 91)
-                                                   .Instance("Sound Ref", 90));
+        .List("CParamBlockSimpleProjectileFX",
+              Qorv::Tools::PropertyListBuilder().Instance("Effect Archetype Ref", 91).Instance("Sound Ref", 90));
     shots.AddObject(93, "CParamBlockSimpleProjectileFX", "Bare");
     shots.AddObject(94, "CParamBlockSimpleProjectileFX", "SoundOnly")
         .List("CParamBlockSimpleProjectileFX", Qorv::Tools::PropertyListBuilder().Instance("Sound Ref", 90));
@@ -1291,6 +1290,36 @@ std::vector<SSeed> StreamSeeds()
         .List("CParamBlockBehavior_Follow",
               Qorv::Tools::PropertyListBuilder().String("Follow Target's Name", "WP_West").Float("Follow Distance", 2));
     seeds.push_back({"object-CNavigationMesh", WithControl(kFile, nav.Build())});
+    // The heat manager with every property that has no default, Level2's values.
+    Qorv::Tools::StreamWriter heat;
+    Qorv::Tools::PropertyListBuilder heatList;
+    static const char* const kHeatSets[4] = {"Zeth", "Gorbo", "Saucer", "IGC"};
+    for (int set = 0; set < 4; ++set)
+    {
+        const std::string s = std::string(" (") + kHeatSets[set] + ")";
+        const float scale = static_cast<float>(set + 1);
+        heatList.Float("Outer Radius" + s, 30 * scale)
+            .Float("Outer Radius for Cars" + s, 40 * scale)
+            .Float("Inner Radius" + s, 6 * scale)
+            .Float("Inner Radius for Cars" + s, 10 * scale)
+            .Float("Inner Radius to Despawn" + s, 8 * scale);
+    }
+    heatList.Float("Despawn Delay", 600).Float("Decay Rate", 0);
+    for (const char* row : {"", " Gorbo", " UFO"})
+        heatList.Int(std::string("Total Bipeds") + row, 12)
+            .Int(std::string("Total Vehicles") + row, 4)
+            .Int(std::string("Bipeds Enemies") + row, 4)
+            .Int(std::string("Vehicles Enemies") + row, 2)
+            .Int(std::string("Turret Cap") + row, 1);
+    heatList.Float("Multiplayer Cap Multiplier", 1);
+    const float onFoot[5] = {6, 14, 26, 38, 48};
+    const float saucer[5] = {12, 28, 52, 76, 96};
+    for (int k = 0; k < 4; ++k)
+        heatList.Float("Heat Level " + std::to_string(k + 1) + " (Zeth)", onFoot[k])
+            .Float("Heat Level " + std::to_string(k + 1) + " (UFO)", saucer[k]);
+    heatList.Float("Heat Level Cap (Zeth)", onFoot[4]).Float("Heat Level Cap (UFO)", saucer[4]);
+    heat.AddObject(117, "CHeatManager", "HeatManager").List("CHeatManager", heatList);
+    seeds.push_back({"object-CHeatManager", WithControl(kFile, heat.Build())});
     seeds.push_back({"mutate", {kMutatedFile, 0, 0, validLevel()[0]}});
     Qorv::Tools::StreamWriter writer;
     writer.AddAsset(1, "TEXT", Payloads::Text("chunk"));

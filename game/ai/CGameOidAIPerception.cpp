@@ -12,10 +12,10 @@
 #include "framework/hooks/CGameTimer.h"
 #include "framework/physics/CSpacialManager.h"
 #include "game/ai/CGameOidAI.h"
-#include "game/ai/CHeatManager.h"
 #include "game/ai/CParamBlockAI_Base.h"
 #include "game/ai/behaviors/B_Base.h"
 #include "game/ai/behaviors/CParamBlockBehavior.h"
+#include "game/ai/heat/CHeatManager.h"
 #include "game/missions/CInventoryManager.h"
 #include "game/player/CGameOidAvatar.h"
 #include "game/player/CGameOidLocalAvatar.h"
@@ -190,7 +190,8 @@ void CGameOidAI::_scanPlayers(const Qorv::Vector3& position, const Qorv::Vector3
         if (distSquared < s * s * block.mfIdentifyRange)
         {
             SeeObject(avatar, kInterestHostile, distSquared, kFocusHostile);
-            CHeatManager::Instance()->NoteAvatarSeen();
+            if (CHeatManager* heat = CHeatManager::Instance())
+                heat->NoteAvatarSeen();
         }
         else
             SeeObject(avatar, kInterestUnidentified, distSquared, kFocusNone);
@@ -199,7 +200,7 @@ void CGameOidAI::_scanPlayers(const Qorv::Vector3& position, const Qorv::Vector3
 }
 
 EInterestingObjectType CGameOidAI::_getInterestingObjectType(const CGameOid* object, float distSquared,
-                                                           EFocusObjectPriority& priority) const
+                                                             EFocusObjectPriority& priority) const
 {
     const CGameOidAI* other = perceptionActorOf(object);
     if (!other || !mpAIParams)

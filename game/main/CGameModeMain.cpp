@@ -42,12 +42,12 @@
 #include "framework/visual/CSun.h"
 #include "framework/visual/ViewFadeManager.h"
 #include "game/ai/AIManager.h"
+#include "game/ai/CSpawnGroup.h"
 #include "game/ai/behaviors/B_Debug.h"
 #include "game/ai/behaviors/B_Distraction.h"
+#include "game/ai/heat/CHeatManager.h"
 #include "game/ai/human/CGameOidAIHuman.h"
-#include "game/ai/CHeatManager.h"
 #include "game/ai/navigation/CPathfinder.h"
-#include "game/ai/CSpawnGroup.h"
 #include "game/ai/navigation/CWaypoint.h"
 #include "game/ai/navigation/NavigationManager.h"
 #include "game/main/CQEXSoundManager.h"
@@ -60,23 +60,23 @@
 #include "game/missions/CMissionManager.h"
 #include "game/missions/LuaLibQex.h"
 #include "game/missions/MPReferee.h"
-#include "game/player/zeth/CGameOidZeth.h"
 #include "game/player/CLocalPlayer.h"
-#include "game/player/zeth/CParamBlockZeth.h"
 #include "game/player/CPlayerManager.h"
 #include "game/player/CPlayerRespawnManager.h"
 #include "game/player/ProtoControls.h"
+#include "game/player/zeth/CGameOidZeth.h"
+#include "game/player/zeth/CParamBlockZeth.h"
+#include "game/props/CGameOid.h"
+#include "game/props/CGameOidProp.h"
 #include "game/props/CLocatorPropManager.h"
 #include "game/props/PropManager.h"
 #include "game/props/StunZoneManager.h"
 #include "game/vehicles/CGameOidUfo.h"
 #include "game/vehicles/CSharedAvatarManager.h"
 #include "game/weapons/CAmmoManager.h"
-#include "game/weapons/projectiles/CProjectileManager.h"
 #include "game/weapons/CWeaponManager.h"
+#include "game/weapons/projectiles/CProjectileManager.h"
 #include "game/weapons/projectiles/MissileWarning.h"
-#include "game/props/CGameOid.h"
-#include "game/props/CGameOidProp.h"
 #include "game/world/CParamBlockWorld.h"
 #include "game/world/QexPhysics.h"
 #include "platform/Log.h"
@@ -293,7 +293,8 @@ void CGameModeMain::DeInit()
 
 void CGameModeMain::PostObjectInit()
 {
-    CHeatManager::Instance()->InitializeSpawnPoints();
+    if (CHeatManager* heat = CHeatManager::Instance())
+        heat->InitializeSpawnPoints();
 }
 
 // Only the local players' remotes may stay connected.
@@ -316,7 +317,8 @@ void CGameModeMain::PreCollideUpdate(float dt)
     if (CUpdateManager* updates = GameState::GetUpdateManager())
         updates->PreCollideUpdate(dt);
     CLocatorPropManager::Update();
-    CHeatManager::Instance()->Update(dt);
+    if (CHeatManager* heat = CHeatManager::Instance())
+        heat->Update(dt);
     if (sbBlockFadeInRequest)
     {
         CGameOidProp::SetFadeInOnSpawn(true);
@@ -454,7 +456,8 @@ void CGameModeMain::BeginCutscene()
     ProtoControls::StopVibration(-1);
     RequestPropFadeBlockSingleUpdate();
     CPlayerManager::BeginCutscene();
-    CHeatManager::Instance()->BeginCutscene();
+    if (CHeatManager* heat = CHeatManager::Instance())
+        heat->BeginCutscene();
     CLocatorPropManager::BeginCutscene();
     CProjectileManager::BeginCutscene();
     CGameOid::AllowDamage(false);
@@ -470,7 +473,8 @@ void CGameModeMain::EndCutscene()
     if (CAmmoManager* ammo = CAmmoManager::Instance())
         ammo->EndCutscene();
     CGameOid::AllowDamage(true);
-    CHeatManager::Instance()->EndCutscene();
+    if (CHeatManager* heat = CHeatManager::Instance())
+        heat->EndCutscene();
     CPlayerManager::EndCutscene();
     if (CHudPromptManager::HasInstance())
         CHudPromptManager::HideSkipPrompt();

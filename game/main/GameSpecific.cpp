@@ -36,7 +36,7 @@
 #include "framework/state/GameState.h"
 #include "framework/visual/FullscreenFade.h"
 #include "game/ai/AIManager.h"
-#include "game/ai/CHeatManager.h"
+#include "game/ai/heat/CHeatManager.h"
 #include "game/main/CGameModeMain.h"
 #include "game/main/CQexGameOptions.h"
 #include "game/main/CQexLuaScriptModule.h"
@@ -46,10 +46,10 @@
 #include "game/main/QexIni.h"
 #include "game/menus/CConfirmBox.h"
 #include "game/menus/CPKMenuSelector.h"
-#include "game/menus/CUFOEntrySelector.h"
-#include "game/menus/CShellZethWeaponSelector.h"
 #include "game/menus/CQEXHud.h"
 #include "game/menus/CShellLobby.h"
+#include "game/menus/CShellZethWeaponSelector.h"
+#include "game/menus/CUFOEntrySelector.h"
 #include "game/menus/PopupHintSystem.h"
 #include "game/menus/QEXShellControls.h"
 #include "game/missions/CInventoryManager.h"
@@ -395,7 +395,7 @@ void GameSpecific::SetMoodLevel(int level)
 int GameSpecific::GetMoodLevel()
 {
     if (seMoodControlSource == kMoodControlHeat)
-        siMoodLevel = CHeatManager::Instance()->GetHeatLevel();
+        siMoodLevel = CHeatManager::Instance() ? CHeatManager::Instance()->GetHeatLevel() : 0;
     siMoodLevel = std::clamp(siMoodLevel, 0, kMaxMoodLevel);
     return siMoodLevel;
 }

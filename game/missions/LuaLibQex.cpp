@@ -1,4 +1,5 @@
 #include "game/missions/LuaLibQex.h"
+#include "game/ai/heat/CHeatManager.h"
 
 #include <lua.hpp>
 
@@ -7,10 +8,11 @@
 #include <cstring>
 #include <strings.h>
 
-#include "engine/core/io/SaveDataManager.h"
 #include "engine/collision/maths/MathUtil.h"
+#include "engine/core/io/SaveDataManager.h"
 #include "engine/core/math/Quat.h"
 #include "engine/core/math/QuatMath.h"
+#include "framework/anim/CAnimObjectArchetype.h"
 #include "framework/effect/CLuaZapFlash.h"
 #include "framework/hooks/GameSpecific.h"
 #include "framework/object/CGameObject.h"
@@ -20,7 +22,6 @@
 #include "framework/script/GameLua.h"
 #include "framework/script/Lua.h"
 #include "framework/script/LuaArguments.h"
-#include "framework/anim/CAnimObjectArchetype.h"
 #include "framework/sound/CMoodControlledMusic.h"
 #include "framework/sound/CSoundArchetype.h"
 #include "framework/visual/CMesh.h"
@@ -35,12 +36,12 @@
 #include "game/missions/CMissionManager.h"
 #include "game/missions/CParamBlockInitUnlockState.h"
 #include "game/player/CGameOidLocalAvatar.h"
-#include "game/player/zeth/CGameOidZeth.h"
 #include "game/player/CLocalPlayer.h"
 #include "game/player/CPlayerManager.h"
 #include "game/player/CPlayerRespawnManager.h"
 #include "game/player/CVibration.h"
 #include "game/player/ProtoControls.h"
+#include "game/player/zeth/CGameOidZeth.h"
 #include "game/props/CGameOidGateArm.h"
 #include "game/props/CGameOidProp.h"
 #include "game/props/CGameOidSatelliteAntenna.h"
@@ -184,6 +185,27 @@ int spawnAllInOuterRadius(lua_State*)
     if (CLocatorPropManager* locators = CLocatorPropManager::Instance())
         locators->SpawnAllInOuter();
     CGameModeMain::RequestPropFadeBlockSingleUpdate();
+    return 0;
+}
+
+// A level without a heat manager has no heat: level 0, and setting does nothing.
+int getHeatLevel(lua_State* state)
+{
+    const CHeatManager* heat = CHeatManager::Instance();
+    lua_pushnumber(state, heat ? heat->GetHeatLevel() : 0);
+    return 1;
+}
+
+// Forced and sounding. A negative level is no level: it sets 0 rather than
+// wrapping to the top.
+int setHeatLevel(lua_State* state)
+{
+    const void* tags[] = {LuaArgType_INT};
+    void* args[1];
+    getRequiredArguments(state, "set_heat_level", 1, 1, tags, args);
+    const int level = LuaArgInt(args[0]);
+    if (CHeatManager* heat = CHeatManager::Instance())
+        heat->SetHeatLevel(level < 0 ? 0u : static_cast<unsigned int>(level), false, true);
     return 0;
 }
 
@@ -876,6 +898,8 @@ const luaL_Reg kFunctions[] = {
     {"kill_gameoid", killGameoid},
     {"spawn_car", spawnCar},
     {"spawn_all_in_outer_radius", spawnAllInOuterRadius},
+    {"get_heat_level", getHeatLevel},
+    {"set_heat_level", setHeatLevel},
     {"holoplosk_change_hologram", holoploskChangeHologram},
     {"holoplosk_set_animation", holoploskSetAnimation},
     {"holoplosk_speak", holoploskSpeak},

@@ -24,7 +24,7 @@
 #include "framework/object/CObjectRegistry.h"
 #include "framework/state/GameState.h"
 #include "framework/visual/CRenderWorld.h"
-#include "game/ai/CHeatManager.h"
+#include "game/ai/heat/CHeatManager.h"
 #include "game/main/QexIni.h"
 #include "game/menus/CPauseMenu.h"
 #include "game/menus/CQEXHud.h"
@@ -33,9 +33,9 @@
 #include "game/player/CCameraHandoffQex.h"
 #include "game/player/CCameraTransition.h"
 #include "game/player/CGameOidLocalAvatar.h"
-#include "game/player/zeth/CGameOidZeth.h"
 #include "game/player/CPlayerManager.h"
 #include "game/player/ProtoControls.h"
+#include "game/player/zeth/CGameOidZeth.h"
 #include "game/vehicles/CGameOidGorbo.h"
 #include "game/vehicles/CGameOidUfo.h"
 #include "game/vehicles/CSharedAvatarManager.h"
@@ -208,17 +208,17 @@ void CLocalPlayer::_attachCamera(int type)
     CGameOidLocalAvatar* subject = nullptr;
     switch (cameraGroup(type))
     {
-    case 0:
-        subject = mpZeth;
-        break;
-    case 1:
-        subject = CSharedAvatarManager::Instance()->GetUfo();
-        break;
-    case 2:
-        subject = CSharedAvatarManager::Instance()->GetGorbo();
-        break;
-    default:
-        break;
+        case 0:
+            subject = mpZeth;
+            break;
+        case 1:
+            subject = CSharedAvatarManager::Instance()->GetUfo();
+            break;
+        case 2:
+            subject = CSharedAvatarManager::Instance()->GetGorbo();
+            break;
+        default:
+            break;
     }
     if (subject)
         avatarCamera->SetPlayerAvatar(subject);
@@ -266,31 +266,31 @@ void CLocalPlayer::SetAvatarMode(EAvatarMode mode, const Qorv::Vector3* pos, con
 
     switch (meAvatarMode)
     {
-    case kAvatarModeZeth:
-        if (mpZeth)
-            mpZeth->ReleaseBodySnatch();
-        if (hud)
-            hud->OnZethHudLeave(miLocalPlayerIndex);
-        _listenForDeath(false);
-        break;
-    case kAvatarModeUfo:
-        if (hud)
-            hud->OnUFOHudLeave(miLocalPlayerIndex);
-        _listenForDeath(false);
-        break;
-    case kAvatarModeGorbo:
-        if (hud)
-            hud->OnBigGorboHudLeave(miLocalPlayerIndex);
-        if (!(muFlags & kFlagCutscene))
-        {
-            CGameOidGorbo* gorbo = CSharedAvatarManager::Instance()->GetGorbo();
-            const CScriptCallSeam::SArg forced =
-                CScriptCallSeam::SArg::Number(gorbo && gorbo->IsZethForcedOutOfGorbo() ? 1.0f : 0.0f);
-            CScriptCallSeam::Call("GBL_OnGorboExited", &forced, 1);
-        }
-        break;
-    default:
-        break;
+        case kAvatarModeZeth:
+            if (mpZeth)
+                mpZeth->ReleaseBodySnatch();
+            if (hud)
+                hud->OnZethHudLeave(miLocalPlayerIndex);
+            _listenForDeath(false);
+            break;
+        case kAvatarModeUfo:
+            if (hud)
+                hud->OnUFOHudLeave(miLocalPlayerIndex);
+            _listenForDeath(false);
+            break;
+        case kAvatarModeGorbo:
+            if (hud)
+                hud->OnBigGorboHudLeave(miLocalPlayerIndex);
+            if (!(muFlags & kFlagCutscene))
+            {
+                CGameOidGorbo* gorbo = CSharedAvatarManager::Instance()->GetGorbo();
+                const CScriptCallSeam::SArg forced =
+                    CScriptCallSeam::SArg::Number(gorbo && gorbo->IsZethForcedOutOfGorbo() ? 1.0f : 0.0f);
+                CScriptCallSeam::Call("GBL_OnGorboExited", &forced, 1);
+            }
+            break;
+        default:
+            break;
     }
 
     meAvatarMode = mode;
@@ -302,45 +302,45 @@ void CLocalPlayer::SetAvatarMode(EAvatarMode mode, const Qorv::Vector3* pos, con
 
     switch (mode)
     {
-    case kAvatarModeZeth:
-        mpCurrentAvatar = mpZeth;
-        if (!(muFlags & kFlagPointerRequest) && pointer)
+        case kAvatarModeZeth:
+            mpCurrentAvatar = mpZeth;
+            if (!(muFlags & kFlagPointerRequest) && pointer)
+            {
+                pointer->PushEnableRequest();
+                muFlags |= kFlagPointerRequest;
+            }
+            if (hud)
+                hud->OnZethHudEnter(miLocalPlayerIndex);
+            _listenForDeath(true);
+            break;
+        case kAvatarModeUfo:
+            mpCurrentAvatar = CSharedAvatarManager::Instance()->GetUfo();
+            if ((muFlags & kFlagPointerRequest) && pointer)
+                pointer->PopEnableRequest();
+            muFlags &= static_cast<uint8_t>(~kFlagPointerRequest);
+            if (hud)
+                hud->OnUFOHudEnter(miLocalPlayerIndex);
+            _listenForDeath(true);
+            break;
+        case kAvatarModeGorbo:
         {
-            pointer->PushEnableRequest();
-            muFlags |= kFlagPointerRequest;
+            CGameOidGorbo* gorbo = CSharedAvatarManager::Instance()->GetGorbo();
+            mpCurrentAvatar = gorbo;
+            if ((muFlags & kFlagPointerRequest) && pointer)
+                pointer->PopEnableRequest();
+            muFlags &= static_cast<uint8_t>(~kFlagPointerRequest);
+            if (hud)
+                hud->OnBigGorboHudEnter(miLocalPlayerIndex);
+            if (!(muFlags & kFlagCutscene))
+            {
+                const CScriptCallSeam::SArg mech = CScriptCallSeam::SArg::Object(gorbo);
+                CScriptCallSeam::Call("GBL_OnGorboEntered", &mech, 1);
+            }
+            break;
         }
-        if (hud)
-            hud->OnZethHudEnter(miLocalPlayerIndex);
-        _listenForDeath(true);
-        break;
-    case kAvatarModeUfo:
-        mpCurrentAvatar = CSharedAvatarManager::Instance()->GetUfo();
-        if ((muFlags & kFlagPointerRequest) && pointer)
-            pointer->PopEnableRequest();
-        muFlags &= static_cast<uint8_t>(~kFlagPointerRequest);
-        if (hud)
-            hud->OnUFOHudEnter(miLocalPlayerIndex);
-        _listenForDeath(true);
-        break;
-    case kAvatarModeGorbo:
-    {
-        CGameOidGorbo* gorbo = CSharedAvatarManager::Instance()->GetGorbo();
-        mpCurrentAvatar = gorbo;
-        if ((muFlags & kFlagPointerRequest) && pointer)
-            pointer->PopEnableRequest();
-        muFlags &= static_cast<uint8_t>(~kFlagPointerRequest);
-        if (hud)
-            hud->OnBigGorboHudEnter(miLocalPlayerIndex);
-        if (!(muFlags & kFlagCutscene))
-        {
-            const CScriptCallSeam::SArg mech = CScriptCallSeam::SArg::Object(gorbo);
-            CScriptCallSeam::Call("GBL_OnGorboEntered", &mech, 1);
-        }
-        break;
-    }
-    default:
-        mpCurrentAvatar = nullptr;
-        break;
+        default:
+            mpCurrentAvatar = nullptr;
+            break;
     }
 
     if (mode != kAvatarModeNone && mpCurrentAvatar)
@@ -360,7 +360,8 @@ void CLocalPlayer::SetAvatarMode(EAvatarMode mode, const Qorv::Vector3* pos, con
                 mpCurrentAvatar->ControlTeleport(*pos, still);
         }
     }
-    CHeatManager::Instance()->AdjustThresholdsForAvatar(mode);
+    if (CHeatManager* heat = CHeatManager::Instance())
+        heat->AdjustThresholdsForAvatar(mode);
 }
 
 void CLocalPlayer::SwitchCam(EPlayerCameraType type, float time, bool snap)
@@ -384,8 +385,7 @@ void CLocalPlayer::SwitchCam(EPlayerCameraType type, float time, bool snap)
         CCamera* old = GetCamera(current);
         if (CCameraAvatar* avatarCamera = asAvatarCamera(camera))
         {
-            const bool active =
-                mpView && CameraManager::IsActiveInContext(avatarCamera, mpView->GetContextID());
+            const bool active = mpView && CameraManager::IsActiveInContext(avatarCamera, mpView->GetContextID());
             if (!(active && from == 1 && to == 1) && snap)
                 avatarCamera->SnapBehindCamera(old);
             if (time < 0.0f)
@@ -462,8 +462,8 @@ void CLocalPlayer::SystemTickUpdate()
         {
             siPauseOwner = -1;
             if (changed && pointer)
-                pointer->SetScreenParameters(maSavedPointerScreen[0], maSavedPointerScreen[1],
-                                             maSavedPointerScreen[2], maSavedPointerScreen[3]);
+                pointer->SetScreenParameters(maSavedPointerScreen[0], maSavedPointerScreen[1], maSavedPointerScreen[2],
+                                             maSavedPointerScreen[3]);
         }
     }
     if (muFlags & kFlagRestoreCamera)

@@ -14,12 +14,12 @@
 #include "framework/object/CObjectRegistry.h"
 #include "framework/physics/CSpacialManager.h"
 #include "framework/visual/ViewFadeManager.h"
-#include "game/ai/CHeatManager.h"
+#include "game/ai/heat/CHeatManager.h"
 #include "game/missions/CMissionManager.h"
 #include "game/player/CCameraAvatar.h"
 #include "game/player/CCameraTransition.h"
-#include "game/player/zeth/CGameOidZeth.h"
 #include "game/player/CLocalPlayer.h"
+#include "game/player/zeth/CGameOidZeth.h"
 #include "game/props/CGameOidProp.h"
 #include "game/props/CLocatorPropManager.h"
 #include "game/vehicles/CGameOidGorbo.h"
@@ -278,7 +278,8 @@ void CPlayerRespawnManager::_onFadeOutDone()
 
 void CPlayerRespawnManager::_respawnPlayer(SLocalPlayer& record)
 {
-    CHeatManager::Instance()->SetPlayerRespawned();
+    if (CHeatManager* heat = CHeatManager::Instance())
+        heat->SetPlayerRespawned();
     if (CLocatorPropManager* locators = CLocatorPropManager::Instance())
         locators->SetDespawnImmediate();
     record.mbHeld = false;

@@ -1406,13 +1406,22 @@ float CGameOidProp::GetAnimTimePercentage(const char* name) const
 
 // ---- other ----
 
-void CGameOidProp::SetTextureSelection(unsigned char index)
+uint8_t CGameOidProp::SetTextureSelection(unsigned char index)
 {
     if (!mpMesh || !mpMesh->GetGfxObject())
-        return;
+        return index;
     if (!mpTextureSelector)
         mpTextureSelector.reset(new CTextureSelector(mpMesh->GetGfxObject(), index));
-    mpTextureSelector->SetTextureSelection(index);
+    return mpTextureSelector->SetTextureSelection(index);
+}
+
+void CGameOidProp::SetSpatialEntry(void* record)
+{
+    if (record == mpSpatialEntry)
+        return;
+    if (mpSpatialEntry && CSpacialManager::Instance())
+        CSpacialManager::Instance()->RemoveObject(mpSpatialEntry);
+    mpSpatialEntry = record;
 }
 
 void CGameOidProp::SetTextureSelection(const char* name)

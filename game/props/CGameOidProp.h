@@ -341,8 +341,13 @@ public:
     CShield* GetShield() const { return mpShield.get(); }
 
     // Other
-    void SetTextureSelection(unsigned char index);
+    // The variant chosen (CTextureSelector's answer), or index without a model.
+    uint8_t SetTextureSelection(unsigned char index);
     void SetTextureSelection(const char* name);
+    // Puts the prop in the spatial grid under a record made elsewhere (the
+    // heat manager's client type), dropping the prop's own record.
+    void SetSpatialEntry(void* record);
+    void* GetSpatialEntry() const { return mpSpatialEntry; }
     int GetNumBrainBattleParticles() const;
     float GetBrainBattleParticleRegenRate(unsigned int level) const;
 

@@ -16,7 +16,7 @@
 #include "framework/state/GameRandom.h"
 #include "framework/visual/CVisualArchetype.h"
 #include "framework/visual/FadeSystem.h"
-#include "game/ai/CHeatManager.h"
+#include "game/ai/heat/CHeatManager.h"
 #include "game/player/CLocalPlayer.h"
 #include "game/player/CPlayerManager.h"
 #include "game/props/CGameOidProp.h"
@@ -172,7 +172,7 @@ float CLocatorProp::GetSpawnDistanceSqr(int player) const
         if (auto* archetype = static_cast<CPropArchetype*>(mpArchetype->GetAs(&CPropArchetype::s_ClassInfo)))
             d = FadeSystem::GetFadeDistance(FadeSystem::GetParams(archetype->mpVisualArchetype));
     if (d == 0.0f)
-        return CHeatManager::Instance()->GetOuterRadiusSqr(player);
+        return CHeatManager::Instance() ? CHeatManager::Instance()->GetOuterRadiusSqr(player) : 0.0f;
     return d * d;
 }
 

@@ -62,6 +62,7 @@ public:
     CPropArchetype* GetNextArchetype() override;
     void ChooseNewArchetype();
     uint32_t GetMemberCount() const { return muCount; }
+    CPropArchetype* GetMember(uint32_t index) const { return index < muCount ? mpMembers[index] : nullptr; }
     CPropArchetype* GetLastUsed() const { return mpLastUsed; }
 
 protected:

@@ -19,7 +19,7 @@
 #include "framework/object/ObjectReference.h"
 #include "framework/update/CUpdateManager.h"
 #include "game/ai/CGameOidAI.h"
-#include "game/ai/CHeatManager.h"
+#include "game/ai/heat/CHeatManager.h"
 #include "game/missions/LuaLibQex.h"
 #include "game/player/CGameOidAvatar.h"
 #include "game/player/CGameOidLocalAvatar.h"
@@ -192,9 +192,11 @@ void CQexTriggerZone::_passOn(CRigidBodyOwner* other, bool entering)
 
 CTriggerZoneNPCDetect::~CTriggerZoneNPCDetect()
 {
-    // The heat manager outlives the zone: its receivers must go with it.
-    Qorv::UnregisterForEvent(CHeatManager::kPlayerSeenEventID, _onHeatPlayerSeen, this);
-    Qorv::UnregisterForEvent(CHeatManager::kPlayerNotSeenEventID, _onHeatPlayerNotSeen, this);
+    // The heat manager may outlive the zone: its receivers must go with it.
+    if (muHeatSeenID)
+        Qorv::UnregisterForEvent(muHeatSeenID, _onHeatPlayerSeen, this);
+    if (muHeatNotSeenID)
+        Qorv::UnregisterForEvent(muHeatNotSeenID, _onHeatPlayerNotSeen, this);
     Qorv::UnregisterAllReceiversForEvent(GetPlayerSeenEventID());
     Qorv::UnregisterAllReceiversForEvent(GetPlayerNotSeenEventID());
 }
@@ -204,8 +206,15 @@ uint32_t CTriggerZoneNPCDetect::_onLink()
     const uint32_t result = CTriggerZone::_onLink();
     if (result != 0)
         return result;
-    Qorv::RegisterForEvent(CHeatManager::kPlayerSeenEventID, _onHeatPlayerSeen, this);
-    Qorv::RegisterForEvent(CHeatManager::kPlayerNotSeenEventID, _onHeatPlayerNotSeen, this);
+    // The level's heat manager exists from loading on; a level without one
+    // never sees its players.
+    if (CHeatManager* heat = CHeatManager::Instance())
+    {
+        muHeatSeenID = heat->GetPlayerSeenEventID();
+        muHeatNotSeenID = heat->GetPlayerNotSeenEventID();
+        Qorv::RegisterForEvent(muHeatSeenID, _onHeatPlayerSeen, this);
+        Qorv::RegisterForEvent(muHeatNotSeenID, _onHeatPlayerNotSeen, this);
+    }
     return 0;
 }
 

@@ -101,6 +101,9 @@ private:
 
     bool mbPlayerSeen = false;
     bool mbTriggered = false;
+    // The heat manager's event ids the zone listens to (0: none placed at link).
+    uint64_t muHeatSeenID = 0;
+    uint64_t muHeatNotSeenID = 0;
 };
 
 class CTriggerZoneOutOfBounds : public CTriggerZone

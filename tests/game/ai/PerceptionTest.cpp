@@ -11,6 +11,7 @@
 #include "framework/hooks/CGameTimer.h"
 #include "framework/physics/CSpacialManager.h"
 #include "game/ai/CParamBlockAIHuman.h"
+#include "game/ai/heat/CHeatManager.h"
 #include "game/ai/human/CGameOidAIHuman.h"
 #include "game/player/CPlayerManager.h"
 #include "game/props/CParamBlockProp.h"
@@ -53,11 +54,13 @@ protected:
         Tune(mAI, 0);
         Tune(mHostileAI, 1);
         Tune(mOtherAI, 2);
+        mpHeat = new CHeatManager();
         Qorv::CallTrace::Enable(true);
     }
     void TearDown() override
     {
         Qorv::CallTrace::Enable(false);
+        CGameObject::DestroyObject(mpHeat);
         CPlayerManager::smiNumPlayers = 0;
         for (CPlayer*& player : CPlayerManager::smapPlayerList)
             player = nullptr;
@@ -121,6 +124,7 @@ protected:
     CParamBlockAIHuman mOtherAI;
     QorvTest::DrivingPlayer mPlayer{0, CPlayer::kAvatarModeZeth};
     std::vector<CGameOidAIHuman*> mHumans;
+    CHeatManager* mpHeat = nullptr;
     std::vector<std::unique_ptr<PerceivedAvatar>> mAvatars;
 };
 

@@ -24,7 +24,7 @@
 #include "framework/script/Lua.h"
 #include "framework/shell/CShellZoneManager.h"
 #include "framework/state/GameState.h"
-#include "game/ai/CHeatManager.h"
+#include "game/ai/heat/CHeatManager.h"
 #include "game/main/CGameModeMain.h"
 #include "game/main/GameMemoryLayout.h"
 #include "game/main/QexIni.h"
@@ -97,7 +97,6 @@ struct GameHooks : testing::Test
         g_IniData = mSavedIni;
         RenderSys::SetScreenAspectRatio(mfSavedAspect);
         GameSpecific::SetMoodControlSource(GameSpecific::kMoodControlHeat);
-        CHeatManager::Instance()->SetHeatLevel(0);
         gbPauseOnDisconnect = true;
         for (int remote = 0; remote < 4; ++remote)
             Qorv::Controls::console_controls_request(remote)->_setStatus(Qorv::Controls::kStatusNone);
@@ -339,11 +338,15 @@ TEST_F(GameHooks, TheMoodLevelIsClampedWhenReadAndTheSourceResetsIt)
     EXPECT_EQ(0, GameSpecific::GetMoodLevel()) << "choosing a source starts the level over";
 
     GameSpecific::SetMoodControlSource(GameSpecific::kMoodControlHeat);
-    CHeatManager::Instance()->SetHeatLevel(3);
+    EXPECT_EQ(0, GameSpecific::GetMoodLevel()) << "a level without a heat manager has no heat";
+    auto* heat = new CHeatManager();
+    heat->SetHeatLevel(3, true, true);
     GameSpecific::SetMoodLevel(1); // the heat wins under its own source
     EXPECT_EQ(3, GameSpecific::GetMoodLevel());
-    CHeatManager::Instance()->SetHeatLevel(7);
+    heat->SetHeatLevel(7, true, true);
     EXPECT_EQ(4, GameSpecific::GetMoodLevel());
+    CGameObject::DestroyObject(heat);
+    CGameObject::PurgeDeadObjects();
 }
 
 TEST_F(GameHooks, ALostSessionUnpausesAndReturnsToTheShellAtOnce)

@@ -1,7 +1,7 @@
 // The main game mode's phases as call traces, with its players, play time,
 // cutscene and pause reactions.
-#include "tests/framework/main/GameTestSupport.h"
 #include "engine/2d/Hud.h"
+#include "tests/framework/main/GameTestSupport.h"
 
 #include "engine/core/system/CallTrace.h"
 #include "engine/input/ConsoleController.h"
@@ -15,13 +15,14 @@
 #include "framework/sound/SoundManager.h"
 #include "framework/state/GameState.h"
 #include "game/ai/behaviors/B_Distraction.h"
+#include "game/ai/heat/CHeatManager.h"
 #include "game/main/CGameModeMain.h"
 #include "game/main/CQEXSoundManager.h"
 #include "game/menus/CPauseMenu.h"
 #include "game/missions/CInventoryManager.h"
-#include "game/player/zeth/CGameOidZeth.h"
 #include "game/player/CPlayerManager.h"
 #include "game/player/ProtoControls.h"
+#include "game/player/zeth/CGameOidZeth.h"
 #include "game/props/CGameOid.h"
 #include "game/props/CGameOidProp.h"
 #include "game/vehicles/CGameOidUfo.h"
@@ -50,11 +51,14 @@ struct GameModeMainPhases : testing::Test
         mSavedIni = g_IniData;
         CInventoryManager::Instance()->Reset(); // levels played by earlier tests count their play time
         mpMode = new CGameModeMain();
+        mpHeat = new CHeatManager();
         Qorv::CallTrace::Enable(true);
     }
     void TearDown() override
     {
         Qorv::CallTrace::Enable(false);
+        CGameObject::DestroyObject(mpHeat);
+        CGameObject::PurgeDeadObjects();
         GameState::SetGameMode(nullptr);
         delete mpMode;
         CPlayerManager::Shutdown();
@@ -92,6 +96,7 @@ struct GameModeMainPhases : testing::Test
     }
 
     CGameModeMain* mpMode = nullptr;
+    CHeatManager* mpHeat = nullptr;
     SIniData mSavedIni = {};
 };
 

@@ -17,6 +17,7 @@
 #include "framework/visual/CMesh.h"
 #include "framework/visual/CMeshArchetype.h"
 #include "framework/visual/CVisualObject.h"
+#include "game/ai/heat/CHeatManager.h"
 #include "game/main/CGameModeMain.h"
 #include "game/main/QexIni.h"
 #include "game/missions/CInventoryManager.h"
@@ -101,6 +102,22 @@ TEST_F(LuaLibQexTest, TheMoodFunctionsDriveTheGamesMoodLevel)
     EXPECT_NE(QorvTest::RunScript("qex.set_mood_level()"), 0) << "the level is required";
     // No music to change: nothing happens.
     EXPECT_EQ(QorvTest::RunScript("qex.change_mood_controlled_music_audio_stream('NoStream')"), 0);
+}
+
+TEST_F(LuaLibQexTest, TheHeatLevelFunctionsForceTheLevelAndANegativeLevelIsZero)
+{
+    ASSERT_EQ(QorvTest::RunScript("qex.set_heat_level(3) none = qex.get_heat_level()"), 0);
+    EXPECT_EQ(QorvTest::GlobalText("none"), "0") << "no heat manager, no heat";
+    auto* heat = new CHeatManager();
+    ASSERT_EQ(QorvTest::RunScript("qex.set_heat_level(3) three = qex.get_heat_level() "
+                                  "qex.set_heat_level(9) four = qex.get_heat_level() "
+                                  "qex.set_heat_level(-2) zero = qex.get_heat_level()"),
+              0);
+    EXPECT_EQ(QorvTest::GlobalText("three"), "3") << "forced: no wait for the delay since the last rise";
+    EXPECT_EQ(QorvTest::GlobalText("four"), "4");
+    EXPECT_EQ(QorvTest::GlobalText("zero"), "0");
+    CGameObject::DestroyObject(heat);
+    CGameObject::PurgeDeadObjects();
 }
 
 TEST_F(LuaLibQexTest, TheListenerAndHypnotiseSwitchesNeedTheMainGameMode)

@@ -4,10 +4,10 @@
 #include "tests/framework/main/GameTestSupport.h"
 
 #include "engine/core/io/MemSerialData.h"
-#include "engine/gfx/device/RenderContext.h"
 #include "engine/core/system/CallTrace.h"
 #include "engine/gfx/anim/AnimFactory.h"
 #include "engine/gfx/anim/Animation.h"
+#include "engine/gfx/device/RenderContext.h"
 #include "engine/input/Controls.h"
 #include "engine/input/InputClock.h"
 #include "framework/camera/CView.h"
@@ -20,16 +20,17 @@
 #include "framework/media/CCutsceneData.h"
 #include "framework/object/CObjectRegistry.h"
 #include "framework/state/GameState.h"
+#include "game/ai/heat/CHeatManager.h"
 #include "game/main/GameControls.h"
 #include "game/main/QexIni.h"
 #include "game/menus/CPauseMenu.h"
 #include "game/player/CCameraAvatar.h"
 #include "game/player/CCameraHandoffQex.h"
 #include "game/player/CCameraTransition.h"
-#include "game/player/zeth/CGameOidZeth.h"
 #include "game/player/CLocalPlayer.h"
 #include "game/player/CPlayerManager.h"
 #include "game/player/ProtoControls.h"
+#include "game/player/zeth/CGameOidZeth.h"
 #include "game/vehicles/CGameOidUfo.h"
 #include "game/vehicles/CSharedAvatarManager.h"
 #include "platform/PlatformInput.h"
@@ -90,10 +91,13 @@ protected:
         QorvTest::ResetGameState();
         std::memcpy(mSavedIniName, g_szCameraParamsName, sizeof mSavedIniName);
         g_szCameraParamsName[0] = 0;
+        mpHeat = new CHeatManager();
     }
     void TearDown() override
     {
         Qorv::CallTrace::Enable(false);
+        CGameObject::DestroyObject(mpHeat);
+        CGameObject::PurgeDeadObjects();
         CPlayerManager::Shutdown();
         CSharedAvatarManager::Instance()->SetUfo(nullptr);
         for (int p = 0; p < ProtoControls::kMaxLocalPlayers; ++p)
@@ -111,6 +115,7 @@ protected:
     }
 
     char mSavedIniName[sizeof g_szCameraParamsName] = {};
+    CHeatManager* mpHeat = nullptr;
 };
 
 TEST_F(PlayerManagerTest, EachLocalPlayerRegistersItsViewAndEighteenCamerasAfterTheSharedOnes)

@@ -27,15 +27,15 @@
 #include "framework/script/game/LuaLibGame.h"
 #include "framework/visual/CViewFade.h"
 #include "framework/visual/ViewFadeManager.h"
-#include "game/ai/CHeatManager.h"
+#include "game/ai/heat/CHeatManager.h"
 #include "game/missions/CInventoryManager.h"
 #include "game/missions/CMissionManager.h"
 #include "game/missions/LuaLibQex.h"
 #include "game/player/CCameraTransition.h"
-#include "game/player/zeth/CGameOidZeth.h"
 #include "game/player/CLocalPlayer.h"
 #include "game/player/CPlayerManager.h"
 #include "game/player/CPlayerRespawnManager.h"
+#include "game/player/zeth/CGameOidZeth.h"
 #include "game/props/CGameOidProp.h"
 #include "game/props/CParamBlockProp.h"
 #include "game/props/PropManager.h"
@@ -89,7 +89,7 @@ protected:
         ASSERT_NE(nullptr, Player());
         CPlayerRespawnManager::Init();
         ASSERT_TRUE(CPlayerRespawnManager::AddLocalPlayer(Player()));
-        CHeatManager::Instance()->ClearPlayerRespawned();
+        mpHeat = new CHeatManager();
     }
     void TearDown() override
     {
@@ -101,7 +101,8 @@ protected:
         CSharedAvatarManager::SetAlwaysAllowUfo(false);
         CSharedAvatarManager::SetAlwaysAllowGorbo(false);
         CMissionManager::SetCurrentMission(false, false);
-        CHeatManager::Instance()->ClearPlayerRespawned();
+        CGameObject::DestroyObject(mpHeat);
+        CGameObject::PurgeDeadObjects();
         ViewFadeManager::Flush();
         mpWorld.reset();
         CParamBlockWorld::spInstance = mpSavedWorld;
@@ -140,6 +141,7 @@ protected:
     CGameOidUfo mSaucer;
     CGameOidGorbo mMech;
     std::unique_ptr<CParamBlockWorld> mpWorld;
+    CHeatManager* mpHeat = nullptr;
     CParamBlockWorld* mpSavedWorld = nullptr;
 };
 
@@ -170,7 +172,7 @@ TEST_F(RespawnTest, ADeathWaitsFadesOutAndRespawnsTheAlienAtItsPointWhileTheView
     EXPECT_FALSE(Zeth()->IsAvatarDead());
     EXPECT_EQ(Vector3(10.0f, 2.0f, -3.0f), Pos(Zeth()));
     EXPECT_EQ(CLocalPlayer::kCameraZeth, Player()->GetCurrentCameraType());
-    EXPECT_TRUE(CHeatManager::Instance()->HasPlayerRespawned());
+    EXPECT_TRUE(mpHeat->mbDespawnImmediately) << "what is spawned around the player goes at once";
     EXPECT_TRUE(ViewFadeManager::IsFading()) << "and back in";
     Manager()->ResetPlayerSpawning(); // the point goes before the manager
 }

@@ -12,7 +12,7 @@
 #include "framework/script/Lua.h"
 #include "framework/script/game/LuaLibGame.h"
 #include "framework/state/GameRandom.h"
-#include "game/ai/CHeatManager.h"
+#include "game/ai/heat/CHeatManager.h"
 #include "game/missions/LuaLibQex.h"
 #include "game/player/CLocalPlayer.h"
 #include "game/player/CPlayerManager.h"
@@ -25,6 +25,7 @@
 #include "game/props/PropManager.h"
 #include "tests/framework/level/ObjectRecordSupport.h"
 #include "tests/framework/physics/PhysicsTestSupport.h"
+#include "tests/game/ai/heat/HeatManagerRecord.h"
 #include "tests/support/MotionExpect.h"
 #include "tools/lib/stream/StreamWriter.h"
 
@@ -51,6 +52,11 @@ protected:
         PropManager::Init();
         CLocatorPropManager::Init();
         CPlayerManager::Init(1, 1);
+        CPlayerManager::GetLocalPlayer(0)->SetAvatarMode(CPlayer::kAvatarModeZeth);
+        // Props without a fade distance spawn within the heat manager's outer radius.
+        QorvTest::SHeatManagerValues heat;
+        heat.outer[0] = 100.0f;
+        ASSERT_TRUE(QorvTest::ReadObjectRecord(QorvTest::HeatManagerRecord(0x7400000F0ull, heat)));
         CLocatorProp::sScratch = CLocatorProp::SScratch();
         CLocatorProp::suNumNonForceSpawnedProps = 0;
         CLocatorProp::suNumForceSpawn = 0;

@@ -61,7 +61,8 @@ TEST(GamePlaceableClasses, AreRegisteredOnce)
                                    "CNavigationMesh",
                                    "CParamBlockBehavior_Travel",
                                    "CParamBlockBehavior_Follow",
-                                   "CParamBlockBehavior_Guard"})
+                                   "CParamBlockBehavior_Guard",
+                                   "CHeatManager"})
     {
         int count = 0;
         for (auto* info = Qorv::PropertyObjectFactory::GetClassInfoList(); info; info = info->GetNext())

@@ -12,8 +12,9 @@
 #include "engine/core/system/CallTrace.h"
 #include "framework/event/CScriptCallSeam.h"
 #include "framework/event/EventRegistry.h"
+#include "framework/hooks/CGameTimer.h"
 #include "framework/object/CObjectStreamLink.h"
-#include "game/ai/CHeatManager.h"
+#include "game/ai/heat/CHeatManager.h"
 #include "game/missions/LuaLibQex.h"
 #include "game/player/CLocalPlayer.h"
 #include "game/player/CPlayerManager.h"
@@ -56,7 +57,6 @@ class GameTriggerZonesTest : public GameWorldTest
 protected:
     void TearDown() override
     {
-        CHeatManager::Instance()->SetPlayerSeen(false);
         for (int i = 0; i < 2; ++i)
             COutOfBoundsManager::Instance(i)->Reset();
         CSharedAvatarManager::Instance()->SetUfo(nullptr);
@@ -187,6 +187,13 @@ struct SNpcEvents
 
 TEST_F(GameTriggerZonesTest, TheNpcDetectZoneFiresSeenOnceWhenSeenWithSomethingInsideAndNotSeenOnce)
 {
+    const uint32_t savedClock = CGameTimer::suGameTimerLowerOrderMilliseconds;
+    auto* heat = new CHeatManager();
+    // A seen player is forgotten once no AI saw one for the 500 ms hold.
+    const auto notSeen = [heat] {
+        CGameTimer::suGameTimerLowerOrderMilliseconds += 500;
+        heat->Update(0.0f);
+    };
     auto* zone = new Linkable<CTriggerZoneNPCDetect>();
     ASSERT_EQ(0u, zone->_onLink());
     MakeZone(zone);
@@ -204,7 +211,7 @@ TEST_F(GameTriggerZonesTest, TheNpcDetectZoneFiresSeenOnceWhenSeenWithSomethingI
         &events);
     Qorv::RegisterScriptCallback(zone->GetPlayerSeenEventID(), "OnSeen");
 
-    CHeatManager::Instance()->SetPlayerSeen(true); // seen while empty: nothing
+    heat->NoteAvatarSeen(); // seen while empty: nothing
     EXPECT_EQ(0, events.seen);
     EXPECT_TRUE(zone->IsPlayerSeen());
     FakeActor first(CGameOid::kTagAIHuman);
@@ -219,11 +226,11 @@ TEST_F(GameTriggerZonesTest, TheNpcDetectZoneFiresSeenOnceWhenSeenWithSomethingI
     zone->BodyLeave(&second); // emptied but still seen: stays triggered
     EXPECT_EQ(1, events.seen);
     EXPECT_EQ(0, events.notSeen);
-    CHeatManager::Instance()->SetPlayerSeen(false);
+    notSeen();
     EXPECT_EQ(1, events.notSeen);
     EXPECT_FALSE(zone->IsTriggered());
     // Seen again while empty: nothing until a body enters.
-    CHeatManager::Instance()->SetPlayerSeen(true);
+    heat->NoteAvatarSeen();
     EXPECT_EQ(1, events.seen);
     zone->BodyEnter(&first);
     EXPECT_EQ(2, events.seen);
@@ -231,8 +238,12 @@ TEST_F(GameTriggerZonesTest, TheNpcDetectZoneFiresSeenOnceWhenSeenWithSomethingI
     // A destroyed zone leaves the heat manager's receivers.
     CGameObject::DestroyObject(zone);
     CGameObject::PurgeDeadObjects();
-    EXPECT_EQ(0u, Qorv::GetReceiverCount(CHeatManager::kPlayerNotSeenEventID));
-    CHeatManager::Instance()->SetPlayerSeen(false);
+    EXPECT_EQ(0u, Qorv::GetReceiverCount(heat->GetPlayerNotSeenEventID()));
+    notSeen();
+    CGameObject::DestroyObject(heat);
+    CGameObject::PurgeDeadObjects();
+    EXPECT_EQ(nullptr, CHeatManager::Instance());
+    CGameTimer::suGameTimerLowerOrderMilliseconds = savedClock;
 }
 
 class OutOfBoundsTest : public GameTriggerZonesTest
