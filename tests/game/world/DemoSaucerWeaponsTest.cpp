@@ -13,8 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -68,7 +70,7 @@ TEST(DemoSaucerWeapons, EachWeaponKillsItsTargetsInTheStorysOrder)
     QorvTest::ExpectInOrder(run.mLog, {lua + "GBL_SpecialAbductionDrainEnd", lua + "UFO aims at Ray1",
                                        lua + "Ray1 died, Type_None, UFO_BEAM", lua + "Ray2 died, Type_None, UFO_BEAM",
                                        lua + "UFO 10 m over the Cone props", lua + "UFO aims at Split1",
-                                       "StunZones: zone 0 at -14.0 0.8 1.5",
+                                       "StunZones: zone 0 at -14.0 0.8 1.5 hurls 1 props",
                                        lua + "Split1 died, Type_None, UFO_PHASE_SPLITTER",
                                        lua + "UFO back over UFOPad1", "UFO: player 0 left",
                                        lua + "GBL_OnGorboEntered Gorbo",
@@ -101,7 +103,8 @@ TEST(DemoSaucerWeapons, TheDeathRayBurnsRedAndTheConesZapShowsYellow)
     }
     ASSERT_NE(std::string::npos, burning.mLog.find("UFO aims at Ray1")) << burning.mLog;
     EXPECT_EQ(std::string::npos, burning.mLog.find("Ray2 died")) << "still burning";
-    ASSERT_NE(std::string::npos, zapping.mLog.find("Cone3 died")) << zapping.mLog;
+    ASSERT_NE(std::string::npos, zapping.mLog.find("UFO 10 m over the Cone props")) << zapping.mLog;
+    EXPECT_NE(std::string::npos, zapping.mLog.find("UFO_ELECTRO_CONE")) << "the first strike is done";
     // The beam runs from the saucer, above the view, down to Ray1.
     EXPECT_GE(burning.Count(0, kTop, 640, kBottom, isBeamRed), 5000u);
     EXPECT_LT(burning.Count(0, kTop, 640, kBottom, isZapYellow), 100u) << "no zap while the ray burns";
@@ -116,33 +119,44 @@ TEST(DemoSaucerWeapons, TheWeaponsSoundTheirOwnTones)
     ASSERT_TRUE(run.mbCaptured) << run.mLog;
     const SWavData& wav = run.mWav;
 
-    // The beam loop while B is held, silent before and after.
-    const double beam = toneEnergy(wav, 860, 890, 520.0);
+    // The beam loop while B is held, silent before and after (windows of six
+    // frames, as loud as the loudest of them or nearly).
+    double beam = 0.0;
+    for (double f = 856; f + 6 <= 896; f += 6)
+        beam = std::max(beam, toneEnergy(wav, f, f + 6, 520.0));
     ASSERT_GT(beam, 0.0);
     for (double f = 856; f + 6 <= 896; f += 6)
-        EXPECT_GT(toneEnergy(wav, f, f + 6, 520.0), 0.1 * beam) << "burning at frame " << f;
+        EXPECT_GT(toneEnergy(wav, f, f + 6, 520.0), 0.3 * beam) << "burning at frame " << f;
     for (double f : {800.0, 830.0, 906.0, 930.0})
-        EXPECT_LT(toneEnergy(wav, f, f + 6, 520.0), 0.01 * beam) << "not burning at frame " << f;
+        EXPECT_LT(toneEnergy(wav, f, f + 6, 520.0), 0.001 * beam) << "not burning at frame " << f;
 
-    // Strikes: the zap's onsets, in hundredths of a second, 400 to 600 ms apart.
-    std::vector<double> zaps;
-    const double peak = toneEnergy(wav, 959, 962, 2500.0);
-    ASSERT_GT(peak, 0.0);
-    bool on = false;
-    for (double t = 930.0 / 30.0; t < 1040.0 / 30.0; t += 0.01)
+    // Strikes: the zap's onsets in windows of a hundredth of a second, 400 to
+    // 600 ms apart.
+    std::vector<std::pair<double, double>> windows; // (seconds, energy)
+    double peak = 0.0;
+    for (int i = 0; i < 110 * 100 / 30; ++i)
     {
-        const bool now = toneEnergy(wav, t * 30.0, (t + 0.01) * 30.0, 2500.0) > 0.1 * peak;
+        const double t = 930.0 / 30.0 + 0.01 * i;
+        windows.emplace_back(t, toneEnergy(wav, t * 30.0, (t + 0.01) * 30.0, 2500.0));
+        peak = std::max(peak, windows.back().second);
+    }
+    ASSERT_GT(peak, 0.0);
+    std::vector<double> zaps;
+    bool on = false;
+    for (const auto& [t, e] : windows)
+    {
+        const bool now = e > 0.1 * peak;
         if (now && !on)
             zaps.push_back(t);
         on = now;
     }
     ASSERT_GE(zaps.size(), 3u);
+    EXPECT_GT(zaps.front(), 950.0 / 30.0) << "not before B";
     for (size_t i = 1; i < zaps.size(); ++i)
     {
         EXPECT_GE(zaps[i] - zaps[i - 1], 0.39) << "strike " << i;
         EXPECT_LE(zaps[i] - zaps[i - 1], 0.61) << "strike " << i;
     }
-    EXPECT_LT(toneEnergy(wav, 900, 940, 2500.0), 0.01 * peak) << "no strike before the cone fires";
 
     // The firing loop rises from its lowest volume over 1.5 s of firing: a
     // quarter of its full volume, a sixteenth of its energy, at the start.
