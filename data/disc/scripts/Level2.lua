@@ -105,8 +105,10 @@ end
 -- mech to GorboPad1 and climbs in.
 function Level2_SoloStory()
     bSoloSaucerFlown = false
+    iConesDead = 0
     -- Only the solo story has them: nothing of the two-player run moves for them.
-    for _, name in ipairs({"AbBarrelSpot", "Dummy5Spot", "AbductZone"}) do
+    for _, name in ipairs({"AbBarrelSpot", "Dummy5Spot", "AbductZone", "Ray1Spot", "Ray2Spot", "Cone1Spot",
+                           "Cone2Spot", "Cone3Spot", "Split1Spot", "Heat1Spot"}) do
         game.trigger_object(name, "UserEnable")
     end
     game.teleport_to_object("Zeth", "UFOPad1")
@@ -147,11 +149,47 @@ function GBL_SpecialAbductionDrainBegin()
     print("Level2.stream: GBL_SpecialAbductionDrainBegin")
 end
 
--- The drain is over: the saucer goes back where Zeth boarded it.
+-- The drain is over: the saucer turns its weapons on the level's targets.
 function GBL_SpecialAbductionDrainEnd()
     print("Level2.stream: GBL_SpecialAbductionDrainEnd")
+    Level2_ToRay1()
+end
+
+-- The saucer faces north and aims 26 degrees down: it hovers where its aim
+-- meets Ray1's middle, and view 0 looks at the beam's path from the side.
+function Level2_ToRay1()
+    local x, y, z = game.get_object_pos("Ray1")
+    game.teleport_to_pos("UFO", x, y + 6, z - 12.3)
+    game.teleport_to_pos("CameraPlayerLocatable", x - 10, 4, z - 6)
+    game.set_object_rot("CameraPlayerLocatable", 90, 5, 0)
+    game.view_handoff_camera(0, 0, 0)
+    print("Level2.stream: UFO aims at Ray1")
+end
+
+-- 10 m over the Cone props: the electro cone reaches down to all three.
+function Level2_ToCones()
+    game.teleport_to_pos("UFO", 16, 10, -1.5)
+    game.teleport_to_pos("CameraPlayerLocatable", 4, 5, -1.5)
+    game.set_object_rot("CameraPlayerLocatable", 90, -8, 0)
+    game.view_handoff_camera(0, 0, 0)
+    print("Level2.stream: UFO 10 m over the Cone props")
+end
+
+-- The splitter's shots leave 2.4 m below the saucer's middle, clear of its hull.
+function Level2_ToSplit1()
+    local x, y, z = game.get_object_pos("Split1")
+    game.teleport_to_pos("UFO", x, y + 5.4, z - 6.15)
+    game.teleport_to_pos("CameraPlayerLocatable", x - 10, 4, z - 6)
+    game.set_object_rot("CameraPlayerLocatable", 90, 5, 0)
+    game.view_handoff_camera(0, 0, 0)
+    print("Level2.stream: UFO aims at Split1")
+end
+
+-- The weapons' work is done: the saucer goes back where Zeth boarded it.
+function Level2_BackToPad()
     game.teleport_to_pos("UFO", sSoloPadX, sSoloPadY, sSoloPadZ)
     game.view_handoff_camera(0, 3, 0)
+    print("Level2.stream: UFO back over UFOPad1")
 end
 
 function GBL_OnGorboEntered(gorbo)
@@ -260,6 +298,18 @@ function GBL_OnPropDeath(prop, kind, damage)
     elseif damage == "UFO_ABDUCTION_DRAIN" then
         -- Drained to nothing: no husk is left for the ray to find again.
         game.destroy_object(prop)
+    elseif name == "Ray2" then
+        Level2_ToCones()
+    elseif damage == "UFO_ELECTRO_CONE" then
+        iConesDead = iConesDead + 1
+        -- The trigger is still held: the firing loop keeps rising a while.
+        if iConesDead == 3 then
+            local splitTimer = game.new_timer()
+            game.set_timer_script(splitTimer, "Level2_ToSplit1")
+            game.start_timer(splitTimer, 1.2)
+        end
+    elseif name == "Split1" then
+        Level2_BackToPad()
     end
     -- Item 4, the damage the players have dealt: with two players the
     -- inventory keeps no progress.

@@ -93,9 +93,10 @@ constexpr long kThrownFrames = 792 + kLeadInFrames;
 constexpr long kZapFrames = 938 + kLeadInFrames;
 
 // The solo run (data/demo_solo.input, front end Solo): Zeth has summoned the
-// saucer, flown in, abducted with its ray and flown out, summoned the mech
-// and climbed into it.
-constexpr long kSoloFrames = 1200;
+// saucer, flown in, abducted with its ray, burnt, zapped and blasted the
+// level's targets with the saucer's weapons and flown out, summoned the mech,
+// climbed into it and burnt Heat1 with its heat beam.
+constexpr long kSoloFrames = 1480;
 // The weapons at StageB: Zeth has blown up Ion1 and Ion2 with its ion bolt and
 // holds its ball lightning, none out yet; then mid-zap, the ball's magenta
 // arcs on Dummy2 (still alive) and Ball1.
@@ -135,6 +136,12 @@ constexpr long kBodySnatchWalkFrames = 1358 + kLeadInFrames;
 // (90 s of level time), facing the civilians and soldiers; by the run's end
 // he has dropped and stands there.
 constexpr long kBySquareFrames = 2818 + kLeadInFrames;
+// The solo run's saucer weapons, view 0 looking from the side: the death ray
+// burns Ray1 (B held from frame 850 to 900), its red beam from the saucer to
+// the barrel; then the electro cone's second strike (B held from 950, strikes
+// near 960, 975 and 990), its yellow zap from the saucer's rim to a Cone prop.
+constexpr long kSoloDeathRayFrames = 870;
+constexpr long kSoloConeZapFrames = 977;
 
 // At most 0.5 % of the pixels (a channel off by more than 24) may differ from
 // the reference picture in tests/game/world/images/. A missing reference, or

@@ -106,7 +106,7 @@ TEST(BankSource, DemoBankHasItsOneShotsAndSeamlessLoops)
     std::string error;
     ASSERT_TRUE(BankSource::Build(std::string(std::istreambuf_iterator<char>(in), {}), ".", writer, error)) << error;
     std::vector<SBuiltSample> samples = Samples(writer);
-    ASSERT_EQ(19u, samples.size());
+    ASSERT_EQ(23u, samples.size());
 
     const SBuiltSample& blip = samples[0];
     EXPECT_EQ(22050.0f, blip.rate);
@@ -173,12 +173,13 @@ TEST(BankSource, DemoBankHasItsOneShotsAndSeamlessLoops)
     EXPECT_EQ(2560u, pew.decoded.size());          // 0.08 s
     EXPECT_NEAR(192, SignChanges(pew.decoded), 2); // 1.2 kHz
 
-    // The psychokinesis, zapper, brain-battle and abduction-ray tether and drain
-    // loops: whole cycles in a second, so the step over the loop is no larger
-    // than the tone's own steps.
+    // The psychokinesis, zapper, brain-battle, abduction-ray tether and drain,
+    // death-ray beam, electro-cone firing and heat-beam loops: whole cycles in
+    // a second, so the step over the loop is no larger than the tone's own steps.
     for (const auto& [index, hertz] :
          {std::pair<size_t, int>{10, 280}, std::pair<size_t, int>{11, 370}, std::pair<size_t, int>{15, 880},
-          std::pair<size_t, int>{17, 590}, std::pair<size_t, int>{18, 1350}})
+          std::pair<size_t, int>{17, 590}, std::pair<size_t, int>{18, 1350}, std::pair<size_t, int>{19, 520},
+          std::pair<size_t, int>{21, 2100}, std::pair<size_t, int>{22, 1650}})
     {
         const SBuiltSample& loop = samples[index];
         EXPECT_EQ(32000.0f, loop.rate) << hertz;
@@ -216,6 +217,13 @@ TEST(BankSource, DemoBankHasItsOneShotsAndSeamlessLoops)
     EXPECT_EQ(0u, kill.flags);
     EXPECT_EQ(1600u, kill.decoded.size());         // 0.05 s
     EXPECT_NEAR(300, SignChanges(kill.decoded), 2); // 3 kHz
+
+    // The electro cone's zap: 2.5 kHz for six hundredths of a second.
+    const SBuiltSample& zap = samples[20];
+    EXPECT_EQ(32000.0f, zap.rate);
+    EXPECT_EQ(0u, zap.flags);
+    EXPECT_EQ(1920u, zap.decoded.size());          // 0.06 s
+    EXPECT_NEAR(300, SignChanges(zap.decoded), 2); // 2.5 kHz
 }
 
 TEST(BankSource, GeneratedKindsAndLoopsReachTheWriter)
