@@ -31,13 +31,7 @@ void CParamBlockWeaponHeatBeamEyes::InitPropertyList()
     using B = CParamBlockWeaponHeatBeamEyes;
     using namespace Qorv;
     constexpr size_t f = sizeof(float);
-    struct SLabel
-    {
-        uint32_t muType;
-        const char* mpLabel;
-        size_t muOffset;
-    };
-    const SLabel labels[] = {
+    const Qorv::PropertyList::SField fields[] = {
         {kPropertyTypeFloat, "Eye Separation", offsetof(B, mfEyeSeparation)},
         {kPropertyTypeFloat, "Base DPS", offsetof(B, mafDPS)},
         {kPropertyTypeFloat, "Level 1 DPS", offsetof(B, mafDPS) + f},
@@ -52,8 +46,7 @@ void CParamBlockWeaponHeatBeamEyes::InitPropertyList()
         {kPropertyTypeFloat, "Level 1 AE Radius", offsetof(B, mafAERadius) + f},
         {kPropertyTypeFloat, "Level 2 AE Radius", offsetof(B, mafLevel2Ignored) + 3 * f},
     };
-    for (const SLabel& label : labels)
-        sPropertyList.AddNewProperty(label.muType, label.mpLabel, static_cast<unsigned int>(label.muOffset));
+    sPropertyList.AddNewProperties(fields);
     for (unsigned int level = 0; level < kLevels; ++level)
         CBeamVisuals::AddLookProperties(sPropertyList, level, offsetof(B, maLooks) + level * sizeof(SLook));
     if (!sPropertyList.AllAdded())

@@ -67,13 +67,7 @@ void CParamBlockWeaponFireBeam::InitPropertyList()
     constexpr size_t p = sizeof(void*);
     // The shared look rows are placed from the start of each level's look.
     static_assert(offsetof(SLook, mpLaserTexture) == offsetof(CBeamVisuals::SLook, mpLaserTexture));
-    struct SLabel
-    {
-        uint32_t muType;
-        const char* mpLabel;
-        size_t muOffset;
-    };
-    const SLabel labels[] = {
+    const Qorv::PropertyList::SField fields[] = {
         {kPropertyTypeFloat, "Units Per Second Discharge", offsetof(B, mfUnitsPerSecondDischarge)},
         {kPropertyTypeFloat, "Min Deg Above Cam", offsetof(B, mfMinDegAboveCam)},
         {kPropertyTypeFloat, "Max Deg Above Cam", offsetof(B, mfMaxDegAboveCam)},
@@ -111,8 +105,7 @@ void CParamBlockWeaponFireBeam::InitPropertyList()
         {kPropertyTypeFloat, "Level 1 AE Radius", offsetof(B, mafAERadius) + f},
         {kPropertyTypeFloat, "Level 2 AE Radius", offsetof(B, mafAERadius) + 2 * f},
     };
-    for (const SLabel& label : labels)
-        sPropertyList.AddNewProperty(label.muType, label.mpLabel, static_cast<unsigned int>(label.muOffset));
+    sPropertyList.AddNewProperties(fields);
     for (unsigned int level = 0; level < kLevels; ++level)
     {
         const size_t look = offsetof(B, maLooks) + level * sizeof(SLook);
