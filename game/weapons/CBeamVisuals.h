@@ -4,8 +4,9 @@
 // and the held beam sound, all built from one upgrade level's look. The
 // beams are owned and registered with the current render world while they
 // exist; the visuals and the sound are owned too. The statics serve every
-// beam-like weapon: the look's tuning rows, a beam of any owner, an effect
-// or an attached sound made from an archetype. Main thread only.
+// beam-like weapon: the look's tuning rows, a beam of any owner, a drawn copy
+// of a model, an effect or an attached sound made from an archetype. Main
+// thread only.
 #include <cstddef>
 
 #include "engine/gfx/device/Color.h"
