@@ -56,13 +56,7 @@ uint32_t CParamBlockLaserSystem::_onPostStuff()
 void CParamBlockLaserSystem::InitPropertyList()
 {
     using B = CParamBlockLaserSystem;
-    struct SLabel
-    {
-        uint32_t muType;
-        const char* mpLabel;
-        size_t muOffset;
-    };
-    const SLabel labels[] = {
+    const Qorv::PropertyList::SField fields[] = {
         {Qorv::kPropertyTypeFloat, "Deaggro Distance", offsetof(B, mfDeaggroDistance)},
         {Qorv::kPropertyTypeFloat, "Initial Fire Delay", offsetof(B, mfInitialFireDelay)},
         {Qorv::kPropertyTypeInstance, "Projectile Archetype",
@@ -73,8 +67,7 @@ void CParamBlockLaserSystem::InitPropertyList()
         {Qorv::kPropertyTypeFloat, "Pitch Angle Limit", offsetof(B, mfPitchAngleLimit)},
         {Qorv::kPropertyTypeFloat, "Beam Length", offsetof(B, mfBeamLength)},
     };
-    for (const SLabel& label : labels)
-        sPropertyList.AddNewProperty(label.muType, label.mpLabel, static_cast<unsigned int>(label.muOffset));
+    sPropertyList.AddNewProperties(fields);
     if (!sPropertyList.AllAdded())
         Qorv::Log::Warning("CParamBlockLaserSystem", "a property type is not registered or a name repeats; "
                                                      "not all properties are read");

@@ -36,13 +36,6 @@ uint32_t CParamBlockWeapon::_requireProjectile(const void* archetype, const char
 
 namespace {
 
-struct SWeaponLabel
-{
-    uint32_t muType;
-    const char* mpLabel;
-    size_t muOffset;
-};
-
 constexpr uint32_t kWeaponFloat = Qorv::kPropertyTypeFloat;
 constexpr uint32_t kWeaponInt = Qorv::kPropertyTypeInt;
 constexpr uint32_t kWeaponBool = Qorv::kPropertyTypeBool;
@@ -56,7 +49,7 @@ constexpr uint32_t kWeaponInstance = Qorv::kPropertyTypeInstance;
     (offsetof(CParamBlockWeapon, maFireRows) + (row) * sizeof(CParamBlockWeapon::SFireRow) +                           \
      offsetof(CParamBlockWeapon::SFireRow, field))
 // In list order: the editor shows them so, and a stream matches them by label and type.
-const SWeaponLabel kWeaponLabels[] = {
+const Qorv::PropertyList::SField kWeaponLabels[] = {
     {kWeaponInstance, "Weapon Mesh Archetype Ref", WEAPON_AT(mpWeaponMeshArchetype)},
     {kWeaponBool, "Autolock's Target", WEAPON_AT(mbAutolocksTarget)},
     {kWeaponInt, "Max Ammo", WEAPON_AT(miMaxAmmo)},
@@ -99,8 +92,7 @@ const SWeaponLabel kWeaponLabels[] = {
 
 void CParamBlockWeapon::InitPropertyList()
 {
-    for (const SWeaponLabel& label : kWeaponLabels)
-        sPropertyList.AddNewProperty(label.muType, label.mpLabel, static_cast<unsigned int>(label.muOffset));
+    sPropertyList.AddNewProperties(kWeaponLabels);
     if (!sPropertyList.AllAdded())
         Qorv::Log::Warning("CParamBlockWeapon", "a property type is not registered or a name repeats; not all "
                                                 "properties are read");

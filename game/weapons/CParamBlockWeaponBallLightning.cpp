@@ -44,13 +44,7 @@ uint32_t CParamBlockWeaponBallLightning::_onLink()
 void CParamBlockWeaponBallLightning::InitPropertyList()
 {
     using B = CParamBlockWeaponBallLightning;
-    struct SLabel
-    {
-        uint32_t muType;
-        const char* mpLabel;
-        size_t muOffset;
-    };
-    const SLabel labels[] = {
+    const Qorv::PropertyList::SField fields[] = {
         {Qorv::kPropertyTypeFloat, "Max Speed", offsetof(B, mfMaxSpeed)},
         {Qorv::kPropertyTypeInstance, "Projectile Archetype Ref",
          offsetof(B, maFireRows) + offsetof(CParamBlockWeapon::SFireRow, mpProjectileArchetype)},
@@ -65,8 +59,7 @@ void CParamBlockWeaponBallLightning::InitPropertyList()
         {Qorv::kPropertyTypeFloat, "Level 3 Zap Damage Per Second",
          offsetof(B, mafZapDamagePerSecond) + 3 * sizeof(float)},
     };
-    for (const SLabel& label : labels)
-        sPropertyList.AddNewProperty(label.muType, label.mpLabel, static_cast<unsigned int>(label.muOffset));
+    sPropertyList.AddNewProperties(fields);
     if (!sPropertyList.AllAdded())
         Qorv::Log::Warning("CParamBlockWeaponBallLightning", "a property type is not registered or a name repeats; "
                                                              "not all properties are read");

@@ -57,14 +57,8 @@ void CParamBlockWeaponDeepProbe::InitPropertyList()
 {
     using B = CParamBlockWeaponDeepProbe;
     using R = CPickupBrain::SDNAAutoCollectParams;
-    struct SLabel
-    {
-        uint32_t muType;
-        const char* mpLabel;
-        size_t muOffset;
-    };
     const size_t record = offsetof(B, mAutoCollect);
-    const SLabel labels[] = {
+    const Qorv::PropertyList::SField fields[] = {
         {Qorv::kPropertyTypeInstance, "Projectile Archetype Ref",
          offsetof(B, maFireRows) + offsetof(CParamBlockWeapon::SFireRow, mpProjectileArchetype)},
         {Qorv::kPropertyTypeFloat, "Base Drain Speed Multipier", offsetof(B, mafDrainMultiplier)},
@@ -88,8 +82,7 @@ void CParamBlockWeaponDeepProbe::InitPropertyList()
         {Qorv::kPropertyTypeInstance, "Return Looping Sound", record + offsetof(R, mpReturnLoopingSound)},
         {Qorv::kPropertyTypeInstance, "Fire Vib. Seq.", offsetof(B, mpFireVib)},
     };
-    for (const SLabel& label : labels)
-        sPropertyList.AddNewProperty(label.muType, label.mpLabel, static_cast<unsigned int>(label.muOffset));
+    sPropertyList.AddNewProperties(fields);
     if (!sPropertyList.AllAdded())
         Qorv::Log::Warning("CParamBlockWeaponDeepProbe", "a property type is not registered or a name repeats; "
                                                          "not all properties are read");

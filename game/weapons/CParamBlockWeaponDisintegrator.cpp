@@ -69,13 +69,7 @@ uint32_t CParamBlockWeaponDisintegrator::_onLink()
 void CParamBlockWeaponDisintegrator::InitPropertyList()
 {
     using B = CParamBlockWeaponDisintegrator;
-    struct SLabel
-    {
-        uint32_t muType;
-        const char* mpLabel;
-        size_t muOffset;
-    };
-    const SLabel labels[] = {
+    const Qorv::PropertyList::SField fields[] = {
         {Qorv::kPropertyTypeInstance, "Projectile Archetype Ref",
          offsetof(B, maFireRows) + offsetof(CParamBlockWeapon::SFireRow, mpProjectileArchetype)},
         {Qorv::kPropertyTypeInt, "Level 1 Max Ammo", offsetof(B, maiLevelMaxAmmo)},
@@ -88,8 +82,7 @@ void CParamBlockWeaponDisintegrator::InitPropertyList()
         {Qorv::kPropertyTypeInstance, "Level 1 Fire Sound", offsetof(B, mapLevelFireSound)},
         {Qorv::kPropertyTypeInstance, "Level 2 Fire Sound", offsetof(B, mapLevelFireSound) + sizeof(void*)},
     };
-    for (const SLabel& label : labels)
-        sPropertyList.AddNewProperty(label.muType, label.mpLabel, static_cast<unsigned int>(label.muOffset));
+    sPropertyList.AddNewProperties(fields);
     if (!sPropertyList.AllAdded())
         Qorv::Log::Warning("CParamBlockWeaponDisintegrator", "a property type is not registered or a name repeats; "
                                                              "not all properties are read");

@@ -47,15 +47,9 @@ void CParamBlockWeaponGenericGun::InitPropertyList()
 {
     using B = CParamBlockWeaponGenericGun;
     using R = CParamBlockWeapon::SFireRow;
-    struct SLabel
-    {
-        uint32_t muType;
-        const char* mpLabel;
-        size_t muOffset;
-    };
     const size_t rows = offsetof(B, maFireRows);
     const size_t row = sizeof(R);
-    const SLabel labels[] = {
+    const Qorv::PropertyList::SField fields[] = {
         {Qorv::kPropertyTypeInt, "Max Ammo Loaded (0 for infinite)", offsetof(B, miMaxAmmoLoaded)},
         {Qorv::kPropertyTypeFloat, "Launch AngleMin", offsetof(B, mfLaunchAngleMin)},
         {Qorv::kPropertyTypeFloat, "Launch AngleMax", offsetof(B, mfLaunchAngleMax)},
@@ -69,8 +63,7 @@ void CParamBlockWeaponGenericGun::InitPropertyList()
          rows + row + offsetof(R, mpProjectileArchetype)},
         {Qorv::kPropertyTypeInstance, "Projectile FX for UFO", rows + row + offsetof(R, mpProjectileEffectsParams)},
     };
-    for (const SLabel& label : labels)
-        sPropertyList.AddNewProperty(label.muType, label.mpLabel, static_cast<unsigned int>(label.muOffset));
+    sPropertyList.AddNewProperties(fields);
     if (!sPropertyList.AllAdded())
         Qorv::Log::Warning("CParamBlockWeaponGenericGun", "a property type is not registered or a name repeats; "
                                                           "not all properties are read");

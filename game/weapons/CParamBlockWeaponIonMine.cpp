@@ -62,13 +62,7 @@ uint32_t CParamBlockWeaponIonMine::_onLink()
 void CParamBlockWeaponIonMine::InitPropertyList()
 {
     using B = CParamBlockWeaponIonMine;
-    struct SLabel
-    {
-        uint32_t muType;
-        const char* mpLabel;
-        size_t muOffset;
-    };
-    const SLabel labels[] = {
+    const Qorv::PropertyList::SField fields[] = {
         {Qorv::kPropertyTypeFloat, "Min Velocity", offsetof(B, mfMinVelocity)},
         {Qorv::kPropertyTypeFloat, "Max Velocity", offsetof(B, mfMaxVelocity)},
         {Qorv::kPropertyTypeFloat, "Max Charge Time", offsetof(B, mfMaxChargeTime)},
@@ -85,8 +79,7 @@ void CParamBlockWeaponIonMine::InitPropertyList()
         {Qorv::kPropertyTypeInstance, "Level 1 Explosion", offsetof(B, mapExplosion) + sizeof(void*)},
         {Qorv::kPropertyTypeInstance, "Level 2 Explosion", offsetof(B, mapExplosion) + 2 * sizeof(void*)},
     };
-    for (const SLabel& label : labels)
-        sPropertyList.AddNewProperty(label.muType, label.mpLabel, static_cast<unsigned int>(label.muOffset));
+    sPropertyList.AddNewProperties(fields);
     if (!sPropertyList.AllAdded())
         Qorv::Log::Warning("CParamBlockWeaponIonMine", "a property type is not registered or a name repeats; "
                                                        "not all properties are read");

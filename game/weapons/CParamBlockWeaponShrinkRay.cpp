@@ -39,13 +39,7 @@ uint32_t CParamBlockWeaponShrinkRay::_onLink()
 void CParamBlockWeaponShrinkRay::InitPropertyList()
 {
     using B = CParamBlockWeaponShrinkRay;
-    struct SLabel
-    {
-        uint32_t muType;
-        const char* mpLabel;
-        size_t muOffset;
-    };
-    const SLabel labels[] = {
+    const Qorv::PropertyList::SField fields[] = {
         {Qorv::kPropertyTypeInstance, "Projectile Archetype Ref",
          offsetof(B, maFireRows) + offsetof(CParamBlockWeapon::SFireRow, mpProjectileArchetype)},
         {Qorv::kPropertyTypeFloat, "Max Target Mass", offsetof(B, mfMaxTargetMass)},
@@ -57,8 +51,7 @@ void CParamBlockWeaponShrinkRay::InitPropertyList()
         {Qorv::kPropertyTypeFloat, "Pause Time per Shrink Stage", offsetof(B, mfPauseTimePerShrinkStage)},
         {Qorv::kPropertyTypeInstance, "Shrink Effect", offsetof(B, mpShrinkEffect)},
     };
-    for (const SLabel& label : labels)
-        sPropertyList.AddNewProperty(label.muType, label.mpLabel, static_cast<unsigned int>(label.muOffset));
+    sPropertyList.AddNewProperties(fields);
     if (!sPropertyList.AllAdded())
         Qorv::Log::Warning("CParamBlockWeaponShrinkRay", "a property type is not registered or a name repeats; "
                                                          "not all properties are read");

@@ -79,13 +79,6 @@ uint32_t CParamBlockWeaponZapper::_onLink()
 
 namespace {
 
-struct SZapperLabel
-{
-    uint32_t muType;
-    const char* mpLabel;
-    size_t muOffset;
-};
-
 constexpr uint32_t kZapperFloat = Qorv::kPropertyTypeFloat;
 constexpr uint32_t kZapperInt = Qorv::kPropertyTypeInt;
 constexpr uint32_t kZapperInstance = Qorv::kPropertyTypeInstance;
@@ -97,7 +90,7 @@ constexpr uint32_t kZapperInstance = Qorv::kPropertyTypeInstance;
 #define ZAPPER_LEVEL_AT(array, level) (offsetof(CParamBlockWeaponZapper, array) + (level) * sizeof(float))
 #define ZAPPER_REF_AT(array, level) (offsetof(CParamBlockWeaponZapper, array) + (level) * sizeof(void*))
 // In list order, after the weapon block's own.
-const SZapperLabel kZapperLabels[] = {
+const Qorv::PropertyList::SField kZapperLabels[] = {
     {kZapperFloat, "Max Energy", ZAPPER_AT(mfMaxEnergy)},
     {kZapperFloat, "Units Per Second Discharge", ZAPPER_AT(mfDischargePerSecond)},
     {kZapperFloat, "Units Per Second Recharge", ZAPPER_AT(mfRechargePerSecond)},
@@ -166,8 +159,7 @@ const SZapperLabel kZapperLabels[] = {
 
 void CParamBlockWeaponZapper::InitPropertyList()
 {
-    for (const SZapperLabel& label : kZapperLabels)
-        sPropertyList.AddNewProperty(label.muType, label.mpLabel, static_cast<unsigned int>(label.muOffset));
+    sPropertyList.AddNewProperties(kZapperLabels);
     if (!sPropertyList.AllAdded())
         Qorv::Log::Warning("CParamBlockWeaponZapper", "a property type is not registered or a name repeats; not all "
                                                       "properties are read");

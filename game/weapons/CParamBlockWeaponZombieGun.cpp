@@ -79,13 +79,7 @@ uint32_t CParamBlockWeaponZombieGun::_onLink()
 void CParamBlockWeaponZombieGun::InitPropertyList()
 {
     using B = CParamBlockWeaponZombieGun;
-    struct SLabel
-    {
-        uint32_t muType;
-        const char* mpLabel;
-        size_t muOffset;
-    };
-    const SLabel labels[] = {
+    const Qorv::PropertyList::SField fields[] = {
         {Qorv::kPropertyTypeInstance, "Projectile Archetype Ref",
          offsetof(B, maFireRows) + offsetof(CParamBlockWeapon::SFireRow, mpProjectileArchetype)},
         {Qorv::kPropertyTypeInstance, "Zombie Transformation Anim Object", offsetof(B, mpZombieAnimObject)},
@@ -101,8 +95,7 @@ void CParamBlockWeaponZombieGun::InitPropertyList()
         {Qorv::kPropertyTypeInt, "Level 2 Zombie Health", offsetof(B, maiZombieHealth) + 2 * sizeof(int32_t)},
         {Qorv::kPropertyTypeInt, "Level 3 Zombie Health", offsetof(B, maiZombieHealth) + 3 * sizeof(int32_t)},
     };
-    for (const SLabel& label : labels)
-        sPropertyList.AddNewProperty(label.muType, label.mpLabel, static_cast<unsigned int>(label.muOffset));
+    sPropertyList.AddNewProperties(fields);
     if (!sPropertyList.AllAdded())
         Qorv::Log::Warning("CParamBlockWeaponZombieGun", "a property type is not registered or a name repeats; "
                                                          "not all properties are read");

@@ -51,6 +51,15 @@ Property* PropertyList::AddNewProperty(uint32_t type, const char* name, unsigned
     return _addNew(type, name, offset, nullptr, created);
 }
 
+bool PropertyList::AddNewProperties(const SField* fields, unsigned int count)
+{
+    bool all = true;
+    for (unsigned int i = 0; fields && i < count; ++i)
+        if (!AddNewProperty(fields[i].muType, fields[i].mpName, static_cast<unsigned int>(fields[i].muOffset)))
+            all = false;
+    return all;
+}
+
 Property* PropertyList::AddNewPropertyAt(uint32_t type, const char* name, void* address, bool* created)
 {
     return _addNew(type, name, 0, address, created);

@@ -2,6 +2,7 @@
 // The properties of one class, in the order the class declared them. Names are
 // unique within a list, compared in their first 31 characters. The list owns
 // its properties and destroys them through the factory.
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/core/containers/InlineList.h"
@@ -32,6 +33,20 @@ public:
     // type is not registered or the name is taken; a refused property is destroyed. created,
     // when given, tells whether the factory made one (true for a refused name too).
     Property* AddNewProperty(uint32_t type, const char* name, unsigned int offset, bool* created = nullptr);
+    // One row of a class's table of properties, for AddNewProperties.
+    struct SField
+    {
+        uint32_t muType;
+        const char* mpName; // not copied
+        size_t muOffset;
+    };
+    // AddNewProperty for each row in order, going on past a refused one; false when any was refused.
+    bool AddNewProperties(const SField* fields, unsigned int count);
+    template <unsigned int N>
+    bool AddNewProperties(const SField (&fields)[N])
+    {
+        return AddNewProperties(fields, N);
+    }
     // The same bound to one address (a class-wide record the loader fills).
     Property* AddNewPropertyAt(uint32_t type, const char* name, void* address, bool* created = nullptr);
     // A string property over capacity bytes at address, terminator included.

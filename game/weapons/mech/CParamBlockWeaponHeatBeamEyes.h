@@ -7,31 +7,16 @@
 // block without its four textures fails its link.
 #include <cstdint>
 
-#include "engine/gfx/device/Color.h"
 #include "framework/object/PlaceableClass.h"
+#include "game/weapons/CBeamVisuals.h"
 #include "game/weapons/CParamBlockWeapon.h"
-
-namespace Qorv {
-class Raster;
-} // namespace Qorv
-
-class CEffectArchetype;
-class CSoundArchetype;
 
 class CParamBlockWeaponHeatBeamEyes : public CParamBlockWeapon
 {
 public:
     static constexpr unsigned int kLevels = 2;
 
-    struct SLook
-    {
-        Qorv::Raster* mpLaserTexture = nullptr;
-        Qorv::Color mLaserColor{255, 255, 255, 255};
-        Qorv::Raster* mpFireBeamTexture = nullptr;
-        Qorv::Color mFireBeamColor{255, 255, 255, 255};
-        void* mpGroundFireEffect = nullptr; // an effect archetype
-        void* mpBeamSound = nullptr;        // a sound archetype
-    };
+    using SLook = CBeamVisuals::SLook;
 
     CParamBlockWeaponHeatBeamEyes();
     QORV_PLACEABLE_CLASS(CParamBlockWeaponHeatBeamEyes)
@@ -41,8 +26,6 @@ public:
     // The tables have two levels; a higher level reads level 1.
     static unsigned int ClampLevel(unsigned int level) { return level < kLevels ? level : kLevels - 1; }
     const SLook& GetLook(unsigned int level) const { return maLooks[ClampLevel(level)]; }
-    CEffectArchetype* GetGroundFireEffect(unsigned int level) const;
-    CSoundArchetype* GetBeamSound(unsigned int level) const;
     bool IsPlayerMech() const { return muPlayerMech != 0; }
     void SetPlayerMech(bool on) { muPlayerMech = on ? 1 : 0; }
 

@@ -6,15 +6,10 @@
 #include "engine/collision/CollisionFilter.h"
 #include "engine/collision/PhysicsManager.h"
 #include "engine/core/containers/FixedArray.h"
-#include "framework/effect/CEffect.h"
 #include "framework/effect/CEffectArchetype.h"
-#include "framework/effect/CEffectFireBeam.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/object/ObjectReference.h"
 #include "framework/physics/CSpacialManager.h"
-#include "framework/sound/CSound.h"
-#include "framework/sound/SoundManager.h"
-#include "framework/visual/CRenderWorld.h"
 #include "game/props/CGameOidProp.h"
 #include "game/props/DamageTypes.h"
 #include "game/vehicles/CGameOidGorbo.h"
@@ -34,8 +29,6 @@ CWeaponHeatBeamEyes::CWeaponHeatBeamEyes()
 
 CWeaponHeatBeamEyes::~CWeaponHeatBeamEyes()
 {
-    _destroySounds();
-    _deinitEffects();
     CInventoryManager* inventory = CInventoryManager::Instance();
     if (mbListening && inventory && inventory->GetUpgradeCallbackUser(kUpgradeable) == this)
         inventory->UnregisterUpgradeCallback(kUpgradeable);
@@ -55,14 +48,13 @@ bool CWeaponHeatBeamEyes::_setWeaponParams(const CParamBlockWeapon* params)
     mpTuning = _tuningAs<CParamBlockWeaponHeatBeamEyes>(params);
     if (!mpTuning)
         return false;
-    _deinitEffects();
     // Firing would show and place visuals that were never made.
     if (!_initEffects())
     {
         Qorv::Log::Error("Weapons", "the heat beam's ground fire or muzzle flash cannot be made");
         return false;
     }
-    _createBeamSound();
+    mVisuals.CreateSound(mpTuning->GetLook(_level()), mpOwner);
     if (mpTuning->IsPlayerMech())
     {
         CInventoryManager::Instance()->RegisterUpgradeCallback(kUpgradeable,
@@ -74,65 +66,8 @@ bool CWeaponHeatBeamEyes::_setWeaponParams(const CParamBlockWeapon* params)
 
 bool CWeaponHeatBeamEyes::_initEffects()
 {
-    const CParamBlockWeaponHeatBeamEyes::SLook& look = mpTuning->GetLook(_level());
-    for (int eye = 0; eye < kEyes; ++eye)
-    {
-        CEffectFireBeam* beam = new CEffectFireBeam();
-        mapBeams[eye] = beam;
-        beam->Init(look.mpLaserTexture, look.mpFireBeamTexture);
-        beam->SetFireBeamWidth(CWeaponFireBeam::kFireBeamWidth);
-        beam->SetLaserWidth(CWeaponFireBeam::kLaserWidth);
-        beam->SetTextureVelocity(CWeaponFireBeam::kTextureVelocity);
-        beam->SetLaserColor(look.mLaserColor);
-        beam->SetFireBeamColor(look.mFireBeamColor);
-        if (CRenderWorld::spCurrent)
-        {
-            CRenderWorld::spCurrent->RegisterObject(beam);
-            mabBeamRegistered[eye] = true;
-        }
-    }
-    if (CEffectArchetype* groundFire = mpTuning->GetGroundFireEffect(_level()))
-    {
-        mpGroundFire = groundFire->MakeVisual();
-        if (!mpGroundFire)
-            return false;
-    }
-    if (auto* flash = ObjectReferenceAs<CEffectArchetype>(mpTuning->mpMuzzleFlashEffect))
-    {
-        mpMuzzleFlash = flash->MakeVisual();
-        return mpMuzzleFlash != nullptr;
-    }
-    return true;
-}
-
-void CWeaponHeatBeamEyes::_deinitEffects()
-{
-    for (int eye = 0; eye < kEyes; ++eye)
-    {
-        if (mapBeams[eye] && mabBeamRegistered[eye] && CRenderWorld::spCurrent)
-            CRenderWorld::spCurrent->UnRegisterObject(mapBeams[eye]);
-        mabBeamRegistered[eye] = false;
-        delete mapBeams[eye];
-        mapBeams[eye] = nullptr;
-    }
-    CVisual::DestroyObject(mpGroundFire);
-    CVisual::DestroyObject(mpMuzzleFlash);
-    mpGroundFire = nullptr;
-    mpMuzzleFlash = nullptr;
-}
-
-void CWeaponHeatBeamEyes::_destroySounds()
-{
-    SoundManager::DestroySound(mpBeamSound);
-    mpBeamSound = nullptr;
-}
-
-void CWeaponHeatBeamEyes::_createBeamSound()
-{
-    _destroySounds();
-    if (CSoundArchetype* sound = mpTuning->GetBeamSound(_level()))
-        if ((mpBeamSound = SoundManager::CreatePersistent(sound)) != nullptr)
-            SoundManager::AttachSound(mpBeamSound, mpOwner);
+    return mVisuals.Create(mpTuning->GetLook(_level()),
+                           ObjectReferenceAs<CEffectArchetype>(mpTuning->mpMuzzleFlashEffect));
 }
 
 void CWeaponHeatBeamEyes::HandleUpgradeCallback(CInventoryManager::EUpgradeable, unsigned short set, void* weapon)
@@ -142,11 +77,10 @@ void CWeaponHeatBeamEyes::HandleUpgradeCallback(CInventoryManager::EUpgradeable,
         return;
     if (set == 0)
     {
-        eyes->_createBeamSound();
-        eyes->_deinitEffects();
+        eyes->mVisuals.CreateSound(eyes->mpTuning->GetLook(eyes->_level()), eyes->mpOwner);
         if (!eyes->_initEffects())
             Qorv::Log::Error("Weapons", "the upgraded heat beam's ground fire or muzzle flash cannot be made");
-        eyes->_showBeams(true);
+        eyes->mVisuals.ShowBeams(true);
     }
     CGameOid* owner = eyes->mpOwner;
     if (auto* mech = owner ? static_cast<CGameOidGorbo*>(owner->GetAs(&CGameOidGorbo::s_ClassInfo)) : nullptr)
@@ -155,38 +89,23 @@ void CWeaponHeatBeamEyes::HandleUpgradeCallback(CInventoryManager::EUpgradeable,
 
 // ---- switching and the trigger ----
 
-void CWeaponHeatBeamEyes::_showBeams(bool on)
-{
-    for (CEffectFireBeam* beam : mapBeams)
-        if (beam)
-        {
-            if (on)
-                beam->Enable();
-            else
-                beam->Disable();
-        }
-}
-
 void CWeaponHeatBeamEyes::_switchFrom()
 {
     CWeapon::_switchFrom();
-    _showBeams(false);
-    CVisual::SetEnabled(mpGroundFire, false);
-    CVisual::SetEnabled(mpMuzzleFlash, false);
+    mVisuals.Hide();
 }
 
 void CWeaponHeatBeamEyes::_switchTo()
 {
     CWeapon::_switchTo();
     muFlags &= ~kFlagFiring;
-    _showBeams(true);
+    mVisuals.ShowBeams(true);
 }
 
 void CWeaponHeatBeamEyes::_triggerPress()
 {
     muFlags |= kFlagFiring;
-    if (mpBeamSound)
-        mpBeamSound->Play();
+    mVisuals.SetSoundPlaying(true);
 }
 
 void CWeaponHeatBeamEyes::_triggerRelease()
@@ -195,8 +114,7 @@ void CWeaponHeatBeamEyes::_triggerRelease()
     if (!IsWeaponFiring())
         return;
     muFlags &= ~kFlagFiring;
-    if (mpBeamSound)
-        mpBeamSound->Stop();
+    mVisuals.SetSoundPlaying(false);
 }
 
 // ---- the ray ----
@@ -256,27 +174,14 @@ void CWeaponHeatBeamEyes::_update(float dt)
     if (!IsWeaponFiring())
     {
         _fireTracer();
-        if (CEffect* groundFire = mpGroundFire && mpGroundFire->IsEnabled() ? CEffect::FromVisual(mpGroundFire) : nullptr)
-            groundFire->StopEmission();
-        CVisual::SetEnabled(mpMuzzleFlash, false);
+        mVisuals.ShowIdle();
     }
     else
     {
         const unsigned int level = _level();
         if (_fireBeam(mpTuning->mafDPS[level] * dt, mpTuning->mafBuildingDPS[level] * dt))
             _doAEDamage(mpTuning->mafAEDPS[level] * dt);
-        if (mpGroundFire)
-        {
-            CVisual::SetEnabled(mpGroundFire, true);
-            if (CEffect* effect = CEffect::FromVisual(mpGroundFire))
-                effect->ResumeEmission();
-            mpGroundFire->SetControlPos(mEndPoint);
-        }
-        if (mpMuzzleFlash)
-        {
-            CVisual::SetEnabled(mpMuzzleFlash, true);
-            mpMuzzleFlash->SetControlPosRot(mPosition, mRotation);
-        }
+        mVisuals.ShowFiring(mEndPoint, mPosition, mRotation);
     }
     const float yaw = std::atan2(mAimDirection.x, mAimDirection.z);
     const Qorv::Vector3 heading(std::sin(yaw), 0.0f, std::cos(yaw));
@@ -284,10 +189,5 @@ void CWeaponHeatBeamEyes::_update(float dt)
     maEyes[0] = mPosition + offset;
     maEyes[1] = mPosition - offset;
     for (int eye = 0; eye < kEyes; ++eye)
-        if (CEffectFireBeam* beam = mapBeams[eye])
-        {
-            beam->SetDrawFireBeam(IsWeaponFiring());
-            beam->SetPosition(maEyes[eye], mEndPoint);
-            beam->Update(dt);
-        }
+        mVisuals.PlaceBeam(eye, IsWeaponFiring(), maEyes[eye], mEndPoint, dt);
 }

@@ -12,6 +12,7 @@
 
 #include "engine/core/math/Vector3.h"
 #include "game/missions/CInventoryManager.h"
+#include "game/weapons/CBeamVisuals.h"
 #include "game/weapons/CWeapon.h"
 
 class CEffectFireBeam;
@@ -39,10 +40,10 @@ public:
     uint16_t GetSystemGroup() const { return muSystemGroup; }
     // The eye a beam starts from, as placed by the latest update.
     const Qorv::Vector3& GetEye(int eye) const { return maEyes[eye]; }
-    CEffectFireBeam* GetBeamRenderer(int eye) const { return mapBeams[eye]; }
-    CVisual* GetGroundFire() const { return mpGroundFire; }
-    CVisual* GetMuzzleFlash() const { return mpMuzzleFlash; }
-    CSound* GetBeamSound() const { return mpBeamSound; }
+    CEffectFireBeam* GetBeamRenderer(int eye) const { return mVisuals.GetBeam(eye); }
+    CVisual* GetGroundFire() const { return mVisuals.GetGroundFire(); }
+    CVisual* GetMuzzleFlash() const { return mVisuals.GetMuzzleFlash(); }
+    CSound* GetBeamSound() const { return mVisuals.GetSound(); }
 
 protected:
     void _update(float dt) override;
@@ -64,19 +65,11 @@ private:
     void _doAEDamage(float damage);
     void _damage(CGameOid* object, float amount);
     bool _initEffects();
-    void _deinitEffects();
-    void _destroySounds();
-    void _createBeamSound();
-    void _showBeams(bool on);
 
     const CParamBlockWeaponHeatBeamEyes* mpTuning = nullptr;
     Qorv::Vector3 mEndPoint{1.0f, 0.0f, 1.0f};
     Qorv::Vector3 maEyes[kEyes];
     uint16_t muSystemGroup = 0;
-    CVisual* mpGroundFire = nullptr;
-    CVisual* mpMuzzleFlash = nullptr;
-    CEffectFireBeam* mapBeams[kEyes] = {}; // owned, registered with the render world while they exist
-    bool mabBeamRegistered[kEyes] = {};
-    CSound* mpBeamSound = nullptr;
+    CBeamVisuals mVisuals{kEyes};
     bool mbListening = false; // registered for upgrades
 };

@@ -120,13 +120,7 @@ void CParamBlockWeaponAbductionRay::InitPropertyList()
 {
     using B = CParamBlockWeaponAbductionRay;
     using namespace Qorv;
-    struct SLabel
-    {
-        uint32_t muType;
-        const char* mpLabel;
-        size_t muOffset;
-    };
-    const SLabel labels[] = {
+    const Qorv::PropertyList::SField fields[] = {
         {kPropertyTypeFloat, "Targeting Radius", offsetof(B, mfTargetingRadius)},
         {kPropertyTypeFloat, "Human Abduction Speed", offsetof(B, mfHumanAbductionSpeed)},
         {kPropertyTypeFloat, "Ideal Tether Length", offsetof(B, mfIdealTetherLength)},
@@ -163,8 +157,7 @@ void CParamBlockWeaponAbductionRay::InitPropertyList()
         {kPropertyTypeFloat, "Drain Rate Base (HP/SEC)", offsetof(B, mafDrainRate)},
         {kPropertyTypeFloat, "Drain Rate Level 1 (HP/SEC)", offsetof(B, mafDrainRate) + sizeof(float)},
     };
-    for (const SLabel& label : labels)
-        sPropertyList.AddNewProperty(label.muType, label.mpLabel, static_cast<unsigned int>(label.muOffset));
+    sPropertyList.AddNewProperties(fields);
     if (!sPropertyList.AllAdded())
         Qorv::Log::Warning("CParamBlockWeaponAbductionRay", "a property type is not registered or a name repeats; "
                                                             "not all properties are read");

@@ -134,13 +134,6 @@ uint32_t CParamBlockWeaponElectroCone::_onLink()
 
 namespace {
 
-struct SConeLabel
-{
-    uint32_t muType;
-    const char* mpLabel;
-    size_t muOffset;
-};
-
 constexpr uint32_t kConeFloat = Qorv::kPropertyTypeFloat;
 constexpr uint32_t kConeInt = Qorv::kPropertyTypeInt;
 constexpr uint32_t kConeInstance = Qorv::kPropertyTypeInstance;
@@ -151,7 +144,7 @@ constexpr uint32_t kConeInstance = Qorv::kPropertyTypeInstance;
 #define CONE_LEVEL_AT(array, level) (offsetof(CParamBlockWeaponElectroCone, array) + (level) * sizeof(float))
 #define CONE_REF_AT(array, level) (offsetof(CParamBlockWeaponElectroCone, array) + (level) * sizeof(void*))
 // In list order, after the weapon block's own.
-const SConeLabel kConeLabels[] = {
+const Qorv::PropertyList::SField kConeLabels[] = {
     {kConeFloat, "Min Search Radius", CONE_AT(mfMinSearchRadius)},
     {kConeFloat, "Max Search Radius", CONE_AT(mfMaxSearchRadius)},
     {kConeFloat, "Low Altitude Cap for Radius", CONE_AT(mfLowAltitudeCap)},
@@ -174,7 +167,7 @@ const char* const kConeZapLabels[CParamBlockWeaponElectroCone::kLevels][12] = {
      "Zap Motion Speed 2", "Zap Initial Segment Scale 2", "Zap 2nd Segment Scale 2", "Zap 2nd-To-Last Segment Scale 2",
      "Zap Last Segment Scale 2", "Zap Texture Velocity 2", "Zap TextureV per UnitDist 2"},
 };
-const SConeLabel kConeZapFields[12] = {
+const Qorv::PropertyList::SField kConeZapFields[12] = {
     {Qorv::kPropertyTypeAsset, nullptr, offsetof(SEffectZapParams, mpTexture)},
     {Qorv::kPropertyTypeColor, nullptr, offsetof(SEffectZapParams, mColor)},
     {kConeInt, nullptr, offsetof(SEffectZapParams, muStrands)},
@@ -190,7 +183,7 @@ const SConeLabel kConeZapFields[12] = {
 };
 
 // The rest of the list.
-const SConeLabel kConeLaterLabels[] = {
+const Qorv::PropertyList::SField kConeLaterLabels[] = {
     {kConeFloat, "Effect Y Offset", CONE_AT(mfActiveEffectYOffset)},
     {kConeInstance, "Active Effect", CONE_AT(mpActiveEffect)},
     {kConeFloat, "In Range Effect Y Offset", CONE_AT(mfInRangeEffectYOffset)},
@@ -257,15 +250,13 @@ constexpr size_t kConeZapRecords = CONE_AT(maZapParams);
 
 void CParamBlockWeaponElectroCone::InitPropertyList()
 {
-    for (const SConeLabel& label : kConeLabels)
-        sPropertyList.AddNewProperty(label.muType, label.mpLabel, static_cast<unsigned int>(label.muOffset));
+    sPropertyList.AddNewProperties(kConeLabels);
     for (unsigned int level = 0; level < kLevels; ++level)
         for (unsigned int i = 0; i < 12; ++i)
             sPropertyList.AddNewProperty(kConeZapFields[i].muType, kConeZapLabels[level][i],
                                          static_cast<unsigned int>(kConeZapRecords + level * sizeof(SEffectZapParams) +
                                                                    kConeZapFields[i].muOffset));
-    for (const SConeLabel& label : kConeLaterLabels)
-        sPropertyList.AddNewProperty(label.muType, label.mpLabel, static_cast<unsigned int>(label.muOffset));
+    sPropertyList.AddNewProperties(kConeLaterLabels);
     if (!sPropertyList.AllAdded())
         Qorv::Log::Warning("CParamBlockWeaponElectroCone", "a property type is not registered or a name repeats; "
                                                            "not all properties are read");

@@ -6,7 +6,6 @@
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyObjectFactory.h"
 #include "engine/core/property/PropertyTypeIds.h"
-#include "framework/effect/CEffectArchetype.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/object/ObjectReference.h"
 #include "framework/sound/CSoundArchetype.h"
@@ -19,23 +18,14 @@ QORV_REGISTER_PROPERTY_LIST(CParamBlockWeaponFireBeam)
 namespace {
 
 constexpr float kFireBeamDegreesToRadians = 0.01745329f;
-const char* const kFireBeamLevelNames[CParamBlockWeaponFireBeam::kLevels] = {"Base", "Level 1", "Level 2"};
+const char* const kFireBeamVibLabels[CParamBlockWeaponFireBeam::kLevels] = {
+    "Base Fire Vib. Seq.", "Level 1 Fire Vib. Seq.", "Level 2 Fire Vib. Seq."};
 
 } // namespace
 
 CParamBlockWeaponFireBeam::CParamBlockWeaponFireBeam() = default;
 
 CParamBlockWeaponFireBeam::~CParamBlockWeaponFireBeam() = default;
-
-CEffectArchetype* CParamBlockWeaponFireBeam::GetGroundFireEffect(unsigned int level) const
-{
-    return ObjectReferenceAs<CEffectArchetype>(GetLook(level).mpGroundFireEffect);
-}
-
-CSoundArchetype* CParamBlockWeaponFireBeam::GetBeamSound(unsigned int level) const
-{
-    return ObjectReferenceAs<CSoundArchetype>(GetLook(level).mpBeamSound);
-}
 
 const CVibrationSequence* CParamBlockWeaponFireBeam::GetFireVibSequence(unsigned int level) const
 {
@@ -64,18 +54,7 @@ uint32_t CParamBlockWeaponFireBeam::_onLink()
     const uint32_t result = CParamBlockWeapon::_onLink();
     if (result != 0)
         return result;
-    for (unsigned int level = 0; level < kLevels; ++level)
-    {
-        const char* missing = !maLooks[level].mpLaserTexture      ? "Laser Target Texture"
-                              : !maLooks[level].mpFireBeamTexture ? "Fire Beam Texture"
-                                                                  : nullptr;
-        if (missing)
-        {
-            Qorv::Log::Error("Weapons", "a death ray block has no \"%s %s\"", kFireBeamLevelNames[level], missing);
-            return static_cast<uint32_t>(-1);
-        }
-    }
-    return 0;
+    return CBeamVisuals::CheckLookTextures(maLooks, "death ray") ? 0 : static_cast<uint32_t>(-1);
 }
 
 #pragma GCC diagnostic push
@@ -83,18 +62,12 @@ uint32_t CParamBlockWeaponFireBeam::_onLink()
 void CParamBlockWeaponFireBeam::InitPropertyList()
 {
     using B = CParamBlockWeaponFireBeam;
-    using L = SLook;
     using namespace Qorv;
     constexpr size_t f = sizeof(float);
     constexpr size_t p = sizeof(void*);
-    const auto look = [](unsigned int i, size_t field) { return offsetof(B, maLooks) + i * sizeof(SLook) + field; };
-    struct SLabel
-    {
-        uint32_t muType;
-        const char* mpLabel;
-        size_t muOffset;
-    };
-    const SLabel labels[] = {
+    // The shared look rows are placed from the start of each level's look.
+    static_assert(offsetof(SLook, mpLaserTexture) == offsetof(CBeamVisuals::SLook, mpLaserTexture));
+    const Qorv::PropertyList::SField fields[] = {
         {kPropertyTypeFloat, "Units Per Second Discharge", offsetof(B, mfUnitsPerSecondDischarge)},
         {kPropertyTypeFloat, "Min Deg Above Cam", offsetof(B, mfMinDegAboveCam)},
         {kPropertyTypeFloat, "Max Deg Above Cam", offsetof(B, mfMaxDegAboveCam)},
@@ -131,30 +104,15 @@ void CParamBlockWeaponFireBeam::InitPropertyList()
         {kPropertyTypeFloat, "Base AE Radius", offsetof(B, mafAERadius)},
         {kPropertyTypeFloat, "Level 1 AE Radius", offsetof(B, mafAERadius) + f},
         {kPropertyTypeFloat, "Level 2 AE Radius", offsetof(B, mafAERadius) + 2 * f},
-        {kPropertyTypeAsset, "Base Laser Target Texture", look(0, offsetof(L, mpLaserTexture))},
-        {kPropertyTypeColor, "Base Laser Color", look(0, offsetof(L, mLaserColor))},
-        {kPropertyTypeAsset, "Base Fire Beam Texture", look(0, offsetof(L, mpFireBeamTexture))},
-        {kPropertyTypeColor, "Base Fire Beam Color", look(0, offsetof(L, mFireBeamColor))},
-        {kPropertyTypeInstance, "Base Ground Fire Effect", look(0, offsetof(L, mpGroundFireEffect))},
-        {kPropertyTypeInstance, "Base Beam Sound", look(0, offsetof(L, mpBeamSound))},
-        {kPropertyTypeInstance, "Base Fire Vib. Seq.", look(0, offsetof(L, mpFireVibSeq))},
-        {kPropertyTypeAsset, "Level 1 Laser Target Texture", look(1, offsetof(L, mpLaserTexture))},
-        {kPropertyTypeColor, "Level 1 Laser Color", look(1, offsetof(L, mLaserColor))},
-        {kPropertyTypeAsset, "Level 1 Fire Beam Texture", look(1, offsetof(L, mpFireBeamTexture))},
-        {kPropertyTypeColor, "Level 1 Fire Beam Color", look(1, offsetof(L, mFireBeamColor))},
-        {kPropertyTypeInstance, "Level 1 Ground Fire Effect Ref", look(1, offsetof(L, mpGroundFireEffect))},
-        {kPropertyTypeInstance, "Level 1 Beam Sound", look(1, offsetof(L, mpBeamSound))},
-        {kPropertyTypeInstance, "Level 1 Fire Vib. Seq.", look(1, offsetof(L, mpFireVibSeq))},
-        {kPropertyTypeAsset, "Level 2 Laser Target Texture", look(2, offsetof(L, mpLaserTexture))},
-        {kPropertyTypeColor, "Level 2 Laser Color", look(2, offsetof(L, mLaserColor))},
-        {kPropertyTypeAsset, "Level 2 Fire Beam Texture", look(2, offsetof(L, mpFireBeamTexture))},
-        {kPropertyTypeColor, "Level 2 Fire Beam Color", look(2, offsetof(L, mFireBeamColor))},
-        {kPropertyTypeInstance, "Level 2 Ground Fire Effect", look(2, offsetof(L, mpGroundFireEffect))},
-        {kPropertyTypeInstance, "Level 2 Beam Sound", look(2, offsetof(L, mpBeamSound))},
-        {kPropertyTypeInstance, "Level 2 Fire Vib. Seq.", look(2, offsetof(L, mpFireVibSeq))},
     };
-    for (const SLabel& label : labels)
-        sPropertyList.AddNewProperty(label.muType, label.mpLabel, static_cast<unsigned int>(label.muOffset));
+    sPropertyList.AddNewProperties(fields);
+    for (unsigned int level = 0; level < kLevels; ++level)
+    {
+        const size_t look = offsetof(B, maLooks) + level * sizeof(SLook);
+        CBeamVisuals::AddLookProperties(sPropertyList, level, look);
+        sPropertyList.AddNewProperty(kPropertyTypeInstance, kFireBeamVibLabels[level],
+                                     static_cast<unsigned int>(look + offsetof(SLook, mpFireVibSeq)));
+    }
     if (!sPropertyList.AllAdded())
         Qorv::Log::Warning("CParamBlockWeaponFireBeam", "a property type is not registered or a name repeats; "
                                                         "not all properties are read");

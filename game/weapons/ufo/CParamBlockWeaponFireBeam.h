@@ -8,16 +8,14 @@
 // textures fails its link.
 #include <cstdint>
 
-#include "engine/gfx/device/Color.h"
 #include "framework/object/PlaceableClass.h"
+#include "game/weapons/CBeamVisuals.h"
 #include "game/weapons/CParamBlockWeapon.h"
 
 namespace Qorv {
-class Raster;
 class RenderObject;
 } // namespace Qorv
 
-class CEffectArchetype;
 class CSoundArchetype;
 class CVibrationSequence;
 
@@ -27,15 +25,9 @@ public:
     static constexpr unsigned int kLevels = 3;
 
     // The look and sound of the beam at one set-1 level.
-    struct SLook
+    struct SLook : CBeamVisuals::SLook
     {
-        Qorv::Raster* mpLaserTexture = nullptr;
-        Qorv::Color mLaserColor{255, 255, 255, 255};
-        Qorv::Raster* mpFireBeamTexture = nullptr;
-        Qorv::Color mFireBeamColor{255, 255, 255, 255};
-        void* mpGroundFireEffect = nullptr; // an effect archetype
-        void* mpBeamSound = nullptr;        // a sound archetype
-        void* mpFireVibSeq = nullptr;       // a rumble sequence
+        void* mpFireVibSeq = nullptr; // a rumble sequence
     };
 
     CParamBlockWeaponFireBeam();
@@ -46,8 +38,6 @@ public:
     // A level past the tables reads the last entry.
     static unsigned int ClampLevel(unsigned int level) { return level < kLevels ? level : kLevels - 1; }
     const SLook& GetLook(unsigned int level) const { return maLooks[ClampLevel(level)]; }
-    CEffectArchetype* GetGroundFireEffect(unsigned int level) const;
-    CSoundArchetype* GetBeamSound(unsigned int level) const;
     const CVibrationSequence* GetFireVibSequence(unsigned int level) const;
     CSoundArchetype* GetRechargeSound(unsigned int level) const;
 

@@ -70,14 +70,8 @@ void CParamBlockWeaponSplitter::InitPropertyList()
 {
     using B = CParamBlockWeaponSplitter;
     using namespace Qorv;
-    struct SLabel
-    {
-        uint32_t muType;
-        const char* mpLabel;
-        size_t muOffset;
-    };
     constexpr size_t kRef = sizeof(void*);
-    const SLabel labels[] = {
+    const Qorv::PropertyList::SField fields[] = {
         {kPropertyTypeInstance, "Projectile Archetype Ref",
          offsetof(B, maFireRows) + CPlayer::kAvatarModeUfo * sizeof(CParamBlockWeapon::SFireRow) +
              offsetof(CParamBlockWeapon::SFireRow, mpProjectileArchetype)},
@@ -99,8 +93,7 @@ void CParamBlockWeaponSplitter::InitPropertyList()
         {kPropertyTypeInstance, "Level 2 Detonate Vib. Seq.", offsetof(B, mapDetonateVibSeq) + 2 * kRef},
         {kPropertyTypeInstance, "Level 3 Detonate Vib. Seq.", offsetof(B, mapDetonateVibSeq) + 3 * kRef},
     };
-    for (const SLabel& label : labels)
-        sPropertyList.AddNewProperty(label.muType, label.mpLabel, static_cast<unsigned int>(label.muOffset));
+    sPropertyList.AddNewProperties(fields);
     if (!sPropertyList.AllAdded())
         Qorv::Log::Warning("CParamBlockWeaponSplitter", "a property type is not registered or a name repeats; "
                                                         "not all properties are read");

@@ -20,6 +20,7 @@
 #include "game/props/CGameOidProp.h"
 #include "game/props/DamageTypes.h"
 #include "game/vehicles/CGameOidUfo.h"
+#include "game/weapons/CBeamVisuals.h"
 #include "game/weapons/ufo/CParamBlockWeaponAbductionRay.h"
 #include "game/world/CGameTriggerZones.h"
 #include "game/world/CParamBlockWorld.h"
@@ -116,18 +117,10 @@ bool CWeaponAbductionRay::_setWeaponParams(const CParamBlockWeapon* params)
     _buildPresentation();
     CVisual::DestroyObject(mpTetherEndEffect);
     CVisual::DestroyObject(mpDrainEffect);
-    mpTetherEndEffect = nullptr;
-    mpDrainEffect = nullptr;
-    CEffectArchetype* const archetypes[2] = {mpTuning->GetTetherEndEffect(), mpTuning->GetDrainEffect()};
-    CEffect** const effects[2] = {&mpTetherEndEffect, &mpDrainEffect};
-    for (int i = 0; i < 2; ++i)
-    {
-        CVisual* visual = archetypes[i] ? archetypes[i]->MakeVisual() : nullptr;
-        *effects[i] = CEffect::FromVisual(visual);
-        if (visual && !*effects[i])
-            CVisual::DestroyObject(visual);
-        _showEffect(*effects[i], false);
-    }
+    mpTetherEndEffect = CBeamVisuals::MakeEffect(mpTuning->GetTetherEndEffect());
+    _showEffect(mpTetherEndEffect, false);
+    mpDrainEffect = CBeamVisuals::MakeEffect(mpTuning->GetDrainEffect());
+    _showEffect(mpDrainEffect, false);
     return true;
 }
 
@@ -141,16 +134,8 @@ void CWeaponAbductionRay::_createLoopSounds()
     CSoundArchetype* tether = mpTuning->GetTetherLoopSound();
     if (!tether)
         return;
-    CLocatable* owner = mpOwner;
-    mpTetherLoopSound = SoundManager::CreatePersistent(tether);
-    if (mpTetherLoopSound)
-        SoundManager::AttachSound(mpTetherLoopSound, owner);
-    if (CSoundArchetype* drain = mpTuning->GetDrainLoopSound())
-    {
-        mpDrainLoopSound = SoundManager::CreatePersistent(drain);
-        if (mpDrainLoopSound)
-            SoundManager::AttachSound(mpDrainLoopSound, owner);
-    }
+    mpTetherLoopSound = CBeamVisuals::MakeAttachedSound(tether, mpOwner);
+    mpDrainLoopSound = CBeamVisuals::MakeAttachedSound(mpTuning->GetDrainLoopSound(), mpOwner);
 }
 
 // ---- switching ----

@@ -17,35 +17,14 @@
 #include "engine/gfx/shader/UVAnimShader.h"
 #include "framework/effect/CEffect.h"
 #include "framework/object/CLocatable.h"
-#include "framework/visual/CRenderWorld.h"
 #include "game/props/CGameOidProp.h"
 #include "game/vehicles/CGameOidUfo.h"
+#include "game/weapons/CBeamVisuals.h"
 #include "game/weapons/ufo/CParamBlockWeaponAbductionRay.h"
 #include "game/weapons/ufo/CWeaponAbductionRay.h"
 #include "game/world/CGameTriggerZones.h"
 
 namespace {
-
-constexpr float kTetherFireBeamWidth = 0.65f;
-constexpr float kTetherLaserWidth = 0.075f;
-constexpr float kTetherTextureVelocity = 5.0f;
-
-Qorv::GfxObject* abductRayGfx(Qorv::RenderObject* model, Qorv::Matrix4* matrix)
-{
-    Qorv::RenderObject* copy = model ? Qorv::RenderObject::Clone(model, 1) : nullptr;
-    if (!copy)
-        return nullptr;
-    auto* object = new Qorv::GfxObject();
-    if (!object)
-    {
-        delete copy;
-        return nullptr;
-    }
-    object->SetNumLods(1);
-    object->SetObjectForLod(0, copy);
-    object->SetMatrix(matrix);
-    return object;
-}
 
 // Every property animation on a UV-animated mesh of every level of detail.
 template <class TVisit>
@@ -68,19 +47,8 @@ void abductRayVisitUVAnims(Qorv::GfxObject* object, TVisit visit)
 
 void abductRaySetUpBeam(CEffectFireBeam& beam, Qorv::Raster* texture, const Qorv::Color& colour, bool& registered)
 {
-    if (!texture)
-        return;
-    beam.Init(texture, texture);
-    beam.SetFireBeamWidth(kTetherFireBeamWidth);
-    beam.SetLaserWidth(kTetherLaserWidth);
-    beam.SetTextureVelocity(kTetherTextureVelocity);
-    beam.SetLaserColor(colour);
-    beam.SetFireBeamColor(colour);
-    if (CRenderWorld::spCurrent && !registered)
-    {
-        CRenderWorld::spCurrent->RegisterObject(&beam);
-        registered = true;
-    }
+    if (texture)
+        CBeamVisuals::InitBeam(beam, texture, colour, texture, colour, registered);
 }
 
 } // namespace
@@ -90,9 +58,9 @@ void CWeaponAbductionRay::_buildPresentation()
     _destroyPresentation();
     mReticuleMatrix = Qorv::Matrix4::IDENTITY;
     mBeamMatrix = Qorv::Matrix4::IDENTITY;
-    mpReticuleNoTarget = abductRayGfx(mpTuning->mpReticuleNoTarget, &mReticuleMatrix);
-    mpReticuleHasTarget = abductRayGfx(mpTuning->mpReticuleHasTarget, &mReticuleMatrix);
-    mpBeamObject = abductRayGfx(mpTuning->mpAbductionBeam, &mBeamMatrix);
+    mpReticuleNoTarget = CBeamVisuals::MakeModelObject(mpTuning->mpReticuleNoTarget, &mReticuleMatrix);
+    mpReticuleHasTarget = CBeamVisuals::MakeModelObject(mpTuning->mpReticuleHasTarget, &mReticuleMatrix);
+    mpBeamObject = CBeamVisuals::MakeModelObject(mpTuning->mpAbductionBeam, &mBeamMatrix);
     // The beam's animation follows the saucer's height, never its own clock.
     abductRayVisitUVAnims(mpBeamObject, [](Qorv::PropertyAnim& anim) { anim.mfTimeScale = 0.0f; });
     abductRaySetUpBeam(mTetherBeam, mpTuning->mpTetherTexture, mpTuning->mTetherColor, mbTetherBeamRegistered);
@@ -107,15 +75,8 @@ void CWeaponAbductionRay::_destroyPresentation()
     mpReticuleNoTarget = nullptr;
     mpReticuleHasTarget = nullptr;
     mpBeamObject = nullptr;
-    bool* const registered[2] = {&mbTetherBeamRegistered, &mbDrainBeamRegistered};
-    CEffectFireBeam* const beams[2] = {&mTetherBeam, &mDrainBeam};
-    for (int i = 0; i < 2; ++i)
-        if (*registered[i])
-        {
-            if (CRenderWorld::spCurrent)
-                CRenderWorld::spCurrent->UnRegisterObject(beams[i]);
-            *registered[i] = false;
-        }
+    CBeamVisuals::ReleaseBeam(mTetherBeam, mbTetherBeamRegistered);
+    CBeamVisuals::ReleaseBeam(mDrainBeam, mbDrainBeamRegistered);
 }
 
 void CWeaponAbductionRay::_setBeamAnimFraction(float fraction)

@@ -26,6 +26,7 @@
 #include "game/vehicles/CGameOidAICar.h"
 #include "game/vehicles/CGameOidUfo.h"
 #include "game/vehicles/CParamBlockUfo.h"
+#include "game/weapons/CBeamVisuals.h"
 #include "game/weapons/ufo/CParamBlockWeaponElectroCone.h"
 #include "platform/Log.h"
 
@@ -343,17 +344,8 @@ bool CWeaponElectroCone::_setWeaponParams(const CParamBlockWeapon* params)
     _createPresentation();
     CVisual::DestroyObject(mpZapBeginEffect);
     CVisual::DestroyObject(mpZapEndEffect);
-    mpZapBeginEffect = nullptr;
-    mpZapEndEffect = nullptr;
-    CEffectArchetype* const archetypes[2] = {mpTuning->GetZapEndEffect(), mpTuning->GetZapBeginEffect()};
-    CEffect** const effects[2] = {&mpZapEndEffect, &mpZapBeginEffect};
-    for (int i = 0; i < 2; ++i)
-    {
-        CVisual* visual = archetypes[i] ? archetypes[i]->MakeVisual() : nullptr;
-        *effects[i] = CEffect::FromVisual(visual);
-        if (visual && !*effects[i])
-            CVisual::DestroyObject(visual);
-    }
+    mpZapEndEffect = CBeamVisuals::MakeEffect(mpTuning->GetZapEndEffect());
+    mpZapBeginEffect = CBeamVisuals::MakeEffect(mpTuning->GetZapBeginEffect());
     _showZapEnds(false);
     inventory->RegisterUpgradeCallback(kUpgradeable, &CWeaponElectroCone::HandleUpgradeCallback, this);
     mfEnergy = mpTuning->GetEnergy(_level(kSetEnergy));

@@ -14,6 +14,7 @@
 #include "framework/sound/CSound.h"
 #include "framework/sound/SoundManager.h"
 #include "game/vehicles/CGameOidUfo.h"
+#include "game/weapons/CBeamVisuals.h"
 #include "game/weapons/ufo/CParamBlockWeaponElectroCone.h"
 #include "game/weapons/ufo/CWeaponElectroCone.h"
 
@@ -25,15 +26,6 @@ constexpr float kConeFullAlpha = 255.0f;
 float coneRate(float span, float seconds)
 {
     return seconds > 0.0f ? span / seconds : INFINITY;
-}
-
-CEffect* coneMakeEffect(CEffectArchetype* archetype)
-{
-    CVisual* visual = archetype ? archetype->MakeVisual() : nullptr;
-    auto* effect = CEffect::FromVisual(visual);
-    if (visual && !effect)
-        CVisual::DestroyObject(visual);
-    return effect;
 }
 
 void coneHide(CEffect* effect, bool clearAlpha)
@@ -110,23 +102,20 @@ void CWeaponElectroCone::_createPresentation()
     if (CSoundArchetype* sound = t->GetOutOfRangeLoopSound())
         mpOutOfRangeLoop = SoundManager::CreatePersistent(sound);
     _createRechargeSound();
-    mpActiveEffect = coneMakeEffect(t->GetActiveEffect());
+    mpActiveEffect = CBeamVisuals::MakeEffect(t->GetActiveEffect());
     coneHide(mpActiveEffect, true);
     mfActiveAlphaRate = coneRate(kConeFullAlpha, t->mfActiveRampTime);
-    mpInRangeEffect = coneMakeEffect(t->GetInRangeEffect());
+    mpInRangeEffect = CBeamVisuals::MakeEffect(t->GetInRangeEffect());
     coneHide(mpInRangeEffect, true);
     mfInRangeAlphaRate = coneRate(kConeFullAlpha, t->mfInRangeFadeTime);
-    mpOutOfRangeEffect = coneMakeEffect(t->GetOutOfRangeEffect());
+    mpOutOfRangeEffect = CBeamVisuals::MakeEffect(t->GetOutOfRangeEffect());
     coneHide(mpOutOfRangeEffect, false);
 }
 
 void CWeaponElectroCone::_createRechargeSound()
 {
     coneDestroySound(mpRechargeSound);
-    CSoundArchetype* sound = mpTuning->GetRechargeSound(_level(kSetRecharge));
-    mpRechargeSound = sound ? SoundManager::CreatePersistent(sound) : nullptr;
-    if (mpRechargeSound)
-        SoundManager::AttachSound(mpRechargeSound, mpOwner);
+    mpRechargeSound = CBeamVisuals::MakeAttachedSound(mpTuning->GetRechargeSound(_level(kSetRecharge)), mpOwner);
 }
 
 void CWeaponElectroCone::_destroyPresentation()

@@ -13,16 +13,13 @@
 #include "engine/gfx/render/RenderObject.h"
 #include "framework/anim/CAnimObject.h"
 #include "framework/camera/CCamera.h"
-#include "framework/effect/CEffect.h"
 #include "framework/effect/CEffectArchetype.h"
-#include "framework/effect/CEffectFireBeam.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/object/ObjectReference.h"
 #include "framework/physics/CSpacialManager.h"
 #include "framework/physics/CWaterHeightManager.h"
 #include "framework/sound/CSound.h"
 #include "framework/sound/SoundManager.h"
-#include "framework/visual/CRenderWorld.h"
 #include "game/player/CLocalPlayer.h"
 #include "game/player/CVibration.h"
 #include "game/player/ProtoControls.h"
@@ -75,9 +72,7 @@ CWeaponFireBeam::CWeaponFireBeam()
 
 CWeaponFireBeam::~CWeaponFireBeam()
 {
-    _destroySoundsDamageUpgrade();
     _destroySoundsEnergyUpgrade();
-    _deinitEffects();
     delete mpReticule;
     mpReticule = nullptr;
     CInventoryManager* inventory = CInventoryManager::Instance();
@@ -104,7 +99,6 @@ bool CWeaponFireBeam::_setWeaponParams(const CParamBlockWeapon* params)
     mpTuning = _tuningAs<CParamBlockWeaponFireBeam>(params);
     if (!mpTuning)
         return false;
-    _deinitEffects();
     if (!_initEffects())
     {
         Qorv::Log::Error("Weapons", "the death ray's ground fire or muzzle flash cannot be made");
@@ -113,69 +107,19 @@ bool CWeaponFireBeam::_setWeaponParams(const CParamBlockWeapon* params)
     const unsigned int energyLevel = _level(0);
     mfEnergy = mpTuning->mafMaxEnergy[energyLevel];
     mfRechargeDelay = mpTuning->mafRechargeDelay[energyLevel];
-    _createBeamSound();
+    mVisuals.CreateSound(mpTuning->GetLook(_level(1)), mpOwner);
     _createRechargeSound();
     mReticuleMatrix = Qorv::Matrix4::IDENTITY;
     delete mpReticule;
-    mpReticule = nullptr;
-    if (Qorv::RenderObject* copy =
-            mpTuning->mpTargetingReticule ? Qorv::RenderObject::Clone(mpTuning->mpTargetingReticule, 1) : nullptr)
-    {
-        mpReticule = new Qorv::GfxObject();
-        mpReticule->SetNumLods(1);
-        mpReticule->SetObjectForLod(0, copy);
-        mpReticule->SetMatrix(&mReticuleMatrix);
-    }
+    mpReticule = CBeamVisuals::MakeModelObject(mpTuning->mpTargetingReticule, &mReticuleMatrix);
     CInventoryManager::Instance()->RegisterUpgradeCallback(kUpgradeable, &CWeaponFireBeam::HandleUpgradeCallback, this);
     return true;
 }
 
 bool CWeaponFireBeam::_initEffects()
 {
-    const CParamBlockWeaponFireBeam::SLook& look = mpTuning->GetLook(_level(1));
-    mpBeam = new CEffectFireBeam();
-    mpBeam->Init(look.mpLaserTexture, look.mpFireBeamTexture);
-    mpBeam->SetFireBeamWidth(kFireBeamWidth);
-    mpBeam->SetLaserWidth(kLaserWidth);
-    mpBeam->SetTextureVelocity(kTextureVelocity);
-    mpBeam->SetLaserColor(look.mLaserColor);
-    mpBeam->SetFireBeamColor(look.mFireBeamColor);
-    if (CRenderWorld::spCurrent)
-    {
-        CRenderWorld::spCurrent->RegisterObject(mpBeam);
-        mbBeamRegistered = true;
-    }
-    if (CEffectArchetype* groundFire = mpTuning->GetGroundFireEffect(_level(1)))
-    {
-        mpGroundFire = groundFire->MakeVisual();
-        if (!mpGroundFire)
-            return false;
-    }
-    if (auto* flash = ObjectReferenceAs<CEffectArchetype>(mpTuning->mpMuzzleFlashEffect))
-    {
-        mpMuzzleFlash = flash->MakeVisual();
-        return mpMuzzleFlash != nullptr;
-    }
-    return true;
-}
-
-void CWeaponFireBeam::_deinitEffects()
-{
-    if (mpBeam && mbBeamRegistered && CRenderWorld::spCurrent)
-        CRenderWorld::spCurrent->UnRegisterObject(mpBeam);
-    mbBeamRegistered = false;
-    delete mpBeam;
-    mpBeam = nullptr;
-    CVisual::DestroyObject(mpGroundFire);
-    CVisual::DestroyObject(mpMuzzleFlash);
-    mpGroundFire = nullptr;
-    mpMuzzleFlash = nullptr;
-}
-
-void CWeaponFireBeam::_destroySoundsDamageUpgrade()
-{
-    SoundManager::DestroySound(mpBeamSound);
-    mpBeamSound = nullptr;
+    return mVisuals.Create(mpTuning->GetLook(_level(1)),
+                           ObjectReferenceAs<CEffectArchetype>(mpTuning->mpMuzzleFlashEffect));
 }
 
 void CWeaponFireBeam::_destroySoundsEnergyUpgrade()
@@ -184,20 +128,10 @@ void CWeaponFireBeam::_destroySoundsEnergyUpgrade()
     mpRechargeSound = nullptr;
 }
 
-void CWeaponFireBeam::_createBeamSound()
-{
-    _destroySoundsDamageUpgrade();
-    if (CSoundArchetype* sound = mpTuning->GetBeamSound(_level(1)))
-        if ((mpBeamSound = SoundManager::CreatePersistent(sound)) != nullptr)
-            SoundManager::AttachSound(mpBeamSound, mpOwner);
-}
-
 void CWeaponFireBeam::_createRechargeSound()
 {
     _destroySoundsEnergyUpgrade();
-    if (CSoundArchetype* sound = mpTuning->GetRechargeSound(_level(0)))
-        if ((mpRechargeSound = SoundManager::CreatePersistent(sound)) != nullptr)
-            SoundManager::AttachSound(mpRechargeSound, mpOwner);
+    mpRechargeSound = CBeamVisuals::MakeAttachedSound(mpTuning->GetRechargeSound(_level(0)), mpOwner);
 }
 
 void CWeaponFireBeam::HandleUpgradeCallback(CInventoryManager::EUpgradeable, unsigned short set, void* weapon)
@@ -207,12 +141,10 @@ void CWeaponFireBeam::HandleUpgradeCallback(CInventoryManager::EUpgradeable, uns
         return;
     if (set == 1)
     {
-        beam->_deinitEffects();
         if (!beam->_initEffects())
             Qorv::Log::Error("Weapons", "the upgraded death ray's ground fire or muzzle flash cannot be made");
-        if (beam->mpBeam)
-            beam->mpBeam->Enable();
-        beam->_createBeamSound();
+        beam->mVisuals.ShowBeams(true);
+        beam->mVisuals.CreateSound(beam->mpTuning->GetLook(beam->_level(1)), beam->mpOwner);
     }
     else if (set == 0)
     {
@@ -232,7 +164,7 @@ bool CWeaponFireBeam::_canSwitchFrom()
 void CWeaponFireBeam::_switchFrom()
 {
     CWeaponUfo::_switchFrom();
-    _hideEffects();
+    mVisuals.Hide();
     if (mpRechargeSound)
         mpRechargeSound->Stop();
 }
@@ -249,8 +181,7 @@ void CWeaponFireBeam::_triggerPress()
     if (!(mfEnergy > 0.0f) || !IsEnabled() || !mpTuning)
         return;
     muFlags |= kFlagFiring;
-    if (mpBeamSound)
-        mpBeamSound->Play();
+    mVisuals.SetSoundPlaying(true);
     const int player = GetOwnerPlayerId();
     if (const CVibrationSequence* rumble = mpTuning->GetFireVibSequence(_level(1)))
         if (player != -1)
@@ -267,8 +198,7 @@ void CWeaponFireBeam::_triggerRelease()
 void CWeaponFireBeam::_stopFiring()
 {
     muFlags &= ~kFlagFiring;
-    if (mpBeamSound)
-        mpBeamSound->Stop();
+    mVisuals.SetSoundPlaying(false);
     const int player = GetOwnerPlayerId();
     if (mpTuning && mpTuning->GetFireVibSequence(_level(1)) && player != -1)
         ProtoControls::FinishContinuousVibration(player);
@@ -365,14 +295,6 @@ void CWeaponFireBeam::_doAEDamage(const float damage[2])
 
 // ---- the tick ----
 
-void CWeaponFireBeam::_hideEffects()
-{
-    if (mpBeam)
-        mpBeam->Disable();
-    CVisual::SetEnabled(mpGroundFire, false);
-    CVisual::SetEnabled(mpMuzzleFlash, false);
-}
-
 void CWeaponFireBeam::_update(float dt)
 {
     CWeaponUfo::_update(dt);
@@ -380,21 +302,17 @@ void CWeaponFireBeam::_update(float dt)
         return;
     if (!IsEnabled())
     {
-        _hideEffects();
+        mVisuals.Hide();
     }
     else if (!IsWeaponFiring())
     {
-        if (mpBeam)
-            mpBeam->Enable();
+        mVisuals.ShowBeams(true);
         _fireTracer();
-        if (CEffect* groundFire = mpGroundFire && mpGroundFire->IsEnabled() ? CEffect::FromVisual(mpGroundFire) : nullptr)
-            groundFire->StopEmission();
-        CVisual::SetEnabled(mpMuzzleFlash, false);
+        mVisuals.ShowIdle();
     }
     else
     {
-        if (mpBeam)
-            mpBeam->Enable();
+        mVisuals.ShowBeams(true);
         const unsigned int energyLevel = _level(0);
         mfRechargeDelay = mpTuning->mafRechargeDelay[energyLevel];
         if (!_isUnlimitedAmmoSelected())
@@ -412,25 +330,9 @@ void CWeaponFireBeam::_update(float dt)
         const float area[2] = {mpTuning->mafBuildingAEDPS[damageLevel] * dt, mpTuning->mafPropAEDPS[damageLevel] * dt};
         if (_fireBeam(direct))
             _doAEDamage(area);
-        if (mpGroundFire)
-        {
-            CVisual::SetEnabled(mpGroundFire, true);
-            if (CEffect* effect = CEffect::FromVisual(mpGroundFire))
-                effect->ResumeEmission();
-            mpGroundFire->SetControlPos(mEndPoint);
-        }
-        if (mpMuzzleFlash)
-        {
-            CVisual::SetEnabled(mpMuzzleFlash, true);
-            mpMuzzleFlash->SetControlPosRot(mPosition, mRotation);
-        }
+        mVisuals.ShowFiring(mEndPoint, mPosition, mRotation);
     }
-    if (mpBeam)
-    {
-        mpBeam->SetDrawFireBeam(IsWeaponFiring());
-        mpBeam->SetPosition(mPosition, mEndPoint);
-        mpBeam->Update(dt);
-    }
+    mVisuals.PlaceBeam(0, IsWeaponFiring(), mPosition, mEndPoint, dt);
     _updateRenderObjectsPosAndRot(dt);
     _updateRenderObjectsScale();
 }

@@ -15,6 +15,7 @@
 #include "engine/core/math/Matrix4.h"
 #include "engine/core/math/Vector3.h"
 #include "game/missions/CInventoryManager.h"
+#include "game/weapons/CBeamVisuals.h"
 #include "game/weapons/ufo/CWeaponUfo.h"
 
 namespace Qorv {
@@ -34,9 +35,6 @@ public:
     static constexpr CInventoryManager::EUpgradeable kUpgradeable = CInventoryManager::kUpgradeableDeathRay;
     static constexpr uint32_t kCollisionLayer = 11;
     static constexpr int kMaxAreaObjects = 128; // of each kind, per update
-    static constexpr float kFireBeamWidth = 0.65f;
-    static constexpr float kLaserWidth = 0.075f;
-    static constexpr float kTextureVelocity = 5.0f;
 
     // The closest hit of one beam cast.
     struct SBeamRayHit
@@ -68,10 +66,10 @@ public:
     float GetRechargeDelayCountdown() const { return mfRechargeDelay; }
     const Qorv::Vector3& GetEndPoint() const { return mEndPoint; }
     uint16_t GetSystemGroup() const { return muSystemGroup; }
-    CEffectFireBeam* GetBeamRenderer() const { return mpBeam; }
-    CVisual* GetGroundFire() const { return mpGroundFire; }
-    CVisual* GetMuzzleFlash() const { return mpMuzzleFlash; }
-    CSound* GetBeamSound() const { return mpBeamSound; }
+    CEffectFireBeam* GetBeamRenderer() const { return mVisuals.GetBeam(0); }
+    CVisual* GetGroundFire() const { return mVisuals.GetGroundFire(); }
+    CVisual* GetMuzzleFlash() const { return mVisuals.GetMuzzleFlash(); }
+    CSound* GetBeamSound() const { return mVisuals.GetSound(); }
     CSound* GetRechargeSound() const { return mpRechargeSound; }
     Qorv::GfxObject* GetReticule() const { return mpReticule; }
     const Qorv::Matrix4& GetReticuleMatrix() const { return mReticuleMatrix; }
@@ -103,15 +101,11 @@ private:
     // damage[0] for a building, damage[1] for any other prop, 0 for every other actor.
     void _doDamage(CGameOid* object, const float damage[2]);
     void _stopFiring();
-    void _hideEffects();
     void _updateRenderObjectsPosAndRot(float dt);
     void _updateRenderObjectsScale();
     float _calcReticuleScale() const;
     bool _initEffects();
-    void _deinitEffects();
-    void _destroySoundsDamageUpgrade();
     void _destroySoundsEnergyUpgrade();
-    void _createBeamSound();
     void _createRechargeSound();
 
     const CParamBlockWeaponFireBeam* mpTuning = nullptr;
@@ -119,11 +113,7 @@ private:
     float mfRechargeDelay = 0.0f; // seconds left before energy comes back
     Qorv::Vector3 mEndPoint{1.0f, 0.0f, 1.0f};
     uint16_t muSystemGroup = 0;
-    CVisual* mpGroundFire = nullptr;
-    CVisual* mpMuzzleFlash = nullptr;
-    CEffectFireBeam* mpBeam = nullptr; // owned, registered with the render world while it exists
-    bool mbBeamRegistered = false;
-    CSound* mpBeamSound = nullptr;
+    CBeamVisuals mVisuals{1};
     CSound* mpRechargeSound = nullptr;
     Qorv::GfxObject* mpReticule = nullptr;
     Qorv::Matrix4 mReticuleMatrix = Qorv::Matrix4::IDENTITY;

@@ -16,6 +16,7 @@
 #include "framework/physics/CWaterHeightManager.h"
 #include "game/player/CGameOidAvatar.h"
 #include "game/vehicles/CGameOidUfo.h"
+#include "game/weapons/CBeamVisuals.h"
 #include "game/weapons/projectiles/CProjectilePhaseSplitter.h"
 #include "game/weapons/ufo/CParamBlockWeaponSplitter.h"
 
@@ -70,16 +71,8 @@ bool CWeaponPhaseSplitter::_setWeaponParams(const CParamBlockWeapon* params)
     if (!mpTuning)
         return false;
     delete mpReticule;
-    mpReticule = nullptr;
     mReticuleMatrix = Qorv::Matrix4::IDENTITY;
-    if (Qorv::RenderObject* copy =
-            mpTuning->mpTargetingReticule ? Qorv::RenderObject::Clone(mpTuning->mpTargetingReticule, 1) : nullptr)
-    {
-        mpReticule = new Qorv::GfxObject();
-        mpReticule->SetNumLods(1);
-        mpReticule->SetObjectForLod(0, copy);
-        mpReticule->SetMatrix(&mReticuleMatrix);
-    }
+    mpReticule = CBeamVisuals::MakeModelObject(mpTuning->mpTargetingReticule, &mReticuleMatrix);
     _releaseUpgradeCallback();
     meRegistered = mpTuning->GetUpgradeable();
     CInventoryManager::Instance()->RegisterUpgradeCallback(meRegistered, &CWeaponPhaseSplitter::HandleUpgradeCallback,

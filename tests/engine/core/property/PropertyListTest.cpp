@@ -137,6 +137,27 @@ TEST_F(PropertyListTest, NewPropertiesOfAnUnknownTypeOrATakenNameAreNotAdded)
     EXPECT_EQ(list.FindProperty("Speed")->GetAddress(), &field);
 }
 
+TEST_F(PropertyListTest, ATableOfRowsIsAddedInOrderPastARefusedRow)
+{
+    PropertyList list;
+    const PropertyList::SField fields[] = {
+        {FloatProperty::kTypeId, "Speed", 4},
+        {0x7777, "Unknown", 8},
+        {FloatProperty::kTypeId, "Speed", 12},
+        {FloatProperty::kTypeId, "Height", 16},
+    };
+    EXPECT_FALSE(list.AddNewProperties(fields));
+    EXPECT_FALSE(list.AllAdded());
+    ASSERT_EQ(list.GetCount(), 2u);
+    EXPECT_EQ(list.GetFirstProperty()->GetOffset(), 4u);
+    Property* height = list.GetNextProperty();
+    EXPECT_STREQ(height->GetName(), "Height");
+    EXPECT_EQ(height->GetOffset(), 16u);
+    PropertyList clean;
+    EXPECT_TRUE(clean.AddNewProperties(fields, 1));
+    EXPECT_TRUE(clean.AllAdded());
+}
+
 TEST_F(PropertyListTest, AllAddedStaysFalseAfterAnyRefusedAddUntilTheListIsCleared)
 {
     PropertyList list;
