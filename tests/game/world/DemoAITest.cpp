@@ -51,6 +51,8 @@ size_t demoAICount(const std::string& log, const std::string& text)
     return n;
 }
 
+QORV_DEMO_STOPS("--log-level debug", QorvTest::kBallFirstZapFrames);
+
 // The ball's first zap hurts Dummy2 for player 0: in that tick it turns on the
 // firing alien as a hostile (type 0) of priority 2, and without an AI block
 // its fear stays 0.
