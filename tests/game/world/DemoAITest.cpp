@@ -14,6 +14,7 @@
 #include "framework/state/GameState.h"
 #include "game/ai/CGameOidAI.h"
 #include "game/ai/CParamBlockAI_Base.h"
+#include "game/player/CGameOidLocalAvatar.h"
 #include "game/player/CPlayer.h"
 #include "game/player/CPlayerManager.h"
 #include "game/props/CLocatorProp.h"
