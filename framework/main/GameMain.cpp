@@ -105,8 +105,9 @@ void writeCheckpoint(const CCommandLine& commandLine, long frames)
 // pre-shutdown path and asks the loop to end. Each frame is held to the
 // display's retrace. False when the game was left without a level: an empty
 // window would only hide that.
-bool runFrames(long frameLimit, const CCommandLine& commandLine)
+bool runFrames(const CCommandLine& commandLine)
 {
+    const long frameLimit = commandLine.GetFrameLimit();
     const std::vector<long>& checkpoints = commandLine.GetCheckpoints();
     size_t nextCheckpoint = 0;
     for (long frame = 0; frameLimit < 0 || frame < frameLimit; ++frame)
@@ -201,7 +202,7 @@ int GameMain(int argc, const char* const* argv, const char* defaultDiscDirectory
     if (!Qorv::Audio::StartAudioOutput(audio))
         return 1;
     Game::RequestLoadLevel(firstStream(), nullptr, false);
-    const bool ran = runFrames(sCommandLine.GetFrameLimit(), sCommandLine);
+    const bool ran = runFrames(sCommandLine);
     if (ran)
         GameSpecific::LogRunEnd();
     const char* screenshot = ran ? sCommandLine.GetScreenshotPath() : nullptr;
