@@ -62,6 +62,8 @@ CCommandLine::EResult CCommandLine::Parse(int argc, const char* const* argv)
         else
             _takeHostOption(argc, argv, i, result);
     }
+    if (result == kRun && !_checkCheckpoints())
+        result = kError;
     return result;
 }
 
@@ -124,7 +126,9 @@ bool CCommandLine::_takeHostOption(int argc, const char* const* argv, int& index
         pathTarget = &mpWavPath;
     else if (std::strcmp(arg, "--log-level") == 0)
         pathTarget = &mpLogLevel;
-    else if (std::strcmp(arg, "--frames") != 0)
+    else if (std::strcmp(arg, "--checkpoint-dir") == 0)
+        pathTarget = &mpCheckpointDirectory;
+    else if (std::strcmp(arg, "--frames") != 0 && std::strcmp(arg, "--checkpoints") != 0)
         return true;
     if (index + 1 >= argc)
     {
@@ -138,6 +142,13 @@ bool CCommandLine::_takeHostOption(int argc, const char* const* argv, int& index
         *pathTarget = value;
         return true;
     }
+    if (std::strcmp(arg, "--checkpoints") == 0)
+    {
+        if (_takeCheckpoints(value))
+            return true;
+        result = kError;
+        return false;
+    }
     char* end = nullptr;
     errno = 0;
     const long frames = std::strtol(value, &end, 10);
@@ -148,6 +159,54 @@ bool CCommandLine::_takeHostOption(int argc, const char* const* argv, int& index
         return false;
     }
     miFrameLimit = frames;
+    return true;
+}
+
+// A comma-separated list of frame counts, each above 0 and above the one before.
+bool CCommandLine::_takeCheckpoints(const char* value)
+{
+    maCheckpoints.clear();
+    const char* at = value;
+    for (;;)
+    {
+        char* end = nullptr;
+        errno = 0;
+        const long frames = std::strtol(at, &end, 10);
+        // strtol would skip blanks and take a sign: only digits count.
+        const bool digits = *at >= '0' && *at <= '9';
+        if (!digits || errno != 0 || end == at || (*end != ',' && *end != '\0'))
+        {
+            Qorv::Log::Error("qorv", "--checkpoints takes frame counts separated by commas, not \"%s\"", value);
+            return false;
+        }
+        if (frames <= 0 || (!maCheckpoints.empty() && frames <= maCheckpoints.back()))
+        {
+            Qorv::Log::Error("qorv", "--checkpoints takes ascending frame counts above 0, not \"%s\"", value);
+            return false;
+        }
+        maCheckpoints.push_back(frames);
+        if (*end == '\0')
+            return true;
+        at = end + 1;
+    }
+}
+
+// What the options say only together: checks made once every option is read.
+bool CCommandLine::_checkCheckpoints() const
+{
+    if (maCheckpoints.empty())
+        return true;
+    if (!mpCheckpointDirectory)
+    {
+        Qorv::Log::Error("qorv", "--checkpoints needs --checkpoint-dir");
+        return false;
+    }
+    if (miFrameLimit >= 0 && maCheckpoints.back() >= miFrameLimit)
+    {
+        Qorv::Log::Error("qorv", "--checkpoints: checkpoint %ld is not below --frames %ld", maCheckpoints.back(),
+                         miFrameLimit);
+        return false;
+    }
     return true;
 }
 
@@ -168,6 +227,11 @@ void CCommandLine::PrintUsage(std::FILE* out)
                "  --screenshot FILE  write the last frame as a PNG file at exit\n"
                "  --wav FILE         also write the sound as a 32 kHz 16-bit stereo WAV file\n"
                "  --log-level LEVEL  debug output down to error, warning, info or debug (default: info, or $QORV_LOG)\n"
+               "  --checkpoints N1,N2,...\n"
+               "                     also leave, at each of these frame counts (ascending, below --frames), what a\n"
+               "                     run of that many frames would leave, in the --checkpoint-dir\n"
+               "  --checkpoint-dir DIR\n"
+               "                     where checkpoint N leaves N/shot.png, N/capture.wav (with --wav) and N/saves/\n"
                "  --help             print the options\n",
                out);
 }

@@ -2,8 +2,10 @@
 // The program's command line: the console options ("-stream", "-ini",
 // "-forcedisc", "-server", "-client"; anything else is ignored) and the host
 // options ("--disc DIR", "--frames N", "--headless", "--input FILE",
-// "--save-dir DIR", "--screenshot FILE", "--wav FILE", "--log-level LEVEL", "--help").
+// "--save-dir DIR", "--screenshot FILE", "--wav FILE", "--log-level LEVEL",
+// "--checkpoints N1,N2,...", "--checkpoint-dir DIR", "--help").
 #include <cstdio>
+#include <vector>
 
 class CCommandLine
 {
@@ -35,10 +37,16 @@ public:
     const char* GetScreenshotPath() const { return mpScreenshotPath; } // null: no screenshot
     const char* GetWavPath() const { return mpWavPath; }               // null: no capture
     const char* GetLogLevel() const { return mpLogLevel; }             // as given, checked by the log; null: not given
+    // Frame counts, ascending, each above 0 and below the frame limit, at which
+    // the run leaves what a run of that length would have left.
+    const std::vector<long>& GetCheckpoints() const { return maCheckpoints; }
+    const char* GetCheckpointDirectory() const { return mpCheckpointDirectory; } // null: not given
 
 private:
     int _takeStreamName(int argc, const char* const* argv, int next);
     bool _takeHostOption(int argc, const char* const* argv, int& index, EResult& result);
+    bool _takeCheckpoints(const char* value);
+    bool _checkCheckpoints() const;
 
     bool mbDiscMode = false;
     bool mbTwoPlayer = false;
@@ -52,5 +60,7 @@ private:
     const char* mpScreenshotPath = nullptr;
     const char* mpWavPath = nullptr;
     const char* mpLogLevel = nullptr;
+    const char* mpCheckpointDirectory = nullptr;
+    std::vector<long> maCheckpoints;
     char mszStreamName[kMaxStreamName + 1] = {};
 };

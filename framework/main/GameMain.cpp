@@ -28,6 +28,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
 #include <vector>
 
 bool g_b2Player = false;
@@ -35,14 +38,83 @@ bool g_bIsServer = false;
 
 namespace {
 
+// The last frame shown, as a PNG file. Waits for the render context, which a
+// screen thread may hold.
+bool writeScreenshot(const char* path)
+{
+    Qorv::RenderContext* context = Qorv::RenderContext::smpCurrent;
+    if (!context || !context->IsSetUp())
+    {
+        Qorv::Log::Error("qorv", "no screenshot: video is not running");
+        return false;
+    }
+    unsigned int width, height;
+    Qorv::RenderContext::GetFrameBufferDimensions(width, height);
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
+    context->_acquire();
+    const bool read = context->ReadLastFrame(pixels.data(), width, height);
+    context->_release();
+    // The frame buffer keeps no alpha for the television: the picture is opaque
+    // whatever alpha the clear colour or the last draw left.
+    for (size_t i = 3; i < pixels.size(); i += 4)
+        pixels[i] = 255;
+    return read && Qorv::Platform::WritePng(path, pixels.data(), width, height);
+}
+
+// The save directory as a run that ended here would leave it: the storage
+// worker finished, every file copied.
+bool copySaves(const std::string& to)
+{
+    Qorv::Platform::StorageWaitIdle();
+    char home[4096];
+    if (Qorv::Platform::StorageGetHomeDir(home, sizeof(home)) != Qorv::Platform::kStorageOk)
+        return true; // never opened: a run that ended here would have left none either
+    std::error_code error;
+    std::filesystem::copy(home, to, std::filesystem::copy_options::recursive, error);
+    if (error)
+        Qorv::Log::Error("qorv", "cannot copy the save directory \"%s\" to \"%s\": %s", home, to.c_str(),
+                         error.message().c_str());
+    return !error;
+}
+
+// What a run of `frames` frames would have left at its end, in the checkpoint
+// directory's "<frames>/", its run-end lines logged between two lines of the
+// checkpoint's own so a reader can cut them out of the log that goes on. Only
+// reads the running game: the run after it is the run without it.
+void writeCheckpoint(const CCommandLine& commandLine, long frames)
+{
+    std::fprintf(stderr, "qorv: checkpoint %ld: run end\n", frames);
+    GameSpecific::LogRunEnd();
+    const std::string root = std::string(commandLine.GetCheckpointDirectory()) + "/" + std::to_string(frames);
+    std::error_code error;
+    std::filesystem::create_directories(root, error);
+    if (error)
+        Qorv::Log::Error("qorv", "cannot make the checkpoint directory \"%s\": %s", root.c_str(),
+                         error.message().c_str());
+    else
+    {
+        writeScreenshot((root + "/shot.png").c_str());
+        if (commandLine.GetWavPath())
+            Qorv::Audio::WriteAudioCaptureCopy((root + "/capture.wav").c_str());
+        copySaves(root + "/saves");
+    }
+    std::fprintf(stderr, "qorv: checkpoint %ld: continuing\n", frames);
+}
+
 // Closing the window presses the power button: the kernel runs the
 // pre-shutdown path and asks the loop to end. Each frame is held to the
 // display's retrace. False when the game was left without a level: an empty
 // window would only hide that.
-bool runFrames(long frameLimit)
+bool runFrames(const CCommandLine& commandLine)
 {
+    const long frameLimit = commandLine.GetFrameLimit();
+    const std::vector<long>& checkpoints = commandLine.GetCheckpoints();
+    size_t nextCheckpoint = 0;
     for (long frame = 0; frameLimit < 0 || frame < frameLimit; ++frame)
     {
+        // Where a run of this many frames would have left its loop.
+        if (nextCheckpoint < checkpoints.size() && checkpoints[nextCheckpoint] == frame)
+            writeCheckpoint(commandLine, checkpoints[nextCheckpoint++]);
         if (Qorv::Platform::PumpEvents())
             Qorv::Platform::SystemPressPowerButton();
         if (Qorv::Kernel::GetExitRequest() != Qorv::Kernel::kExitNone || GameState::IsExitRequested())
@@ -84,29 +156,6 @@ void seedRandomGenerators()
 const char* firstStream()
 {
     return g_IniData.mszStreamFile[0] ? g_IniData.mszStreamFile : kStartupStream;
-}
-
-// The last frame shown, as a PNG file. Waits for the render context, which a
-// screen thread may hold.
-bool writeScreenshot(const char* path)
-{
-    Qorv::RenderContext* context = Qorv::RenderContext::smpCurrent;
-    if (!context || !context->IsSetUp())
-    {
-        Qorv::Log::Error("qorv", "no screenshot: video is not running");
-        return false;
-    }
-    unsigned int width, height;
-    Qorv::RenderContext::GetFrameBufferDimensions(width, height);
-    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
-    context->_acquire();
-    const bool read = context->ReadLastFrame(pixels.data(), width, height);
-    context->_release();
-    // The frame buffer keeps no alpha for the television: the picture is opaque
-    // whatever alpha the clear colour or the last draw left.
-    for (size_t i = 3; i < pixels.size(); i += 4)
-        pixels[i] = 255;
-    return read && Qorv::Platform::WritePng(path, pixels.data(), width, height);
 }
 
 } // namespace
@@ -153,7 +202,7 @@ int GameMain(int argc, const char* const* argv, const char* defaultDiscDirectory
     if (!Qorv::Audio::StartAudioOutput(audio))
         return 1;
     Game::RequestLoadLevel(firstStream(), nullptr, false);
-    const bool ran = runFrames(sCommandLine.GetFrameLimit());
+    const bool ran = runFrames(sCommandLine);
     if (ran)
         GameSpecific::LogRunEnd();
     const char* screenshot = ran ? sCommandLine.GetScreenshotPath() : nullptr;

@@ -49,7 +49,8 @@ std::vector<SSeed> CommandLineSeeds()
     };
     return {{"console", line({"-stream", "Level01.stream", "-ini", "game.ini", "-forcedisc", "-server"})},
             {"host", line({"--disc", "data", "--frames", "600", "--headless", "--input", "run.input", "--save-dir",
-                           "saves", "--screenshot", "shot.png", "--log-level", "warning"})}};
+                           "saves", "--screenshot", "shot.png", "--log-level", "warning"})},
+            {"checkpoints", line({"--frames", "90", "--checkpoints", "30,60", "--checkpoint-dir", "stops"})}};
 }
 
 } // namespace QorvFuzz

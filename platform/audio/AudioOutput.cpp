@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <thread>
 
 namespace Qorv {
@@ -31,6 +32,7 @@ public:
         mpFile = std::fopen(path, "wb");
         if (!mpFile)
             return false;
+        mPath = path;
         muDataBytes = 0;
         return _writeHeader();
     }
@@ -67,6 +69,34 @@ public:
 
     bool IsOpen() const { return mpFile != nullptr; }
 
+    // A finished WAV of what was written so far, at path; the capture goes on
+    // untouched (its header is completed only at Close).
+    bool CopyTo(const char* path)
+    {
+        if (!mpFile || mbFailed || std::fflush(mpFile) != 0)
+            return false;
+        std::FILE* from = std::fopen(mPath.c_str(), "rb");
+        if (!from)
+            return false;
+        WavWriter copy;
+        bool ok = std::fseek(from, long(kWavHeaderBytes), SEEK_SET) == 0 && copy.Open(path);
+        uint8_t bytes[64 * 1024];
+        for (uint32_t left = muDataBytes; ok && left > 0;)
+        {
+            const size_t n = left < sizeof(bytes) ? left : sizeof(bytes);
+            ok = std::fread(bytes, 1, n, from) == n;
+            if (ok)
+            {
+                ok = std::fwrite(bytes, 1, n, copy.mpFile) == n;
+                copy.muDataBytes += uint32_t(n);
+                left -= uint32_t(n);
+            }
+        }
+        std::fclose(from);
+        copy.mbFailed = copy.mbFailed || !ok;
+        return copy.Close() && ok;
+    }
+
 private:
     static void _put32(uint8_t* p, uint32_t v)
     {
@@ -98,6 +128,7 @@ private:
     }
 
     std::FILE* mpFile = nullptr;
+    std::string mPath;
     uint32_t muDataBytes = 0;
     bool mbFailed = false;
 };
@@ -240,6 +271,23 @@ bool IsAudioOutputRunning()
 bool IsAudioOutputThreaded()
 {
     return GetOutput().meKind == kOutputSdl;
+}
+
+bool WriteAudioCaptureCopy(const char* path)
+{
+    Output& output = GetOutput();
+    if (!output.mWav.IsOpen())
+        return false;
+    // SDL's thread writes the capture as it renders.
+    const bool threaded = output.meKind == kOutputSdl;
+    if (threaded)
+        SDL_LockAudioDevice(output.muDevice);
+    const bool copied = output.mWav.CopyTo(path);
+    if (threaded)
+        SDL_UnlockAudioDevice(output.muDevice);
+    if (!copied)
+        Log::Error(kChannel, "cannot write a copy of the capture to \"%s\"", path);
+    return copied;
 }
 
 void ServeAudioOutput()

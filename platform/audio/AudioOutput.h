@@ -27,6 +27,9 @@ struct AudioOutputConfig
 bool StartAudioOutput(const AudioOutputConfig& config);
 // Stops rendering, closes the device and completes the WAV file.
 void StopAudioOutput();
+// A complete WAV file of the mix captured so far, at path; the capture goes on.
+// False (and logged) without a capture or when the copy cannot be written.
+bool WriteAudioCaptureCopy(const char* path);
 bool IsAudioOutputRunning();
 bool IsAudioOutputThreaded(); // frames come from a thread of the output's own
 

@@ -128,3 +128,55 @@ TEST(CommandLine, RejectsBadHostOptionValuesAndAnswersHelp)
     CCommandLine line("/disc");
     EXPECT_EQ(CCommandLine::kHelp, line.Parse(3, help));
 }
+
+TEST(CommandLine, ReadsCheckpointsAscendingBelowTheFrameLimit)
+{
+    const char* argv[] = {"qorv", "--checkpoints", "60,90,1200", "--checkpoint-dir", "/tmp/stops", "--frames", "3000"};
+    CCommandLine line("/disc");
+    ASSERT_EQ(CCommandLine::kRun, line.Parse(7, argv));
+    EXPECT_EQ((std::vector<long>{60, 90, 1200}), line.GetCheckpoints());
+    EXPECT_STREQ("/tmp/stops", line.GetCheckpointDirectory());
+
+    const char* none[] = {"qorv", "--frames", "10"};
+    CCommandLine defaults("/disc");
+    ASSERT_EQ(CCommandLine::kRun, defaults.Parse(3, none));
+    EXPECT_TRUE(defaults.GetCheckpoints().empty());
+    EXPECT_EQ(nullptr, defaults.GetCheckpointDirectory());
+}
+
+TEST(CommandLine, RejectsABadCheckpointListWithItsReason)
+{
+    struct
+    {
+        std::vector<const char*> mArgs;
+        const char* mpReason;
+    } const cases[] = {
+        {{"--checkpoints", "90,60"}, "ascending"},
+        {{"--checkpoints", "60,60"}, "ascending"},
+        {{"--checkpoints", "0,60"}, "above 0"},
+        {{"--checkpoints", "60,-5"}, "separated by commas"},
+        {{"--checkpoints", "60,,90"}, "separated by commas"},
+        {{"--checkpoints", "60,"}, "separated by commas"},
+        {{"--checkpoints", " 60"}, "separated by commas"},
+        {{"--checkpoints", "+60"}, "separated by commas"},
+        {{"--checkpoints", "6x"}, "separated by commas"},
+        {{"--checkpoints", ""}, "separated by commas"},
+        {{"--checkpoints"}, "needs a value"},
+        {{"--checkpoints", "60,100", "--frames", "100"}, "not below --frames 100"},
+        {{"--frames", "50", "--checkpoints", "60"}, "not below --frames 50"},
+        {{"--checkpoints", "60", "--frames", "100"}, "needs --checkpoint-dir"},
+        {{"--checkpoint-dir"}, "needs a value"},
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<const char*> argv = {"qorv", "--checkpoint-dir", "/tmp/stops"};
+        if (std::string(c.mpReason) == "needs --checkpoint-dir" || std::string(c.mArgs[0]) == "--checkpoint-dir")
+            argv.resize(1);
+        argv.insert(argv.end(), c.mArgs.begin(), c.mArgs.end());
+        CCommandLine line("/disc");
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(CCommandLine::kError, line.Parse(static_cast<int>(argv.size()), argv.data())) << c.mArgs.back();
+        const std::string printed = testing::internal::GetCapturedStderr();
+        EXPECT_NE(std::string::npos, printed.find(c.mpReason)) << c.mArgs.back() << ": " << printed;
+    }
+}

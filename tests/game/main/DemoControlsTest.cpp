@@ -13,6 +13,9 @@ namespace {
 const std::string kInput =
     (std::filesystem::path(__FILE__).parent_path() / "inputs" / "next_button_map.input").string();
 
+QORV_DEMO_STOPS("", QorvTest::kReadmeFrames);
+QORV_DEMO_STOPS("--input " + kInput, QorvTest::kLeadInFrames + 120);
+
 TEST(DemoControls, TheDemoReadsItsSettingsAndTheSecondLevelSelectsItsFirstMap)
 {
     const QorvTest::SDemoRun& run = QorvTest::DemoRun(QorvTest::kReadmeFrames); // the README's run, shared

@@ -69,6 +69,9 @@ void expectEveryThirdPoll(const SEntry& entry, unsigned long long poll, const st
     EXPECT_EQ(entry.phase, entry.lastRan % 3) << what;
 }
 
+QORV_DEMO_STOPS("", QorvTest::kReadmeFrames);
+QORV_DEMO_STOPS("--log-level debug", QorvTest::kBrainBattleFrames, QorvTest::kBodySnatchWalkFrames);
+
 TEST(DemoAISchedule, TheFirstPollWithAgentsCountsEveryHumanOfTheLevel)
 {
     const SDemoRun& run = QorvTest::DemoRun(QorvTest::kReadmeFrames);

@@ -14,6 +14,7 @@
 #include "framework/state/GameState.h"
 #include "game/ai/CGameOidAI.h"
 #include "game/ai/CParamBlockAI_Base.h"
+#include "game/player/CGameOidLocalAvatar.h"
 #include "game/player/CPlayer.h"
 #include "game/player/CPlayerManager.h"
 #include "game/props/CLocatorProp.h"
@@ -50,6 +51,8 @@ size_t demoAICount(const std::string& log, const std::string& text)
         ++n;
     return n;
 }
+
+QORV_DEMO_STOPS("--log-level debug", QorvTest::kBallFirstZapFrames);
 
 // The ball's first zap hurts Dummy2 for player 0: in that tick it turns on the
 // firing alien as a hostile (type 0) of priority 2. Its blind "DummyAI" block

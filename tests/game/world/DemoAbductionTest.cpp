@@ -22,6 +22,10 @@ namespace {
 
 using QorvTest::SDemoRun;
 
+QORV_DEMO_STOPS("--input " + QorvTest::DemoSoloInputPath(), QorvTest::kSoloRayOnFrames, QorvTest::kSoloReticuleFrames,
+                QorvTest::kSoloTetherFrames, QorvTest::kSoloFrames);
+QORV_DEMO_STOPS("", QorvTest::kReadmeFrames);
+
 const SDemoRun& soloRun(long frames)
 {
     return QorvTest::DemoRun(frames, "--input " + QorvTest::DemoSoloInputPath());

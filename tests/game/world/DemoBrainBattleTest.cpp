@@ -17,6 +17,8 @@ bool isTargetMagenta(int r, int g, int b)
     return r >= 150 && b >= 150 && g <= 80 && r - g >= 120 && b - g >= 120;
 }
 
+QORV_DEMO_STOPS("", QorvTest::kBrainBattleMenuFrames, QorvTest::kBrainBattleFrames);
+
 TEST(DemoBrainBattle, MidBattleTheTargetsShowMagentaInViewZero)
 {
     const SDemoRun& before = QorvTest::DemoRun(QorvTest::kBrainBattleMenuFrames);

@@ -49,6 +49,9 @@ SAreas areas(const SDemoRun& shot)
     return {{view.x + 190, 120, 42, 80}, {view.x + 180, 195, 65, 37}, view};
 }
 
+QORV_DEMO_STOPS("", kCollapseStart - 4, kCollapseStart + 16, kCollapseStart + 36, kCollapseStart + 66,
+                QorvTest::kFiredFrames);
+
 TEST(DemoBuilding, TheTowerSinksItsRubbleRisesAndLiesInViewZero)
 {
     struct

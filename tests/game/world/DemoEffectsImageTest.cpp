@@ -26,6 +26,8 @@ unsigned int countInViewOne(const SDemoRun& shot, Test test, QorvTest::SViewRect
     return shot.Count(area.w ? area : shot.View(1), test);
 }
 
+QORV_DEMO_STOPS("", QorvTest::kFiredFrames, QorvTest::kLeadInFrames + 540, QorvTest::kLeadInFrames + 720);
+
 TEST(DemoEffects, TheCratesLeaveGreenMarksWhereTheyRest)
 {
     const SDemoRun& shot = QorvTest::DemoRun(QorvTest::kFiredFrames);

@@ -49,6 +49,8 @@ unsigned int boltPixels(const SDemoRun& shot)
     return shot.Count(between, isBoltAmber);
 }
 
+QORV_DEMO_STOPS("", kPointingAtTheBarrel, kMidFire);
+
 TEST(DemoFire, MidFireAnAmberBoltFliesBetweenZethAndTargetBarrel)
 {
     const SDemoRun& before = QorvTest::DemoRun(kPointingAtTheBarrel);

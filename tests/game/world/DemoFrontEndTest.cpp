@@ -20,6 +20,11 @@ std::string inputFile(const char* name)
     return (std::filesystem::path(__FILE__).parent_path().parent_path() / "main" / "inputs" / name).string();
 }
 
+QORV_DEMO_STOPS("", kMenuFrame);
+QORV_DEMO_STOPS("--input " + inputFile("front_end_options.input"), QorvTest::kSubtitleFrames + 110);
+QORV_DEMO_STOPS("--input " + inputFile("front_end_solo.input"), QorvTest::kSubtitleFrames + 90);
+QORV_DEMO_STOPS("--input " + inputFile("front_end_pointer.input"), QorvTest::kSubtitleFrames + 62);
+
 TEST(DemoFrontEnd, TheMenuShowsItsMainPageWithPlayFocused)
 {
     const QorvTest::SDemoRun& run = QorvTest::DemoRun(kMenuFrame);

@@ -15,6 +15,8 @@ namespace {
 // Zeth has reached the Gate's row and turns left into it.
 constexpr long kZethAtTheGate = 22 + QorvTest::kLeadInFrames + 211;
 
+QORV_DEMO_STOPS("", kZethAtTheGate);
+
 TEST(DemoGate, TheRaisedArmStandsTallInViewZeroAsZethComesToTheGate)
 {
     const QorvTest::SDemoRun& shot = QorvTest::DemoRun(kZethAtTheGate);

@@ -12,6 +12,8 @@ namespace {
 
 using QorvTest::SDemoRun;
 
+QORV_DEMO_STOPS("", QorvTest::kFiredFrames);
+
 const SDemoRun& endOfRun()
 {
     return QorvTest::DemoRun(QorvTest::kFiredFrames);

@@ -49,6 +49,8 @@ SFigure flyingZethIn(const SDemoRun& shot, const QorvTest::SViewRect& view)
     return figure;
 }
 
+QORV_DEMO_STOPS("", kMidFlight, QorvTest::kLandedFrames);
+
 TEST(DemoJetpack, MidFlightThePacksFlamesBurnUnderZethInViewZero)
 {
     const SDemoRun& shot = QorvTest::DemoRun(kMidFlight);

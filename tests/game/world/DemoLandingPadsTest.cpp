@@ -19,6 +19,8 @@ unsigned int violetIn(const SDemoRun& shot, const QorvTest::SViewRect& view)
     return shot.Count(view, [](int r, int g, int b) { return b > 150 && g < 50 && r > g + 40; });
 }
 
+QORV_DEMO_STOPS("", QorvTest::kFiredFrames);
+
 // View 0 looks over Zeth's shoulder past them; view 1, over Zeth2's
 // shoulder nearer to them, sees them ahead on the ground.
 TEST(DemoEffects, TheThreeSaucerPadsLieVioletInViewOne)

@@ -9,6 +9,8 @@
 
 namespace {
 
+QORV_DEMO_STOPS("", QorvTest::kReadmeFrames);
+
 TEST(DemoLog, TheHeadlessRunPrintsTheReadmesLinesInOrder)
 {
     const std::vector<std::string> expected = QorvTest::ReadmeRunLines(QorvTest::kReadmeFrames, "data/demo.input");

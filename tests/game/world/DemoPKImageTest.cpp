@@ -60,6 +60,9 @@ unsigned int ringPixelsRound(const SDemoRun& shot, const SCrateInView& crate)
     return shot.Count(crate.x - 40, crate.y - 5, crate.x + 40, crate.y + 25, isRingWhite);
 }
 
+QORV_DEMO_STOPS("", QorvTest::kPKCarryFrames, QorvTest::kThrownFrames, QorvTest::kRespawnFadeFrames,
+                QorvTest::kReadmeFrames);
+
 TEST(DemoPK, MidCarryPKCrateHoversBeforeZethOverTheRingInViewZero)
 {
     const SDemoRun& carry = QorvTest::DemoRun(QorvTest::kPKCarryFrames);

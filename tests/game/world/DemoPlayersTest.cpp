@@ -19,6 +19,8 @@ using QorvTest::SDemoRun;
 constexpr long kBeforeTheGate = 22 + QorvTest::kLeadInFrames + 45;
 constexpr long kBeforeZethSetsOff = QorvTest::kLeadInFrames + 100;
 
+QORV_DEMO_STOPS("", kBeforeTheGate, kBeforeZethSetsOff, QorvTest::kLandedFrames, QorvTest::kFiredFrames);
+
 TEST(DemoPlayers, TheLogNamesEachPlayersAlienViewAndCameras)
 {
     const SDemoRun& run = QorvTest::DemoRun(QorvTest::kFiredFrames);

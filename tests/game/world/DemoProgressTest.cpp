@@ -10,6 +10,8 @@
 
 namespace {
 
+QORV_DEMO_STOPS("", QorvTest::kReadmeFrames);
+
 TEST(DemoProgress, TwoPlayersKeepNoProgressTheDamageDealtReadsZero)
 {
     const QorvTest::SDemoRun& run = QorvTest::DemoRun(QorvTest::kReadmeFrames);

@@ -4,17 +4,23 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <map>
 #include <regex>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <system_error>
+#include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace QorvTest {
 
@@ -47,20 +53,24 @@ std::string buildStamp()
     return hex;
 }
 
-// A run's name in the cache: its length, its options and its input file's bytes.
-std::string runKey(long frames, const std::string& options, const std::string& input)
+// A run's name in the cache: its stops, its options and its input file's bytes.
+std::string runKey(const std::vector<long>& stops, const std::string& options, const std::string& input)
 {
     const size_t at = options.find("--input ");
     const std::string inputPath =
         at == std::string::npos ? input : options.substr(at + 8, options.find(' ', at + 8) - (at + 8));
+    std::string stopList;
+    for (long stop : stops)
+        stopList += std::to_string(stop) + ',';
     char hex[17];
     std::snprintf(hex, sizeof(hex), "%016zx",
-                  std::hash<std::string>()(std::to_string(frames) + '\n' + options + '\n' + readFile(inputPath)));
+                  std::hash<std::string>()(stopList + '\n' + options + '\n' + readFile(inputPath)));
     return hex;
 }
 
 void readRun(const std::string& root, SDemoRun& run)
 {
+    run.mLog = readFile(root + "/log");
     if (!Qorv::Platform::ReadPng((root + "/shot.png").c_str(), run.maRgba, run.muWidth, run.muHeight))
         run.muWidth = run.muHeight = 0;
     run.mbCaptured = ReadWavFile(root + "/capture.wav", run.mWav);
@@ -69,44 +79,124 @@ void readRun(const std::string& root, SDemoRun& run)
         run.mSaves[entry.path().filename().string()] = readFile(entry.path());
 }
 
-// Runs the program, or takes a run that another test process of this build
-// made with the same program, disc, length, options and input: the two
+std::string checkpointLine(long stop, const char* what)
+{
+    return "qorv: checkpoint " + std::to_string(stop) + ": " + what + "\n";
+}
+
+// Gives each stop of a finished run in root its own directory, root/<stop>,
+// with the log a run of that length prints: the run's log up to the stop's
+// checkpoint, less the run-end sections of the checkpoints before it, and the
+// stop's own run-end section. A checkpoint the run never reached (it ended
+// earlier) has what the run's end left.
+void splitRun(const std::string& root, const std::string& log, const std::vector<long>& stops)
+{
+    const std::string last = root + "/" + std::to_string(stops.back());
+    std::error_code ignored;
+    fs::create_directories(last, ignored);
+    for (const char* name : {"shot.png", "capture.wav", "saves"})
+        fs::rename(root + "/" + name, last + "/" + name, ignored);
+    std::string prefix; // the log so far, without the sections
+    size_t at = 0;
+    for (size_t i = 0; i + 1 < stops.size(); ++i)
+    {
+        const std::string stop = root + "/" + std::to_string(stops[i]);
+        const size_t begin = log.find(checkpointLine(stops[i], "run end"), at);
+        const size_t end = begin == std::string::npos ? begin : log.find(checkpointLine(stops[i], "continuing"), begin);
+        if (end == std::string::npos)
+        {
+            fs::remove_all(stop, ignored);
+            fs::copy(last, stop, fs::copy_options::recursive, ignored);
+            continue;
+        }
+        const size_t sectionStart = begin + checkpointLine(stops[i], "run end").size();
+        prefix += log.substr(at, begin - at);
+        std::ofstream(stop + "/log", std::ios::binary) << prefix << log.substr(sectionStart, end - sectionStart);
+        at = end + checkpointLine(stops[i], "continuing").size();
+    }
+    // The checkpoints that were never reached left no sections: the rest of the log is the last stop's.
+    std::ofstream(last + "/log", std::ios::binary) << prefix << log.substr(std::min(at, log.size()));
+    for (size_t i = 0; i + 1 < stops.size(); ++i)
+    {
+        const std::string stop = root + "/" + std::to_string(stops[i]);
+        if (!fs::exists(stop + "/log", ignored))
+            fs::copy_file(last + "/log", stop + "/log", ignored);
+    }
+}
+
+// Holds an exclusive lock on a file while it lives: processes that need the
+// same run wait for the one that makes it.
+class CRunLock
+{
+public:
+    explicit CRunLock(const std::string& path) : miFile(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644))
+    {
+        if (miFile >= 0)
+            while (::flock(miFile, LOCK_EX) != 0 && errno == EINTR)
+            {}
+    }
+    ~CRunLock()
+    {
+        if (miFile >= 0)
+            ::close(miFile); // releases the lock
+    }
+    CRunLock(const CRunLock&) = delete;
+    CRunLock& operator=(const CRunLock&) = delete;
+
+private:
+    int miFile;
+};
+
+// The stop `frames` of one run of the program to the last of stops, the
+// others checkpoints, or of a run that another test process of this build
+// made with the same program, disc, stops, options and input: the two
 // shuffled orders, the repeat and every suite run alone share one run each.
 // A finished run is renamed into the cache whole, so a reader never sees half
-// of one; two processes that miss together both run, and one rename wins.
-SDemoRun runDemo(long frames, const std::string& options)
+// of one; processes that miss together wait, on the entry's lock, for the one
+// that runs it. A failed run is not kept: each stop has its status, and the
+// log and files it left; others, when given, takes the other stops of one.
+SDemoRun runStop(long frames, const std::string& options, const std::vector<long>& stops,
+                 std::map<long, SDemoRun>* others = nullptr)
 {
     SDemoRun run;
     const std::string cache = QORV_DEMO_RUNS;
     const std::string stamp = buildStamp();
     const std::string input = options.find("--input") == std::string::npos ? DemoInputPath() : "";
-    const std::string entry = cache + "/" + stamp + "-" + runKey(frames, options, input);
+    const std::string entry = cache + "/" + stamp + "-" + runKey(stops, options, input);
+    const std::string stop = "/" + std::to_string(frames);
     std::error_code ignored;
+    fs::create_directories(cache, ignored);
+    const CRunLock lock(entry + ".lock");
     if (fs::is_directory(entry, ignored))
     {
-        run.mLog = readFile(entry + "/log");
         run.miStatus = 0;
-        readRun(entry, run);
+        readRun(entry + stop, run);
         return run;
     }
-    fs::create_directories(cache, ignored);
     std::string pattern = cache + "/tmp-XXXXXX";
     if (!::mkdtemp(pattern.data()))
         return run;
     const std::string root = pattern;
-    const std::string command = std::string(QORV_PROGRAM) + " --headless --frames " + std::to_string(frames) + " " +
-                                options + (input.empty() ? "" : " --input " + input) +
+    std::string checkpoints;
+    for (size_t i = 0; i + 1 < stops.size(); ++i)
+        checkpoints += (checkpoints.empty() ? " --checkpoints " : ",") + std::to_string(stops[i]);
+    if (!checkpoints.empty())
+        checkpoints += " --checkpoint-dir " + root;
+    const std::string command = std::string(QORV_PROGRAM) + " --headless --frames " + std::to_string(stops.back()) +
+                                " " + options + (input.empty() ? "" : " --input " + input) +
                                 " --disc " QORV_DEMO_DISC " --save-dir " + root + "/saves --screenshot " + root +
-                                "/shot.png --wav " + root + "/capture.wav 2>&1";
+                                "/shot.png --wav " + root + "/capture.wav" + checkpoints + " 2>&1";
+    std::string log;
     if (FILE* pipe = ::popen(command.c_str(), "r"))
     {
         char buffer[4096];
         for (size_t read; (read = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0;)
-            run.mLog.append(buffer, read);
+            log.append(buffer, read);
         const int status = ::pclose(pipe);
         run.miStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
-    readRun(root, run);
+    splitRun(root, log, stops);
+    std::ofstream(root + "/command", std::ios::binary) << command << '\n'; // what made the entry
     if (run.miStatus == 0)
     {
         // Runs of an older program or disc go; other processes' unfinished runs stay.
@@ -116,11 +206,27 @@ SDemoRun runDemo(long frames, const std::string& options)
             if (name.rfind("tmp-", 0) != 0 && name.rfind(stamp + "-", 0) != 0)
                 fs::remove_all(old.path(), ignored);
         }
-        std::ofstream(root + "/log", std::ios::binary) << run.mLog;
         fs::rename(root, entry, ignored);
     }
+    const bool kept = fs::is_directory(entry, ignored);
+    readRun((kept ? entry : root) + stop, run);
+    if (!kept && others)
+        for (long other : stops)
+            if (other != frames)
+            {
+                SDemoRun& failed = (*others)[other];
+                failed.miStatus = run.miStatus;
+                readRun(root + "/" + std::to_string(other), failed);
+            }
     fs::remove_all(root, ignored);
     return run;
+}
+
+// The stops declared for each set of options.
+std::map<std::string, std::vector<long>>& declaredStops()
+{
+    static std::map<std::string, std::vector<long>> sStops;
+    return sStops;
 }
 
 } // namespace
@@ -208,9 +314,42 @@ const SDemoRun& DemoRun(long frames, const std::string& options)
     static std::map<std::pair<long, std::string>, SDemoRun> sRuns;
     const auto key = std::make_pair(frames, options);
     auto found = sRuns.find(key);
-    if (found == sRuns.end())
-        found = sRuns.emplace(key, runDemo(frames, options)).first;
-    return found->second;
+    if (found != sRuns.end())
+        return found->second;
+    // A failed shared run is not cached: its other stops are kept here, so
+    // it runs once per process, not once per stop.
+    const auto declared = declaredStops().find(options);
+    std::vector<long> stops = {frames};
+    if (declared != declaredStops().end() &&
+        std::binary_search(declared->second.begin(), declared->second.end(), frames))
+        stops = declared->second;
+    std::map<long, SDemoRun> failed;
+    SDemoRun run = runStop(frames, options, stops, &failed);
+    for (auto& other : failed)
+        sRuns.emplace(std::make_pair(other.first, options), std::move(other.second));
+    return sRuns.emplace(key, std::move(run)).first->second;
+}
+
+bool RegisterDemoStops(const std::string& options, std::initializer_list<long> stops)
+{
+    std::vector<long>& declared = declaredStops()[options];
+    declared.insert(declared.end(), stops.begin(), stops.end());
+    std::sort(declared.begin(), declared.end());
+    declared.erase(std::unique(declared.begin(), declared.end()), declared.end());
+    return true;
+}
+
+SDemoRun DemoRunAmong(long frames, const std::string& options, const std::vector<long>& stops)
+{
+    std::vector<long> sorted = stops;
+    std::sort(sorted.begin(), sorted.end());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    if (!std::binary_search(sorted.begin(), sorted.end(), frames))
+    {
+        ADD_FAILURE() << frames << " is not among the stops";
+        return SDemoRun();
+    }
+    return runStop(frames, options, sorted);
 }
 
 std::vector<std::string> ReadmeRunLines(long frames, const std::string& input)

@@ -1,11 +1,15 @@
 #pragma once
 // The README's headless run of the demo disc, as the demo tests look at it:
-// its debug output, the last frame and the sound capture. A run of a given
-// length and options is made once per build of the program and disc, and
-// shared by every test, in every test process, that asks for it.
+// its debug output, the last frame and the sound capture. The lengths the
+// tests look at with one set of options (their stops, declared with
+// QORV_DEMO_STOPS) come from one run of the program to the longest of them,
+// the others taken on the way as checkpoints; that run is made once per build
+// of the program and disc, and shared by every test, in every test process,
+// that asks for one of its stops.
 #include "tests/support/WavAnalysis.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -158,8 +162,25 @@ std::string DemoSoloInputPath();
 
 // `qorv --headless --frames N --screenshot shot.png --wav capture.wav` on the
 // demo disc, with any further options; it plays the demo's scripted input
-// unless the options name an input file of their own.
+// unless the options name an input file of their own. A stop declared for
+// these options comes from their shared run (log, picture, sound and saves
+// as a run of its own would leave them; the status is the shared run's); any
+// other length is a run of its own.
 const SDemoRun& DemoRun(long frames, const std::string& options = "");
+
+// Declares, at file scope, lengths that tests of the file ask DemoRun for
+// with these options: QORV_DEMO_STOPS("", kFiredFrames, kZapFrames).
+#define QORV_DEMO_STOPS(options, ...) QORV_DEMO_STOPS_COUNTED(__COUNTER__, options, __VA_ARGS__)
+#define QORV_DEMO_STOPS_COUNTED(n, options, ...) QORV_DEMO_STOPS_NAMED(n, options, __VA_ARGS__)
+#define QORV_DEMO_STOPS_NAMED(n, options, ...)                                                                         \
+    [[maybe_unused]] static const bool sbDemoStops##n = ::QorvTest::RegisterDemoStops(options, {__VA_ARGS__})
+bool RegisterDemoStops(const std::string& options, std::initializer_list<long> stops);
+
+// The stop `frames` of a run with these options to the last of `stops`
+// (ascending, `frames` among them), the others taken as checkpoints; shared
+// through the cache like DemoRun's, not kept in the process. A single stop is
+// a run of its own.
+SDemoRun DemoRunAmong(long frames, const std::string& options, const std::vector<long>& stops);
 
 // The indented lines the README shows under its headless command for a run of
 // that many frames with that input file (as "data/demo.input").

@@ -24,6 +24,8 @@ uint32_t be32(const std::string& bytes, size_t offset)
     return value;
 }
 
+QORV_DEMO_STOPS("", QorvTest::kFiredFrames);
+
 TEST(DemoSave, AFirstRunMakesTheSaveFilesAndSavesThePickupToSlotOne)
 {
     const QorvTest::SDemoRun& run = QorvTest::DemoRun(QorvTest::kFiredFrames);

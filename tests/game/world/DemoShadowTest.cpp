@@ -21,6 +21,9 @@ using QorvTest::SDemoRun;
 // View 0 looks over Zeth's shoulder: the Beacon stands far off, above Zeth's head.
 constexpr unsigned int kAboveZeth = 245;
 
+QORV_DEMO_STOPS("", QorvTest::kLeadInFrames + 100);
+QORV_DEMO_STOPS("--no-shadows", QorvTest::kLeadInFrames + 100);
+
 const SDemoRun& withShadows()
 {
     return QorvTest::DemoRun(QorvTest::kLeadInFrames + 100);

@@ -18,6 +18,8 @@ bool isWarningMagenta(int r, int g, int b)
     return r >= 170 && b >= 150 && r - g >= 90 && b - g >= 70;
 }
 
+QORV_DEMO_STOPS("", QorvTest::kStageCFrames + 15, QorvTest::kShellFlightFrames);
+
 TEST(DemoShell, WhileAShellFliesTheWarningMarkerShowsInViewZero)
 {
     const SDemoRun& before = QorvTest::DemoRun(QorvTest::kStageCFrames + 15);

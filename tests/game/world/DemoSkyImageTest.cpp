@@ -13,6 +13,8 @@ unsigned int countInView(const QorvTest::SDemoRun& run, unsigned int view, Test 
     return run.Count(run.View(view), test);
 }
 
+QORV_DEMO_STOPS("", QorvTest::kFiredFrames);
+
 TEST(DemoSky, CloudsOfTheSkyDomeShowAboveTheWallsOfViewOne)
 {
     const QorvTest::SDemoRun& run = QorvTest::DemoRun(QorvTest::kFiredFrames);

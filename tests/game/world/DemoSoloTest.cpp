@@ -12,6 +12,9 @@
 
 namespace {
 
+QORV_DEMO_STOPS("--input " + QorvTest::DemoSoloInputPath(), QorvTest::kSoloFrames);
+QORV_DEMO_STOPS("", QorvTest::kReadmeFrames);
+
 const QorvTest::SDemoRun& soloRun()
 {
     return QorvTest::DemoRun(QorvTest::kSoloFrames, "--input " + QorvTest::DemoSoloInputPath());

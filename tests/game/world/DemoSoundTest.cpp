@@ -177,6 +177,8 @@ using QorvTest::SDemoRun;
 // the earlier story end here.
 constexpr double kBrainBattleSoundFrom = 1160.0 / 30.0;
 
+QORV_DEMO_STOPS("", QorvTest::kReadmeFrames);
+
 // The run every test here listens to, shared with the image tests.
 const SDemoRun& demoRun()
 {

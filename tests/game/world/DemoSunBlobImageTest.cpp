@@ -14,6 +14,8 @@ namespace {
 
 using SShot = QorvTest::SDemoRun;
 
+QORV_DEMO_STOPS("", QorvTest::kLeadInFrames + 100);
+
 const SShot& shotWithTheCoin()
 {
     return QorvTest::DemoRun(QorvTest::kLeadInFrames + 100);

@@ -38,6 +38,8 @@ std::vector<std::pair<long, long>> pressesOf(uint32_t button, long from, long to
     return presses;
 }
 
+QORV_DEMO_STOPS("", QorvTest::kBallFiredFrames, QorvTest::kBallZapFrames, QorvTest::kReadmeFrames);
+
 // The window from frame 1800 (the teleport to StageB) to 2400: down held with
 // three steps right inside it, B held a second for the throw, then the ball,
 // the probe and the zombie shot, each weapon taken by presses of 1 before it.

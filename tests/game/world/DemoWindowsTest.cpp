@@ -67,6 +67,8 @@ unsigned int whiteInside(const SDemoRun& run, const SWindowBox& box)
     return n;
 }
 
+QORV_DEMO_STOPS("", kSubtitleFrame, kPickupMessageFrame, QorvTest::kFiredFrames);
+
 TEST(DemoWindows, TheFirstSubtitleLineShowsInABorderedBoxCentredInTheLowerThird)
 {
     const SDemoRun& run = QorvTest::DemoRun(kSubtitleFrame);

@@ -17,6 +17,8 @@ bool isZapGreen(int r, int g, int b)
     return g >= 230 && r >= 40 && b >= 40 && g - r >= 40 && g - b >= 40;
 }
 
+QORV_DEMO_STOPS("", QorvTest::kThrownFrames, QorvTest::kZapFrames);
+
 TEST(DemoZap, MidZapTheArcRunsGreenInViewZeroBeforeTheLineDies)
 {
     const SDemoRun& before = QorvTest::DemoRun(QorvTest::kThrownFrames);

@@ -1,0 +1,42 @@
+// A shared run's stops are the runs of their lengths: a run of 90 frames that
+// takes 60 on the way leaves, for each, the log, picture, sound and saves a
+// run of that length alone leaves.
+#include "tests/game/world/DemoRun.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+
+namespace {
+
+// The debug level logs the run-end lines, which the stops splice in, and the
+// capture's path, which is each run's own.
+const std::string kDebugLevel = "--log-level debug";
+
+std::string withoutRunDirectory(const std::string& log)
+{
+    return std::regex_replace(log, std::regex("/tmp-[A-Za-z0-9]{6}/"), "/RUN/");
+}
+
+TEST(DemoRun, EachStopOfASharedRunIsTheRunOfItsLength)
+{
+    for (long frames : {60L, 90L})
+    {
+        const QorvTest::SDemoRun shared = QorvTest::DemoRunAmong(frames, kDebugLevel, {60, 90});
+        const QorvTest::SDemoRun alone = QorvTest::DemoRunAmong(frames, kDebugLevel, {frames});
+        ASSERT_EQ(0, shared.miStatus) << shared.mLog;
+        ASSERT_EQ(0, alone.miStatus) << alone.mLog;
+        EXPECT_NE(std::string::npos, alone.mLog.find("AI: schedule at poll")) << "the run-end lines";
+        EXPECT_EQ(withoutRunDirectory(alone.mLog), withoutRunDirectory(shared.mLog)) << frames;
+        ASSERT_EQ(640u, shared.muWidth);
+        EXPECT_EQ(alone.muHeight, shared.muHeight);
+        EXPECT_TRUE(alone.maRgba == shared.maRgba) << frames;
+        ASSERT_TRUE(shared.mbCaptured);
+        EXPECT_GT(shared.mWav.Frames(), size_t(frames) * 1000) << "the sound of every frame run";
+        EXPECT_TRUE(alone.mWav.maSamples == shared.mWav.maSamples) << frames;
+        EXPECT_EQ(alone.mSaves, shared.mSaves) << frames;
+    }
+}
+
+} // namespace
