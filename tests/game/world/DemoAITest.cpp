@@ -52,7 +52,7 @@ size_t demoAICount(const std::string& log, const std::string& text)
     return n;
 }
 
-QORV_DEMO_STOPS("--log-level debug", QorvTest::kBallFirstZapFrames);
+QORV_DEMO_STOPS("--log-level debug", QorvTest::kBallFirstZapFrames, QorvTest::kBySquareFrames);
 
 // The ball's first zap hurts Dummy2 for player 0: in that tick it turns on the
 // firing alien as a hostile (type 0) of priority 2. Its blind "DummyAI" block

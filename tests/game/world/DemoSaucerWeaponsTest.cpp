@@ -23,6 +23,9 @@ namespace {
 
 using QorvTest::SDemoRun;
 
+QORV_DEMO_STOPS("--input " + QorvTest::DemoSoloInputPath(), QorvTest::kSoloDeathRayFrames, QorvTest::kSoloConeZapFrames,
+                QorvTest::kSoloFrames);
+
 const SDemoRun& soloRun(long frames)
 {
     return QorvTest::DemoRun(frames, "--input " + QorvTest::DemoSoloInputPath());
