@@ -165,6 +165,10 @@ void CLocatorProp::_takeOverPropPlacement()
     SetControlRot(rot);
 }
 
+// A level that places no heat manager still spawns what stands within this
+// distance of a player, as it did before levels placed one.
+constexpr float kSpawnDistanceWithoutHeatManager = 100.0f;
+
 float CLocatorProp::GetSpawnDistanceSqr(int player) const
 {
     float d = 0.0f;
@@ -172,7 +176,8 @@ float CLocatorProp::GetSpawnDistanceSqr(int player) const
         if (auto* archetype = static_cast<CPropArchetype*>(mpArchetype->GetAs(&CPropArchetype::s_ClassInfo)))
             d = FadeSystem::GetFadeDistance(FadeSystem::GetParams(archetype->mpVisualArchetype));
     if (d == 0.0f)
-        return CHeatManager::Instance() ? CHeatManager::Instance()->GetOuterRadiusSqr(player) : 0.0f;
+        return CHeatManager::Instance() ? CHeatManager::Instance()->GetOuterRadiusSqr(player)
+                                        : kSpawnDistanceWithoutHeatManager * kSpawnDistanceWithoutHeatManager;
     return d * d;
 }
 
