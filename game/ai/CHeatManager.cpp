@@ -50,3 +50,9 @@ void CHeatManager::SetPlayerRespawned()
     Qorv::CallTrace::Record("CHeatManager::SetPlayerRespawned");
     mbPlayerRespawned = true;
 }
+
+void CHeatManager::AddHeat(float amount)
+{
+    mfAddedHeat += amount;
+    Qorv::CallTrace::Record("CHeatManager::AddHeat");
+}

@@ -35,7 +35,14 @@ public:
     bool HasPlayerRespawned() const { return mbPlayerRespawned; }
     void ClearPlayerRespawned() { mbPlayerRespawned = false; }
 
+    // ---- what the AI human needs until the heat comes ----
+    // Heat that a human's surprise or flight adds (traced, summed).
+    void AddHeat(float amount);
+    float GetAddedHeat() const { return mfAddedHeat; }
+    void ResetAddedHeat() { mfAddedHeat = 0.0f; }
+
 private:
+    float mfAddedHeat = 0.0f;
     int miHeatLevel = 0;
     float mfOuterRadius = 100.0f;
     bool mbPlayerSeen = false;

@@ -118,7 +118,7 @@ protected:
 };
 
 // A placed AI archetype makes AI humans of its designer type: props tagged
-// 'AIHU' with the AI actor's part, idle and at rest once enabled. Without a
+// 'AIHU' with the AI actor's part, idle and self-moving once enabled. Without a
 // prop block the archetype fails its link, as every prop archetype does.
 TEST_F(AIHumanTest, AnAIArchetypeMakesStandingHumansOfItsDesignerType)
 {
@@ -146,16 +146,17 @@ TEST_F(AIHumanTest, AnAIArchetypeMakesStandingHumansOfItsDesignerType)
     human->InitializePosition(Vector3(3.0f, 0.0f, 4.0f), Qorv::Quat());
     human->Enable();
     EXPECT_EQ(CGameOidProp::kStateIdle, human->GetState());
-    EXPECT_EQ(CGameOidProp::kMotionAtRest, human->GetMotionScheme());
+    EXPECT_EQ(CGameOidProp::kMotionSelfMovingSphere, human->GetMotionScheme());
 }
 
-// What the alien reads of a human until its tuning comes: decay rate 1, idle
-// delay 5 s, a whole brain of 100. Hypnosis logs the human and the level, and
+// What the alien reads of a human until its tuning comes: decay rate 1, the
+// block's idle delay, a whole brain of 100. Hypnosis logs the human and the level, and
 // a hypnotised, dead or forbidden human cannot be hypnotised; only a dead
 // human's brain comes out, once.
 TEST_F(AIHumanTest, TheBrainHooksAnswerFromTheHumansState)
 {
     QorvTest::LogCapture log;
+    mBlock.mfIdleAmbientDelay = 5.0f;
     CGameOidAIHuman* human = MakeHuman("Dummy1");
     EXPECT_EQ(1.0f, human->GetBodySnatchHealthDecayRate());
     EXPECT_EQ(5.0f, human->CalcIdleAmbientAnimDelay());
