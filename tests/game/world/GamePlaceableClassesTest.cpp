@@ -55,7 +55,8 @@ TEST(GamePlaceableClasses, AreRegisteredOnce)
                                    "CParamBlockWeaponFireBeam",
                                    "CParamBlockWeaponHeatBeamEyes",
                                    "CParamBlockWeaponSplitter",
-                                   "CParamBlockWeaponElectroCone"})
+                                   "CParamBlockWeaponElectroCone",
+                                   "CAnimObjectAIArchetype"})
     {
         int count = 0;
         for (auto* info = Qorv::PropertyObjectFactory::GetClassInfoList(); info; info = info->GetNext())

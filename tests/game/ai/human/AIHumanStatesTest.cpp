@@ -14,6 +14,9 @@
 #include "framework/anim/CAnimStateMachine.h"
 #include "framework/hooks/CGameTimer.h"
 #include "framework/sound/CAudioStream.h"
+#include "framework/sound/CSoundArchetype.h"
+#include "framework/sound/CSoundSingleArchetype.h"
+#include "framework/sound/SoundManager.h"
 #include "game/ai/CAIArchetype.h"
 #include "game/ai/CHeatManager.h"
 #include "game/ai/CParamBlockAIHuman.h"
@@ -22,7 +25,9 @@
 #include "game/props/CParamBlockProp.h"
 #include "game/weapons/CWeapon.h"
 #include "tests/framework/physics/PhysicsTestSupport.h"
+#include "tests/framework/sound/SoundTestSupport.h"
 #include "tests/framework/visual/VisualTestSupport.h"
+#include "tests/support/DiscScratch.h"
 
 #include <gtest/gtest.h>
 
@@ -384,25 +389,41 @@ TEST_F(AIHumanStatesTest, TurningFollowsTheAngleLeftAndIsClampedInMelee)
 // dropped while another plays anywhere.
 TEST_F(AIHumanStatesTest, VoiceLinesKeepToTheirDelaysAndTheOneStream)
 {
-    static char sound = 0;
+    DiscScratch disc;
+    SoundManager::SetForcedQuiet(false);
+    std::unique_ptr<CSoundSingleArchetype> sound(
+        QorvTest::MakeSingleArchetype("Yell", SoundManager::kCategorySFX, CSoundArchetype::kSoundTypeFireAndForget));
+    // Sound goes back to its test state before the archetype goes.
+    struct SSoundOff
+    {
+        ~SSoundOff()
+        {
+            SoundManager::Init(0);
+            SoundManager::Reset(true);
+            CSoundArchetype::sShared = {};
+        }
+    } soundOff;
+    ASSERT_LE(0, QorvTest::StartSoundWithTestBank(disc));
     SVoiceSoundData& line = mSounds.maVoices[CParamBlockHumanSounds::kRunning];
-    line.mpSoundArch = &sound; // sound is off in the tests: nothing plays it
+    line.mpSoundArch = sound.get();
     line.mfChance = 100.0f;
     line.mfMinDelay = 1.0f;
     line.mfMaxDelay = 1.0f;
     StatesProbeHuman* human = MakeHuman();
     EXPECT_FALSE(human->_playHumanSound(CParamBlockHumanSounds::kRunning));
     int heard = 0;
+    const unsigned int playing = SoundManager::GetFireAndForgetCount();
     for (int tick = 0; tick < 90; ++tick)
     {
         Tick(human);
         heard += human->_playHumanSound(CParamBlockHumanSounds::kRunning) ? 1 : 0;
     }
     EXPECT_EQ(2, heard); // 3 s of ticks, one silent delay first
+    EXPECT_LT(playing, SoundManager::GetFireAndForgetCount());
 
     // No chance: never heard. No sound at all: nothing changes.
     SVoiceSoundData& yell = mSounds.maVoices[CParamBlockHumanSounds::kAggroYell];
-    yell.mpSoundArch = &sound;
+    yell.mpSoundArch = sound.get();
     yell.mfChance = 0.0f;
     EXPECT_FALSE(human->_playHumanSound(CParamBlockHumanSounds::kAggroYell));
     EXPECT_FALSE(human->_playHumanSound(CParamBlockHumanSounds::kShrink));
