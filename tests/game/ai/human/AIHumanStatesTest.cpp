@@ -2,6 +2,7 @@
 // which states let a behaviour's desire through, the timed state's kinds and
 // leave rules, range attacks from Aim, water and crawling, backing up, the
 // speed limit, voice-line rules and the random animation picks.
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -18,11 +19,16 @@
 #include "framework/sound/CSoundSingleArchetype.h"
 #include "framework/sound/SoundManager.h"
 #include "game/ai/CAIArchetype.h"
+#include "game/ai/CAnimObjectAIArchetype.h"
 #include "game/ai/CHeatManager.h"
 #include "game/ai/CParamBlockAIHuman.h"
 #include "game/ai/CParamBlockHumanSounds.h"
 #include "game/ai/human/CGameOidAIHuman.h"
+#include "game/player/zeth/CGameOidZeth.h"
+#include "game/props/CInteractable.h"
 #include "game/props/CParamBlockProp.h"
+#include "game/world/CParamBlockWorld.h"
+#include "game/world/CQexCollisionMaterialParams.h"
 #include "game/weapons/CWeapon.h"
 #include "tests/framework/physics/PhysicsTestSupport.h"
 #include "tests/framework/sound/SoundTestSupport.h"
@@ -75,6 +81,28 @@ public:
     bool mbReload = false;
 };
 
+// Sound on with the test bank and one fire-and-forget archetype; sound goes
+// back to its test state before the archetype goes.
+struct SStatesSoundOn
+{
+    SStatesSoundOn()
+    {
+        SoundManager::SetForcedQuiet(false);
+        mpSound.reset(
+            QorvTest::MakeSingleArchetype("Yell", SoundManager::kCategorySFX, CSoundArchetype::kSoundTypeFireAndForget));
+        mbStarted = QorvTest::StartSoundWithTestBank(mDisc) >= 0;
+    }
+    ~SStatesSoundOn()
+    {
+        SoundManager::Init(0);
+        SoundManager::Reset(true);
+        CSoundArchetype::sShared = {};
+    }
+    DiscScratch mDisc;
+    std::unique_ptr<CSoundSingleArchetype> mpSound;
+    bool mbStarted = false;
+};
+
 class AIHumanStatesTest : public QorvTest::PhysicsObjectTest
 {
 protected:
@@ -121,7 +149,7 @@ protected:
     // A figure with these reference animations, each a second long.
     void MakeFigure(std::initializer_list<const char*> names)
     {
-        mpFigure.reset(new CAnimObjectArchetype(32));
+        mpFigure.reset(new CAnimObjectAIArchetype(32));
         mpFigure->PostStuff();
         for (const char* name : names)
         {
@@ -151,6 +179,12 @@ protected:
     {
         CGameTimer::suGameTimerLowerOrderMilliseconds += CGameTimer::SecondsToMilliseconds(dt);
         human->PreCollideUpdate(dt);
+    }
+    static Vector3 PosOf(const H* human)
+    {
+        Vector3 at;
+        human->GetProvidedPos(at);
+        return at;
     }
     static const char* CurrentAnim(const H* human)
     {
@@ -389,23 +423,11 @@ TEST_F(AIHumanStatesTest, TurningFollowsTheAngleLeftAndIsClampedInMelee)
 // dropped while another plays anywhere.
 TEST_F(AIHumanStatesTest, VoiceLinesKeepToTheirDelaysAndTheOneStream)
 {
-    DiscScratch disc;
-    SoundManager::SetForcedQuiet(false);
-    std::unique_ptr<CSoundSingleArchetype> sound(
-        QorvTest::MakeSingleArchetype("Yell", SoundManager::kCategorySFX, CSoundArchetype::kSoundTypeFireAndForget));
-    // Sound goes back to its test state before the archetype goes.
-    struct SSoundOff
-    {
-        ~SSoundOff()
-        {
-            SoundManager::Init(0);
-            SoundManager::Reset(true);
-            CSoundArchetype::sShared = {};
-        }
-    } soundOff;
-    ASSERT_LE(0, QorvTest::StartSoundWithTestBank(disc));
+    SStatesSoundOn on;
+    ASSERT_TRUE(on.mbStarted);
+    CSoundSingleArchetype* sound = on.mpSound.get();
     SVoiceSoundData& line = mSounds.maVoices[CParamBlockHumanSounds::kRunning];
-    line.mpSoundArch = sound.get();
+    line.mpSoundArch = sound;
     line.mfChance = 100.0f;
     line.mfMinDelay = 1.0f;
     line.mfMaxDelay = 1.0f;
@@ -423,7 +445,7 @@ TEST_F(AIHumanStatesTest, VoiceLinesKeepToTheirDelaysAndTheOneStream)
 
     // No chance: never heard. No sound at all: nothing changes.
     SVoiceSoundData& yell = mSounds.maVoices[CParamBlockHumanSounds::kAggroYell];
-    yell.mpSoundArch = sound.get();
+    yell.mpSoundArch = sound;
     yell.mfChance = 0.0f;
     EXPECT_FALSE(human->_playHumanSound(CParamBlockHumanSounds::kAggroYell));
     EXPECT_FALSE(human->_playHumanSound(CParamBlockHumanSounds::kShrink));
@@ -507,6 +529,110 @@ TEST_F(AIHumanStatesTest, ThePhysicalStateFollowsStateAndSubState)
     EXPECT_EQ(9, human->GetPhysicalState());
     human->ChangeState(H::kStateCower);
     EXPECT_EQ(0, human->GetPhysicalState());
+}
+
+// Footsteps and landings play the ground material's sound for the human's
+// sex; other events, no material or no sound play nothing.
+TEST_F(AIHumanStatesTest, FootstepsPlayTheGroundsSoundForTheHumansSex)
+{
+    SStatesSoundOn on;
+    ASSERT_TRUE(on.mbStarted);
+    char footstep[] = "FOOTSTEP";
+    char land[] = "LAND";
+    char other[] = "WAVE";
+    const char* savedStep = CGameOidZeth::mpAnimEventId_FOOTSTEP;
+    const char* savedLand = CGameOidZeth::mpAnimEventId_LAND;
+    CGameOidZeth::mpAnimEventId_FOOTSTEP = footstep;
+    CGameOidZeth::mpAnimEventId_LAND = land;
+    CQexCollisionMaterialParams dirt;
+    dirt.mpHumanMaleFootstep = on.mpSound.get();
+    dirt.mpHumanFemaleLand = on.mpSound.get();
+
+    StatesProbeHuman* human = MakeHuman();
+    const unsigned int before = SoundManager::GetFireAndForgetCount();
+    human->HandleAnimNotificationEvent(footstep);
+    EXPECT_EQ(before, SoundManager::GetFireAndForgetCount()) << "no material";
+    human->GetGroundState().mpGroundMaterial = &dirt;
+    human->HandleAnimNotificationEvent(other);
+    human->HandleAnimNotificationEvent(land);
+    EXPECT_EQ(before, SoundManager::GetFireAndForgetCount()) << "no male landing";
+    human->HandleAnimNotificationEvent(footstep);
+    EXPECT_EQ(before + 1, SoundManager::GetFireAndForgetCount());
+
+    mAI.mbFemale = true;
+    StatesProbeHuman* woman = MakeHuman();
+    EXPECT_TRUE(woman->IsFemale());
+    woman->GetGroundState().mpGroundMaterial = &dirt;
+    woman->HandleAnimNotificationEvent(footstep);
+    EXPECT_EQ(before + 1, SoundManager::GetFireAndForgetCount()) << "no female step";
+    woman->HandleAnimNotificationEvent(land);
+    EXPECT_EQ(before + 2, SoundManager::GetFireAndForgetCount());
+
+    human->GetGroundState().mpGroundMaterial = nullptr;
+    woman->GetGroundState().mpGroundMaterial = nullptr;
+    CGameOidZeth::mpAnimEventId_FOOTSTEP = savedStep;
+    CGameOidZeth::mpAnimEventId_LAND = savedLand;
+}
+
+// The radioactive colour pulses between the world's two colours once per
+// cycle; an elapsed time equal to the cycle is kept, only a larger one wraps.
+TEST_F(AIHumanStatesTest, TheRadioactiveColourPulsesOncePerCycle)
+{
+    const float savedTime = H::sfRadioactiveZombieTimeParameter;
+    uint8_t savedColor[4];
+    std::copy(H::sauRadioactiveZombieColor, H::sauRadioactiveZombieColor + 4, savedColor);
+    {
+        CParamBlockWorld world;
+        world.mfRadioactiveCycleTime = 2.0f;
+        world.mBaseRadioactiveZombieColor = Qorv::Color(0, 0, 0, 255);
+        world.mZombieColorControl = Qorv::Color(200, 100, 50, 255);
+        H::sfRadioactiveZombieTimeParameter = 0.0f;
+        H::GlobalUpdate(0.5f); // a quarter cycle: all control
+        EXPECT_EQ(200, H::sauRadioactiveZombieColor[0]);
+        EXPECT_EQ(100, H::sauRadioactiveZombieColor[1]);
+        EXPECT_EQ(255, H::sauRadioactiveZombieColor[3]);
+        H::GlobalUpdate(1.5f);
+        EXPECT_FLOAT_EQ(2.0f, H::sfRadioactiveZombieTimeParameter);
+        EXPECT_NEAR(100, H::sauRadioactiveZombieColor[0], 1);
+        H::GlobalUpdate(0.5f);
+        EXPECT_FLOAT_EQ(0.5f, H::sfRadioactiveZombieTimeParameter);
+    }
+    H::sfRadioactiveZombieTimeParameter = savedTime;
+    std::copy(savedColor, savedColor + 4, H::sauRadioactiveZombieColor);
+}
+
+// An interaction teleports the human to the spot, faces its yaw and plays the
+// archetype's animation for its type; a spot type without one only teleports;
+// a second request while interacting is ignored; the transition out plays the
+// transition for its type and goes to rest.
+TEST_F(AIHumanStatesTest, InteractionsTakeTheSpotAndPlayTheTypesAnimation)
+{
+    MakeFigure({"idle", "Interact1", "InteractTransition1"});
+    auto* figure = static_cast<CAnimObjectAIArchetype*>(mpFigure.get());
+    figure->maiInteractableTypes[0] = 4;
+    figure->maiTransitionTypes[0] = 4;
+    CInteractable bench(Vector3(3.0f, 0.0f, 5.0f), 0.5f, 4, 2.0f, false, true);
+    CInteractable well(Vector3(6.0f, 0.0f, 1.0f), 0.25f, 9, 2.0f, false, false);
+
+    StatesProbeHuman* human = MakeHuman();
+    human->AIDesireInteract(&well);
+    EXPECT_EQ(CGameOidProp::kStateIdle, human->GetState());
+    EXPECT_FLOAT_EQ(6.0f, PosOf(human).x);
+
+    human->AIDesireInteract(&bench);
+    EXPECT_EQ(H::kStateInteract, human->GetState());
+    EXPECT_FLOAT_EQ(3.0f, PosOf(human).x);
+    EXPECT_FLOAT_EQ(5.0f, PosOf(human).z);
+    EXPECT_FLOAT_EQ(0.5f, human->GetTargetFacingYaw());
+    EXPECT_EQ(CGameOidProp::kMotionAtRest, human->GetMotionScheme());
+    human->AIDesireInteract(&well);
+    EXPECT_FLOAT_EQ(3.0f, PosOf(human).x) << "ignored while interacting";
+
+    human->AIDesireTransitionFromInteraction(-1);
+    EXPECT_EQ(H::kStateInteract, human->GetState());
+    human->AIDesireTransitionFromInteraction(4);
+    EXPECT_EQ(H::kStateTransitionFromInteract, human->GetState());
+    EXPECT_EQ(CGameOidProp::kMotionAtRest, human->GetMotionScheme());
 }
 
 } // namespace
