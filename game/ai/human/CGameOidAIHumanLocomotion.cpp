@@ -7,11 +7,13 @@
 #include "engine/core/math/Random.h"
 #include "engine/collision/maths/MathUtil.h"
 #include "framework/anim/CAnimObject.h"
+#include "framework/anim/CAnimObjectArchetype.h"
 #include "framework/hooks/CGameTimer.h"
 #include "framework/sound/CAudioStream.h"
 #include "framework/sound/CListener.h"
 #include "framework/sound/SoundManager.h"
 #include "framework/state/GameRandom.h"
+#include "framework/visual/CVisual.h"
 #include "game/ai/CAnimObjectAIArchetype.h"
 #include "game/ai/CParamBlockAIHuman.h"
 #include "game/ai/human/CGameOidAIHuman.h"
@@ -20,6 +22,7 @@
 #include "game/player/zeth/CGameOidZeth.h"
 #include "game/props/CInteractable.h"
 #include "game/props/CParamBlockProp.h"
+#include "game/props/CPropArchetype.h"
 #include "game/world/CQexCollisionMaterialParams.h"
 
 namespace {
