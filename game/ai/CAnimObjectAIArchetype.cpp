@@ -106,12 +106,11 @@ const SAISlot kAISlots[CAnimObjectAIArchetype::kAnimSlots] = {
 };
 
 const char* const kInteractTypeLabels[CAnimObjectAIArchetype::kInteractionTypes] = {
-    "Interactable Type 1", "Interactable Type 2", "Interactable Type 3", "Interactable Type 4",
-    "Interactable Type 5", "Interactable Type 6", "Interactable Type 7", "Interactable Type 8",
-    "Interactable Type 9", "Interactable Type 10",
+    "Interactable Type 1", "Interactable Type 2", "Interactable Type 3", "Interactable Type 4", "Interactable Type 5",
+    "Interactable Type 6", "Interactable Type 7", "Interactable Type 8", "Interactable Type 9", "Interactable Type 10",
 };
 const char* const kTransitionTypeLabels[CAnimObjectAIArchetype::kTransitionTypes] = {
-    "Interactable Transition Type", "Interactable Transition 2 Type", "Interactable Transition 3 Type",
+    "Interactable Transition Type",   "Interactable Transition 2 Type", "Interactable Transition 3 Type",
     "Interactable Transition 4 Type", "Interactable Transition 5 Type",
 };
 
@@ -128,17 +127,17 @@ void CAnimObjectAIArchetype::InitPropertyList()
     for (unsigned int i = 0; i < kInteractionTypes; ++i)
     {
         l.AddNewPropertyAt(AssetProperty::kTypeId, kAISlots[kInteractFirst + i].mpLabel, &spAnims[kInteractFirst + i]);
-        l.AddNewProperty(Qorv::IntProperty::kTypeId, kInteractTypeLabels[i],
-                         static_cast<unsigned int>(offsetof(CAnimObjectAIArchetype, maiInteractableTypes) +
-                                                   i * sizeof(int32_t)));
+        l.AddNewProperty(
+            Qorv::IntProperty::kTypeId, kInteractTypeLabels[i],
+            static_cast<unsigned int>(offsetof(CAnimObjectAIArchetype, maiInteractableTypes) + i * sizeof(int32_t)));
     }
     for (unsigned int i = 0; i < kTransitionTypes; ++i)
     {
         l.AddNewPropertyAt(AssetProperty::kTypeId, kAISlots[kTransitionFirst + i].mpLabel,
                            &spAnims[kTransitionFirst + i]);
-        l.AddNewProperty(Qorv::IntProperty::kTypeId, kTransitionTypeLabels[i],
-                         static_cast<unsigned int>(offsetof(CAnimObjectAIArchetype, maiTransitionTypes) +
-                                                   i * sizeof(int32_t)));
+        l.AddNewProperty(
+            Qorv::IntProperty::kTypeId, kTransitionTypeLabels[i],
+            static_cast<unsigned int>(offsetof(CAnimObjectAIArchetype, maiTransitionTypes) + i * sizeof(int32_t)));
     }
     l.AddNewPropertyAt(Qorv::BoolProperty::kTypeId, "Enable Rag Doll", &sbEnableRagDoll);
     if (!l.AllAdded())

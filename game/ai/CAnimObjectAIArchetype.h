@@ -49,7 +49,7 @@ public:
 
     // Unlisted types are kNoType, so they match nothing.
     int32_t maiInteractableTypes[kInteractionTypes] = {kNoType, kNoType, kNoType, kNoType, kNoType,
-                                                      kNoType, kNoType, kNoType, kNoType, kNoType};
+                                                       kNoType, kNoType, kNoType, kNoType, kNoType};
     int32_t maiTransitionTypes[kTransitionTypes] = {kNoType, kNoType, kNoType, kNoType, kNoType};
 
 protected:

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "engine/collision/maths/MathUtil.h"
-#include "engine/core/math/Scalar.h"
 #include "engine/core/math/Quat.h"
+#include "engine/core/math/Scalar.h"
 #include "engine/core/system/CallTrace.h"
 #include "framework/anim/CAnimObject.h"
 #include "framework/anim/CAnimObjectSubHelper.h"

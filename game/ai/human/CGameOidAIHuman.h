@@ -375,6 +375,7 @@ protected:
     void OnIdleEnter();
     void OnIdle(float dt);
     void OnThrownEnter();
+    void OnThrownRemoteEnter();
     void OnPKHoverEnter();
     void OnCarriedEnter();
     void OnMovingEnter() {}

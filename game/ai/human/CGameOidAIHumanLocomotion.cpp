@@ -2,10 +2,10 @@
 // picks among alternative animations, steps, speaks and takes interaction spots.
 #include <cmath>
 
-#include "engine/core/math/Scalar.h"
+#include "engine/collision/maths/MathUtil.h"
 #include "engine/core/math/Quat.h"
 #include "engine/core/math/Random.h"
-#include "engine/collision/maths/MathUtil.h"
+#include "engine/core/math/Scalar.h"
 #include "framework/anim/CAnimObject.h"
 #include "framework/anim/CAnimObjectArchetype.h"
 #include "framework/hooks/CGameTimer.h"
@@ -17,8 +17,8 @@
 #include "game/ai/CAnimObjectAIArchetype.h"
 #include "game/ai/CParamBlockAIHuman.h"
 #include "game/ai/human/CGameOidAIHuman.h"
-#include "game/missions/CInventoryManager.h"
 #include "game/main/CGameModeMain.h"
+#include "game/missions/CInventoryManager.h"
 #include "game/player/zeth/CGameOidZeth.h"
 #include "game/props/CInteractable.h"
 #include "game/props/CParamBlockProp.h"
@@ -35,12 +35,32 @@ constexpr unsigned int kUnlockableGorboWorkers = 20;
 
 // The one-shot animations of a human's figure.
 const char* const kNonLoopingAnims[] = {
-    "jump",          "Death",          "Death2",         "IdleAmbient1",      "IdleAmbient2",
-    "Melee",         "knockbackfall",  "knockbackgetup", "Fire",              "DodgeLeft",
-    "DodgeRight",    "Surprise",       "Surprise2",      "Surprise3",         "Reload",
-    "DeepProbeReaction", "DisintegratorReaction", "StunRecover", "ThrownRecover", "Taunt",
-    "Taunt2",        "InteractTransition1", "InteractTransition2", "InteractTransition3",
-    "InteractTransition4", "InteractTransition5",
+    "jump",
+    "Death",
+    "Death2",
+    "IdleAmbient1",
+    "IdleAmbient2",
+    "Melee",
+    "knockbackfall",
+    "knockbackgetup",
+    "Fire",
+    "DodgeLeft",
+    "DodgeRight",
+    "Surprise",
+    "Surprise2",
+    "Surprise3",
+    "Reload",
+    "DeepProbeReaction",
+    "DisintegratorReaction",
+    "StunRecover",
+    "ThrownRecover",
+    "Taunt",
+    "Taunt2",
+    "InteractTransition1",
+    "InteractTransition2",
+    "InteractTransition3",
+    "InteractTransition4",
+    "InteractTransition5",
 };
 
 // Turns towards the target the short way, five times the half-turns left per
@@ -298,9 +318,10 @@ void CGameOidAIHuman::HandleAnimNotificationEvent(char* eventId)
     if (!step && eventId != CGameOidZeth::mpAnimEventId_LAND)
         return;
     CCollisionMaterialParams* ground = mGroundState.mpGroundMaterial;
-    const auto* material = ground ? static_cast<const CQexCollisionMaterialParams*>(
-                                        ground->GetAs(&CQexCollisionMaterialParams::s_ClassInfo))
-                                  : nullptr;
+    const auto* material =
+        ground
+            ? static_cast<const CQexCollisionMaterialParams*>(ground->GetAs(&CQexCollisionMaterialParams::s_ClassInfo))
+            : nullptr;
     if (!material)
         return;
     const bool female = IsFemale();
@@ -460,8 +481,8 @@ CAnimObject* CGameOidAIHuman::_makeVisual()
         archetype = mode->GetFemaleEnemyAnimObjectArchetype();
         sounds = mode->GetFemaleEnemySounds();
     }
-    auto* figure = archetype ? static_cast<CAnimObjectArchetype*>(static_cast<CNamedObject*>(archetype)->GetAs(
-                                   &CAnimObjectArchetype::s_ClassInfo))
+    auto* figure = archetype ? static_cast<CAnimObjectArchetype*>(
+                                   static_cast<CNamedObject*>(archetype)->GetAs(&CAnimObjectArchetype::s_ClassInfo))
                              : nullptr;
     if (!figure)
         return CGameOidProp::_makeVisual();

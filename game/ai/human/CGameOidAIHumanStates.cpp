@@ -18,22 +18,62 @@ using H = CGameOidAIHuman;
 
 // Update, enter and leave per state; 0-7 keep the prop's meaning.
 const H::HumanTick H::sHumanStateHandlers[kHumanStateCount] = {
-    &H::OnIdle,    &H::OnNothing,     &H::OnNothing,         &H::OnNothing,
-    &H::OnNothing, &H::OnNothing,     &H::OnNothing,         &H::OnNothing,
-    &H::OnMoving,  &H::OnNothing,     &H::OnNothing,         &H::OnNothing,
-    &H::OnNothing, &H::OnAim,         &H::OnFire,            &H::OnMelee,
-    &H::OnDodge,   &H::OnReload,      &H::OnSimpleTimed,     &H::OnDistraction,
-    &H::OnCower,   &H::OnPlantBomb,   &H::OnNothing,         &H::OnNothing,
-    &H::OnNothing, &H::OnTransitionFromInteract, &H::OnZombieTransition,
+    &H::OnIdle,
+    &H::OnNothing,
+    &H::OnNothing,
+    &H::OnNothing,
+    &H::OnNothing,
+    &H::OnNothing,
+    &H::OnNothing,
+    &H::OnNothing,
+    &H::OnMoving,
+    &H::OnNothing,
+    &H::OnNothing,
+    &H::OnNothing,
+    &H::OnNothing,
+    &H::OnAim,
+    &H::OnFire,
+    &H::OnMelee,
+    &H::OnDodge,
+    &H::OnReload,
+    &H::OnSimpleTimed,
+    &H::OnDistraction,
+    &H::OnCower,
+    &H::OnPlantBomb,
+    &H::OnNothing,
+    &H::OnNothing,
+    &H::OnNothing,
+    &H::OnTransitionFromInteract,
+    &H::OnZombieTransition,
 };
 const H::HumanTransition H::sHumanEnteringStateHandlers[kHumanStateCount] = {
-    &H::OnIdleEnter,       &H::OnThrownEnter,    &H::OnThrownEnter,     &H::OnPKHoverEnter,
-    &H::OnPKHoverEnter,    &H::OnCarriedEnter,   &H::OnPropEnter,       &H::OnPropEnter,
-    &H::OnMovingEnter,     &H::OnNothingEnter,   &H::OnZappedEnter,     &H::OnNothingEnter,
-    &H::OnStunnedEnter,    &H::OnAimEnter,       &H::OnFireEnter,       &H::OnMeleeEnter,
-    &H::OnDodgeEnter,      &H::OnReloadEnter,    &H::OnSimpleTimedEnter, &H::OnDistractionEnter,
-    &H::OnCowerEnter,      &H::OnPlantBombEnter, &H::OnNothingEnter,    &H::OnNothingEnter,
-    &H::OnNothingEnter,    &H::OnTransitionFromInteractEnter, &H::OnZombieTransitionEnter,
+    &H::OnIdleEnter,
+    &H::OnThrownEnter,
+    &H::OnThrownRemoteEnter,
+    &H::OnPKHoverEnter,
+    &H::OnPKHoverEnter,
+    &H::OnCarriedEnter,
+    &H::OnPropEnter,
+    &H::OnPropEnter,
+    &H::OnMovingEnter,
+    &H::OnNothingEnter,
+    &H::OnZappedEnter,
+    &H::OnNothingEnter,
+    &H::OnStunnedEnter,
+    &H::OnAimEnter,
+    &H::OnFireEnter,
+    &H::OnMeleeEnter,
+    &H::OnDodgeEnter,
+    &H::OnReloadEnter,
+    &H::OnSimpleTimedEnter,
+    &H::OnDistractionEnter,
+    &H::OnCowerEnter,
+    &H::OnPlantBombEnter,
+    &H::OnNothingEnter,
+    &H::OnNothingEnter,
+    &H::OnNothingEnter,
+    &H::OnTransitionFromInteractEnter,
+    &H::OnZombieTransitionEnter,
 };
 const H::HumanTransition H::sHumanLeavingStateHandlers[kHumanStateCount] = {
     &H::OnNothingLeave, &H::OnNothingLeave, &H::OnNothingLeave, &H::OnNothingLeave, &H::OnNothingLeave,
@@ -367,6 +407,11 @@ void CGameOidAIHuman::OnSimpleTimed(float)
 void CGameOidAIHuman::OnThrownEnter()
 {
     _setFlag(2, kFlag3SceneryContact, false);
+    OnThrownRemoteEnter();
+}
+
+void CGameOidAIHuman::OnThrownRemoteEnter()
+{
     if (!IsDead())
         SetAnimation("Thrown", false, kStateBlend);
     CGameOidProp::_onEnterState();

@@ -27,9 +27,9 @@
 #include "game/player/zeth/CGameOidZeth.h"
 #include "game/props/CInteractable.h"
 #include "game/props/CParamBlockProp.h"
+#include "game/weapons/CWeapon.h"
 #include "game/world/CParamBlockWorld.h"
 #include "game/world/CQexCollisionMaterialParams.h"
-#include "game/weapons/CWeapon.h"
 #include "tests/framework/physics/PhysicsTestSupport.h"
 #include "tests/framework/sound/SoundTestSupport.h"
 #include "tests/framework/visual/VisualTestSupport.h"
@@ -88,8 +88,8 @@ struct SStatesSoundOn
     SStatesSoundOn()
     {
         SoundManager::SetForcedQuiet(false);
-        mpSound.reset(
-            QorvTest::MakeSingleArchetype("Yell", SoundManager::kCategorySFX, CSoundArchetype::kSoundTypeFireAndForget));
+        mpSound.reset(QorvTest::MakeSingleArchetype("Yell", SoundManager::kCategorySFX,
+                                                    CSoundArchetype::kSoundTypeFireAndForget));
         mbStarted = QorvTest::StartSoundWithTestBank(mDisc) >= 0;
     }
     ~SStatesSoundOn()

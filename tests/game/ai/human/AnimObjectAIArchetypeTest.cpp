@@ -79,7 +79,7 @@ TEST_F(AnimObjectAIArchetypeTest, LabelsRegisterTheirNamesInOrderWithDeath2First
                                                                     .Asset("Interact Transition", kAIAnimFirstId)
                                                                     .Bool("Enable Rag Doll", 1));
     ASSERT_NE(nullptr, archetype);
-    const std::vector<std::string> expected = {"idle", "death2", "death", "pk_target_partial", "InteractTransition1",
+    const std::vector<std::string> expected = {"idle",   "death2", "death", "pk_target_partial", "InteractTransition1",
                                                "RagDoll"};
     EXPECT_EQ(expected, Names(*archetype));
     EXPECT_TRUE(archetype->IsStateAnim(1));
@@ -90,8 +90,7 @@ TEST_F(AnimObjectAIArchetypeTest, LabelsRegisterTheirNamesInOrderWithDeath2First
 
     // A record that omits a label registers nothing under its name; the
     // rag-doll flag is class-wide and stays.
-    CAnimObjectAIArchetype* next =
-        Read(0x7A1000000102ull, PropertyListBuilder().Asset("Run Anim", kAIAnimFirstId));
+    CAnimObjectAIArchetype* next = Read(0x7A1000000102ull, PropertyListBuilder().Asset("Run Anim", kAIAnimFirstId));
     ASSERT_NE(nullptr, next);
     const std::vector<std::string> nextNames = {"run", "RagDoll"};
     EXPECT_EQ(nextNames, Names(*next));
