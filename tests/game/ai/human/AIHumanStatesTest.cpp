@@ -635,4 +635,27 @@ TEST_F(AIHumanStatesTest, InteractionsTakeTheSpotAndPlayTheTypesAnimation)
     EXPECT_EQ(CGameOidProp::kMotionAtRest, human->GetMotionScheme());
 }
 
+// A surprise lasts the AI block's "Surprise Time" and may not be left; a
+// timed special animation ends in Idle after its time.
+TEST_F(AIHumanStatesTest, SurpriseAndSpecialAnimationsRunTheirTimes)
+{
+    mAI.mfSurpriseTime = 0.5f;
+    StatesProbeHuman* human = MakeHuman();
+    human->AIDesireSurprise(1.25f);
+    EXPECT_EQ(H::kStateSimpleTimed, human->GetState());
+    EXPECT_EQ(H::kTimedSurprise, human->GetSimpleTimedSubState());
+    EXPECT_EQ(500u, human->GetSimpleTimedLength());
+    EXPECT_EQ(H::kCannotLeave, human->GetSimpleTimedLeaveRule());
+    EXPECT_FLOAT_EQ(1.25f, human->GetTargetFacingYaw());
+    Tick(human, 0.5f);
+    EXPECT_EQ(CGameOidProp::kStateIdle, human->GetState());
+
+    human->AIDesireSpecialAnim(0.2f, true);
+    EXPECT_EQ(H::kDurationTimed, human->GetSimpleTimedDuration());
+    Tick(human, 0.1f);
+    EXPECT_EQ(H::kStateSimpleTimed, human->GetState());
+    Tick(human, 0.1f);
+    EXPECT_EQ(CGameOidProp::kStateIdle, human->GetState());
+}
+
 } // namespace
