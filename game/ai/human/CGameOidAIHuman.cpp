@@ -397,6 +397,8 @@ void CGameOidAIHuman::SetZombieAnimObjects(const CAnimObjectArchetype* male, con
 
 void CGameOidAIHuman::GlobalUpdate(float dt)
 {
+    // Traced: the main game mode's phase order is checked by its calls.
+    Qorv::CallTrace::Record("CGameOidAIHuman::GlobalUpdate");
     const CParamBlockWorld* world = CParamBlockWorld::spInstance;
     if (!world)
         return;

@@ -237,31 +237,6 @@ public:
     // Runs off for 0.6 s along the way from the point to the human, turned by
     // up to a radian either way (a timed move as its custom behaviour).
     void MoveAwayFrom(const Qorv::Vector3& point);
-    // Least requests until the human's states come: they keep the wanted
-    // yaw, speed and moving sub-state and say so in the call trace.
-    void AIDesireIdle(float yaw)
-    {
-        SetTargetYaw(yaw);
-        SetTargetSpeed(0.0f);
-        Qorv::CallTrace::Record("CGameOidAIHuman::AIDesireIdle");
-    }
-    void AIDesireIdleAltAnim(float yaw)
-    {
-        SetTargetYaw(yaw);
-        SetTargetSpeed(0.0f);
-        Qorv::CallTrace::Record("CGameOidAIHuman::AIDesireIdleAltAnim");
-    }
-    void AIDesireMove(int subState, float yaw)
-    {
-        SetTargetYaw(yaw);
-        SetMovingSubState(subState);
-        Qorv::CallTrace::Record("CGameOidAIHuman::AIDesireMove", subState);
-    }
-    void AIDesireSpecialAnim(float seconds, bool timed)
-    {
-        SetTargetSpeed(0.0f);
-        Qorv::CallTrace::Record("CGameOidAIHuman::AIDesireSpecialAnim", static_cast<int>(seconds * 1000.0f), timed);
-    }
 
     // The size of the alien's collision sphere while it wears this human, as
     // a factor; humans are the alien's size until they differ.
