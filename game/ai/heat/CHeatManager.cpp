@@ -277,13 +277,7 @@ void CHeatManager::NoteAvatarSeen()
 void CHeatManager::_sendSeenEvent(const EventDefinition& definition)
 {
     Qorv::Event event;
-    event.mpSender = static_cast<CGameObject*>(this);
-    const char* callback = nullptr;
-    Qorv::SendEvent(MakeEventID(definition), event, &callback);
-    if (!callback)
-        return;
-    const CScriptCallSeam::SArg arg = CScriptCallSeam::SArg::Object(this);
-    CScriptCallSeam::Call(callback, &arg, 1);
+    SendEventToScript(definition, event);
 }
 
 // ---- properties ----
