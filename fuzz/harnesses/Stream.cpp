@@ -394,6 +394,19 @@ std::vector<SSeed> StreamSeeds()
     voices.AddObject(102, "CParamBlockHumanSounds", "SoldierSounds")
         .List("CParamBlockHumanSounds", Qorv::Tools::PropertyListBuilder().Instance("Melee Sound Arch", 100));
     seeds.push_back({"object-CParamBlockHumanSounds", WithControl(kFile, voices.Build())});
+    // AI animation archetypes: types listed twice, a transition type, the rag
+    // doll, an animation naming no asset and a misspelt label.
+    Qorv::Tools::StreamWriter humanAnims;
+    humanAnims.AddObject(110, "CAnimObjectAIArchetype", "HumanAnims")
+        .List("CAnimObjectAIArchetype", Qorv::Tools::PropertyListBuilder()
+                                            .Asset("Idle Anim", 0x7A10000000FFull)
+                                            .Asset("Surprise Anim 2", 0x7A10000000FEull)
+                                            .Int("Interactable Type 1", 3)
+                                            .Int("Interactable Type 2", 3)
+                                            .Int("Interactable Transition 5 Type", 3)
+                                            .Bool("Enable Rag Doll", 1));
+    humanAnims.AddObject(111, "CAnimObjectAIArchetype", "PlainAnims");
+    seeds.push_back({"object-CAnimObjectAIArchetype", WithControl(kFile, humanAnims.Build())});
     voices.AddObject(103, "CParamBlockBehavior_Random", "Maybe")
         .List("CParamBlockBehavior_Random",
               Qorv::Tools::PropertyListBuilder().Float("Choice 1 Chance", 0.3f).Instance("Choice 1", 100));

@@ -10,6 +10,7 @@
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/object/ObjectReference.h"
 #include "game/ai/CGameOidAIMech.h"
+#include "game/ai/CParamBlockAIHuman.h"
 #include "game/ai/CParamBlockAIMech.h"
 #include "game/ai/CParamBlockAISounds.h"
 #include "game/ai/CParamBlockAI_Base.h"
@@ -71,6 +72,20 @@ uint32_t CAIArchetype::_onLink()
     if (!mpAIParams)
     {
         Qorv::Log::Warning("AI", "\"%s\": no \"Param Block AI Name\"", GetName());
+        return kAIArchetypeLinkFailed;
+    }
+    // Every actor it makes is a human at heart and reads both without a test.
+    if (!mpAIParams->GetAs(&CParamBlockAIHuman::s_ClassInfo))
+    {
+        Qorv::Log::Warning("AI", "\"%s\": \"Param Block AI Name\" names \"%s\", which is no %s", GetName(),
+                           mpAIParams->GetDebugName(), CParamBlockAIHuman::s_ClassInfo.GetName());
+        return kAIArchetypeLinkFailed;
+    }
+    if (!ObjectReferenceAs<CAnimObjectArchetype>(mpVisualArchetype))
+    {
+        Qorv::Log::Warning("AI", "\"%s\": \"Anim Object Archetype Name\" names \"%s\", which is no %s", GetName(),
+                           mpVisualArchetype ? static_cast<CGameObject*>(mpVisualArchetype)->GetDebugName() : "nothing",
+                           CAnimObjectArchetype::s_ClassInfo.GetName());
         return kAIArchetypeLinkFailed;
     }
     if (!mpBehaviorParams)

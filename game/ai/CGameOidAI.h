@@ -72,9 +72,16 @@ public:
     };
     enum EMovingSubState : int32_t
     {
+        kMovingWalk0 = 0,
         kMovingWalk = 1,
+        kMovingRun = 2,
+        kMovingRun2 = 3,
+        kMovingBackup = 4, // moves backwards, facing the given yaw
         kMovingRunFear = 5,
-        kMovingNone = 9,
+        kMovingInvestigate = 6,
+        kMovingSwim = 7,
+        kMovingCrawl = 8,
+        kMovingNone = 9, // and from here on, a subclass's own
     };
     enum : int32_t
     {

@@ -303,6 +303,8 @@ public:
     void SetTargetSpeed(float speed) { mfTargetSpeed = speed; }
     float GetFacingYaw() const { return mfFacingYaw; }
     float GetTargetFacingYaw() const { return mfTargetFacingYaw; } // the heading it is turning to
+    float GetTargetMovementYaw() const { return mfTargetMovementYaw; }
+    float GetTargetSpeed() const { return mfTargetSpeed; }
     float GetMovementYaw() const { return mfMovementYaw; }
     float GetSpeed() const { return mfSpeed; }
     float GetSettleMeasure() const { return mfSettleMeasure; }

@@ -1,11 +1,31 @@
 #include "game/ai/human/CGameOidAIHuman.h"
 
+#include <cmath>
+
 #include "engine/collision/maths/MathUtil.h"
 #include "engine/core/math/Quat.h"
+#include "engine/core/math/Scalar.h"
 #include "engine/core/system/CallTrace.h"
 #include "framework/anim/CAnimObject.h"
+#include "framework/anim/CAnimObjectSubHelper.h"
+#include "framework/event/CScriptCallSeam.h"
+#include "framework/hooks/CGameTimer.h"
+#include "framework/object/CObjectArchetype.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/object/PlaceableClass.h"
+#include "game/ai/heat/CHeatManager.h"
+#include "game/ai/CParamBlockAIHuman.h"
+#include "game/ai/behaviors/B_Flee.h"
+#include "game/ai/behaviors/B_Investigate.h"
+#include "game/missions/CInventoryManager.h"
+#include "game/missions/CMissionManager.h"
+#include "game/player/zeth/CGameOidZeth.h"
+#include "game/props/CGameOidBomb.h"
+#include "game/props/CParamBlockProp.h"
+#include "game/props/CPropArchetype.h"
+#include "game/weapons/CParamBlockWeapon.h"
+#include "game/weapons/CWeaponGenericGun.h"
+#include "game/world/CParamBlockWorld.h"
 #include "platform/Log.h"
 
 QORV_DEFINE_RUNTIME_CLASS(CGameOidAIHuman)
@@ -18,9 +38,260 @@ const CAnimObjectArchetype* CGameOidAIHuman::spZombieAnimObjects[2] = {};
 const CParamBlockStunAndDamage* CGameOidAIHuman::spZombieExplode = nullptr;
 const CMeshArchetype* CGameOidAIHuman::spBodysnatchAlertMesh = nullptr;
 
+float CGameOidAIHuman::sfRadioactiveZombieTimeParameter = 0.0f;
+uint8_t CGameOidAIHuman::sauRadioactiveZombieColor[4] = {0, 0, 0, 255};
+uint32_t CGameOidAIHuman::suGameOidHumanAICount = 0;
+const int CGameOidAIHuman::kPKHoverEffectBoneNums[4] = {210, 211, 220, 221};
+
+namespace {
+
+constexpr unsigned int kUnlockableZombies = 18;
+
+} // namespace
+
 CGameOidAIHuman::CGameOidAIHuman()
 {
     SetGameOidType(kTagAIHuman);
+    const uint32_t longAgo = CGameTimer::GetMilliseconds() - kLongAgoMs;
+    muMeleeStart = muReloadStart = muAimStart = muShotStart = muDodgeStart = longAgo;
+    muDamageImmunityStart = muLastVoiceTime = muTimedStart = muLastContagionTime = muCrawlStart = longAgo;
+    ++suGameOidHumanAICount;
+}
+
+CGameOidAIHuman::~CGameOidAIHuman()
+{
+    delete mpSubAnim;
+    mpSubAnim = nullptr;
+    _releaseDeepProbe();
+    --suGameOidHumanAICount;
+}
+
+// ---- blocks ----
+
+void CGameOidAIHuman::SetAIParameterBlock(const CParamBlockAI_Base* block)
+{
+    CGameOidAI::SetAIParameterBlock(block);
+    mpHumanParams = block ? static_cast<const CParamBlockAIHuman*>(
+                                const_cast<CParamBlockAI_Base*>(block)->GetAs(&CParamBlockAIHuman::s_ClassInfo))
+                          : nullptr;
+    const CParamBlockAIHuman* h = mpHumanParams;
+    if (!h)
+        return;
+    muShotLength = CGameTimer::SecondsToMilliseconds(h->mfFiringFrameDelay);
+    muReloadLength = CGameTimer::SecondsToMilliseconds(h->mfReloadTime);
+    muMeleeTime = CGameTimer::SecondsToMilliseconds(h->mfMeleeTime);
+    muCrawlTime = CGameTimer::SecondsToMilliseconds(h->mfCrawlTime);
+    muContagionInterval = kContagionIntervalMs;
+    mfMaxBrainHealth = h->mfBrainHealth;
+    mfBrainHealth = mfMaxBrainHealth;
+    mpOverrideHypnosisBehavior = static_cast<CParamBlockBehavior*>(h->mpOverrideHypnosisBehavior);
+}
+
+void CGameOidAIHuman::SetAISoundsParamBlock(const CParamBlockAISounds* block)
+{
+    mpHumanSounds = block ? static_cast<const CParamBlockHumanSounds*>(
+                                const_cast<CParamBlockAISounds*>(block)->GetAs(&CParamBlockHumanSounds::s_ClassInfo))
+                          : nullptr;
+}
+
+// ---- life cycle ----
+
+uint32_t CGameOidAIHuman::_onInit()
+{
+    // A human never explodes as a prop does.
+    if (mpParamBlock)
+        const_cast<CParamBlockProp*>(mpParamBlock)->muFlagsA &= ~CParamBlockProp::kExplodesOnDeath;
+    const uint32_t result = CGameOidAI::_onInit();
+    if (result != 0)
+        return result;
+    if (mpMesh)
+    {
+        _initAnims(mpMesh);
+        delete mpSubAnim;
+        mpSubAnim = new CAnimObjectSubHelper(mpMesh);
+        _setFlag(3, kFlag4CanSwim, mpMesh->HasAnimOfName("swim"));
+    }
+    const CParamBlockAIHuman* h = mpHumanParams;
+    if (h && h->mpWeaponParams)
+        _initWeapon();
+    if (h && h->mpBombArchetype)
+        _initBomb();
+    muDamageImmunityWindow = kDamageImmunityMs;
+    if (h)
+    {
+        mfProbeDrainRate = h->mfMindBulletDeathRunTime > 0.0f ? h->mfBrainHealth / h->mfMindBulletDeathRunTime : 0.0f;
+        mbFemale = h->mbFemale;
+        _setFlag(2, kFlag3Female, h->mbFemale);
+    }
+    if (mpMesh)
+        mpMesh->mpListener = this;
+    if (CInventoryManager::Instance()->IsUnlockableSelected(kUnlockableZombies) && CanZombify() &&
+        !CMissionManager::IsInAMission())
+        TransformToZombie(false);
+    return 0;
+}
+
+void CGameOidAIHuman::_initWeapon()
+{
+    const CParamBlockAIHuman* h = mpHumanParams;
+    auto* params = static_cast<const CParamBlockWeapon*>(
+        static_cast<CNamedObject*>(h->mpWeaponParams)->GetAs(&CParamBlockWeapon::s_ClassInfo));
+    if (!params)
+    {
+        Qorv::Log::Warning("AIHuman", "%s: \"Weapon Params\" names no weapon block", GetName());
+        return;
+    }
+    auto* gun = new CWeaponGenericGun();
+    if (!gun->Initialize(this, params, false))
+    {
+        delete gun;
+        Qorv::Log::Warning("AIHuman", "%s: its weapon did not initialise", GetName());
+        return;
+    }
+    SetWeapon(gun);
+    const float toRadians = Qorv::kPi / 180.0f;
+    const Qorv::Vector3& deg = h->mWeaponAttachmentRotation;
+    const Qorv::Vector3 rotation(deg.x * toRadians, deg.y * toRadians, deg.z * toRadians);
+    if (!mpMesh || !gun->AttachToBone(mpMesh, kWeaponBone, h->mWeaponAttachmentOffset, rotation))
+        gun->SetOffset(h->mWeaponAttachmentOffset);
+}
+
+void CGameOidAIHuman::_initBomb()
+{
+    auto* archetype = static_cast<CObjectArchetype*>(
+        static_cast<CNamedObject*>(mpHumanParams->mpBombArchetype)->GetAs(&CObjectArchetype::s_ClassInfo));
+    CGameObject* made = archetype ? archetype->MakeObject() : nullptr;
+    auto* bomb = made ? static_cast<CGameOidBomb*>(made->GetAs(&CGameOidBomb::s_ClassInfo)) : nullptr;
+    if (!bomb)
+    {
+        if (made)
+            CGameObject::DestroyObject(made);
+        Qorv::Log::Warning("AIHuman", "%s: \"Bomb Archetype\" makes no bomb", GetName());
+        return;
+    }
+    mpBomb = bomb;
+    bomb->Enable();
+    if (mpMesh)
+        bomb->AttachToBone(mpMesh, kWeaponBone);
+    const CScriptCallSeam::SArg args[] = {
+        CScriptCallSeam::SArg::Object(static_cast<CGameObject*>(this)),
+        CScriptCallSeam::SArg::Object(static_cast<CGameObject*>(bomb)),
+        CScriptCallSeam::SArg::String(GetType()),
+    };
+    CScriptCallSeam::Call("GBL_OnPropCarrierSpawned", args, 3);
+}
+
+void CGameOidAIHuman::_onEnable()
+{
+    CGameOidAI::_onEnable();
+    if (mpBomb && GetWeapon())
+        GetWeapon()->SwitchFrom(true);
+    _setFlag(2, kFlag3RagDollOnEnable, false);
+}
+
+void CGameOidAIHuman::_onDisable()
+{
+    CGameOidAI::_onDisable();
+}
+
+void CGameOidAIHuman::_despawn()
+{
+    if (mpSnatcher)
+    {
+        mpSnatcher->ReleaseBodySnatch();
+        mpSnatcher = nullptr;
+    }
+    if (miMovingSubState == kMovingRunFear && mpHumanParams)
+        if (CHeatManager* heat = CHeatManager::Instance())
+            heat->AddHeat(mpHumanParams->mfHeatAddDespawnWhileFleeing);
+    if (mpBomb)
+    {
+        mpBomb->Despawn(true);
+        mpBomb = nullptr;
+    }
+    _releaseDeepProbe();
+}
+
+// ---- updates ----
+
+void CGameOidAIHuman::PreCollideUpdate(float dt)
+{
+    CGameOidAI::PreCollideUpdate(dt);
+    if (!IsEnabled())
+        return;
+    if (mpBomb && mpBomb->IsEnabled())
+        mpBomb->UpdatePosition(dt);
+    _updateWater();
+    if (mauFlags[2] & kFlag3ZombieRequested)
+    {
+        if (!IsDead() && miState != kStateFadeOut && mpMesh)
+        {
+            ChangeState(kStateZombieTransition);
+            const CScriptCallSeam::SArg args[] = {CScriptCallSeam::SArg::Object(static_cast<CGameObject*>(this))};
+            CScriptCallSeam::Call((mauFlags[2] & kFlag3ZombieByGun) ? "GBL_OnZombieProjectileTransform"
+                                                                    : "GBL_OnZombieMeleeTransform",
+                                  args, 1);
+        }
+        _setFlag(2, kFlag3ZombieRequested, false);
+    }
+    UpdateBrainDrain(dt);
+}
+
+void CGameOidAIHuman::_updateWater()
+{
+    const bool inWater = mGroundState.IsUnderWater() && mGroundState.mfWaterHeight > mPosition.y;
+    if (inWater == IsInWater())
+        return;
+    _setFlag(1, kFlag2InWater, inWater);
+    if (inWater)
+        _onEnterWater();
+    else
+        _onLeaveWater();
+}
+
+void CGameOidAIHuman::PostCollideUpdate(float dt)
+{
+    CGameOidAI::PostCollideUpdate(dt);
+}
+
+void CGameOidAIHuman::UpdateAIState()
+{
+    const int previous = GetCurrentBehavior();
+    CGameOidAI::UpdateAIState();
+    const int now = GetCurrentBehavior();
+    if (previous == kBehaviorFlee && now != kBehaviorFlee && now != kBehaviorCustom && now != kBehaviorHypnotized)
+        AIDesireCowerLookaround();
+}
+
+void CGameOidAIHuman::SeeObject(CGameOid* object, EInterestingObjectType type, float distSquared,
+                                EFocusObjectPriority priority)
+{
+    CGameOidAI::SeeObject(object, type, distSquared, priority);
+    const CParamBlockWorld* world = CParamBlockWorld::spInstance;
+    if (!object || !world)
+        return;
+    Qorv::Vector3 at;
+    object->GetProvidedPos(at);
+    if (type == kInterestDeadBody)
+        SeeObjectInstantaneous(at, world->mfDeadBodyFear, false, nullptr, 1.0f, false);
+    else if (type == kInterestFrightenedActor)
+        SeeObjectInstantaneous(at, world->mfFleeingNPCFear, false, nullptr, 1.0f, false);
+}
+
+void CGameOidAIHuman::WonBrainBattle()
+{
+    Qorv::CallTrace::Record("CGameOidAIHuman::WonBrainBattle");
+    _playHumanSound(CParamBlockHumanSounds::kBrainBattleZethLost);
+}
+
+B_Base* CGameOidAIHuman::_createInvestigateBehavior()
+{
+    return new B_Investigate();
+}
+
+B_Base* CGameOidAIHuman::_createFleeBehavior()
+{
+    return new B_Flee();
 }
 
 void* CGameOidAIHuman::GetAs(const void* classInfo)
@@ -124,7 +395,24 @@ void CGameOidAIHuman::SetZombieAnimObjects(const CAnimObjectArchetype* male, con
     spZombieAnimObjects[1] = female ? female : male;
 }
 
-void CGameOidAIHuman::GlobalUpdate(float)
+void CGameOidAIHuman::GlobalUpdate(float dt)
 {
+    // Traced: the main game mode's phase order is checked by its calls.
     Qorv::CallTrace::Record("CGameOidAIHuman::GlobalUpdate");
+    const CParamBlockWorld* world = CParamBlockWorld::spInstance;
+    if (!world)
+        return;
+    const float cycle = world->mfRadioactiveCycleTime;
+    float t = sfRadioactiveZombieTimeParameter + dt;
+    if (t > cycle)
+        t -= cycle;
+    sfRadioactiveZombieTimeParameter = t;
+    // A cycle of 0 would divide by zero: the colour then stays at its base.
+    const float a = cycle > 0.0f ? 0.5f + 0.5f * std::sin(2.0f * Qorv::kPi * t / cycle) : 0.0f;
+    const Qorv::Color& base = world->mBaseRadioactiveZombieColor;
+    const Qorv::Color& control = world->mZombieColorControl;
+    const uint8_t from[4] = {base.r, base.g, base.b, base.a};
+    const uint8_t to[4] = {control.r, control.g, control.b, control.a};
+    for (int i = 0; i < 4; ++i)
+        sauRadioactiveZombieColor[i] = static_cast<uint8_t>((1.0f - a) * from[i] + a * to[i]);
 }

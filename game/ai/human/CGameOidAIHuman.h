@@ -1,16 +1,35 @@
 #pragma once
 // The AI human: a prop tagged 'AIHU' with the AI actor's part, made by an AI
-// archetype (CAIArchetype) from its prop block and figure. For now it only
-// stands where it is placed, as any idle prop does, and answers what the
+// archetype (CAIArchetype) from its prop block, AI human block and figure.
+// A table-driven machine of 27 states runs it; behaviours steer it only
+// through the AIDesire* requests, which the current state may refuse
+// (CanDesireChangeState). Moving follows the moving sub-state (walk, run,
+// back up, run in fear, investigate, swim, crawl) at the block's rates and
+// strides; idling plays ambient moves; voice lines keep to their delays and
+// chances, footsteps to the ground's material. It also answers what the
 // alien's powers ask of it: its brain (hypnosis, extraction, the brain battle
 // it may win) and the body snatch, which takes its figure over while it lies
 // disabled and gives it back with the alien's damage or death. Also the zombie
 // set-up that the world parameter block hands over at link, kept for all humans.
-#include "engine/core/system/CallTrace.h"
-#include "game/ai/CGameOidAI.h"
+//
+// Time stamps are game-timer milliseconds compared by unsigned difference;
+// they start 2^31 ms in the past, so they read as long expired.
+#include <cstdint>
 
+#include "engine/core/system/CallTrace.h"
+#include "framework/anim/CAnimEventListener.h"
+#include "game/ai/CGameOidAI.h"
+#include "game/ai/CParamBlockHumanSounds.h"
+
+class B_Base;
 class CAnimObject;
 class CAnimObjectArchetype;
+class CAnimObjectAIArchetype;
+class CAnimObjectSubHelper;
+class CGameOidBomb;
+class CInteractable;
+class CParamBlockAIHuman;
+class CParamBlockAISounds;
 class CGameOidAvatar;
 class CGameOidZeth;
 class CMeshArchetype;
@@ -24,48 +43,200 @@ namespace Qorv {
 struct Vector3;
 }
 
-class CGameOidAIHuman : public CGameOidAI
+class CGameOidAIHuman : public CGameOidAI, public CAnimEventListener
 {
 public:
     static constexpr float kBrainHealth = 100.0f;
     static constexpr float kBodySnatchDecayRate = 1.0f; // health per second, before the alien's ratio
-    static constexpr float kIdleAmbientDelay = 5.0f;    // seconds
+    static constexpr int kWeaponBone = 221;
+    static constexpr uint32_t kDamageImmunityMs = 500;
+    static constexpr uint32_t kContagionIntervalMs = 2000;
+    static constexpr uint32_t kAimBeforeShotMs = 200; // longer in Aim: Fire shoots at once
+
+    // The human's states after the prop's eight and the AI's Moving (8).
+    enum EHumanState : int32_t
+    {
+        kStateDying = 9,
+        kStateZapped = 10,
+        kStateBodySnatchTransIn = 11,
+        kStateStunned = 12,
+        kStateAim = 13,
+        kStateFire = 14,
+        kStateMelee = 15,
+        kStateDodge = 16,
+        kStateReload = 17,
+        kStateSimpleTimed = 18,
+        kStateDistraction = 19,
+        kStateCower = 20,
+        kStatePlantBomb = 21,
+        kStateThrownRagDoll = 22,
+        kStateHoverRagDoll = 23,
+        kStateInteract = 24,
+        kStateTransitionFromInteract = 25,
+        kStateZombieTransition = 26,
+        kHumanStateCount = 27,
+    };
+    // What a timed state is for.
+    enum ESimpleTimedSubState : int32_t
+    {
+        kTimedCower = 0,
+        kTimedSurprise = 1,
+        kTimedDistracted = 2,
+        kTimedCowerLookaround = 3,
+        kTimedStunRecovery = 4,
+        kTimedThrownRecovery = 6,
+        kTimedIdleVariation = 7,
+        kTimedSpecialAnim = 8,
+        kTimedTaunt = 9,
+        kTimedHypnosisStun = 10,
+        kTimedNone = 11,
+    };
+    enum ESimpleTimedDuration : int32_t
+    {
+        kDurationStretched = 0,     // the given time, the animation stretched to it
+        kDurationTimed = 1,         // the given time, the animation at its own speed
+        kDurationUntilDesire = 2,   // until a behaviour asks for another state
+        kDurationUntilAnimDone = 3, // until the animation ends
+    };
+    enum ECanLeaveSimpleTimedState : int32_t
+    {
+        kCannotLeave = 0,
+        kCanLeave = 1,
+    };
+    using EHumanSounds = CParamBlockHumanSounds::EVoice;
+
+    // Flag byte 1.
+    enum : uint8_t
+    {
+        kFlag1BrainPopPending = 0x01,
+        kFlag1SnatchDrained = 0x02,
+        kFlag1ZapRefreshed = 0x04,
+        kFlag1Incapacitated = 0x08,
+        kFlag1DodgeLeft = 0x20,
+        kFlag1KnockedDown = 0x80,
+    };
+    // Flag byte 2.
+    enum : uint8_t
+    {
+        kFlag2InWater = 0x01,
+        kFlag2Abducted = 0x02,
+        kFlag2DodgeRecovering = 0x04,
+        kFlag2MeleeHitResolved = 0x08,
+        kFlag2ShotFired = 0x10,
+        kFlag2Disintegrating = 0x20,
+        kFlag2BrainExtracted = 0x40,
+        kFlag2DeepProbed = 0x80,
+    };
+    // Flag byte 3.
+    enum : uint8_t
+    {
+        kFlag3ZombieByGun = 0x01,
+        kFlag3ZombieRequested = 0x02,
+        kFlag3RagDollCollided = 0x04,
+        kFlag3SceneryContact = 0x08,
+        kFlag3Female = 0x10,
+        kFlag3RagDollOnEnable = 0x20,
+        kFlag3RagDollDrives = 0x40,
+    };
+    // Flag byte 4.
+    enum : uint8_t
+    {
+        kFlag4CollisionRefilter = 0x40,
+        kFlag4CanSwim = 0x80,
+    };
 
     CGameOidAIHuman();
     QORV_RUNTIME_CLASS(CGameOidAIHuman)
 
-    // Stands where it is.
-    void AIDesireIdle() { SetTargetSpeed(0.0f); }
+    // ---- blocks ----
+    // The AI block, seen as a human block (null when it is not one), and the
+    // timings taken from it.
+    void SetAIParameterBlock(const CParamBlockAI_Base* block) override;
+    // Null when the block is no human voice-line block: the human is silent.
+    void SetAISoundsParamBlock(const CParamBlockAISounds* block) override;
+    const CParamBlockAIHuman* GetHumanParams() const { return mpHumanParams; }
+    const CParamBlockHumanSounds* GetHumanSounds() const { return mpHumanSounds; }
+
+    // ---- desires: each dropped while the state may not change ----
+    // Idle (0), Aim (13), Reload (17), Distraction (19), Interact (24); a timed
+    // state that may be left; Moving unless crawling.
+    virtual bool CanDesireChangeState();
+    void AIDesireIdle();
+    void AIDesireIdle(float yaw);
+    void AIDesireMove(int subState, float yaw);
+    void AIDesireIdleAltAnim(float yaw);
+    void AIDesireCower();
+    void AIDesireCowerLookaround();
+    void AIDesireAim(float yaw);
+    // Fire, or Reload when the weapon needs it; in Fire it keeps aiming.
+    void AIDesireRangeAttack(float yaw, float aimPitch, float aimDistance);
+    // In Melee it still turns.
+    void AIDesireMeleeAttack(float yaw);
+    void AIDesireDodge(bool left, float yaw);
+    void AIDesireSurprise(float yaw);
+    void AIDesireTaunt(float yaw);
+    void AIDesireDistraction(unsigned int depth, float radius);
+    void AIDesirePlaceBomb();
+    void AIDesireSpecialAnim(float time, bool timed);
+    // Takes the spot: teleports there and plays the archetype's animation for its type.
+    void AIDesireInteract(CInteractable* spot);
+    void AIDesireTransitionFromInteraction(int type);
+    // A timed state (18) with its purpose, animation, length and leave rule.
+    void ChangeStateSimpleTimed(ESimpleTimedSubState subState, const char* animation, float time,
+                                ESimpleTimedDuration kind, ECanLeaveSimpleTimedState canLeave);
+    ESimpleTimedSubState GetSimpleTimedSubState() const { return meTimedSubState; }
+    ESimpleTimedDuration GetSimpleTimedDuration() const { return meTimedDuration; }
+    ECanLeaveSimpleTimedState GetSimpleTimedLeaveRule() const { return meTimedLeave; }
+    uint32_t GetSimpleTimedLength() const { return muTimedLength; }
+
+    // ---- queries ----
+    int GetPhysicalState() const;
+    bool IsThrown() const { return miState == kStateThrown || miState == kStateThrownRagDoll; }
+    bool IsHovering() const { return miState == kStatePKHover || miState == kStateHoverRagDoll; }
+    bool IsZombieOrZombieTransition() const { return IsZombie() || miState == kStateZombieTransition; }
+    bool IsInWater() const { return (mauFlags[1] & kFlag2InWater) != 0; }
+    bool CanSwim() const { return (mauFlags[3] & kFlag4CanSwim) != 0; }
+    bool IsShotFired() const { return (mauFlags[1] & kFlag2ShotFired) != 0; }
+    bool IsDodgeLeft() const { return (mauFlags[0] & kFlag1DodgeLeft) != 0; }
+    bool IsDeepProbed() const { return (mauFlags[1] & kFlag2DeepProbed) != 0; }
+    void SetDeepProbed(bool on) { _setFlag(1, kFlag2DeepProbed, on); }
+    uint8_t GetHumanFlags(int byte) const { return mauFlags[byte]; }
+    // The distance and chance for the avatar kind the human faces (on foot, saucer, mech).
+    float GetLeashDistance() const;
+    float GetCowerChance() const;
+    // A car's pedestrian warning counts up and down.
+    void AddIncomingCarWarning() { ++miIncomingCarWarnings; }
+    void RemoveIncomingCarWarning() { --miIncomingCarWarnings; }
+    bool IsCarIncoming() const { return miIncomingCarWarnings != 0; }
+    uint32_t GetContagionDepth() const { return muContagionDepth; }
+    float GetContagionRadius() const { return mfContagionRadius; }
+    const CAnimObjectAIArchetype* GetAIAnimArchetype() const;
+    CInteractable* FindNearbyFreeInteractable(float radius, bool flag) const;
+
+    // ---- locomotion and animation ----
+    // Moves facing yaw (a back-up walks the other way) in the sub-state, as
+    // water and crawling allow; enters Moving.
+    void _beginMoving(float yaw, int subState);
+    void _changeMovingState(int subState);
+    // A subclass's own sub-states (9 and up); nothing here.
+    virtual void _derivedMovingState(int subState, const char*& animation, float& rate, float& stride);
+    // Marks the one-shot animations as not looping.
+    static void _initAnims(CAnimObject* animObject);
+    // standard, first or second by chance, among those the figure has.
+    const char* _randomlyPickAnimation(const char* standard, const char* first, const char* second) const;
+    // Seconds until the next ambient idle: "Idle Ambient Delay" give or take its variance.
+    float CalcIdleAmbientAnimDelay() const;
+    // Footsteps and landings by the ground's material.
+    void HandleAnimNotificationEvent(char* eventId) override;
+    // A voice line, by its rules; true when it was heard.
+    bool _playHumanSound(EHumanSounds line);
+    bool _playHumanSound(const SVoiceSoundData* record);
+    const SVoiceSoundData* GetLastVoiceLine() const { return mpLastVoice; }
 
     // ---- moving for the travel, follow, guard and timed-move behaviours ----
     // Runs off for 0.6 s along the way from the point to the human, turned by
     // up to a radian either way (a timed move as its custom behaviour).
     void MoveAwayFrom(const Qorv::Vector3& point);
-    // Least requests until the human's states come: they keep the wanted
-    // yaw, speed and moving sub-state and say so in the call trace.
-    void AIDesireIdle(float yaw)
-    {
-        SetTargetYaw(yaw);
-        SetTargetSpeed(0.0f);
-        Qorv::CallTrace::Record("CGameOidAIHuman::AIDesireIdle");
-    }
-    void AIDesireIdleAltAnim(float yaw)
-    {
-        SetTargetYaw(yaw);
-        SetTargetSpeed(0.0f);
-        Qorv::CallTrace::Record("CGameOidAIHuman::AIDesireIdleAltAnim");
-    }
-    void AIDesireMove(int subState, float yaw)
-    {
-        SetTargetYaw(yaw);
-        SetMovingSubState(subState);
-        Qorv::CallTrace::Record("CGameOidAIHuman::AIDesireMove", subState);
-    }
-    void AIDesireSpecialAnim(float seconds, bool timed)
-    {
-        SetTargetSpeed(0.0f);
-        Qorv::CallTrace::Record("CGameOidAIHuman::AIDesireSpecialAnim", static_cast<int>(seconds * 1000.0f), timed);
-    }
 
     // The size of the alien's collision sphere while it wears this human, as
     // a factor; humans are the alien's size until they differ.
@@ -75,8 +246,6 @@ public:
     // Picks the female voice and footsteps; male until the human's data says.
     bool IsFemale() const { return mbFemale; }
     bool IsDisintegrating() const { return mbDisintegrating; }
-    // Seconds until the next ambient idle.
-    float CalcIdleAmbientAnimDelay() const { return kIdleAmbientDelay; }
 
     // ---- brain and mind ----
     bool HasBrainBeenExtracted() const { return mbBrainExtracted; }
@@ -92,8 +261,8 @@ public:
     bool IsBrainExtractable() const;
     // Only a dead human's brain comes out, once; the alien passes no avatar.
     void ExtractBrain(CGameOidAvatar* avatar);
-    // The human threw the alien out of its mind (traced).
-    void WonBrainBattle() { Qorv::CallTrace::Record("CGameOidAIHuman::WonBrainBattle"); }
+    // The human threw the alien out of its mind (traced, with its voice line).
+    void WonBrainBattle();
 
     // ---- body snatch ----
     // Allowed, nobody wears it already, alive, not shrunk and not fading out.
@@ -113,8 +282,12 @@ public:
     // Who the body's death is laid to at the release; -1 none.
     EInflictorType GetPendingKillInflictor() const { return mePendingKillInflictor; }
 
-    // Every human's per-tick work that is not its own update (only traced for now).
+    // Once per tick for all humans: the radioactive zombie colour's pulse.
     static void GlobalUpdate(float dt);
+    static float sfRadioactiveZombieTimeParameter;
+    static uint8_t sauRadioactiveZombieColor[4]; // red, green, blue, alpha
+    static uint32_t suGameOidHumanAICount;       // live humans
+    static const int kPKHoverEffectBoneNums[4];
     static void SetZombieAttackBehavior(CParamBlockBehavior* behavior) { spZombieAttackBehavior = behavior; }
     static void SetZombiePropParams(const CParamBlockProp* params) { spZombiePropParams = params; }
     static void SetZombieAIParams(const CParamBlockAI_Base* maleAI, const CParamBlockAI_Base* femaleAI,
@@ -172,18 +345,127 @@ public:
     // A probe still in the human flies home unseen.
     ~CGameOidAIHuman() override;
 
+    // ---- updates ----
+    void PostCollideUpdate(float dt) override;
+    void UpdateAIState() override;
+    void SeeObject(CGameOid* object, EInterestingObjectType type, float distSquared,
+                   EFocusObjectPriority priority) override;
+
 protected:
+    uint32_t _onInit() override;
+    void _onEnable() override;
+    void _onDisable() override;
     void _despawn() override;
     const char* _getAIName() const override { return GetName(); }
-    // Until the human has states of its own it stands as any idle prop does.
-    EMotionScheme _getMotionSchemeForState(int state) const override
+    void _setTransitionFlags(int from, int to) override;
+    void _clearTransitionFlags() override;
+    void _onLeaveState() override;
+    void _onEnterState() override;
+    void _manageState(float dt) override;
+    void _adjustAngle(float dt) override;
+    void _adjustSpeed(float dt) override;
+    CAnimObject* _makeVisual() override;
+    B_Base* _createInvestigateBehavior() override;
+    B_Base* _createFleeBehavior() override;
+    void _onAggroYell() override { _playHumanSound(CParamBlockHumanSounds::kAggroYell); }
+    virtual bool _canChangeVisualForUnlockable() const;
+    virtual void _onEnterWater();
+    virtual void _onLeaveWater();
+    void _setFlag(int byte, uint8_t flag, bool on)
     {
-        return state < kStateCount ? CGameOidProp::_getMotionSchemeForState(state)
-                                   : CGameOidAI::_getMotionSchemeForState(state);
+        mauFlags[byte] = static_cast<uint8_t>(on ? (mauFlags[byte] | flag) : (mauFlags[byte] & ~flag));
     }
+
+    // State handlers, one set per state, indexed through the three tables.
+    void OnIdleEnter();
+    void OnIdle(float dt);
+    void OnThrownEnter();
+    void OnThrownRemoteEnter();
+    void OnPKHoverEnter();
+    void OnCarriedEnter();
+    void OnMovingEnter() {}
+    void OnMoving(float dt);
+    void OnMovingLeave();
+    void OnNothingEnter() {}
+    void OnPropEnter() { CGameOidProp::_onEnterState(); }
+    void OnNothing(float) {}
+    void OnNothingLeave() {}
+    void OnZappedEnter();
+    void OnStunnedEnter();
+    void OnAimEnter();
+    void OnAim(float dt);
+    void OnFireEnter() {}
+    void OnFire(float dt);
+    void OnFireLeave();
+    void OnMeleeEnter();
+    void OnMelee(float dt);
+    void OnDodgeEnter();
+    void OnDodge(float dt);
+    void OnDodgeLeave();
+    void OnReloadEnter();
+    void OnReload(float dt);
+    void OnSimpleTimedEnter();
+    void OnSimpleTimed(float dt);
+    void OnDistractionEnter();
+    void OnDistraction(float dt);
+    void OnCowerEnter();
+    void OnCower(float dt);
+    void OnCowerLeave();
+    void OnPlantBombEnter();
+    void OnPlantBomb(float dt);
+    void OnTransitionFromInteractEnter();
+    void OnTransitionFromInteract(float dt);
+    void OnZombieTransitionEnter();
+    void OnZombieTransition(float dt);
+
+    using HumanTransition = void (CGameOidAIHuman::*)();
+    using HumanTick = void (CGameOidAIHuman::*)(float);
+    static const HumanTick sHumanStateHandlers[kHumanStateCount];
+    static const HumanTransition sHumanEnteringStateHandlers[kHumanStateCount];
+    static const HumanTransition sHumanLeavingStateHandlers[kHumanStateCount];
+
+    const CParamBlockAIHuman* mpHumanParams = nullptr;
+    const CParamBlockHumanSounds* mpHumanSounds = nullptr;
+    uint8_t mauFlags[4] = {};
+    float mfProbeDrainRate = 0.0f;
+    uint32_t muMeleeStart = 0;
+    uint32_t muMeleeTime = 0;
+    uint32_t muReloadStart = 0;
+    uint32_t muReloadLength = 0;
+    uint32_t muAimStart = 0;
+    uint32_t muAimLength = 0;
+    uint32_t muShotStart = 0;
+    uint32_t muShotLength = 0;
+    uint32_t muDodgeStart = 0;
+    uint32_t muDodgeLength = 0;
+    CAnimObjectSubHelper* mpSubAnim = nullptr; // owned
+    CGameOidBomb* mpBomb = nullptr;
+    uint32_t muDamageImmunityStart = 0;
+    uint32_t muDamageImmunityWindow = kDamageImmunityMs;
+    const SVoiceSoundData* mpLastVoice = nullptr;
+    uint32_t muLastVoiceTime = 0;
+    uint32_t muVoiceDelay = 0;
+    CParamBlockBehavior* mpOverrideHypnosisBehavior = nullptr;
+    ESimpleTimedSubState meTimedSubState = kTimedNone;
+    uint32_t muTimedStart = 0;
+    uint32_t muTimedLength = 0;
+    ECanLeaveSimpleTimedState meTimedLeave = kCannotLeave;
+    ESimpleTimedDuration meTimedDuration = kDurationStretched;
+    float mfContagionRadius = 0.0f;
+    uint32_t muLastContagionTime = 0;
+    uint32_t muContagionInterval = kContagionIntervalMs;
+    uint32_t muContagionDepth = 0;
+    float mfBrainRegenMultiplier = 1.0f;
+    uint32_t muCrawlStart = 0;
+    uint32_t muCrawlTime = 0;
+    int32_t miIncomingCarWarnings = 0;
 
 private:
     void _releaseDeepProbe();
+    void _updateWater();
+    // The block's gun on the hand bone, and its carried bomb.
+    void _initWeapon();
+    void _initBomb();
 
     CProjectileDeepProbe* mpDeepProbe = nullptr;
 };

@@ -63,12 +63,6 @@ void CGameOidAIHuman::UpdateBrainDrain(float dt)
     probe->ReturnToZeth(from);
 }
 
-void CGameOidAIHuman::PreCollideUpdate(float dt)
-{
-    CGameOidAI::PreCollideUpdate(dt);
-    UpdateBrainDrain(dt);
-}
-
 void CGameOidAIHuman::_releaseDeepProbe()
 {
     CProjectileDeepProbe* probe = mpDeepProbe;
@@ -77,14 +71,4 @@ void CGameOidAIHuman::_releaseDeepProbe()
     const float seconds = GetRemainingDrainTime();
     mpDeepProbe = nullptr;
     probe->ReturnToZethVirtual(seconds);
-}
-
-void CGameOidAIHuman::_despawn()
-{
-    _releaseDeepProbe();
-}
-
-CGameOidAIHuman::~CGameOidAIHuman()
-{
-    _releaseDeepProbe();
 }

@@ -183,6 +183,7 @@ protected:
         mHumanBlock.mCollisionExtents = Qorv::Vector3(0.5f, 1.0f, 0.5f);
         mHumanBlock.muFlagsA = CParamBlockProp::kPKTargetableByZeth | CParamBlockProp::kCarryClass1;
         mHumanBlock.muFlagsB = CParamBlockProp::kShadowOffAlways;
+        mHumanBlock.mfIdleAmbientDelay = 5.0f; // the worn body idles on its own delay
         mHumanBlock.mafBrainBattleRegenRate[0] = 2.0f;
         mHumanBlock.mafBrainBattleRegenRate[1] = 2.0f;
         mHumanBlock.mafBrainBattleRegenRate[2] = 2.0f;

@@ -92,11 +92,11 @@ TEST_F(InteractableTest, StartingOnlySpotsAndUnknownKindsAreSkippedWhenAsked)
     EXPECT_EQ(nullptr, Find(Vector3(0, 0, 0), 5.0f, true));
 
     CAnimObjectAIArchetype sitter;
-    sitter.AddInteractionType(2);
+    sitter.maiInteractableTypes[0] = 2;
     EXPECT_EQ(nullptr, Find(Vector3(0, 0, 0), 5.0f, false, &sitter));
     CInteractable* bench = Spot(Vector3(2, 0, 2), 2);
     EXPECT_EQ(bench, Find(Vector3(0, 0, 0), 5.0f, false, &sitter));
-    sitter.AddInteractionType(7);
+    sitter.maiInteractableTypes[1] = 7;
     EXPECT_NE(nullptr, Find(Vector3(0, 0, 0), 5.0f, false, &sitter));
 }
 

@@ -62,7 +62,8 @@ TEST(GamePlaceableClasses, AreRegisteredOnce)
                                    "CParamBlockBehavior_Travel",
                                    "CParamBlockBehavior_Follow",
                                    "CParamBlockBehavior_Guard",
-                                   "CHeatManager"})
+                                   "CHeatManager",
+                                   "CAnimObjectAIArchetype"})
     {
         int count = 0;
         for (auto* info = Qorv::PropertyObjectFactory::GetClassInfoList(); info; info = info->GetNext())

@@ -21,10 +21,10 @@
 #include "game/ai/AIManager.h"
 #include "game/ai/CAIArchetype.h"
 #include "game/ai/CGameOidAI.h"
-#include "game/ai/human/CGameOidAIHuman.h"
 #include "game/ai/GameAIAgent.h"
 #include "game/ai/GameAIProcess.h"
 #include "game/ai/P_Default.h"
+#include "game/ai/human/CGameOidAIHuman.h"
 #include "game/props/CParamBlockProp.h"
 #include "tests/framework/level/ObjectRecordSupport.h"
 #include "tests/framework/physics/PhysicsTestSupport.h"
@@ -58,7 +58,7 @@ protected:
         SObjectRecord ai{kHumanAIId, "CParamBlockAIHuman", "CivilianAI", {}};
         ai.List("CParamBlockAI_Base", PropertyListBuilder().Float("Identify Range", 10));
         ASSERT_TRUE(QorvTest::ReadObjectRecord(ai));
-        Qorv::UidRegistry::Register(kHumanVisualId, MakeMeshArchetype());
+        ASSERT_TRUE(QorvTest::ReadObjectRecord({kHumanVisualId, "CAnimObjectArchetype", "HumanLook", {}}));
 
         CMeshArchetype::sScratch = CMeshArchetype::SScratch();
         CMeshArchetype::sScratch.mapLodAssets[0] = mModel.Get();
@@ -117,8 +117,37 @@ protected:
     std::vector<CGameOidAIHuman*> mHumans;
 };
 
+// An archetype whose AI block is no human block, or whose figure is no
+// animated object, fails its link; the log names the archetype and the object.
+TEST_F(AIHumanTest, AnArchetypeNeedsAHumanBlockAndAnAnimatedFigure)
+{
+    ASSERT_TRUE(QorvTest::ReadObjectRecord({0x7A0000020ull, "CParamBlockAI_Base", "PlainAI", {}}));
+    ASSERT_TRUE(QorvTest::ReadObjectRecord({0x7A0000021ull, "CMeshArchetype", "StillLook", {}}));
+    const auto read = [](uint64_t id, const char* name, uint64_t ai, uint64_t look) {
+        SObjectRecord record{id, "CAIArchetype", name, {}};
+        record.List("CPropArchetype", PropertyListBuilder()
+                                          .Instance("Param Block Prop Name", kHumanBlockId)
+                                          .Instance("Anim Object Archetype Name", look));
+        record.List("CAIArchetype", PropertyListBuilder().Instance("Param Block AI Name", ai));
+        return QorvTest::ReadObjectRecord(record);
+    };
+    ASSERT_TRUE(read(0x7A0000022ull, "PlainType", 0x7A0000020ull, kHumanVisualId));
+    ASSERT_TRUE(read(0x7A0000023ull, "StillType", kHumanAIId, 0x7A0000021ull));
+    ASSERT_TRUE(read(0x7A0000024ull, "GoodType", kHumanAIId, kHumanVisualId));
+    QorvTest::LogCapture log;
+    QorvTest::LinkAndInitPlacedObjects();
+    EXPECT_EQ(nullptr, Qorv::UidRegistry::Lookup(0x7A0000022ull));
+    EXPECT_EQ(nullptr, Qorv::UidRegistry::Lookup(0x7A0000023ull));
+    EXPECT_NE(nullptr, Qorv::UidRegistry::Lookup(0x7A0000024ull));
+    std::string all;
+    for (const std::string& line : log.Texts(Qorv::Log::kWarning))
+        all += line + "\n";
+    EXPECT_NE(std::string::npos, all.find("PlainType")) << all;
+    EXPECT_NE(std::string::npos, all.find("StillType")) << all;
+}
+
 // A placed AI archetype makes AI humans of its designer type: props tagged
-// 'AIHU' with the AI actor's part, idle and at rest once enabled. Without a
+// 'AIHU' with the AI actor's part, idle and self-moving once enabled. Without a
 // prop block the archetype fails its link, as every prop archetype does.
 TEST_F(AIHumanTest, AnAIArchetypeMakesStandingHumansOfItsDesignerType)
 {
@@ -146,16 +175,17 @@ TEST_F(AIHumanTest, AnAIArchetypeMakesStandingHumansOfItsDesignerType)
     human->InitializePosition(Vector3(3.0f, 0.0f, 4.0f), Qorv::Quat());
     human->Enable();
     EXPECT_EQ(CGameOidProp::kStateIdle, human->GetState());
-    EXPECT_EQ(CGameOidProp::kMotionAtRest, human->GetMotionScheme());
+    EXPECT_EQ(CGameOidProp::kMotionSelfMovingSphere, human->GetMotionScheme());
 }
 
-// What the alien reads of a human until its tuning comes: decay rate 1, idle
-// delay 5 s, a whole brain of 100. Hypnosis logs the human and the level, and
+// What the alien reads of a human until its tuning comes: decay rate 1, the
+// block's idle delay, a whole brain of 100. Hypnosis logs the human and the level, and
 // a hypnotised, dead or forbidden human cannot be hypnotised; only a dead
 // human's brain comes out, once.
 TEST_F(AIHumanTest, TheBrainHooksAnswerFromTheHumansState)
 {
     QorvTest::LogCapture log;
+    mBlock.mfIdleAmbientDelay = 5.0f;
     CGameOidAIHuman* human = MakeHuman("Dummy1");
     EXPECT_EQ(1.0f, human->GetBodySnatchHealthDecayRate());
     EXPECT_EQ(5.0f, human->CalcIdleAmbientAnimDelay());

@@ -1,0 +1,662 @@
+// The AI human's state machine and locomotion: the order of a state change,
+// which states let a behaviour's desire through, the timed state's kinds and
+// leave rules, range attacks from Aim, water and crawling, backing up, the
+// speed limit, voice-line rules and the random animation picks.
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "engine/core/math/Quat.h"
+#include "engine/core/math/Random.h"
+#include "engine/core/math/Scalar.h"
+#include "engine/gfx/anim/Animation.h"
+#include "framework/anim/CAnimObject.h"
+#include "framework/anim/CAnimObjectArchetype.h"
+#include "framework/anim/CAnimStateMachine.h"
+#include "framework/hooks/CGameTimer.h"
+#include "framework/sound/CAudioStream.h"
+#include "framework/sound/CSoundArchetype.h"
+#include "framework/sound/CSoundSingleArchetype.h"
+#include "framework/sound/SoundManager.h"
+#include "game/ai/CAIArchetype.h"
+#include "game/ai/CAnimObjectAIArchetype.h"
+#include "game/ai/heat/CHeatManager.h"
+#include "game/ai/CParamBlockAIHuman.h"
+#include "game/ai/CParamBlockHumanSounds.h"
+#include "game/ai/human/CGameOidAIHuman.h"
+#include "game/player/zeth/CGameOidZeth.h"
+#include "game/props/CInteractable.h"
+#include "game/props/CParamBlockProp.h"
+#include "game/weapons/CWeapon.h"
+#include "game/world/CParamBlockWorld.h"
+#include "game/world/CQexCollisionMaterialParams.h"
+#include "tests/framework/physics/PhysicsTestSupport.h"
+#include "tests/framework/sound/SoundTestSupport.h"
+#include "tests/framework/visual/VisualTestSupport.h"
+#include "tests/support/DiscScratch.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using H = CGameOidAIHuman;
+using Qorv::Vector3;
+
+constexpr uint32_t kStatesTestStart = 500000;
+constexpr float kHumanTick = 1.0f / 30.0f;
+
+// Opens what the tests watch: the re-filter flag as the leave and enter
+// handlers see it, and the water edges.
+class StatesProbeHuman : public CGameOidAIHuman
+{
+public:
+    void SetInWater(bool inWater)
+    {
+        _setFlag(1, kFlag2InWater, inWater);
+        if (inWater)
+            _onEnterWater();
+        else
+            _onLeaveWater();
+    }
+    std::vector<uint8_t> mLeaveFlags;
+    std::vector<uint8_t> mEnterFlags;
+
+protected:
+    void _onLeaveState() override
+    {
+        mLeaveFlags.push_back(mauFlags[3]);
+        CGameOidAIHuman::_onLeaveState();
+    }
+    void _onEnterState() override
+    {
+        CGameOidAIHuman::_onEnterState();
+        mEnterFlags.push_back(mauFlags[3]);
+    }
+};
+
+class StatesTestWeapon : public CWeapon
+{
+public:
+    bool NeedsToReload() override { return mbReload; }
+    bool mbReload = false;
+};
+
+// Sound on with the test bank and one fire-and-forget archetype; sound goes
+// back to its test state before the archetype goes.
+struct SStatesSoundOn
+{
+    SStatesSoundOn()
+    {
+        SoundManager::SetForcedQuiet(false);
+        mpSound.reset(QorvTest::MakeSingleArchetype("Yell", SoundManager::kCategorySFX,
+                                                    CSoundArchetype::kSoundTypeFireAndForget));
+        mbStarted = QorvTest::StartSoundWithTestBank(mDisc) >= 0;
+    }
+    ~SStatesSoundOn()
+    {
+        SoundManager::Init(0);
+        SoundManager::Reset(true);
+        CSoundArchetype::sShared = {};
+    }
+    DiscScratch mDisc;
+    std::unique_ptr<CSoundSingleArchetype> mpSound;
+    bool mbStarted = false;
+};
+
+class AIHumanStatesTest : public QorvTest::PhysicsObjectTest
+{
+protected:
+    void SetUp() override
+    {
+        PhysicsObjectTest::SetUp();
+        muSavedTime = CGameTimer::suGameTimerLowerOrderMilliseconds;
+        CGameTimer::suGameTimerLowerOrderMilliseconds = kStatesTestStart;
+        muSavedRandom = Qorv::gDefaultRandom.GetState();
+        CMeshArchetype::sScratch = CMeshArchetype::SScratch();
+        CMeshArchetype::sScratch.mapLodAssets[0] = mModel.Get();
+        for (auto& slot : CAnimObjectArchetype::saSlots)
+            slot = CAnimObjectArchetype::SSlot{};
+
+        mBlock.mfMaxHealth = 30.0f;
+        mBlock.muFlagsB = CParamBlockProp::kShadowOffAlways;
+        mBlock.mfTurnRate = 2.0f;
+        mAI.mfWalkRate = 2.0f;
+        mAI.mfRunRate = 6.0f;
+        mAI.mfBackupRate = 1.0f;
+        mAI.mfSwimRate = 1.5f;
+        mAI.mfCrawlTime = 2.0f;
+        mAI.mfWalkStride = 1.0f;
+        mAI.mfRunStride = 3.0f;
+        mAI.mfBackupStride = 0.5f;
+        mAI.mfSwimStride = 1.5f;
+        mAI.mfCrawlStride = 0.5f;
+        mAI.mfMaxSpeed = 5.0f;
+        mAI.mfMaxAccel = 100.0f;
+        mAI.mfMaxDecel = 100.0f;
+    }
+    void TearDown() override
+    {
+        for (H* human : mHumans)
+            CGameObject::DestroyObject(human);
+        mHumans.clear();
+        mpFigure.reset();
+        mAnims.clear();
+        Qorv::gDefaultRandom.SetSeed(muSavedRandom);
+        CGameTimer::suGameTimerLowerOrderMilliseconds = muSavedTime;
+        PhysicsObjectTest::TearDown();
+    }
+    // A figure with these reference animations, each a second long.
+    void MakeFigure(std::initializer_list<const char*> names)
+    {
+        mpFigure.reset(new CAnimObjectAIArchetype(32));
+        mpFigure->PostStuff();
+        for (const char* name : names)
+        {
+            mAnims.push_back(QorvTest::MakeTestAnimation(1.0f));
+            mpFigure->AddReferenceAnim(name, mAnims.back().get(), CAnimStateMachine::kKindState);
+        }
+    }
+    StatesProbeHuman* MakeHuman()
+    {
+        if (!mpFigure)
+            MakeFigure({"idle", "walk", "run", "crawl", "backup", "runfear", "investigatewalk", "Idle2"});
+        mArchetype.mpParamBlock = &mBlock;
+        mArchetype.mpVisualArchetype = mpFigure.get();
+        auto* human = new StatesProbeHuman();
+        human->SetArchetype(mArchetype);
+        human->SetPropParameterBlock(&mBlock);
+        human->SetAIParameterBlock(&mAI);
+        human->SetAISoundsParamBlock(&mSounds);
+        human->SetName("Civ");
+        EXPECT_EQ(0u, human->Init());
+        human->InitializePosition(Vector3(1.0f, 0.0f, 2.0f), Qorv::Quat());
+        human->Enable();
+        mHumans.push_back(human);
+        return human;
+    }
+    static void Tick(H* human, float dt = kHumanTick)
+    {
+        CGameTimer::suGameTimerLowerOrderMilliseconds += CGameTimer::SecondsToMilliseconds(dt);
+        human->PreCollideUpdate(dt);
+    }
+    static Vector3 PosOf(const H* human)
+    {
+        Vector3 at;
+        human->GetProvidedPos(at);
+        return at;
+    }
+    static const char* CurrentAnim(const H* human)
+    {
+        return human->GetAnimOb() ? human->GetAnimOb()->GetCurAnimRefName() : "";
+    }
+
+    CParamBlockProp mBlock;
+    CParamBlockAIHuman mAI;
+    CParamBlockHumanSounds mSounds;
+    CAIArchetype mArchetype;
+    std::unique_ptr<CAnimObjectArchetype> mpFigure;
+    std::vector<std::unique_ptr<Qorv::Animation>> mAnims;
+    std::vector<H*> mHumans;
+    uint32_t muSavedTime = 0;
+    uint32_t muSavedRandom = 0;
+};
+
+// A change to the current state does nothing; a disabled human changes only
+// to -1 (none); an enabled human idles in its motion scheme 3.
+TEST_F(AIHumanStatesTest, AStateChangeToTheSameStateOrWhileDisabledDoesNothingButNone)
+{
+    StatesProbeHuman* human = MakeHuman();
+    ASSERT_EQ(CGameOidProp::kStateIdle, human->GetState());
+    EXPECT_EQ(CGameOidProp::kMotionSelfMovingSphere, human->GetMotionScheme());
+    const size_t leaves = human->mLeaveFlags.size();
+    human->ChangeState(CGameOidProp::kStateIdle);
+    EXPECT_EQ(leaves, human->mLeaveFlags.size());
+
+    human->Disable();
+    ASSERT_EQ(CGameOidProp::kStateNone, human->GetState());
+    human->ChangeState(CGameOidProp::kStateCarried);
+    EXPECT_EQ(CGameOidProp::kStateNone, human->GetState());
+    human->ChangeState(CGameOidProp::kStateNone);
+    EXPECT_EQ(CGameOidProp::kStateNone, human->GetState());
+}
+
+// From a scheme-1 state (Thrown) to a scheme-3 state (Moving) the old state's
+// leave handler sees the re-filter flag; the enter handler still does; it is
+// clear once the change is done. Other changes never set it.
+TEST_F(AIHumanStatesTest, TheCollisionRefilterFlagSpansOnlyASimulatedToSelfMovingChange)
+{
+    StatesProbeHuman* human = MakeHuman();
+    human->ChangeState(H::kStateSimpleTimed);
+    ASSERT_FALSE(human->mLeaveFlags.back() & H::kFlag4CollisionRefilter);
+    human->ChangeState(CGameOidProp::kStateThrown);
+    ASSERT_EQ(CGameOidProp::kMotionSimulated, human->GetMotionScheme());
+    EXPECT_FALSE(human->mLeaveFlags.back() & H::kFlag4CollisionRefilter);
+
+    human->ChangeState(CGameOidAI::kStateMoving);
+    EXPECT_TRUE(human->mLeaveFlags.back() & H::kFlag4CollisionRefilter);
+    EXPECT_TRUE(human->mEnterFlags.back() & H::kFlag4CollisionRefilter);
+    EXPECT_FALSE(human->GetHumanFlags(3) & H::kFlag4CollisionRefilter);
+    EXPECT_EQ(CGameOidProp::kMotionSelfMovingSphere, human->GetMotionScheme());
+}
+
+// Desires are dropped while firing, meleeing, dodging, stunned or zapped;
+// a melee desire in Melee still turns the human.
+TEST_F(AIHumanStatesTest, DesiresAreDroppedInBusyStatesButMeleeStillTurns)
+{
+    StatesProbeHuman* human = MakeHuman();
+    const int busy[] = {H::kStateFire, H::kStateMelee, H::kStateDodge, H::kStateStunned, H::kStateZapped};
+    for (int state : busy)
+    {
+        human->ChangeState(state);
+        ASSERT_EQ(state, human->GetState());
+        EXPECT_FALSE(human->CanDesireChangeState()) << state;
+        human->AIDesireIdle(1.0f);
+        human->AIDesireMove(CGameOidAI::kMovingRun, 1.0f);
+        human->AIDesireCower();
+        EXPECT_EQ(state, human->GetState());
+        EXPECT_NE(1.0f, human->GetTargetFacingYaw()) << state;
+    }
+    human->ChangeState(H::kStateMelee);
+    human->AIDesireMeleeAttack(0.75f);
+    EXPECT_EQ(H::kStateMelee, human->GetState());
+    EXPECT_FLOAT_EQ(0.75f, human->GetTargetFacingYaw());
+}
+
+// Kind 0 with time 0 sets no animation and ends on the next tick; kind 2
+// never ends by itself, and with leave rule 1 the next desire replaces it.
+TEST_F(AIHumanStatesTest, TimedStatesEndByTheirKind)
+{
+    StatesProbeHuman* human = MakeHuman();
+    human->GetAnimOb()->ForcePose();
+    ASSERT_STREQ("idle", CurrentAnim(human));
+    human->ChangeStateSimpleTimed(H::kTimedSurprise, "walk", 0.0f, H::kDurationStretched, H::kCannotLeave);
+    EXPECT_EQ(H::kStateSimpleTimed, human->GetState());
+    EXPECT_STREQ("idle", CurrentAnim(human));
+    human->AIDesireMove(CGameOidAI::kMovingRun, 0.0f);
+    EXPECT_EQ(H::kStateSimpleTimed, human->GetState()); // may not be left
+    Tick(human);
+    EXPECT_EQ(CGameOidProp::kStateIdle, human->GetState());
+
+    human->ChangeStateSimpleTimed(H::kTimedIdleVariation, "Idle2", 0.0f, H::kDurationUntilDesire, H::kCanLeave);
+    for (int i = 0; i < 300; ++i)
+        Tick(human);
+    EXPECT_EQ(H::kStateSimpleTimed, human->GetState());
+    human->AIDesireMove(CGameOidAI::kMovingWalk, 0.0f);
+    EXPECT_EQ(CGameOidAI::kStateMoving, human->GetState());
+}
+
+// Kind 1 lasts its whole milliseconds; a surprise adds the "other" heat when
+// the human looks at nothing.
+TEST_F(AIHumanStatesTest, ATimedSurpriseLastsItsTimeAndAddsHeat)
+{
+    mAI.mfHeatAddSurprisedByOther = 2.5f;
+    CHeatManager* heat = new CHeatManager();
+    StatesProbeHuman* human = MakeHuman();
+    human->ChangeStateSimpleTimed(H::kTimedSurprise, "walk", 0.1f, H::kDurationTimed, H::kCannotLeave);
+    EXPECT_FLOAT_EQ(2.5f, heat->GetHeatValue());
+    CGameObject::DestroyObject(heat);
+    EXPECT_EQ(100u, human->GetSimpleTimedLength());
+    Tick(human, 0.099f);
+    EXPECT_EQ(H::kStateSimpleTimed, human->GetState());
+    Tick(human, 0.001f);
+    EXPECT_EQ(CGameOidProp::kStateIdle, human->GetState());
+}
+
+// After more than 0.2 s in Aim a range attack fires at once; at exactly
+// 0.2 s it fires without the flag; a weapon needing a reload reloads.
+TEST_F(AIHumanStatesTest, ARangeAttackFiresFromAimOrReloads)
+{
+    struct SCase
+    {
+        float mfAimed;
+        bool mbReload;
+        int miState;
+        bool mbShotFired;
+    };
+    const SCase cases[] = {
+        {0.25f, false, H::kStateFire, true},
+        {0.2f, false, H::kStateFire, false},
+        {0.25f, true, H::kStateReload, false},
+    };
+    for (const SCase& c : cases)
+    {
+        StatesProbeHuman* human = MakeHuman();
+        auto* weapon = new StatesTestWeapon();
+        weapon->mbReload = c.mbReload;
+        human->SetWeapon(weapon);
+        human->AIDesireAim(0.5f);
+        ASSERT_EQ(H::kStateAim, human->GetState());
+        Tick(human, c.mfAimed);
+        human->AIDesireRangeAttack(0.5f, 0.1f, 20.0f);
+        EXPECT_EQ(c.miState, human->GetState()) << c.mfAimed;
+        EXPECT_EQ(c.mbShotFired, human->IsShotFired()) << c.mfAimed;
+        EXPECT_FLOAT_EQ(20.0f, human->GetAimDistance());
+    }
+    // Without a weapon nothing changes outside Fire.
+    StatesProbeHuman* unarmed = MakeHuman();
+    unarmed->AIDesireRangeAttack(0.5f, 0.1f, 20.0f);
+    EXPECT_EQ(CGameOidProp::kStateIdle, unarmed->GetState());
+}
+
+// In water every sub-state swims (walking when the figure cannot swim);
+// leaving the water crawls for "Crawl Time" with desires ignored; then walks.
+TEST_F(AIHumanStatesTest, WaterSwimsAndLeavingItCrawlsForTheCrawlTime)
+{
+    StatesProbeHuman* human = MakeHuman();
+    EXPECT_FALSE(human->CanSwim());
+    human->SetInWater(true);
+    human->AIDesireMove(CGameOidAI::kMovingRun, 0.0f);
+    EXPECT_EQ(CGameOidAI::kMovingSwim, human->GetMovingSubState());
+    EXPECT_FLOAT_EQ(mAI.mfWalkRate, human->GetTargetSpeed());
+
+    human->SetInWater(false);
+    EXPECT_EQ(CGameOidAI::kMovingCrawl, human->GetMovingSubState());
+    EXPECT_FALSE(human->CanDesireChangeState());
+    human->AIDesireMove(CGameOidAI::kMovingRun, 0.0f);
+    human->AIDesireIdle();
+    EXPECT_EQ(CGameOidAI::kMovingCrawl, human->GetMovingSubState());
+    Tick(human, 1.9f);
+    EXPECT_EQ(CGameOidAI::kMovingCrawl, human->GetMovingSubState());
+    Tick(human, 0.1f);
+    EXPECT_EQ(CGameOidAI::kMovingWalk0, human->GetMovingSubState());
+    EXPECT_STREQ("walk", CurrentAnim(human));
+}
+
+// A figure with "swim" swims at the swim rate.
+TEST_F(AIHumanStatesTest, AFigureWithSwimSwimsAtTheSwimRate)
+{
+    MakeFigure({"idle", "walk", "swim"});
+    StatesProbeHuman* human = MakeHuman();
+    EXPECT_TRUE(human->CanSwim());
+    human->AIDesireMove(CGameOidAI::kMovingSwim, 0.0f);
+    EXPECT_FLOAT_EQ(mAI.mfSwimRate, human->GetTargetSpeed());
+}
+
+// Backing up faces the yaw and walks the other way.
+TEST_F(AIHumanStatesTest, BackingUpFacesTheYawAndMovesOpposite)
+{
+    StatesProbeHuman* human = MakeHuman();
+    human->AIDesireMove(CGameOidAI::kMovingBackup, 0.4f);
+    EXPECT_EQ(CGameOidAI::kStateMoving, human->GetState());
+    EXPECT_FLOAT_EQ(0.4f, human->GetTargetFacingYaw());
+    EXPECT_FLOAT_EQ(0.4f + Qorv::kPi, human->GetTargetMovementYaw());
+    EXPECT_FLOAT_EQ(mAI.mfBackupRate, human->GetTargetSpeed());
+}
+
+// A desired speed above "Max Speed" is cut unless the human is deep-probed.
+TEST_F(AIHumanStatesTest, SpeedIsCutToMaxSpeedUnlessProbed)
+{
+    StatesProbeHuman* human = MakeHuman();
+    human->AIDesireMove(CGameOidAI::kMovingRun, 0.0f);
+    ASSERT_FLOAT_EQ(6.0f, human->GetTargetSpeed());
+    CGameOidProp::_updateMovement(1.0f, human);
+    EXPECT_FLOAT_EQ(5.0f, human->GetSpeed());
+    human->SetDeepProbed(true);
+    CGameOidProp::_updateMovement(1.0f, human);
+    EXPECT_FLOAT_EQ(6.0f, human->GetSpeed());
+    // Acceleration limits the step.
+    mAI.mfMaxDecel = 1.0f;
+    human->AIDesireIdle();
+    CGameOidProp::_updateMovement(0.5f, human);
+    EXPECT_FLOAT_EQ(5.5f, human->GetSpeed());
+}
+
+// Turning is proportional to the angle left, the short way; in Melee the
+// rate is capped at one half-turn per second times "Melee Turn Rate".
+TEST_F(AIHumanStatesTest, TurningFollowsTheAngleLeftAndIsClampedInMelee)
+{
+    mAI.mfMeleeTurnRate = 2.0f;
+    StatesProbeHuman* human = MakeHuman();
+    human->AIDesireIdle(0.5f);
+    CGameOidProp::_updateMovement(0.01f, human);
+    // d = -0.5/pi, r = 5d: yaw moves by 0.01 * 5 * 0.5/pi * 2.
+    EXPECT_NEAR(0.01f * 5.0f * 0.5f / Qorv::kPi * 2.0f, human->GetFacingYaw(), 1e-5f);
+
+    StatesProbeHuman* melee = MakeHuman();
+    melee->AIDesireMeleeAttack(3.0f);
+    ASSERT_EQ(H::kStateMelee, melee->GetState());
+    CGameOidProp::_updateMovement(0.01f, melee);
+    EXPECT_NEAR(0.01f * 1.0f * 2.0f, melee->GetFacingYaw(), 1e-5f);
+}
+
+// A line with a minimum delay is silent on its first request; asked every
+// tick it is heard at most once per drawn delay; a random-stream line is
+// dropped while another plays anywhere.
+TEST_F(AIHumanStatesTest, VoiceLinesKeepToTheirDelaysAndTheOneStream)
+{
+    SStatesSoundOn on;
+    ASSERT_TRUE(on.mbStarted);
+    CSoundSingleArchetype* sound = on.mpSound.get();
+    SVoiceSoundData& line = mSounds.maVoices[CParamBlockHumanSounds::kRunning];
+    line.mpSoundArch = sound;
+    line.mfChance = 100.0f;
+    line.mfMinDelay = 1.0f;
+    line.mfMaxDelay = 1.0f;
+    StatesProbeHuman* human = MakeHuman();
+    EXPECT_FALSE(human->_playHumanSound(CParamBlockHumanSounds::kRunning));
+    int heard = 0;
+    const unsigned int playing = SoundManager::GetFireAndForgetCount();
+    for (int tick = 0; tick < 90; ++tick)
+    {
+        Tick(human);
+        heard += human->_playHumanSound(CParamBlockHumanSounds::kRunning) ? 1 : 0;
+    }
+    EXPECT_EQ(2, heard); // 3 s of ticks, one silent delay first
+    EXPECT_LT(playing, SoundManager::GetFireAndForgetCount());
+
+    // No chance: never heard. No sound at all: nothing changes.
+    SVoiceSoundData& yell = mSounds.maVoices[CParamBlockHumanSounds::kAggroYell];
+    yell.mpSoundArch = sound;
+    yell.mfChance = 0.0f;
+    EXPECT_FALSE(human->_playHumanSound(CParamBlockHumanSounds::kAggroYell));
+    EXPECT_FALSE(human->_playHumanSound(CParamBlockHumanSounds::kShrink));
+    EXPECT_EQ(&yell, human->GetLastVoiceLine());
+
+    CAudioRandomStream stream;
+    SVoiceSoundData& scream = mSounds.maVoices[CParamBlockHumanSounds::kZapped];
+    scream.mpRandomStream = &stream;
+    scream.mfChance = 100.0f;
+    const uint32_t saved = CAudioRandomStream::suTotalNumInstances;
+    CAudioRandomStream::suTotalNumInstances = 1;
+    EXPECT_FALSE(human->_playHumanSound(CParamBlockHumanSounds::kZapped));
+    CAudioRandomStream::suTotalNumInstances = saved;
+    EXPECT_FALSE(stream.IsEnabled());
+}
+
+// Without a usable first name the standard comes back; with both names the
+// draw splits at 0.666 and 0.333, with one at 0.5.
+TEST_F(AIHumanStatesTest, RandomPicksSplitByTheirThresholds)
+{
+    MakeFigure({"idle", "walk", "runfear", "runfear2", "investigatewalk2"});
+    StatesProbeHuman* human = MakeHuman();
+    EXPECT_STREQ("std", human->_randomlyPickAnimation("std", nullptr, "runfear2"));
+    EXPECT_STREQ("std", human->_randomlyPickAnimation("std", "missing", "runfear2"));
+
+    int counts[3] = {};
+    int pairCounts[2] = {};
+    for (int i = 0; i < 300; ++i)
+    {
+        Qorv::Random next(Qorv::gDefaultRandom.GetState());
+        const float r = next.frand1();
+        const char* picked = human->_randomlyPickAnimation("std", "runfear", "runfear2");
+        const char* expected = r > 0.666f ? "runfear2" : (r > 0.333f ? "runfear" : "std");
+        ASSERT_STREQ(expected, picked) << r;
+        counts[r > 0.666f ? 2 : (r > 0.333f ? 1 : 0)]++;
+
+        Qorv::Random again(Qorv::gDefaultRandom.GetState());
+        const float s = again.frand1();
+        const char* single = human->_randomlyPickAnimation("std", "runfear", "missing");
+        ASSERT_STREQ(s > 0.5f ? "runfear" : "std", single) << s;
+        pairCounts[s > 0.5f ? 1 : 0]++;
+    }
+    for (int n : counts)
+        EXPECT_GT(n, 0);
+    EXPECT_GT(pairCounts[0], 0);
+    EXPECT_GT(pairCounts[1], 0);
+}
+
+// Idle plays an ambient move once the ambient time passes, then draws the
+// next delay; entering Idle plays "idle".
+TEST_F(AIHumanStatesTest, IdlePlaysAnAmbientMoveWhenItsDelayPasses)
+{
+    mBlock.mfIdleAmbientDelay = 1.0f;
+    mBlock.mfIdleAmbientVariance = 0.0f;
+    MakeFigure({"idle", "IdleAmbient1", "IdleAmbient2"});
+    StatesProbeHuman* human = MakeHuman();
+    human->GetAnimOb()->ForcePose();
+    EXPECT_STREQ("idle", CurrentAnim(human));
+    Tick(human, 0.5f);
+    EXPECT_STREQ("idle", CurrentAnim(human));
+    Tick(human, 0.6f);
+    human->GetAnimOb()->ForcePose();
+    const std::string now = CurrentAnim(human);
+    EXPECT_TRUE(now == "IdleAmbient1" || now == "IdleAmbient2") << now;
+    EXPECT_FLOAT_EQ(0.0f, human->GetTimeInState());
+    EXPECT_FLOAT_EQ(1.0f, human->GetIdleAmbientTimer());
+}
+
+// The physical state the rest of the game reads, by state and sub-state.
+TEST_F(AIHumanStatesTest, ThePhysicalStateFollowsStateAndSubState)
+{
+    StatesProbeHuman* human = MakeHuman();
+    EXPECT_EQ(1, human->GetPhysicalState());
+    human->AIDesireMove(CGameOidAI::kMovingRun, 0.0f);
+    EXPECT_EQ(5, human->GetPhysicalState());
+    human->AIDesireMove(CGameOidAI::kMovingBackup, 0.0f);
+    EXPECT_EQ(6, human->GetPhysicalState());
+    human->AIDesireMove(CGameOidAI::kMovingWalk, 0.0f);
+    EXPECT_EQ(4, human->GetPhysicalState());
+    human->AIDesireAim(0.0f);
+    EXPECT_EQ(9, human->GetPhysicalState());
+    human->ChangeState(H::kStateCower);
+    EXPECT_EQ(0, human->GetPhysicalState());
+}
+
+// Footsteps and landings play the ground material's sound for the human's
+// sex; other events, no material or no sound play nothing.
+TEST_F(AIHumanStatesTest, FootstepsPlayTheGroundsSoundForTheHumansSex)
+{
+    SStatesSoundOn on;
+    ASSERT_TRUE(on.mbStarted);
+    char footstep[] = "FOOTSTEP";
+    char land[] = "LAND";
+    char other[] = "WAVE";
+    const char* savedStep = CGameOidZeth::mpAnimEventId_FOOTSTEP;
+    const char* savedLand = CGameOidZeth::mpAnimEventId_LAND;
+    CGameOidZeth::mpAnimEventId_FOOTSTEP = footstep;
+    CGameOidZeth::mpAnimEventId_LAND = land;
+    CQexCollisionMaterialParams dirt;
+    dirt.mpHumanMaleFootstep = on.mpSound.get();
+    dirt.mpHumanFemaleLand = on.mpSound.get();
+
+    StatesProbeHuman* human = MakeHuman();
+    const unsigned int before = SoundManager::GetFireAndForgetCount();
+    human->HandleAnimNotificationEvent(footstep);
+    EXPECT_EQ(before, SoundManager::GetFireAndForgetCount()) << "no material";
+    human->GetGroundState().mpGroundMaterial = &dirt;
+    human->HandleAnimNotificationEvent(other);
+    human->HandleAnimNotificationEvent(land);
+    EXPECT_EQ(before, SoundManager::GetFireAndForgetCount()) << "no male landing";
+    human->HandleAnimNotificationEvent(footstep);
+    EXPECT_EQ(before + 1, SoundManager::GetFireAndForgetCount());
+
+    mAI.mbFemale = true;
+    StatesProbeHuman* woman = MakeHuman();
+    EXPECT_TRUE(woman->IsFemale());
+    woman->GetGroundState().mpGroundMaterial = &dirt;
+    woman->HandleAnimNotificationEvent(footstep);
+    EXPECT_EQ(before + 1, SoundManager::GetFireAndForgetCount()) << "no female step";
+    woman->HandleAnimNotificationEvent(land);
+    EXPECT_EQ(before + 2, SoundManager::GetFireAndForgetCount());
+
+    human->GetGroundState().mpGroundMaterial = nullptr;
+    woman->GetGroundState().mpGroundMaterial = nullptr;
+    CGameOidZeth::mpAnimEventId_FOOTSTEP = savedStep;
+    CGameOidZeth::mpAnimEventId_LAND = savedLand;
+}
+
+// The radioactive colour pulses between the world's two colours once per
+// cycle; an elapsed time equal to the cycle is kept, only a larger one wraps.
+TEST_F(AIHumanStatesTest, TheRadioactiveColourPulsesOncePerCycle)
+{
+    const float savedTime = H::sfRadioactiveZombieTimeParameter;
+    uint8_t savedColor[4];
+    std::copy(H::sauRadioactiveZombieColor, H::sauRadioactiveZombieColor + 4, savedColor);
+    {
+        CParamBlockWorld world;
+        world.mfRadioactiveCycleTime = 2.0f;
+        world.mBaseRadioactiveZombieColor = Qorv::Color(0, 0, 0, 255);
+        world.mZombieColorControl = Qorv::Color(200, 100, 50, 255);
+        H::sfRadioactiveZombieTimeParameter = 0.0f;
+        H::GlobalUpdate(0.5f); // a quarter cycle: all control
+        EXPECT_EQ(200, H::sauRadioactiveZombieColor[0]);
+        EXPECT_EQ(100, H::sauRadioactiveZombieColor[1]);
+        EXPECT_EQ(255, H::sauRadioactiveZombieColor[3]);
+        H::GlobalUpdate(1.5f);
+        EXPECT_FLOAT_EQ(2.0f, H::sfRadioactiveZombieTimeParameter);
+        EXPECT_NEAR(100, H::sauRadioactiveZombieColor[0], 1);
+        H::GlobalUpdate(0.5f);
+        EXPECT_FLOAT_EQ(0.5f, H::sfRadioactiveZombieTimeParameter);
+    }
+    H::sfRadioactiveZombieTimeParameter = savedTime;
+    std::copy(savedColor, savedColor + 4, H::sauRadioactiveZombieColor);
+}
+
+// An interaction teleports the human to the spot, faces its yaw and plays the
+// archetype's animation for its type; a spot type without one only teleports;
+// a second request while interacting is ignored; the transition out plays the
+// transition for its type and goes to rest.
+TEST_F(AIHumanStatesTest, InteractionsTakeTheSpotAndPlayTheTypesAnimation)
+{
+    MakeFigure({"idle", "Interact1", "InteractTransition1"});
+    auto* figure = static_cast<CAnimObjectAIArchetype*>(mpFigure.get());
+    figure->maiInteractableTypes[0] = 4;
+    figure->maiTransitionTypes[0] = 4;
+    CInteractable bench(Vector3(3.0f, 0.0f, 5.0f), 0.5f, 4, 2.0f, false, true);
+    CInteractable well(Vector3(6.0f, 0.0f, 1.0f), 0.25f, 9, 2.0f, false, false);
+
+    StatesProbeHuman* human = MakeHuman();
+    human->AIDesireInteract(&well);
+    EXPECT_EQ(CGameOidProp::kStateIdle, human->GetState());
+    EXPECT_FLOAT_EQ(6.0f, PosOf(human).x);
+
+    human->AIDesireInteract(&bench);
+    EXPECT_EQ(H::kStateInteract, human->GetState());
+    EXPECT_FLOAT_EQ(3.0f, PosOf(human).x);
+    EXPECT_FLOAT_EQ(5.0f, PosOf(human).z);
+    EXPECT_FLOAT_EQ(0.5f, human->GetTargetFacingYaw());
+    EXPECT_EQ(CGameOidProp::kMotionAtRest, human->GetMotionScheme());
+    human->AIDesireInteract(&well);
+    EXPECT_FLOAT_EQ(3.0f, PosOf(human).x) << "ignored while interacting";
+
+    human->AIDesireTransitionFromInteraction(-1);
+    EXPECT_EQ(H::kStateInteract, human->GetState());
+    human->AIDesireTransitionFromInteraction(4);
+    EXPECT_EQ(H::kStateTransitionFromInteract, human->GetState());
+    EXPECT_EQ(CGameOidProp::kMotionAtRest, human->GetMotionScheme());
+}
+
+// A surprise lasts the AI block's "Surprise Time" and may not be left; a
+// timed special animation ends in Idle after its time.
+TEST_F(AIHumanStatesTest, SurpriseAndSpecialAnimationsRunTheirTimes)
+{
+    mAI.mfSurpriseTime = 0.5f;
+    StatesProbeHuman* human = MakeHuman();
+    human->AIDesireSurprise(1.25f);
+    EXPECT_EQ(H::kStateSimpleTimed, human->GetState());
+    EXPECT_EQ(H::kTimedSurprise, human->GetSimpleTimedSubState());
+    EXPECT_EQ(500u, human->GetSimpleTimedLength());
+    EXPECT_EQ(H::kCannotLeave, human->GetSimpleTimedLeaveRule());
+    EXPECT_FLOAT_EQ(1.25f, human->GetTargetFacingYaw());
+    Tick(human, 0.5f);
+    EXPECT_EQ(CGameOidProp::kStateIdle, human->GetState());
+
+    human->AIDesireSpecialAnim(0.2f, true);
+    EXPECT_EQ(H::kDurationTimed, human->GetSimpleTimedDuration());
+    Tick(human, 0.1f);
+    EXPECT_EQ(H::kStateSimpleTimed, human->GetState());
+    Tick(human, 0.1f);
+    EXPECT_EQ(CGameOidProp::kStateIdle, human->GetState());
+}
+
+} // namespace
