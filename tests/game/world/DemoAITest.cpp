@@ -87,8 +87,7 @@ TEST(DemoAI, ByTheSquareCiv1AttendsToZethInSightAtFullFear)
                                        "AI: CivilianAI linked, cone cosine 0.500000, peripheral squared 100",
                                        "AI: SoldierAI linked, cone cosine 0.707107, peripheral squared 121",
                                        "Game: level \"Level2.stream\" loaded (full load)",
-                                       "Lua: Level2.stream: Zeth by the square",
-                                       "Props: Dummy5 spawned at 16.2 0.9 12.6"});
+                                       "Lua: Level2.stream: Zeth by the square"});
     const size_t placed = run.mLog.find("Lua: Level2.stream: Zeth by the square\n");
     ASSERT_NE(std::string::npos, placed) << run.mLog;
     EXPECT_NE(std::string::npos, run.mLog.find("AI: Civ1 attends to Zeth: type 0, priority 2, at ", placed))
@@ -101,8 +100,10 @@ TEST(DemoAI, ByTheSquareCiv1AttendsToZethInSightAtFullFear)
     unsigned int flags = 0;
     ASSERT_EQ(1, std::sscanf(run.mLog.c_str() + at + civ1.size(), "%x", &flags));
     EXPECT_NE(0u, flags & 0x08u) << "Zeth in sight";
-    // Dummy5 is on the schedule a few ticks after its locator spawns it.
+    // Dummy5 spawns a few ticks after Zeth's move and joins the schedule.
     const QorvTest::SDemoRun& later = QorvTest::DemoRun(QorvTest::kSquareFledFrames, "--log-level debug");
+    QorvTest::ExpectInOrder(later.mLog,
+                            {"Lua: Level2.stream: Zeth by the square", "Props: Dummy5 spawned at 16.2 0.9 12.6"});
     for (const char* dummy : {"Dummy1", "Dummy3", "Dummy4", "Dummy5"})
         EXPECT_NE(std::string::npos, later.mLog.find(std::string("AI: ") + dummy + ": focus none (type -1, priority 0)"))
             << dummy << " notices nobody";
