@@ -190,7 +190,7 @@ public:
     uint32_t GetSimpleTimedLength() const { return muTimedLength; }
 
     // ---- queries ----
-    int GetPhysicalState() const;
+    int GetPhysicalState() const override;
     bool IsThrown() const { return miState == kStateThrown || miState == kStateThrownRagDoll; }
     bool IsHovering() const { return miState == kStatePKHover || miState == kStateHoverRagDoll; }
     bool IsZombieOrZombieTransition() const { return IsZombie() || miState == kStateZombieTransition; }
