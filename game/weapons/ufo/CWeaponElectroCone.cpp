@@ -295,12 +295,15 @@ void CWeaponElectroCone::_removeAt(int index)
 }
 
 // Destroyed ones too: a destroyed object reports no leave the list could rely on.
+// A prop's death is its own dead state, not the object's: its husk stays in
+// the zone and would otherwise draw strikes away from the living.
 void CWeaponElectroCone::_forgetDead()
 {
     for (int i = 0; i < miCandidates;)
     {
-        const CGameObject* object = CGameObject::FromHandle(mauCandidates[i]);
-        if (object && !object->IsDead())
+        CGameObject* object = CGameObject::FromHandle(mauCandidates[i]);
+        const auto* prop = object ? static_cast<CGameOidProp*>(object->GetAs(&CGameOidProp::s_ClassInfo)) : nullptr;
+        if (object && !object->IsDead() && !(prop && prop->IsDead()))
             ++i;
         else
             _removeAt(i);

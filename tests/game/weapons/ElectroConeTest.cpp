@@ -69,7 +69,9 @@ std::vector<SConeHit> sConeHits;
 class ConeProp : public CGameOidProp
 {
 public:
-    explicit ConeProp(const char* name, bool human = false) : mName(name), mbHuman(human) {}
+    explicit ConeProp(const char* name, bool human = false, bool mortal = false)
+        : mName(name), mbHuman(human), mbMortal(mortal)
+    {}
     void* GetAs(const void* classInfo) override
     {
         if (classInfo == &CGameOidAIHuman::s_ClassInfo)
@@ -78,6 +80,7 @@ public:
     }
     std::string mName;
     bool mbHuman;
+    bool mbMortal;
     CGameOidAIHuman mHuman;
 
 protected:
@@ -85,6 +88,8 @@ protected:
                      EInflictorType inflictor) override
     {
         sConeHits.push_back({mName, amount, static_cast<int>(type), static_cast<int>(action)});
+        if (mbMortal)
+            Die(inflictor);
     }
 };
 
@@ -227,9 +232,9 @@ protected:
         return prop;
     }
     // A prop standing at `at`, listed by the zone.
-    ConeProp* Listed(const char* name, const Vector3& at, bool human = false)
+    ConeProp* Listed(const char* name, const Vector3& at, bool human = false, bool mortal = false)
     {
-        ConeProp* prop = Place(new ConeProp(name, human), at);
+        ConeProp* prop = Place(new ConeProp(name, human, mortal), at);
         mpWeapon->GetZone()->BodyEnter(prop);
         return prop;
     }
@@ -431,6 +436,28 @@ TEST_F(ElectroConeTest, ACandidateDestroyedWhileListedIsDroppedAndNeverStruck)
     Tick(3);
     EXPECT_TRUE(sConeHits.empty());
     EXPECT_EQ(nullptr, mpWeapon->GetTarget());
+}
+
+// A prop that dies stays in the zone as a husk: it leaves the list, so the
+// strikes go to the living, each struck once, and none strikes the dead.
+TEST_F(ElectroConeTest, PropsThatDieLeaveTheListAndTheStrikesGoToTheLiving)
+{
+    mCone.mfDischargePerSecond = 0.0f;
+    ASSERT_NE(nullptr, Build());
+    Listed("a", Vector3(0.0f, 0.0f, 0.0f), false, true);
+    Listed("b", Vector3(1.0f, 0.0f, 0.0f), false, true);
+    Listed("c", Vector3(0.0f, 0.0f, 1.0f), false, true);
+    mpWeapon->TriggerPress();
+    Tick(60);
+    std::vector<std::string> struck;
+    for (const SConeHit& hit : sConeHits)
+        struck.push_back(hit.mName);
+    std::sort(struck.begin(), struck.end());
+    EXPECT_EQ((std::vector<std::string>{"a", "b", "c"}), struck);
+    EXPECT_EQ(0, mpWeapon->GetCandidateCount());
+    EXPECT_EQ(3u, mauObjects.size());
+    for (uint32_t handle : mauObjects)
+        EXPECT_NE(nullptr, CGameObject::FromHandle(handle)) << "the husks are not destroyed";
 }
 
 // The level may destroy the zone first: the cone then strikes nothing and

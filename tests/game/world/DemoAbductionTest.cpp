@@ -94,7 +94,9 @@ TEST(DemoAbduction, TheWithTargetReticuleLiesBelowTheSaucerBeforeThePickup)
     const unsigned int centre = offered.Count(220, 160, 420, 340, isReticuleCyan);
     EXPECT_GE(centre, 400u);
     EXPECT_EQ(centre, offered.Count(0, 0, 640, 480, isReticuleCyan)) << "nowhere else";
-    EXPECT_EQ(0u, offered.Count(0, 0, 640, 480, isTetherOrange)) << "no tether yet";
+    // Where the tether would hang; the civilians' shaded yellow by the square
+    // lies lower right.
+    EXPECT_EQ(0u, offered.Count(240, 0, 400, 160, isTetherOrange)) << "no tether yet";
 }
 
 TEST(DemoAbduction, TheTetherShowsOrangeWhileTheRayCarries)
