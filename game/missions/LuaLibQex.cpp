@@ -14,7 +14,9 @@
 #include "engine/core/math/QuatMath.h"
 #include "framework/anim/CAnimObjectArchetype.h"
 #include "framework/effect/CLuaZapFlash.h"
+#include "framework/event/EventRegistry.h"
 #include "framework/hooks/GameSpecific.h"
+#include "framework/main/Game.h"
 #include "framework/object/CGameObject.h"
 #include "framework/object/CObjectArchetype.h"
 #include "framework/object/CObjectRegistry.h"
@@ -870,6 +872,76 @@ int inventorymanagerGetCurrentItemCount(lua_State* state)
     return 1;
 }
 
+// ---- Missions ----
+
+int missionDebugSetMissionName(lua_State* state)
+{
+    const void* tags[] = {LuaArgType_STRING};
+    void* args[1];
+    getRequiredArguments(state, "mission_debug_set_mission_name", 1, 1, tags, args);
+    const char* name = args[0] ? LuaArgText(args[0]) : nullptr;
+    if (!name)
+        return 0;
+    const size_t length = std::strlen(name);
+    if (length >= sizeof g_szStartMissionName)
+        return luaL_error(state, "mission_debug_set_mission_name: \"%s\" has %d characters; a mission name has at most %d",
+                          name, static_cast<int>(length), static_cast<int>(sizeof g_szStartMissionName - 1));
+    std::memcpy(g_szStartMissionName, name, length + 1);
+    return 0;
+}
+
+int missionRestartCurrent(lua_State*)
+{
+    if (CMissionManager::IsInAMission())
+        CMissionManager::RequestRestartCurrentMission();
+    else if (CPlayerManager::smiNumPlayers > 1)
+    {
+        const int index = CMissionManager::FindMPMissionByName(g_szStartMissionName);
+        if (index != -1)
+            CMissionManager::RequestStartMission(Mission::kTypeMP, static_cast<unsigned int>(index));
+    }
+    else
+        Game::RequestReloadInstances(false);
+    return 0;
+}
+
+int missionIsOpenWorld(lua_State* state)
+{
+    lua_pushboolean(state, CMissionManager::IsInAMission() ? 0 : 1);
+    return 1;
+}
+
+int missionGetCurrentName(lua_State* state)
+{
+    lua_pushstring(state, CMissionManager::GetCurrentMissionName());
+    return 1;
+}
+
+int missionCompleteCurrent(lua_State*)
+{
+    if (CMissionManager::IsInAMission())
+        CMissionManager::RequestCompleteCurrentMission();
+    return 0;
+}
+
+int registerForObjectMissionEvent(lua_State* state)
+{
+    const void* tags[] = {&CGameObject::s_ClassInfo, LuaArgType_STRING, LuaArgType_STRING, LuaArgType_STRING};
+    void* args[4];
+    getRequiredArguments(state, "register_for_object_mission_event", 4, 4, tags, args);
+    auto* object = static_cast<CGameObject*>(args[0]);
+    if (!object || !args[1] || !args[2] || !args[3] || !CMissionManager::IsInAMission())
+        return 0;
+    const uint64_t id = object->GetEventID(LuaArgText(args[1]), LuaArgText(args[2]));
+    // A full list would leave the callback alive past the mission: refuse it.
+    if (!CMissionManager::AddMissionEventID(id))
+        return luaL_error(state, "register_for_object_mission_event: the mission watches %d events already",
+                          static_cast<int>(CMissionManager::kMaxEventIDs));
+    if (id != 0)
+        Qorv::RegisterScriptCallback(id, LuaArgText(args[3]));
+    return 0;
+}
+
 const luaL_Reg kFunctions[] = {
     {"create_zap_flash", createZapFlash},
     {"destroy_zap_flash", destroyZapFlash},
@@ -928,6 +1000,12 @@ const luaL_Reg kFunctions[] = {
     {"force_base_behavior", forceBaseBehavior},
     {"set_navigation_mesh", setNavigationMesh},
     {"travel_to_waypoint", travelToWaypoint},
+    {"mission_debug_set_mission_name", missionDebugSetMissionName},
+    {"mission_restart_current", missionRestartCurrent},
+    {"mission_is_open_world", missionIsOpenWorld},
+    {"mission_get_current_name", missionGetCurrentName},
+    {"mission_complete_current", missionCompleteCurrent},
+    {"register_for_object_mission_event", registerForObjectMissionEvent},
     {nullptr, nullptr},
 };
 
