@@ -136,7 +136,7 @@ void CMissionManager::PreInitPlacedObjects()
         mission->Start();
         if (mission->GetSpec()->mbFailOnDeath)
             sbFailOnDeath = true;
-        Qorv::Log::Info("Missions", "%s started (%s %d)", mission->GetSpec()->GetName(), _typeName(mission->GetType()),
+        Qorv::Log::Info("Missions", "%s started (%s %u)", mission->GetSpec()->GetName(), _typeName(mission->GetType()),
                         mission->GetIndex());
     }
 }

@@ -7,6 +7,7 @@
 #include "framework/script/Lua.h"
 #include "game/main/CQexLuaScriptModule.h"
 #include "game/main/QexIni.h"
+#include "game/menus/CConfirmBox.h"
 #include "game/missions/CInventoryManager.h"
 #include "game/missions/CMapID.h"
 #include "game/missions/CMission.h"
@@ -386,4 +387,33 @@ TEST_F(MissionFlowTest, TheEndCallsHostThenClientThenReturnsOnAFreshScriptState)
     EXPECT_FALSE(CMissionManager::IsInAMission());
     CQexLuaScriptModule::mCommonScripts.Clear();
     Lua::Shutdown();
+}
+
+// A mission's trigger offers it through the confirm box; a "no" leaves the
+// open world as it was and forgets the offer, and a trigger of no mission offers nothing.
+TEST_F(MissionFlowTest, EnteringATriggerOffersItsMissionAndANoForgetsTheOffer)
+{
+    CConfirmBox* box = CConfirmBox::CreateInstance();
+    ASSERT_NE(nullptr, box);
+    mpSide->mpOpenWorldTrigger = Trigger();
+    std::snprintf(mpSide->macNameTag, sizeof mpSide->macNameTag, "SIDEJOB_NAME");
+    box->SetKind(CConfirmBox::kPlainMessage);
+    box->SetController(2);
+    CMissionManager::TriggerBodyEntered(mpSide->mpOpenWorldTrigger);
+    EXPECT_TRUE(box->IsActive());
+    EXPECT_EQ(CConfirmBox::kConfirmPage, box->GetKind());
+    EXPECT_STREQ("SIDEJOB_NAME", box->GetMessageStringTextTag());
+    EXPECT_EQ(0, box->GetController());
+    box->Answer(false);
+    EXPECT_FALSE(CMissionManager::IsInAMission());
+    EXPECT_FALSE(CMissionManager::IsStartFadeRunning());
+    CMissionManager::ConfirmBoxCallback(nullptr, true);
+    EXPECT_FALSE(CMissionManager::IsStartFadeRunning()) << "the offer was forgotten";
+
+    box->SetActive(false);
+    CMissionTrigger stray;
+    CMissionManager::TriggerBodyEntered(&stray);
+    EXPECT_FALSE(box->IsActive());
+    mpSide->mpOpenWorldTrigger = nullptr;
+    CConfirmBox::DestroyInstance();
 }

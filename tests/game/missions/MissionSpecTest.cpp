@@ -1,6 +1,7 @@
 // Mission data and mission records: the map id, the spec kinds' labels and
 // links, the sequence's 78 class-wide slots filed by class, and the missions'
 // group switching, inventory bookkeeping and reports.
+#include "engine/core/asset/UidListManager.h"
 #include "framework/object/CObGroup.h"
 #include "game/missions/CInventoryManager.h"
 #include "game/missions/CMPMissionReport.h"
@@ -65,6 +66,8 @@ protected:
         CMapID::SetCurrentMapID(0);
         Inv::Instance()->Reset();
         ObjectRecordTest::TearDown();
+        // The attached-object lists a test's stream made go with it.
+        Qorv::UidListManager::Shutdown();
     }
     // A group with n fresh members.
     CObGroup* Group(int n, std::vector<CNamedObject*>* members = nullptr)

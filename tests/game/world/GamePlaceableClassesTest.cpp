@@ -63,7 +63,14 @@ TEST(GamePlaceableClasses, AreRegisteredOnce)
                                    "CParamBlockBehavior_Follow",
                                    "CParamBlockBehavior_Guard",
                                    "CHeatManager",
-                                   "CAnimObjectAIArchetype"})
+                                   "CAnimObjectAIArchetype",
+                                   "CMapID",
+                                   "CMissionSpec",
+                                   "CStoryMissionSpec",
+                                   "CSideMissionSpec",
+                                   "CMPMissionSpec",
+                                   "CMissionSequence",
+                                   "CMissionTrigger"})
     {
         int count = 0;
         for (auto* info = Qorv::PropertyObjectFactory::GetClassInfoList(); info; info = info->GetNext())
