@@ -23,7 +23,9 @@
 #include "game/missions/CInventoryManager.h"
 #include "game/missions/CMapID.h"
 #include "game/missions/CMission.h"
+#include "game/missions/CHealthListener.h"
 #include "game/missions/CMissionReport.h"
+#include "game/missions/CObjectiveManager.h"
 #include "game/missions/CMissionSequence.h"
 #include "game/missions/CMissionTrigger.h"
 #include "game/player/CPlayerManager.h"
@@ -482,6 +484,8 @@ void CMissionManager::EndCurrentMission(const char* result)
 
 void CMissionManager::ExitCurrentMission()
 {
+    if (CObjectiveManager* objectives = GetObjectives())
+        objectives->Clear();
     for (unsigned int i = 0; i < suEventIDs; ++i)
         Qorv::UnregisterAllReceiversForEvent(sauEventIDs[i]);
     suEventIDs = 0;
@@ -501,6 +505,13 @@ void CMissionManager::ExitCurrentMission()
         sapTimers[i] = nullptr;
     }
     suTimers = 0;
+    for (unsigned int i = 0; i < suHealthListeners; ++i)
+    {
+        sapHealthListeners[i]->RemoveListener(&sListener);
+        CGameObject::MarkObjectForDeath(sapHealthListeners[i]);
+        sapHealthListeners[i] = nullptr;
+    }
+    suHealthListeners = 0;
     sbFailOnDeath = false;
 }
 
@@ -756,6 +767,30 @@ bool CMissionManager::AddMissionTimer(CSimpleTimer* timer)
     return true;
 }
 
+bool CMissionManager::AddMissionHealthListener(CHealthListener* listener)
+{
+    if (!listener)
+        return false;
+    if (_contains(sapHealthListeners, suHealthListeners, listener))
+        return true;
+    if (suHealthListeners >= kMaxHealthListeners || !listener->AddListener(&sListener))
+    {
+        Qorv::Log::Warning("Missions", "the mission already keeps %u health listeners; another is refused",
+                           kMaxHealthListeners);
+        return false;
+    }
+    sapHealthListeners[suHealthListeners++] = listener;
+    return true;
+}
+
+CObjectiveManager* CMissionManager::GetObjectives()
+{
+    const CMission* mission = IsInAMission() ? GetCurrentMission() : nullptr;
+    const CMissionSpec* spec = mission ? mission->GetSpec() : nullptr;
+    CGameObject* object = spec ? spec->mpObjectiveManager : nullptr;
+    return object ? static_cast<CObjectiveManager*>(object->GetAs(&CObjectiveManager::s_ClassInfo)) : nullptr;
+}
+
 void CMissionManager::ForgetObject(CGameObject* object)
 {
     if (CGameOidProp* prop = static_cast<CGameOidProp*>(object->GetAs(&CGameOidProp::s_ClassInfo)))
@@ -764,7 +799,12 @@ void CMissionManager::ForgetObject(CGameObject* object)
         return;
     }
     if (CSimpleTimer* timer = static_cast<CSimpleTimer*>(object->GetAs(&CSimpleTimer::s_ClassInfo)))
+    {
         _remove(sapTimers, suTimers, timer);
+        return;
+    }
+    if (auto* listener = static_cast<CHealthListener*>(object->GetAs(&CHealthListener::s_ClassInfo)))
+        _remove(sapHealthListeners, suHealthListeners, listener);
 }
 
 void CMissionObjectListener::OnGameObjectDestroyed(CGameObject* object)

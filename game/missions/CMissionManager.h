@@ -14,9 +14,11 @@
 
 class CGameObject;
 class CGameOidProp;
+class CHealthListener;
 class CMission;
 class CMissionSequence;
 class CMissionTrigger;
+class CObjectiveManager;
 class CMPMission;
 class CSideMission;
 class CSimpleTimer;
@@ -29,6 +31,7 @@ public:
     static constexpr unsigned int kMaxEventIDs = 100;
     static constexpr unsigned int kMaxSpawns = 50;
     static constexpr unsigned int kMaxTimers = 30;
+    static constexpr unsigned int kMaxHealthListeners = 40;
     static constexpr unsigned int kStateSize = 16;
     static constexpr float kStartFadeSeconds = 0.5f;
 
@@ -73,6 +76,8 @@ public:
     static bool IsStartFadeRunning() { return sbStartFade; }
     static bool IsRestartPending() { return sbRestartPending; }
     static CMission* GetCurrentMission();
+    // The running mission's objective manager (its spec's "Objective Manager"); null when none runs.
+    static CObjectiveManager* GetObjectives();
     static int GetCurrentMissionIndex();
     static const char* GetCurrentMissionName();
     // Null for kind 0 or above 3, without a sequence, or past the kind's count.
@@ -108,9 +113,11 @@ public:
     static void RemoveMissionEventID(uint64_t id);
     static bool AddMissionSpawn(CGameOidProp* prop);
     static bool AddMissionTimer(CSimpleTimer* timer);
+    static bool AddMissionHealthListener(CHealthListener* listener);
     static unsigned int GetMissionEventIDCount() { return suEventIDs; }
     static unsigned int GetMissionSpawnCount() { return suSpawns; }
     static unsigned int GetMissionTimerCount() { return suTimers; }
+    static unsigned int GetMissionHealthListenerCount() { return suHealthListeners; }
 
     // ---- Flow (public for the script library) ----
     static void EndCurrentMission(const char* result);
@@ -164,4 +171,6 @@ private:
     static inline unsigned int suSpawns = 0;
     static inline CSimpleTimer* sapTimers[kMaxTimers] = {};
     static inline unsigned int suTimers = 0;
+    static inline CHealthListener* sapHealthListeners[kMaxHealthListeners] = {};
+    static inline unsigned int suHealthListeners = 0;
 };

@@ -313,9 +313,9 @@ TEST_F(MissionSpecTest, AStoryMissionBooksItsStartAndRaisesTheStoryCountsOnlyWhe
     EXPECT_EQ(1u, inventory->GetItemCount(MissionData(2, Inv::kMissionDataStory)));
     EXPECT_EQ(5u, inventory->GetItemCount(MissionData(0, Inv::kMissionDataDataCores)));
     EXPECT_EQ(1u, inventory->GetItemCount(MissionData(2, Inv::kMissionDataDataCores)));
-    EXPECT_EQ(1u, report.GetSuccesses());
+    EXPECT_EQ(CMissionReport::kStateSuccessWindow, report.GetState());
     mission.Fail();
-    EXPECT_EQ(1u, report.GetFailures());
+    EXPECT_EQ(CMissionReport::kStateFailureWindow, report.GetState());
 }
 
 // A side mission unlocks itself when made (unless it starts locked) and pays
@@ -345,7 +345,7 @@ TEST_F(MissionSpecTest, ASideMissionPaysItsCellsOnlyOnItsFirstCompletion)
     EXPECT_EQ(3u, inventory->GetItemCount(MissionData(0, Inv::kMissionDataEnergyCells))) << "no cells again";
     EXPECT_EQ(3u, report.GetEnergyCells());
     EXPECT_EQ(2u, inventory->GetItemCount(MissionData(0, Inv::kMissionDataSide)));
-    EXPECT_EQ(2u, report.GetSuccesses());
+    EXPECT_EQ(CMissionReport::kStateSuccessWindow, report.GetState());
 }
 
 // The two-player report is asked for; a plain report takes the success path.
@@ -358,19 +358,20 @@ TEST_F(MissionSpecTest, ATwoPlayerCompletionReachesTheTwoPlayerReportOnlyWhenThe
     {
         CMissionReport plain;
         mission.Complete();
-        EXPECT_EQ(1u, plain.GetSuccesses());
+        EXPECT_EQ(CMissionReport::kStateSuccessWindow, plain.GetState());
     }
     {
         CMPMissionReport report;
         mission.Complete();
         EXPECT_STREQ("WIN", report.GetSuccessTag());
         EXPECT_STREQ("", report.GetFailedTag());
-        EXPECT_EQ(1u, report.GetSuccesses());
+        EXPECT_EQ(CMissionReport::kStateSuccessWindow, report.GetState());
+        report.SetDone();
         spec.mbCompetitive = true;
         mission.Complete();
         EXPECT_STREQ("LOSE", report.GetFailedTag());
         EXPECT_EQ(1u, report.GetCompetitiveCompletions());
-        EXPECT_EQ(1u, report.GetSuccesses());
+        EXPECT_EQ(CMissionReport::kStateIdle, report.GetState()) << "a competitive completion shows no success";
     }
     mission.Complete(); // no report: nothing to tell
 }
