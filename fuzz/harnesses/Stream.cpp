@@ -1364,6 +1364,48 @@ std::vector<SSeed> StreamSeeds()
     missions.AddObject(126, "CMissionTrigger", "Trigger");
     missions.AddAttachedList(125, {126});
     seeds.push_back({"object-CMissionSequence", WithControl(kFile, missions.Build())});
+    // Objectives on the shared mission window with a beacon archetype, one
+    // without its archetype; a report over two faded-back windows and one whose
+    // result window is a plain text window; a faded-back window without its bank.
+    Qorv::Tools::StreamWriter objectives;
+    objectives.AddObject(130, "CSpriteBank", "MissionPanel");
+    objectives.AddObject(131, "CMeshArchetype", "BeaconMarker");
+    objectives.AddObject(132, "CTextWindow", "TextWindow_MissionTexts")
+        .List("CWindow", Qorv::Tools::PropertyListBuilder().Instance("Border Sprite Bank Name", 130));
+    objectives.AddObject(133, "CObjectiveManager", "SquareObjectives")
+        .List("CObjectiveManager", Qorv::Tools::PropertyListBuilder()
+                                       .String("Objective Name #0", "DEMO_OBJ_GUARDS")
+                                       .String("#0 Sub Objective #0", "DEMO_OBJ_GUARD1")
+                                       .String("Objective Name #2", "NO_SUCH_TAG")
+                                       .Instance("Mesh Archetype for Beacons", 131)
+                                       .Instance("Update Sound Ref", 132));
+    objectives.AddObject(134, "CObjectiveManager", "NoBeacons");
+    seeds.push_back({"object-CObjectiveManager", WithControl(kFile, objectives.Build())});
+    Qorv::Tools::StreamWriter report;
+    report.AddObject(140, "CSpriteBank", "MissionPanel");
+    for (const auto& window : {std::pair<uint64_t, const char*>{141, "MissionStartWindow"},
+                               std::pair<uint64_t, const char*>{142, "MissionResultWindow"}})
+        report.AddObject(window.first, "CFadeBackTextWindow", window.second)
+            .List("CWindow", Qorv::Tools::PropertyListBuilder().Instance("Border Sprite Bank Name", 140))
+            .List("CFadeBackTextWindow", Qorv::Tools::PropertyListBuilder()
+                                             .String("Background Sprite Bank Name", "MissionPanel")
+                                             .Float("Fade in Time (sec)", 0));
+    report.AddObject(143, "CFadeBackTextWindow", "Bankless")
+        .List("CWindow", Qorv::Tools::PropertyListBuilder().Instance("Border Sprite Bank Name", 140))
+        .List("CFadeBackTextWindow", Qorv::Tools::PropertyListBuilder().String("Background Sprite Bank Name", "Nope"));
+    report.AddObject(144, "CTextWindow", "PlainWindow")
+        .List("CWindow", Qorv::Tools::PropertyListBuilder().Instance("Border Sprite Bank Name", 140));
+    report.AddObject(145, "CMissionReport", "MissionReport")
+        .List("CMissionReport", Qorv::Tools::PropertyListBuilder()
+                                    .String("Start TextWindow Name", "MissionStartWindow")
+                                    .String("TextWindow Name", "MissionResultWindow")
+                                    .Float("Ignore Input Delay (sec)", 1.5f)
+                                    .String("Mission Success Title Tag", "DEMO_MISSION_SUCCESS"));
+    report.AddObject(146, "CMissionReport", "WrongReport")
+        .List("CMissionReport", Qorv::Tools::PropertyListBuilder()
+                                    .String("Start TextWindow Name", "MissionStartWindow")
+                                    .String("TextWindow Name", "PlainWindow"));
+    seeds.push_back({"object-CMissionReport", WithControl(kFile, report.Build())});
     seeds.push_back({"mutate", {kMutatedFile, 0, 0, validLevel()[0]}});
     Qorv::Tools::StreamWriter writer;
     writer.AddAsset(1, "TEXT", Payloads::Text("chunk"));

@@ -4,6 +4,7 @@
 #include "engine/gui/ScreenManager.h"
 #include "engine/gui/TopLevelWidget.h"
 #include "framework/object/CObjectRegistry.h"
+#include "framework/windows/CSpriteBank.h"
 #include "game/menus/CFadeBackTextWindow.h"
 #include "tests/framework/hud/HudTestSupport.h"
 #include "tests/framework/level/ObjectRecordSupport.h"
@@ -32,6 +33,8 @@ protected:
         Qorv::ScreenManager::Shutdown();
         Qorv::ScreenManager::Init();
         std::memset(CTextWindow::sacTextTag, 0, sizeof CTextWindow::sacTextTag);
+        // The bank records read here name no assets: none of an earlier record's may carry over.
+        CSpriteBank::sAssets = CSpriteBank::SAssets();
         ASSERT_TRUE(QorvTest::ReadObjectRecord(SObjectRecord{kFadeBorderId, "CSpriteBank", "Border", {}}));
         ASSERT_TRUE(QorvTest::ReadObjectRecord(SObjectRecord{kFadePanelId, "CSpriteBank", "MissionPanel", {}}));
     }
@@ -39,6 +42,7 @@ protected:
     {
         Qorv::ScreenManager::Shutdown();
         Qorv::ScreenManager::Init();
+        CSpriteBank::sAssets = CSpriteBank::SAssets();
         HudTest::TearDown();
         QorvTest::StopObjectRecords();
     }

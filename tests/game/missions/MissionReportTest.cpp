@@ -8,6 +8,7 @@
 #include "framework/hud/CHudManager.h"
 #include "framework/main/Game.h"
 #include "framework/object/CObjectRegistry.h"
+#include "framework/windows/CSpriteBank.h"
 #include "framework/state/GameState.h"
 #include "framework/visual/ViewFadeManager.h"
 #include "game/main/GameControls.h"
@@ -63,6 +64,8 @@ protected:
         Qorv::ScreenManager::Shutdown();
         Qorv::ScreenManager::Init();
         std::memset(CTextWindow::sacTextTag, 0, sizeof CTextWindow::sacTextTag);
+        // The bank records read here name no assets: none of an earlier record's may carry over.
+        CSpriteBank::sAssets = CSpriteBank::SAssets();
         muPausesBefore = GameState::GetSimPauseRequestCount();
         ReadBanks();
         SetTexts({{"M_NAME", "Square"},
@@ -102,6 +105,7 @@ protected:
         EXPECT_FALSE(CMissionReport::HasInstance());
         Qorv::ScreenManager::Shutdown();
         Qorv::ScreenManager::Init();
+        CSpriteBank::sAssets = CSpriteBank::SAssets();
         HudTest::TearDown();
         QorvTest::StopObjectRecords();
     }

@@ -7,7 +7,9 @@
 #include "engine/gui/ScreenManager.h"
 #include "framework/object/CObGroup.h"
 #include "framework/object/CObjectRegistry.h"
+#include "framework/windows/CSpriteBank.h"
 #include "framework/object/CPlacedLocatable.h"
+#include "framework/visual/CMeshArchetype.h"
 #include "framework/windows/CTextWindow.h"
 #include "game/missions/CObjectiveBeacon.h"
 #include "game/missions/CObjectiveManager.h"
@@ -61,6 +63,9 @@ protected:
         Qorv::ScreenManager::Shutdown();
         Qorv::ScreenManager::Init();
         std::memset(CTextWindow::sacTextTag, 0, sizeof CTextWindow::sacTextTag);
+        // The bank records read here name no assets: none of an earlier record's may carry over.
+        CSpriteBank::sAssets = CSpriteBank::SAssets();
+        CMeshArchetype::sScratch = CMeshArchetype::SScratch();
         std::memset(CObjectiveManager::sacNames, 0, sizeof CObjectiveManager::sacNames);
         ASSERT_TRUE(QorvTest::ReadObjectRecord(SObjectRecord{kObjectiveBorderId, "CSpriteBank", "Border", {}}));
         ASSERT_TRUE(QorvTest::ReadObjectRecord(SObjectRecord{kObjectiveArchetypeId, "CMeshArchetype", "BeaconMarker", {}}));
@@ -71,6 +76,8 @@ protected:
         Qorv::ScreenManager::Shutdown();
         Qorv::ScreenManager::Init();
         std::memset(CObjectiveManager::sacNames, 0, sizeof CObjectiveManager::sacNames);
+        CSpriteBank::sAssets = CSpriteBank::SAssets();
+        CMeshArchetype::sScratch = CMeshArchetype::SScratch();
         HudTest::TearDown();
         QorvTest::StopObjectRecords();
     }

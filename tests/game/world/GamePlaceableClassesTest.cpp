@@ -70,7 +70,10 @@ TEST(GamePlaceableClasses, AreRegisteredOnce)
                                    "CSideMissionSpec",
                                    "CMPMissionSpec",
                                    "CMissionSequence",
-                                   "CMissionTrigger"})
+                                   "CMissionTrigger",
+                                   "CObjectiveManager",
+                                   "CMissionReport",
+                                   "CFadeBackTextWindow"})
     {
         int count = 0;
         for (auto* info = Qorv::PropertyObjectFactory::GetClassInfoList(); info; info = info->GetNext())
