@@ -21,6 +21,7 @@
 #include "game/ai/CHypnosisBehaviors.h"
 #include "game/ai/CParamBlockAIHuman.h"
 #include "game/missions/CInventoryManager.h"
+#include "game/missions/CMissionManager.h"
 #include "game/missions/CParamBlockInitUnlockState.h"
 #include "tools/lib/collision/CollisionWriter.h"
 #include "tools/lib/gfx/AnimFileWriter.h"
@@ -190,6 +191,8 @@ bool Stream(const uint8_t* data, size_t size)
     const float meleeLunge = CParamBlockAIHuman::sfStagedMeleeLungeDistance;
     const float dodge = CParamBlockAIHuman::sfStagedDodgeDistance;
     CHypnosisBehaviors* const hypnosis = CHypnosisBehaviors::spInstance;
+    // A sequence registers with the mission manager while it loads.
+    CMissionSequence* const sequence = CMissionManager::GetMissionSequence();
     bool accepted = false;
     switch (data[0] & 3)
     {
@@ -235,6 +238,7 @@ bool Stream(const uint8_t* data, size_t size)
     Qorv::RasterManager::DestroyInstance();
     *CInventoryManager::Instance() = inventory;
     CHypnosisBehaviors::spInstance = hypnosis;
+    CMissionManager::SetMissionSequence(sequence);
     return accepted;
 }
 
@@ -1333,6 +1337,75 @@ std::vector<SSeed> StreamSeeds()
     heatList.Float("Heat Level Cap (Zeth)", onFoot[4]).Float("Heat Level Cap (UFO)", saucer[4]);
     heat.AddObject(117, "CHeatManager", "HeatManager").List("CHeatManager", heatList);
     seeds.push_back({"object-CHeatManager", WithControl(kFile, heat.Build())});
+    Qorv::Tools::StreamWriter missions;
+    missions.AddObject(120, "CMapID", "Map").List("CMapID", Qorv::Tools::PropertyListBuilder().Enum("Map Type", 0));
+    missions.AddObject(121, "CMissionSequence", "Missions")
+        .List("CMissionSequence", Qorv::Tools::PropertyListBuilder()
+                                      .Instance("Story Mission 0", 122)
+                                      .Instance("Side Mission  0", 123)
+                                      .Instance("Side Mission  1", 122)
+                                      .Instance("Multiplayer Mission  0", 124)
+                                      .Bool("Start Story Mission 0 On Entry", 0)
+                                      .Enum("Open-World Starting Avatar Mode", 0));
+    missions.AddObject(122, "CStoryMissionSpec", "Story")
+        .List("CMissionSpec", Qorv::Tools::PropertyListBuilder().String("Mission Name Text Tag", "M01_NAME"))
+        .List("CStoryMissionSpec", Qorv::Tools::PropertyListBuilder()
+                                       .Instance("Mission-Only Group", 125)
+                                       .Instance("Exclude Group", 125)
+                                       .Int("Mission Sequence", 1));
+    missions.AddObject(123, "CSideMissionSpec", "Side")
+        .List("CMissionSpec", Qorv::Tools::PropertyListBuilder().Instance("Open World Trigger", 126))
+        .List("CSideMissionSpec", Qorv::Tools::PropertyListBuilder().Int("Energy Cells Awarded", 3));
+    missions.AddObject(124, "CMPMissionSpec", "Square")
+        .List("CMPMissionSpec", Qorv::Tools::PropertyListBuilder()
+                                    .Instance("Reward Trigger Object", 126)
+                                    .String("Success Text Tag", "WIN"));
+    missions.AddObject(125, "CObGroup", "Flags");
+    missions.AddObject(126, "CMissionTrigger", "Trigger");
+    missions.AddAttachedList(125, {126});
+    seeds.push_back({"object-CMissionSequence", WithControl(kFile, missions.Build())});
+    // Objectives on the shared mission window with a beacon archetype, one
+    // without its archetype; a report over two faded-back windows and one whose
+    // result window is a plain text window; a faded-back window without its bank.
+    Qorv::Tools::StreamWriter objectives;
+    objectives.AddObject(130, "CSpriteBank", "MissionPanel");
+    objectives.AddObject(131, "CMeshArchetype", "BeaconMarker");
+    objectives.AddObject(132, "CTextWindow", "TextWindow_MissionTexts")
+        .List("CWindow", Qorv::Tools::PropertyListBuilder().Instance("Border Sprite Bank Name", 130));
+    objectives.AddObject(133, "CObjectiveManager", "SquareObjectives")
+        .List("CObjectiveManager", Qorv::Tools::PropertyListBuilder()
+                                       .String("Objective Name #0", "DEMO_OBJ_GUARDS")
+                                       .String("#0 Sub Objective #0", "DEMO_OBJ_GUARD1")
+                                       .String("Objective Name #2", "NO_SUCH_TAG")
+                                       .Instance("Mesh Archetype for Beacons", 131)
+                                       .Instance("Update Sound Ref", 132));
+    objectives.AddObject(134, "CObjectiveManager", "NoBeacons");
+    seeds.push_back({"object-CObjectiveManager", WithControl(kFile, objectives.Build())});
+    Qorv::Tools::StreamWriter report;
+    report.AddObject(140, "CSpriteBank", "MissionPanel");
+    for (const auto& window : {std::pair<uint64_t, const char*>{141, "MissionStartWindow"},
+                               std::pair<uint64_t, const char*>{142, "MissionResultWindow"}})
+        report.AddObject(window.first, "CFadeBackTextWindow", window.second)
+            .List("CWindow", Qorv::Tools::PropertyListBuilder().Instance("Border Sprite Bank Name", 140))
+            .List("CFadeBackTextWindow", Qorv::Tools::PropertyListBuilder()
+                                             .String("Background Sprite Bank Name", "MissionPanel")
+                                             .Float("Fade in Time (sec)", 0));
+    report.AddObject(143, "CFadeBackTextWindow", "Bankless")
+        .List("CWindow", Qorv::Tools::PropertyListBuilder().Instance("Border Sprite Bank Name", 140))
+        .List("CFadeBackTextWindow", Qorv::Tools::PropertyListBuilder().String("Background Sprite Bank Name", "Nope"));
+    report.AddObject(144, "CTextWindow", "PlainWindow")
+        .List("CWindow", Qorv::Tools::PropertyListBuilder().Instance("Border Sprite Bank Name", 140));
+    report.AddObject(145, "CMissionReport", "MissionReport")
+        .List("CMissionReport", Qorv::Tools::PropertyListBuilder()
+                                    .String("Start TextWindow Name", "MissionStartWindow")
+                                    .String("TextWindow Name", "MissionResultWindow")
+                                    .Float("Ignore Input Delay (sec)", 1.5f)
+                                    .String("Mission Success Title Tag", "DEMO_MISSION_SUCCESS"));
+    report.AddObject(146, "CMissionReport", "WrongReport")
+        .List("CMissionReport", Qorv::Tools::PropertyListBuilder()
+                                    .String("Start TextWindow Name", "MissionStartWindow")
+                                    .String("TextWindow Name", "PlainWindow"));
+    seeds.push_back({"object-CMissionReport", WithControl(kFile, report.Build())});
     seeds.push_back({"mutate", {kMutatedFile, 0, 0, validLevel()[0]}});
     Qorv::Tools::StreamWriter writer;
     writer.AddAsset(1, "TEXT", Payloads::Text("chunk"));

@@ -172,11 +172,14 @@ void returnToShellAfterNetworkLoss(void*)
 // Raises the story progress to the ini's start mission, for a level entered at it.
 void applyStartMissionProgress()
 {
-    const unsigned int mission = CMissionManager::FindStoryMissionByName(g_szStartMissionName);
-    if (!g_szStartMissionName[0] || mission == CMissionManager::kNoMission ||
-        !CMissionManager::StoryMissionExists(mission))
+    const int index = CMissionManager::FindStoryMissionByName(g_szStartMissionName);
+    const CMission* mission =
+        index >= 0 ? CMissionManager::GetMission(Mission::kTypeStory, static_cast<unsigned int>(index)) : nullptr;
+    const CStoryMissionSpec* spec =
+        mission ? static_cast<const CStoryMission*>(mission)->GetStoryMissionSpec() : nullptr;
+    if (!spec)
         return;
-    int sequence = CMissionManager::GetStoryMissionSequence(mission);
+    int sequence = spec->miMissionSequence;
     if (!g_bReallyStartAfterMission && sequence > 0)
         --sequence;
     if (sequence > 0)

@@ -11,6 +11,11 @@ public:
     static void AvatarModeChanged() { Qorv::CallTrace::Record("PopupHintSystem::AvatarModeChanged"); }
     static void SuspendHintSystem() { Qorv::CallTrace::Record("PopupHintSystem::SuspendHintSystem"); }
     static void ResumeHintSystem() { Qorv::CallTrace::Record("PopupHintSystem::ResumeHintSystem"); }
+    // No hint shows before the window has gone.
+    static void SuspendUntilWindowIsDone(const void* window)
+    {
+        Qorv::CallTrace::Record("PopupHintSystem::SuspendUntilWindowIsDone", window ? 1 : 0);
+    }
     static void DisableHintSystem(bool disabled)
     {
         Qorv::CallTrace::Record("PopupHintSystem::DisableHintSystem", disabled);

@@ -1,11 +1,119 @@
 #pragma once
-// The base of the game's missions. A least body: no mission objects are made
-// yet; the class-wide level hooks go to the call trace.
-#include "engine/core/system/CallTrace.h"
+// A running-mission record: one per mission spec of the loaded level, made by
+// the mission manager. A mission switches the world's object groups when it
+// starts, completes or fails, books progress in the inventory and hands its
+// texts to the mission report. Failure restores the world as it was before
+// the mission; completion leaves it as the mission's success requires.
+//
+// Group switching goes through two class-wide work groups that live from the
+// placed-object set-up of a level to its flush.
+#include "game/missions/CMissionSpec.h"
+
+class CObGroup;
 
 class CMission
 {
 public:
-    static void PreInitPlacedObjects() { Qorv::CallTrace::Record("CMission::PreInitPlacedObjects"); }
-    static void FlushLevel() { Qorv::CallTrace::Record("CMission::FlushLevel"); }
+    CMission(CMissionSpec* spec, unsigned int index) : mpSpec(spec), muIndex(index) {}
+    virtual ~CMission() = default;
+    CMission(const CMission&) = delete;
+    CMission& operator=(const CMission&) = delete;
+
+    virtual Mission::EType GetType() const = 0;
+    virtual void Start();
+    virtual void Complete();
+    virtual void Fail();
+    virtual void GroupsStart() = 0;
+    virtual void GroupsComplete() = 0;
+    virtual void GroupsFail() = 0;
+
+    CMissionSpec* GetSpec() const { return mpSpec; }
+    // A reload made new spec objects: the mission follows them.
+    void SetSpec(CMissionSpec* spec) { mpSpec = spec; }
+    unsigned int GetIndex() const { return muIndex; }
+
+    // Before a level's placed objects initialise: the two work groups.
+    static void PreInitPlacedObjects();
+    // At every level flush: both work groups go.
+    static void FlushLevel();
+    static CObGroup* GetEnableGroup() { return spEnableGroup; }
+    static CObGroup* GetDisableGroup() { return spDisableGroup; }
+
+protected:
+    struct SGroupStep
+    {
+        CObGroup* mpGroup;
+        bool mbOn;
+    };
+    // Applies the steps in order (a later step wins for an object in two
+    // groups), then switches the disable group off and the enable group on.
+    static void _switchGroups(const SGroupStep* steps, unsigned int count);
+    template <unsigned int N>
+    static void _switchGroups(const SGroupStep (&steps)[N])
+    {
+        _switchGroups(steps, N);
+    }
+    static void _fireReward(CTriggerObject* trigger);
+
+    virtual void _reportStart() = 0;
+    virtual void _reportComplete() = 0;
+    virtual void _reportFail();
+
+    CMissionSpec* mpSpec; // not owned
+    unsigned int muIndex; // within its kind
+
+private:
+    static void _destroyWorkGroups();
+
+    static inline CObGroup* spEnableGroup = nullptr;
+    static inline CObGroup* spDisableGroup = nullptr;
+};
+
+class CStoryMission : public CMission
+{
+public:
+    CStoryMission(CMissionSpec* spec, unsigned int index) : CMission(spec, index) {}
+    Mission::EType GetType() const override { return Mission::kTypeStory; }
+    void GroupsStart() override;
+    void GroupsComplete() override;
+    void GroupsFail() override;
+    // Null when the spec is of another kind.
+    CStoryMissionSpec* GetStoryMissionSpec() const;
+
+protected:
+    void _reportStart() override;
+    void _reportComplete() override;
+};
+
+class CSideMission : public CMission
+{
+public:
+    // Unlocks the side mission in the inventory unless its spec starts locked.
+    CSideMission(CMissionSpec* spec, unsigned int index);
+    Mission::EType GetType() const override { return Mission::kTypeSide; }
+    void GroupsStart() override;
+    void GroupsComplete() override;
+    void GroupsFail() override;
+    CSideMissionSpec* GetSideMissionSpec() const;
+    bool IsLocked() const;
+    bool IsCompleted() const;
+
+protected:
+    void _reportStart() override;
+    void _reportComplete() override;
+};
+
+class CMPMission : public CMission
+{
+public:
+    CMPMission(CMissionSpec* spec, unsigned int index) : CMission(spec, index) {}
+    Mission::EType GetType() const override { return Mission::kTypeMP; }
+    void GroupsStart() override;
+    void GroupsComplete() override;
+    void GroupsFail() override;
+    CMPMissionSpec* GetMPMissionSpec() const;
+
+protected:
+    void _reportStart() override;
+    void _reportComplete() override;
 };

@@ -1,26 +1,103 @@
 #include "game/missions/CMissionManager.h"
 
+#include <cstdio>
+#include <cstring>
+#include <strings.h>
+
+#include "engine/core/system/Agent.h"
 #include "engine/core/system/CallTrace.h"
+#include "framework/event/EventRegistry.h"
+#include "framework/hud/CHudManager.h"
+#include "framework/main/CSaveData.h"
+#include "framework/main/Game.h"
+#include "framework/object/CGameObjectListener.h"
+#include "framework/object/CSimpleTimer.h"
+#include "framework/script/Lua.h"
+#include "framework/shell/ShellControls.h"
+#include "framework/sound/SoundManager.h"
+#include "framework/visual/FullscreenFade.h"
+#include "game/ai/heat/CHeatManager.h"
+#include "game/main/CQexLuaScriptModule.h"
+#include "game/main/QexIni.h"
+#include "game/menus/CConfirmBox.h"
+#include "game/missions/CInventoryManager.h"
+#include "game/missions/CMapID.h"
+#include "game/missions/CMission.h"
+#include "game/missions/CHealthListener.h"
+#include "game/missions/CMissionReport.h"
+#include "game/missions/CObjectiveManager.h"
+#include "game/missions/CMissionSequence.h"
+#include "game/missions/CMissionTrigger.h"
+#include "game/player/CPlayerManager.h"
+#include "game/player/ProtoControls.h"
+#include "game/props/CGameOidProp.h"
 #include "platform/Log.h"
 
-#include <cstdio>
-#include <strings.h>
+bool CMissionManager::sbAutosaveOnCompletion = true;
 
 namespace {
 
-struct SStoryMission
+// Drops a destroyed spawn or timer from its mission list.
+class CMissionObjectListener : public CGameObjectListener
 {
-    char macName[64];
-    int miSequence;
-    bool mbExists;
+public:
+    void OnGameObjectDestroyed(CGameObject* object) override;
 };
 
-SStoryMission saStory[CMissionManager::kMaxStoryMissions];
-unsigned int suStoryCount = 0;
+CMissionObjectListener sListener;
+
+template <class T, unsigned int N>
+bool _remove(T* (&list)[N], unsigned int& count, T* item)
+{
+    for (unsigned int i = 0; i < count; ++i)
+        if (list[i] == item)
+        {
+            list[i] = list[--count];
+            list[count] = nullptr;
+            return true;
+        }
+    return false;
+}
+
+template <class T, unsigned int N>
+bool _contains(T* const (&list)[N], unsigned int count, const T* item)
+{
+    for (unsigned int i = 0; i < count; ++i)
+        if (list[i] == item)
+            return true;
+    return false;
+}
+
+class CStartFadeDone : public Qorv::Agent
+{
+public:
+    void Do(void*) override { CMissionManager::MissionStartFadeoutDone(); }
+};
+
+const char* _typeName(Mission::EType type)
+{
+    switch (type)
+    {
+        case Mission::kTypeStory:
+            return "story";
+        case Mission::kTypeSide:
+            return "side";
+        case Mission::kTypeMP:
+            return "two-player";
+        default:
+            return "none";
+    }
+}
+
+void _callScript(const char* function, const char* argument)
+{
+    if (Lua::GetLuaState())
+        Lua::CallFunction(function, argument);
+}
 
 } // namespace
 
-bool CMissionManager::sbAutosaveOnCompletion = true;
+// ---- Level hooks ----
 
 void CMissionManager::Init()
 {
@@ -30,31 +107,271 @@ void CMissionManager::Init()
 void CMissionManager::PreLoadStream(bool full)
 {
     Qorv::CallTrace::Record("CMissionManager::PreLoadStream", full ? 1 : 0);
+    sbFullLoad = full;
+    spSequence = nullptr;
 }
 
 void CMissionManager::PreInitPlacedObjects()
 {
     Qorv::CallTrace::Record("CMissionManager::PreInitPlacedObjects");
+    if (!spSequence)
+        return;
+    if (sbFullLoad)
+    {
+        sbFullLoad = false;
+        CreateMissions();
+        _resetProgress();
+        sbStoryLocked = false;
+        _setLevelProgressionFromInventory();
+        _chooseStartingMission();
+    }
+    else
+    {
+        _repointMissions();
+    }
+    const CMission* current = GetCurrentMission();
+    CPlayerManager::SetStartingAvatars(current ? current->GetSpec()->meStartingAvatarMode
+                                               : spSequence->meOpenWorldStartingAvatarMode);
+    ManageGroups();
+    if (CMission* mission = GetCurrentMission())
+    {
+        mission->Start();
+        if (mission->GetSpec()->mbFailOnDeath)
+            sbFailOnDeath = true;
+        Qorv::Log::Info("Missions", "%s started (%s %u)", mission->GetSpec()->GetName(), _typeName(mission->GetType()),
+                        mission->GetIndex());
+    }
 }
 
 void CMissionManager::PostInitPlacedObjects()
 {
     Qorv::CallTrace::Record("CMissionManager::PostInitPlacedObjects");
+    if (spSequence)
+        ManageTriggers();
 }
 
 void CMissionManager::PostLevelLoad(bool full)
 {
     Qorv::CallTrace::Record("CMissionManager::PostLevelLoad", full ? 1 : 0);
+    LoadLuaScript();
 }
 
 void CMissionManager::FlushLevel(bool full)
 {
     Qorv::CallTrace::Record("CMissionManager::FlushLevel", full ? 1 : 0);
+    sbFailOnDeath = false;
+    ExitCurrentMission();
+    sbFailLockedOut = false;
+    sbRestartPending = false;
+    sbCompleteRequest = false;
+    sbFailRequest = false;
+    if (full)
+    {
+        _destroyMissions();
+        _resetProgress();
+    }
+    spSequence = nullptr;
 }
 
 void CMissionManager::SystemTickUpdate()
 {
     Qorv::CallTrace::Record("CMissionManager::SystemTickUpdate");
+    if (sbRestartPending)
+        return;
+    if (sbFailRequest && !sbFailLockedOut)
+    {
+        sbFailRequest = false;
+        if (GetCurrentMission())
+            _doFailCurrentMission();
+    }
+    if (sbCompleteRequest)
+    {
+        sbCompleteRequest = false;
+        if (GetCurrentMission())
+            _doCompleteCurrentMission();
+    }
+}
+
+// ---- Progress and set-up ----
+
+void CMissionManager::_resetProgress()
+{
+    siCurrentStory = siCurrentSide = siCurrentMP = -1;
+    siStoryProgress = 0;
+    sacMissionState[0] = '\0';
+}
+
+void CMissionManager::_destroyMissions()
+{
+    for (CStoryMission*& mission : sapStory)
+    {
+        delete mission;
+        mission = nullptr;
+    }
+    for (CSideMission*& mission : sapSide)
+    {
+        delete mission;
+        mission = nullptr;
+    }
+    for (CMPMission*& mission : sapMP)
+    {
+        delete mission;
+        mission = nullptr;
+    }
+    spPendingMission = nullptr;
+}
+
+void CMissionManager::CreateMissions()
+{
+    _destroyMissions();
+    for (unsigned int i = 0; i < spSequence->muStoryCount; ++i)
+        sapStory[i] = new CStoryMission(spSequence->mapStory[i], i);
+    for (unsigned int i = 0; i < spSequence->muSideCount; ++i)
+        sapSide[i] = new CSideMission(spSequence->mapSide[i], i);
+    for (unsigned int i = 0; i < spSequence->muMPCount; ++i)
+        sapMP[i] = new CMPMission(spSequence->mapMP[i], i);
+}
+
+void CMissionManager::_repointMissions()
+{
+    // A reload made new specs; a mission whose spec is gone keeps none rather than a stale one.
+    for (unsigned int i = 0; i < 8; ++i)
+        if (sapStory[i])
+            sapStory[i]->SetSpec(i < spSequence->muStoryCount ? spSequence->mapStory[i] : nullptr);
+    for (unsigned int i = 0; i < 50; ++i)
+        if (sapSide[i])
+            sapSide[i]->SetSpec(i < spSequence->muSideCount ? spSequence->mapSide[i] : nullptr);
+    for (unsigned int i = 0; i < 20; ++i)
+        if (sapMP[i])
+            sapMP[i]->SetSpec(i < spSequence->muMPCount ? spSequence->mapMP[i] : nullptr);
+}
+
+void CMissionManager::_setLevelProgressionFromInventory()
+{
+    const unsigned int n = CInventoryManager::Instance()->GetItemCount(
+        CInventoryManager::InventoryItemSpec(CInventoryManager::kMissionSetAll, CInventoryManager::kMissionDataStory));
+    siStoryProgress = 0;
+    for (unsigned int i = 0; i < spSequence->muStoryCount; ++i)
+        if (spSequence->mapStory[i]->miMissionSequence <= static_cast<int64_t>(n))
+            ++siStoryProgress;
+    sbStoryLocked = spSequence->muStoryCount == 0 ||
+                    static_cast<int64_t>(spSequence->mapStory[0]->miMissionSequence) > static_cast<int64_t>(n) + 1;
+}
+
+int CMissionManager::_getStartingStoryMission()
+{
+    if (_isMultiplayer())
+        return -1;
+    const int named = FindStoryMissionByName(g_szStartMissionName);
+    if (named >= 0)
+        return named;
+    return siStoryProgress == 0 && spSequence->mbStartStoryMission0OnEntry && _storyCount() > 0 ? 0 : -1;
+}
+
+int CMissionManager::_findNextEnabledStoryMission()
+{
+    if (_isMultiplayer())
+        return -1;
+    int index = siStoryProgress;
+    if (siStoryProgress == 0)
+    {
+        const unsigned int n = CInventoryManager::Instance()->GetItemCount(CInventoryManager::InventoryItemSpec(
+            CInventoryManager::kMissionSetAll, CInventoryManager::kMissionDataStory));
+        index = _storyCount() > 0 &&
+                        static_cast<int64_t>(spSequence->mapStory[0]->miMissionSequence) <= static_cast<int64_t>(n) + 1
+                    ? 0
+                    : -1;
+    }
+    return index >= static_cast<int>(_storyCount()) ? -1 : index;
+}
+
+void CMissionManager::_chooseStartingMission()
+{
+    if (_isMultiplayer())
+    {
+        const int mp = FindMPMissionByName(g_szStartMissionName);
+        if (mp >= 0)
+            siCurrentMP = mp;
+        return;
+    }
+    const int side = FindSideMissionByName(g_szStartMissionName);
+    if (side >= 0)
+    {
+        siCurrentSide = side;
+        return;
+    }
+    int story = _getStartingStoryMission();
+    if (story >= 0)
+    {
+        if (g_bReallyStartAfterMission)
+        {
+            siStoryProgress = story + 1;
+            return;
+        }
+        siCurrentStory = story;
+        siStoryProgress = story;
+        return;
+    }
+    story = _findNextEnabledStoryMission();
+    if (story >= 0)
+        siStoryProgress = story;
+}
+
+// ---- Requests ----
+
+void CMissionManager::SetCurrentMission(Mission::EType type, unsigned int index)
+{
+    sacMissionState[0] = '\0';
+    const int value = static_cast<int>(index);
+    switch (type)
+    {
+        case Mission::kTypeStory:
+            siCurrentStory = value;
+            break;
+        case Mission::kTypeSide:
+            siCurrentSide = value;
+            break;
+        case Mission::kTypeMP:
+            siCurrentMP = value;
+            break;
+        default:
+            siCurrentStory = siCurrentSide = siCurrentMP = -1;
+            break;
+    }
+}
+
+void CMissionManager::SetCurrentMission(bool inMission, bool failOnDeath)
+{
+    siCurrentStory = inMission ? 0 : -1;
+    siCurrentSide = siCurrentMP = -1;
+    sbFailOnDeath = failOnDeath;
+}
+
+void CMissionManager::RequestStartMission(Mission::EType type, unsigned int index)
+{
+    if (IsInAMission())
+        return;
+    SetCurrentMission(type, index);
+    _beginStartFade();
+}
+
+void CMissionManager::RequestRestartCurrentMission()
+{
+    sbRestartPending = true;
+    if (IsInAMission())
+        _beginStartFade();
+}
+
+void CMissionManager::RequestCompleteCurrentMission()
+{
+    sbCompleteRequest = true;
+}
+
+void CMissionManager::RequestFailCurrentMission()
+{
+    Qorv::CallTrace::Record("CMissionManager::RequestFailCurrentMission");
+    Qorv::Log::Info("Missions", "the current mission is to fail");
+    sbFailRequest = true;
 }
 
 void CMissionManager::SetAutosaveOnCompletion(bool on)
@@ -63,44 +380,434 @@ void CMissionManager::SetAutosaveOnCompletion(bool on)
     sbAutosaveOnCompletion = on;
 }
 
-unsigned int CMissionManager::FindStoryMissionByName(const char* name)
+void CMissionManager::RequestSetCurrentMissionState(const char* name)
 {
     if (!name)
-        return kNoMission;
-    for (unsigned int i = 0; i < suStoryCount; ++i)
-        if (strcasecmp(saStory[i].macName, name) == 0)
-            return i;
-    return kNoMission;
+        name = "";
+    std::snprintf(sacMissionState, sizeof sacMissionState, "%s", name);
+    char function[256];
+    std::snprintf(function, sizeof function, "OnMissionState_%s", name);
+    if (Lua::GetLuaState())
+        Lua::CallFunction(function);
 }
 
-bool CMissionManager::StoryMissionExists(unsigned int index)
+void CMissionManager::_beginStartFade()
 {
-    return index < suStoryCount && saStory[index].mbExists;
+    if (sbStartFade)
+        return;
+    SoundManager::PauseAllSound();
+    ProtoControls::PauseVibration(-1);
+    ProtoControls::Disable();
+    ShellControls::Enable(false);
+    CHudManager::Instance().Hide(CHudManager::kLayer1);
+    Game::PushSimPauseRequest();
+    sbStartFade = true;
+    Qorv::FullscreenFade::Fade(Qorv::Color(0, 0, 0, 255), kStartFadeSeconds, new CStartFadeDone());
 }
 
-int CMissionManager::GetStoryMissionSequence(unsigned int index)
+void CMissionManager::MissionStartFadeoutDone()
 {
-    return index < suStoryCount ? saStory[index].miSequence : 0;
+    Game::RequestReloadInstances(false);
+    sbStartFade = false;
 }
 
-bool CMissionManager::AddStoryMission(const char* name, int sequence, bool objectExists)
+// ---- Offer ----
+
+void CMissionManager::TriggerBodyEntered(const CMissionTrigger* trigger)
 {
-    if (!name || suStoryCount >= kMaxStoryMissions)
+    Mission::EType type;
+    int index;
+    if (FindMissionFromTrigger(type, index, trigger))
+        _confirmStartMission(type, index);
+}
+
+void CMissionManager::_confirmStartMission(Mission::EType type, int index)
+{
+    CMission* mission = GetMission(type, static_cast<unsigned int>(index));
+    if (!mission)
+        return;
+    spPendingMission = mission;
+    if (CConfirmBox* box = CConfirmBox::GetInstance())
+    {
+        box->SetKind(CConfirmBox::kConfirmPage);
+        box->SetMessageStringTextTag(mission->GetSpec()->macNameTag);
+        box->SetConfirmCallback(&ConfirmBoxCallback, nullptr);
+        box->SetController(0);
+        box->SetActive(true);
+    }
+}
+
+void CMissionManager::ConfirmBoxCallback(void*, bool yes)
+{
+    CMission* pending = spPendingMission;
+    spPendingMission = nullptr;
+    if (!yes || !pending || IsInAMission())
+        return;
+    SetCurrentMission(pending->GetType(), pending->GetIndex());
+    _beginStartFade();
+}
+
+// ---- Ending ----
+
+void CMissionManager::_doFailCurrentMission()
+{
+    CMission* mission = GetCurrentMission();
+    if (mission->GetType() == Mission::kTypeStory && siStoryProgress == 0 && CMapID::GetCurrentMapID() == 1)
+        if (CMissionReport* report = CMissionReport::GetInstance())
+            report->SetRestartMissionOnClose(true);
+    mission->Fail();
+    Qorv::Log::Info("Missions", "%s failed", mission->GetSpec()->GetName());
+    EndCurrentMission("fail");
+}
+
+void CMissionManager::_doCompleteCurrentMission()
+{
+    CMission* mission = GetCurrentMission();
+    mission->Complete();
+    if (mission->GetType() == Mission::kTypeStory)
+        siStoryProgress = static_cast<int>(mission->GetIndex()) + 1;
+    if (sbAutosaveOnCompletion && CSaveData::GetCurrent())
+        CSaveData::AutoSave();
+    Qorv::Log::Info("Missions", "%s complete", mission->GetSpec()->GetName());
+    EndCurrentMission("complete");
+}
+
+void CMissionManager::EndCurrentMission(const char* result)
+{
+    _callScript("HOST_EndCurrentMission", result);
+    _callScript("CLIENT_EndCurrentMission", result);
+    ExitCurrentMission();
+    SetCurrentMission(Mission::kTypeNone, 0);
+    ManageGroups();
+    EnterOpenWorld();
+}
+
+void CMissionManager::ExitCurrentMission()
+{
+    if (CObjectiveManager* objectives = GetObjectives())
+        objectives->Clear();
+    for (unsigned int i = 0; i < suEventIDs; ++i)
+        Qorv::UnregisterAllReceiversForEvent(sauEventIDs[i]);
+    suEventIDs = 0;
+    CHeatManager* heat = CHeatManager::Instance();
+    for (unsigned int i = 0; i < suSpawns; ++i)
+    {
+        sapSpawns[i]->RemoveListener(&sListener);
+        if (heat)
+            heat->SwitchSpawnLock(sapSpawns[i], false);
+        sapSpawns[i] = nullptr;
+    }
+    suSpawns = 0;
+    for (unsigned int i = 0; i < suTimers; ++i)
+    {
+        sapTimers[i]->RemoveListener(&sListener);
+        sapTimers[i]->Despawn();
+        sapTimers[i] = nullptr;
+    }
+    suTimers = 0;
+    for (unsigned int i = 0; i < suHealthListeners; ++i)
+    {
+        sapHealthListeners[i]->RemoveListener(&sListener);
+        CGameObject::MarkObjectForDeath(sapHealthListeners[i]);
+        sapHealthListeners[i] = nullptr;
+    }
+    suHealthListeners = 0;
+    sbFailOnDeath = false;
+}
+
+void CMissionManager::EnterOpenWorld()
+{
+    // A fresh script state: nothing of the mission's scripts survives.
+    if (Lua::GetLuaState())
+        CQexLuaScriptModule::LoadCommonScripts();
+    LoadLuaScript();
+    ManageTriggers();
+    if (Lua::GetLuaState())
+        Lua::CallFunction("GBL_ReturnToOpenWorld");
+}
+
+void CMissionManager::LoadLuaScript()
+{
+    // Script text assets are not loaded by this build's streams yet: the
+    // open world and missions run on the level's common scripts.
+    if (!spSequence || !Lua::GetLuaState())
+        return;
+    if (g_QexIniData.mbLuaScriptDebug)
+        Lua::CallFunction("SetDebug", 1);
+}
+
+// ---- Queries ----
+
+unsigned int CMissionManager::_storyCount()
+{
+    return spSequence ? spSequence->muStoryCount : 0;
+}
+
+unsigned int CMissionManager::_sideCount()
+{
+    return spSequence ? spSequence->muSideCount : 0;
+}
+
+unsigned int CMissionManager::_mpCount()
+{
+    return spSequence ? spSequence->muMPCount : 0;
+}
+
+bool CMissionManager::_isMultiplayer()
+{
+    return CPlayerManager::smiNumPlayers > 1;
+}
+
+CMission* CMissionManager::GetMission(Mission::EType type, unsigned int index)
+{
+    if (!spSequence)
+        return nullptr;
+    switch (type)
+    {
+        case Mission::kTypeStory:
+            return index < _storyCount() ? sapStory[index] : nullptr;
+        case Mission::kTypeSide:
+            return index < _sideCount() ? sapSide[index] : nullptr;
+        case Mission::kTypeMP:
+            return index < _mpCount() ? sapMP[index] : nullptr;
+        default:
+            return nullptr;
+    }
+}
+
+CSideMission* CMissionManager::GetSideMission(unsigned int index)
+{
+    return spSequence && index < _sideCount() ? sapSide[index] : nullptr;
+}
+
+CMission* CMissionManager::GetCurrentMission()
+{
+    if (siCurrentStory >= 0)
+        return GetMission(Mission::kTypeStory, static_cast<unsigned int>(siCurrentStory));
+    if (siCurrentSide >= 0)
+        return GetMission(Mission::kTypeSide, static_cast<unsigned int>(siCurrentSide));
+    if (siCurrentMP >= 0)
+        return GetMission(Mission::kTypeMP, static_cast<unsigned int>(siCurrentMP));
+    return nullptr;
+}
+
+int CMissionManager::GetCurrentMissionIndex()
+{
+    return siCurrentStory >= 0 ? siCurrentStory : siCurrentSide >= 0 ? siCurrentSide : siCurrentMP;
+}
+
+const char* CMissionManager::GetCurrentMissionName()
+{
+    const CMission* mission = GetCurrentMission();
+    return mission && mission->GetSpec() ? mission->GetSpec()->GetName() : "";
+}
+
+namespace {
+
+template <class Spec>
+int _findByName(Spec* const* specs, unsigned int count, const char* name)
+{
+    if (!name || !name[0])
+        return -1;
+    for (unsigned int i = 0; i < count; ++i)
+        if (strcasecmp(specs[i]->GetName(), name) == 0)
+            return static_cast<int>(i);
+    return -1;
+}
+
+} // namespace
+
+int CMissionManager::FindStoryMissionByName(const char* name)
+{
+    return spSequence ? _findByName(spSequence->mapStory, spSequence->muStoryCount, name) : -1;
+}
+
+int CMissionManager::FindSideMissionByName(const char* name)
+{
+    return spSequence ? _findByName(spSequence->mapSide, spSequence->muSideCount, name) : -1;
+}
+
+int CMissionManager::FindMPMissionByName(const char* name)
+{
+    return spSequence ? _findByName(spSequence->mapMP, spSequence->muMPCount, name) : -1;
+}
+
+bool CMissionManager::FindMissionFromTrigger(Mission::EType& type, int& index, const CMissionTrigger* trigger)
+{
+    type = Mission::kTypeNone;
+    index = -1;
+    if (!spSequence || !trigger)
         return false;
-    SStoryMission& mission = saStory[suStoryCount++];
-    std::snprintf(mission.macName, sizeof mission.macName, "%s", name);
-    mission.miSequence = sequence;
-    mission.mbExists = objectExists;
+    for (unsigned int i = 0; i < spSequence->muStoryCount; ++i)
+        if (spSequence->mapStory[i]->mpOpenWorldTrigger == trigger)
+            return type = Mission::kTypeStory, index = static_cast<int>(i), true;
+    for (unsigned int i = 0; i < spSequence->muSideCount; ++i)
+        if (spSequence->mapSide[i]->mpOpenWorldTrigger == trigger)
+            return type = Mission::kTypeSide, index = static_cast<int>(i), true;
+    for (unsigned int i = 0; i < spSequence->muMPCount; ++i)
+        if (spSequence->mapMP[i]->mpOpenWorldTrigger == trigger)
+            return type = Mission::kTypeMP, index = static_cast<int>(i), true;
+    return false;
+}
+
+unsigned int CMissionManager::SequenceToID(unsigned int sequence)
+{
+    static const unsigned int kFrom11[] = {12, 19, 20, 21, 22, 23, 24, 14, 15, 16, 13, 17, 18};
+    if (sequence >= 1 && sequence <= 10)
+        return sequence;
+    if (sequence >= 11 && sequence <= 23)
+        return kFrom11[sequence - 11];
+    return 0;
+}
+
+// ---- World from progress ----
+
+void CMissionManager::ManageTriggers()
+{
+    if (!spSequence)
+        return;
+    const bool inMission = IsInAMission();
+    const bool multiplayer = _isMultiplayer();
+    for (unsigned int i = 0; i < spSequence->muStoryCount; ++i)
+        if (CMissionTrigger* trigger = spSequence->mapStory[i]->mpOpenWorldTrigger)
+        {
+            const bool on = !inMission && static_cast<int>(i) == siStoryProgress && !multiplayer &&
+                            !(sbStoryLocked && siStoryProgress == 0);
+            on ? trigger->AutoEnable() : trigger->AutoDisable();
+        }
+    for (unsigned int i = 0; i < spSequence->muSideCount; ++i)
+        if (CMissionTrigger* trigger = spSequence->mapSide[i]->mpOpenWorldTrigger)
+        {
+            const bool on =
+                !inMission && sapSide[i] && !sapSide[i]->IsLocked() && !sapSide[i]->IsCompleted() && !multiplayer;
+            on ? trigger->AutoEnable() : trigger->AutoDisable();
+        }
+    for (unsigned int i = 0; i < spSequence->muMPCount; ++i)
+        if (CMissionTrigger* trigger = spSequence->mapMP[i]->mpOpenWorldTrigger)
+            (!inMission && multiplayer) ? trigger->AutoEnable() : trigger->AutoDisable();
+}
+
+void CMissionManager::ManageGroups()
+{
+    if (!spSequence)
+        return;
+    const unsigned int sides = _sideCount();
+    for (unsigned int i = 0; i < sides; ++i)
+        if (sapSide[i] && sapSide[i]->IsCompleted())
+            sapSide[i]->GroupsComplete();
+    for (unsigned int i = sides; i-- > 0;)
+        if (sapSide[i] && !sapSide[i]->IsCompleted())
+            sapSide[i]->GroupsFail();
+    const unsigned int stories = _storyCount();
+    for (unsigned int i = 0; i < stories && static_cast<int>(i) < siStoryProgress; ++i)
+        if (sapStory[i])
+            sapStory[i]->GroupsComplete();
+    for (unsigned int i = stories; i-- > 0 && static_cast<int>(i) >= siStoryProgress;)
+        if (sapStory[i])
+            sapStory[i]->GroupsFail();
+}
+
+// ---- Mission-scoped objects ----
+
+bool CMissionManager::AddMissionEventID(uint64_t id)
+{
+    for (unsigned int i = 0; i < suEventIDs; ++i)
+        if (sauEventIDs[i] == id)
+            return true;
+    if (suEventIDs >= kMaxEventIDs)
+    {
+        Qorv::Log::Warning("Missions", "the mission already watches %u events; event %llx is refused", kMaxEventIDs,
+                           static_cast<unsigned long long>(id));
+        return false;
+    }
+    sauEventIDs[suEventIDs++] = id;
     return true;
 }
 
-void CMissionManager::ClearStoryMissions()
+void CMissionManager::RemoveMissionEventID(uint64_t id)
 {
-    suStoryCount = 0;
+    for (unsigned int i = 0; i < suEventIDs; ++i)
+        if (sauEventIDs[i] == id)
+        {
+            // The event list keeps its order.
+            std::memmove(&sauEventIDs[i], &sauEventIDs[i + 1], (suEventIDs - i - 1) * sizeof sauEventIDs[0]);
+            --suEventIDs;
+            return;
+        }
 }
 
-void CMissionManager::RequestFailCurrentMission()
+bool CMissionManager::AddMissionSpawn(CGameOidProp* prop)
 {
-    Qorv::CallTrace::Record("CMissionManager::RequestFailCurrentMission");
-    Qorv::Log::Info("Missions", "the current mission is to fail");
+    if (!prop)
+        return false;
+    if (_contains(sapSpawns, suSpawns, prop))
+        return true;
+    if (suSpawns >= kMaxSpawns || !prop->AddListener(&sListener))
+    {
+        Qorv::Log::Warning("Missions", "the mission already keeps %u spawns; %s is refused", kMaxSpawns,
+                           prop->GetDebugName());
+        return false;
+    }
+    sapSpawns[suSpawns++] = prop;
+    return true;
+}
+
+bool CMissionManager::AddMissionTimer(CSimpleTimer* timer)
+{
+    if (!timer)
+        return false;
+    if (_contains(sapTimers, suTimers, timer))
+        return true;
+    if (suTimers >= kMaxTimers || !timer->AddListener(&sListener))
+    {
+        Qorv::Log::Warning("Missions", "the mission already keeps %u timers; another is refused", kMaxTimers);
+        return false;
+    }
+    sapTimers[suTimers++] = timer;
+    return true;
+}
+
+bool CMissionManager::AddMissionHealthListener(CHealthListener* listener)
+{
+    if (!listener)
+        return false;
+    if (_contains(sapHealthListeners, suHealthListeners, listener))
+        return true;
+    if (suHealthListeners >= kMaxHealthListeners || !listener->AddListener(&sListener))
+    {
+        Qorv::Log::Warning("Missions", "the mission already keeps %u health listeners; another is refused",
+                           kMaxHealthListeners);
+        return false;
+    }
+    sapHealthListeners[suHealthListeners++] = listener;
+    return true;
+}
+
+CObjectiveManager* CMissionManager::GetObjectives()
+{
+    const CMission* mission = IsInAMission() ? GetCurrentMission() : nullptr;
+    const CMissionSpec* spec = mission ? mission->GetSpec() : nullptr;
+    CGameObject* object = spec ? spec->mpObjectiveManager : nullptr;
+    return object ? static_cast<CObjectiveManager*>(object->GetAs(&CObjectiveManager::s_ClassInfo)) : nullptr;
+}
+
+void CMissionManager::ForgetObject(CGameObject* object)
+{
+    if (CGameOidProp* prop = static_cast<CGameOidProp*>(object->GetAs(&CGameOidProp::s_ClassInfo)))
+    {
+        _remove(sapSpawns, suSpawns, prop);
+        return;
+    }
+    if (CSimpleTimer* timer = static_cast<CSimpleTimer*>(object->GetAs(&CSimpleTimer::s_ClassInfo)))
+    {
+        _remove(sapTimers, suTimers, timer);
+        return;
+    }
+    if (auto* listener = static_cast<CHealthListener*>(object->GetAs(&CHealthListener::s_ClassInfo)))
+        _remove(sapHealthListeners, suHealthListeners, listener);
+}
+
+void CMissionObjectListener::OnGameObjectDestroyed(CGameObject* object)
+{
+    CMissionManager::ForgetObject(object);
 }

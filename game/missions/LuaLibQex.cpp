@@ -13,8 +13,11 @@
 #include "engine/core/math/Quat.h"
 #include "engine/core/math/QuatMath.h"
 #include "framework/anim/CAnimObjectArchetype.h"
+#include "framework/media/CCutscene.h"
 #include "framework/effect/CLuaZapFlash.h"
+#include "framework/event/EventRegistry.h"
 #include "framework/hooks/GameSpecific.h"
+#include "framework/main/Game.h"
 #include "framework/object/CGameObject.h"
 #include "framework/object/CObjectArchetype.h"
 #include "framework/object/CObjectRegistry.h"
@@ -33,7 +36,10 @@
 #include "game/main/NetQex.h"
 #include "game/main/QexIni.h"
 #include "game/missions/CInventoryManager.h"
+#include "game/missions/CHealthListener.h"
 #include "game/missions/CMissionManager.h"
+#include "game/missions/CMissionReport.h"
+#include "game/missions/CObjectiveManager.h"
 #include "game/missions/CParamBlockInitUnlockState.h"
 #include "game/player/CGameOidLocalAvatar.h"
 #include "game/player/CLocalPlayer.h"
@@ -870,6 +876,212 @@ int inventorymanagerGetCurrentItemCount(lua_State* state)
     return 1;
 }
 
+// ---- Missions ----
+
+int missionDebugSetMissionName(lua_State* state)
+{
+    const void* tags[] = {LuaArgType_STRING};
+    void* args[1];
+    getRequiredArguments(state, "mission_debug_set_mission_name", 1, 1, tags, args);
+    const char* name = args[0] ? LuaArgText(args[0]) : nullptr;
+    if (!name)
+        return 0;
+    const size_t length = std::strlen(name);
+    if (length >= sizeof g_szStartMissionName)
+        return luaL_error(state, "mission_debug_set_mission_name: \"%s\" has %d characters; a mission name has at most %d",
+                          name, static_cast<int>(length), static_cast<int>(sizeof g_szStartMissionName - 1));
+    std::memcpy(g_szStartMissionName, name, length + 1);
+    return 0;
+}
+
+int missionRestartCurrent(lua_State*)
+{
+    if (CMissionManager::IsInAMission())
+        CMissionManager::RequestRestartCurrentMission();
+    else if (CPlayerManager::smiNumPlayers > 1)
+    {
+        const int index = CMissionManager::FindMPMissionByName(g_szStartMissionName);
+        if (index != -1)
+            CMissionManager::RequestStartMission(Mission::kTypeMP, static_cast<unsigned int>(index));
+    }
+    else
+        Game::RequestReloadInstances(false);
+    return 0;
+}
+
+int missionIsOpenWorld(lua_State* state)
+{
+    lua_pushboolean(state, CMissionManager::IsInAMission() ? 0 : 1);
+    return 1;
+}
+
+int missionGetCurrentName(lua_State* state)
+{
+    lua_pushstring(state, CMissionManager::GetCurrentMissionName());
+    return 1;
+}
+
+int missionCompleteCurrent(lua_State*)
+{
+    if (CMissionManager::IsInAMission())
+        CMissionManager::RequestCompleteCurrentMission();
+    return 0;
+}
+
+int registerForObjectMissionEvent(lua_State* state)
+{
+    const void* tags[] = {&CGameObject::s_ClassInfo, LuaArgType_STRING, LuaArgType_STRING, LuaArgType_STRING};
+    void* args[4];
+    getRequiredArguments(state, "register_for_object_mission_event", 4, 4, tags, args);
+    auto* object = static_cast<CGameObject*>(args[0]);
+    if (!object || !args[1] || !args[2] || !args[3] || !CMissionManager::IsInAMission())
+        return 0;
+    const uint64_t id = object->GetEventID(LuaArgText(args[1]), LuaArgText(args[2]));
+    // A full list would leave the callback alive past the mission: refuse it.
+    if (!CMissionManager::AddMissionEventID(id))
+        return luaL_error(state, "register_for_object_mission_event: the mission watches %d events already",
+                          static_cast<int>(CMissionManager::kMaxEventIDs));
+    if (id != 0)
+        Qorv::RegisterScriptCallback(id, LuaArgText(args[3]));
+    return 0;
+}
+
+// ---- Objectives, the report and health callbacks ----
+
+int missionReportShowStart(lua_State* state)
+{
+    const void* tags[] = {&CCutscene::s_ClassInfo};
+    void* args[1];
+    getArguments(state, "mission_report_show_start", 0, 1, tags, args);
+    if (CMissionReport* report = CMissionReport::GetInstance())
+        report->TriggerQueuedMissionStart(static_cast<CCutscene*>(args[0]));
+    return 0;
+}
+
+int setMissionReportStartStateDoneCallback(lua_State* state)
+{
+    const void* tags[] = {LuaArgType_STRING};
+    void* args[1];
+    getArguments(state, "set_mission_report_start_state_done_callback", 0, 1, tags, args);
+    if (CMissionReport* report = CMissionReport::GetInstance())
+        report->SetStartStateDoneCallback(args[0] ? LuaArgText(args[0]) : nullptr);
+    return 0;
+}
+
+int missionSetDescription(lua_State* state)
+{
+    const void* tags[] = {LuaArgType_STRING};
+    void* args[1];
+    getArguments(state, "mission_set_description", 0, 1, tags, args);
+    if (CObjectiveManager* objectives = CMissionManager::GetObjectives())
+        objectives->SetMissionDescription(args[0] ? LuaArgText(args[0]) : nullptr);
+    return 0;
+}
+
+int objectivesShowDisplay(lua_State* state)
+{
+    const void* tags[] = {LuaArgType_FLOAT};
+    void* args[1];
+    getArguments(state, "objectives_show_display", 0, 1, tags, args);
+    if (CObjectiveManager* objectives = CMissionManager::GetObjectives())
+        objectives->DisplayObjectives(LuaArgFloat(args[0], -1.0f));
+    return 0;
+}
+
+// The objective index; a negative one (or NaN, read as INT_MIN) becomes one no manager has.
+unsigned int objectiveIndex(void* arg)
+{
+    const int index = LuaArgInt(arg, -1);
+    return index < 0 ? 0xFFFFFFFFu : static_cast<unsigned int>(index);
+}
+
+int objectiveSetActive(lua_State* state)
+{
+    const void* tags[] = {LuaArgType_INT};
+    void* args[1];
+    getRequiredArguments(state, "objective_set_active", 1, 1, tags, args);
+    if (CObjectiveManager* objectives = CMissionManager::GetObjectives())
+        objectives->SetObjectiveActive(objectiveIndex(args[0]));
+    return 0;
+}
+
+int objectiveSetComplete(lua_State* state)
+{
+    const void* tags[] = {LuaArgType_INT, LuaArgType_BOOL};
+    void* args[2];
+    getRequiredArguments(state, "objective_set_complete", 1, 2, tags, args);
+    if (CObjectiveManager* objectives = CMissionManager::GetObjectives())
+        objectives->SetObjectiveComplete(objectiveIndex(args[0]), LuaArgBool(args[1], true));
+    return 0;
+}
+
+int subObjectiveSetActive(lua_State* state)
+{
+    const void* tags[] = {LuaArgType_INT, LuaArgType_INT};
+    void* args[2];
+    getRequiredArguments(state, "sub_objective_set_active", 2, 2, tags, args);
+    if (CObjectiveManager* objectives = CMissionManager::GetObjectives())
+        objectives->SetSubObjectiveActive(objectiveIndex(args[0]), objectiveIndex(args[1]));
+    return 0;
+}
+
+int subObjectiveSetComplete(lua_State* state)
+{
+    const void* tags[] = {LuaArgType_INT, LuaArgType_INT};
+    void* args[2];
+    getRequiredArguments(state, "sub_objective_set_complete", 2, 2, tags, args);
+    if (CObjectiveManager* objectives = CMissionManager::GetObjectives())
+        objectives->SetSubObjectiveComplete(objectiveIndex(args[0]), objectiveIndex(args[1]));
+    return 0;
+}
+
+int addObjectiveBeacon(lua_State* state)
+{
+    const void* tags[] = {&CGameObject::s_ClassInfo};
+    void* args[1];
+    getArguments(state, "add_objective_beacon", 0, 1, tags, args);
+    auto* object = static_cast<CGameObject*>(args[0]);
+    auto* locatable = object ? static_cast<CLocatable*>(object->GetAs(&CLocatable::s_ClassInfo)) : nullptr;
+    CObjectiveManager* objectives = CMissionManager::GetObjectives();
+    if (objectives && locatable)
+        objectives->AddBeacon(locatable);
+    return 0;
+}
+
+int setGameoidHealthCallback(lua_State* state)
+{
+    const void* tags[] = {&CGameOid::s_ClassInfo, LuaArgType_FLOAT, LuaArgType_STRING, LuaArgType_STRING};
+    void* args[4];
+    getRequiredArguments(state, "set_gameoid_health_callback", 3, 4, tags, args);
+    auto* actor = static_cast<CGameOid*>(args[0]);
+    if (!actor)
+        return 0;
+    // An empty name makes no agent.
+    auto agent = [](void* name) { return name && *LuaArgText(name) ? LuaArgCompletionAgent(name) : nullptr; };
+    Qorv::Agent* below = agent(args[2]);
+    Qorv::Agent* above = agent(args[3]);
+    auto* listener = new CHealthListener(actor, LuaArgFloat(args[1]), below, above);
+    if (!listener)
+    {
+        delete below;
+        delete above;
+        return 0;
+    }
+    if (!CGameObject::ManageObject(listener))
+    {
+        CGameObject::DestroyObject(listener); // deletes the agents
+        return 0;
+    }
+    // A full mission list would leave the listener running past the mission: refuse it.
+    if (CMissionManager::IsInAMission() && !CMissionManager::AddMissionHealthListener(listener))
+    {
+        CGameObject::MarkObjectForDeath(listener);
+        return luaL_error(state, "set_gameoid_health_callback: the mission keeps %d health listeners already",
+                          static_cast<int>(CMissionManager::kMaxHealthListeners));
+    }
+    return 0;
+}
+
 const luaL_Reg kFunctions[] = {
     {"create_zap_flash", createZapFlash},
     {"destroy_zap_flash", destroyZapFlash},
@@ -928,6 +1140,22 @@ const luaL_Reg kFunctions[] = {
     {"force_base_behavior", forceBaseBehavior},
     {"set_navigation_mesh", setNavigationMesh},
     {"travel_to_waypoint", travelToWaypoint},
+    {"mission_debug_set_mission_name", missionDebugSetMissionName},
+    {"mission_restart_current", missionRestartCurrent},
+    {"mission_is_open_world", missionIsOpenWorld},
+    {"mission_get_current_name", missionGetCurrentName},
+    {"mission_complete_current", missionCompleteCurrent},
+    {"register_for_object_mission_event", registerForObjectMissionEvent},
+    {"mission_report_show_start", missionReportShowStart},
+    {"set_mission_report_start_state_done_callback", setMissionReportStartStateDoneCallback},
+    {"mission_set_description", missionSetDescription},
+    {"objectives_show_display", objectivesShowDisplay},
+    {"objective_set_active", objectiveSetActive},
+    {"objective_set_complete", objectiveSetComplete},
+    {"sub_objective_set_active", subObjectiveSetActive},
+    {"sub_objective_set_complete", subObjectiveSetComplete},
+    {"add_objective_beacon", addObjectiveBeacon},
+    {"set_gameoid_health_callback", setGameoidHealthCallback},
     {nullptr, nullptr},
 };
 

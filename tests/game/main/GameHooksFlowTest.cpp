@@ -33,6 +33,8 @@
 #include "game/menus/CShellLobby.h"
 #include "game/missions/CInventoryManager.h"
 #include "game/missions/CMissionManager.h"
+#include "game/missions/CMissionSequence.h"
+#include "game/missions/CMissionSpec.h"
 #include "game/player/CPlayerManager.h"
 #include "game/player/ProtoControls.h"
 #include "game/world/CLandingPadUFO.h"
@@ -449,21 +451,25 @@ TEST_F(GameHooks, TheLevelSetUpRaisesTheStoryProgressToTheIniStartMission)
         {"M9", false, true, 0, 0},  // a mission nobody knows
         {"M3", false, true, 5, 5},  // progress is never lowered
     };
-    CMissionManager::AddStoryMission("M3", 3, true);
-    CMissionManager::AddStoryMission("Gone", 4, false);
     const CInventoryManager::InventoryItemSpec story(CInventoryManager::kMissionSetAll,
                                                      CInventoryManager::kMissionDataStory);
     for (const Case& c : cases)
     {
-        CMissionManager::ClearStoryMissions();
-        CMissionManager::AddStoryMission("M3", 3, c.exists);
+        // The level's sequence holds "M3"; its mission object exists after a full load's set-up.
+        CStoryMissionSpec spec;
+        spec.SetName("M3");
+        spec.miMissionSequence = 3;
+        CMissionSequence sequence;
+        sequence.AddMissionSpec(&spec);
+        if (c.exists)
+            CMissionManager::CreateMissions();
         CInventoryManager::Instance()->SetItemCount(story, c.before);
         std::snprintf(g_szStartMissionName, sizeof g_szStartMissionName, "%s", c.name);
         g_bReallyStartAfterMission = c.after;
         GameSpecific::PostLevelLoad(true);
         EXPECT_EQ(c.expected, CInventoryManager::Instance()->GetItemCount(story)) << c.name;
+        CMissionManager::FlushLevel(true);
     }
-    CMissionManager::ClearStoryMissions();
     CInventoryManager::Instance()->Reset();
 }
 

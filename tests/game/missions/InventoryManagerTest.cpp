@@ -49,7 +49,7 @@ Spec AIEvent(unsigned int type, unsigned int event)
     return Spec(static_cast<Inv::EDesignerType>(type), static_cast<Inv::EAIEventType>(event));
 }
 
-Spec Mission(unsigned int set, unsigned int kind)
+Spec MissionKey(unsigned int set, unsigned int kind)
 {
     return Spec(static_cast<Inv::EMissionSet>(set), static_cast<Inv::EMissionData>(kind));
 }
@@ -195,7 +195,7 @@ TEST_F(InventoryManagerTest, KeysPackGroupIndexAndSubIndexAndIgnoreTheLowByte)
     EXPECT_EQ(General(7).muKey, 0x0007FF00u);
     EXPECT_EQ(AIEvent(8, 3).muKey, AIEvent(2, 3).muKey) << "designer type 8 counts as 2";
     EXPECT_EQ(AIEvent(8, 3).GetIndex(), 2);
-    EXPECT_EQ(Mission(1, 0).muKey, 0x02010000u);
+    EXPECT_EQ(MissionKey(1, 0).muKey, 0x02010000u);
     struct
     {
         int group, a, b;
@@ -224,7 +224,7 @@ TEST_F(InventoryManagerTest, OutOfRangeKeysAndIndicesReadNothingAndStoreNothing)
 {
     Inv& inv = *Inv::Instance();
     const Spec outside[] = {General(47),    General(63),   General(200),  AIEvent(13, 0),
-                            AIEvent(1, 12), Mission(5, 0), Mission(0, 5), Spec::Create_InventoryItemSpec(1, -1, 0),
+                            AIEvent(1, 12), MissionKey(5, 0), MissionKey(0, 5), Spec::Create_InventoryItemSpec(1, -1, 0),
                             Spec()};
     for (const Spec& spec : outside)
     {
@@ -286,8 +286,8 @@ TEST_F(InventoryManagerTest, ChangesOfCounts)
     CPlayerManager::smiNumPlayers = 2;
     inv.IncrementItemCount(General(3));
     inv.AddToItemCount(AIEvent(1, 0), 5);
-    inv.SetItemCountIfGreater(Mission(1, 1), 5);
-    EXPECT_EQ(inv.GetItemCount(General(3)) + inv.GetItemCount(AIEvent(1, 0)) + inv.GetItemCount(Mission(1, 1)), 0u);
+    inv.SetItemCountIfGreater(MissionKey(1, 1), 5);
+    EXPECT_EQ(inv.GetItemCount(General(3)) + inv.GetItemCount(AIEvent(1, 0)) + inv.GetItemCount(MissionKey(1, 1)), 0u);
     EXPECT_EQ(inv.GetUpgradeLevel(0, 0), 0u) << "no check with two players";
     CPlayerManager::smiNumPlayers = 1;
 
@@ -335,31 +335,31 @@ TEST_F(InventoryManagerTest, ComputedStatistics)
 TEST_F(InventoryManagerTest, PercentageFollowsTheMissionTotals)
 {
     Inv& inv = *Inv::Instance();
-    inv.SetItemCount(Mission(0, 0), 5);
-    inv.SetItemCount(Mission(0, 2), 10);
-    inv.SetItemCount(Mission(2, 2), 3);
-    EXPECT_EQ(inv.GetItemCount(Mission(0, 4)), 0u);
+    inv.SetItemCount(MissionKey(0, 0), 5);
+    inv.SetItemCount(MissionKey(0, 2), 10);
+    inv.SetItemCount(MissionKey(2, 2), 3);
+    EXPECT_EQ(inv.GetItemCount(MissionKey(0, 4)), 0u);
     {
         CMissionTotalsParamBlock totals;
         totals.SetMaxNumber(0, 0, 10);
         totals.SetMaxNumber(0, 2, 20);
         totals.SetMaxNumber(2, 0, 4); // map 2 has no cells counted: that term adds nothing
-        EXPECT_EQ(inv.GetItemCount(Mission(0, 4)), 17u + 33u);
-        EXPECT_EQ(inv.GetItemCount(Mission(2, 4)), 0u);
-        EXPECT_EQ(totals.GetMaxNumberForItem(Mission(0, 0)), 10u);
-        EXPECT_EQ(totals.GetMaxNumberForItem(Mission(2, 0)), 4u);
+        EXPECT_EQ(inv.GetItemCount(MissionKey(0, 4)), 17u + 33u);
+        EXPECT_EQ(inv.GetItemCount(MissionKey(2, 4)), 0u);
+        EXPECT_EQ(totals.GetMaxNumberForItem(MissionKey(0, 0)), 10u);
+        EXPECT_EQ(totals.GetMaxNumberForItem(MissionKey(2, 0)), 4u);
         EXPECT_EQ(totals.GetMaxNumberForItem(General(0)), 0u);
-        EXPECT_EQ(totals.GetMaxNumberForItem(Mission(0, 4)), 0u);
+        EXPECT_EQ(totals.GetMaxNumberForItem(MissionKey(0, 4)), 0u);
         EXPECT_EQ(totals.GetMaxNumberForItem(Spec::Create_InventoryItemSpec(2, 7, 0)), 0u);
-        inv.SetItemCount(Mission(0, 4), 99);
-        EXPECT_EQ(inv.GetItemCount(Mission(0, 4)), 50u) << "the stored word is never read";
+        inv.SetItemCount(MissionKey(0, 4), 99);
+        EXPECT_EQ(inv.GetItemCount(MissionKey(0, 4)), 50u) << "the stored word is never read";
         // A second block takes the place; the first going leaves it.
         auto* newer = new CMissionTotalsParamBlock();
         EXPECT_EQ(CMissionTotalsParamBlock::GetInstance(), newer);
         delete newer;
         EXPECT_EQ(CMissionTotalsParamBlock::GetInstance(), nullptr);
     }
-    EXPECT_EQ(inv.GetItemCount(Mission(0, 4)), 0u);
+    EXPECT_EQ(inv.GetItemCount(MissionKey(0, 4)), 0u);
     EXPECT_TRUE(inv.IsStoryMissionCompleted(0, 4));
     EXPECT_FALSE(inv.IsStoryMissionCompleted(0, 5));
 }
@@ -532,7 +532,7 @@ TEST_F(InventoryManagerTest, RequirementStatusAndFullCounts)
     EXPECT_EQ(inv.GetNumberOfUpgradeLevels(1, 0), 0u);
     EXPECT_EQ(inv.GetNumberOfRequirements(1, 1, 1), 5u);
     EXPECT_EQ(inv.GetItemForRequirement(1, 1, 1, 3).muKey, AIEvent(2, 0).muKey);
-    EXPECT_EQ(inv.GetItemForRequirement(1, 1, 1, 4).muKey, Mission(1, 0).muKey);
+    EXPECT_EQ(inv.GetItemForRequirement(1, 1, 1, 4).muKey, MissionKey(1, 0).muKey);
     EXPECT_EQ(inv.GetItemCountForRequirement(1, 1, 1, 2), 2u);
     const unsigned int unmet[] = {0, 0, 2, 0, 0};
     for (unsigned int r = 0; r < 5; ++r)
@@ -543,7 +543,7 @@ TEST_F(InventoryManagerTest, RequirementStatusAndFullCounts)
     inv.SetItemCount(General(33), 70000);
     inv.SetItemCount(AIEvent(2, 0), 4);
     EXPECT_EQ(inv.GetUpgradeLevel(1, 1), 0u);
-    inv.SetItemCount(Mission(1, 0), 1);
+    inv.SetItemCount(MissionKey(1, 0), 1);
     for (unsigned int r = 0; r < 5; ++r)
         EXPECT_EQ(inv.GetRequirementStatus(1, 1, 1, r), 1u) << r;
     EXPECT_EQ(inv.GetUpgradeLevel(1, 1), 1u) << "65,536 and 70,000 meet their counts in full";
@@ -634,7 +634,7 @@ TEST_F(InventoryManagerTest, RequirementBlocksRemapTheEditorsValuesAndSaturateCo
     EXPECT_EQ(inv.GetItemForRequirement(12, 0, 1, 1).muKey, AIEvent(1, 9).muKey);
     EXPECT_EQ(inv.GetItemForRequirement(12, 0, 1, 2).muKey, AIEvent(5, 9).muKey);
     EXPECT_EQ(inv.GetItemForRequirement(12, 0, 1, 3).muKey, AIEvent(12, 9).muKey);
-    EXPECT_EQ(inv.GetItemForRequirement(12, 0, 1, 4).muKey, Mission(2, 3).muKey);
+    EXPECT_EQ(inv.GetItemForRequirement(12, 0, 1, 4).muKey, MissionKey(2, 3).muKey);
     EXPECT_EQ(log.Texts(Qorv::Log::kWarning),
               std::vector<std::string>{"Inventory: AbductDrain1: requirement 1 asks for 40000, kept at 32767"});
 }
@@ -743,10 +743,10 @@ TEST_F(InventoryManagerTest, MissionTotalsAndTheBannerReadTheirLabels)
     QorvTest::LoadStreamChunks(writer);
     const CMissionTotalsParamBlock* totals = CMissionTotalsParamBlock::GetInstance();
     ASSERT_NE(totals, nullptr);
-    EXPECT_EQ(totals->GetMaxNumberForItem(Mission(0, 0)), 20u);
-    EXPECT_EQ(totals->GetMaxNumberForItem(Mission(3, 3)), 4u);
-    EXPECT_EQ(totals->GetMaxNumberForItem(Mission(4, 2)), 9u);
-    EXPECT_EQ(totals->GetMaxNumberForItem(Mission(4, 3)), 0u);
+    EXPECT_EQ(totals->GetMaxNumberForItem(MissionKey(0, 0)), 20u);
+    EXPECT_EQ(totals->GetMaxNumberForItem(MissionKey(3, 3)), 4u);
+    EXPECT_EQ(totals->GetMaxNumberForItem(MissionKey(4, 2)), 9u);
+    EXPECT_EQ(totals->GetMaxNumberForItem(MissionKey(4, 3)), 0u);
     ASSERT_NE(CParamBlockSaveBanner::GetInstance(), nullptr);
 }
 
@@ -775,7 +775,7 @@ TEST_F(InventoryManagerTest, DisplayKeysByGroup)
     } cases[] = {{General(7), "ITEM_G_07"},
                  {General(62), "ITEM_G_62"},
                  {AIEvent(8, 10), "ITEM_AI_2_10"},
-                 {Mission(4, 2), "ITEM_M_4_2"},
+                 {MissionKey(4, 2), "ITEM_M_4_2"},
                  {Spec::Create_InventoryItemSpec(2, 1, -1), "ITEM_M_1_-1"}};
     for (const auto& c : cases)
     {

@@ -21,6 +21,7 @@
 #include "game/main/CGameModeMain.h"
 #include "game/main/QexIni.h"
 #include "game/missions/CInventoryManager.h"
+#include "game/missions/CMissionManager.h"
 #include "game/missions/LuaLibQex.h"
 #include "game/props/CGameOidProp.h"
 #include "game/props/CGameOidSatelliteAntenna.h"
@@ -33,6 +34,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -435,3 +437,47 @@ TEST_F(LuaLibQexTest, SetPKPowerEnabledSetsThePowersSwitchAndRefusesNaN)
 }
 
 } // namespace
+
+// The mission functions: the start-mission name refuses what it cannot hold;
+// requests outside a mission do nothing; a mission's event registrations are
+// recorded for its end, and refused with a script error once the list is full.
+TEST_F(LuaLibQexTest, TheMissionFunctionsGuardTheNameAndTheMissionsEventList)
+{
+    char saved[sizeof g_szStartMissionName];
+    std::memcpy(saved, g_szStartMissionName, sizeof saved);
+    const std::string fits(63, 'M');
+    ASSERT_EQ(QorvTest::RunScript(("qex.mission_debug_set_mission_name('" + fits + "')").c_str()), 0);
+    EXPECT_EQ(fits, g_szStartMissionName);
+    {
+        QorvTest::LogCapture log;
+        EXPECT_NE(QorvTest::RunScript(("qex.mission_debug_set_mission_name('" + fits + "N')").c_str()), 0);
+        EXPECT_EQ(fits, g_szStartMissionName) << "a 64-character name is refused whole";
+    }
+
+    ASSERT_EQ(QorvTest::RunScript("open = qex.mission_is_open_world() name = qex.mission_get_current_name() "
+                                  "qex.mission_complete_current() "
+                                  "qex.register_for_object_mission_event('Bulb', 'CGameObject', 'X', 'F')"),
+              0);
+    EXPECT_EQ(QorvTest::GlobalText("open"), "true");
+    EXPECT_EQ(QorvTest::GlobalText("name"), "");
+    EXPECT_EQ(0u, CMissionManager::GetMissionEventIDCount()) << "outside a mission nothing is recorded";
+
+    CMissionManager::SetCurrentMission(true, false);
+    ASSERT_EQ(QorvTest::RunScript("open = qex.mission_is_open_world() "
+                                  "qex.register_for_object_mission_event('Bulb', 'CVisualObject', 'NoSuchEvent', 'F')"),
+              0);
+    EXPECT_EQ(QorvTest::GlobalText("open"), "false");
+    EXPECT_EQ(1u, CMissionManager::GetMissionEventIDCount()) << "an unknown event records a zero id";
+    CMissionManager::ExitCurrentMission();
+    for (uint64_t id = 1; id <= CMissionManager::kMaxEventIDs; ++id)
+        CMissionManager::AddMissionEventID(id);
+    {
+        QorvTest::LogCapture log;
+        EXPECT_NE(QorvTest::RunScript("qex.register_for_object_mission_event('Bulb', 'CVisualObject', 'Nope', 'F')"), 0)
+            << "a full list refuses";
+    }
+    CMissionManager::FlushLevel(true);
+    CMissionManager::SetCurrentMission(false, false);
+    EXPECT_EQ(0u, CMissionManager::GetMissionEventIDCount());
+    std::memcpy(g_szStartMissionName, saved, sizeof saved);
+}

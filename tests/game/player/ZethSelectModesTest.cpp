@@ -22,6 +22,13 @@
 
 namespace {
 
+// A report whose window is up.
+class CShownReport : public CMissionReport
+{
+public:
+    bool IsShown() const override { return true; }
+};
+
 // The alien with its select steps in reach.
 class SelectZeth : public CGameOidZeth
 {
@@ -238,8 +245,7 @@ TEST_F(ZethSelectModesTest, ACutsceneOrTheMissionReportClosesTheMenuInATwoPlayer
                 playing = std::make_unique<QorvTest::PlayingCutscene>();
             else
             {
-                report = std::make_unique<CMissionReport>();
-                report->SetShown(true);
+                report = std::make_unique<CShownReport>();
             }
             CPlayerManager::smiNumPlayers = 1;
             open(mode);

@@ -63,7 +63,17 @@ TEST(GamePlaceableClasses, AreRegisteredOnce)
                                    "CParamBlockBehavior_Follow",
                                    "CParamBlockBehavior_Guard",
                                    "CHeatManager",
-                                   "CAnimObjectAIArchetype"})
+                                   "CAnimObjectAIArchetype",
+                                   "CMapID",
+                                   "CMissionSpec",
+                                   "CStoryMissionSpec",
+                                   "CSideMissionSpec",
+                                   "CMPMissionSpec",
+                                   "CMissionSequence",
+                                   "CMissionTrigger",
+                                   "CObjectiveManager",
+                                   "CMissionReport",
+                                   "CFadeBackTextWindow"})
     {
         int count = 0;
         for (auto* info = Qorv::PropertyObjectFactory::GetClassInfoList(); info; info = info->GetNext())

@@ -1,0 +1,287 @@
+// The mission report read from level records: the init that needs two
+// faded-back windows, the start window with its text, pause and HUD, the skip
+// on the wall clock after the input delay, the result texts, dismissal by
+// state with balanced pause requests, and the restart after a failure.
+#include "engine/gui/ScreenManager.h"
+#include "engine/input/Controls.h"
+#include "engine/input/InputClock.h"
+#include "framework/hud/CHudManager.h"
+#include "framework/main/Game.h"
+#include "framework/object/CObjectRegistry.h"
+#include "framework/windows/CSpriteBank.h"
+#include "framework/state/GameState.h"
+#include "framework/visual/ViewFadeManager.h"
+#include "game/main/GameControls.h"
+#include "game/menus/CFadeBackTextWindow.h"
+#include "game/menus/CPauseMenu.h"
+#include "game/missions/CMissionReport.h"
+#include "game/player/ProtoControls.h"
+#include "platform/PlatformInput.h"
+#include "tests/framework/hud/HudTestSupport.h"
+#include "tests/framework/level/ObjectRecordSupport.h"
+#include "tools/lib/stream/PropertyListBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+using Qorv::Tools::PropertyListBuilder;
+using Qorv::Tools::SObjectRecord;
+
+namespace {
+
+namespace Input = Qorv::PlatformInput;
+
+constexpr uint64_t kReportBorderId = 0x6300;
+constexpr uint64_t kReportPanelId = 0x6301;
+constexpr uint64_t kReportStartId = 0x6302;
+constexpr uint64_t kReportResultId = 0x6303;
+constexpr uint64_t kReportObjectId = 0x6304;
+constexpr uint32_t kReportSkipButton = Input::kRemoteB; // action 63
+
+double sReportInputNow = 900.0;
+double reportInputNow()
+{
+    return sReportInputNow;
+}
+
+std::string ReportAscii(const unsigned short* text)
+{
+    std::string out;
+    for (; text && *text; ++text)
+        out.push_back(static_cast<char>(*text));
+    return out;
+}
+
+class MissionReportTest : public QorvTest::HudTest
+{
+protected:
+    void SetUp() override
+    {
+        HudTest::SetUp();
+        ASSERT_TRUE(QorvTest::StartObjectRecords());
+        Qorv::ScreenManager::Shutdown();
+        Qorv::ScreenManager::Init();
+        std::memset(CTextWindow::sacTextTag, 0, sizeof CTextWindow::sacTextTag);
+        // The bank records read here name no assets: none of an earlier record's may carry over.
+        CSpriteBank::sAssets = CSpriteBank::SAssets();
+        muPausesBefore = GameState::GetSimPauseRequestCount();
+        ReadBanks();
+        SetTexts({{"M_NAME", "Square"},
+                  {"M_DESC", "Clear it"},
+                  {"M_WIN", "Won"},
+                  {"M_LOST", "Lost"},
+                  {"M_WHY", "Too slow"},
+                  {"M_CORE", "Datacore"},
+                  {"M_CELL", "cell"},
+                  {"M_CELLS", "cells"},
+                  {"UNLOCK_MAP_DORNVALE", "Dornvale"}});
+        // The skip button through the manual input backend.
+        Qorv::Controls::InputClock::SetSource(&reportInputNow);
+        std::memcpy(mSavedTable, GameControls::sGameControls, sizeof mSavedTable);
+        int values[GameControls::CButtonMap::kValues] = {};
+        GameControls::BuildButtonTranslationTable(GameControls::sGameControls, values,
+                                                  GameControls::sEditorToPhysicalButtonMap,
+                                                  GameControls::kEditorButtons, GameControls::sButtonTypes);
+        mBackend = Input::GetBackend();
+        Input::SelectBackend(Input::kBackendManual);
+        Input::SetRemoteConnected(0, true);
+        Input::Remote(0).mLive = Input::SRemoteSample();
+        Press(0);
+    }
+    void TearDown() override
+    {
+        Input::Remote(0).mLive = Input::SRemoteSample();
+        Press(0);
+        Input::SetRemoteConnected(0, false);
+        Input::SelectBackend(mBackend);
+        Qorv::Controls::InputClock::SetSource(nullptr);
+        std::memcpy(GameControls::sGameControls, mSavedTable, sizeof mSavedTable);
+        CPauseMenu::SetActive(false);
+        Purge();
+        ViewFadeManager::Flush();
+        EXPECT_EQ(muPausesBefore, GameState::GetSimPauseRequestCount()) << "every push popped";
+        EXPECT_FALSE(CMissionReport::HasInstance());
+        Qorv::ScreenManager::Shutdown();
+        Qorv::ScreenManager::Init();
+        CSpriteBank::sAssets = CSpriteBank::SAssets();
+        HudTest::TearDown();
+        QorvTest::StopObjectRecords();
+    }
+
+    void Press(uint32_t buttons)
+    {
+        sReportInputNow += 1.0 / 60.0;
+        Input::Remote(0).mLive.muButtons = buttons;
+        Qorv::Controls::Update();
+        ProtoControls::Update();
+    }
+    // The two windows (the result one as className) and the report.
+    CMissionReport* Place(const char* resultClass = "CFadeBackTextWindow")
+    {
+        for (const auto& w : {std::pair<uint64_t, const char*>{kReportStartId, "MissionStartWindow"},
+                              std::pair<uint64_t, const char*>{kReportResultId, "MissionResultWindow"}})
+        {
+            const char* className = w.first == kReportResultId ? resultClass : "CFadeBackTextWindow";
+            SObjectRecord window{w.first, className, w.second, {}};
+            window.List("CWindow", PropertyListBuilder().Instance("Border Sprite Bank Name", kReportBorderId));
+            if (std::strcmp(className, "CFadeBackTextWindow") == 0)
+                window.List("CFadeBackTextWindow",
+                            PropertyListBuilder().String("Background Sprite Bank Name", "MissionPanel"));
+            if (!QorvTest::ReadObjectRecord(window))
+                return nullptr;
+        }
+        SObjectRecord report{kReportObjectId, "CMissionReport", "MissionReport", {}};
+        report.List("CMissionReport", PropertyListBuilder()
+                                          .String("Start TextWindow Name", "MissionStartWindow")
+                                          .String("TextWindow Name", "MissionResultWindow")
+                                          .String("Mission Success Title Tag", "M_WIN")
+                                          .String("Mission Failed Title Tag", "M_LOST")
+                                          .String("Datacore Unlocked Tag", "M_CORE")
+                                          .String("Single Energy Cell Tag", "M_CELL")
+                                          .String("Plural Energy Cells Tag", "M_CELLS"));
+        if (!QorvTest::ReadObjectRecord(report))
+            return nullptr;
+        QorvTest::LinkAndInitPlacedObjects();
+        return CMissionReport::GetInstance();
+    }
+    void ReadBanks()
+    {
+        ASSERT_TRUE(QorvTest::ReadObjectRecord(SObjectRecord{kReportBorderId, "CSpriteBank", "Border", {}}));
+        ASSERT_TRUE(QorvTest::ReadObjectRecord(SObjectRecord{kReportPanelId, "CSpriteBank", "MissionPanel", {}}));
+    }
+    // Every placed and managed object goes, as at a level flush.
+    static void Purge()
+    {
+        CGameObject::LockDestructList(true);
+        CGameObject::PurgeAllManagedObjects();
+        CGameObject::LockDestructList(false);
+    }
+    unsigned int Held() const { return GameState::GetSimPauseRequestCount() - muPausesBefore; }
+
+    uint32_t muPausesBefore = 0;
+    Qorv::Controls::ButtonTranslation mSavedTable[GameControls::kTableSize];
+    Input::EBackend mBackend = Input::kBackendManual;
+};
+
+} // namespace
+
+TEST_F(MissionReportTest, InitNeedsBothWindowsAsFadedBackWindows)
+{
+    EXPECT_EQ(nullptr, Place("CTextWindow"));
+    Purge();
+    ReadBanks();
+    ASSERT_NE(nullptr, Place());
+}
+
+TEST_F(MissionReportTest, TheStartWindowPausesUntilSkippedAfterTheInputDelayThenFadesIn)
+{
+    CMissionReport* report = Place();
+    ASSERT_NE(nullptr, report);
+    report->TriggerQueuedMissionStart(static_cast<CCutscene*>(nullptr));
+    EXPECT_EQ(CMissionReport::kStateIdle, report->GetState()) << "nothing outside state 1";
+    EXPECT_EQ(0u, Held());
+
+    report->QueueMissionStart(nullptr, "M_NAME", "M_DESC", false);
+    report->TriggerQueuedMissionStart(static_cast<CCutscene*>(nullptr));
+    EXPECT_EQ(CMissionReport::kStateStartWindow, report->GetState());
+    CFadeBackTextWindow* start = report->GetStartWindow();
+    ASSERT_NE(nullptr, start);
+    EXPECT_EQ("Square\nClear it", ReportAscii(start->GetText()));
+    EXPECT_TRUE(start->IsShown());
+    EXPECT_TRUE(start->GetShowBackground());
+    EXPECT_TRUE(report->IsShown());
+    EXPECT_EQ(1u, Held());
+    EXPECT_TRUE(GameState::IsSimPaused());
+    EXPECT_GT(CHudManager::Instance().GetHideCount(CHudManager::kLayer1), 0u);
+
+    // Within the delay the press is ignored; the delay runs on the wall clock.
+    Press(kReportSkipButton);
+    report->WallClockUpdate(0.5f);
+    EXPECT_EQ(CMissionReport::kStateStartWindow, report->GetState());
+    Press(0);
+    report->WallClockUpdate(0.6f);
+    EXPECT_FLOAT_EQ(0.0f, report->GetInputDelayLeft());
+    // Not while the pause menu is up.
+    CPauseMenu::SetActive(true);
+    Press(kReportSkipButton);
+    report->WallClockUpdate(0.1f);
+    EXPECT_EQ(CMissionReport::kStateStartWindow, report->GetState());
+    CPauseMenu::SetActive(false);
+    Press(0);
+    Press(kReportSkipButton);
+    report->WallClockUpdate(0.1f);
+    EXPECT_EQ(CMissionReport::kStateIdle, report->GetState());
+    EXPECT_EQ(1u, Held()) << "held through the fade to black";
+    ViewFadeManager::Update(CMissionReport::sfStartScreenFadeTime + 0.1f);
+    EXPECT_EQ(0u, Held());
+    EXPECT_FALSE(report->IsShown());
+    EXPECT_EQ(0u, CHudManager::Instance().GetHideCount(CHudManager::kLayer1));
+}
+
+TEST_F(MissionReportTest, TheSuccessTextNamesCellsOrTheUnlockedMapAndTheDatacore)
+{
+    CMissionReport* report = Place();
+    ASSERT_NE(nullptr, report);
+    struct Case
+    {
+        const char* name;
+        bool story;
+        unsigned int cells;
+        int map;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"side, 3 cells", false, 3, 0, "Won\n3 cells"},
+        {"side, 1 cell", false, 1, 0, "Won\n1 cell"},
+        {"side, no cells", false, 0, 0, "Won"},
+        {"story unlocking map 1", true, 0, 1, "Won\nDatacore"},
+        {"story unlocking map 3", true, 0, 3, "Won\nDornvale\nDatacore"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        report->QueueMissionStart(nullptr, "M_NAME", "", c.story);
+        report->AddEnergyCells(c.cells);
+        report->MapUnlocked(c.map);
+        report->ReportMissionSuccess();
+        EXPECT_EQ(CMissionReport::kStateSuccessWindow, report->GetState());
+        EXPECT_EQ(c.text, ReportAscii(report->GetResultWindow()->GetText()));
+        EXPECT_TRUE(report->GetResultWindow()->IsShown());
+        EXPECT_EQ(1u, Held());
+        report->SetDone();
+        EXPECT_EQ(0u, Held());
+        EXPECT_FALSE(report->IsShown());
+    }
+}
+
+TEST_F(MissionReportTest, AFailurePushesAndPopsOnceAndRestartsOnlyWhenAsked)
+{
+    CMissionReport* report = Place();
+    ASSERT_NE(nullptr, report);
+    // Failing while only a start is queued: the dismissal pops nothing it did not push.
+    Game::PushSimPauseRequest(); // someone else's request
+    report->QueueMissionStart(nullptr, "M_NAME", "", true);
+    report->SetFailureReasonTagName("M_WHY");
+    report->ReportMissionFailed();
+    EXPECT_EQ(CMissionReport::kStateFailureWindow, report->GetState());
+    EXPECT_EQ("Lost\nToo slow", ReportAscii(report->GetResultWindow()->GetText()));
+    EXPECT_EQ(2u, Held());
+    report->SetDone();
+    EXPECT_EQ(1u, Held()) << "the other request stays";
+    Game::PopSimPauseRequest();
+
+    // A failure over the start window's closing fade: the later pop leaves the window paused.
+    report->QueueMissionStart(nullptr, "M_NAME", "", true);
+    report->TriggerQueuedMissionStart(static_cast<CCutscene*>(nullptr));
+    report->SetDone();
+    report->ReportMissionFailed();
+    EXPECT_EQ(2u, Held());
+    ViewFadeManager::Update(1.0f);
+    EXPECT_EQ(1u, Held());
+    EXPECT_TRUE(report->IsShown()) << "the failure window stays up";
+    report->SetDone();
+    EXPECT_EQ(0u, Held());
+    EXPECT_FALSE(report->GetRestartMissionOnClose());
+}
