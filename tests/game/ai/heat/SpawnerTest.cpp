@@ -1,0 +1,407 @@
+// Spawners read from their level records: the mode flags and options staged
+// class-wide, the spawn point's turn (modes, count, interval, only made
+// objects counting), and the ground and heading tests every spawner shares.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/collision/CGameRigidBody.h"
+#include "engine/collision/PhysicsManager.h"
+#include "engine/core/asset/UidRegistry.h"
+#include "framework/anim/CAnimObjectArchetype.h"
+#include "framework/camera/CCamera.h"
+#include "framework/hooks/CGameTimer.h"
+#include "framework/object/CGameObjectListener.h"
+#include "framework/physics/CWaterHeightManager.h"
+#include "framework/visual/CMeshArchetype.h"
+#include "game/ai/heat/CHeatManager.h"
+#include "game/ai/heat/CSpawner.h"
+#include "game/player/CLocalPlayer.h"
+#include "game/player/CPlayerManager.h"
+#include "game/props/CGameOidProp.h"
+#include "game/props/CPropArchetype.h"
+#include "game/props/PropManager.h"
+#include "platform/physics/Body.h"
+#include "platform/physics/Shape.h"
+#include "tests/framework/level/ObjectRecordSupport.h"
+#include "tests/framework/physics/PhysicsTestSupport.h"
+#include "tests/game/ai/heat/HeatManagerRecord.h"
+#include "tests/support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+using Qorv::Vector3;
+using Qorv::Tools::PropertyListBuilder;
+using Qorv::Tools::SObjectRecord;
+namespace Kit = Qorv::PhysicsKit;
+
+namespace SpawnerTests {
+
+constexpr uint64_t kBlockId = 0x990000002ull;
+constexpr uint64_t kVisualId = 0x990000003ull;
+constexpr uint64_t kArchetypeId = 0x990000004ull;
+constexpr uint64_t kFickleId = 0x990000005ull;
+constexpr uint64_t kHeatId = 0x990000010ull;
+constexpr uint64_t kPointIds = 0x990000100ull;
+
+// An archetype that makes its member's props, or nothing while it has none.
+class CFickleArchetype : public CBasePropArchetype
+{
+public:
+    CPropArchetype* GetNextArchetype() override { return mpReal; }
+    CPropArchetype* mpReal = nullptr;
+
+protected:
+    CGameObject* _makeObject() override { return mpReal ? mpReal->MakeObject() : nullptr; }
+};
+
+// Opens the tests every spawner shares.
+class CProbeSpawner : public CSpawnPoint
+{
+public:
+    using CSpawnPoint::_headingTowardZeth;
+    using CSpawnPoint::_setGroundHeightAt;
+};
+
+struct SPointValues
+{
+    uint64_t archetype = kArchetypeId;
+    int count = 2;
+    float interval = 0.0f;
+    Vector3 at{15.0f, 0.0f, 0.0f};
+    // Written only when set: -1 leaves the label out.
+    int modes[3] = {-1, -1, -1}; // on foot, saucer, mech
+    int options[5] = {-1, -1, -1, -1, -1};
+};
+
+class SpawnerTest : public QorvTest::PhysicsObjectTest
+{
+protected:
+    void SetUp() override
+    {
+        PhysicsObjectTest::SetUp();
+        ASSERT_TRUE(QorvTest::StartObjectRecords());
+        PropManager::Init();
+        CSpawner::ResetStaging();
+        CSpawnPoint::ResetStaging();
+        muSavedClock = CGameTimer::suGameTimerLowerOrderMilliseconds;
+        CGameTimer::suGameTimerLowerOrderMilliseconds = 100000;
+        CPlayerManager::Init(1, 1u);
+        CPlayerManager::GetLocalPlayer(0)->SetAvatarMode(CPlayer::kAvatarModeZeth);
+        CLocalPlayer* local = CPlayerManager::GetLocalPlayer(0);
+        local->GetCamera(local->GetCurrentCameraType())->mData.mPosition = Vector3(0, 0, 0);
+        ReadArchetype();
+        ASSERT_TRUE(QorvTest::ReadObjectRecord(QorvTest::HeatManagerRecord(kHeatId, QorvTest::SHeatManagerValues())));
+        QorvTest::LinkAndInitPlacedObjects();
+        mpHeat = CHeatManager::Instance();
+        ASSERT_NE(nullptr, mpHeat);
+    }
+    void TearDown() override
+    {
+        if (mpHeat)
+            mpHeat->DespawnAll();
+        CGameObject::PurgeDeadObjects();
+        for (CGameObject* object : mPlaced)
+            CGameObject::DestroyObject(object);
+        mPlaced.clear();
+        if (mpHeat)
+            CGameObject::DestroyObject(mpHeat);
+        mpHeat = nullptr;
+        CGameObject::PurgeDeadObjects();
+        for (CGameRigidBody* body : mBodies)
+        {
+            PhysicsManager::RemoveEntity(body);
+            body->Release();
+        }
+        mBodies.clear();
+        mpFigure.reset();
+        PhysicsObjectTest::TearDown();
+        CPlayerManager::Shutdown();
+        PropManager::Shutdown();
+        QorvTest::StopObjectRecords();
+        CSpawner::sbSpawnAllInOuterRadius = false;
+        CSpawner::sbSpecialAlert = false;
+        CSpawner::ResetStaging();
+        CSpawnPoint::ResetStaging();
+        CGameTimer::suGameTimerLowerOrderMilliseconds = muSavedClock;
+    }
+
+    void ReadArchetype()
+    {
+        SObjectRecord block{kBlockId, "CParamBlockProp", "CrateParams", {}};
+        block.List("CParamBlockProp", PropertyListBuilder());
+        ASSERT_TRUE(QorvTest::ReadObjectRecord(block));
+        for (auto& slot : CAnimObjectArchetype::saSlots)
+            slot = CAnimObjectArchetype::SSlot{};
+        CMeshArchetype::sScratch = CMeshArchetype::SScratch();
+        CMeshArchetype::sScratch.mapLodAssets[0] = mModel.Get();
+        mpFigure.reset(new CAnimObjectArchetype());
+        mpFigure->PostStuff();
+        Qorv::UidRegistry::Register(kVisualId, mpFigure.get());
+        SObjectRecord type{kArchetypeId, "CPropArchetype", "CrateType", {}};
+        type.List("CPropArchetype", PropertyListBuilder()
+                                        .Instance("Param Block Prop Name", kBlockId)
+                                        .Instance("Anim Object Archetype Name", kVisualId));
+        ASSERT_TRUE(QorvTest::ReadObjectRecord(type));
+    }
+
+    // Reads, links and initialises one spawn point; null when it was refused.
+    CSpawnPoint* Point(const SPointValues& v)
+    {
+        static const char* const kModes[3] = {"Active in Zeth Mode", "Active in Saucer Mode", "Active in Gorbo Mode"};
+        static const char* const kOptions[5] = {"Respect Donut", "No Despawning Until Death",
+                                                "Always Regenerate On Despawn", "Don't Find Ground", "Respect Caps"};
+        const float m[4][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {v.at.x, v.at.y, v.at.z}};
+        PropertyListBuilder modes;
+        for (int k = 0; k < 3; ++k)
+            if (v.modes[k] >= 0)
+                modes.Bool(kModes[k], v.modes[k]);
+        PropertyListBuilder own;
+        own.Instance("Navigation Mesh", 0)
+            .Instance("Spawn Archetype", v.archetype)
+            .Int("Number To Spawn", v.count)
+            .Float("Time Interval of Spawning", v.interval);
+        for (int k = 0; k < 5; ++k)
+            if (v.options[k] >= 0)
+                own.Bool(kOptions[k], v.options[k]);
+        const uint64_t id = kPointIds + muPoints;
+        SObjectRecord record{id, "CSpawnPoint", "Point" + std::to_string(muPoints++), {}};
+        record.List("CPlacedLocatable", PropertyListBuilder().Matrix("Matrix", m))
+            .List("CSpawner", modes)
+            .List("CSpawnPoint", own);
+        auto* point = QorvTest::ReadObjectRecordAs<CSpawnPoint>(record);
+        return point && Placed(point) ? point : nullptr;
+    }
+    // Links and initialises what was read; false when the object was refused
+    // (and destroyed) on the way.
+    bool Placed(CGameObject* object)
+    {
+        struct SWatch : CGameObjectListener
+        {
+            void OnGameObjectDestroyed(CGameObject*) override { mbGone = true; }
+            bool mbGone = false;
+        } watch;
+        object->AddListener(&watch);
+        QorvTest::LinkAndInitPlacedObjects();
+        if (watch.mbGone)
+            return false;
+        object->RemoveListener(&watch);
+        mPlaced.push_back(object);
+        return true;
+    }
+    void Tick(int n = 1)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            CGameTimer::suGameTimerLowerOrderMilliseconds += 33;
+            mpHeat->Update(0.033f);
+        }
+    }
+    // A fixed box of the world's ground layer.
+    void Ground(const Vector3& at, const Vector3& half)
+    {
+        Kit::BodyDesc desc;
+        desc.shape = Kit::Shape::CreateBox(Kit::Vec3{half.x, half.y, half.z}, 0.0f);
+        desc.position = Kit::Vec3{at.x, at.y, at.z};
+        desc.motion = Kit::MotionKind::Fixed;
+        CGameRigidBody* body = CGameRigidBody::Create(desc, &mOwner);
+        desc.shape->RemoveReference();
+        PhysicsManager::AddEntity(body);
+        mBodies.push_back(body);
+    }
+
+    CHeatManager* mpHeat = nullptr;
+    std::vector<CGameObject*> mPlaced;
+    std::vector<CGameRigidBody*> mBodies;
+    QorvTest::PlainOwner mOwner{Vector3(0, 0, 0)};
+    std::unique_ptr<CAnimObjectArchetype> mpFigure;
+    uint32_t muSavedClock = 0;
+    uint64_t muPoints = 0;
+};
+
+TEST_F(SpawnerTest, AnOmittedModeOrOptionTakesTheValueReadForTheSpawnerBefore)
+{
+    SPointValues first;
+    first.modes[1] = 0;
+    first.options[0] = 0; // no donut...
+    first.options[1] = 1; // ...because it is locked until death
+    first.options[4] = 1;
+    CSpawnPoint* a = Point(first);
+    ASSERT_NE(nullptr, a);
+    EXPECT_EQ(CSpawner::kActiveOnFoot | CSpawner::kActiveMech, a->GetModeFlags());
+    EXPECT_EQ(CSpawnPoint::kNoDespawnUntilDeath | CSpawnPoint::kRespectCaps, a->GetOptions());
+
+    CSpawnPoint* b = Point(SPointValues());
+    ASSERT_NE(nullptr, b);
+    EXPECT_EQ(a->GetModeFlags(), b->GetModeFlags());
+    EXPECT_EQ(a->GetOptions(), b->GetOptions());
+
+    SPointValues neither;
+    neither.options[1] = 0;
+    CSpawnPoint* c = Point(neither);
+    ASSERT_NE(nullptr, c);
+    EXPECT_EQ(CSpawnPoint::kRespectDonut | CSpawnPoint::kRespectCaps, c->GetOptions())
+        << "neither donut nor lock: the donut is forced on";
+    EXPECT_LT(c->GetTextureCounter(), 3);
+    EXPECT_EQ(0u, c->GetIntervalMs());
+}
+
+TEST_F(SpawnerTest, ACountWithoutAnArchetypeFailsTheLinkWithALogLine)
+{
+    QorvTest::LogCapture log;
+    SPointValues v;
+    v.archetype = 0;
+    EXPECT_EQ(nullptr, Point(v));
+    EXPECT_EQ(0u, mpHeat->GetSpawnPointCount());
+    bool logged = false;
+    for (const std::string& text : log.Texts(Qorv::Log::kError))
+        logged = logged || text.find("\"Spawn Archetype\"") != std::string::npos;
+    EXPECT_TRUE(logged);
+
+    v.count = 0; // nothing to spawn: no archetype needed
+    CSpawnPoint* idle = Point(v);
+    ASSERT_NE(nullptr, idle);
+    EXPECT_TRUE(idle->IsEnabled());
+}
+
+TEST_F(SpawnerTest, APointInactiveInEveryModeInUseSpawnsNothingAndReportsItsWorkDone)
+{
+    SPointValues v;
+    v.at = Vector3(50, 0, 0); // in the saucer's ring
+    v.modes[0] = 0;
+    v.modes[1] = 1;
+    v.modes[2] = 1;
+    CSpawnPoint* point = Point(v);
+    ASSERT_NE(nullptr, point);
+    mpHeat->InitializeSpawnPoints();
+    EXPECT_TRUE(point->DoSpawnWork());
+    Tick(3);
+    EXPECT_EQ(0u, mpHeat->GetSpawnedCount());
+    // The saucer is one of its modes.
+    CPlayerManager::GetLocalPlayer(0)->SetAvatarMode(CPlayer::kAvatarModeUfo);
+    Tick();
+    EXPECT_EQ(1u, mpHeat->GetSpawnedCount());
+}
+
+TEST_F(SpawnerTest, IntervalZeroSpawnsEachTickUntilFullAndAGivenBackSlotIsRefilled)
+{
+    QorvTest::LogCapture log;
+    CSpawnPoint* point = Point(SPointValues());
+    ASSERT_NE(nullptr, point);
+    ASSERT_EQ(1u, mpHeat->GetSpawnPointCount());
+    mpHeat->InitializeSpawnPoints();
+    EXPECT_EQ(Vector3(15, 0, 0), point->GetSpawnPosition()) << "no ground nor water in reach: the placed position";
+    Tick();
+    EXPECT_EQ(1u, point->GetLiveCount());
+    Tick();
+    EXPECT_EQ(2u, point->GetLiveCount());
+    Tick(3);
+    EXPECT_EQ(2u, point->GetLiveCount());
+    EXPECT_EQ(2u, mpHeat->GetSpawnedCount());
+    EXPECT_EQ(-1, mpHeat->GetSpawned(0)->miSpawnPointIndex);
+    EXPECT_TRUE(mpHeat->GetSpawned(0)->mbRegenerateWhenAlive);
+    EXPECT_FALSE(mpHeat->GetSpawned(0)->mbRegenerateWhenDead);
+    bool logged = false;
+    for (const std::string& text : log.Texts(Qorv::Log::kInfo))
+        logged = logged || text.find("@Point0_") != std::string::npos &&
+                               text.find("spawned at 15.0 0.0 0.0, type 6") != std::string::npos;
+    EXPECT_TRUE(logged);
+
+    // Despawned alive: the slot comes back and is filled on the next tick.
+    EXPECT_TRUE(mpHeat->ForceDespawn(mpHeat->GetSpawned(0)->mpProp));
+    EXPECT_EQ(1u, point->GetLiveCount());
+    Tick();
+    EXPECT_EQ(2u, point->GetLiveCount());
+}
+
+TEST_F(SpawnerTest, TheIntervalSpacesSpawnsAndTheDonutKeepsThemOutOfTheInnerRadius)
+{
+    SPointValues v;
+    v.interval = 1.0f;
+    v.count = 3;
+    CSpawnPoint* point = Point(v);
+    ASSERT_NE(nullptr, point);
+    SPointValues inside;
+    inside.at = Vector3(3, 0, 0); // inner radius 6
+    CSpawnPoint* near = Point(inside);
+    ASSERT_NE(nullptr, near);
+    mpHeat->InitializeSpawnPoints();
+    EXPECT_EQ(1000u, point->GetIntervalMs());
+    Tick();
+    EXPECT_EQ(1u, point->GetLiveCount());
+    Tick(29); // 957 ms
+    EXPECT_EQ(1u, point->GetLiveCount());
+    Tick(2);
+    EXPECT_EQ(2u, point->GetLiveCount());
+
+    EXPECT_EQ(0u, near->GetLiveCount());
+    CSpawner::sbSpawnAllInOuterRadius = true;
+    EXPECT_TRUE(near->DoSpawnWork());
+    EXPECT_EQ(1u, near->GetLiveCount());
+}
+
+TEST_F(SpawnerTest, OnlyAMadeObjectTakesASlotAndRestartsTheTimer)
+{
+    auto* fickle = new CFickleArchetype();
+    Qorv::UidRegistry::Register(kFickleId, fickle);
+    mPlaced.push_back(fickle);
+    SPointValues v;
+    v.archetype = kFickleId;
+    v.interval = 10.0f;
+    v.count = 1;
+    CSpawnPoint* point = Point(v);
+    ASSERT_NE(nullptr, point);
+    mpHeat->InitializeSpawnPoints();
+    EXPECT_FALSE(point->DoSpawnWork());
+    EXPECT_EQ(0u, point->GetLiveCount());
+    EXPECT_EQ(0u, mpHeat->GetSpawnedCount());
+    // The timer was not restarted: the next try spawns at once.
+    fickle->mpReal = static_cast<CPropArchetype*>(Qorv::UidRegistry::Lookup(kArchetypeId));
+    EXPECT_TRUE(point->DoSpawnWork());
+    EXPECT_EQ(1u, point->GetLiveCount());
+}
+
+TEST_F(SpawnerTest, TheGroundProbeReachesOneAboveAndTenBelowAndTheWaterCatchesTheRest)
+{
+    CWaterHeightManager::Init();
+    float seaLevel = 0.0f;
+    CWaterHeightManager::Instance()->SetSeaLevelSource(&seaLevel);
+    Ground(Vector3(55, 0, 0), Vector3(5, 5, 5)); // top at 5
+    PhysicsManager::Poll(1.0f / 30.0f);
+    CProbeSpawner probe;
+    const struct
+    {
+        Vector3 from;
+        float sea;
+        bool placed;
+        float y;
+    } kCases[] = {
+        {Vector3(0, 10.1f, 0), 0, false, 10.1f},  // no ground, beyond 10 above the water
+        {Vector3(0, 10, 0), 0, true, 0},          // exactly 10 above: on the water
+        {Vector3(0, -3, 0), 0, true, 0},          // below the water: up onto it
+        {Vector3(55, 14.5f, 0), 0, true, 5},      // 9.5 above the ground
+        {Vector3(55, 4.5f, 0), 0, true, 5},       // 0.5 below the top
+        {Vector3(55, 16.5f, 0), 0, false, 16.5f}, // ground out of reach, 16.5 above the water
+        {Vector3(55, 6, 0), 7, true, 7},          // the water is higher than the ground
+    };
+    for (const auto& c : kCases)
+    {
+        seaLevel = c.sea;
+        Vector3 pos = c.from;
+        EXPECT_EQ(c.placed, probe._setGroundHeightAt(pos)) << c.from.x << " " << c.from.y;
+        EXPECT_NEAR(c.y, pos.y, 1e-3f) << c.from.x << " " << c.from.y;
+    }
+    CWaterHeightManager::Shutdown();
+}
+
+TEST_F(SpawnerTest, HeadingTowardThePlayerIncludesStandingStill)
+{
+    CProbeSpawner probe;
+    const Vector3 pos = CPlayerManager::smapPlayerList[0]->GetCharacterPos() + Vector3(10, 0, 0);
+    EXPECT_TRUE(probe._headingTowardZeth(pos, Vector3(0, 0, 0), 0));
+    EXPECT_TRUE(probe._headingTowardZeth(pos, Vector3(-1, 0, 0), 0));
+    EXPECT_TRUE(probe._headingTowardZeth(pos, Vector3(0, 0, 1), 0)) << "a right angle";
+    EXPECT_FALSE(probe._headingTowardZeth(pos, Vector3(1, 0, 0), 0));
+}
+
+} // namespace SpawnerTests
