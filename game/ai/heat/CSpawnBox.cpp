@@ -593,6 +593,8 @@ uint32_t CSpawnNavSnap::_onInit()
 
 CSpawnAreaUnion::~CSpawnAreaUnion()
 {
+    for (uint32_t i = 0; i < muAreaCount; ++i)
+        maAreas[i].mpBox->RemoveListener(this);
     if (mpSpatialRecord)
         if (CSpacialManager* grid = CSpacialManager::Instance())
             grid->RemoveObject(mpSpatialRecord);
@@ -629,12 +631,27 @@ bool CSpawnAreaUnion::AddArea(CSpawnBox* box)
         mMin = Qorv::Vector3(std::fmin(mMin.x, low.x), std::fmin(mMin.y, low.y), std::fmin(mMin.z, low.z));
         mMax = Qorv::Vector3(std::fmax(mMax.x, high.x), std::fmax(mMax.y, high.y), std::fmax(mMax.z, high.z));
     }
+    if (!box->AddListener(this))
+        return false;
     box->SetUnionMember();
     maAreas[muAreaCount].mpBox = box;
     maAreas[muAreaCount].mfFraction = box->GetWidth() * box->GetDepth();
     ++muAreaCount;
     ComputeAreaFractions();
     return true;
+}
+
+void CSpawnAreaUnion::OnGameObjectDestroyed(CGameObject* object)
+{
+    for (uint32_t i = 0; i < muAreaCount; ++i)
+        if (static_cast<CGameObject*>(maAreas[i].mpBox) == object)
+        {
+            for (uint32_t k = i + 1; k < muAreaCount; ++k)
+                maAreas[k - 1] = maAreas[k];
+            --muAreaCount;
+            ComputeAreaFractions();
+            return;
+        }
 }
 
 void CSpawnAreaUnion::ComputeAreaFractions()

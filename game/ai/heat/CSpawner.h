@@ -11,6 +11,7 @@
 
 #include "engine/core/math/Vector3.h"
 #include "engine/gfx/render/Sphere.h"
+#include "framework/object/CGameObjectListener.h"
 #include "framework/object/CLocator.h"
 #include "framework/object/CNamedObject.h"
 #include "framework/object/PlaceableClass.h"
@@ -297,7 +298,7 @@ protected:
 // 1) over their bounding box; the heat manager's area step gives the enabled
 // ones near a player a turn, which goes to one box chosen in proportion to
 // its area.
-class CSpawnAreaUnion : public CNamedObject
+class CSpawnAreaUnion : public CNamedObject, public CGameObjectListener
 {
 public:
     static constexpr uint32_t kMaxAreas = 8;
@@ -320,6 +321,8 @@ public:
     const Qorv::Vector3& GetBoundsMin() const { return mMin; }
     const Qorv::Vector3& GetBoundsMax() const { return mMax; }
     void* GetSpatialRecord() const { return mpSpatialRecord; }
+    // A destroyed box leaves the union.
+    void OnGameObjectDestroyed(CGameObject* object) override;
 
 protected:
     // Collects the attached spawn boxes, eight at most.

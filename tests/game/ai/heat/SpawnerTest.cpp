@@ -8,10 +8,12 @@
 #include "engine/collision/CGameRigidBody.h"
 #include "engine/collision/PhysicsManager.h"
 #include "engine/core/asset/UidRegistry.h"
+#include "engine/core/containers/FixedArray.h"
 #include "framework/anim/CAnimObjectArchetype.h"
 #include "framework/camera/CCamera.h"
 #include "framework/hooks/CGameTimer.h"
 #include "framework/object/CGameObjectListener.h"
+#include "framework/physics/CSpacialManager.h"
 #include "framework/physics/CWaterHeightManager.h"
 #include "framework/visual/CMeshArchetype.h"
 #include "game/ai/heat/CHeatManager.h"
@@ -172,6 +174,46 @@ protected:
         auto* point = QorvTest::ReadObjectRecordAs<CSpawnPoint>(record);
         return point && Placed(point) ? point : nullptr;
     }
+    struct SRow
+    {
+        uint64_t archetype;
+        int min;
+        int max;
+        int number;
+    };
+    // Reads, links and initialises one spawn area; null when it was refused.
+    CSpawnArea* Area(const Vector3& at, float width, float depth, const std::vector<SRow>& rows)
+    {
+        const float m[4][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {at.x, at.y, at.z}};
+        PropertyListBuilder box;
+        box.Float("Width", width).Float("Depth", depth);
+        for (size_t r = 0; r < rows.size(); ++r)
+        {
+            const std::string n = std::to_string(r + 1);
+            box.Instance("Archetype Spawned " + n, rows[r].archetype)
+                .Enum("Min Heat Level " + n, rows[r].min)
+                .Enum("Max Heat Level " + n, rows[r].max)
+                .Int("Number To Spawn " + n, rows[r].number);
+        }
+        const uint64_t id = kPointIds + muPoints;
+        SObjectRecord record{id, "CSpawnArea", "Area" + std::to_string(muPoints++), {}};
+        record.List("CPlacedLocatable", PropertyListBuilder().Matrix("Matrix", m))
+            .List("CSpawner", PropertyListBuilder().Instance("Navigation Mesh", 0))
+            .List("CSpawnBox", box)
+            .List("CSpawnArea",
+                  PropertyListBuilder().Float("Initial Spawn Direction", 0.5f).Bool("Spawn at Random Yaw", 0));
+        auto* area = QorvTest::ReadObjectRecordAs<CSpawnArea>(record);
+        return area && Placed(area) ? area : nullptr;
+    }
+    // The union that took the box (its own when no placed union did).
+    static CSpawnAreaUnion* UnionOf(CSpawnBox* box)
+    {
+        for (auto* node = box->GetListeners().GetHead(); node; node = box->GetListeners().GetNext(node))
+            if (auto* area = static_cast<CSpawnAreaUnion*>(node->data->GetAs(&CSpawnAreaUnion::s_ClassInfo)))
+                return area;
+        return nullptr;
+    }
+
     // Links and initialises what was read; false when the object was refused
     // (and destroyed) on the way.
     bool Placed(CGameObject* object)
@@ -402,6 +444,165 @@ TEST_F(SpawnerTest, HeadingTowardThePlayerIncludesStandingStill)
     EXPECT_TRUE(probe._headingTowardZeth(pos, Vector3(-1, 0, 0), 0));
     EXPECT_TRUE(probe._headingTowardZeth(pos, Vector3(0, 0, 1), 0)) << "a right angle";
     EXPECT_FALSE(probe._headingTowardZeth(pos, Vector3(1, 0, 0), 0));
+}
+
+// Opens the box's own tests.
+struct SBoxOpener : CSpawnArea
+{
+    static constexpr auto kInRange = &SBoxOpener::_heatLevelInRange;
+};
+
+// A box that counts its turns instead of spawning.
+class CCountingBox : public CSpawnArea
+{
+public:
+    CCountingBox(float width, float depth)
+    {
+        mfWidth = width;
+        mfDepth = depth;
+    }
+    bool DoSpawnWork() override
+    {
+        ++miTurns;
+        return true;
+    }
+    int miTurns = 0;
+};
+
+TEST_F(SpawnerTest, RowsAreCompactedAndAHalfSpecialAlertRowSpawnsOnlyDuringTheAlert)
+{
+    QorvTest::LogCapture log;
+    CSpawnArea* area = Area(Vector3(20, 0, 0), 10, 6, {{0, 0, 4, 3}, {kArchetypeId, 2, 6, 1}, {kArchetypeId, 1, 3, 2}});
+    ASSERT_NE(nullptr, area);
+    ASSERT_EQ(2u, area->GetRowCount()) << "the row without an archetype is dropped";
+    bool logged = false;
+    for (const std::string& text : log.Texts(Qorv::Log::kWarning))
+        logged = logged || text.find("row 1 has no archetype") != std::string::npos;
+    EXPECT_TRUE(logged);
+    EXPECT_EQ(6u, area->GetRowMin(0));
+    EXPECT_EQ(6u, area->GetRowMax(0));
+    EXPECT_EQ(1u, area->GetRowMin(1));
+    EXPECT_EQ(3u, area->GetRowMax(1));
+    const auto inRange = [area](unsigned level, int row) { return (area->*SBoxOpener::kInRange)(level, row); };
+    for (unsigned level = 0; level <= 4; ++level)
+        EXPECT_FALSE(inRange(level, 0)) << level;
+    CSpawner::sbSpecialAlert = true;
+    EXPECT_TRUE(inRange(0, 0));
+    EXPECT_FALSE(inRange(0, 1));
+    EXPECT_TRUE(inRange(1, 1));
+    EXPECT_TRUE(inRange(3, 1));
+    EXPECT_FALSE(inRange(4, 1));
+}
+
+TEST_F(SpawnerTest, ARowOfThreeTakesEveryColumnSixApart)
+{
+    for (int trial = 0; trial < 4; ++trial)
+    {
+        CSpawnArea* area = Area(Vector3(20, 0, 0), 16, 16, {{kArchetypeId, 0, 4, 3}});
+        ASSERT_NE(nullptr, area);
+        ASSERT_EQ(3u, area->GetPoolCount(0));
+        const int first = area->GetPoolCell(0, 0) & 15;
+        EXPECT_EQ(0, first % 6);
+        EXPECT_LE(first, 12);
+        EXPECT_EQ((first + 6) & 15, area->GetPoolCell(0, 1) & 15);
+        EXPECT_EQ((first + 12) & 15, area->GetPoolCell(0, 2) & 15);
+    }
+}
+
+TEST_F(SpawnerTest, ABoxNoUnionTookMakesItsOwnUnderItsNameInTheGrid)
+{
+    ASSERT_TRUE(CSpacialManager::CreateInstance()->Init(Vector3(0, 0, 0), Vector3(8.0f, 100.0f, 8.0f), 16, 16));
+    CSpawnArea* area = Area(Vector3(20, 0, 4), 10, 6, {{kArchetypeId, 3, 4, 2}});
+    ASSERT_NE(nullptr, area);
+    CSpawnAreaUnion* own = UnionOf(area);
+    ASSERT_NE(nullptr, own);
+    EXPECT_TRUE(area->IsUnionMember());
+    EXPECT_STREQ(area->GetName(), own->GetName());
+    EXPECT_EQ(1u, own->GetAreaCount());
+    EXPECT_TRUE(own->IsEnabled());
+    EXPECT_EQ(Vector3(15, 0, 1), own->GetBoundsMin());
+    EXPECT_EQ(Vector3(25, 0, 7), own->GetBoundsMax());
+    Qorv::FixedArray<void*, 4> found;
+    CSpacialManager::Instance()->FindObjects(found, CSpacialManager::kSpawnArea, Vector3(20, 0, 4), Vector3(1, 1, 1),
+                                             nullptr, nullptr);
+    ASSERT_EQ(1, found.GetCount());
+    EXPECT_EQ(static_cast<void*>(own), found[0]);
+    own->Disable();
+    CGameObject::MaintainDefferedLists();
+    EXPECT_EQ(nullptr, own->GetSpatialRecord());
+    CSpacialManager::DestroyInstance();
+}
+
+TEST_F(SpawnerTest, AUnionTakesOnlyBoxesWithTheSameRowsAndGivesTurnsByArea)
+{
+    CSpawnArea* a = Area(Vector3(20, 0, 0), 10, 10, {{kArchetypeId, 1, 4, 2}});
+    CSpawnArea* same = Area(Vector3(40, 0, 0), 30, 10, {{kArchetypeId, 1, 4, 2}});
+    CSpawnArea* other = Area(Vector3(60, 0, 0), 30, 10, {{kArchetypeId, 1, 4, 3}});
+    ASSERT_TRUE(a && same && other);
+    CSpawnAreaUnion area;
+    area.SetName("Union");
+    EXPECT_TRUE(area.AddArea(a));
+    EXPECT_TRUE(area.AddArea(same));
+    EXPECT_FALSE(area.AddArea(other)) << "other rows";
+    EXPECT_FLOAT_EQ(0.25f, area.GetFraction(0));
+    EXPECT_FLOAT_EQ(0.75f, area.GetFraction(1));
+    EXPECT_EQ(Vector3(30, 0, 0), area.GetCentre());
+    EXPECT_EQ(Vector3(15, 0, -5), area.GetBoundsMin());
+    EXPECT_EQ(Vector3(55, 0, 5), area.GetBoundsMax());
+
+    // The boxes outlive the union that holds them.
+    CCountingBox small(10, 10), large(30, 10);
+    CCountingBox more[7] = {{1, 1}, {1, 1}, {1, 1}, {1, 1}, {1, 1}, {1, 1}, {1, 1}};
+    CSpawnAreaUnion counted;
+    ASSERT_TRUE(counted.AddArea(&small));
+    ASSERT_TRUE(counted.AddArea(&large));
+    for (int i = 0; i < 4000; ++i)
+        EXPECT_TRUE(counted.DoSpawnWork());
+    EXPECT_NEAR(1000, small.miTurns, 100);
+    EXPECT_EQ(4000, small.miTurns + large.miTurns);
+
+    QorvTest::LogCapture log;
+    for (CCountingBox& box : more)
+        counted.AddArea(&box);
+    EXPECT_EQ(8u, counted.GetAreaCount());
+    EXPECT_EQ(1u, log.Texts(Qorv::Log::kWarning).size()) << "the ninth is ignored, logged";
+}
+
+TEST_F(SpawnerTest, AnAreaSpawnsInFrontAndReportsDoneWhileEveryPlayerStandsStillWithAMovingDonut)
+{
+    CSpawnArea* area = Area(Vector3(0, 0, 15), 8, 4, {{kArchetypeId, 0, 4, 2}, {kArchetypeId, 0, 4, 1}});
+    ASSERT_NE(nullptr, area);
+    CWaterHeightManager::Init(); // the sea at -80 is beyond reach; this one is at the area's height
+    float seaLevel = 0.0f;
+    CWaterHeightManager::Instance()->SetSeaLevelSource(&seaLevel);
+    CLocalPlayer* local = CPlayerManager::GetLocalPlayer(0);
+    CCamera* camera = local->GetCamera(local->GetCurrentCameraType());
+    camera->mData.mLookAt = Vector3(0, 0, -1); // looking away
+    EXPECT_FALSE(area->DoSpawnWork());
+    EXPECT_EQ(0u, mpHeat->GetSpawnedCount());
+    camera->mData.mLookAt = Vector3(0, 0, 1);
+    EXPECT_TRUE(area->DoSpawnWork());
+    EXPECT_EQ(3u, mpHeat->GetSpawnedCount()) << "every row in range, one spawn per cell";
+    EXPECT_EQ(0u, area->GetPoolCount(0));
+    EXPECT_EQ(1, mpHeat->GetSpawned(2)->miSpawnPointIndex);
+    EXPECT_TRUE(mpHeat->GetSpawned(0)->mbRegenerateWhenDead);
+    // A spawned object that leaves gives its row a fresh cell.
+    EXPECT_TRUE(mpHeat->ForceDespawn(mpHeat->GetSpawned(0)->mpProp));
+    EXPECT_EQ(1u, area->GetPoolCount(0));
+
+    QorvTest::SHeatManagerValues moving;
+    moving.orientDonutTowardMovement = true;
+    // Reading another record initialises the placed objects again, the old
+    // manager's table with them: it must be empty by then.
+    mpHeat->DespawnAll();
+    mPlaced.push_back(mpHeat);
+    ASSERT_TRUE(QorvTest::ReadObjectRecord(QorvTest::HeatManagerRecord(kHeatId + 1, moving)));
+    QorvTest::LinkAndInitPlacedObjects();
+    mpHeat = CHeatManager::Instance();
+    ASSERT_TRUE(mpHeat->IsDonutOrientedTowardMovement());
+    EXPECT_TRUE(area->DoSpawnWork()) << "nobody moves: done";
+    EXPECT_EQ(0u, mpHeat->GetSpawnedCount()) << "and nothing spawned";
+    CWaterHeightManager::Shutdown();
 }
 
 } // namespace SpawnerTests
