@@ -63,6 +63,10 @@ TEST(GamePlaceableClasses, AreRegisteredOnce)
                                    "CParamBlockBehavior_Follow",
                                    "CParamBlockBehavior_Guard",
                                    "CHeatManager",
+                                   "CSpawnPoint",
+                                   "CSpawnArea",
+                                   "CSpawnNavSnap",
+                                   "CSpawnAreaUnion",
                                    "CAnimObjectAIArchetype"})
     {
         int count = 0;
