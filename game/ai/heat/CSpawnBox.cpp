@@ -24,6 +24,7 @@
 #include "game/ai/heat/CSpawner.h"
 #include "game/ai/navigation/CNavigationMesh.h"
 #include "game/ai/navigation/CWaypoint.h"
+#include "game/player/CLocalPlayer.h"
 #include "game/player/CPlayerManager.h"
 #include "game/props/CGameOidProp.h"
 #include "game/props/CInteractable.h"

@@ -304,6 +304,20 @@ TEST_F(SpawnerTest, ACountWithoutAnArchetypeFailsTheLinkWithALogLine)
     CSpawnPoint* idle = Point(v);
     ASSERT_NE(nullptr, idle);
     EXPECT_TRUE(idle->IsEnabled());
+
+    // A navigation-snapped spawner needs its mesh.
+    const float m[4][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {20, 0, 0}};
+    SObjectRecord snap{kPointIds + 99, "CSpawnNavSnap", "Snap", {}};
+    snap.List("CPlacedLocatable", PropertyListBuilder().Matrix("Matrix", m))
+        .List("CSpawner", PropertyListBuilder().Instance("Navigation Mesh", 0))
+        .List("CSpawnBox", PropertyListBuilder().Float("Width", 4).Float("Depth", 4));
+    auto* spawner = QorvTest::ReadObjectRecordAs<CSpawnNavSnap>(snap);
+    ASSERT_NE(nullptr, spawner);
+    EXPECT_FALSE(Placed(spawner));
+    logged = false;
+    for (const std::string& text : log.Texts(Qorv::Log::kError))
+        logged = logged || text.find("\"Snap\" has no \"Navigation Mesh\"") != std::string::npos;
+    EXPECT_TRUE(logged);
 }
 
 TEST_F(SpawnerTest, APointInactiveInEveryModeInUseSpawnsNothingAndReportsItsWorkDone)
