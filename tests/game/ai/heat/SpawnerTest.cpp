@@ -18,6 +18,8 @@
 #include "framework/visual/CMeshArchetype.h"
 #include "game/ai/heat/CHeatManager.h"
 #include "game/ai/heat/CSpawner.h"
+#include "game/ai/navigation/CNavigationMesh.h"
+#include "game/ai/navigation/CWaypoint.h"
 #include "game/player/CLocalPlayer.h"
 #include "game/player/CPlayerManager.h"
 #include "game/props/CGameOidProp.h"
@@ -616,6 +618,66 @@ TEST_F(SpawnerTest, AnAreaSpawnsInFrontAndReportsDoneWhileEveryPlayerStandsStill
     ASSERT_TRUE(mpHeat->IsDonutOrientedTowardMovement());
     EXPECT_TRUE(area->DoSpawnWork()) << "nobody moves: done";
     EXPECT_EQ(0u, mpHeat->GetSpawnedCount()) << "and nothing spawned";
+    CWaterHeightManager::Shutdown();
+}
+
+TEST_F(SpawnerTest, ANavigationSnappedSpawnerSpawnsOnlyCandidatesHeadingTowardAPlayer)
+{
+    // Two waypoints on a road toward the player, joined both ways.
+    auto* far = new CWaypoint();
+    auto* near = new CWaypoint();
+    far->Place(Vector3(0, 0, 22));
+    near->Place(Vector3(0, 0, 12));
+    const CWaypoint* toNear = near;
+    const CWaypoint* toFar = far;
+    ASSERT_TRUE(far->SetConnections(&toNear, 1));
+    ASSERT_TRUE(near->SetConnections(&toFar, 1));
+    auto* mesh = new CNavigationMesh();
+    CWaypoint* const waypoints[2] = {far, near};
+    mesh->SetWaypoints(waypoints, 2);
+    mPlaced.insert(mPlaced.end(), {far, near, mesh});
+    Qorv::UidRegistry::Register(kFickleId, mesh);
+    CWaterHeightManager::Init();
+    float seaLevel = 0.0f;
+    CWaterHeightManager::Instance()->SetSeaLevelSource(&seaLevel);
+
+    // A box about each waypoint: its candidates start there.
+    const auto road = [this](uint64_t id, float z) {
+        const float m[4][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, z}};
+        SObjectRecord record{id, "CSpawnNavSnap", "Road" + std::to_string(id & 0xF), {}};
+        record.List("CPlacedLocatable", PropertyListBuilder().Matrix("Matrix", m))
+            .List("CSpawner", PropertyListBuilder().Instance("Navigation Mesh", kFickleId))
+            .List("CSpawnBox", PropertyListBuilder()
+                                   .Float("Width", 4)
+                                   .Float("Depth", 4)
+                                   .Instance("Archetype Spawned 1", kArchetypeId)
+                                   .Enum("Min Heat Level 1", 0)
+                                   .Enum("Max Heat Level 1", 4)
+                                   .Int("Number To Spawn 1", 3));
+        auto* spawner = QorvTest::ReadObjectRecordAs<CSpawnNavSnap>(record);
+        return spawner && Placed(spawner) ? spawner : nullptr;
+    };
+    CSpawnNavSnap* toward = road(kPointIds + 97, 22);
+    CSpawnNavSnap* away = road(kPointIds + 98, 12);
+    ASSERT_TRUE(toward && away);
+    ASSERT_EQ(3u, toward->GetPoolCount(0));
+    ASSERT_EQ(3u, away->GetPoolCount(0));
+    for (uint32_t k = 0; k < 3; ++k)
+    {
+        EXPECT_EQ(near, toward->GetCandidate(0, k)->mpEnd);
+        EXPECT_EQ(far, away->GetCandidate(0, k)->mpEnd);
+        EXPECT_GE(toward->GetCandidate(0, k)->mfT, 0.0f);
+        EXPECT_LT(toward->GetCandidate(0, k)->mfT, 1.0f);
+    }
+    EXPECT_FALSE(away->DoSpawnWork()) << "every candidate leads away from the player";
+    EXPECT_EQ(3u, away->GetPoolCount(0));
+    EXPECT_TRUE(toward->DoSpawnWork());
+    EXPECT_EQ(3u, mpHeat->GetSpawnedCount());
+    EXPECT_EQ(0u, toward->GetPoolCount(0));
+    // Each one that leaves brings a new candidate.
+    EXPECT_TRUE(mpHeat->ForceDespawn(mpHeat->GetSpawned(0)->mpProp));
+    EXPECT_EQ(1u, toward->GetPoolCount(0));
+    mpHeat->DespawnAll();
     CWaterHeightManager::Shutdown();
 }
 
