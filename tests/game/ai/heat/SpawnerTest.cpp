@@ -681,4 +681,36 @@ TEST_F(SpawnerTest, ANavigationSnappedSpawnerSpawnsOnlyCandidatesHeadingTowardAP
     CWaterHeightManager::Shutdown();
 }
 
+struct SRowTypeOpener : CSpawnArea
+{
+    static constexpr auto kTypes = &SRowTypeOpener::maeHeatType;
+};
+
+TEST_F(SpawnerTest, AFullRowCapStopsThatRowWhileLaterRowsStillSpawn)
+{
+    CSpawnArea* area = Area(Vector3(0, 0, 15), 8, 4, {{kArchetypeId, 0, 4, 2}, {kArchetypeId, 0, 4, 1}});
+    ASSERT_NE(nullptr, area);
+    (area->*SRowTypeOpener::kTypes)[0] = CHeatManager::kHeatCivilianBiped;
+    CWaterHeightManager::Init();
+    float seaLevel = 0.0f;
+    CWaterHeightManager::Instance()->SetSeaLevelSource(&seaLevel);
+    auto* archetype = static_cast<CPropArchetype*>(Qorv::UidRegistry::Lookup(kArchetypeId));
+    // Twelve civilians fill the biped cap; they stand far off.
+    for (int i = 0; i < 12; ++i)
+    {
+        auto* prop = static_cast<CGameOidProp*>(archetype->MakeObject()->GetAs(&CGameOidProp::s_ClassInfo));
+        prop->InitializePosition(Vector3(200, 0, static_cast<float>(i)), Qorv::Quat());
+        prop->Enable();
+        ASSERT_TRUE(mpHeat->OnSpawnForce(prop, CHeatManager::kHeatCivilianBiped));
+    }
+    ASSERT_TRUE(mpHeat->IsCapHit(CHeatManager::kHeatCivilianBiped));
+    CSpawner::sbSpawnAllInOuterRadius = true; // a full cap fails at once, nothing despawned behind
+    EXPECT_TRUE(area->DoSpawnWork());
+    EXPECT_EQ(13u, mpHeat->GetSpawnedCount()) << "only the second row spawned";
+    EXPECT_EQ(2u, area->GetPoolCount(0));
+    EXPECT_EQ(0u, area->GetPoolCount(1));
+    mpHeat->DespawnAll();
+    CWaterHeightManager::Shutdown();
+}
+
 } // namespace SpawnerTests
