@@ -52,6 +52,14 @@ void CMissionManager::FlushLevel(bool full)
     Qorv::CallTrace::Record("CMissionManager::FlushLevel", full ? 1 : 0);
 }
 
+bool CMissionManager::AddMissionSpawn(CGameOidProp* prop)
+{
+    if (!prop)
+        return false;
+    Qorv::CallTrace::Record("CMissionManager::AddMissionSpawn");
+    return true;
+}
+
 void CMissionManager::SystemTickUpdate()
 {
     Qorv::CallTrace::Record("CMissionManager::SystemTickUpdate");

@@ -2,6 +2,8 @@
 // The missions of the game. A least body: it knows no missions (story
 // missions can be added by tests with their "Mission Sequence"), mission
 // objects are not made, and its level hooks go to the call trace.
+class CGameOidProp;
+
 class CMissionManager
 {
 public:
@@ -38,6 +40,10 @@ public:
     }
     // The running mission is to fail (on the next mission tick).
     static void RequestFailCurrentMission();
+    // Keeps a spawn that goes when the mission ends. False when it is
+    // refused: the caller must not keep the object. The least body keeps
+    // nothing; the call goes to the call trace.
+    static bool AddMissionSpawn(CGameOidProp* prop);
     static unsigned int GetNumStoryMissionsCompleted() { return suStoryMissionsCompleted; }
     static void SetNumStoryMissionsCompleted(unsigned int count) { suStoryMissionsCompleted = count; }
 

@@ -813,6 +813,7 @@ void CHeatManager::_updateSpawnAreas(float dt)
             const float cars = GetOuterRadiusForCarsSqr(player);
             const float reach = std::sqrt((outer > cars ? outer : cars) > 0.0f ? (outer > cars ? outer : cars) : 0.0f);
             Qorv::FixedArray<void*, kMaxUnionsPerQuery> found;
+            ++CSpawner::suGridQueryCount;
             grid->FindObjects(found, CSpacialManager::kSpawnArea, centre, Qorv::Vector3(reach, reach, reach), nullptr,
                               nullptr);
             const uint32_t count = static_cast<uint32_t>(found.GetCount());

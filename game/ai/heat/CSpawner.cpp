@@ -23,6 +23,7 @@
 #include "game/ai/human/CGameOidAIHuman.h"
 #include "game/ai/navigation/CNavigationMesh.h"
 #include "game/ai/navigation/NavigationManager.h"
+#include "game/missions/CMissionManager.h"
 #include "game/player/CGameOidLocalAvatar.h"
 #include "game/player/CLocalPlayer.h"
 #include "game/player/CPlayerManager.h"
@@ -150,6 +151,7 @@ bool CSpawner::_setGroundHeightAt(Qorv::Vector3& pos)
     float height = water ? water->GetWaterHeight(pos.x, pos.z) : CWaterHeightManager::kDefaultSeaLevel;
     Qorv::Vector3 hit;
     Qorv::Vector3 normal;
+    ++suGroundProbeCount;
     if (ISect::DoGroundISect(pos, hit, normal, nullptr, kGroundProbeUp, kGroundProbeUp + kGroundProbeDown, 0, nullptr))
     {
         if (hit.y > height)
@@ -169,9 +171,11 @@ bool CSpawner::_isAreaClearForSpawn(const Qorv::Vector3& pos, CBasePropArchetype
     if (CSpacialManager* grid = CSpacialManager::Instance())
     {
         Qorv::FixedArray<void*, 1> found;
+        ++suGridQueryCount;
         grid->FindObjects(found, CSpacialManager::kProp, pos, extents, nullptr, nullptr);
         if (found.GetCount() > 0)
             return false;
+        ++suGridQueryCount;
         grid->FindObjects(found, CSpacialManager::kHeatSpawnedProp, pos, extents, nullptr, nullptr);
         if (found.GetCount() > 0)
             return false;
@@ -313,8 +317,19 @@ CGameOidProp* CSpawnPoint::ForceSpawn(bool lockUntilDeath, CInteractable* intera
     const Qorv::Vector3 pos = interactable ? interactable->GetPosition() : mSpawnPos;
     CGameOidProp* prop = heat->SpawnProp(mpArchetype, pos, rot, muTextureCounter, this, lockUntilDeath,
                                          (muOptions & kAlwaysRegenerate) != 0, true, -1);
-    if (prop)
-        _setUpSpawned(prop, interactable);
+    if (!prop)
+        return nullptr;
+    _setUpSpawned(prop, interactable);
+    // A locked spawn the mission cannot keep would outlive the mission with
+    // its lock held: it goes at once instead.
+    if (lockUntilDeath && CMissionManager::IsInAMission() && !CMissionManager::AddMissionSpawn(prop))
+    {
+        Qorv::Log::Warning("Heat", "spawn point \"%s\": the mission keeps no more spawns; the spawn is removed",
+                           GetName());
+        ++muLiveCount; // the removal gives back a slot this spawn never took
+        heat->ForceDespawn(prop);
+        return nullptr;
+    }
     return prop;
 }
 

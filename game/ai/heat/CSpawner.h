@@ -66,6 +66,9 @@ public:
     static bool sbStagedActiveSaucer;
     static bool sbStagedActiveMech;
     static void ResetStaging() { sbStagedActiveOnFoot = sbStagedActiveSaucer = sbStagedActiveMech = true; }
+    // Ground probes and grid queries made for spawning, counted for the benchmarks.
+    static inline uint32_t suGroundProbeCount = 0;
+    static inline uint32_t suGridQueryCount = 0;
 
 protected:
     virtual void _generateSpawnPoints() = 0;

@@ -1,6 +1,7 @@
 // Spawners read from their level records: the mode flags and options staged
 // class-wide, the spawn point's turn (modes, count, interval, only made
 // objects counting), and the ground and heading tests every spawner shares.
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "engine/collision/PhysicsManager.h"
 #include "engine/core/asset/UidRegistry.h"
 #include "engine/core/containers/FixedArray.h"
+#include "engine/core/system/CallTrace.h"
 #include "framework/anim/CAnimObjectArchetype.h"
 #include "framework/camera/CCamera.h"
 #include "framework/hooks/CGameTimer.h"
@@ -20,6 +22,8 @@
 #include "game/ai/heat/CSpawner.h"
 #include "game/ai/navigation/CNavigationMesh.h"
 #include "game/ai/navigation/CWaypoint.h"
+#include "game/missions/CMissionManager.h"
+#include "game/player/CGameOidLocalAvatar.h"
 #include "game/player/CLocalPlayer.h"
 #include "game/player/CPlayerManager.h"
 #include "game/props/CGameOidProp.h"
@@ -64,6 +68,7 @@ class CProbeSpawner : public CSpawnPoint
 {
 public:
     using CSpawnPoint::_headingTowardZeth;
+    using CSpawnPoint::_isAreaClearForSpawn;
     using CSpawnPoint::_setGroundHeightAt;
 };
 
@@ -361,8 +366,8 @@ TEST_F(SpawnerTest, IntervalZeroSpawnsEachTickUntilFullAndAGivenBackSlotIsRefill
     EXPECT_FALSE(mpHeat->GetSpawned(0)->mbRegenerateWhenDead);
     bool logged = false;
     for (const std::string& text : log.Texts(Qorv::Log::kInfo))
-        logged = logged || text.find("@Point0_") != std::string::npos &&
-                               text.find("spawned at 15.0 0.0 0.0, type 6") != std::string::npos;
+        logged = logged || (text.find("@Point0_") != std::string::npos &&
+                            text.find("spawned at 15.0 0.0 0.0, type 6") != std::string::npos);
     EXPECT_TRUE(logged);
 
     // Despawned alive: the slot comes back and is filled on the next tick.
@@ -460,6 +465,93 @@ TEST_F(SpawnerTest, HeadingTowardThePlayerIncludesStandingStill)
     EXPECT_TRUE(probe._headingTowardZeth(pos, Vector3(-1, 0, 0), 0));
     EXPECT_TRUE(probe._headingTowardZeth(pos, Vector3(0, 0, 1), 0)) << "a right angle";
     EXPECT_FALSE(probe._headingTowardZeth(pos, Vector3(1, 0, 0), 0));
+}
+
+TEST_F(SpawnerTest, ALockedSpawnDuringAMissionIsKeptByTheMission)
+{
+    SPointValues v;
+    v.options[1] = 1; // locked until death
+    CSpawnPoint* locked = Point(v);
+    SPointValues free;
+    free.options[1] = 0;
+    free.at = Vector3(-15, 0, 0);
+    CSpawnPoint* unlocked = Point(free);
+    ASSERT_TRUE(locked && unlocked);
+    Qorv::CallTrace::Enable(true);
+    const auto kept = [] {
+        unsigned n = 0;
+        for (unsigned i = 0; i < Qorv::CallTrace::Count(); ++i)
+            n += std::string(Qorv::CallTrace::Step(i)) == "CMissionManager::AddMissionSpawn";
+        return n;
+    };
+    EXPECT_NE(nullptr, locked->ForceSpawn(true, nullptr));
+    EXPECT_EQ(0u, kept()) << "no mission runs";
+    CMissionManager::SetCurrentMission(true, false);
+    EXPECT_NE(nullptr, locked->ForceSpawn(true, nullptr));
+    EXPECT_NE(nullptr, unlocked->ForceSpawn(false, nullptr));
+    EXPECT_EQ(1u, kept()) << "only the locked spawn";
+    CMissionManager::SetCurrentMission(false, false);
+    Qorv::CallTrace::Enable(false);
+    EXPECT_EQ(3u, mpHeat->GetSpawnedCount());
+}
+
+TEST_F(SpawnerTest, TheAreaIsClearOfPropsHeatSpawnsAndTheWalkingRadius)
+{
+    ASSERT_TRUE(CSpacialManager::CreateInstance()->Init(Vector3(0, 0, 0), Vector3(8.0f, 100.0f, 8.0f), 16, 16));
+    CSpacialManager* grid = CSpacialManager::Instance();
+    CProbeSpawner probe;
+    auto* archetype = static_cast<CBasePropArchetype*>(Qorv::UidRegistry::Lookup(kArchetypeId));
+    int owners[3];
+    void* records[3] = {grid->AddObject(&owners[0], CSpacialManager::kProp, Vector3(0.5f, 0.5f, 0.5f)),
+                        grid->AddObject(&owners[1], CSpacialManager::kHeatSpawnedProp, Vector3(0.5f, 0.5f, 0.5f)),
+                        grid->AddObject(&owners[2], CSpacialManager::kSpawnArea, Vector3(0.5f, 0.5f, 0.5f))};
+    grid->UpdateObject(records[0], Vector3(30, 0, 0));
+    grid->UpdateObject(records[1], Vector3(30, 0, 30));
+    grid->UpdateObject(records[2], Vector3(-30, 0, 0));
+    EXPECT_FALSE(probe._isAreaClearForSpawn(Vector3(30, 0, 0), archetype)) << "a prop";
+    EXPECT_FALSE(probe._isAreaClearForSpawn(Vector3(30, 0, 30), archetype)) << "a heat spawn";
+    EXPECT_TRUE(probe._isAreaClearForSpawn(Vector3(-30, 0, 0), archetype)) << "a union is no obstacle";
+    EXPECT_TRUE(probe._isAreaClearForSpawn(Vector3(60, 0, 60), archetype));
+    // The crate's extents (1, 1, 1) and the avatar's walking radius about it.
+    const CGameOidLocalAvatar* avatar = CPlayerManager::GetLocalPlayer(0)->GetLocalAvatar();
+    ASSERT_NE(nullptr, avatar);
+    Vector3 at;
+    avatar->GetProvidedPos(at);
+    const float r = avatar->GetISectSize();
+    const float reach = std::sqrt(3.0f + r * r);
+    EXPECT_FALSE(probe._isAreaClearForSpawn(at + Vector3(reach - 0.01f, 5, 0), archetype)) << "height does not count";
+    EXPECT_TRUE(probe._isAreaClearForSpawn(at + Vector3(0, 0, reach + 0.01f), archetype));
+    for (void* record : records)
+        grid->RemoveObject(record);
+    CSpacialManager::DestroyInstance();
+}
+
+TEST_F(SpawnerTest, AFullCapDespawnsOneBehindThePlayersUnlessTheWholeRingFills)
+{
+    auto* archetype = static_cast<CPropArchetype*>(Qorv::UidRegistry::Lookup(kArchetypeId));
+    const auto fill = [&](float z) {
+        for (int i = 0; i < 12; ++i)
+        {
+            auto* prop = static_cast<CGameOidProp*>(archetype->MakeObject()->GetAs(&CGameOidProp::s_ClassInfo));
+            prop->InitializePosition(Vector3(static_cast<float>(i) - 6.0f, 0, z), Qorv::Quat());
+            prop->Enable();
+            ASSERT_TRUE(mpHeat->OnSpawnForce(prop, CHeatManager::kHeatCivilianBiped));
+        }
+    };
+    CLocalPlayer* local = CPlayerManager::GetLocalPlayer(0);
+    local->GetCamera(local->GetCurrentCameraType())->mData.mLookAt = Vector3(0, 0, 1);
+    EXPECT_FALSE(CSpawner::CapFull(CHeatManager::kHeatCivilianBiped)) << "room left";
+    fill(20); // in front
+    EXPECT_TRUE(CSpawner::CapFull(CHeatManager::kHeatCivilianBiped)) << "nothing behind to make room";
+    EXPECT_EQ(12u, mpHeat->GetSpawnedCount());
+    mpHeat->DespawnAll();
+    fill(-20); // behind
+    CSpawner::sbSpawnAllInOuterRadius = true;
+    EXPECT_TRUE(CSpawner::CapFull(CHeatManager::kHeatCivilianBiped));
+    EXPECT_EQ(12u, mpHeat->GetSpawnedCount()) << "filling the whole ring despawns nothing";
+    CSpawner::sbSpawnAllInOuterRadius = false;
+    EXPECT_FALSE(CSpawner::CapFull(CHeatManager::kHeatCivilianBiped));
+    EXPECT_EQ(11u, mpHeat->GetSpawnedCount()) << "one behind made room";
 }
 
 // Opens the box's own tests.
