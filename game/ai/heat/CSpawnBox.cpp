@@ -124,10 +124,16 @@ bool CSpawnBox::_heatLevelInRange(unsigned int level, int row)
 
 bool CSpawnBox::_carDropoffCapCheck(unsigned int row)
 {
-    if (row >= muRowCount || maeHeatType[row] != CHeatManager::kHeatEnemyVehicle)
+    if (row >= muRowCount || maeHeatType[row] != CHeatManager::kHeatEnemyVehicle || !mapArchetype[row])
         return true;
-    // A car without a drop-off block brings nobody; the blocks that name
-    // the dropped-off people are not in the game yet, so every car passes.
+    CPropArchetype* concrete = mapArchetype[row]->GetNextArchetype();
+    const auto* car =
+        concrete ? static_cast<const CCarArchetype*>(concrete->GetAs(&CCarArchetype::s_ClassInfo)) : nullptr;
+    // A car without a drop-off block brings nobody.
+    if (!car || !car->mpDropoffParams)
+        return true;
+    // The drop-off blocks that name the people a car brings are not in the
+    // game yet: there is nobody to count against the caps.
     return true;
 }
 
