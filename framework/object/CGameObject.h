@@ -121,6 +121,7 @@ public:
     // Removes the first entry of the listener; an absent listener changes nothing.
     void RemoveListener(CGameObjectListener* listener);
     uint32_t GetListenerCount() const { return mListeners.GetCount(); }
+    const Qorv::LinkedList<CGameObjectListener>& GetListeners() const { return mListeners; }
 
     // (this object's handle << 32) | number of the named event of that class (its own event
     // list only); 0 when the class or the event is unknown.

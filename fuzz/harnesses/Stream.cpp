@@ -1406,6 +1406,55 @@ std::vector<SSeed> StreamSeeds()
                                     .String("Start TextWindow Name", "MissionStartWindow")
                                     .String("TextWindow Name", "PlainWindow"));
     seeds.push_back({"object-CMissionReport", WithControl(kFile, report.Build())});
+    // Spawners: a spawn point with a count but no archetype, one naming a
+    // locator as its archetype and omitting its staged labels, an area with a
+    // row without an archetype and a half special-alert row, a navigation-
+    // snapped spawner without a mesh, and a union with a non-box and nine
+    // boxes attached, one of other rows.
+    Qorv::Tools::StreamWriter spawners;
+    const float spawnAt[4][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {15, 0, 0}};
+    spawners.AddObject(130, "CLocator", "NotAnArchetype");
+    spawners.AddObject(131, "CSpawnPoint", "NoArchetype")
+        .List("CPlacedLocatable", Qorv::Tools::PropertyListBuilder().Matrix("Matrix", spawnAt))
+        .List("CSpawner", Qorv::Tools::PropertyListBuilder().Bool("Active in Saucer Mode", 0))
+        .List("CSpawnPoint", Qorv::Tools::PropertyListBuilder()
+                                 .Instance("Navigation Mesh", 0)
+                                 .Instance("Spawn Archetype", 0)
+                                 .Int("Number To Spawn", 2)
+                                 .Float("Time Interval of Spawning", 1)
+                                 .Bool("Respect Donut", 0));
+    spawners.AddObject(132, "CSpawnPoint", "WrongArchetype")
+        .List("CPlacedLocatable", Qorv::Tools::PropertyListBuilder().Matrix("Matrix", spawnAt))
+        .List("CSpawnPoint", Qorv::Tools::PropertyListBuilder()
+                                 .Instance("Navigation Mesh", 130)
+                                 .Instance("Spawn Archetype", 130)
+                                 .Int("Number To Spawn", 1));
+    for (uint64_t id = 133; id < 143; ++id)
+    {
+        Qorv::Tools::PropertyListBuilder rows;
+        rows.Float("Width", 10).Float("Depth", 6);
+        rows.Instance("Archetype Spawned 1", 0)
+            .Enum("Min Heat Level 1", 0)
+            .Enum("Max Heat Level 1", 4)
+            .Int("Number To Spawn 1", 2);
+        rows.Instance("Archetype Spawned 2", 130)
+            .Enum("Min Heat Level 2", 2)
+            .Enum("Max Heat Level 2", 6)
+            .Int("Number To Spawn 2", id == 142 ? 5 : 3);
+        spawners.AddObject(id, "CSpawnArea", "Area" + std::to_string(id))
+            .List("CPlacedLocatable", Qorv::Tools::PropertyListBuilder().Matrix("Matrix", spawnAt))
+            .List("CSpawnBox", rows)
+            .List("CSpawnArea", Qorv::Tools::PropertyListBuilder()
+                                    .Float("Initial Spawn Direction", 1.5f)
+                                    .Bool("Spawn at Random Yaw", 1));
+    }
+    spawners.AddObject(143, "CSpawnNavSnap", "NoMesh")
+        .List("CPlacedLocatable", Qorv::Tools::PropertyListBuilder().Matrix("Matrix", spawnAt))
+        .List("CSpawner", Qorv::Tools::PropertyListBuilder().Instance("Navigation Mesh", 0))
+        .List("CSpawnBox", Qorv::Tools::PropertyListBuilder().Float("Width", 4).Float("Depth", 4));
+    spawners.AddObject(144, "CSpawnAreaUnion", "Union");
+    spawners.AddAttachedList(144, {130, 133, 134, 135, 136, 137, 138, 139, 140, 141, 142});
+    seeds.push_back({"object-CSpawner", WithControl(kFile, spawners.Build())});
     seeds.push_back({"mutate", {kMutatedFile, 0, 0, validLevel()[0]}});
     Qorv::Tools::StreamWriter writer;
     writer.AddAsset(1, "TEXT", Payloads::Text("chunk"));

@@ -134,6 +134,8 @@ public:
     uint16_t GetISectCollisionGroup() const { return muISectCollisionGroup; }
     bool IsRegisteredForUpdates() const { return mbRegisteredForUpdates; }
     bool IsWalker() const { return mbWalker; }
+    // The walking radius: the size its physics was set up with.
+    float GetISectSize() const { return mfISectSize; }
     float GetYaw() const { return mfYaw; }
     float GetFacingYaw() const { return mfFacingYaw; }
     const CMotionGroundState& GetAvatarGroundState() const { return mGroundState; }

@@ -438,6 +438,8 @@ CGameOidProp* CHeatManager::SpawnProp(CBasePropArchetype* archetype, const Qorv:
             prop->SetSpatialEntry(record);
         }
     }
+    Qorv::Log::Info("Heat", "%s spawned at %.1f %.1f %.1f, type %u", prop->GetName(), static_cast<double>(pos.x),
+                    static_cast<double>(pos.y), static_cast<double>(pos.z), static_cast<unsigned>(type));
     return prop;
 }
 
@@ -811,6 +813,7 @@ void CHeatManager::_updateSpawnAreas(float dt)
             const float cars = GetOuterRadiusForCarsSqr(player);
             const float reach = std::sqrt((outer > cars ? outer : cars) > 0.0f ? (outer > cars ? outer : cars) : 0.0f);
             Qorv::FixedArray<void*, kMaxUnionsPerQuery> found;
+            ++CSpawner::suGridQueryCount;
             grid->FindObjects(found, CSpacialManager::kSpawnArea, centre, Qorv::Vector3(reach, reach, reach), nullptr,
                               nullptr);
             const uint32_t count = static_cast<uint32_t>(found.GetCount());

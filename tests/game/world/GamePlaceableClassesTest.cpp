@@ -73,7 +73,11 @@ TEST(GamePlaceableClasses, AreRegisteredOnce)
                                    "CMissionTrigger",
                                    "CObjectiveManager",
                                    "CMissionReport",
-                                   "CFadeBackTextWindow"})
+                                   "CFadeBackTextWindow",
+                                   "CSpawnPoint",
+                                   "CSpawnArea",
+                                   "CSpawnNavSnap",
+                                   "CSpawnAreaUnion"})
     {
         int count = 0;
         for (auto* info = Qorv::PropertyObjectFactory::GetClassInfoList(); info; info = info->GetNext())

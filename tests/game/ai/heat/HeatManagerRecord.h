@@ -35,6 +35,7 @@ struct SHeatManagerValues
     float saucer[5] = {12, 28, 52, 76, 96};
     uint64_t increaseSounds[4] = {};
     uint64_t decreaseSounds[4] = {};
+    bool orientDonutTowardMovement = false;
 };
 
 inline Qorv::Tools::SObjectRecord HeatManagerRecord(uint64_t id, const SHeatManagerValues& v)
@@ -79,6 +80,7 @@ inline Qorv::Tools::SObjectRecord HeatManagerRecord(uint64_t id, const SHeatMana
     for (int k = 0; k < 4; ++k)
         list.Instance("Heat Decrease " + std::to_string(k + 1) + " to " + std::to_string(k) + " Sound Ref",
                       v.decreaseSounds[k]);
+    list.Bool("Orient Spawn Donut Toward Movement", v.orientDonutTowardMovement ? 1u : 0u);
     Qorv::Tools::SObjectRecord record{id, "CHeatManager", "HeatManager", {}};
     record.List("CNamedObject", Qorv::Tools::PropertyListBuilder().Bool("Start Enabled", 1));
     record.List("CHeatManager", list);

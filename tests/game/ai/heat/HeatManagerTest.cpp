@@ -782,9 +782,12 @@ TEST_F(HeatManagerTest, SpawnPointsGetATurnPerLocalPlayerWhileSpawningIsEnabled)
 
 namespace {
 
+// Entered in the grid by the test, not by enabling.
 class CountingUnion : public CSpawnAreaUnion
 {
 public:
+    void _onEnable() override { CNamedObject::_onEnable(); }
+    void _onDisable() override { CNamedObject::_onDisable(); }
     void Update(float) override { ++miUpdates; }
     bool DoSpawnWork() override
     {
