@@ -20,6 +20,8 @@
 #include "game/main/CQexLuaScriptModule.h"
 #include "game/main/QexIni.h"
 #include "game/menus/CConfirmBox.h"
+#include "game/menus/CMinimap.h"
+#include "game/menus/CQEXHud.h"
 #include "game/missions/CInventoryManager.h"
 #include "game/missions/CMapID.h"
 #include "game/missions/CMission.h"
@@ -376,8 +378,10 @@ TEST_F(MissionFlowTest, FullMissionListsRefuseAndTheEndEmptiesThem)
     EXPECT_EQ(0u, CMissionManager::GetMissionTimerCount());
     EXPECT_FALSE(CMissionManager::IsInAMission());
     for (unsigned int i = 0; i < CMissionManager::kMaxTimers; ++i)
+    {
         if (i != 3)
             EXPECT_TRUE(timers[i]->IsDead()) << "a mission timer dies with its mission: " << i;
+    }
     EXPECT_FALSE(timers.back()->IsDead()) << "the refused one was never the mission's";
     CGameObject::PurgeDeadObjects();
     CGameObject::DestroyObject(timers.back());
@@ -546,8 +550,16 @@ TEST_F(MissionFlowTest, TheEndTakesEveryMissionObjectWithIt)
     ASSERT_TRUE(CameraManager::RegisterCamera(0, camera.get()));
     EXPECT_TRUE(camera->GetLocatorFlag());
 
+    CQEXHud* hud = CQEXHud::CreateInstance();
+    hud->Init(1);
+    CVisualObject marked;
+    hud->AddBlip(CMapBlip::MISSION, &marked, true);
+    ASSERT_EQ(1u, hud->GetMinimap(0)->GetNumBlips());
+
     CMissionManager::SetCurrentMission(Mission::kTypeSide, 0);
     CMissionManager::EndCurrentMission("complete");
+    EXPECT_EQ(0u, hud->GetMinimap(0)->GetNumBlips());
+    CQEXHud::DestroyInstance();
     EXPECT_EQ(nullptr, CGameObject::FromHandle(keptHandle)) << "destroyed at once";
     EXPECT_EQ(0u, CMissionManager::GetMissionVisualObjectCount());
     EXPECT_EQ(0u, CMissionManager::GetMissionDistanceListenerCount());
@@ -585,4 +597,18 @@ TEST_F(MissionFlowTest, FailingTheFirstStoryMissionRestartsItOnlyOnTheFirstMap)
         EXPECT_EQ(1u, report.GetFailures()) << c.map;
     }
     CMapID::SetCurrentMapID(1);
+}
+
+// Clearing the queued conversations, with none playing, empties the list and
+// lets go of their end events.
+TEST_F(MissionFlowTest, ClearingTheQueuedConversationsWithNonePlayingEmptiesTheList)
+{
+    auto* queued = new CConversation();
+    EXPECT_TRUE(CMissionManager::AddMissionConversation(queued));
+    EXPECT_TRUE(CMissionManager::AddMissionConversation(queued)) << "already kept";
+    EXPECT_EQ(1u, CMissionManager::GetMissionConversationCount());
+    CMissionManager::ClearQueuedMissionConversations();
+    EXPECT_EQ(0u, CMissionManager::GetMissionConversationCount()) << "nothing plays";
+    EXPECT_EQ(0u, Qorv::GetReceiverCount(queued->GetEndEventId()));
+    CGameObject::DestroyObject(queued);
 }
