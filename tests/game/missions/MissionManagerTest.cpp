@@ -442,14 +442,21 @@ TEST_F(MissionFlowTest, EnteringATriggerOffersItsMissionAndANoForgetsTheOffer)
     CConfirmBox::DestroyInstance();
 }
 
-// A start stops play (sound, vibration, controls, the upper HUD layer, one
-// pause request) and fades to black; only the end of that fade asks for the
-// reload. A second start while the fade runs changes nothing.
+// A confirmed start stops play (sound, vibration, controls, the upper HUD
+// layer, one pause request) and fades to black; only the end of that fade
+// asks for the reload. A second start while the fade runs changes nothing.
 TEST_F(MissionFlowTest, TheStartFadeHoldsPlayAndReloadsOnceBlack)
 {
     const uint32_t pauses = GameState::GetSimPauseRequestCount();
     const int hides = CHudManager::Instance().GetHideCount(CHudManager::kLayer1);
-    CMissionManager::RequestStartMission(Mission::kTypeSide, 0);
+    CConfirmBox* box = CConfirmBox::CreateInstance();
+    ASSERT_NE(nullptr, box);
+    mpSide->mpOpenWorldTrigger = Trigger();
+    CMissionManager::TriggerBodyEntered(mpSide->mpOpenWorldTrigger);
+    EXPECT_FALSE(CMissionManager::IsInAMission()) << "only the answer starts it";
+    box->Answer(true);
+    CConfirmBox::DestroyInstance();
+    mpSide->mpOpenWorldTrigger = nullptr;
     EXPECT_TRUE(CMissionManager::IsInASideMission());
     EXPECT_TRUE(CMissionManager::IsStartFadeRunning());
     EXPECT_EQ(pauses + 1, GameState::GetSimPauseRequestCount());
