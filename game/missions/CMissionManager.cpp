@@ -41,6 +41,9 @@
 #include "game/player/ProtoControls.h"
 #include "game/player/zeth/CGameOidZeth.h"
 #include "game/props/CGameOidProp.h"
+#include "game/vehicles/CGameOidGorbo.h"
+#include "game/vehicles/CGameOidUfo.h"
+#include "game/vehicles/CSharedAvatarManager.h"
 #include "game/world/CDistanceListener.h"
 #include "platform/Log.h"
 
@@ -556,6 +559,11 @@ void CMissionManager::_exitPlayerState()
     if (CPlayerManager::GetLocalPlayer(0))
         if (CGameOidZeth* zeth = CPlayerManager::GetLocalPlayer(0)->GetZeth())
             zeth->ClearWeaponAmmoCallbacks();
+    CSharedAvatarManager* shared = CSharedAvatarManager::Instance();
+    if (CGameOidGorbo* gorbo = shared->GetGorbo())
+        gorbo->DisableBossCam();
+    if (CGameOidUfo* ufo = shared->GetUfo())
+        ufo->DisableIslandBossCam();
     CCamera* camera = CameraManager::GetCamera(0);
     if (auto* locatable =
             camera ? static_cast<CCameraLocatable*>(camera->GetAs(&CCameraLocatable::s_ClassInfo)) : nullptr)

@@ -32,6 +32,9 @@
 #include "game/missions/CMissionTrigger.h"
 #include "game/player/CPlayerManager.h"
 #include "game/player/ProtoControls.h"
+#include "game/vehicles/CGameOidGorbo.h"
+#include "game/vehicles/CGameOidUfo.h"
+#include "game/vehicles/CSharedAvatarManager.h"
 #include "game/world/CDistanceListener.h"
 #include "tests/framework/level/ObjectRecordSupport.h"
 #include "tests/support/LogCapture.h"
@@ -520,7 +523,7 @@ TEST_F(MissionFlowTest, ScriptsLoadClientFirstAndABrokenOneIsLeftOut)
 
 // Everything the mission made goes with it: visual objects at once, listeners
 // and timers marked for death, conversations told to forget their scripts,
-// the minimaps' blips and camera 0's locator flag.
+// the minimaps' blips, the boss cameras and camera 0's locator flag.
 TEST_F(MissionFlowTest, TheEndTakesEveryMissionObjectWithIt)
 {
     auto* kept = new CVisualObject();
@@ -563,8 +566,19 @@ TEST_F(MissionFlowTest, TheEndTakesEveryMissionObjectWithIt)
     hud->AddBlip(CMapBlip::MISSION, &marked, true);
     ASSERT_EQ(1u, hud->GetMinimap(0)->GetNumBlips());
 
+    CGameOidGorbo gorbo;
+    CGameOidUfo ufo;
+    gorbo.EnableBossCam();
+    ufo.EnableIslandBossCam();
+    CSharedAvatarManager::Instance()->SetGorbo(&gorbo);
+    CSharedAvatarManager::Instance()->SetUfo(&ufo);
+
     CMissionManager::SetCurrentMission(Mission::kTypeSide, 0);
     CMissionManager::EndCurrentMission("complete");
+    CSharedAvatarManager::Instance()->SetGorbo(nullptr);
+    CSharedAvatarManager::Instance()->SetUfo(nullptr);
+    EXPECT_FALSE(gorbo.IsBossCamEnabled());
+    EXPECT_FALSE(ufo.IsIslandBossCamEnabled());
     EXPECT_EQ(0u, hud->GetMinimap(0)->GetNumBlips());
     CQEXHud::DestroyInstance();
     EXPECT_EQ(nullptr, CGameObject::FromHandle(keptHandle)) << "destroyed at once";
