@@ -31,6 +31,7 @@
 #include "game/missions/CMissionSpec.h"
 #include "game/missions/CMissionTrigger.h"
 #include "game/player/CPlayerManager.h"
+#include "game/player/CPlayerRespawnManager.h"
 #include "game/player/ProtoControls.h"
 #include "game/vehicles/CGameOidGorbo.h"
 #include "game/vehicles/CGameOidUfo.h"
@@ -391,7 +392,8 @@ TEST_F(MissionFlowTest, FullMissionListsRefuseAndTheEndEmptiesThem)
 }
 
 // The end tells the host and then the client script, restarts the script
-// state with the common scripts, and only then returns to the open world.
+// state with the common scripts, resets player spawning and only then
+// returns to the open world.
 TEST_F(MissionFlowTest, TheEndCallsHostThenClientThenReturnsOnAFreshScriptState)
 {
     ASSERT_TRUE(Lua::Init(Qorv::Memory::kCategoryScripts));
@@ -400,10 +402,17 @@ TEST_F(MissionFlowTest, TheEndCallsHostThenClientThenReturnsOnAFreshScriptState)
     const char* mission = "function HOST_EndCurrentMission(r) print('host ' .. r) end\n"
                           "function CLIENT_EndCurrentMission(r) print('client ' .. r) end";
     Lua::LoadBuffer(mission, static_cast<int>(std::strlen(mission)));
+    const bool ownRespawns = !CPlayerRespawnManager::Instance();
+    if (ownRespawns)
+        CPlayerRespawnManager::Init();
+    CPlayerRespawnManager::Instance()->SetRespawnMode(CPlayer::kAvatarModeZeth);
     CMissionManager::SetCurrentMission(Mission::kTypeStory, 0);
     QorvTest::LogCapture log;
     CMissionManager::RequestFailCurrentMission();
     CMissionManager::SystemTickUpdate();
+    EXPECT_EQ(3, static_cast<int>(CPlayerRespawnManager::Instance()->GetRespawnMode())) << "spawning was reset";
+    if (ownRespawns)
+        CPlayerRespawnManager::Shutdown();
     std::vector<std::string> lines;
     for (const std::string& text : log.Texts(Qorv::Log::kInfo))
         if (text.rfind("Lua: ", 0) == 0 || text.rfind("Missions: SoloStory", 0) == 0)
