@@ -19,6 +19,11 @@ public:
     void RegisterLocator(const char* name);
     CLocator& GetLocator() { return mLocator; }
 
+    // Set when the camera is made; a mission's end clears it on camera 0.
+    bool GetLocatorFlag() const { return mbLocatorFlag; }
+    void ClearLocatorFlag() { mbLocatorFlag = false; }
+
 private:
     CLocator mLocator;
+    bool mbLocatorFlag = true;
 };

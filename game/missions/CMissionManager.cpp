@@ -6,20 +6,29 @@
 
 #include "engine/core/system/Agent.h"
 #include "engine/core/system/CallTrace.h"
+#include "framework/camera/CCameraLocatable.h"
+#include "framework/camera/CameraManager.h"
 #include "framework/event/EventRegistry.h"
 #include "framework/hud/CHudManager.h"
 #include "framework/main/CSaveData.h"
 #include "framework/main/Game.h"
+#include "framework/media/CConversation.h"
+#include "framework/media/CCutscene.h"
+#include "framework/media/ConversationManager.h"
 #include "framework/object/CGameObjectListener.h"
 #include "framework/object/CSimpleTimer.h"
 #include "framework/script/Lua.h"
 #include "framework/shell/ShellControls.h"
+#include "framework/sound/CMoodControlledMusic.h"
 #include "framework/sound/SoundManager.h"
+#include "framework/visual/CVisualObject.h"
 #include "framework/visual/FullscreenFade.h"
 #include "game/ai/heat/CHeatManager.h"
 #include "game/main/CQexLuaScriptModule.h"
 #include "game/main/QexIni.h"
 #include "game/menus/CConfirmBox.h"
+#include "game/menus/CMinimap.h"
+#include "game/menus/CQEXHud.h"
 #include "game/missions/CInventoryManager.h"
 #include "game/missions/CMapID.h"
 #include "game/missions/CMission.h"
@@ -28,9 +37,16 @@
 #include "game/missions/CObjectiveManager.h"
 #include "game/missions/CMissionSequence.h"
 #include "game/missions/CMissionTrigger.h"
+#include "game/player/CLocalPlayer.h"
 #include "game/player/CPlayerManager.h"
+#include "game/player/CPlayerRespawnManager.h"
 #include "game/player/ProtoControls.h"
+#include "game/player/zeth/CGameOidZeth.h"
 #include "game/props/CGameOidProp.h"
+#include "game/vehicles/CGameOidGorbo.h"
+#include "game/vehicles/CGameOidUfo.h"
+#include "game/vehicles/CSharedAvatarManager.h"
+#include "game/world/CDistanceListener.h"
 #include "platform/Log.h"
 
 bool CMissionManager::sbAutosaveOnCompletion = true;
@@ -486,6 +502,10 @@ void CMissionManager::ExitCurrentMission()
 {
     if (CObjectiveManager* objectives = GetObjectives())
         objectives->Clear();
+    if (CQEXHud* hud = CQEXHud::Instance())
+        for (int player = 0; player < hud->GetNumLocalPlayers(); ++player)
+            if (CMinimap* minimap = hud->GetMinimap(player))
+                minimap->Clear();
     for (unsigned int i = 0; i < suEventIDs; ++i)
         Qorv::UnregisterAllReceiversForEvent(sauEventIDs[i]);
     suEventIDs = 0;
@@ -512,7 +532,53 @@ void CMissionManager::ExitCurrentMission()
         sapHealthListeners[i] = nullptr;
     }
     suHealthListeners = 0;
+    _exitConversations();
+    for (unsigned int i = 0; i < suVisualObjects; ++i)
+    {
+        sapVisualObjects[i]->RemoveListener(&sListener);
+        CGameObject::DestroyObject(sapVisualObjects[i]);
+        sapVisualObjects[i] = nullptr;
+    }
+    suVisualObjects = 0;
+    for (unsigned int i = 0; i < suDistanceListeners; ++i)
+    {
+        sapDistanceListeners[i]->RemoveListener(&sListener);
+        sapDistanceListeners[i]->Despawn();
+        sapDistanceListeners[i] = nullptr;
+    }
+    suDistanceListeners = 0;
+    _exitPlayerState();
     sbFailOnDeath = false;
+}
+
+void CMissionManager::_exitConversations()
+{
+    for (unsigned int i = 0; i < suConversations; ++i)
+    {
+        const SConversationEntry& entry = saConversations[i];
+        Qorv::UnregisterForEvent(entry.muEndEventID, &EndMissionConvCallback, entry.mpConversation);
+        if (CGameObject::FromHandle(entry.muHandle) == entry.mpConversation)
+            entry.mpConversation->ClearConversationCallbacks();
+    }
+    suConversations = 0;
+    ConversationManager::KillConversation();
+    ConversationManager::ClearConversationQueue();
+}
+
+void CMissionManager::_exitPlayerState()
+{
+    if (CPlayerManager::GetLocalPlayer(0))
+        if (CGameOidZeth* zeth = CPlayerManager::GetLocalPlayer(0)->GetZeth())
+            zeth->ClearWeaponAmmoCallbacks();
+    CSharedAvatarManager* shared = CSharedAvatarManager::Instance();
+    if (CGameOidGorbo* gorbo = shared->GetGorbo())
+        gorbo->DisableBossCam();
+    if (CGameOidUfo* ufo = shared->GetUfo())
+        ufo->DisableIslandBossCam();
+    CCamera* camera = CameraManager::GetCamera(0);
+    if (auto* locatable =
+            camera ? static_cast<CCameraLocatable*>(camera->GetAs(&CCameraLocatable::s_ClassInfo)) : nullptr)
+        locatable->ClearLocatorFlag();
 }
 
 void CMissionManager::EnterOpenWorld()
@@ -521,19 +587,51 @@ void CMissionManager::EnterOpenWorld()
     if (Lua::GetLuaState())
         CQexLuaScriptModule::LoadCommonScripts();
     LoadLuaScript();
+    if (CCutscene* cutscene = CCutscene::GetActiveCutscene())
+        cutscene->EndCutscene(false);
     ManageTriggers();
+    CPlayerRespawnManager* respawn = CPlayerRespawnManager::Instance();
+    if (respawn)
+        respawn->ResetPlayerSpawning();
     if (Lua::GetLuaState())
         Lua::CallFunction("GBL_ReturnToOpenWorld");
+    if (respawn)
+        respawn->ForcePlayerRespawn();
+    if (CMoodControlledMusic* music = CMoodControlledMusic::spInstance)
+        music->ResetAudioStream();
 }
 
 void CMissionManager::LoadLuaScript()
 {
-    // Script text assets are not loaded by this build's streams yet: the
-    // open world and missions run on the level's common scripts.
     if (!spSequence || !Lua::GetLuaState())
         return;
+    const CMission* mission = GetCurrentMission();
+    const CMissionSpec* spec = mission ? mission->GetSpec() : nullptr;
+    if (spec)
+    {
+        _loadScript(spec->mpClientScript, "client");
+        _loadScript(spec->mpHostScript, "host");
+    }
+    else if (!IsInAMission())
+    {
+        _loadScript(spSequence->mpOpenWorldClientScript, "open-world client");
+        _loadScript(spSequence->mpOpenWorldHostScript, "open-world host");
+    }
     if (g_QexIniData.mbLuaScriptDebug)
         Lua::CallFunction("SetDebug", 1);
+}
+
+void CMissionManager::_loadScript(const void* script, const char* role)
+{
+    if (!script)
+        return;
+    // The script asset is its terminated source; a script that fails to
+    // compile or run is reported by the protected load and the level goes on without it.
+    const char* text = static_cast<const char*>(script);
+    const int status = Lua::LoadBuffer(text, static_cast<int>(std::strlen(text)));
+    if (status != Lua::kStatusOk)
+        Qorv::Log::Warning("Missions", "the %s script of %s did not load (status %d)", role,
+                           IsInAMission() ? GetCurrentMissionName() : "the open world", status);
 }
 
 // ---- Queries ----
@@ -791,18 +889,110 @@ CObjectiveManager* CMissionManager::GetObjectives()
     return object ? static_cast<CObjectiveManager*>(object->GetAs(&CObjectiveManager::s_ClassInfo)) : nullptr;
 }
 
+bool CMissionManager::AddMissionVisualObject(CVisualObject* object)
+{
+    if (!object)
+        return false;
+    if (_contains(sapVisualObjects, suVisualObjects, object))
+        return true;
+    if (suVisualObjects >= kMaxVisualObjects || !object->AddListener(&sListener))
+    {
+        Qorv::Log::Warning("Missions", "the mission already keeps %u visual objects; %s is refused", kMaxVisualObjects,
+                           object->GetDebugName());
+        return false;
+    }
+    sapVisualObjects[suVisualObjects++] = object;
+    return true;
+}
+
+bool CMissionManager::AddMissionDistanceListener(CDistanceListener* listener)
+{
+    if (!listener)
+        return false;
+    if (_contains(sapDistanceListeners, suDistanceListeners, listener))
+        return true;
+    if (suDistanceListeners >= kMaxDistanceListeners || !listener->AddListener(&sListener))
+    {
+        Qorv::Log::Warning("Missions", "the mission already keeps %u distance listeners; another is refused",
+                           kMaxDistanceListeners);
+        return false;
+    }
+    sapDistanceListeners[suDistanceListeners++] = listener;
+    return true;
+}
+
+int CMissionManager::_findConversation(const CConversation* conversation)
+{
+    for (unsigned int i = 0; i < suConversations; ++i)
+        if (saConversations[i].mpConversation == conversation &&
+            CGameObject::FromHandle(saConversations[i].muHandle) == conversation)
+            return static_cast<int>(i);
+    return -1;
+}
+
+bool CMissionManager::AddMissionConversation(CConversation* conversation)
+{
+    if (!conversation)
+        return false;
+    if (_findConversation(conversation) >= 0)
+        return true;
+    const uint64_t endEvent = conversation->GetEndEventId();
+    if (suConversations >= kMaxConversations ||
+        !Qorv::RegisterForEvent(endEvent, &EndMissionConvCallback, conversation))
+    {
+        Qorv::Log::Warning("Missions", "the mission already keeps %u conversations; %s is refused", kMaxConversations,
+                           conversation->GetName());
+        return false;
+    }
+    saConversations[suConversations++] = {conversation, conversation->GetHandle(), endEvent};
+    return true;
+}
+
+void CMissionManager::EndMissionConvCallback(Qorv::Event&, void* conversation)
+{
+    const int index = _findConversation(static_cast<CConversation*>(conversation));
+    if (index < 0)
+        return;
+    Qorv::UnregisterForEvent(saConversations[index].muEndEventID, &EndMissionConvCallback, conversation);
+    saConversations[index] = saConversations[--suConversations];
+}
+
+void CMissionManager::ClearQueuedMissionConversations()
+{
+    for (unsigned int i = 0; i < suConversations; ++i)
+        Qorv::UnregisterForEvent(saConversations[i].muEndEventID, &EndMissionConvCallback,
+                                 saConversations[i].mpConversation);
+    suConversations = 0;
+    if (CConversation* playing = ConversationManager::GetCurrentConversation())
+        AddMissionConversation(playing);
+}
+
 void CMissionManager::ForgetObject(CGameObject* object)
 {
-    if (CGameOidProp* prop = static_cast<CGameOidProp*>(object->GetAs(&CGameOidProp::s_ClassInfo)))
+    // The first class that matches names the one list the object can be on.
+    if (auto* prop = static_cast<CGameOidProp*>(object->GetAs(&CGameOidProp::s_ClassInfo)))
     {
         _remove(sapSpawns, suSpawns, prop);
         return;
     }
-    if (CSimpleTimer* timer = static_cast<CSimpleTimer*>(object->GetAs(&CSimpleTimer::s_ClassInfo)))
+    if (auto* timer = static_cast<CSimpleTimer*>(object->GetAs(&CSimpleTimer::s_ClassInfo)))
     {
         _remove(sapTimers, suTimers, timer);
         return;
     }
+    if (auto* placed = static_cast<CPlacedLocatable*>(object->GetAs(&CPlacedLocatable::s_ClassInfo)))
+    {
+        for (unsigned int i = 0; i < suVisualObjects; ++i)
+            if (static_cast<CPlacedLocatable*>(sapVisualObjects[i]) == placed)
+            {
+                sapVisualObjects[i] = sapVisualObjects[--suVisualObjects];
+                sapVisualObjects[suVisualObjects] = nullptr;
+                return;
+            }
+        return;
+    }
+    if (auto* listener = static_cast<CDistanceListener*>(object->GetAs(&CDistanceListener::s_ClassInfo)))
+        _remove(sapDistanceListeners, suDistanceListeners, listener);
     if (auto* listener = static_cast<CHealthListener*>(object->GetAs(&CHealthListener::s_ClassInfo)))
         _remove(sapHealthListeners, suHealthListeners, listener);
 }

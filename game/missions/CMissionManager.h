@@ -12,6 +12,8 @@
 
 #include "game/missions/CMissionSpec.h"
 
+class CConversation;
+class CDistanceListener;
 class CGameObject;
 class CGameOidProp;
 class CHealthListener;
@@ -23,6 +25,11 @@ class CMPMission;
 class CSideMission;
 class CSimpleTimer;
 class CStoryMission;
+class CVisualObject;
+
+namespace Qorv {
+class Event;
+}
 
 class CMissionManager
 {
@@ -32,6 +39,9 @@ public:
     static constexpr unsigned int kMaxSpawns = 50;
     static constexpr unsigned int kMaxTimers = 30;
     static constexpr unsigned int kMaxHealthListeners = 40;
+    static constexpr unsigned int kMaxConversations = 30;
+    static constexpr unsigned int kMaxVisualObjects = 30;
+    static constexpr unsigned int kMaxDistanceListeners = 10;
     static constexpr unsigned int kStateSize = 16;
     static constexpr float kStartFadeSeconds = 0.5f;
 
@@ -118,13 +128,23 @@ public:
     static unsigned int GetMissionSpawnCount() { return suSpawns; }
     static unsigned int GetMissionTimerCount() { return suTimers; }
     static unsigned int GetMissionHealthListenerCount() { return suHealthListeners; }
+    static bool AddMissionVisualObject(CVisualObject* object);
+    static bool AddMissionDistanceListener(CDistanceListener* listener);
+    // Watched through its end event, which takes it off the list.
+    static bool AddMissionConversation(CConversation* conversation);
+    // Empties the conversation list, then keeps the conversation playing now, if any.
+    static void ClearQueuedMissionConversations();
+    static void EndMissionConvCallback(Qorv::Event& event, void* conversation);
+    static unsigned int GetMissionVisualObjectCount() { return suVisualObjects; }
+    static unsigned int GetMissionDistanceListenerCount() { return suDistanceListeners; }
+    static unsigned int GetMissionConversationCount() { return suConversations; }
 
     // ---- Flow (public for the script library) ----
     static void EndCurrentMission(const char* result);
     static void ExitCurrentMission();
     static void EnterOpenWorld();
     static void LoadLuaScript();
-    // A kept spawn or timer was destroyed: it leaves its list.
+    // A kept object was destroyed: it leaves the first list its class names.
     static void ForgetObject(CGameObject* object);
     // Tests: the start fade has ended.
     static void MissionStartFadeoutDone();
@@ -140,6 +160,10 @@ private:
     static void _confirmStartMission(Mission::EType type, int index);
     static void _beginStartFade();
     static void _doFailCurrentMission();
+    static void _exitConversations();
+    static void _exitPlayerState();
+    static void _loadScript(const void* script, const char* role);
+    static int _findConversation(const CConversation* conversation);
     static void _doCompleteCurrentMission();
     static bool _isMultiplayer();
     static unsigned int _storyCount();
@@ -173,4 +197,18 @@ private:
     static inline unsigned int suTimers = 0;
     static inline CHealthListener* sapHealthListeners[kMaxHealthListeners] = {};
     static inline unsigned int suHealthListeners = 0;
+    static inline CVisualObject* sapVisualObjects[kMaxVisualObjects] = {};
+    static inline unsigned int suVisualObjects = 0;
+    static inline CDistanceListener* sapDistanceListeners[kMaxDistanceListeners] = {};
+    static inline unsigned int suDistanceListeners = 0;
+    // A conversation can go with its level or its language file while listed:
+    // its handle says whether it is still there.
+    struct SConversationEntry
+    {
+        CConversation* mpConversation;
+        uint32_t muHandle;
+        uint64_t muEndEventID;
+    };
+    static inline SConversationEntry saConversations[kMaxConversations] = {};
+    static inline unsigned int suConversations = 0;
 };

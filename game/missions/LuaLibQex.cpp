@@ -22,6 +22,7 @@
 #include "framework/object/CObjectArchetype.h"
 #include "framework/object/CObjectRegistry.h"
 #include "framework/object/CPlacedLocatable.h"
+#include "framework/object/CSimpleTimer.h"
 #include "framework/script/GameLua.h"
 #include "framework/script/Lua.h"
 #include "framework/script/LuaArguments.h"
@@ -348,6 +349,15 @@ int createDistanceListener(lua_State* state)
         lua_pushnil(state);
         return 1;
     }
+    // A listener the mission cannot keep would outlive it: refuse it before anything is made.
+    const bool inMission = CMissionManager::IsInAMission();
+    if (inMission && CMissionManager::GetMissionDistanceListenerCount() >= CMissionManager::kMaxDistanceListeners)
+    {
+        Qorv::Log::Warning("Missions", "create_distance_listener: the mission keeps %u distance listeners already",
+                           CMissionManager::kMaxDistanceListeners);
+        return luaL_error(state, "create_distance_listener: the mission keeps %d distance listeners already",
+                          static_cast<int>(CMissionManager::kMaxDistanceListeners));
+    }
     // An empty name makes no agent.
     auto agent = [](void* name) { return name && *LuaArgText(name) ? LuaArgCompletionAgent(name) : nullptr; };
     Qorv::Agent* onEnter = agent(args[3]);
@@ -365,6 +375,8 @@ int createDistanceListener(lua_State* state)
         lua_pushnil(state);
         return 1;
     }
+    if (inMission)
+        CMissionManager::AddMissionDistanceListener(listener);
     GameLua::PushObHandle(listener);
     return 1;
 }
@@ -888,7 +900,8 @@ int missionDebugSetMissionName(lua_State* state)
         return 0;
     const size_t length = std::strlen(name);
     if (length >= sizeof g_szStartMissionName)
-        return luaL_error(state, "mission_debug_set_mission_name: \"%s\" has %d characters; a mission name has at most %d",
+        return luaL_error(state,
+                          "mission_debug_set_mission_name: \"%s\" has %d characters; a mission name has at most %d",
                           name, static_cast<int>(length), static_cast<int>(sizeof g_szStartMissionName - 1));
     std::memcpy(g_szStartMissionName, name, length + 1);
     return 0;
@@ -1082,6 +1095,30 @@ int setGameoidHealthCallback(lua_State* state)
     return 0;
 }
 
+// A timer that goes with the running mission, or a managed one in the open world.
+int newMissionTimer(lua_State* state)
+{
+    const bool inMission = CMissionManager::IsInAMission();
+    if (inMission && CMissionManager::GetMissionTimerCount() >= CMissionManager::kMaxTimers)
+    {
+        Qorv::Log::Warning("Missions", "new_mission_timer: the mission keeps %u timers already",
+                           CMissionManager::kMaxTimers);
+        return luaL_error(state, "new_mission_timer: the mission keeps %d timers already",
+                          static_cast<int>(CMissionManager::kMaxTimers));
+    }
+    auto* timer = new CSimpleTimer();
+    if (timer)
+    {
+        // Managed either way, so a flush frees it; the mission's end kills it sooner.
+        timer->Init();
+        CGameObject::ManageObject(timer);
+        if (inMission)
+            CMissionManager::AddMissionTimer(timer);
+    }
+    GameLua::PushObHandle(timer);
+    return 1;
+}
+
 const luaL_Reg kFunctions[] = {
     {"create_zap_flash", createZapFlash},
     {"destroy_zap_flash", destroyZapFlash},
@@ -1156,6 +1193,7 @@ const luaL_Reg kFunctions[] = {
     {"sub_objective_set_complete", subObjectiveSetComplete},
     {"add_objective_beacon", addObjectiveBeacon},
     {"set_gameoid_health_callback", setGameoidHealthCallback},
+    {"new_mission_timer", newMissionTimer},
     {nullptr, nullptr},
 };
 

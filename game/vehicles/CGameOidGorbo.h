@@ -54,6 +54,11 @@ public:
     // Calls the mech to the mech pad nearest the position. A least body: it
     // stands there at once, charged and free of an EMP. Nothing while driven.
     void Summon(const Qorv::Vector3& pos);
+    // The boss camera set is chosen while this is on (a boss fight's script
+    // turns it on; the end of a mission turns it off).
+    void EnableBossCam() { mbBossCam = true; }
+    void DisableBossCam() { mbBossCam = false; }
+    bool IsBossCamEnabled() const { return mbBossCam; }
     // A heat-beam level was gained. A least body: recorded.
     void DoUpgradeNotification() { Qorv::CallTrace::Record("CGameOidGorbo::_doUpgradeNotification"); }
     // Made at init from the tuning's heat-beam block; null without one or when it would not initialise.
@@ -96,11 +101,12 @@ protected:
 
 private:
     const CParamBlockGorbo* mpParams = nullptr;
-    uint32_t muHatchOpenedAt = 0;        // game-timer ms of OpenHatch
+    uint32_t muHatchOpenedAt = 0; // game-timer ms of OpenHatch
     bool mbHatchOpening = false;
     float mfCharge = 0.0f;
     float mfMaxCharge = 100.0f;
     bool mbZethForcedOut = false;
+    bool mbBossCam = false;
     CGameOidGQAntenna* mpAntenna = nullptr;
     std::unique_ptr<CWeaponHeatBeamEyes> mpHeatBeam;
 };

@@ -12,9 +12,9 @@
 #include "engine/core/system/CallTrace.h"
 #include "game/player/CGameOidLocalAvatar.h"
 #include "game/weapons/ufo/CWeaponAbductionRay.h"
+#include "game/weapons/ufo/CWeaponElectroCone.h"
 #include "game/weapons/ufo/CWeaponFireBeam.h"
 #include "game/weapons/ufo/CWeaponPhaseSplitter.h"
-#include "game/weapons/ufo/CWeaponElectroCone.h"
 #include "game/weapons/ufo/CWeaponUfo.h"
 #include "game/world/CEngineSoundOwner.h"
 
@@ -163,6 +163,11 @@ public:
     static constexpr float kLandedHeightAboveZone = 3.712f; // the edited default
     static constexpr float kSummonGorboClearRadius = 4.5f;  // the mech keeps the pad free within this
     static constexpr float kSummonAlreadyThereRadius = 1.0f;
+    // The island-boss camera set is chosen while this is on (the boss fight's
+    // script turns it on; the end of a mission turns it off).
+    void EnableIslandBossCam() { mbIslandBossCam = true; }
+    void DisableIslandBossCam() { mbIslandBossCam = false; }
+    bool IsIslandBossCamEnabled() const { return mbIslandBossCam; }
     // The transition camera that shows the alien dropping out: this far behind
     // and above the landing point (the tuning block's defaults).
     float GetExitCamYOffset() const { return mfExitCamYOffset; }
@@ -249,6 +254,7 @@ private:
     EWeaponType meCurrentWeapon = kWeaponNone;
     EWeaponType mePendingWeapon = kWeaponNone;
     bool mbAbductionMode = false;
+    bool mbIslandBossCam = false;
     float mfWeaponExtension = 1.0f;
     uint32_t muUfoFlags = 0;
     uint32_t muEMPClickTime; // game-timer ms of the last EMP click

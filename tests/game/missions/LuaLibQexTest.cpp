@@ -481,3 +481,24 @@ TEST_F(LuaLibQexTest, TheMissionFunctionsGuardTheNameAndTheMissionsEventList)
     EXPECT_EQ(0u, CMissionManager::GetMissionEventIDCount());
     std::memcpy(g_szStartMissionName, saved, sizeof saved);
 }
+
+// A mission timer goes with the running mission; the 31st is refused with a
+// script error instead of outliving it. In the open world it is only managed.
+TEST_F(LuaLibQexTest, MissionTimersGoWithTheMissionAndTheThirtyFirstIsRefused)
+{
+    ASSERT_EQ(QorvTest::RunScript("t = qex.new_mission_timer()"), 0);
+    EXPECT_EQ(0u, CMissionManager::GetMissionTimerCount());
+    CMissionManager::SetCurrentMission(true, false);
+    ASSERT_EQ(QorvTest::RunScript("for i = 1, 30 do qex.new_mission_timer() end"), 0);
+    EXPECT_EQ(CMissionManager::kMaxTimers, CMissionManager::GetMissionTimerCount());
+    {
+        QorvTest::LogCapture log;
+        EXPECT_NE(QorvTest::RunScript("qex.new_mission_timer()"), 0);
+        EXPECT_EQ(1u, log.Texts(Qorv::Log::kWarning).size());
+    }
+    EXPECT_EQ(CMissionManager::kMaxTimers, CMissionManager::GetMissionTimerCount());
+    CMissionManager::ExitCurrentMission();
+    CMissionManager::SetCurrentMission(false, false);
+    EXPECT_EQ(0u, CMissionManager::GetMissionTimerCount());
+    CGameObject::PurgeDeadObjects();
+}

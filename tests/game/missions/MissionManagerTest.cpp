@@ -2,12 +2,26 @@
 // the world's groups replayed from progress, the system tick's complete and
 // fail requests, the end of a mission, a restart's reload, the mission-scoped
 // lists and the queries.
+#include "framework/camera/CCameraLocatable.h"
+#include "framework/camera/CameraManager.h"
+#include "framework/event/EventRegistry.h"
+#include "framework/hud/CHudManager.h"
+#include "framework/main/Game.h"
+#include "framework/media/CConversation.h"
 #include "framework/object/CObGroup.h"
 #include "framework/object/CSimpleTimer.h"
 #include "framework/script/Lua.h"
+#include "framework/shell/ShellControls.h"
+#include "framework/sound/SoundManager.h"
+#include "framework/state/GameState.h"
+#include "framework/visual/CVisualObject.h"
+#include "framework/visual/FullscreenFade.h"
+#include "framework/visual/ViewFadeManager.h"
 #include "game/main/CQexLuaScriptModule.h"
 #include "game/main/QexIni.h"
 #include "game/menus/CConfirmBox.h"
+#include "game/menus/CMinimap.h"
+#include "game/menus/CQEXHud.h"
 #include "game/missions/CInventoryManager.h"
 #include "game/missions/CMapID.h"
 #include "game/missions/CMission.h"
@@ -17,6 +31,12 @@
 #include "game/missions/CMissionSpec.h"
 #include "game/missions/CMissionTrigger.h"
 #include "game/player/CPlayerManager.h"
+#include "game/player/CPlayerRespawnManager.h"
+#include "game/player/ProtoControls.h"
+#include "game/vehicles/CGameOidGorbo.h"
+#include "game/vehicles/CGameOidUfo.h"
+#include "game/vehicles/CSharedAvatarManager.h"
+#include "game/world/CDistanceListener.h"
 #include "tests/framework/level/ObjectRecordSupport.h"
 #include "tests/support/LogCapture.h"
 
@@ -319,10 +339,16 @@ TEST_F(MissionFlowTest, MissionsAreFoundByNameAndTrigger)
     mpSide->mpOpenWorldTrigger = nullptr;
 }
 
-// The state field keeps 15 characters.
+// The state field keeps 15 characters; the script hears the whole name.
 TEST_F(MissionFlowTest, TheMissionStateKeepsFifteenCharacters)
 {
+    ASSERT_TRUE(Lua::Init(Qorv::Memory::kCategoryScripts));
+    const char* script = "function OnMissionState_ABCDEFGHIJKLMNOPQRST() print('whole') end";
+    ASSERT_EQ(0, Lua::LoadBuffer(script, static_cast<int>(std::strlen(script))));
+    QorvTest::LogCapture log;
     CMissionManager::RequestSetCurrentMissionState("ABCDEFGHIJKLMNOPQRST");
+    Lua::Shutdown();
+    EXPECT_EQ(std::vector<std::string>{"Lua: whole"}, log.Texts(Qorv::Log::kInfo));
     EXPECT_STREQ("ABCDEFGHIJKLMNO", CMissionManager::GetCurrentMissionState());
     CMissionManager::SetCurrentMission(Mission::kTypeSide, 0);
     EXPECT_STREQ("", CMissionManager::GetCurrentMissionState()) << "a new current mission clears it";
@@ -356,15 +382,18 @@ TEST_F(MissionFlowTest, FullMissionListsRefuseAndTheEndEmptiesThem)
     EXPECT_EQ(0u, CMissionManager::GetMissionTimerCount());
     EXPECT_FALSE(CMissionManager::IsInAMission());
     for (unsigned int i = 0; i < CMissionManager::kMaxTimers; ++i)
+    {
         if (i != 3)
             EXPECT_TRUE(timers[i]->IsDead()) << "a mission timer dies with its mission: " << i;
+    }
     EXPECT_FALSE(timers.back()->IsDead()) << "the refused one was never the mission's";
     CGameObject::PurgeDeadObjects();
     CGameObject::DestroyObject(timers.back());
 }
 
 // The end tells the host and then the client script, restarts the script
-// state with the common scripts, and only then returns to the open world.
+// state with the common scripts, resets player spawning and only then
+// returns to the open world.
 TEST_F(MissionFlowTest, TheEndCallsHostThenClientThenReturnsOnAFreshScriptState)
 {
     ASSERT_TRUE(Lua::Init(Qorv::Memory::kCategoryScripts));
@@ -373,10 +402,17 @@ TEST_F(MissionFlowTest, TheEndCallsHostThenClientThenReturnsOnAFreshScriptState)
     const char* mission = "function HOST_EndCurrentMission(r) print('host ' .. r) end\n"
                           "function CLIENT_EndCurrentMission(r) print('client ' .. r) end";
     Lua::LoadBuffer(mission, static_cast<int>(std::strlen(mission)));
+    const bool ownRespawns = !CPlayerRespawnManager::Instance();
+    if (ownRespawns)
+        CPlayerRespawnManager::Init();
+    CPlayerRespawnManager::Instance()->SetRespawnMode(CPlayer::kAvatarModeZeth);
     CMissionManager::SetCurrentMission(Mission::kTypeStory, 0);
     QorvTest::LogCapture log;
     CMissionManager::RequestFailCurrentMission();
     CMissionManager::SystemTickUpdate();
+    EXPECT_EQ(3, static_cast<int>(CPlayerRespawnManager::Instance()->GetRespawnMode())) << "spawning was reset";
+    if (ownRespawns)
+        CPlayerRespawnManager::Shutdown();
     std::vector<std::string> lines;
     for (const std::string& text : log.Texts(Qorv::Log::kInfo))
         if (text.rfind("Lua: ", 0) == 0 || text.rfind("Missions: SoloStory", 0) == 0)
@@ -416,4 +452,193 @@ TEST_F(MissionFlowTest, EnteringATriggerOffersItsMissionAndANoForgetsTheOffer)
     EXPECT_FALSE(box->IsActive());
     mpSide->mpOpenWorldTrigger = nullptr;
     CConfirmBox::DestroyInstance();
+}
+
+// A confirmed start stops play (sound, vibration, controls, the upper HUD
+// layer, one pause request) and fades to black; only the end of that fade
+// asks for the reload. A second start while the fade runs changes nothing.
+TEST_F(MissionFlowTest, TheStartFadeHoldsPlayAndReloadsOnceBlack)
+{
+    const uint32_t pauses = GameState::GetSimPauseRequestCount();
+    const int hides = CHudManager::Instance().GetHideCount(CHudManager::kLayer1);
+    CConfirmBox* box = CConfirmBox::CreateInstance();
+    ASSERT_NE(nullptr, box);
+    mpSide->mpOpenWorldTrigger = Trigger();
+    CMissionManager::TriggerBodyEntered(mpSide->mpOpenWorldTrigger);
+    EXPECT_FALSE(CMissionManager::IsInAMission()) << "only the answer starts it";
+    box->Answer(true);
+    CConfirmBox::DestroyInstance();
+    mpSide->mpOpenWorldTrigger = nullptr;
+    EXPECT_TRUE(CMissionManager::IsInASideMission());
+    EXPECT_TRUE(CMissionManager::IsStartFadeRunning());
+    EXPECT_EQ(pauses + 1, GameState::GetSimPauseRequestCount());
+    EXPECT_EQ(hides + 1, CHudManager::Instance().GetHideCount(CHudManager::kLayer1));
+    EXPECT_FALSE(ProtoControls::IsEnabled());
+    EXPECT_FALSE(ShellControls::IsEnabled());
+    EXPECT_EQ(Qorv::Color(0, 0, 0, 255), Qorv::FullscreenFade::GetTargetColor());
+
+    CMissionManager::RequestRestartCurrentMission();
+    CMissionManager::RequestStartMission(Mission::kTypeStory, 0);
+    EXPECT_EQ(pauses + 1, GameState::GetSimPauseRequestCount()) << "one fade, one request";
+    EXPECT_TRUE(CMissionManager::IsInASideMission());
+    CMissionManager::RequestCompleteCurrentMission();
+    CMissionManager::SystemTickUpdate();
+    EXPECT_TRUE(CMissionManager::IsInASideMission()) << "a pending restart holds the completion back";
+
+    ViewFadeManager::Update(0.45f);
+    EXPECT_EQ(Game::kLevelChangeNone, Game::GetLevelChangeRequest());
+    ViewFadeManager::Update(0.1f);
+    EXPECT_FALSE(CMissionManager::IsStartFadeRunning());
+    EXPECT_EQ(Game::kLevelChangeInstances, Game::GetLevelChangeRequest());
+
+    Game::CancelLevelChangeRequest();
+    ViewFadeManager::Flush();
+    Game::PopSimPauseRequest();
+    CHudManager::Instance().Show(CHudManager::kLayer1);
+    ProtoControls::Enable();
+    ShellControls::Enable(true);
+    ProtoControls::ResumeContinuousVibration(-1);
+    SoundManager::ResumeAllSound();
+}
+
+// A mission runs its client script and then its host script; the open world
+// runs the sequence's pair. A script that does not compile is reported and
+// the level goes on without it.
+TEST_F(MissionFlowTest, ScriptsLoadClientFirstAndABrokenOneIsLeftOut)
+{
+    ASSERT_TRUE(Lua::Init(Qorv::Memory::kCategoryScripts));
+    Lua::SetReportErrors(false);
+    mpSide->mpClientScript = "print('side client')";
+    mpSide->mpHostScript = "print('side host'";
+    Sequence().mpOpenWorldClientScript = "print('world client')";
+    Sequence().mpOpenWorldHostScript = "print('world host') function SetDebug(on) print('debug', on) end";
+    const bool debug = g_QexIniData.mbLuaScriptDebug;
+    g_QexIniData.mbLuaScriptDebug = true;
+    QorvTest::LogCapture log;
+    CMissionManager::SetCurrentMission(Mission::kTypeSide, 0);
+    CMissionManager::LoadLuaScript();
+    CMissionManager::SetCurrentMission(Mission::kTypeNone, 0);
+    CMissionManager::LoadLuaScript();
+    const std::vector<std::string> expected = {"Lua: side client", "Lua: world client", "Lua: world host",
+                                               "Lua: debug\t1"};
+    EXPECT_EQ(expected, log.Texts(Qorv::Log::kInfo));
+    ASSERT_EQ(1u, log.Texts(Qorv::Log::kWarning).size());
+    EXPECT_NE(std::string::npos, log.Texts(Qorv::Log::kWarning)[0].find("host script of SideJob"));
+    g_QexIniData.mbLuaScriptDebug = debug;
+    mpSide->mpClientScript = mpSide->mpHostScript = nullptr;
+    Lua::SetReportErrors(true);
+    Lua::Shutdown();
+}
+
+// Everything the mission made goes with it: visual objects at once, listeners
+// and timers marked for death, conversations told to forget their scripts,
+// the minimaps' blips, the boss cameras and camera 0's locator flag.
+TEST_F(MissionFlowTest, TheEndTakesEveryMissionObjectWithIt)
+{
+    auto* kept = new CVisualObject();
+    auto* destroyed = new CVisualObject();
+    EXPECT_TRUE(CMissionManager::AddMissionVisualObject(kept));
+    EXPECT_TRUE(CMissionManager::AddMissionVisualObject(destroyed));
+    CGameObject::DestroyObject(destroyed);
+    EXPECT_EQ(1u, CMissionManager::GetMissionVisualObjectCount());
+    const uint32_t keptHandle = kept->GetHandle();
+
+    QorvTest::LogCapture log;
+    std::vector<CDistanceListener*> listeners;
+    for (unsigned int i = 0; i <= CMissionManager::kMaxDistanceListeners; ++i)
+    {
+        listeners.push_back(new CDistanceListener(nullptr, nullptr, 1.0f, nullptr, nullptr));
+        EXPECT_EQ(i < CMissionManager::kMaxDistanceListeners,
+                  CMissionManager::AddMissionDistanceListener(listeners.back()))
+            << i;
+    }
+    EXPECT_EQ(1u, log.Texts(Qorv::Log::kWarning).size());
+
+    auto* ended = new CConversation();
+    auto* open = new CConversation();
+    open->SetCompletionCallback("OnTalkDone");
+    EXPECT_TRUE(CMissionManager::AddMissionConversation(ended));
+    EXPECT_TRUE(CMissionManager::AddMissionConversation(open));
+    Qorv::Event event;
+    Qorv::SendEvent(ended->GetEndEventId(), event, nullptr);
+    EXPECT_EQ(1u, CMissionManager::GetMissionConversationCount()) << "an ended conversation leaves";
+
+    if (CameraManager::GetMaxCameras() == 0)
+        CameraManager::Init(8);
+    std::unique_ptr<CCameraLocatable> camera(new CCameraLocatable());
+    ASSERT_TRUE(CameraManager::RegisterCamera(0, camera.get()));
+    EXPECT_TRUE(camera->GetLocatorFlag());
+
+    CQEXHud* hud = CQEXHud::CreateInstance();
+    hud->Init(1);
+    CVisualObject marked;
+    hud->AddBlip(CMapBlip::MISSION, &marked, true);
+    ASSERT_EQ(1u, hud->GetMinimap(0)->GetNumBlips());
+
+    CGameOidGorbo gorbo;
+    CGameOidUfo ufo;
+    gorbo.EnableBossCam();
+    ufo.EnableIslandBossCam();
+    CSharedAvatarManager::Instance()->SetGorbo(&gorbo);
+    CSharedAvatarManager::Instance()->SetUfo(&ufo);
+
+    CMissionManager::SetCurrentMission(Mission::kTypeSide, 0);
+    CMissionManager::EndCurrentMission("complete");
+    CSharedAvatarManager::Instance()->SetGorbo(nullptr);
+    CSharedAvatarManager::Instance()->SetUfo(nullptr);
+    EXPECT_FALSE(gorbo.IsBossCamEnabled());
+    EXPECT_FALSE(ufo.IsIslandBossCamEnabled());
+    EXPECT_EQ(0u, hud->GetMinimap(0)->GetNumBlips());
+    CQEXHud::DestroyInstance();
+    EXPECT_EQ(nullptr, CGameObject::FromHandle(keptHandle)) << "destroyed at once";
+    EXPECT_EQ(0u, CMissionManager::GetMissionVisualObjectCount());
+    EXPECT_EQ(0u, CMissionManager::GetMissionDistanceListenerCount());
+    EXPECT_EQ(0u, CMissionManager::GetMissionConversationCount());
+    for (unsigned int i = 0; i < CMissionManager::kMaxDistanceListeners; ++i)
+        EXPECT_TRUE(listeners[i]->IsDead()) << i;
+    EXPECT_FALSE(listeners.back()->IsDead()) << "the refused one was never the mission's";
+    EXPECT_EQ(0u, Qorv::GetReceiverCount(open->GetEndEventId()));
+    EXPECT_FALSE(camera->GetLocatorFlag());
+
+    CameraManager::UnregisterCamera(0);
+    CGameObject::PurgeDeadObjects();
+    CGameObject::DestroyObject(listeners.back());
+    CGameObject::DestroyObject(ended);
+    CGameObject::DestroyObject(open);
+}
+
+// Failing the level's first story mission restarts it when the failure
+// report closes, but only on the first map.
+TEST_F(MissionFlowTest, FailingTheFirstStoryMissionRestartsItOnlyOnTheFirstMap)
+{
+    const struct
+    {
+        unsigned int map;
+        bool restart;
+    } cases[] = {{1, true}, {2, false}};
+    for (const auto& c : cases)
+    {
+        CMissionReport report;
+        CMapID::SetCurrentMapID(c.map);
+        CMissionManager::SetCurrentMission(Mission::kTypeStory, 0);
+        CMissionManager::RequestFailCurrentMission();
+        CMissionManager::SystemTickUpdate();
+        EXPECT_EQ(c.restart, report.GetRestartMissionOnClose()) << c.map;
+        EXPECT_EQ(1u, report.GetFailures()) << c.map;
+    }
+    CMapID::SetCurrentMapID(1);
+}
+
+// Clearing the queued conversations, with none playing, empties the list and
+// lets go of their end events.
+TEST_F(MissionFlowTest, ClearingTheQueuedConversationsWithNonePlayingEmptiesTheList)
+{
+    auto* queued = new CConversation();
+    EXPECT_TRUE(CMissionManager::AddMissionConversation(queued));
+    EXPECT_TRUE(CMissionManager::AddMissionConversation(queued)) << "already kept";
+    EXPECT_EQ(1u, CMissionManager::GetMissionConversationCount());
+    CMissionManager::ClearQueuedMissionConversations();
+    EXPECT_EQ(0u, CMissionManager::GetMissionConversationCount()) << "nothing plays";
+    EXPECT_EQ(0u, Qorv::GetReceiverCount(queued->GetEndEventId()));
+    CGameObject::DestroyObject(queued);
 }

@@ -9,11 +9,13 @@
 #include "framework/object/CObjectRegistry.h"
 #include "framework/script/Lua.h"
 #include "framework/script/game/LuaLibGame.h"
+#include "game/missions/CMissionManager.h"
 #include "game/missions/LuaLibQex.h"
 #include "game/world/CDistanceListener.h"
 #include "game/world/CTriggerObject.h"
 #include "tests/framework/script/ScriptTestSupport.h"
 #include "tests/game/world/GameWorldTestSupport.h"
+#include "tests/support/LogCapture.h"
 
 using namespace QorvTest;
 
@@ -142,6 +144,31 @@ TEST_F(DistanceScriptTest, ScriptsMakeAManagedListenerAndFireTriggerObjectsByNam
         CObjectRegistry::spCurrentManager->RemoveObject(object);
         CGameObject::DestroyObject(object);
     }
+}
+
+// In a mission a script's listener is the mission's too and dies with it; an
+// eleventh is refused with a script error rather than outliving the mission.
+TEST_F(DistanceScriptTest, AMissionKeepsItsListenersAndRefusesTheEleventh)
+{
+    auto* a = new FakeActor(CGameOid::kTagProp, Qorv::Vector3(0, 0, 0));
+    a->SetName("BarrelA");
+    CObjectRegistry::spCurrentManager->AddObject(a);
+    CMissionManager::SetCurrentMission(true, false);
+    ASSERT_EQ(0, RunScript("for i = 1, 10 do qex.create_distance_listener('BarrelA', 'BarrelA', 2, 'Near') end"));
+    EXPECT_EQ(CMissionManager::kMaxDistanceListeners, CMissionManager::GetMissionDistanceListenerCount());
+    {
+        QorvTest::LogCapture log;
+        EXPECT_NE(0, RunScript("qex.create_distance_listener('BarrelA', 'BarrelA', 2, 'Near', 'Far')"));
+    }
+    EXPECT_EQ(CMissionManager::kMaxDistanceListeners, CGameObject::GetManagedList()->GetCount())
+        << "the refused one was not made";
+    CMissionManager::ExitCurrentMission();
+    CMissionManager::SetCurrentMission(false, false);
+    EXPECT_EQ(0u, CMissionManager::GetMissionDistanceListenerCount());
+    CGameObject::PurgeDeadObjects();
+    EXPECT_EQ(0u, CGameObject::GetManagedList()->GetCount());
+    CObjectRegistry::spCurrentManager->RemoveObject(a);
+    CGameObject::DestroyObject(a);
 }
 
 } // namespace

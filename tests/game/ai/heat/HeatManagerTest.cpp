@@ -20,6 +20,7 @@
 #include "framework/visual/CRenderable.h"
 #include "game/ai/heat/CHeatManager.h"
 #include "game/ai/heat/CSpawner.h"
+#include "game/missions/CMissionManager.h"
 #include "game/player/CLocalPlayer.h"
 #include "game/player/CPlayerManager.h"
 #include "game/props/CGameOidProp.h"
@@ -622,6 +623,27 @@ TEST_F(HeatManagerTest, ALockedLivingPropBeyondTheRingsParksUntilItIsBackInTheRi
     mpHeat->ChangeHeatType(prop, H::kHeatCivilianBiped);
     EXPECT_EQ(1u, mpHeat->GetLiveCount(H::kHeatCivilianBiped));
     EXPECT_FALSE(mpHeat->SwitchSpawnLock(unlocked, true)) << "no longer registered";
+}
+
+// A mission's spawns lose their locks when the mission exits, and a
+// destroyed spawn leaves the mission's list at once.
+TEST_F(HeatManagerTest, AMissionsSpawnLocksAreReleasedWhenItExits)
+{
+    ASSERT_NE(nullptr, Load(QorvTest::SHeatManagerValues()));
+    ASSERT_EQ(mpHeat, CHeatManager::Instance());
+    CGameOidProp* kept = Spawn(H::kHeatEnemyBiped, Vector3(15, 0, 0));
+    CGameOidProp* gone = Spawn(H::kHeatEnemyBiped, Vector3(0, 0, 15));
+    for (CGameOidProp* prop : {kept, gone})
+    {
+        ASSERT_TRUE(mpHeat->SwitchSpawnLock(prop, true));
+        ASSERT_TRUE(CMissionManager::AddMissionSpawn(prop));
+    }
+    CGameObject::DestroyObject(gone);
+    EXPECT_EQ(1u, CMissionManager::GetMissionSpawnCount());
+    CMissionManager::ExitCurrentMission();
+    EXPECT_EQ(0u, CMissionManager::GetMissionSpawnCount());
+    ASSERT_TRUE(Registered(kept));
+    EXPECT_FALSE(Entry(kept)->mbSpawnLock);
 }
 
 TEST_F(HeatManagerTest, QuickEnemyKillsStartASpawnBreakThatFurtherKillsDoNotExtend)
