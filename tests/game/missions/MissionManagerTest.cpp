@@ -624,7 +624,7 @@ TEST_F(MissionFlowTest, FailingTheFirstStoryMissionRestartsItOnlyOnTheFirstMap)
         CMissionManager::RequestFailCurrentMission();
         CMissionManager::SystemTickUpdate();
         EXPECT_EQ(c.restart, report.GetRestartMissionOnClose()) << c.map;
-        EXPECT_EQ(1u, report.GetFailures()) << c.map;
+        EXPECT_EQ(CMissionReport::kStateFailureWindow, report.GetState()) << c.map;
     }
     CMapID::SetCurrentMapID(1);
 }
