@@ -78,7 +78,13 @@ class StatesTestWeapon : public CWeapon
 {
 public:
     bool NeedsToReload() override { return mbReload; }
+    void Reload() override { ++miReloads; }
     bool mbReload = false;
+    int miPresses = 0;
+    int miReloads = 0;
+
+protected:
+    void _triggerPress() override { ++miPresses; }
 };
 
 // Sound on with the test bank and one fire-and-forget archetype; sound goes
@@ -412,9 +418,11 @@ TEST_F(AIHumanStatesTest, TurningFollowsTheAngleLeftAndIsClampedInMelee)
     // d = -0.5/pi, r = 5d: yaw moves by 0.01 * 5 * 0.5/pi * 2.
     EXPECT_NEAR(0.01f * 5.0f * 0.5f / Qorv::kPi * 2.0f, human->GetFacingYaw(), 1e-5f);
 
+    // Entering the melee jumps to the wished yaw; a wish within it turns.
     StatesProbeHuman* melee = MakeHuman();
-    melee->AIDesireMeleeAttack(3.0f);
+    melee->AIDesireMeleeAttack(0.0f);
     ASSERT_EQ(H::kStateMelee, melee->GetState());
+    melee->AIDesireMeleeAttack(3.0f);
     CGameOidProp::_updateMovement(0.01f, melee);
     EXPECT_NEAR(0.01f * 1.0f * 2.0f, melee->GetFacingYaw(), 1e-5f);
 }
@@ -656,6 +664,101 @@ TEST_F(AIHumanStatesTest, SurpriseAndSpecialAnimationsRunTheirTimes)
     Tick(human, 0.1f);
     EXPECT_EQ(H::kStateSimpleTimed, human->GetState());
     Tick(human, 0.1f);
+    EXPECT_EQ(CGameOidProp::kStateIdle, human->GetState());
+}
+
+// Fire waits Min + r (Max - Min) of aiming, shoots once, holds for "Firing
+// Frame Delay" and goes back to Aim, or to Reload when the weapon asks.
+TEST_F(AIHumanStatesTest, FireShootsOnceAfterItsRandomAimDelay)
+{
+    mAI.mfMinAimingDelay = 0.5f;
+    mAI.mfMaxAimingDelay = 1.0f;
+    mAI.mfFiringFrameDelay = 0.3f;
+    mAI.mfReloadTime = 0.4f;
+    for (const bool reload : {false, true})
+    {
+        StatesProbeHuman* human = MakeHuman();
+        auto* weapon = new StatesTestWeapon();
+        human->SetWeapon(weapon);
+        Qorv::Random copy(Qorv::gDefaultRandom.GetState());
+        const float r = copy.frand1();
+        const uint32_t aimMs = static_cast<uint32_t>(1000.0f * (0.5f + r * 0.5f));
+        const uint32_t start = CGameTimer::GetMilliseconds();
+        human->AIDesireRangeAttack(0.5f, 0.0f, 10.0f); // from Idle: no shot on entry
+        ASSERT_EQ(H::kStateFire, human->GetState());
+        EXPECT_EQ(0, weapon->miPresses);
+        while (weapon->miPresses == 0 && CGameTimer::GetMilliseconds() - start < 2000)
+            Tick(human, 0.01f);
+        const uint32_t shotAt = CGameTimer::GetMilliseconds() - start;
+        EXPECT_GE(shotAt, aimMs);
+        EXPECT_LT(shotAt, aimMs + 11);
+        EXPECT_TRUE(human->IsShotFired());
+        weapon->mbReload = reload;
+        while (human->GetState() == H::kStateFire && CGameTimer::GetMilliseconds() - start < 4000)
+            Tick(human, 0.01f);
+        EXPECT_EQ(1, weapon->miPresses) << "one shot per Fire";
+        EXPECT_GE(CGameTimer::GetMilliseconds() - start - shotAt, 300u);
+        EXPECT_EQ(reload ? H::kStateReload : H::kStateAim, human->GetState());
+        if (reload)
+        {
+            weapon->mbReload = false;
+            Tick(human, 0.39f);
+            EXPECT_EQ(H::kStateReload, human->GetState());
+            Tick(human, 0.02f);
+            EXPECT_EQ(1, weapon->miReloads);
+            EXPECT_EQ(H::kStateAim, human->GetState());
+        }
+    }
+}
+
+// The dodge runs sideways at the dodge speed; the desired speed stays "Run
+// Rate" for the translate share of "Dodge Time", then the human recovers.
+TEST_F(AIHumanStatesTest, DodgeRunsForItsTranslateShareThenRecovers)
+{
+    mAI.mfRunRate = 6.0f;
+    mAI.mfDodgeTime = 0.6f;
+    mAI.mfDodgeRecoverTime = 0.3f;
+    for (const float ratio : {0.5f, 1.0f})
+    {
+        mAI.mfDodgeTranslateRatio = ratio;
+        StatesProbeHuman* human = MakeHuman();
+        human->AIDesireDodge(true, 0.0f);
+        ASSERT_EQ(H::kStateDodge, human->GetState());
+        EXPECT_FLOAT_EQ(Qorv::kPi * 0.5f, human->GetTargetMovementYaw());
+        Tick(human, 0.4f);
+        EXPECT_FLOAT_EQ(ratio < 1.0f ? 0.0f : 6.0f, human->GetTargetSpeed()) << ratio;
+        Tick(human, 0.15f);
+        EXPECT_FLOAT_EQ(ratio < 1.0f ? 0.0f : 6.0f, human->GetTargetSpeed()) << ratio;
+        Tick(human, 0.1f); // past the dodge: recovering
+        EXPECT_TRUE(human->GetHumanFlags(1) & H::kFlag2DodgeRecovering);
+        EXPECT_FLOAT_EQ(0.0f, human->GetTargetSpeed());
+        EXPECT_EQ(H::kStateDodge, human->GetState());
+        Tick(human, 0.31f);
+        EXPECT_EQ(CGameOidProp::kStateIdle, human->GetState());
+        EXPECT_FALSE(human->GetHumanFlags(1) & H::kFlag2DodgeRecovering);
+    }
+}
+
+// The melee lunges at its speed, resolves its hit once after "Melee Lunge
+// Time" (nothing perceived: no damage), stops turning, and runs out its time.
+TEST_F(AIHumanStatesTest, MeleeResolvesOnceAfterTheLungeAndRunsOut)
+{
+    mAI.mfMeleeTime = 0.8f;
+    mAI.mfMeleeLungeTime = 0.3f;
+    mAI.mfMeleeLungeSpeed = 4.0f;
+    StatesProbeHuman* human = MakeHuman();
+    human->AIDesireMeleeAttack(1.0f);
+    ASSERT_EQ(H::kStateMelee, human->GetState());
+    EXPECT_FLOAT_EQ(4.0f, human->GetTargetSpeed());
+    Tick(human, 0.3f); // exactly the lunge time: not yet
+    EXPECT_FALSE(human->GetHumanFlags(1) & H::kFlag2MeleeHitResolved);
+    Tick(human, 0.02f);
+    EXPECT_TRUE(human->GetHumanFlags(1) & H::kFlag2MeleeHitResolved);
+    EXPECT_FLOAT_EQ(0.0f, human->GetTargetSpeed());
+    human->AIDesireMeleeAttack(-1.0f); // turns the wish, but the blow is struck
+    Tick(human, 0.1f);
+    EXPECT_FLOAT_EQ(1.0f, human->GetTargetFacingYaw());
+    Tick(human, 0.4f);
     EXPECT_EQ(CGameOidProp::kStateIdle, human->GetState());
 }
 
