@@ -23,11 +23,14 @@
 #include "game/ai/heat/CHeatManager.h"
 #include "game/ai/CParamBlockAIHuman.h"
 #include "game/ai/CParamBlockHumanSounds.h"
+#include "game/ai/AIAiming.h"
+#include "game/ai/behaviors/A_MoveSmart.h"
 #include "game/ai/human/CGameOidAIHuman.h"
 #include "game/player/zeth/CGameOidZeth.h"
 #include "game/props/CInteractable.h"
 #include "game/props/CParamBlockProp.h"
 #include "game/weapons/CWeapon.h"
+#include "framework/physics/CWaterHeightManager.h"
 #include "game/world/CParamBlockWorld.h"
 #include "game/world/CQexCollisionMaterialParams.h"
 #include "tests/framework/physics/PhysicsTestSupport.h"
@@ -760,6 +763,136 @@ TEST_F(AIHumanStatesTest, MeleeResolvesOnceAfterTheLungeAndRunsOut)
     EXPECT_FLOAT_EQ(1.0f, human->GetTargetFacingYaw());
     Tick(human, 0.4f);
     EXPECT_EQ(CGameOidProp::kStateIdle, human->GetState());
+}
+
+// Smart movement on a world of water (the sea far above) or of nothing.
+class MoveSmartTest : public AIHumanStatesTest
+{
+protected:
+    void SetUp() override
+    {
+        AIHumanStatesTest::SetUp();
+        muSavedProbes = CSolidGroundChecker::suProbeCount;
+    }
+    void TearDown() override
+    {
+        CWaterHeightManager::Shutdown();
+        CSolidGroundChecker::suProbeCount = muSavedProbes;
+        AIHumanStatesTest::TearDown();
+    }
+    void Flood(float* sea)
+    {
+        CWaterHeightManager::Init();
+        CWaterHeightManager::Instance()->SetSeaLevelSource(sea);
+    }
+    // The side the next draw of the default generator picks.
+    static bool NextSide()
+    {
+        Qorv::Random copy(Qorv::gDefaultRandom.GetState());
+        const float r = copy.frand1();
+        return (r < 1.0f ? r : 0.0f) < 0.5f;
+    }
+    uint32_t muSavedProbes = 0;
+};
+
+// Swimmers walk into water and non-swimmers steer 108 degrees aside in the
+// same call (wait 0); the answer 1.9 units from the last probe is reused.
+TEST_F(MoveSmartTest, WaterStopsOnlyNonSwimmersAndNearProbesAreCached)
+{
+    float sea = 100.0f;
+    Flood(&sea);
+    MakeFigure({"idle", "walk", "run", "swim"});
+    StatesProbeHuman* swimmer = MakeHuman();
+    ASSERT_TRUE(swimmer->CanSwim());
+    A_MoveSmart mover;
+    mover.Execute(swimmer, CGameOidAI::kMovingWalk, 0.5f);
+    EXPECT_EQ(A_MoveSmart::kModeNormal, mover.GetMode());
+    EXPECT_FLOAT_EQ(0.5f, swimmer->GetTargetMovementYaw());
+    EXPECT_EQ(1u, CSolidGroundChecker::suProbeCount - muSavedProbes);
+    // The sea drains: no ground at all now, but 1.9 units on the old answer holds.
+    sea = -100.0f;
+    swimmer->InitializePosition(Vector3(1.0f + 1.9f * std::sin(0.5f), 0.0f, 2.0f + 1.9f * std::cos(0.5f)),
+                                Qorv::Quat());
+    mover.Execute(swimmer, CGameOidAI::kMovingWalk, 0.5f);
+    EXPECT_EQ(A_MoveSmart::kModeNormal, mover.GetMode());
+    EXPECT_EQ(1u, CSolidGroundChecker::suProbeCount - muSavedProbes);
+    swimmer->InitializePosition(Vector3(1.0f + 2.1f * std::sin(0.5f), 0.0f, 2.0f + 2.1f * std::cos(0.5f)),
+                                Qorv::Quat());
+    mover.Execute(swimmer, CGameOidAI::kMovingWalk, 0.5f);
+    // The wanted way, then the go-around way.
+    EXPECT_EQ(3u, CSolidGroundChecker::suProbeCount - muSavedProbes);
+    EXPECT_EQ(A_MoveSmart::kModeGoingAround, mover.GetMode()) << "a drop stops swimmers too";
+
+    sea = 100.0f;
+    mpFigure.reset();
+    MakeFigure({"idle", "walk", "run"});
+    StatesProbeHuman* walker = MakeHuman();
+    ASSERT_FALSE(walker->CanSwim());
+    A_MoveSmart dry;
+    EXPECT_EQ(A_MoveSmart::kModeNormal, dry.GetMode());
+    dry.Execute(walker, CGameOidAI::kMovingWalk, 0.0f);
+    EXPECT_EQ(A_MoveSmart::kModeGoingAround, dry.GetMode());
+    EXPECT_EQ(CGameOidAI::kStateMoving, walker->GetState());
+    // The go-around way is water too: a second go-around in the same call.
+    EXPECT_EQ(2u, dry.GetStuckFactor());
+    EXPECT_NE(0.0f, walker->GetTargetMovementYaw());
+}
+
+// Backing into a drop: the test runs along yaw + pi; the human goes around
+// running forwards (sub-state 2) 108 degrees off that, on a side kept 10 s.
+TEST_F(MoveSmartTest, BackingIntoADropGoesAroundForwardsOnAKeptSide)
+{
+    StatesProbeHuman* human = MakeHuman();
+    const Vector3 at = PosOf(human);
+    const float backYaw = Qorv::kPi; // backing up while facing 0
+    // Solid ground only where either side would lead.
+    const float yawA = AIWrapAngle(backYaw - A_MoveSmart::kAvoidAngle);
+    const float yawB = AIWrapAngle(backYaw + A_MoveSmart::kAvoidAngle);
+    QorvTest::Walker groundA(at + Vector3(std::sin(yawA), 0.0f, std::cos(yawA)) * 4.0f, false, 5);
+    QorvTest::Walker groundB(at + Vector3(std::sin(yawB), 0.0f, std::cos(yawB)) * 4.0f, false, 5);
+    const bool side = NextSide();
+    A_MoveSmart mover;
+    mover.Execute(human, CGameOidAI::kMovingBackup, 0.0f);
+    ASSERT_EQ(A_MoveSmart::kModeGoingAround, mover.GetMode());
+    EXPECT_EQ(side, mover.GetSide());
+    EXPECT_NEAR(side ? yawA : yawB, mover.GetGoAroundYaw(), 1e-5f);
+    EXPECT_NEAR(side ? yawA : yawB, human->GetTargetMovementYaw(), 1e-5f);
+    EXPECT_EQ(CGameOidAI::kMovingRun, human->GetMovingSubState());
+    EXPECT_EQ(1u, mover.GetStuckFactor());
+    // After the go-around time the wanted way is tried again: the side holds
+    // whatever the generator says, inside its 10 s.
+    const uint32_t sideStart = mover.GetSideTimer().muStart;
+    for (int i = 0; i < 3; ++i)
+    {
+        CGameTimer::suGameTimerLowerOrderMilliseconds += 3001;
+        mover.Execute(human, CGameOidAI::kMovingBackup, 0.0f);
+        EXPECT_EQ(side, mover.GetSide());
+        EXPECT_EQ(sideStart, mover.GetSideTimer().muStart);
+    }
+    // More than the stuck time (1 s) since the last go-around: the count is gone.
+    EXPECT_EQ(0u, mover.GetStuckFactor());
+}
+
+// A wait time holds the human still; the obstruction clearing returns it to normal.
+TEST_F(MoveSmartTest, AWaitHoldsStillUntilItRunsOutOrTheWayClears)
+{
+    StatesProbeHuman* human = MakeHuman();
+    A_MoveSmart mover(3.0f, 0.5f);
+    mover.Execute(human, CGameOidAI::kMovingWalk, 0.0f); // nothing under: a drop
+    EXPECT_EQ(A_MoveSmart::kModeWaiting, mover.GetMode());
+    EXPECT_EQ(CGameOidProp::kStateIdle, human->GetState()) << "no move while waiting";
+    CGameTimer::suGameTimerLowerOrderMilliseconds += 500;
+    mover.Execute(human, CGameOidAI::kMovingWalk, 0.0f);
+    EXPECT_EQ(A_MoveSmart::kModeGoingAround, mover.GetMode());
+    // Created expired: a fresh mover's timers all read as run out.
+    A_MoveSmart fresh;
+    EXPECT_TRUE(fresh.GetGoAroundTimer().HasExpired());
+    EXPECT_TRUE(fresh.GetSideTimer().HasExpired());
+    EXPECT_TRUE(fresh.GetStuckTimer().HasExpired());
+    EXPECT_EQ(3000u, fresh.GetGoAroundTimer().muDuration);
+    EXPECT_EQ(10000u, fresh.GetSideTimer().muDuration);
+    EXPECT_EQ(1000u, fresh.GetStuckTimer().muDuration);
+    EXPECT_EQ(0u, fresh.GetWaitTimer().muDuration);
 }
 
 } // namespace

@@ -1,0 +1,28 @@
+#pragma once
+// The ground probe of smart movement: what lies under a point (nothing, solid
+// ground or water), reusing its last answer within 2 units of the last probe
+// so a walking actor casts at most one ray per 2 units.
+#include <cstdint>
+
+#include "engine/core/math/Vector3.h"
+
+class CSolidGroundChecker
+{
+public:
+    enum EResult : int32_t
+    {
+        kNoGround = 0,
+        kSolidGround = 1,
+        kWater = 2,
+    };
+    static constexpr unsigned int kGroundLayer = 5;
+
+    // A ray on the ground layer from 5 above to 3 below the point, against
+    // the water height there.
+    int32_t CheckGround(const Qorv::Vector3& point);
+    // Ground rays cast by every checker since the count was last cleared.
+    static uint32_t suProbeCount;
+
+    Qorv::Vector3 mLastPoint{10000.0f, 0.0f, 0.0f}; // far from anywhere: the first probe runs
+    int32_t miResult = kNoGround;
+};
