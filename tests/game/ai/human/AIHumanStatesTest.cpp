@@ -24,7 +24,9 @@
 #include "game/ai/CParamBlockAIHuman.h"
 #include "game/ai/CParamBlockHumanSounds.h"
 #include "game/ai/AIAiming.h"
+#include "game/ai/behaviors/A_GenericCombatant.h"
 #include "game/ai/behaviors/A_MoveSmart.h"
+#include "game/ai/behaviors/CParamBlockBehavior_Combat.h"
 #include "game/ai/human/CGameOidAIHuman.h"
 #include "game/player/zeth/CGameOidZeth.h"
 #include "game/props/CInteractable.h"
@@ -53,6 +55,13 @@ constexpr float kHumanTick = 1.0f / 30.0f;
 class StatesProbeHuman : public CGameOidAIHuman
 {
 public:
+    // A target's kind and physical state as the combat steps see them.
+    void SetTag(uint32_t tag) { SetGameOidType(tag); }
+    int GetPhysicalState() const override
+    {
+        return miForcedPhysical >= 0 ? miForcedPhysical : CGameOidAIHuman::GetPhysicalState();
+    }
+    int miForcedPhysical = -1;
     void SetInWater(bool inWater)
     {
         _setFlag(1, kFlag2InWater, inWater);
@@ -893,6 +902,167 @@ TEST_F(MoveSmartTest, AWaitHoldsStillUntilItRunsOutOrTheWayClears)
     EXPECT_EQ(10000u, fresh.GetSideTimer().muDuration);
     EXPECT_EQ(1000u, fresh.GetStuckTimer().muDuration);
     EXPECT_EQ(0u, fresh.GetWaitTimer().muDuration);
+}
+
+// Combat steps against a second human standing d along +z; no local player
+// shoots, the way is clear of sight blockers and there is no ground (the
+// mover goes around, still running).
+class CombatStepTest : public AIHumanStatesTest
+{
+protected:
+    void SetUp() override
+    {
+        AIHumanStatesTest::SetUp();
+        mAI.mfMeleeTime = 0.5f;
+        mAI.mfFiringFrameDelay = 0.1f;
+        mCombat.mfMeleeAttackRange = 2.5f * 2.5f;
+        mCombat.mfMinShootDistance = 5.0f * 5.0f;
+        mCombat.mfMaxShootDistance = 25.0f * 25.0f;
+        mCombat.mfMaxChaseAndShootDistance = 30.0f * 30.0f;
+        mCombat.mfMaxChaseDistance = 50.0f * 50.0f;
+        mCombat.mfTimeBetweenShots = 2.0f;
+    }
+    StatesProbeHuman* Fighter()
+    {
+        StatesProbeHuman* human = MakeHuman();
+        human->SetWeapon(new StatesTestWeapon());
+        return human;
+    }
+    StatesProbeHuman* TargetAt(float d)
+    {
+        StatesProbeHuman* target = MakeHuman();
+        target->InitializePosition(Vector3(1.0f, 0.0f, 2.0f + d), Qorv::Quat());
+        return target;
+    }
+    // One step with the surprise already spent.
+    static void Step(A_GenericCombatant& action, H* human, CGameOid* target) { action.Execute(human, target); }
+
+    CParamBlockBehavior_Combat mCombat;
+};
+
+// The first step opens with a surprise and goes on to the band's request;
+// the fighter fires once the surprise has run.
+TEST_F(CombatStepTest, TheFirstStepIsASurpriseThenTheBandsAttack)
+{
+    mAI.mfSurpriseTime = 0.5f;
+    StatesProbeHuman* human = Fighter();
+    StatesProbeHuman* target = TargetAt(10.0f);
+    A_GenericCombatant action(&mCombat);
+    action.Reset();
+    Step(action, human, target);
+    EXPECT_FALSE(action.IsSurprisePending());
+    EXPECT_EQ(H::kStateSimpleTimed, human->GetState());
+    EXPECT_EQ(H::kTimedSurprise, human->GetSimpleTimedSubState());
+    Tick(human, 0.51f);
+    Step(action, human, target);
+    EXPECT_EQ(H::kStateFire, human->GetState());
+}
+
+// Each band's request, with the boundaries in the nearer band.
+TEST_F(CombatStepTest, EachBandMakesItsRequestAndABoundaryIsTheNearerBand)
+{
+    struct SCase
+    {
+        float mfDistance;
+        uint32_t muTag;
+        int miState;
+        int miSubState;
+    };
+    const SCase cases[] = {
+        {60.0f, 0, CGameOidProp::kStateIdle, -1},
+        {50.0f, 0, CGameOidAI::kStateMoving, CGameOidAI::kMovingRun2}, // chase, not idle
+        {40.0f, 0, CGameOidAI::kStateMoving, CGameOidAI::kMovingRun2},
+        {28.0f, 0, H::kStateFire, -1},
+        {10.0f, 0, H::kStateFire, -1},
+        {4.0f, 0, H::kStateFire, -1}, // backing off, shooting while it may
+        {2.5f, 0, H::kStateMelee, -1},
+        {1.0f, 0, H::kStateMelee, -1},
+        {1.0f, CGameOid::kTagGorbo, H::kStateFire, -1}, // a mech is never struck
+        {1.0f, CGameOid::kTagUfo, H::kStateFire, -1},
+    };
+    for (const SCase& c : cases)
+    {
+        StatesProbeHuman* human = Fighter();
+        StatesProbeHuman* target = TargetAt(c.mfDistance);
+        if (c.muTag)
+            target->SetTag(c.muTag);
+        A_GenericCombatant action(&mCombat);
+        Step(action, human, target);
+        EXPECT_EQ(c.miState, human->GetState()) << c.mfDistance << " " << c.muTag;
+        if (c.miSubState >= 0)
+            EXPECT_EQ(c.miSubState, human->GetMovingSubState()) << c.mfDistance;
+    }
+}
+
+// After a burst the fighter aims for "Time Between Shots" before firing again;
+// a mech in melee range is backed away from while the spacing runs.
+TEST_F(CombatStepTest, AfterABurstTheSpacingHoldsFireAndTheCloseBandBacksAway)
+{
+    StatesProbeHuman* human = Fighter();
+    StatesProbeHuman* target = TargetAt(10.0f);
+    A_GenericCombatant action(&mCombat);
+    Step(action, human, target);
+    ASSERT_EQ(H::kStateFire, human->GetState());
+    Step(action, human, target); // firing: noted
+    while (human->GetState() == H::kStateFire)
+        Tick(human);
+    ASSERT_EQ(H::kStateAim, human->GetState());
+    Step(action, human, target); // the burst has ended: spacing starts
+    EXPECT_FALSE(action.GetShotSpacingTimer().HasExpired());
+    EXPECT_EQ(H::kStateAim, human->GetState());
+    Tick(human, 1.9f);
+    Step(action, human, target);
+    EXPECT_EQ(H::kStateAim, human->GetState());
+    StatesProbeHuman* mech = TargetAt(1.0f);
+    mech->SetTag(CGameOid::kTagGorbo);
+    Step(action, human, mech);
+    EXPECT_EQ(CGameOidAI::kStateMoving, human->GetState());
+    EXPECT_EQ(CGameOidAI::kMovingRun, human->GetMovingSubState()) << "going around the drop behind it";
+    Tick(human, 0.2f);
+    human->ChangeState(H::kStateAim);
+    Step(action, human, target);
+    EXPECT_EQ(H::kStateFire, human->GetState());
+}
+
+// A knocked-down target is spared 3 to 5 s, drawn again while it stays down.
+TEST_F(CombatStepTest, AFallenTargetIsSparedThreeToFiveSeconds)
+{
+    StatesProbeHuman* human = Fighter();
+    StatesProbeHuman* target = TargetAt(10.0f);
+    target->miForcedPhysical = 3;
+    A_GenericCombatant action(&mCombat);
+    Step(action, human, target);
+    const uint32_t grace = action.GetGraceTimer().muDuration;
+    EXPECT_GE(grace, 3000u);
+    EXPECT_LT(grace, 5000u);
+    EXPECT_EQ(H::kStateAim, human->GetState()) << "in range but spared";
+    StatesProbeHuman* near = TargetAt(1.0f);
+    near->miForcedPhysical = 3;
+    Step(action, human, near);
+    EXPECT_NE(H::kStateMelee, human->GetState());
+    CGameTimer::suGameTimerLowerOrderMilliseconds += grace;
+    human->ChangeState(CGameOidProp::kStateIdle);
+    Step(action, human, target);
+    EXPECT_FALSE(action.GetGraceTimer().HasExpired()) << "still down: drawn again";
+    EXPECT_NE(H::kStateFire, human->GetState());
+    target->miForcedPhysical = -1;
+    CGameTimer::suGameTimerLowerOrderMilliseconds += 5000;
+    Step(action, human, target);
+    EXPECT_EQ(H::kStateFire, human->GetState());
+}
+
+// A reload runs on while the target is beyond melee range; inside it the
+// normal steps strike.
+TEST_F(CombatStepTest, AReloadRunsOnUnlessTheTargetComesWithinMelee)
+{
+    mAI.mfReloadTime = 2.0f;
+    StatesProbeHuman* human = Fighter();
+    human->ChangeState(H::kStateReload);
+    A_GenericCombatant action(&mCombat);
+    Step(action, human, TargetAt(4.0f));
+    EXPECT_EQ(H::kStateReload, human->GetState());
+    Step(action, human, TargetAt(2.0f));
+    EXPECT_EQ(H::kStateMelee, human->GetState());
 }
 
 } // namespace
