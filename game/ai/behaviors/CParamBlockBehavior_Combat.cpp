@@ -1,6 +1,7 @@
 #include "game/ai/behaviors/CParamBlockBehavior_Combat.h"
 
 #include <cstddef>
+#include <initializer_list>
 
 #include "engine/core/property/PropertyList.h"
 #include "engine/core/property/PropertyListRegistrant.h"
