@@ -4,6 +4,7 @@
 #include "engine/core/memory/Memory.h"
 #include "engine/core/property/PropertyObjectFactory.h"
 #include "engine/core/property/types/InstancePropertyLinker.h"
+#include "framework/event/CScriptCallSeam.h"
 #include "framework/event/CTriggerDesc.h"
 #include "framework/event/EventRegistry.h"
 #include "framework/hooks/GameSpecific.h"
@@ -192,6 +193,17 @@ uint64_t CGameObject::MakeEventID(const EventDefinition& event) const
     if (muHandle == 0)
         return 0;
     return (static_cast<uint64_t>(muHandle) << 32) | event.GetNumber();
+}
+
+void CGameObject::SendEventToScript(const EventDefinition& event, Qorv::Event& payload)
+{
+    payload.mpSender = this;
+    const char* callback = nullptr;
+    Qorv::SendEvent(MakeEventID(event), payload, &callback);
+    if (!callback)
+        return;
+    const CScriptCallSeam::SArg arg = CScriptCallSeam::SArg::Object(this);
+    CScriptCallSeam::Call(callback, &arg, 1);
 }
 
 int CGameObject::GetAttachedCount(const uint64_t& id)

@@ -23,6 +23,7 @@
 #include "engine/core/memory/AllocationList.h"
 
 namespace Qorv {
+class Event;
 namespace Memory {
 class Token;
 }
@@ -126,6 +127,10 @@ public:
     uint64_t GetEventID(const char* className, const char* eventName) const;
     // The id under which this object announces the event.
     uint64_t MakeEventID(const EventDefinition& event) const;
+    // Sends the payload under the event's id from this object; when a
+    // subscriber names a script callback, calls it with this object as its
+    // one argument.
+    void SendEventToScript(const EventDefinition& event, Qorv::Event& payload);
 
     // Objects attached to the object of that unique id in the level data.
     static int GetAttachedCount(const uint64_t& id);

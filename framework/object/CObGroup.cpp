@@ -96,14 +96,7 @@ void CObGroup::_notifyRemoval(CGameObject* object)
     if (GetNumInGroup() > 0)
         return;
     Qorv::Event event;
-    event.mpSender = static_cast<CGameObject*>(this);
-    const char* callback = nullptr;
-    Qorv::SendEvent(MakeEventID(sLastObjectRemovedEvent), event, &callback);
-    if (callback)
-    {
-        const SScriptArg arg = SScriptArg::Object(static_cast<CGameObject*>(this));
-        CScriptCallSeam::Call(callback, &arg, 1);
-    }
+    SendEventToScript(sLastObjectRemovedEvent, event);
 }
 
 CObGroup* CObGroup::CreateObjectGroup(const char* name)

@@ -90,10 +90,14 @@ void AIManager::LogSchedule()
         if (owner)
         {
             const CGameOid* focus = owner->GetMostInterestingObject();
-            Qorv::Log::Debug("AI", "%s: focus %s (type %d, priority %d), fear %g, flags 0x%02x", owner->GetAIName(),
-                             focus ? focus->GetName() : "none", static_cast<int>(owner->GetMostInterestingObjectType()),
+            Qorv::Vector3 at;
+            owner->GetProvidedPos(at);
+            Qorv::Log::Debug("AI", "%s: focus %s (type %d, priority %d), fear %g, flags 0x%02x, at %.2f %.2f %.2f",
+                             owner->GetAIName(), focus ? focus->GetName() : "none",
+                             static_cast<int>(owner->GetMostInterestingObjectType()),
                              static_cast<int>(owner->GetFocusPriority()), static_cast<double>(owner->GetFear()),
-                             static_cast<unsigned int>(owner->GetAIFlags()));
+                             static_cast<unsigned int>(owner->GetAIFlags()), static_cast<double>(at.x),
+                             static_cast<double>(at.y), static_cast<double>(at.z));
         }
     }
 }

@@ -377,10 +377,7 @@ void CGameOidAI::_sendReachedDestination()
 {
     _setAIFlag(kAIFlagReachedDestination, false);
     CGameEvent event(this, MakeEventID(sReachedDestinationEvent));
-    const char* callback = nullptr;
-    Qorv::SendEvent(MakeEventID(sReachedDestinationEvent), event, &callback);
-    if (callback)
-        _callScript(callback);
+    SendEventToScript(sReachedDestinationEvent, event);
 }
 
 void CGameOidAI::_updateFear(float dt)

@@ -120,16 +120,16 @@ void CParamBlockAIHuman::InitPropertyList()
     using P = CParamBlockAIHuman;
     using Qorv::Game::InstanceProperty;
     Qorv::PropertyList& l = sPropertyList;
-    auto f = [&l](const char* name, size_t offset) {
+    auto f = [](const char* name, size_t offset) {
         l.AddNewProperty(Qorv::FloatProperty::kTypeId, name, static_cast<unsigned int>(offset));
     };
-    auto b = [&l](const char* name, size_t offset) {
+    auto b = [](const char* name, size_t offset) {
         l.AddNewProperty(Qorv::BoolProperty::kTypeId, name, static_cast<unsigned int>(offset));
     };
-    auto v = [&l](const char* name, size_t offset) {
+    auto v = [](const char* name, size_t offset) {
         l.AddNewProperty(Qorv::VectorProperty::kTypeId, name, static_cast<unsigned int>(offset));
     };
-    auto inst = [&l](const char* name, size_t offset) {
+    auto inst = [](const char* name, size_t offset) {
         l.AddNewProperty(InstanceProperty::kTypeId, name, static_cast<unsigned int>(offset));
     };
     constexpr size_t kRow = sizeof(float);

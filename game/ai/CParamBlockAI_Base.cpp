@@ -114,13 +114,13 @@ void CParamBlockAI_Base::InitPropertyList()
 {
     using P = CParamBlockAI_Base;
     Qorv::PropertyList& l = sPropertyList;
-    auto f = [&l](const char* name, size_t offset) {
+    auto f = [](const char* name, size_t offset) {
         l.AddNewProperty(Qorv::FloatProperty::kTypeId, name, static_cast<unsigned int>(offset));
     };
-    auto i = [&l](const char* name, size_t offset) {
+    auto i = [](const char* name, size_t offset) {
         l.AddNewProperty(Qorv::IntProperty::kTypeId, name, static_cast<unsigned int>(offset));
     };
-    auto b = [&l](const char* name, size_t offset) {
+    auto b = [](const char* name, size_t offset) {
         l.AddNewProperty(Qorv::BoolProperty::kTypeId, name, static_cast<unsigned int>(offset));
     };
     constexpr size_t kRow = sizeof(float);

@@ -13,12 +13,12 @@
 
 namespace Qorv {
 class GfxObject;
-class Matrix4;
+struct Matrix4;
 class PropertyList;
-class Quat;
+struct Quat;
 class Raster;
 class RenderObject;
-class Vector3;
+struct Vector3;
 } // namespace Qorv
 
 class CEffect;

@@ -259,13 +259,7 @@ void CTriggerZoneNPCDetect::_triggerOff()
 void CTriggerZoneNPCDetect::_fire(const EventDefinition& definition)
 {
     Qorv::Event event;
-    event.mpSender = static_cast<CGameObject*>(this);
-    const char* callback = nullptr;
-    Qorv::SendEvent(MakeEventID(definition), event, &callback);
-    if (!callback)
-        return;
-    const CScriptCallSeam::SArg arg = CScriptCallSeam::SArg::Object(this);
-    CScriptCallSeam::Call(callback, &arg, 1);
+    SendEventToScript(definition, event);
 }
 
 // ---- CTriggerZoneOutOfBounds and its managers ----

@@ -85,6 +85,8 @@ function GBL_SetUpLevel()
         local squareTimer = game.new_timer()
         game.set_timer_script(squareTimer, "Level2_ToSquare")
         game.start_timer(squareTimer, 90)
+        qex.set_behavior_callback("flee", "Level2_Flee")
+        qex.set_behavior_callback("investigate", "Level2_Investigate")
     end
 end
 
@@ -463,6 +465,15 @@ function Level2_ToSquare()
     game.teleport_to_object("Zeth", "SquareView")
     game.trigger_object("Dummy5Spot", "UserEnable")
     print("Level2.stream: Zeth by the square")
+end
+
+-- The square's people as they take fright or go to look.
+function Level2_Flee(human)
+    print("Level2.stream: " .. game.get_object_name(human) .. " flees")
+end
+
+function Level2_Investigate(human)
+    print("Level2.stream: " .. game.get_object_name(human) .. " investigates")
 end
 
 -- The body snatch: Zeth wears Dummy1 until it hops out, warned once as the

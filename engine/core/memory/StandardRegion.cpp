@@ -536,13 +536,18 @@ uint32_t StandardRegion::_findBottomBlock(uint64_t size, uint32_t alignment)
     return 0;
 }
 
+// The highest free block that holds the request. Usually the last one; when a
+// small hole left by freed temporaries lies above the rest, the search goes on
+// downwards rather than failing while the region still has room.
 uint32_t StandardRegion::_findTopBlock(uint64_t size, uint32_t alignment) const
 {
-    if (!muFreeTail)
-        return 0;
-    const BlockHeader* block = _header(muFreeTail);
-    const uint64_t payload = _address(muFreeTail + kHeader);
-    return AlignUp(payload, alignment) + size <= payload + block->uSize ? muFreeTail : 0;
+    for (uint32_t offset = muFreeTail; offset; offset = _header(offset)->uPrev)
+    {
+        const uint64_t payload = _address(offset + kHeader);
+        if (AlignUp(payload, alignment) + size <= payload + _header(offset)->uSize)
+            return offset;
+    }
+    return 0;
 }
 
 // Splits the free block when the rest is worth keeping, else takes it whole;

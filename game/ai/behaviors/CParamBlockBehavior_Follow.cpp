@@ -27,9 +27,8 @@ B_Base* CParamBlockBehavior_Follow::MakeBehavior() const
 void CParamBlockBehavior_Follow::InitPropertyList()
 {
     using P = CParamBlockBehavior_Follow;
-    Qorv::PropertyList& l = sPropertyList;
-    auto at = [&l](uint32_t type, const char* name, size_t offset) {
-        l.AddNewProperty(type, name, static_cast<unsigned int>(offset));
+    auto at = [](uint32_t type, const char* name, size_t offset) {
+        sPropertyList.AddNewProperty(type, name, static_cast<unsigned int>(offset));
     };
     at(Qorv::StringProperty::kTypeId, "Follow Target's Name", offsetof(P, macFollowTargetName));
     at(Qorv::FloatProperty::kTypeId, "Follow Distance", offsetof(P, mfFollowDistance));

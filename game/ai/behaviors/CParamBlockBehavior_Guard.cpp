@@ -40,9 +40,8 @@ uint32_t CParamBlockBehavior_Guard::_onPostStuff()
 void CParamBlockBehavior_Guard::InitPropertyList()
 {
     using P = CParamBlockBehavior_Guard;
-    Qorv::PropertyList& l = sPropertyList;
-    auto at = [&l](uint32_t type, const char* name, size_t offset) {
-        l.AddNewProperty(type, name, static_cast<unsigned int>(offset));
+    auto at = [](uint32_t type, const char* name, size_t offset) {
+        sPropertyList.AddNewProperty(type, name, static_cast<unsigned int>(offset));
     };
     at(Qorv::VectorProperty::kTypeId, "Guard Position", offsetof(P, mGuardPosition));
     at(Qorv::FloatProperty::kTypeId, "Face Yaw", offsetof(P, mfFaceYaw));

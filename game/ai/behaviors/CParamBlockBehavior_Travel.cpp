@@ -66,9 +66,8 @@ void CParamBlockBehavior_Travel::InitPropertyList()
 {
     using P = CParamBlockBehavior_Travel;
     using Qorv::Game::InstanceProperty;
-    Qorv::PropertyList& l = sPropertyList;
-    auto at = [&l](uint32_t type, const char* name, size_t offset) {
-        l.AddNewProperty(type, name, static_cast<unsigned int>(offset));
+    auto at = [](uint32_t type, const char* name, size_t offset) {
+        sPropertyList.AddNewProperty(type, name, static_cast<unsigned int>(offset));
     };
     at(InstanceProperty::kTypeId, "Navigation Mesh", offsetof(P, mpNavigationMesh));
     at(InstanceProperty::kTypeId, "Navigation Target", offsetof(P, mpNavigationTarget));

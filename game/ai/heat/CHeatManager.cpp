@@ -277,13 +277,7 @@ void CHeatManager::NoteAvatarSeen()
 void CHeatManager::_sendSeenEvent(const EventDefinition& definition)
 {
     Qorv::Event event;
-    event.mpSender = static_cast<CGameObject*>(this);
-    const char* callback = nullptr;
-    Qorv::SendEvent(MakeEventID(definition), event, &callback);
-    if (!callback)
-        return;
-    const CScriptCallSeam::SArg arg = CScriptCallSeam::SArg::Object(this);
-    CScriptCallSeam::Call(callback, &arg, 1);
+    SendEventToScript(definition, event);
 }
 
 // ---- properties ----
@@ -293,12 +287,11 @@ void CHeatManager::_sendSeenEvent(const EventDefinition& definition)
 void CHeatManager::InitPropertyList()
 {
     using H = CHeatManager;
-    Qorv::PropertyList& l = sPropertyList;
-    const auto f = [&l](const char* name, size_t offset) {
-        l.AddNewProperty(Qorv::FloatProperty::kTypeId, name, static_cast<unsigned int>(offset));
+    const auto f = [](const char* name, size_t offset) {
+        sPropertyList.AddNewProperty(Qorv::FloatProperty::kTypeId, name, static_cast<unsigned int>(offset));
     };
-    const auto i = [&l](const char* name, size_t offset) {
-        l.AddNewProperty(Qorv::IntProperty::kTypeId, name, static_cast<unsigned int>(offset));
+    const auto i = [](const char* name, size_t offset) {
+        sPropertyList.AddNewProperty(Qorv::IntProperty::kTypeId, name, static_cast<unsigned int>(offset));
     };
     constexpr size_t kF = sizeof(float);
     constexpr size_t kU = sizeof(uint32_t);
@@ -356,7 +349,7 @@ void CHeatManager::InitPropertyList()
     i("Number of Enemy Veh. Kills", offsetof(H, mVehicleBreak) + offsetof(SSpawnBreakInfo, muKillsNeeded));
     f("Biped Enemy Break Time", offsetof(H, mBipedBreak) + offsetof(SSpawnBreakInfo, mfBreakTime));
     f("Vehicle Enemy Break Time", offsetof(H, mVehicleBreak) + offsetof(SSpawnBreakInfo, mfBreakTime));
-    l.AddNewProperty(Qorv::BoolProperty::kTypeId, "Orient Spawn Donut Toward Movement",
+    sPropertyList.AddNewProperty(Qorv::BoolProperty::kTypeId, "Orient Spawn Donut Toward Movement",
                      static_cast<unsigned int>(offsetof(H, mbOrientDonutTowardMovement)));
 
     static const char* const kZeth[5] = {"Heat Level 1 (Zeth)", "Heat Level 2 (Zeth)", "Heat Level 3 (Zeth)",
@@ -373,10 +366,10 @@ void CHeatManager::InitPropertyList()
     static const char* const kDown[4] = {"Heat Decrease 1 to 0 Sound Ref", "Heat Decrease 2 to 1 Sound Ref",
                                          "Heat Decrease 3 to 2 Sound Ref", "Heat Decrease 4 to 3 Sound Ref"};
     for (size_t k = 0; k < 4; ++k)
-        l.AddNewProperty(Qorv::Game::InstanceProperty::kTypeId, kUp[k],
+        sPropertyList.AddNewProperty(Qorv::Game::InstanceProperty::kTypeId, kUp[k],
                          static_cast<unsigned int>(offsetof(H, mapIncreaseSounds) + k * sizeof(void*)));
     for (size_t k = 0; k < 4; ++k)
-        l.AddNewProperty(Qorv::Game::InstanceProperty::kTypeId, kDown[k],
+        sPropertyList.AddNewProperty(Qorv::Game::InstanceProperty::kTypeId, kDown[k],
                          static_cast<unsigned int>(offsetof(H, mapDecreaseSounds) + k * sizeof(void*)));
 }
 #pragma GCC diagnostic pop

@@ -395,13 +395,7 @@ void CGameOidAIHuman::OnSimpleTimed(float)
     if (finished != kTimedSpecialAnim)
         return;
     CGameEvent event(this, MakeEventID(sSpecialAnimEvent));
-    const char* callback = nullptr;
-    Qorv::SendEvent(MakeEventID(sSpecialAnimEvent), event, &callback);
-    if (callback)
-    {
-        const CScriptCallSeam::SArg args[] = {CScriptCallSeam::SArg::Object(static_cast<CGameObject*>(this))};
-        CScriptCallSeam::Call(callback, args, 1);
-    }
+    SendEventToScript(sSpecialAnimEvent, event);
 }
 
 // ---- least handlers of the combat and body states ----

@@ -22,6 +22,7 @@
 #include "tests/framework/object/ObjectTestSupport.h"
 #include "tests/support/LogCapture.h"
 
+#include <cstdio>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -417,6 +418,12 @@ TEST_F(AISchedule, TheDebugListingNamesEachScheduledActorWithItsEntries)
     // The last poll of the three that ends at this one whose count leaves the phase.
     auto lastRun = [&](const ProcessParameters& entry) { return muPoll - (muPoll + 3 - entry.muPhase) % 3; };
 
+    Qorv::Vector3 where;
+    first->GetProvidedPos(where);
+    char at[64];
+    std::snprintf(at, sizeof(at), "%.2f %.2f %.2f", static_cast<double>(where.x), static_cast<double>(where.y),
+                  static_cast<double>(where.z));
+
     QorvTest::LogCapture log;
     AIManager::LogSchedule();
     EXPECT_TRUE(log.Lines().empty()) << "debug output only";
@@ -429,6 +436,7 @@ TEST_F(AISchedule, TheDebugListingNamesEachScheduledActorWithItsEntries)
                                                    ", last ran at poll " + std::to_string(lastRun(*sense)) +
                                                    "; behaviour every 3, phase " + std::to_string(act->muPhase) +
                                                    ", last ran at poll " + std::to_string(lastRun(*act)),
-                                               "AI: First: focus none (type -1, priority 0), fear 0, flags 0x00"};
+                                               std::string("AI: First: focus none (type -1, priority 0), fear 0, flags 0x00, at ") +
+                                                   at};
     EXPECT_EQ(expected, log.Texts(Qorv::Log::kDebug));
 }

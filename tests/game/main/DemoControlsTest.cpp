@@ -21,7 +21,7 @@ TEST(DemoControls, TheDemoReadsItsSettingsAndTheSecondLevelSelectsItsFirstMap)
     const QorvTest::SDemoRun& run = QorvTest::DemoRun(QorvTest::kReadmeFrames); // the README's run, shared
     ASSERT_EQ(0, run.miStatus) << run.mLog;
     const size_t read = run.mLog.find("ReadIniFile: demo.ini read\n");
-    const size_t selected = run.mLog.find("GameControls: DemoButtonMaps map 0, 47 entries in configuration 3\n");
+    const size_t selected = run.mLog.find("GameControls: DemoButtonMaps map 0, 49 entries in configuration 3\n");
     EXPECT_NE(std::string::npos, read) << run.mLog;
     EXPECT_NE(std::string::npos, selected) << run.mLog;
     EXPECT_LT(read, selected);

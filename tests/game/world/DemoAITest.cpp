@@ -52,7 +52,8 @@ size_t demoAICount(const std::string& log, const std::string& text)
     return n;
 }
 
-QORV_DEMO_STOPS("--log-level debug", QorvTest::kBallFirstZapFrames, QorvTest::kBySquareFrames);
+QORV_DEMO_STOPS("--log-level debug", QorvTest::kBallFirstZapFrames, QorvTest::kSquareNoticedFrames,
+                QorvTest::kSquareFledFrames);
 
 // The ball's first zap hurts Dummy2 for player 0: in that tick it turns on the
 // firing alien as a hostile (type 0) of priority 2. Its blind "DummyAI" block
@@ -76,18 +77,17 @@ TEST(DemoAI, AtTheBallsFirstZapDummy2AttendsToTheFiringAlien)
 
 // The square's blocks link at the level's load, after the Dummies' one. Its
 // people notice Zeth as he stands by it: Civ1 turns on him as a hostile of
-// priority 2, at "Max Fear", with him in sight (flag 0x08); the blind Dummies
-// notice nobody, Dummy5 beside him neither.
+// priority 2, at "Max Fear", with him in sight (flag 0x08) before it runs;
+// the blind Dummies notice nobody, Dummy5 beside him neither.
 TEST(DemoAI, ByTheSquareCiv1AttendsToZethInSightAtFullFear)
 {
-    const QorvTest::SDemoRun& run = QorvTest::DemoRun(QorvTest::kBySquareFrames, "--log-level debug");
+    const QorvTest::SDemoRun& run = QorvTest::DemoRun(QorvTest::kSquareNoticedFrames, "--log-level debug");
     ASSERT_EQ(0, run.miStatus) << run.mLog;
     QorvTest::ExpectInOrder(run.mLog, {"AI: DummyAI linked, cone cosine 0.866025, peripheral squared 0.000001",
-                                       "AI: CivilianAI linked, cone cosine 0.500000, peripheral squared 225",
-                                       "AI: SoldierAI linked, cone cosine 0.707107, peripheral squared 400",
+                                       "AI: CivilianAI linked, cone cosine 0.500000, peripheral squared 100",
+                                       "AI: SoldierAI linked, cone cosine 0.707107, peripheral squared 121",
                                        "Game: level \"Level2.stream\" loaded (full load)",
-                                       "Lua: Level2.stream: Zeth by the square",
-                                       "Props: Dummy5 spawned at 16.2 0.9 12.6"});
+                                       "Lua: Level2.stream: Zeth by the square"});
     const size_t placed = run.mLog.find("Lua: Level2.stream: Zeth by the square\n");
     ASSERT_NE(std::string::npos, placed) << run.mLog;
     EXPECT_NE(std::string::npos, run.mLog.find("AI: Civ1 attends to Zeth: type 0, priority 2, at ", placed))
@@ -100,10 +100,14 @@ TEST(DemoAI, ByTheSquareCiv1AttendsToZethInSightAtFullFear)
     unsigned int flags = 0;
     ASSERT_EQ(1, std::sscanf(run.mLog.c_str() + at + civ1.size(), "%x", &flags));
     EXPECT_NE(0u, flags & 0x08u) << "Zeth in sight";
+    // Dummy5 spawns a few ticks after Zeth's move and joins the schedule.
+    const QorvTest::SDemoRun& later = QorvTest::DemoRun(QorvTest::kSquareFledFrames, "--log-level debug");
+    QorvTest::ExpectInOrder(later.mLog,
+                            {"Lua: Level2.stream: Zeth by the square", "Props: Dummy5 spawned at 16.2 0.9 12.6"});
     for (const char* dummy : {"Dummy1", "Dummy3", "Dummy4", "Dummy5"})
-        EXPECT_NE(std::string::npos, run.mLog.find(std::string("AI: ") + dummy + ": focus none (type -1, priority 0)"))
+        EXPECT_NE(std::string::npos, later.mLog.find(std::string("AI: ") + dummy + ": focus none (type -1, priority 0)"))
             << dummy << " notices nobody";
-    EXPECT_EQ(std::string::npos, run.mLog.find("AI: Dummy5 attends to")) << "blind by Zeth's side";
+    EXPECT_EQ(std::string::npos, later.mLog.find("AI: Dummy5 attends to")) << "blind by Zeth's side";
 }
 
 class DemoAILevel : public testing::Test

@@ -428,6 +428,8 @@ TEST_F(DemoAlienData, TheFirstButtonMapBindsTheAliensControls)
         {74, 4},  // 1: the ray abducts a human
         {75, 7},  // B held: the ray drains
         {76, 5},  // 2: the ray drops
+        {71, 7},  // B held: the saucer's other weapons fire
+        {62, 7},  // B held: the mech's heat beam
     };
     const int entries = GameControls::GetTableEntryCount();
     EXPECT_EQ(GameControls::kFrameworkActions + int(std::size(bindings)), entries);

@@ -136,16 +136,20 @@ constexpr long kBallFirstZapFrames = 1828 + kLeadInFrames;
 // over at frame 1485 and leaves at 1583).
 constexpr long kBodySnatchWalkFrames = 1358 + kLeadInFrames;
 
-// The square: the script puts Zeth 8 m east of its centre at frame 2904
-// (90 s of level time), facing the civilians and soldiers; by the run's end
-// he has dropped and stands there.
-constexpr long kBySquareFrames = 2818 + kLeadInFrames;
 // The solo run's saucer weapons, view 0 looking from the side: the death ray
 // burns Ray1 (B held from frame 850 to 900), its red beam from the saucer to
 // the barrel; then the electro cone's second strike (B held from 950, strikes
 // near 960, 975 and 990), its yellow zap from the saucer's rim to a Cone prop.
 constexpr long kSoloDeathRayFrames = 870;
 constexpr long kSoloConeZapFrames = 977;
+
+// The square's people come alive: the script puts Zeth by the square at frame
+// 2904, where he stops; 3 s later the civilians have run from him and the
+// soldiers walked up to him, view 0 looking past him at them.
+constexpr long kSquareStopFrames = 2722 + kLeadInFrames;
+// Two frames on, every one of them has noticed him and none has moved yet.
+constexpr long kSquareNoticedFrames = 2724 + kLeadInFrames;
+constexpr long kSquareFledFrames = 2812 + kLeadInFrames;
 
 // At most 0.5 % of the pixels (a channel off by more than 24) may differ from
 // the reference picture in tests/game/world/images/. A missing reference, or

@@ -376,7 +376,11 @@ TEST(DemoSound, TheThrownBarrelsThudIsHeardOnceAfterTheThrowApartFromTheBlips)
     ASSERT_NE(std::string::npos, thud) << log;
     EXPECT_LT(log.rfind("Lua: Level2.stream: Blip at "), threw);
     EXPECT_LT(threw, thud);
-    EXPECT_EQ(thud, log.rfind("Sound: Thud ")) << "one thud: the hit sound waits 600 ms";
+    // The barrels Barrel2's blast hurls thud as they land, later.
+    const size_t hurled = log.find("StunZones: zone 0 at 8.0 0.6 3.0 hurls");
+    const size_t next = log.find("Sound: Thud ", thud + 1);
+    EXPECT_TRUE(next == std::string::npos || (hurled != std::string::npos && hurled < next))
+        << "one thud from the throw: the hit sound waits 600 ms";
 
     // 40 ms Hann-windowed blocks, 20 ms apart, keep the hum's 220 Hz out of the 300 Hz measure.
     // From frame 888 the psychokinesis loop bends through 300 Hz: the thud is looked for before it.
@@ -403,6 +407,9 @@ TEST(DemoSound, TheThrownBarrelsThudIsHeardOnceAfterTheThrowApartFromTheBlips)
     {
         if (b + 3 >= first && b <= last + 3)
             continue;
+        if (double(b * hop) / wav.muRate > double(peak * hop) / wav.muRate + 0.6)
+            break; // the hurled barrels' landings
+
         EXPECT_LT(energies[b], 0.1 * energies[peak]) << "a second thud at " << double(b * hop) / wav.muRate << " s";
     }
 

@@ -106,7 +106,7 @@ TEST(BankSource, DemoBankHasItsOneShotsAndSeamlessLoops)
     std::string error;
     ASSERT_TRUE(BankSource::Build(std::string(std::istreambuf_iterator<char>(in), {}), ".", writer, error)) << error;
     std::vector<SBuiltSample> samples = Samples(writer);
-    ASSERT_EQ(23u, samples.size());
+    ASSERT_EQ(25u, samples.size());
 
     const SBuiltSample& blip = samples[0];
     EXPECT_EQ(22050.0f, blip.rate);
@@ -224,6 +224,19 @@ TEST(BankSource, DemoBankHasItsOneShotsAndSeamlessLoops)
     EXPECT_EQ(0u, zap.flags);
     EXPECT_EQ(1920u, zap.decoded.size());          // 0.06 s
     EXPECT_NEAR(300, SignChanges(zap.decoded), 2); // 2.5 kHz
+
+    // The humans' footstep pat, 2.3 kHz for a fiftieth of a second, and the
+    // civilians' scream, 1.45 kHz for 0.3 s.
+    const SBuiltSample& pat = samples[23];
+    EXPECT_EQ(32000.0f, pat.rate);
+    EXPECT_EQ(0u, pat.flags);
+    EXPECT_EQ(640u, pat.decoded.size());           // 0.02 s
+    EXPECT_NEAR(92, SignChanges(pat.decoded), 2); // 2.3 kHz
+    const SBuiltSample& scream = samples[24];
+    EXPECT_EQ(32000.0f, scream.rate);
+    EXPECT_EQ(0u, scream.flags);
+    EXPECT_EQ(9600u, scream.decoded.size());          // 0.3 s
+    EXPECT_NEAR(870, SignChanges(scream.decoded), 2); // 1.45 kHz
 }
 
 TEST(BankSource, GeneratedKindsAndLoopsReachTheWriter)

@@ -237,16 +237,14 @@ TEST(Memory, SerialisesAllocationsFromManyThreads)
         {
             auto* self = static_cast<Worker*>(data);
             std::mt19937 random(self->seed);
-            // No temporary tokens: freed in random order, they leave small holes at the
-            // top that (rightly) fail larger top allocations.
-            Token* tokens[] = {nullptr, &gTransient, &gScope, &gCpu};
+            Token* tokens[] = {nullptr, &gTransient, &gScope, &gCpu, &gTemporary};
             std::vector<std::pair<unsigned char*, size_t>> live;
             for (int i = 0; i < 3000; ++i)
             {
                 if (live.size() < 32 && (random() % 3 != 0 || live.empty()))
                 {
                     const size_t size = 1 + random() % 300;
-                    auto* block = static_cast<unsigned char*>(Malloc(size, tokens[random() % 4]));
+                    auto* block = static_cast<unsigned char*>(Malloc(size, tokens[random() % 5]));
                     if (!block)
                         return self->ok = false;
                     std::memset(block, static_cast<int>(self->seed), size);

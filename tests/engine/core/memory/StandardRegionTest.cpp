@@ -167,19 +167,21 @@ TEST(StandardRegion, CarvesFromTheTopOfTheHighestFreeBlock)
     EXPECT_LT(bottom, below);
 }
 
-TEST(StandardRegion, FromTopTriesOnlyTheHighestFreeBlock)
+TEST(StandardRegion, FromTopTakesTheHighestFreeBlockThatFits)
 {
     TestRegion region(0x4000, 4);
     uint8_t* t1 = region.Alloc(64, 4, kTop);
     uint8_t* hole = region.Alloc(200, 4, kTop);
-    region.Alloc(64, 4, kTop);
+    uint8_t* t3 = region.Alloc(64, 4, kTop);
     region->Free(hole);
 
-    EXPECT_EQ(nullptr, region.Alloc(300, 4, kTop)) << "the large low block would fit but is not tried";
-    EXPECT_NE(nullptr, region.Alloc(300)) << "from the bottom it fits";
     uint8_t* inHole = region.Alloc(150, 4, kTop);
-    EXPECT_GE(inHole, hole);
+    EXPECT_GE(inHole, hole) << "the hole above is tried first";
     EXPECT_LT(inHole, t1);
+    uint8_t* below = region.Alloc(300, 4, kTop);
+    ASSERT_NE(nullptr, below) << "too large for the hole: carved from the top of the block below";
+    EXPECT_EQ(Addr(t3) - 16, Addr(below) + region->GetAllocationSize(below)) << "right under the lowest temporary";
+    EXPECT_EQ(nullptr, region.Alloc(0x4000, 4, kTop));
 }
 
 TEST(StandardRegion, MergesNeighboursInEveryFreeOrderAlignmentGapsIncluded)
@@ -455,8 +457,9 @@ public:
         size_t index = mFree.size();
         if (fromTop)
         {
-            if (!mFree.empty() && AlignUp(mFree.back().header + 16, a) + size <= mFree.back().End())
-                index = mFree.size() - 1;
+            for (size_t i = mFree.size(); i-- > 0 && index == mFree.size();)
+                if (AlignUp(mFree[i].header + 16, a) + size <= mFree[i].End())
+                    index = i;
         }
         else
         {

@@ -5,6 +5,7 @@
 // they were.
 #include "tests/framework/level/ObjectRecordSupport.h"
 
+#include "engine/core/asset/UidListManager.h"
 #include "engine/core/math/Random.h"
 #include "framework/hooks/CGameTimer.h"
 #include "game/ai/navigation/CJumpWaypoint.h"
@@ -41,6 +42,8 @@ protected:
         CGameTimer::suGameTimerLowerOrderMilliseconds = muSavedTime;
         Qorv::gDefaultRandom = mSavedDefaultRandom;
         Base::TearDown();
+        // The attached-object lists a test's level made go with it.
+        Qorv::UidListManager::Shutdown();
     }
 
     // A waypoint at (x, 0, z).

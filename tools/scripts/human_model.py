@@ -1,0 +1,71 @@
+#!/usr/bin/env python3
+"""Writes the demo's AI human model: boxes skinned over twelve bones.
+
+    tools/scripts/human_model.py civilian > data/disc/models/human_civilian.model.json
+    tools/scripts/human_model.py soldier > data/disc/models/human_soldier.model.json
+
+Bones are laid out as the demo alien's (tools/scripts/zeth_anims.py), so the
+humans' animations are made by the same poses: 0 root, 1 waist, 2 back, 3 head
+(tag 203), 4/6 upper arms, 5/7 hands (tags 210, 211), 8/10 upper legs, 9/11
+lower legs (tags 220, 221, the hover points). A human's position is its torso,
+0.9 above its feet, so the root stands 0.9 below the model's origin. Faces +z.
+"""
+import json
+import sys
+
+COLOURS = {"civilian": (230, 200, 60), "soldier": (70, 95, 35)}
+FEET = -0.9
+# (parent, translation, tag) of each bone
+BONES = [(-1, (0, FEET, 0), 200), (0, (0, 0.95, 0), 201), (1, (0, 0.33, 0), 202), (2, (0, 0.22, 0), 203),
+         (2, (0.24, 0.08, 0), 204), (4, (0.02, -0.54, 0), 210), (2, (-0.24, 0.08, 0), 205),
+         (6, (-0.02, -0.54, 0), 211), (0, (0.1, 0.92, 0), 206), (8, (0.0, -0.84, 0), 220),
+         (0, (-0.1, 0.92, 0), 207), (10, (0.0, -0.84, 0), 221)]
+# (bone, min corner, max corner) above the feet
+BOXES = [(1, (-0.17, 0.86, -0.11), (0.17, 1.08, 0.11)), (2, (-0.2, 1.08, -0.12), (0.2, 1.48, 0.12)),
+         (3, (-0.12, 1.5, -0.12), (0.12, 1.76, 0.14)), (4, (0.2, 0.9, -0.05), (0.3, 1.4, 0.05)),
+         (5, (0.21, 0.74, -0.05), (0.31, 0.9, 0.06)), (6, (-0.3, 0.9, -0.05), (-0.2, 1.4, 0.05)),
+         (7, (-0.31, 0.74, -0.05), (-0.21, 0.9, 0.06)), (8, (0.04, 0.1, -0.07), (0.17, 0.9, 0.07)),
+         (9, (0.03, 0.0, -0.07), (0.17, 0.1, 0.17)), (10, (-0.17, 0.1, -0.07), (-0.04, 0.9, 0.07)),
+         (11, (-0.17, 0.0, -0.07), (-0.03, 0.1, 0.17))]
+
+# Each face: its normal and its four corners (0 min, 1 max on each axis) counter-clockwise seen from outside.
+FACES = [((1, 0, 0), [(1, 0, 1), (1, 0, 0), (1, 1, 0), (1, 1, 1)]),
+         ((-1, 0, 0), [(0, 0, 0), (0, 0, 1), (0, 1, 1), (0, 1, 0)]),
+         ((0, 1, 0), [(0, 1, 1), (1, 1, 1), (1, 1, 0), (0, 1, 0)]),
+         ((0, -1, 0), [(0, 0, 0), (1, 0, 0), (1, 0, 1), (0, 0, 1)]),
+         ((0, 0, 1), [(0, 0, 1), (1, 0, 1), (1, 1, 1), (0, 1, 1)]),
+         ((0, 0, -1), [(1, 0, 0), (0, 0, 0), (0, 1, 0), (1, 1, 0)])]
+UV = [(0, 1), (1, 1), (1, 0), (0, 0)]
+
+
+def num(value):
+    value = round(value, 5)
+    return int(value) if value == int(value) else value
+
+
+def model(kind):
+    vertices, triangles = [], []
+    for bone, low, high in BOXES:
+        for normal, corners in FACES:
+            base = len(vertices)
+            for corner, uv in zip(corners, UV):
+                at = [(high if c else low)[i] + (FEET if i == 1 else 0) for i, c in enumerate(corner)]
+                vertices.append([num(v) for v in at] + list(normal) + list(uv) + [bone, 1])
+            triangles += [[base, base + 1, base + 2], [base, base + 2, base + 3]]
+    colour = list(COLOURS[kind]) + [255]
+    transforms = [{"parent": parent, "translation": list(at), "tag": tag} for parent, at, tag in BONES]
+    return {"transforms": transforms,
+            "bounds": [{"transform": 0, "centre": [0, 0.45, 0], "radius": 1.8}],
+            "materials": [{"texture": "Sheen", "ambient": colour, "diffuse": colour}],
+            "meshes": [{"name": "Human", "material": 0, "transform": 0, "bound": 0, "bones": list(range(12)),
+                        "vertices": vertices, "triangles": triangles}]}
+
+
+def main():
+    if sys.argv[1:2] not in (["civilian"], ["soldier"]):
+        sys.exit("usage: human_model.py civilian|soldier")
+    print(json.dumps(model(sys.argv[1]), indent=1))
+
+
+if __name__ == "__main__":
+    main()
