@@ -11,8 +11,21 @@
 #include "game/player/CLocalPlayer.h"
 #include "game/player/CPlayerManager.h"
 #include "game/player/zeth/CGameOidZeth.h"
+#include "game/vehicles/CGameOidAITank.h"
+#include "game/vehicles/CParamBlockAITank.h"
 #include "game/weapons/CWeapon.h"
 #include "game/world/BestSpeedAndAngle.h"
+
+namespace {
+
+// A weapon tuned with no projectile speed would lead to infinity: it aims
+// straight at the target instead.
+float aimFlightTime(float leadDistance, float speed)
+{
+    return speed > 0.0f ? leadDistance / speed : 0.0f;
+}
+
+} // namespace
 
 float AIWrapAngle(float angle)
 {
@@ -42,7 +55,7 @@ void GetLeadYawAndPitch(const Qorv::Vector3& targetPos, const Qorv::Vector3& tar
                         const Qorv::Vector3& shooterPos, float distSquared, float leadFactor, float projectileSpeed,
                         float& yaw, float& pitch, float& distance)
 {
-    const float flight = leadFactor * std::sqrt(distSquared) / projectileSpeed;
+    const float flight = aimFlightTime(leadFactor * std::sqrt(distSquared), projectileSpeed);
     const Qorv::Vector3 predicted = targetPos + targetVel * flight;
     Qorv::muFromVecToSpherical(predicted - shooterPos, &yaw, &pitch, &distance);
     yaw = AIWrapAngle(yaw);
@@ -89,12 +102,55 @@ void DoRangeAttack(CGameOidAIHuman* human, CGameOid* target)
     human->AIDesireRangeAttack(yaw, pitch, distance);
 }
 
+void DoTankAttack(CGameOidAITank* tank, CGameOid* target, const CParamBlockAITank* block)
+{
+    if (!tank || !target || !block)
+        return;
+    Qorv::Vector3 aimPoint;
+    target->GetTargetPoint(aimPoint, static_cast<ETargetPointType>(0));
+    Qorv::Vector3 velocity;
+    target->GetVelocity(velocity);
+    const Qorv::Vector3 d = aimPoint - tank->GetPosition();
+    const float horizontal = std::sqrt(d.x * d.x + d.z * d.z);
+    const float distSquared = Qorv::Dot(d, d);
+    const auto inWindow = [distSquared](float minDist, float maxDist) {
+        return minDist * minDist < distSquared && distSquared < maxDist * maxDist;
+    };
+    float speed = 0.0f, pitch = 0.0f, yaw = 0.0f;
+    if (inWindow(block->mfMainWeaponMinDist, block->mfMainWeaponMaxDist))
+    {
+        Qorv::Vector3 start;
+        tank->GetMainWeaponProjectileStartPosition(start);
+        CalculateTurretParameters(speed, pitch, yaw, aimPoint, velocity, horizontal, tank->GetBaseProjectileSpeed(),
+                                  tank->GetMaxProjectileSpeed(), tank->GetLeadFactor(), block->mfMainWeaponMinPitch,
+                                  block->mfMainWeaponMaxPitch, start, tank->GetMainWeaponPosition(),
+                                  tank->IsProjectileUsingGravity());
+        tank->AIDesireMoveTurret(yaw, pitch);
+        if (std::fabs(AIWrapAngle(tank->GetYaw() + tank->GetTurretYaw() - yaw)) < block->mfWeaponFireAngleAllowance)
+            tank->AIDesireRangeAttack(speed);
+    }
+    if (inWindow(block->mfSecondaryWeaponMinDist, block->mfSecondaryWeaponMaxDist))
+    {
+        Qorv::Vector3 start;
+        tank->GetSecondaryWeaponProjectileStartPosition(start);
+        CalculateTurretParameters(speed, pitch, yaw, aimPoint, velocity, horizontal,
+                                  tank->GetSecondaryBaseProjectileSpeed(), tank->GetMaxSecondaryProjectileSpeed(),
+                                  tank->GetLeadFactor(), block->mfSecondaryWeaponMinPitch,
+                                  block->mfSecondaryWeaponMaxPitch, start, tank->GetSecondaryWeaponPosition(),
+                                  tank->IsSecondaryProjectileUsingGravity());
+        tank->AIDesireMoveSecondaryWeapon(yaw, pitch);
+        if (std::fabs(AIWrapAngle(tank->GetYaw() + tank->GetSecondaryTurretYaw() - yaw)) <
+            block->mfWeaponFireAngleAllowance)
+            tank->AIDesireSecondaryRangeAttack(speed);
+    }
+}
+
 void CalculateTurretParameters(float& speed, float& pitch, float& yaw, const Qorv::Vector3& targetPos,
                                const Qorv::Vector3& targetVel, float distance, float baseSpeed, float maxSpeed,
                                float leadFactor, float minPitch, float maxPitch, const Qorv::Vector3& projectileStart,
                                const Qorv::Vector3& weaponPos, bool useGravity)
 {
-    const float flight = leadFactor * distance / baseSpeed;
+    const float flight = aimFlightTime(leadFactor * distance, baseSpeed);
     const Qorv::Vector3 predicted = targetPos + targetVel * flight;
     float straightPitch = 0.0f;
     Qorv::muFromVecToSpherical(predicted - weaponPos, &yaw, &straightPitch, nullptr);

@@ -23,6 +23,7 @@ TEST(AimingTest, LeadPointsAtTheTargetUnlessItMovesAndLeads)
         Vector3 mVel;
         float mfLead;
         float mfYaw;
+        float mfSpeed = 10.0f;
     };
     // Target 10 ahead along +z; projectile speed 10: a flight of 1 s at lead 1.
     const SCase cases[] = {
@@ -30,12 +31,13 @@ TEST(AimingTest, LeadPointsAtTheTargetUnlessItMovesAndLeads)
         {Vector3(5.0f, 0.0f, 0.0f), 0.0f, 0.0f},                  // lead factor 0: no lead
         {Vector3(10.0f, 0.0f, 0.0f), 1.0f, Qorv::kPi * 0.25f},    // 10 sideways in the flight
         {Vector3(10.0f, 0.0f, 0.0f), 0.5f, std::atan2(5.0f, 10.0f)},
+        {Vector3(10.0f, 0.0f, 0.0f), 1.0f, 0.0f, 0.0f}, // a weapon tuned without speed: straight at it
     };
     for (const SCase& c : cases)
     {
         float yaw = 9.0f, pitch = 9.0f, distance = 0.0f;
-        GetLeadYawAndPitch(Vector3(0.0f, 0.0f, 10.0f), c.mVel, Vector3(0.0f, 0.0f, 0.0f), 100.0f, c.mfLead, 10.0f,
-                           yaw, pitch, distance);
+        GetLeadYawAndPitch(Vector3(0.0f, 0.0f, 10.0f), c.mVel, Vector3(0.0f, 0.0f, 0.0f), 100.0f, c.mfLead,
+                           c.mfSpeed, yaw, pitch, distance);
         EXPECT_NEAR(c.mfYaw, yaw, 1e-5f) << c.mfLead;
         EXPECT_NEAR(0.0f, pitch, 1e-5f);
     }
