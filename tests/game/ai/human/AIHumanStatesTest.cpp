@@ -28,6 +28,10 @@
 #include "game/ai/behaviors/A_MoveSmart.h"
 #include "game/ai/behaviors/CParamBlockBehavior_Combat.h"
 #include "game/ai/human/CGameOidAIHuman.h"
+#include "engine/core/math/VectorMath.h"
+#include "framework/camera/ViewManager.h"
+#include "game/player/CLocalPlayer.h"
+#include "game/player/CPlayerManager.h"
 #include "game/player/zeth/CGameOidZeth.h"
 #include "game/props/CInteractable.h"
 #include "game/props/CParamBlockProp.h"
@@ -72,8 +76,21 @@ public:
     }
     std::vector<uint8_t> mLeaveFlags;
     std::vector<uint8_t> mEnterFlags;
+    void SetFaction(int faction) { miFaction = faction; }
+    // The last blow taken: its action, type and inflictor; -1 before any.
+    int miDamageAction = -1;
+    int miDamageType = -1;
+    int miInflictor = -1;
 
 protected:
+    void _takeDamage(float amount, EDamageAction action, EDamageType type, const Vector3& hitPos,
+                     EInflictorType inflictor) override
+    {
+        miDamageAction = static_cast<int>(action);
+        miDamageType = static_cast<int>(type);
+        miInflictor = static_cast<int>(inflictor);
+        CGameOidAIHuman::_takeDamage(amount, action, type, hitPos, inflictor);
+    }
     void _onLeaveState() override
     {
         mLeaveFlags.push_back(mauFlags[3]);
@@ -774,6 +791,61 @@ TEST_F(AIHumanStatesTest, MeleeResolvesOnceAfterTheLungeAndRunsOut)
     EXPECT_EQ(CGameOidProp::kStateIdle, human->GetState());
 }
 
+// The one hit test after the lunge lands only on a hostile focus within the
+// hit distance and the 0.8 cone of the facing; a zombie's blow is its own kind.
+TEST_F(AIHumanStatesTest, MeleeStrikesOnlyAFocusInReachAndAhead)
+{
+    mAI.mfMeleeTime = 0.8f;
+    mAI.mfMeleeLungeTime = 0.3f;
+    mAI.mfMeleeLungeSpeed = 0.0f;
+    mAI.mfMeleeHitDistance = 1.5f;
+    mAI.mfMeleeAttackDamage = 5.0f;
+    struct SCase
+    {
+        const char* mpWhat;
+        Vector3 mOffset; // from the striker, which faces +z
+        bool mbZombie;
+        bool mbHit;
+    };
+    const SCase cases[] = {
+        {"ahead in reach", Vector3(0.0f, 0.0f, 1.0f), false, true},
+        {"ahead, out of reach", Vector3(0.0f, 0.0f, 1.6f), false, false},
+        {"behind", Vector3(0.0f, 0.0f, -1.0f), false, false},
+        {"beside", Vector3(1.0f, 0.0f, 0.2f), false, false},
+        {"a zombie's blow", Vector3(0.0f, 0.0f, 1.0f), true, true},
+    };
+    for (const SCase& c : cases)
+    {
+        StatesProbeHuman* striker = MakeHuman();
+        StatesProbeHuman* target = MakeHuman();
+        target->InitializePosition(PosOf(striker) + c.mOffset, Qorv::Quat());
+        if (c.mbZombie)
+        {
+            striker->SetZombie(true);
+            striker->SetFaction(1);
+            target->SetFaction(2);
+        }
+        striker->SeeObject(target, kInterestHostile, Qorv::Dot(c.mOffset, c.mOffset),
+                           CGameOidAI::kFocusHostile);
+        ASSERT_EQ(target, striker->GetMostInterestingObject()) << c.mpWhat;
+        striker->AIDesireMeleeAttack(0.0f);
+        ASSERT_EQ(H::kStateMelee, striker->GetState()) << c.mpWhat;
+        const float health = target->GetHealth();
+        Tick(striker, 0.32f);
+        Tick(striker, 0.1f);
+        EXPECT_EQ(c.mbHit, target->GetHealth() < health) << c.mpWhat;
+        if (c.mbHit)
+        {
+            EXPECT_FLOAT_EQ(health - 5.0f, target->GetHealth()) << c.mpWhat;
+            EXPECT_EQ(c.mbZombie ? 13 : 5, target->miDamageAction) << c.mpWhat;
+            EXPECT_EQ(c.mbZombie ? 14 : 6, target->miDamageType) << c.mpWhat;
+            EXPECT_EQ(striker->GetDesignerType() - 14, target->miInflictor) << c.mpWhat;
+        }
+        Tick(striker, 0.4f);
+        EXPECT_EQ(CGameOidProp::kStateIdle, striker->GetState()) << c.mpWhat << ": the state runs out";
+    }
+}
+
 // Smart movement on a world of water (the sea far above) or of nothing.
 class MoveSmartTest : public AIHumanStatesTest
 {
@@ -1063,6 +1135,79 @@ TEST_F(CombatStepTest, AReloadRunsOnUnlessTheTargetComesWithinMelee)
     EXPECT_EQ(H::kStateReload, human->GetState());
     Step(action, human, TargetAt(2.0f));
     EXPECT_EQ(H::kStateMelee, human->GetState());
+}
+
+// The alien's last shot, which the alien keeps to itself.
+class ZethShot : public CGameOidZeth
+{
+public:
+    static CGameClockTimer CGameOidZeth::*Timer() { return &ZethShot::mLastShotTimer; }
+    static Vector3 CGameOidZeth::*Direction() { return &ZethShot::mLastShotDirection; }
+    static Vector3 CGameOid::*Position() { return &ZethShot::mPosition; }
+};
+
+// Combat steps while player 0's alien, 8 behind the fighter, has just fired
+// past it on its right.
+class CombatDodgeTest : public CombatStepTest
+{
+protected:
+    void SetUp() override
+    {
+        CombatStepTest::SetUp();
+        mAI.mfShotDodgeAngle = std::cos(15.0f * Qorv::kPi / 180.0f);
+        mAI.mfDodgeTime = 0.5f;
+        if (ViewManager::GetMaxViews() == 0)
+            ViewManager::Init(2);
+        CPlayerManager::Init(1, 1u);
+    }
+    void TearDown() override
+    {
+        CPlayerManager::Shutdown();
+        CombatStepTest::TearDown();
+    }
+    void FireAlienPast(const H* human)
+    {
+        CGameOidZeth* zeth = CPlayerManager::GetLocalPlayer(0)->GetZeth();
+        ASSERT_NE(nullptr, zeth);
+        zeth->*ZethShot::Position() = PosOf(human) + Vector3(0.0f, 0.0f, -8.0f);
+        zeth->*ZethShot::Direction() = Qorv::VectorNormalisedOrZ(Vector3(-0.05f, 0.0f, 1.0f));
+        (zeth->*ZethShot::Timer()).Start();
+        ASSERT_NE(CGameOidZeth::kNotFiredAt, CalcBeingShotAt(PosOf(human), mAI.mfShotDodgeAngle));
+    }
+};
+
+// "Dodge Chance" 0 never dodges, 1 always does while the shot passes near; a
+// fighter backing up never starts one.
+TEST_F(CombatDodgeTest, TheDodgeChanceDecidesAndBackingUpNeverDodges)
+{
+    struct SCase
+    {
+        float mfChance;
+        int miPhysical; // forced on the fighter; -1 its own
+        int miState;
+    };
+    const SCase cases[] = {
+        {0.0f, -1, H::kStateFire},
+        {1.0f, -1, H::kStateDodge},
+        {1.0f, 6, H::kStateFire},
+    };
+    for (const SCase& c : cases)
+    {
+        mCombat.mfDodgeChance = c.mfChance;
+        StatesProbeHuman* human = Fighter();
+        StatesProbeHuman* target = TargetAt(10.0f);
+        FireAlienPast(human);
+        human->miForcedPhysical = c.miPhysical;
+        A_GenericCombatant action(&mCombat);
+        for (int draw = 0; draw < 20; ++draw)
+        {
+            Step(action, human, target);
+            EXPECT_EQ(c.miState, human->GetState()) << c.mfChance << " " << c.miPhysical << " draw " << draw;
+            human->ChangeState(CGameOidProp::kStateIdle);
+            CGameTimer::suGameTimerLowerOrderMilliseconds += 1000; // the next roll
+            FireAlienPast(human);
+        }
+    }
 }
 
 } // namespace
