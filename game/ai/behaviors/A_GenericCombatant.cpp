@@ -29,6 +29,9 @@ bool targetNeedsDistance(CGameOid* target)
 
 } // namespace
 
+uint32_t A_GenericCombatant::suSightRayCount = 0;
+uint32_t A_GenericCombatant::suSideStepRayCount = 0;
+
 A_GenericCombatant::A_GenericCombatant(const CParamBlockBehavior_Combat* block)
     : mpBlock(block), mShotSpacingTimer(SAITimer::SecondsToMs(block ? block->mfTimeBetweenShots : 0.0f))
 {
@@ -40,6 +43,7 @@ void A_GenericCombatant::_refreshSight(CGameOidAIHuman* human, const Qorv::Vecto
     if (!mSightTimer.HasExpired())
         return;
     mSightTimer.Restart();
+    ++suSightRayCount;
     CGameOid* hit = nullptr;
     mbTargetObscured =
         human->LineOfSightCheck(kSightEyeHeight, targetPos + Qorv::Vector3(0.0f, kTargetAimHeight, 0.0f), &hit, true);
@@ -117,6 +121,7 @@ void A_GenericCombatant::Execute(CGameOidAIHuman* human, CGameOid* target)
             const float length = std::sqrt(Qorv::Dot(step, step));
             step = length > 0.0f ? step * (kSideStepLength / length) : Qorv::Vector3(0.0f, 0.0f, kSideStepLength);
             CGameOid* hit = nullptr;
+            ++suSideStepRayCount;
             mbSideBlocked = human->LineOfSightCheckDirection(kSideStepEyeHeight, step, &hit);
         }
         if (!mbSideBlocked)

@@ -33,6 +33,10 @@ public:
     const SAITimer& GetGraceTimer() const { return mGraceTimer; }
     A_MoveSmart& GetMover() { return mMover; }
 
+    // Sight and side-step rays cast by every combatant since last cleared.
+    static uint32_t suSightRayCount;
+    static uint32_t suSideStepRayCount;
+
 private:
     void _refreshSight(CGameOidAIHuman* human, const Qorv::Vector3& targetPos);
 

@@ -6,6 +6,7 @@
 #include "game/ai/CGameOidAI.h"
 
 uint32_t CSolidGroundChecker::suProbeCount = 0;
+int32_t (*CSolidGroundChecker::spGroundMap)(const Qorv::Vector3& point) = nullptr;
 
 int32_t CSolidGroundChecker::CheckGround(const Qorv::Vector3& point)
 {
@@ -14,6 +15,11 @@ int32_t CSolidGroundChecker::CheckGround(const Qorv::Vector3& point)
         return miResult;
     mLastPoint = point;
     ++suProbeCount;
+    if (spGroundMap)
+    {
+        miResult = spGroundMap(point);
+        return miResult;
+    }
     Qorv::Vector3 hitPoint;
     const bool hit = CGameOidAI::RayCast(point + Qorv::Vector3(0.0f, 5.0f, 0.0f),
                                          point - Qorv::Vector3(0.0f, 3.0f, 0.0f), kGroundLayer, nullptr, hitPoint);

@@ -20,8 +20,11 @@ public:
     // A ray on the ground layer from 5 above to 3 below the point, against
     // the water height there.
     int32_t CheckGround(const Qorv::Vector3& point);
-    // Ground rays cast by every checker since the count was last cleared.
+    // Ground probes made by every checker since the count was last cleared.
     static uint32_t suProbeCount;
+    // When set, answers the probes in place of the ray and the water: a map
+    // of the ground that the ray's cost is measured against.
+    static int32_t (*spGroundMap)(const Qorv::Vector3& point);
 
     Qorv::Vector3 mLastPoint{10000.0f, 0.0f, 0.0f}; // far from anywhere: the first probe runs
     int32_t miResult = kNoGround;
