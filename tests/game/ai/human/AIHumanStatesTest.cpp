@@ -77,6 +77,12 @@ public:
     std::vector<uint8_t> mLeaveFlags;
     std::vector<uint8_t> mEnterFlags;
     void SetFaction(int faction) { miFaction = faction; }
+    // The body was pushed back along the yaw by what it ran into.
+    void Obstruct(float pushYaw)
+    {
+        mfObstructionYaw = pushYaw;
+        muStatusA |= kStatusAObstructed;
+    }
     // The last blow taken: its action, type and inflictor; -1 before any.
     int miDamageAction = -1;
     int miDamageType = -1;
@@ -952,6 +958,43 @@ TEST_F(MoveSmartTest, BackingIntoADropGoesAroundForwardsOnAKeptSide)
     }
     // More than the stuck time (1 s) since the last go-around: the count is gone.
     EXPECT_EQ(0u, mover.GetStuckFactor());
+}
+
+// A wall (the body pushed back) is gone around a quarter turn from the push
+// at once, without a ground probe. The body still reports the push along the
+// first go-around way, so the same call goes around again, to the push's
+// other quarter.
+TEST_F(MoveSmartTest, AWallIsGoneAroundAQuarterTurnFromItsPushInTheSameCall)
+{
+    const auto avoid = [](float push, float yaw) {
+        const bool side = AIWrapAngle(push - yaw) < 0.0f;
+        return AIWrapAngle(side ? push - Qorv::kHalfPi : push + Qorv::kHalfPi);
+    };
+    const struct
+    {
+        float mfPush;
+        float mfFirst;
+        float mfFinal;
+    } cases[] = {
+        {Qorv::kPi, -Qorv::kHalfPi, Qorv::kHalfPi}, // head-on: pi is not wrapped, so + pi/2 first
+        {3.0f, 3.0f + Qorv::kHalfPi - Qorv::kTwoPi, 3.0f - Qorv::kHalfPi},
+        {-3.0f, -3.0f - Qorv::kHalfPi + Qorv::kTwoPi, -3.0f + Qorv::kHalfPi},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_NEAR(c.mfFirst, avoid(c.mfPush, 0.0f), 1e-5f) << c.mfPush;
+        StatesProbeHuman* human = MakeHuman();
+        human->Obstruct(c.mfPush);
+        const uint32_t probes = CSolidGroundChecker::suProbeCount;
+        A_MoveSmart mover;
+        mover.Execute(human, CGameOidAI::kMovingWalk, 0.0f);
+        EXPECT_EQ(A_MoveSmart::kModeGoingAround, mover.GetMode()) << c.mfPush;
+        EXPECT_NEAR(c.mfFinal, mover.GetGoAroundYaw(), 1e-5f) << c.mfPush;
+        EXPECT_NEAR(c.mfFinal, human->GetTargetMovementYaw(), 1e-5f) << c.mfPush;
+        EXPECT_EQ(2u, mover.GetStuckFactor()) << c.mfPush;
+        EXPECT_EQ(CGameOidAI::kStateMoving, human->GetState());
+        EXPECT_EQ(probes, CSolidGroundChecker::suProbeCount) << "the push answers first";
+    }
 }
 
 // A wait time holds the human still; the obstruction clearing returns it to normal.
