@@ -30,6 +30,8 @@
 #include "game/ai/human/CGameOidAIHuman.h"
 #include "engine/core/math/VectorMath.h"
 #include "framework/camera/ViewManager.h"
+#include "game/menus/CMinimap.h"
+#include "game/menus/CQEXHud.h"
 #include "game/player/CLocalPlayer.h"
 #include "game/player/CPlayerManager.h"
 #include "game/player/zeth/CGameOidZeth.h"
@@ -744,6 +746,26 @@ TEST_F(AIHumanStatesTest, FireShootsOnceAfterItsRandomAimDelay)
             EXPECT_EQ(H::kStateAim, human->GetState());
         }
     }
+}
+
+// Each shot flashes the shooter on every local minimap that does not already
+// mark it as an enemy.
+TEST_F(AIHumanStatesTest, AShotFlashesTheShooterOnMinimapsThatDoNotMarkIt)
+{
+    mAI.mfFiringFrameDelay = 0.1f;
+    CQEXHud* hud = CQEXHud::Create(2);
+    ASSERT_NE(nullptr, hud);
+    StatesProbeHuman* human = MakeHuman();
+    auto* weapon = new StatesTestWeapon();
+    human->SetWeapon(weapon);
+    hud->GetMinimap(1)->AddBlip(CMapBlip::ENEMY, human, false);
+    human->AIDesireRangeAttack(0.0f, 0.0f, 10.0f);
+    while (weapon->miPresses == 0 && human->GetState() == H::kStateFire)
+        Tick(human, 0.01f);
+    EXPECT_EQ(1, weapon->miPresses);
+    EXPECT_EQ(1u, hud->GetMinimap(0)->GetTemporaryBlipCount());
+    EXPECT_EQ(0u, hud->GetMinimap(1)->GetTemporaryBlipCount()) << "already an enemy there";
+    CQEXHud::DestroyInstance();
 }
 
 // The dodge runs sideways at the dodge speed; the desired speed stays "Run
