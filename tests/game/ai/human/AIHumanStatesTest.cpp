@@ -4,6 +4,7 @@
 // speed limit, voice-line rules and the random animation picks.
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/math/Quat.h"
@@ -30,6 +31,9 @@
 #include "game/ai/human/CGameOidAIHuman.h"
 #include "engine/core/math/VectorMath.h"
 #include "framework/camera/ViewManager.h"
+#include "framework/event/CScriptCallSeam.h"
+#include "game/props/CGameOidBomb.h"
+#include "game/props/CPropArchetype.h"
 #include "game/menus/CMinimap.h"
 #include "game/menus/CQEXHud.h"
 #include "game/player/CLocalPlayer.h"
@@ -766,6 +770,46 @@ TEST_F(AIHumanStatesTest, AShotFlashesTheShooterOnMinimapsThatDoNotMarkIt)
     EXPECT_EQ(1u, hud->GetMinimap(0)->GetTemporaryBlipCount());
     EXPECT_EQ(0u, hud->GetMinimap(1)->GetTemporaryBlipCount()) << "already an enemy there";
     CQEXHud::DestroyInstance();
+}
+
+std::vector<std::string> gBombScriptCalls;
+int recordBombScriptCall(const char* name, const CScriptCallSeam::SArg*, int)
+{
+    gBombScriptCalls.emplace_back(name);
+    return CScriptCallSeam::kStatusOk;
+}
+
+// A carrier at a plant fraction of 0 drops its bomb on the first tick of the
+// state, tells the scripts and drops nothing more.
+TEST_F(AIHumanStatesTest, PlantingDropsTheCarriedBombOnceAndTellsTheScripts)
+{
+    CParamBlockBomb bombBlock;
+    bombBlock.muFlagsB = CParamBlockProp::kShadowOffAlways;
+    CPropArchetype bombArchetype;
+    bombArchetype.SetName("Bomb");
+    bombArchetype.mpParamBlock = &bombBlock;
+    mAI.mpBombArchetype = static_cast<CNamedObject*>(&bombArchetype);
+    mAI.mfBombPlantPointAnimFraction = 0.0f;
+    MakeFigure({"idle", "walk", "run", "plantbomb"});
+    StatesProbeHuman* human = MakeHuman();
+    CGameOidBomb* bomb = human->GetCarriedBomb();
+    ASSERT_NE(nullptr, bomb);
+    gBombScriptCalls.clear();
+    CScriptCallSeam::SetCaller(&recordBombScriptCall);
+    human->AIDesirePlaceBomb();
+    ASSERT_EQ(H::kStatePlantBomb, human->GetState());
+    Tick(human);
+    EXPECT_EQ(nullptr, human->GetCarriedBomb());
+    EXPECT_TRUE(bomb->GetBombFlags() & CGameOidBomb::kBombPlanted);
+    const auto drops = [] {
+        return std::count(gBombScriptCalls.begin(), gBombScriptCalls.end(), "GBL_OnPropCarrierDropping");
+    };
+    EXPECT_EQ(1, drops());
+    Tick(human);
+    EXPECT_EQ(1, drops()) << "dropped once";
+    CScriptCallSeam::SetCaller(nullptr);
+    CGameObject::DestroyObject(bomb);
+    mAI.mpBombArchetype = nullptr;
 }
 
 // The dodge runs sideways at the dodge speed; the desired speed stays "Run
