@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/math/Random.h"
+#include "engine/core/math/Scalar.h"
 #include "engine/core/system/CallTrace.h"
 #include "game/ai/AIAiming.h"
 #include "framework/hooks/CGameTimer.h"
@@ -329,6 +330,18 @@ TEST_F(ArmedCarTest, TheTankAttackTurnsEachWeaponInItsWindowAndFiresWithinTheAll
     };
     const float yaw = std::atan2(0.6f, 0.8f);
     const float hullYaw = 0.5f;
+    // The block's pitches and allowance are read in degrees and held in
+    // radians, brought into [-pi, pi].
+    CParamBlockAITank read;
+    read.mfMainWeaponMaxPitch = 30.0f;
+    read.mfSecondaryWeaponMinPitch = -10.0f;
+    read.mfWeaponFireAngleAllowance = 200.0f;
+    read.mfMainWeaponMaxDist = 40.0f;
+    EXPECT_EQ(0u, read.PostStuff());
+    EXPECT_NEAR(30.0f * Qorv::kPi / 180.0f, read.mfMainWeaponMaxPitch, 1e-5f);
+    EXPECT_NEAR(-10.0f * Qorv::kPi / 180.0f, read.mfSecondaryWeaponMinPitch, 1e-5f);
+    EXPECT_NEAR(200.0f * Qorv::kPi / 180.0f - Qorv::kTwoPi, read.mfWeaponFireAngleAllowance, 1e-5f);
+    EXPECT_FLOAT_EQ(40.0f, read.mfMainWeaponMaxDist) << "distances stay as read";
     for (const SCase& c : cases)
     {
         CGameOidAICar* car = MakeCar(&mTank);
