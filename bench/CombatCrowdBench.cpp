@@ -6,14 +6,16 @@
 // "sight_rays", "side_rays"), the metres walked per ground probe
 // ("m_per_probe", at least 2) and "us_per_tick". BM_CombatCrowdGroundMap is
 // the same crowd with the ground answered from a map instead of the ray; the
-// crowd should stay within 1.5 times it. Nobody fires at the soldiers, so no
-// side-step ray is cast.
+// crowd should stay within 1.5 times it. Each alien's player fires past a
+// soldier every tick, so the soldiers near the shots dodge.
 #include "engine/collision/CGameRigidBody.h"
 #include "engine/collision/CRigidBodyOwner.h"
 #include "engine/collision/CollisionObjectList.h"
 #include "engine/collision/PhysicsManager.h"
 #include "engine/core/containers/LinkedList.h"
 #include "engine/core/math/Quat.h"
+#include "engine/core/math/VectorMath.h"
+#include "framework/camera/ViewManager.h"
 #include "framework/hooks/CGameTimer.h"
 #include "framework/hooks/GameSpecific.h"
 #include "game/ai/CGameOidAI.h"
@@ -22,6 +24,9 @@
 #include "game/ai/behaviors/CParamBlockBehavior_Combat.h"
 #include "game/ai/behaviors/CSolidGroundChecker.h"
 #include "game/ai/human/CGameOidAIHuman.h"
+#include "game/player/CLocalPlayer.h"
+#include "game/player/CPlayerManager.h"
+#include "game/player/zeth/CGameOidZeth.h"
 #include "game/props/CParamBlockProp.h"
 #include "game/weapons/CWeapon.h"
 
@@ -105,6 +110,15 @@ private:
     float mfPhase;
 };
 
+// The alien's last shot and where it stands, which it keeps to itself.
+class CombatShooter : public CGameOidZeth
+{
+public:
+    static CGameClockTimer CGameOidZeth::*Timer() { return &CombatShooter::mLastShotTimer; }
+    static Qorv::Vector3 CGameOidZeth::*Direction() { return &CombatShooter::mLastShotDirection; }
+    static Qorv::Vector3 CGameOid::*Position() { return &CombatShooter::mPosition; }
+};
+
 // The ground under the square is solid everywhere.
 int32_t combatGroundMap(const Qorv::Vector3&)
 {
@@ -125,6 +139,9 @@ public:
         CGameObject::InitGlobalLists();
         CGameTimer::Reset();
         CSolidGroundChecker::spGroundMap = groundMap ? &combatGroundMap : nullptr;
+        if (ViewManager::GetMaxViews() == 0)
+            ViewManager::Init(2);
+        CPlayerManager::Init(2, 3u);
 
         mProp.mfMaxHealth = 20.0f;
         mProp.muFlagsB = CParamBlockProp::kShadowOffAlways;
@@ -137,6 +154,7 @@ public:
         mAI.mfMinAimingDelay = 0.5f;
         mAI.mfMaxAimingDelay = 1.0f;
         mAI.mfFiringFrameDelay = 0.1f;
+        mAI.mfShotDodgeAngle = std::cos(15.0f * 3.14159265f / 180.0f); // as loaded
         mCombat.mfMeleeAttackRange = 2.5f * 2.5f;
         mCombat.mfMinShootDistance = 5.0f * 5.0f;
         mCombat.mfMaxShootDistance = 25.0f * 25.0f;
@@ -166,6 +184,7 @@ public:
             CGameObject::DestroyObject(soldier);
         CGameObject::PurgeDeadObjects();
         CSolidGroundChecker::spGroundMap = nullptr;
+        CPlayerManager::Shutdown();
         CGameTimer::Reset();
         for (CGameRigidBody* body : mWorldBodies)
             body->Release();
@@ -179,8 +198,11 @@ public:
     float Tick()
     {
         CGameTimer::Advance(kTick);
-        for (auto& alien : mAliens)
-            alien->Move(kTick);
+        for (size_t a = 0; a < mAliens.size(); ++a)
+        {
+            mAliens[a]->Move(kTick);
+            _fire(static_cast<int>(a));
+        }
         float walked = 0.0f;
         for (size_t i = 0; i < mSoldiers.size(); ++i)
         {
@@ -192,6 +214,31 @@ public:
     }
 
 private:
+    // The player's alien stands where the alien circles and shoots past the
+    // next soldier in turn that stands within its 20 m.
+    void _fire(int player)
+    {
+        CLocalPlayer* local = CPlayerManager::GetLocalPlayer(player);
+        CGameOidZeth* zeth = local ? local->GetZeth() : nullptr;
+        if (!zeth)
+            return;
+        Qorv::Vector3 from;
+        mAliens[static_cast<size_t>(player)]->GetProvidedPos(from);
+        Qorv::Vector3 at = from;
+        for (size_t tries = 0; tries < mSoldiers.size(); ++tries)
+        {
+            mSoldiers[muNextVictim++ % mSoldiers.size()]->GetProvidedPos(at);
+            const Qorv::Vector3 d = at - from;
+            const float distSquared = Qorv::Dot(d, d);
+            if (distSquared > 16.0f && distSquared < 361.0f)
+                break;
+        }
+        zeth->*CombatShooter::Position() = from;
+        zeth->*CombatShooter::Direction() = Qorv::VectorNormalisedOrZ(at + Qorv::Vector3(0.3f, 0.0f, 0.0f) - from);
+        (zeth->*CombatShooter::Timer()).Start();
+    }
+
+    size_t muNextVictim = 0;
     GroundOwner mOwner;
     std::unique_ptr<Qorv::CollisionObjectList> mpWorldMesh;
     std::vector<CGameRigidBody*> mWorldBodies;
