@@ -81,8 +81,7 @@ public:
 
 // A gun whose shots go nowhere: the soldiers aim, fire and space their bursts.
 class CombatGun : public CWeapon
-{
-};
+{};
 
 // An alien circling its centre at 3 m/s.
 class CombatAlien : public CGameOid
@@ -168,9 +167,9 @@ public:
             auto* soldier = new CombatSoldier();
             soldier->SetPropParameterBlock(&mProp);
             soldier->Init();
-            soldier->InitializePosition(Qorv::Vector3(random.Next(-kHalfSquare, kHalfSquare), 0.0f,
-                                                      random.Next(-kHalfSquare, kHalfSquare)),
-                                        Qorv::Quat());
+            soldier->InitializePosition(
+                Qorv::Vector3(random.Next(-kHalfSquare, kHalfSquare), 0.0f, random.Next(-kHalfSquare, kHalfSquare)),
+                Qorv::Quat());
             soldier->SetAIParameterBlock(&mAI);
             soldier->SetWeapon(new CombatGun());
             soldier->Enable();

@@ -51,9 +51,9 @@ float GetYawToTarget(const Qorv::Vector3& target, CGameOidAIHuman* human)
     return Qorv::muGetYawFromHeadingVec(target - at);
 }
 
-void GetLeadYawAndPitch(const Qorv::Vector3& targetPos, const Qorv::Vector3& targetVel,
-                        const Qorv::Vector3& shooterPos, float distSquared, float leadFactor, float projectileSpeed,
-                        float& yaw, float& pitch, float& distance)
+void GetLeadYawAndPitch(const Qorv::Vector3& targetPos, const Qorv::Vector3& targetVel, const Qorv::Vector3& shooterPos,
+                        float distSquared, float leadFactor, float projectileSpeed, float& yaw, float& pitch,
+                        float& distance)
 {
     const float flight = aimFlightTime(leadFactor * std::sqrt(distSquared), projectileSpeed);
     const Qorv::Vector3 predicted = targetPos + targetVel * flight;
@@ -190,7 +190,7 @@ float CGameOidAI::GetLeadFactor() const
 }
 
 void CGameOidAI::_getAimDirectionFromAngles(Qorv::Vector3& out, float yaw, float pitch, float spreadYaw,
-                                           float spreadPitch)
+                                            float spreadPitch)
 {
     yaw += AIRandomBelowOne() * 2.0f * spreadYaw - spreadYaw;
     pitch += AIRandomBelowOne() * 2.0f * spreadPitch - spreadPitch;

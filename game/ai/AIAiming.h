@@ -14,9 +14,9 @@ class CParamBlockAITank;
 float GetYawToTarget(const Qorv::Vector3& target, CGameOidAIHuman* human);
 // Leads the target by leadFactor times the projectile's flight time over
 // sqrt(distSquared); the yaw is wrapped only when it passes +-pi.
-void GetLeadYawAndPitch(const Qorv::Vector3& targetPos, const Qorv::Vector3& targetVel,
-                        const Qorv::Vector3& shooterPos, float distSquared, float leadFactor, float projectileSpeed,
-                        float& yaw, float& pitch, float& distance);
+void GetLeadYawAndPitch(const Qorv::Vector3& targetPos, const Qorv::Vector3& targetVel, const Qorv::Vector3& shooterPos,
+                        float distSquared, float leadFactor, float projectileSpeed, float& yaw, float& pitch,
+                        float& distance);
 // 2 when no local player's alien shot recently past the point within the
 // cosine, else the side (0 or 1) of the nearest such shot.
 int CalcBeingShotAt(const Qorv::Vector3& position, float cosThreshold);

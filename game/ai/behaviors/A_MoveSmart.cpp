@@ -74,8 +74,8 @@ bool A_MoveSmart::_isObstructed(const CGameOidAIHuman* human, float yaw, float& 
     Qorv::Vector3 heading;
     Qorv::muGetHeadingVecFromYaw(heading, yaw);
     const int32_t ground = mGroundChecker.CheckGround(at + heading * kProbeAhead);
-    const bool blocked = human->CanSwim() ? ground == CSolidGroundChecker::kNoGround
-                                          : ground != CSolidGroundChecker::kSolidGround;
+    const bool blocked =
+        human->CanSwim() ? ground == CSolidGroundChecker::kNoGround : ground != CSolidGroundChecker::kSolidGround;
     if (!blocked)
         return false;
     if (mSideTimer.HasExpired())

@@ -26,8 +26,8 @@ uint32_t CParamBlockBehavior_Combat::_onPostStuff()
     if (result != 0)
         return result;
     // Every band test compares squared distances.
-    for (float* distance : {&mfMeleeAttackRange, &mfMinShootDistance, &mfMaxShootDistance,
-                            &mfMaxChaseAndShootDistance, &mfMaxChaseDistance})
+    for (float* distance : {&mfMeleeAttackRange, &mfMinShootDistance, &mfMaxShootDistance, &mfMaxChaseAndShootDistance,
+                            &mfMaxChaseDistance})
         *distance *= *distance;
     return 0;
 }

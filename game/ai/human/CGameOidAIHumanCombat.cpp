@@ -265,8 +265,7 @@ void CGameOidAIHuman::OnPlantBombEnter()
 
 void CGameOidAIHuman::OnPlantBomb(float)
 {
-    if (mpBomb && mpHumanParams &&
-        GetAnimTimePercentage("plantbomb") >= mpHumanParams->mfBombPlantPointAnimFraction)
+    if (mpBomb && mpHumanParams && GetAnimTimePercentage("plantbomb") >= mpHumanParams->mfBombPlantPointAnimFraction)
         _dropBomb();
     if (GetAnimIsDone())
         ChangeState(kStateIdle);

@@ -27,17 +27,17 @@ TEST(AimingTest, LeadPointsAtTheTargetUnlessItMovesAndLeads)
     };
     // Target 10 ahead along +z; projectile speed 10: a flight of 1 s at lead 1.
     const SCase cases[] = {
-        {Vector3(0.0f, 0.0f, 0.0f), 1.0f, 0.0f},                  // stationary: no lead
-        {Vector3(5.0f, 0.0f, 0.0f), 0.0f, 0.0f},                  // lead factor 0: no lead
-        {Vector3(10.0f, 0.0f, 0.0f), 1.0f, Qorv::kPi * 0.25f},    // 10 sideways in the flight
+        {Vector3(0.0f, 0.0f, 0.0f), 1.0f, 0.0f},               // stationary: no lead
+        {Vector3(5.0f, 0.0f, 0.0f), 0.0f, 0.0f},               // lead factor 0: no lead
+        {Vector3(10.0f, 0.0f, 0.0f), 1.0f, Qorv::kPi * 0.25f}, // 10 sideways in the flight
         {Vector3(10.0f, 0.0f, 0.0f), 0.5f, std::atan2(5.0f, 10.0f)},
         {Vector3(10.0f, 0.0f, 0.0f), 1.0f, 0.0f, 0.0f}, // a weapon tuned without speed: straight at it
     };
     for (const SCase& c : cases)
     {
         float yaw = 9.0f, pitch = 9.0f, distance = 0.0f;
-        GetLeadYawAndPitch(Vector3(0.0f, 0.0f, 10.0f), c.mVel, Vector3(0.0f, 0.0f, 0.0f), 100.0f, c.mfLead,
-                           c.mfSpeed, yaw, pitch, distance);
+        GetLeadYawAndPitch(Vector3(0.0f, 0.0f, 10.0f), c.mVel, Vector3(0.0f, 0.0f, 0.0f), 100.0f, c.mfLead, c.mfSpeed,
+                           yaw, pitch, distance);
         EXPECT_NEAR(c.mfYaw, yaw, 1e-5f) << c.mfLead;
         EXPECT_NEAR(0.0f, pitch, 1e-5f);
     }
@@ -63,10 +63,10 @@ TEST(AimingTest, TheDampedAngleTakesAFifthBelowFiveStepsElseOneStep)
         float mfExpected;
     };
     const SCase cases[] = {
-        {0.5f, 0.0f, 0.1f, 0.1f},            // exactly 5 steps: one step
-        {0.49f, 0.0f, 0.1f, 0.098f},         // just below: a fifth
-        {-1.0f, 0.0f, 0.1f, -0.1f},          // a negative difference steps down
-        {3.0f, -3.0f, 0.01f, -3.01f},        // the short way round, across pi
+        {0.5f, 0.0f, 0.1f, 0.1f},     // exactly 5 steps: one step
+        {0.49f, 0.0f, 0.1f, 0.098f},  // just below: a fifth
+        {-1.0f, 0.0f, 0.1f, -0.1f},   // a negative difference steps down
+        {3.0f, -3.0f, 0.01f, -3.01f}, // the short way round, across pi
         {-3.1f, 3.14f, 0.5f, 3.14f + 0.2f * (Qorv::kTwoPi - 6.24f) - Qorv::kTwoPi},
         {Qorv::kPi + 0.5f, -Qorv::kPi + 0.5f, 0.1f, -Qorv::kPi + 0.5f}, // the target wrapped first
     };

@@ -10,39 +10,39 @@
 #include "engine/core/math/Quat.h"
 #include "engine/core/math/Random.h"
 #include "engine/core/math/Scalar.h"
+#include "engine/core/math/VectorMath.h"
 #include "engine/gfx/anim/Animation.h"
 #include "framework/anim/CAnimObject.h"
 #include "framework/anim/CAnimObjectArchetype.h"
 #include "framework/anim/CAnimStateMachine.h"
+#include "framework/camera/ViewManager.h"
+#include "framework/event/CScriptCallSeam.h"
 #include "framework/hooks/CGameTimer.h"
+#include "framework/physics/CWaterHeightManager.h"
 #include "framework/sound/CAudioStream.h"
 #include "framework/sound/CSoundArchetype.h"
 #include "framework/sound/CSoundSingleArchetype.h"
 #include "framework/sound/SoundManager.h"
+#include "game/ai/AIAiming.h"
 #include "game/ai/CAIArchetype.h"
 #include "game/ai/CAnimObjectAIArchetype.h"
-#include "game/ai/heat/CHeatManager.h"
 #include "game/ai/CParamBlockAIHuman.h"
 #include "game/ai/CParamBlockHumanSounds.h"
-#include "game/ai/AIAiming.h"
 #include "game/ai/behaviors/A_GenericCombatant.h"
 #include "game/ai/behaviors/A_MoveSmart.h"
 #include "game/ai/behaviors/CParamBlockBehavior_Combat.h"
+#include "game/ai/heat/CHeatManager.h"
 #include "game/ai/human/CGameOidAIHuman.h"
-#include "engine/core/math/VectorMath.h"
-#include "framework/camera/ViewManager.h"
-#include "framework/event/CScriptCallSeam.h"
-#include "game/props/CGameOidBomb.h"
-#include "game/props/CPropArchetype.h"
 #include "game/menus/CMinimap.h"
 #include "game/menus/CQEXHud.h"
 #include "game/player/CLocalPlayer.h"
 #include "game/player/CPlayerManager.h"
 #include "game/player/zeth/CGameOidZeth.h"
+#include "game/props/CGameOidBomb.h"
 #include "game/props/CInteractable.h"
 #include "game/props/CParamBlockProp.h"
+#include "game/props/CPropArchetype.h"
 #include "game/weapons/CWeapon.h"
-#include "framework/physics/CWaterHeightManager.h"
 #include "game/world/CParamBlockWorld.h"
 #include "game/world/CQexCollisionMaterialParams.h"
 #include "tests/framework/physics/PhysicsTestSupport.h"
@@ -897,8 +897,7 @@ TEST_F(AIHumanStatesTest, MeleeStrikesOnlyAFocusInReachAndAhead)
             striker->SetFaction(1);
             target->SetFaction(2);
         }
-        striker->SeeObject(target, kInterestHostile, Qorv::Dot(c.mOffset, c.mOffset),
-                           CGameOidAI::kFocusHostile);
+        striker->SeeObject(target, kInterestHostile, Qorv::Dot(c.mOffset, c.mOffset), CGameOidAI::kFocusHostile);
         ASSERT_EQ(target, striker->GetMostInterestingObject()) << c.mpWhat;
         striker->AIDesireMeleeAttack(0.0f);
         ASSERT_EQ(H::kStateMelee, striker->GetState()) << c.mpWhat;
