@@ -1318,4 +1318,32 @@ TEST_F(CombatDodgeTest, TheDodgeChanceDecidesAndBackingUpNeverDodges)
     }
 }
 
+// With both players' aliens shooting past, the shot passing nearest (the
+// smaller side value) decides the side; an alien that has not fired lately
+// counts for nothing.
+TEST_F(CombatDodgeTest, TheShotPassingNearestDecidesTheSide)
+{
+    CPlayerManager::Shutdown();
+    CPlayerManager::Init(2, 3u);
+    const Vector3 point(1.0f, 0.0f, 2.0f);
+    const auto fire = [&point](int player, float offset) {
+        CGameOidZeth* zeth = CPlayerManager::GetLocalPlayer(player)->GetZeth();
+        zeth->*ZethShot::Position() = point + Vector3(0.0f, 0.0f, -8.0f);
+        zeth->*ZethShot::Direction() = Qorv::VectorNormalisedOrZ(Vector3(offset, 0.0f, 8.0f));
+        (zeth->*ZethShot::Timer()).Start();
+    };
+    const float cosine = std::cos(15.0f * Qorv::kPi / 180.0f);
+    fire(0, 0.6f);  // wide, on one side
+    fire(1, -0.2f); // near, on the other
+    const int nearSide = CalcBeingShotAt(point, cosine);
+    ASSERT_NE(CGameOidZeth::kNotFiredAt, nearSide);
+    fire(0, -0.6f);
+    EXPECT_EQ(nearSide, CalcBeingShotAt(point, cosine)) << "both on the near shot's side";
+    fire(0, 0.6f);
+    CPlayerManager::GetLocalPlayer(1)->GetZeth()->*ZethShot::Timer() = CGameClockTimer();
+    const int wideSide = CalcBeingShotAt(point, cosine);
+    EXPECT_NE(CGameOidZeth::kNotFiredAt, wideSide);
+    EXPECT_NE(nearSide, wideSide) << "only the wide shot is recent";
+}
+
 } // namespace
