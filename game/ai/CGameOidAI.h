@@ -248,6 +248,23 @@ public:
     float GetAimPitch() const { return mfAimPitch; }
     float GetAimDistance() const { return mfAimDistance; }
 
+    // ---- aiming ----
+    // The weapon's projectile speeds (1 without a weapon) and gravity (false without one).
+    float GetBaseProjectileSpeed() const;
+    float GetMaxProjectileSpeed() const;
+    bool IsProjectileUsingGravity() const;
+    // The block's lead factor for the attacked avatar kind; 0 without a block.
+    float GetLeadFactor() const;
+    // A unit direction of yaw and pitch, each moved by a uniform draw in
+    // [-spread, spread); the pitch is clamped to +-pi/2, the yaw not wrapped.
+    void _getAimDirectionFromAngles(Qorv::Vector3& out, float yaw, float pitch, float spreadYaw, float spreadPitch);
+    // The shot leaving the weapon: the aim yaw and pitch with the weapon's
+    // distance correction and the block's inaccuracy for the attacked avatar kind.
+    virtual void _calculateAimDirection(Qorv::Vector3& out);
+    // Turns current towards target: a fifth of the remaining difference when it
+    // is below 5 steps, else one step; the result lies in [-pi, pi].
+    static float _getDampedAngle(float target, float current, float maxStep);
+
     // ---- prop ----
     void Shrink(int shrinker) override;
     void PreCollideUpdate(float dt) override;

@@ -47,6 +47,13 @@ void CMinimap::Clear()
     }
 }
 
+void CMinimap::AddTemporaryBlip(CMapBlip::EBlipType type, float, float, CLocatable* obj, bool)
+{
+    Qorv::CallTrace::Record("CMinimap::AddTemporaryBlip", miPlayerIndex, type);
+    if (obj && type >= 0 && type < CMapBlip::kNumTypes)
+        ++muTemporaryBlips;
+}
+
 void CMinimap::OnLocatableDestroyed(CLocatable* locatable)
 {
     _remove(CMapBlip::ANY, locatable);

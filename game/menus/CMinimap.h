@@ -62,6 +62,13 @@ public:
 
     void OnLocatableDestroyed(CLocatable* locatable) override;
 
+    // A blip that shows for sustain seconds and fades over release (shooters
+    // flash this way). Least body: the call is traced and counted.
+    void AddTemporaryBlip(CMapBlip::EBlipType type, float sustain, float release, CLocatable* obj, bool alwaysShow);
+    unsigned int GetTemporaryBlipCount() const { return muTemporaryBlips; }
+    float GetTemporaryBlipSustainTime() const { return mfTemporarySustain; }
+    float GetTemporaryBlipReleaseTime() const { return mfTemporaryRelease; }
+
 private:
     bool _tracks(const CLocatable* obj) const;
     // Drops the blips matching; true when any went.
@@ -70,4 +77,7 @@ private:
     CMapBlip maBlips[kMaxBlips];
     unsigned int muNumBlips = 0;
     int miPlayerIndex = 0;
+    unsigned int muTemporaryBlips = 0;
+    float mfTemporarySustain = 1.0f;
+    float mfTemporaryRelease = 0.5f;
 };

@@ -138,6 +138,31 @@ CGameOid* CGameOidAICarArmed::GetAttackTarget() const
     return object ? static_cast<CGameOid*>(object->GetAs(&CGameOid::s_ClassInfo)) : nullptr;
 }
 
+float CGameOidAICarArmed::GetBaseProjectileSpeed() const
+{
+    return mpWeapon ? mpWeapon->GetBaseProjectileSpeed() : 1.0f;
+}
+
+float CGameOidAICarArmed::GetMaxProjectileSpeed() const
+{
+    return mpWeapon ? mpWeapon->GetMaxProjectileSpeed() : 1.0f;
+}
+
+bool CGameOidAICarArmed::IsProjectileUsingGravity() const
+{
+    return mpWeapon && mpWeapon->IsProjectileUsingGravity();
+}
+
+void CGameOidAICarArmed::AIDesireRangeAttack(float speed)
+{
+    mfRequestedSpeed = speed;
+    if (!mpWeapon)
+        return;
+    mpWeapon->UpdatePosition();
+    _aimRequestedShot();
+    _pullTrigger();
+}
+
 void CGameOidAICarArmed::_attack(float dt)
 {
     if (!mpWeapon)

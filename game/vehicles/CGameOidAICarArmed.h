@@ -43,6 +43,20 @@ public:
     // The alien the last update aimed at, or null.
     CGameOid* GetAttackTarget() const;
 
+    // ---- what an attack behaviour asks of the weapon ----
+    // The mounted weapon's projectile speeds (1 without a weapon) and whether
+    // its shots fall.
+    float GetBaseProjectileSpeed() const;
+    float GetMaxProjectileSpeed() const;
+    bool IsProjectileUsingGravity() const;
+    // How far ahead of a moving target to aim, as a share of the flight time:
+    // the AI block's default until the car AI brings its own block.
+    float GetLeadFactor() const { return 1.0f; }
+    // Fires the mounted weapon along the car's aim at the launch speed; the
+    // speed is kept for the weapon's shot.
+    void AIDesireRangeAttack(float speed);
+    float GetRequestedProjectileSpeed() const { return mfRequestedSpeed; }
+
 protected:
     uint32_t _onInit() override;
     void _onEnable() override;
@@ -53,15 +67,18 @@ protected:
     // deletes it and gives false when it fails.
     bool _installWeapon(CWeapon* weapon, const CParamBlockWeapon* params);
     void _attack(float dt);
+    // Where a requested shot goes; the car fires along its weapon's aim.
+    virtual void _aimRequestedShot() {}
+    void _pullTrigger();
 
     const CParamBlockAICarArmed* mpCarParams = nullptr;
 
 private:
     CGameOid* _findNearestAlien(float range) const;
     void _aimAt(const CGameOid& target);
-    void _pullTrigger();
 
     CWeapon* mpWeapon = nullptr;
     float mfAttackTimer = 0.0f;
     uint32_t muTargetHandle = 0;
+    float mfRequestedSpeed = 0.0f;
 };

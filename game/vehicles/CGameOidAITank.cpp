@@ -1,9 +1,12 @@
 #include "game/vehicles/CGameOidAITank.h"
 
+#include "engine/collision/maths/MathUtil.h"
 #include "engine/core/system/CallTrace.h"
+#include "framework/hooks/CGameTimer.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "game/vehicles/CParamBlockAITank.h"
 #include "game/weapons/CParamBlockWeaponGenericGun.h"
+#include "game/weapons/CWeapon.h"
 #include "game/weapons/CWeaponGenericGun.h"
 #include "platform/Log.h"
 
@@ -11,6 +14,12 @@ QORV_DEFINE_RUNTIME_CLASS(CGameOidAITank)
 QORV_DEFINE_GETAS(CGameOidAITank, CGameOidAICarArmed)
 
 CGameOidAITank::~CGameOidAITank() = default;
+
+const CParamBlockAITank* CGameOidAITank::GetTankParams() const
+{
+    auto* block = const_cast<CParamBlockAICarArmed*>(mpCarParams);
+    return block ? static_cast<const CParamBlockAITank*>(block->GetAs(&CParamBlockAITank::s_ClassInfo)) : nullptr;
+}
 
 void CGameOidAITank::_arm()
 {
@@ -22,4 +31,45 @@ void CGameOidAITank::_arm()
         return;
     }
     _installWeapon(new CWeaponGenericGun(), params);
+}
+
+void CGameOidAITank::AIDesireMoveTurret(float yaw, float pitch)
+{
+    mfTurretTargetYaw = yaw;
+    mfTurretTargetPitch = pitch;
+    muTurretRequestTime = CGameTimer::GetMilliseconds();
+}
+
+void CGameOidAITank::AIDesireMoveSecondaryWeapon(float yaw, float pitch)
+{
+    mfSecondaryTargetYaw = yaw;
+    mfSecondaryTargetPitch = pitch;
+    muSecondaryRequestTime = CGameTimer::GetMilliseconds();
+}
+
+Qorv::Vector3 CGameOidAITank::GetMainWeaponPosition() const
+{
+    const CWeapon* weapon = GetWeapon();
+    return weapon ? weapon->GetPos() : GetPosition();
+}
+
+void CGameOidAITank::GetMainWeaponProjectileStartPosition(Qorv::Vector3& out) const
+{
+    CWeapon* weapon = GetWeapon();
+    if (weapon)
+        weapon->GetProjectileStartPos(out);
+    else
+        out = GetPosition();
+}
+
+void CGameOidAITank::AIDesireSecondaryRangeAttack(float)
+{
+    ++muSecondaryShotRequests;
+}
+
+void CGameOidAITank::_aimRequestedShot()
+{
+    Qorv::Vector3 aim;
+    Qorv::muFromSphericalToVec(aim, mfTurretTargetYaw, mfTurretTargetPitch, 1.0f);
+    GetWeapon()->SetAimDirection(aim);
 }

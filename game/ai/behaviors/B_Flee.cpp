@@ -47,6 +47,6 @@ uint32_t B_Flee::Execute(Qorv::ProcessParameters& entry, float)
     CGameOidAIHuman* human = HumanOf(entry);
     float away = 0.0f;
     if (human && fleeYawAway(*human, away))
-        human->AIDesireMove(CGameOidAI::kMovingRunFear, away);
+        mMover.Execute(human, CGameOidAI::kMovingRunFear, away);
     return 0;
 }

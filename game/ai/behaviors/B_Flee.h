@@ -1,7 +1,8 @@
 #pragma once
 // The flight behaviour of a frightened human. A least body: each start opens
 // with a surprise towards what scared it, then the human runs in fear
-// straight away from it.
+// away from it, around what stops it.
+#include "game/ai/behaviors/A_MoveSmart.h"
 #include "game/ai/behaviors/B_Base.h"
 
 class CGameOidAIHuman;
@@ -16,4 +17,7 @@ public:
 
     // The human the agent of the entry drives, or null.
     static CGameOidAIHuman* HumanOf(Qorv::ProcessParameters& entry);
+
+private:
+    A_MoveSmart mMover;
 };

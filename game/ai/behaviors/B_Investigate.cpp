@@ -16,10 +16,8 @@ uint32_t B_Investigate::Execute(Qorv::ProcessParameters& entry, float)
     CGameOid* focus = human ? human->GetMostInterestingObject() : nullptr;
     if (!focus)
         return 0;
-    Qorv::Vector3 at;
     Qorv::Vector3 target;
-    human->GetProvidedPos(at);
     focus->GetProvidedPos(target);
-    human->AIDesireMove(CGameOidAI::kMovingInvestigate, std::atan2(target.x - at.x, target.z - at.z));
+    mMover.Execute(human, CGameOidAI::kMovingInvestigate, target);
     return 0;
 }

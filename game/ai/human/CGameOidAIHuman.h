@@ -213,6 +213,16 @@ public:
     const CAnimObjectAIArchetype* GetAIAnimArchetype() const;
     CInteractable* FindNearbyFreeInteractable(float radius, bool flag) const;
 
+    // ---- fighting ----
+    // The weapon's position; out stays as it is without a weapon.
+    void GetWeaponPos(Qorv::Vector3& out) const;
+    // One shot along the aim with the actor's spread; the shooter flashes on
+    // the minimaps and the alien's leash hears it.
+    void _fireWeapon();
+    // Places the carried bomb at the facing and takes the weapon out again.
+    void _dropBomb();
+    CGameOidBomb* GetCarriedBomb() const { return mpBomb; }
+
     // ---- locomotion and animation ----
     // Moves facing yaw (a back-up walks the other way) in the sub-state, as
     // water and crawling allow; enters Moving.
@@ -394,7 +404,7 @@ protected:
     void OnStunnedEnter();
     void OnAimEnter();
     void OnAim(float dt);
-    void OnFireEnter() {}
+    void OnFireEnter();
     void OnFire(float dt);
     void OnFireLeave();
     void OnMeleeEnter();
@@ -462,6 +472,8 @@ protected:
 
 private:
     void _releaseDeepProbe();
+    // The melee's one hit test after the lunge.
+    void _resolveMeleeHit();
     void _updateWater();
     // The block's gun on the hand bone, and its carried bomb.
     void _initWeapon();

@@ -1,6 +1,7 @@
 // The AI human's state machine: the three 27-state tables, the desires that
-// behaviours ask through, and the timed state. The combat and body states keep
-// least handlers (their animation on entry) until their rules come; a human
+// behaviours ask through, and the timed state. The fighting states live with
+// the shot; the body states keep least handlers (their animation on entry)
+// until their rules come; a human
 // whose health reaches 0 dies through the prop's Dead and FadeOut.
 #include <cmath>
 
@@ -438,71 +439,6 @@ void CGameOidAIHuman::OnStunnedEnter()
     _setFlag(0, kFlag1Incapacitated, true);
 }
 
-void CGameOidAIHuman::OnAimEnter()
-{
-    SetAnimation("FireAim", false, kStateBlend);
-    muAimStart = CGameTimer::GetMilliseconds();
-}
-
-void CGameOidAIHuman::OnAim(float)
-{
-    mfTargetSpeed = 0.0f;
-    _playHumanSound(CParamBlockHumanSounds::kAttacking);
-}
-
-void CGameOidAIHuman::OnFire(float)
-{
-    // The shot itself comes with the combat rules; the human aims again.
-    mfTargetSpeed = 0.0f;
-    ChangeState(kStateAim);
-}
-
-void CGameOidAIHuman::OnFireLeave()
-{
-    _setFlag(1, kFlag2ShotFired, false);
-}
-
-void CGameOidAIHuman::OnMeleeEnter()
-{
-    SetAnimation("Melee", false, kStateBlend);
-    muMeleeStart = CGameTimer::GetMilliseconds();
-    _playHumanSound(CParamBlockHumanSounds::kMelee);
-}
-
-void CGameOidAIHuman::OnMelee(float)
-{
-    if (humanHasElapsed(muMeleeStart, muMeleeTime))
-        ChangeState(kStateIdle);
-}
-
-void CGameOidAIHuman::OnDodgeEnter()
-{
-    SetAnimation(IsDodgeLeft() ? "DodgeLeft" : "DodgeRight", false, kStateBlend);
-}
-
-void CGameOidAIHuman::OnDodge(float)
-{
-    if (GetAnimIsDone())
-        ChangeState(kStateIdle);
-}
-
-void CGameOidAIHuman::OnDodgeLeave()
-{
-    _setFlag(1, kFlag2DodgeRecovering, false);
-}
-
-void CGameOidAIHuman::OnReloadEnter()
-{
-    SetAnimation("Reload", false, kStateBlend);
-    muReloadStart = CGameTimer::GetMilliseconds();
-}
-
-void CGameOidAIHuman::OnReload(float)
-{
-    if (humanHasElapsed(muReloadStart, muReloadLength))
-        ChangeState(kStateAim);
-}
-
 void CGameOidAIHuman::OnDistractionEnter()
 {
     SetAnimation("Distraction", false, kStateBlend);
@@ -529,17 +465,6 @@ void CGameOidAIHuman::OnCower(float)
 void CGameOidAIHuman::OnCowerLeave()
 {
     mfBrainRegenMultiplier = 1.0f;
-}
-
-void CGameOidAIHuman::OnPlantBombEnter()
-{
-    SetAnimation("plantbomb", false, kStateBlend);
-}
-
-void CGameOidAIHuman::OnPlantBomb(float)
-{
-    if (GetAnimIsDone())
-        ChangeState(kStateIdle);
 }
 
 void CGameOidAIHuman::OnTransitionFromInteractEnter()

@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "engine/core/math/Random.h"
+#include "engine/core/math/Scalar.h"
 #include "engine/core/system/CallTrace.h"
 #include "framework/hooks/CGameTimer.h"
+#include "game/ai/AIAiming.h"
 #include "game/props/CGameOid.h"
 #include "game/vehicles/CCarArchetype.h"
 #include "game/vehicles/CGameOidAICar.h"
@@ -17,16 +19,16 @@
 #include "game/vehicles/CParamBlockAICar.h"
 #include "game/vehicles/CParamBlockAICarArmed.h"
 #include "game/vehicles/CParamBlockAITank.h"
-#include "game/weapons/projectiles/CMissile.h"
 #include "game/weapons/CParamBlockLaserSystem.h"
 #include "game/weapons/CParamBlockTurretLauncher.h"
 #include "game/weapons/CParamBlockWeaponGenericGun.h"
-#include "game/weapons/projectiles/CProjectile.h"
-#include "game/weapons/projectiles/CProjectileArchetype.h"
-#include "game/weapons/projectiles/CProjectileManager.h"
 #include "game/weapons/CWeaponGenericGun.h"
 #include "game/weapons/CWeaponLaserSystem.h"
 #include "game/weapons/CWeaponTurretLauncher.h"
+#include "game/weapons/projectiles/CMissile.h"
+#include "game/weapons/projectiles/CProjectile.h"
+#include "game/weapons/projectiles/CProjectileArchetype.h"
+#include "game/weapons/projectiles/CProjectileManager.h"
 #include "tests/game/world/GameWorldTestSupport.h"
 #include "tests/support/LogCapture.h"
 
@@ -295,6 +297,88 @@ TEST_F(ArmedCarTest, ALobbingGunPitchesItsShotAndTheLauncherFiresFromItsMuzzle)
     EXPECT_EQ(&alien, missile->GetTarget());
     EXPECT_EQ(Vector3(0.0f, 1.5f, 0.0f), missile->GetPosition());
     CGameObject::DestroyObject(car);
+}
+
+// The tank attack: each weapon's window is strict at both ends; a weapon in
+// range always turns to its solution, and fires only while its current world
+// yaw (hull plus turret) is within the allowance of it.
+TEST_F(ArmedCarTest, TheTankAttackTurnsEachWeaponInItsWindowAndFiresWithinTheAllowance)
+{
+    mTank.mfMainWeaponMinDist = 5.0f;
+    mTank.mfMainWeaponMaxDist = 20.0f;
+    mTank.mfSecondaryWeaponMinDist = 20.0f;
+    mTank.mfSecondaryWeaponMaxDist = 40.0f;
+    mTank.mfMainWeaponMinPitch = -1.0f;
+    mTank.mfMainWeaponMaxPitch = 1.0f;
+    mTank.mfWeaponFireAngleAllowance = 0.1f;
+    struct SCase
+    {
+        float mfDistance;    // along (0.6, 0, 0.8), level with the hull: exact squares
+        float mfTurretError; // turret world yaw minus the solution
+        bool mbMainTurns;
+        bool mbMainFires;
+        bool mbSecondaryTurns;
+        bool mbSecondaryFires;
+    };
+    const SCase cases[] = {
+        {20.0f, 0.0f, false, false, false, false}, // exactly at both edges: neither
+        {19.0f, 0.0f, true, true, false, false},
+        {19.0f, 0.1001f, true, false, false, false}, // off by the allowance: turns, holds fire
+        {19.0f, -0.099f, true, true, false, false},
+        {25.0f, 0.0f, false, false, true, true},
+        {5.0f, 0.0f, false, false, false, false},
+    };
+    const float yaw = std::atan2(0.6f, 0.8f);
+    const float hullYaw = 0.5f;
+    // The block's pitches and allowance are read in degrees and held in
+    // radians, brought into [-pi, pi].
+    CParamBlockAITank read;
+    read.mfMainWeaponMaxPitch = 30.0f;
+    read.mfSecondaryWeaponMinPitch = -10.0f;
+    read.mfWeaponFireAngleAllowance = 200.0f;
+    read.mfMainWeaponMaxDist = 40.0f;
+    EXPECT_EQ(0u, read.PostStuff());
+    EXPECT_NEAR(30.0f * Qorv::kPi / 180.0f, read.mfMainWeaponMaxPitch, 1e-5f);
+    EXPECT_NEAR(-10.0f * Qorv::kPi / 180.0f, read.mfSecondaryWeaponMinPitch, 1e-5f);
+    EXPECT_NEAR(200.0f * Qorv::kPi / 180.0f - Qorv::kTwoPi, read.mfWeaponFireAngleAllowance, 1e-5f);
+    EXPECT_FLOAT_EQ(40.0f, read.mfMainWeaponMaxDist) << "distances stay as read";
+    for (const SCase& c : cases)
+    {
+        CGameOidAICar* car = MakeCar(&mTank);
+        ASSERT_NE(nullptr, car);
+        auto* tank = static_cast<CGameOidAITank*>(car->GetAs(&CGameOidAITank::s_ClassInfo));
+        ASSERT_NE(nullptr, tank);
+        ASSERT_EQ(&mTank, tank->GetTankParams());
+        tank->Drive(Vector3(0.0f, 0.0f, 0.0f), hullYaw);
+        tank->GetWeapon()->UpdatePosition();
+        // The gun sits 1 up; the alien is level with it so the solution is flat.
+        CarAlien alien(Vector3(0.6f * c.mfDistance, 0.0f, 0.8f * c.mfDistance));
+        tank->SetTurretYaw(yaw - hullYaw + c.mfTurretError);
+        tank->SetSecondaryTurretYaw(yaw - hullYaw + c.mfTurretError);
+        tank->AIDesireMoveTurret(9.0f, 9.0f);
+        tank->AIDesireMoveSecondaryWeapon(9.0f, 9.0f);
+        Qorv::CallTrace::Enable(true);
+        DoTankAttack(tank, &alien, &mTank);
+        const std::vector<std::string> trace = Trace();
+        Qorv::CallTrace::Enable(false);
+        EXPECT_EQ(c.mbMainTurns, tank->GetTurretTargetYaw() != 9.0f) << c.mfDistance << " " << c.mfTurretError;
+        if (c.mbMainTurns)
+        {
+            EXPECT_NEAR(yaw, tank->GetTurretTargetYaw(), 1e-5f);
+            EXPECT_GT(tank->GetTurretTargetPitch(), -0.1f);
+            EXPECT_LT(tank->GetTurretTargetPitch(), 0.0f) << "from 1 up, a little down";
+        }
+        EXPECT_EQ(c.mbMainFires, !trace.empty() && trace.back() == std::string("CGameOidAICarArmed::Fire"))
+            << c.mfDistance << " " << c.mfTurretError;
+        if (c.mbMainFires)
+            EXPECT_FLOAT_EQ(tank->GetBaseProjectileSpeed(), tank->GetRequestedProjectileSpeed());
+        EXPECT_EQ(c.mbSecondaryTurns, tank->GetSecondaryTargetYaw() != 9.0f) << c.mfDistance;
+        if (c.mbSecondaryTurns)
+            EXPECT_NEAR(yaw, tank->GetSecondaryTargetYaw(), 1e-5f);
+        EXPECT_EQ(c.mbSecondaryFires ? 1u : 0u, tank->GetSecondaryShotRequests()) << c.mfDistance;
+        CGameObject::DestroyObject(car);
+        CGameObject::PurgeDeadObjects();
+    }
 }
 
 } // namespace

@@ -62,6 +62,7 @@ TEST(GamePlaceableClasses, AreRegisteredOnce)
                                    "CParamBlockBehavior_Travel",
                                    "CParamBlockBehavior_Follow",
                                    "CParamBlockBehavior_Guard",
+                                   "CParamBlockBehavior_Combat",
                                    "CHeatManager",
                                    "CAnimObjectAIArchetype",
                                    "CMapID",

@@ -15,9 +15,11 @@
 #include "framework/script/game/LuaLibGame.h"
 #include "game/ai/CGameOidAI.h"
 #include "game/ai/behaviors/B_Follow.h"
+#include "game/ai/behaviors/B_GenericCombatant.h"
 #include "game/ai/behaviors/B_Guard.h"
 #include "game/ai/behaviors/B_MoveTimed.h"
 #include "game/ai/behaviors/B_Travel.h"
+#include "game/ai/behaviors/CParamBlockBehavior_Combat.h"
 #include "game/ai/behaviors/CParamBlockBehavior_Follow.h"
 #include "game/ai/behaviors/CParamBlockBehavior_Guard.h"
 #include "game/ai/behaviors/CParamBlockBehavior_Travel.h"
@@ -256,6 +258,36 @@ TEST_F(TravelBehaviors, AFollowBlockFromARecordFindsItsObjectByName)
     auto* follow = static_cast<B_Follow*>(made);
     EXPECT_EQ(leader, follow->GetFollowedGameOid());
     EXPECT_FALSE(follow->CanSwitchFrom()) << "\"Don't fight\"";
+    made->Release();
+}
+
+// The combat block keeps its five distances squared once loaded and makes a
+// combatant bound to it; "Melee Attack Chance" is kept as read.
+TEST_F(TravelBehaviors, TheCombatBlockSquaresItsDistancesAndMakesACombatant)
+{
+    SObjectRecord record{0x9402, "CParamBlockBehavior_Combat", "SoldierCombat", {}};
+    record.List("CParamBlockBehavior_Combat", PropertyListBuilder()
+                                                  .Float("Melee Attack Range", 2.0f)
+                                                  .Float("Max Shoot Distance", 16.0f)
+                                                  .Float("Max Chase And Shoot Distance", 20.0f)
+                                                  .Float("Melee Attack Chance", 10.0f)
+                                                  .Float("Dodge Chance", 0.3f)
+                                                  .Float("Time Between Shots", 1.5f));
+    auto* block = QorvTest::ReadObjectRecordAs<CParamBlockBehavior_Combat>(record);
+    ASSERT_NE(nullptr, block);
+    EXPECT_FLOAT_EQ(4.0f, block->mfMeleeAttackRange);
+    EXPECT_FLOAT_EQ(25.0f, block->mfMinShootDistance) << "the default, squared";
+    EXPECT_FLOAT_EQ(256.0f, block->mfMaxShootDistance);
+    EXPECT_FLOAT_EQ(400.0f, block->mfMaxChaseAndShootDistance);
+    EXPECT_FLOAT_EQ(2500.0f, block->mfMaxChaseDistance);
+    EXPECT_FLOAT_EQ(10.0f, block->mfMeleeAttackChance);
+    EXPECT_FLOAT_EQ(0.3f, block->mfDodgeChance);
+    B_Base* made = block->MakeBehavior();
+    ASSERT_NE(nullptr, made);
+    EXPECT_STREQ("B_GenericCombatant", made->GetDebugText());
+    auto* combatant = static_cast<B_GenericCombatant*>(made);
+    EXPECT_EQ(1500u, combatant->GetAction().GetShotSpacingTimer().muDuration);
+    EXPECT_TRUE(combatant->GetAction().GetShotSpacingTimer().HasExpired());
     made->Release();
 }
 

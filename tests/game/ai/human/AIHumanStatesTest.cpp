@@ -4,29 +4,44 @@
 // speed limit, voice-line rules and the random animation picks.
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/math/Quat.h"
 #include "engine/core/math/Random.h"
 #include "engine/core/math/Scalar.h"
+#include "engine/core/math/VectorMath.h"
 #include "engine/gfx/anim/Animation.h"
 #include "framework/anim/CAnimObject.h"
 #include "framework/anim/CAnimObjectArchetype.h"
 #include "framework/anim/CAnimStateMachine.h"
+#include "framework/camera/ViewManager.h"
+#include "framework/event/CScriptCallSeam.h"
 #include "framework/hooks/CGameTimer.h"
+#include "framework/physics/CWaterHeightManager.h"
 #include "framework/sound/CAudioStream.h"
 #include "framework/sound/CSoundArchetype.h"
 #include "framework/sound/CSoundSingleArchetype.h"
 #include "framework/sound/SoundManager.h"
+#include "game/ai/AIAiming.h"
 #include "game/ai/CAIArchetype.h"
 #include "game/ai/CAnimObjectAIArchetype.h"
-#include "game/ai/heat/CHeatManager.h"
 #include "game/ai/CParamBlockAIHuman.h"
 #include "game/ai/CParamBlockHumanSounds.h"
+#include "game/ai/behaviors/A_GenericCombatant.h"
+#include "game/ai/behaviors/A_MoveSmart.h"
+#include "game/ai/behaviors/CParamBlockBehavior_Combat.h"
+#include "game/ai/heat/CHeatManager.h"
 #include "game/ai/human/CGameOidAIHuman.h"
+#include "game/menus/CMinimap.h"
+#include "game/menus/CQEXHud.h"
+#include "game/player/CLocalPlayer.h"
+#include "game/player/CPlayerManager.h"
 #include "game/player/zeth/CGameOidZeth.h"
+#include "game/props/CGameOidBomb.h"
 #include "game/props/CInteractable.h"
 #include "game/props/CParamBlockProp.h"
+#include "game/props/CPropArchetype.h"
 #include "game/weapons/CWeapon.h"
 #include "game/world/CParamBlockWorld.h"
 #include "game/world/CQexCollisionMaterialParams.h"
@@ -50,6 +65,13 @@ constexpr float kHumanTick = 1.0f / 30.0f;
 class StatesProbeHuman : public CGameOidAIHuman
 {
 public:
+    // A target's kind and physical state as the combat steps see them.
+    void SetTag(uint32_t tag) { SetGameOidType(tag); }
+    int GetPhysicalState() const override
+    {
+        return miForcedPhysical >= 0 ? miForcedPhysical : CGameOidAIHuman::GetPhysicalState();
+    }
+    int miForcedPhysical = -1;
     void SetInWater(bool inWater)
     {
         _setFlag(1, kFlag2InWater, inWater);
@@ -60,8 +82,27 @@ public:
     }
     std::vector<uint8_t> mLeaveFlags;
     std::vector<uint8_t> mEnterFlags;
+    void SetFaction(int faction) { miFaction = faction; }
+    // The body was pushed back along the yaw by what it ran into.
+    void Obstruct(float pushYaw)
+    {
+        mfObstructionYaw = pushYaw;
+        muStatusA |= kStatusAObstructed;
+    }
+    // The last blow taken: its action, type and inflictor; -1 before any.
+    int miDamageAction = -1;
+    int miDamageType = -1;
+    int miInflictor = -1;
 
 protected:
+    void _takeDamage(float amount, EDamageAction action, EDamageType type, const Vector3& hitPos,
+                     EInflictorType inflictor) override
+    {
+        miDamageAction = static_cast<int>(action);
+        miDamageType = static_cast<int>(type);
+        miInflictor = static_cast<int>(inflictor);
+        CGameOidAIHuman::_takeDamage(amount, action, type, hitPos, inflictor);
+    }
     void _onLeaveState() override
     {
         mLeaveFlags.push_back(mauFlags[3]);
@@ -78,7 +119,13 @@ class StatesTestWeapon : public CWeapon
 {
 public:
     bool NeedsToReload() override { return mbReload; }
+    void Reload() override { ++miReloads; }
     bool mbReload = false;
+    int miPresses = 0;
+    int miReloads = 0;
+
+protected:
+    void _triggerPress() override { ++miPresses; }
 };
 
 // Sound on with the test bank and one fire-and-forget archetype; sound goes
@@ -412,9 +459,11 @@ TEST_F(AIHumanStatesTest, TurningFollowsTheAngleLeftAndIsClampedInMelee)
     // d = -0.5/pi, r = 5d: yaw moves by 0.01 * 5 * 0.5/pi * 2.
     EXPECT_NEAR(0.01f * 5.0f * 0.5f / Qorv::kPi * 2.0f, human->GetFacingYaw(), 1e-5f);
 
+    // Entering the melee jumps to the wished yaw; a wish within it turns.
     StatesProbeHuman* melee = MakeHuman();
-    melee->AIDesireMeleeAttack(3.0f);
+    melee->AIDesireMeleeAttack(0.0f);
     ASSERT_EQ(H::kStateMelee, melee->GetState());
+    melee->AIDesireMeleeAttack(3.0f);
     CGameOidProp::_updateMovement(0.01f, melee);
     EXPECT_NEAR(0.01f * 1.0f * 2.0f, melee->GetFacingYaw(), 1e-5f);
 }
@@ -657,6 +706,644 @@ TEST_F(AIHumanStatesTest, SurpriseAndSpecialAnimationsRunTheirTimes)
     EXPECT_EQ(H::kStateSimpleTimed, human->GetState());
     Tick(human, 0.1f);
     EXPECT_EQ(CGameOidProp::kStateIdle, human->GetState());
+}
+
+// Fire waits Min + r (Max - Min) of aiming, shoots once, holds for "Firing
+// Frame Delay" and goes back to Aim, or to Reload when the weapon asks.
+TEST_F(AIHumanStatesTest, FireShootsOnceAfterItsRandomAimDelay)
+{
+    mAI.mfMinAimingDelay = 0.5f;
+    mAI.mfMaxAimingDelay = 1.0f;
+    mAI.mfFiringFrameDelay = 0.3f;
+    mAI.mfReloadTime = 0.4f;
+    for (const bool reload : {false, true})
+    {
+        StatesProbeHuman* human = MakeHuman();
+        auto* weapon = new StatesTestWeapon();
+        human->SetWeapon(weapon);
+        Qorv::Random copy(Qorv::gDefaultRandom.GetState());
+        const float r = copy.frand1();
+        const uint32_t aimMs = static_cast<uint32_t>(1000.0f * (0.5f + r * 0.5f));
+        const uint32_t start = CGameTimer::GetMilliseconds();
+        human->AIDesireRangeAttack(0.5f, 0.0f, 10.0f); // from Idle: no shot on entry
+        ASSERT_EQ(H::kStateFire, human->GetState());
+        EXPECT_EQ(0, weapon->miPresses);
+        while (weapon->miPresses == 0 && CGameTimer::GetMilliseconds() - start < 2000)
+            Tick(human, 0.01f);
+        const uint32_t shotAt = CGameTimer::GetMilliseconds() - start;
+        EXPECT_GE(shotAt, aimMs);
+        EXPECT_LT(shotAt, aimMs + 11);
+        EXPECT_TRUE(human->IsShotFired());
+        weapon->mbReload = reload;
+        while (human->GetState() == H::kStateFire && CGameTimer::GetMilliseconds() - start < 4000)
+            Tick(human, 0.01f);
+        EXPECT_EQ(1, weapon->miPresses) << "one shot per Fire";
+        EXPECT_GE(CGameTimer::GetMilliseconds() - start - shotAt, 300u);
+        EXPECT_EQ(reload ? H::kStateReload : H::kStateAim, human->GetState());
+        if (reload)
+        {
+            weapon->mbReload = false;
+            Tick(human, 0.39f);
+            EXPECT_EQ(H::kStateReload, human->GetState());
+            Tick(human, 0.02f);
+            EXPECT_EQ(1, weapon->miReloads);
+            EXPECT_EQ(H::kStateAim, human->GetState());
+        }
+    }
+}
+
+// Each shot flashes the shooter on every local minimap that does not already
+// mark it as an enemy.
+TEST_F(AIHumanStatesTest, AShotFlashesTheShooterOnMinimapsThatDoNotMarkIt)
+{
+    mAI.mfFiringFrameDelay = 0.1f;
+    CQEXHud* hud = CQEXHud::Create(2);
+    ASSERT_NE(nullptr, hud);
+    StatesProbeHuman* human = MakeHuman();
+    auto* weapon = new StatesTestWeapon();
+    human->SetWeapon(weapon);
+    hud->GetMinimap(1)->AddBlip(CMapBlip::ENEMY, human, false);
+    human->AIDesireRangeAttack(0.0f, 0.0f, 10.0f);
+    while (weapon->miPresses == 0 && human->GetState() == H::kStateFire)
+        Tick(human, 0.01f);
+    EXPECT_EQ(1, weapon->miPresses);
+    EXPECT_EQ(1u, hud->GetMinimap(0)->GetTemporaryBlipCount());
+    EXPECT_EQ(0u, hud->GetMinimap(1)->GetTemporaryBlipCount()) << "already an enemy there";
+    CQEXHud::DestroyInstance();
+}
+
+std::vector<std::string> gBombScriptCalls;
+int recordBombScriptCall(const char* name, const CScriptCallSeam::SArg*, int)
+{
+    gBombScriptCalls.emplace_back(name);
+    return CScriptCallSeam::kStatusOk;
+}
+
+// A carrier at a plant fraction of 0 drops its bomb on the first tick of the
+// state, tells the scripts and drops nothing more.
+TEST_F(AIHumanStatesTest, PlantingDropsTheCarriedBombOnceAndTellsTheScripts)
+{
+    CParamBlockBomb bombBlock;
+    bombBlock.muFlagsB = CParamBlockProp::kShadowOffAlways;
+    CPropArchetype bombArchetype;
+    bombArchetype.SetName("Bomb");
+    bombArchetype.mpParamBlock = &bombBlock;
+    mAI.mpBombArchetype = static_cast<CNamedObject*>(&bombArchetype);
+    mAI.mfBombPlantPointAnimFraction = 0.0f;
+    MakeFigure({"idle", "walk", "run", "plantbomb"});
+    StatesProbeHuman* human = MakeHuman();
+    CGameOidBomb* bomb = human->GetCarriedBomb();
+    ASSERT_NE(nullptr, bomb);
+    gBombScriptCalls.clear();
+    CScriptCallSeam::SetCaller(&recordBombScriptCall);
+    human->AIDesirePlaceBomb();
+    ASSERT_EQ(H::kStatePlantBomb, human->GetState());
+    Tick(human);
+    EXPECT_EQ(nullptr, human->GetCarriedBomb());
+    EXPECT_TRUE(bomb->GetBombFlags() & CGameOidBomb::kBombPlanted);
+    const auto drops = [] {
+        return std::count(gBombScriptCalls.begin(), gBombScriptCalls.end(), "GBL_OnPropCarrierDropping");
+    };
+    EXPECT_EQ(1, drops());
+    Tick(human);
+    EXPECT_EQ(1, drops()) << "dropped once";
+    CScriptCallSeam::SetCaller(nullptr);
+    CGameObject::DestroyObject(bomb);
+    mAI.mpBombArchetype = nullptr;
+}
+
+// The dodge runs sideways at the dodge speed; the desired speed stays "Run
+// Rate" for the translate share of "Dodge Time", then the human recovers.
+TEST_F(AIHumanStatesTest, DodgeRunsForItsTranslateShareThenRecovers)
+{
+    mAI.mfRunRate = 6.0f;
+    mAI.mfDodgeTime = 0.6f;
+    mAI.mfDodgeRecoverTime = 0.3f;
+    for (const float ratio : {0.5f, 1.0f})
+    {
+        mAI.mfDodgeTranslateRatio = ratio;
+        StatesProbeHuman* human = MakeHuman();
+        human->AIDesireDodge(true, 0.0f);
+        ASSERT_EQ(H::kStateDodge, human->GetState());
+        EXPECT_FLOAT_EQ(Qorv::kPi * 0.5f, human->GetTargetMovementYaw());
+        Tick(human, 0.4f);
+        EXPECT_FLOAT_EQ(ratio < 1.0f ? 0.0f : 6.0f, human->GetTargetSpeed()) << ratio;
+        Tick(human, 0.15f);
+        EXPECT_FLOAT_EQ(ratio < 1.0f ? 0.0f : 6.0f, human->GetTargetSpeed()) << ratio;
+        Tick(human, 0.1f); // past the dodge: recovering
+        EXPECT_TRUE(human->GetHumanFlags(1) & H::kFlag2DodgeRecovering);
+        EXPECT_FLOAT_EQ(0.0f, human->GetTargetSpeed());
+        EXPECT_EQ(H::kStateDodge, human->GetState());
+        Tick(human, 0.31f);
+        EXPECT_EQ(CGameOidProp::kStateIdle, human->GetState());
+        EXPECT_FALSE(human->GetHumanFlags(1) & H::kFlag2DodgeRecovering);
+    }
+}
+
+// The melee lunges at its speed, resolves its hit once after "Melee Lunge
+// Time" (nothing perceived: no damage), stops turning, and runs out its time.
+TEST_F(AIHumanStatesTest, MeleeResolvesOnceAfterTheLungeAndRunsOut)
+{
+    mAI.mfMeleeTime = 0.8f;
+    mAI.mfMeleeLungeTime = 0.3f;
+    mAI.mfMeleeLungeSpeed = 4.0f;
+    StatesProbeHuman* human = MakeHuman();
+    human->AIDesireMeleeAttack(1.0f);
+    ASSERT_EQ(H::kStateMelee, human->GetState());
+    EXPECT_FLOAT_EQ(4.0f, human->GetTargetSpeed());
+    Tick(human, 0.3f); // exactly the lunge time: not yet
+    EXPECT_FALSE(human->GetHumanFlags(1) & H::kFlag2MeleeHitResolved);
+    Tick(human, 0.02f);
+    EXPECT_TRUE(human->GetHumanFlags(1) & H::kFlag2MeleeHitResolved);
+    EXPECT_FLOAT_EQ(0.0f, human->GetTargetSpeed());
+    human->AIDesireMeleeAttack(-1.0f); // turns the wish, but the blow is struck
+    Tick(human, 0.1f);
+    EXPECT_FLOAT_EQ(1.0f, human->GetTargetFacingYaw());
+    Tick(human, 0.4f);
+    EXPECT_EQ(CGameOidProp::kStateIdle, human->GetState());
+}
+
+// The one hit test after the lunge lands only on a hostile focus within the
+// hit distance and the 0.8 cone of the facing; a zombie's blow is its own kind.
+TEST_F(AIHumanStatesTest, MeleeStrikesOnlyAFocusInReachAndAhead)
+{
+    mAI.mfMeleeTime = 0.8f;
+    mAI.mfMeleeLungeTime = 0.3f;
+    mAI.mfMeleeLungeSpeed = 0.0f;
+    mAI.mfMeleeHitDistance = 1.5f;
+    mAI.mfMeleeAttackDamage = 5.0f;
+    struct SCase
+    {
+        const char* mpWhat;
+        Vector3 mOffset; // from the striker, which faces +z
+        bool mbZombie;
+        bool mbHit;
+    };
+    const SCase cases[] = {
+        {"ahead in reach", Vector3(0.0f, 0.0f, 1.0f), false, true},
+        {"ahead, out of reach", Vector3(0.0f, 0.0f, 1.6f), false, false},
+        {"behind", Vector3(0.0f, 0.0f, -1.0f), false, false},
+        {"beside", Vector3(1.0f, 0.0f, 0.2f), false, false},
+        {"a zombie's blow", Vector3(0.0f, 0.0f, 1.0f), true, true},
+    };
+    for (const SCase& c : cases)
+    {
+        StatesProbeHuman* striker = MakeHuman();
+        StatesProbeHuman* target = MakeHuman();
+        target->InitializePosition(PosOf(striker) + c.mOffset, Qorv::Quat());
+        if (c.mbZombie)
+        {
+            striker->SetZombie(true);
+            striker->SetFaction(1);
+            target->SetFaction(2);
+        }
+        striker->SeeObject(target, kInterestHostile, Qorv::Dot(c.mOffset, c.mOffset), CGameOidAI::kFocusHostile);
+        ASSERT_EQ(target, striker->GetMostInterestingObject()) << c.mpWhat;
+        striker->AIDesireMeleeAttack(0.0f);
+        ASSERT_EQ(H::kStateMelee, striker->GetState()) << c.mpWhat;
+        const float health = target->GetHealth();
+        Tick(striker, 0.32f);
+        Tick(striker, 0.1f);
+        EXPECT_EQ(c.mbHit, target->GetHealth() < health) << c.mpWhat;
+        if (c.mbHit)
+        {
+            EXPECT_FLOAT_EQ(health - 5.0f, target->GetHealth()) << c.mpWhat;
+            EXPECT_EQ(c.mbZombie ? 13 : 5, target->miDamageAction) << c.mpWhat;
+            EXPECT_EQ(c.mbZombie ? 14 : 6, target->miDamageType) << c.mpWhat;
+            EXPECT_EQ(striker->GetDesignerType() - 14, target->miInflictor) << c.mpWhat;
+        }
+        Tick(striker, 0.4f);
+        EXPECT_EQ(CGameOidProp::kStateIdle, striker->GetState()) << c.mpWhat << ": the state runs out";
+    }
+}
+
+// Smart movement on a world of water (the sea far above) or of nothing.
+class MoveSmartTest : public AIHumanStatesTest
+{
+protected:
+    void SetUp() override
+    {
+        AIHumanStatesTest::SetUp();
+        muSavedProbes = CSolidGroundChecker::suProbeCount;
+    }
+    void TearDown() override
+    {
+        CWaterHeightManager::Shutdown();
+        CSolidGroundChecker::suProbeCount = muSavedProbes;
+        AIHumanStatesTest::TearDown();
+    }
+    void Flood(float* sea)
+    {
+        CWaterHeightManager::Init();
+        CWaterHeightManager::Instance()->SetSeaLevelSource(sea);
+    }
+    // The side the next draw of the default generator picks.
+    static bool NextSide()
+    {
+        Qorv::Random copy(Qorv::gDefaultRandom.GetState());
+        const float r = copy.frand1();
+        return (r < 1.0f ? r : 0.0f) < 0.5f;
+    }
+    uint32_t muSavedProbes = 0;
+};
+
+// Swimmers walk into water and non-swimmers steer 108 degrees aside in the
+// same call (wait 0); the answer 1.9 units from the last probe is reused.
+TEST_F(MoveSmartTest, WaterStopsOnlyNonSwimmersAndNearProbesAreCached)
+{
+    float sea = 100.0f;
+    Flood(&sea);
+    MakeFigure({"idle", "walk", "run", "swim"});
+    StatesProbeHuman* swimmer = MakeHuman();
+    ASSERT_TRUE(swimmer->CanSwim());
+    A_MoveSmart mover;
+    mover.Execute(swimmer, CGameOidAI::kMovingWalk, 0.5f);
+    EXPECT_EQ(A_MoveSmart::kModeNormal, mover.GetMode());
+    EXPECT_FLOAT_EQ(0.5f, swimmer->GetTargetMovementYaw());
+    EXPECT_EQ(1u, CSolidGroundChecker::suProbeCount - muSavedProbes);
+    // The sea drains: no ground at all now, but 1.9 units on the old answer holds.
+    sea = -100.0f;
+    swimmer->InitializePosition(Vector3(1.0f + 1.9f * std::sin(0.5f), 0.0f, 2.0f + 1.9f * std::cos(0.5f)),
+                                Qorv::Quat());
+    mover.Execute(swimmer, CGameOidAI::kMovingWalk, 0.5f);
+    EXPECT_EQ(A_MoveSmart::kModeNormal, mover.GetMode());
+    EXPECT_EQ(1u, CSolidGroundChecker::suProbeCount - muSavedProbes);
+    swimmer->InitializePosition(Vector3(1.0f + 2.1f * std::sin(0.5f), 0.0f, 2.0f + 2.1f * std::cos(0.5f)),
+                                Qorv::Quat());
+    mover.Execute(swimmer, CGameOidAI::kMovingWalk, 0.5f);
+    // The wanted way, then the go-around way.
+    EXPECT_EQ(3u, CSolidGroundChecker::suProbeCount - muSavedProbes);
+    EXPECT_EQ(A_MoveSmart::kModeGoingAround, mover.GetMode()) << "a drop stops swimmers too";
+
+    sea = 100.0f;
+    mpFigure.reset();
+    MakeFigure({"idle", "walk", "run"});
+    StatesProbeHuman* walker = MakeHuman();
+    ASSERT_FALSE(walker->CanSwim());
+    A_MoveSmart dry;
+    EXPECT_EQ(A_MoveSmart::kModeNormal, dry.GetMode());
+    dry.Execute(walker, CGameOidAI::kMovingWalk, 0.0f);
+    EXPECT_EQ(A_MoveSmart::kModeGoingAround, dry.GetMode());
+    EXPECT_EQ(CGameOidAI::kStateMoving, walker->GetState());
+    // The go-around way is water too: a second go-around in the same call.
+    EXPECT_EQ(2u, dry.GetStuckFactor());
+    EXPECT_NE(0.0f, walker->GetTargetMovementYaw());
+}
+
+// Backing into a drop: the test runs along yaw + pi; the human goes around
+// running forwards (sub-state 2) 108 degrees off that, on a side kept 10 s.
+TEST_F(MoveSmartTest, BackingIntoADropGoesAroundForwardsOnAKeptSide)
+{
+    StatesProbeHuman* human = MakeHuman();
+    const Vector3 at = PosOf(human);
+    const float backYaw = Qorv::kPi; // backing up while facing 0
+    // Solid ground only where either side would lead.
+    const float yawA = AIWrapAngle(backYaw - A_MoveSmart::kAvoidAngle);
+    const float yawB = AIWrapAngle(backYaw + A_MoveSmart::kAvoidAngle);
+    QorvTest::Walker groundA(at + Vector3(std::sin(yawA), 0.0f, std::cos(yawA)) * 4.0f, false, 5);
+    QorvTest::Walker groundB(at + Vector3(std::sin(yawB), 0.0f, std::cos(yawB)) * 4.0f, false, 5);
+    const bool side = NextSide();
+    A_MoveSmart mover;
+    mover.Execute(human, CGameOidAI::kMovingBackup, 0.0f);
+    ASSERT_EQ(A_MoveSmart::kModeGoingAround, mover.GetMode());
+    EXPECT_EQ(side, mover.GetSide());
+    EXPECT_NEAR(side ? yawA : yawB, mover.GetGoAroundYaw(), 1e-5f);
+    EXPECT_NEAR(side ? yawA : yawB, human->GetTargetMovementYaw(), 1e-5f);
+    EXPECT_EQ(CGameOidAI::kMovingRun, human->GetMovingSubState());
+    EXPECT_EQ(1u, mover.GetStuckFactor());
+    // After the go-around time the wanted way is tried again: the side holds
+    // whatever the generator says, inside its 10 s.
+    const uint32_t sideStart = mover.GetSideTimer().muStart;
+    for (int i = 0; i < 3; ++i)
+    {
+        CGameTimer::suGameTimerLowerOrderMilliseconds += 3001;
+        mover.Execute(human, CGameOidAI::kMovingBackup, 0.0f);
+        EXPECT_EQ(side, mover.GetSide());
+        EXPECT_EQ(sideStart, mover.GetSideTimer().muStart);
+    }
+    // More than the stuck time (1 s) since the last go-around: the count is gone.
+    EXPECT_EQ(0u, mover.GetStuckFactor());
+}
+
+// A wall (the body pushed back) is gone around a quarter turn from the push
+// at once, without a ground probe. The body still reports the push along the
+// first go-around way, so the same call goes around again, to the push's
+// other quarter.
+TEST_F(MoveSmartTest, AWallIsGoneAroundAQuarterTurnFromItsPushInTheSameCall)
+{
+    const auto avoid = [](float push, float yaw) {
+        const bool side = AIWrapAngle(push - yaw) < 0.0f;
+        return AIWrapAngle(side ? push - Qorv::kHalfPi : push + Qorv::kHalfPi);
+    };
+    const struct
+    {
+        float mfPush;
+        float mfFirst;
+        float mfFinal;
+    } cases[] = {
+        {Qorv::kPi, -Qorv::kHalfPi, Qorv::kHalfPi}, // head-on: pi is not wrapped, so + pi/2 first
+        {3.0f, 3.0f + Qorv::kHalfPi - Qorv::kTwoPi, 3.0f - Qorv::kHalfPi},
+        {-3.0f, -3.0f - Qorv::kHalfPi + Qorv::kTwoPi, -3.0f + Qorv::kHalfPi},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_NEAR(c.mfFirst, avoid(c.mfPush, 0.0f), 1e-5f) << c.mfPush;
+        StatesProbeHuman* human = MakeHuman();
+        human->Obstruct(c.mfPush);
+        const uint32_t probes = CSolidGroundChecker::suProbeCount;
+        A_MoveSmart mover;
+        mover.Execute(human, CGameOidAI::kMovingWalk, 0.0f);
+        EXPECT_EQ(A_MoveSmart::kModeGoingAround, mover.GetMode()) << c.mfPush;
+        EXPECT_NEAR(c.mfFinal, mover.GetGoAroundYaw(), 1e-5f) << c.mfPush;
+        EXPECT_NEAR(c.mfFinal, human->GetTargetMovementYaw(), 1e-5f) << c.mfPush;
+        EXPECT_EQ(2u, mover.GetStuckFactor()) << c.mfPush;
+        EXPECT_EQ(CGameOidAI::kStateMoving, human->GetState());
+        EXPECT_EQ(probes, CSolidGroundChecker::suProbeCount) << "the push answers first";
+    }
+}
+
+// A wait time holds the human still; the obstruction clearing returns it to normal.
+TEST_F(MoveSmartTest, AWaitHoldsStillUntilItRunsOutOrTheWayClears)
+{
+    StatesProbeHuman* human = MakeHuman();
+    A_MoveSmart mover(3.0f, 0.5f);
+    mover.Execute(human, CGameOidAI::kMovingWalk, 0.0f); // nothing under: a drop
+    EXPECT_EQ(A_MoveSmart::kModeWaiting, mover.GetMode());
+    EXPECT_EQ(CGameOidProp::kStateIdle, human->GetState()) << "no move while waiting";
+    CGameTimer::suGameTimerLowerOrderMilliseconds += 500;
+    mover.Execute(human, CGameOidAI::kMovingWalk, 0.0f);
+    EXPECT_EQ(A_MoveSmart::kModeGoingAround, mover.GetMode());
+    // Created expired: a fresh mover's timers all read as run out.
+    A_MoveSmart fresh;
+    EXPECT_TRUE(fresh.GetGoAroundTimer().HasExpired());
+    EXPECT_TRUE(fresh.GetSideTimer().HasExpired());
+    EXPECT_TRUE(fresh.GetStuckTimer().HasExpired());
+    EXPECT_EQ(3000u, fresh.GetGoAroundTimer().muDuration);
+    EXPECT_EQ(10000u, fresh.GetSideTimer().muDuration);
+    EXPECT_EQ(1000u, fresh.GetStuckTimer().muDuration);
+    EXPECT_EQ(0u, fresh.GetWaitTimer().muDuration);
+}
+
+// Combat steps against a second human standing d along +z; no local player
+// shoots, the way is clear of sight blockers and there is no ground (the
+// mover goes around, still running).
+class CombatStepTest : public AIHumanStatesTest
+{
+protected:
+    void SetUp() override
+    {
+        AIHumanStatesTest::SetUp();
+        mAI.mfMeleeTime = 0.5f;
+        mAI.mfFiringFrameDelay = 0.1f;
+        mCombat.mfMeleeAttackRange = 2.5f * 2.5f;
+        mCombat.mfMinShootDistance = 5.0f * 5.0f;
+        mCombat.mfMaxShootDistance = 25.0f * 25.0f;
+        mCombat.mfMaxChaseAndShootDistance = 30.0f * 30.0f;
+        mCombat.mfMaxChaseDistance = 50.0f * 50.0f;
+        mCombat.mfTimeBetweenShots = 2.0f;
+    }
+    StatesProbeHuman* Fighter()
+    {
+        StatesProbeHuman* human = MakeHuman();
+        human->SetWeapon(new StatesTestWeapon());
+        return human;
+    }
+    StatesProbeHuman* TargetAt(float d)
+    {
+        StatesProbeHuman* target = MakeHuman();
+        target->InitializePosition(Vector3(1.0f, 0.0f, 2.0f + d), Qorv::Quat());
+        return target;
+    }
+    // One step with the surprise already spent.
+    static void Step(A_GenericCombatant& action, H* human, CGameOid* target) { action.Execute(human, target); }
+
+    CParamBlockBehavior_Combat mCombat;
+};
+
+// The first step opens with a surprise and goes on to the band's request;
+// the fighter fires once the surprise has run.
+TEST_F(CombatStepTest, TheFirstStepIsASurpriseThenTheBandsAttack)
+{
+    mAI.mfSurpriseTime = 0.5f;
+    StatesProbeHuman* human = Fighter();
+    StatesProbeHuman* target = TargetAt(10.0f);
+    A_GenericCombatant action(&mCombat);
+    action.Reset();
+    Step(action, human, target);
+    EXPECT_FALSE(action.IsSurprisePending());
+    EXPECT_EQ(H::kStateSimpleTimed, human->GetState());
+    EXPECT_EQ(H::kTimedSurprise, human->GetSimpleTimedSubState());
+    Tick(human, 0.51f);
+    Step(action, human, target);
+    EXPECT_EQ(H::kStateFire, human->GetState());
+}
+
+// Each band's request, with the boundaries in the nearer band.
+TEST_F(CombatStepTest, EachBandMakesItsRequestAndABoundaryIsTheNearerBand)
+{
+    struct SCase
+    {
+        float mfDistance;
+        uint32_t muTag;
+        int miState;
+        int miSubState;
+    };
+    const SCase cases[] = {
+        {60.0f, 0, CGameOidProp::kStateIdle, -1},
+        {50.0f, 0, CGameOidAI::kStateMoving, CGameOidAI::kMovingRun2}, // chase, not idle
+        {40.0f, 0, CGameOidAI::kStateMoving, CGameOidAI::kMovingRun2},
+        {28.0f, 0, H::kStateFire, -1},
+        {10.0f, 0, H::kStateFire, -1},
+        {4.0f, 0, H::kStateFire, -1}, // backing off, shooting while it may
+        {2.5f, 0, H::kStateMelee, -1},
+        {1.0f, 0, H::kStateMelee, -1},
+        {1.0f, CGameOid::kTagGorbo, H::kStateFire, -1}, // a mech is never struck
+        {1.0f, CGameOid::kTagUfo, H::kStateFire, -1},
+    };
+    for (const SCase& c : cases)
+    {
+        StatesProbeHuman* human = Fighter();
+        StatesProbeHuman* target = TargetAt(c.mfDistance);
+        if (c.muTag)
+            target->SetTag(c.muTag);
+        A_GenericCombatant action(&mCombat);
+        Step(action, human, target);
+        EXPECT_EQ(c.miState, human->GetState()) << c.mfDistance << " " << c.muTag;
+        if (c.miSubState >= 0)
+            EXPECT_EQ(c.miSubState, human->GetMovingSubState()) << c.mfDistance;
+    }
+}
+
+// After a burst the fighter aims for "Time Between Shots" before firing again;
+// a mech in melee range is backed away from while the spacing runs.
+TEST_F(CombatStepTest, AfterABurstTheSpacingHoldsFireAndTheCloseBandBacksAway)
+{
+    StatesProbeHuman* human = Fighter();
+    StatesProbeHuman* target = TargetAt(10.0f);
+    A_GenericCombatant action(&mCombat);
+    Step(action, human, target);
+    ASSERT_EQ(H::kStateFire, human->GetState());
+    Step(action, human, target); // firing: noted
+    while (human->GetState() == H::kStateFire)
+        Tick(human);
+    ASSERT_EQ(H::kStateAim, human->GetState());
+    Step(action, human, target); // the burst has ended: spacing starts
+    EXPECT_FALSE(action.GetShotSpacingTimer().HasExpired());
+    EXPECT_EQ(H::kStateAim, human->GetState());
+    Tick(human, 1.9f);
+    Step(action, human, target);
+    EXPECT_EQ(H::kStateAim, human->GetState());
+    StatesProbeHuman* mech = TargetAt(1.0f);
+    mech->SetTag(CGameOid::kTagGorbo);
+    Step(action, human, mech);
+    EXPECT_EQ(CGameOidAI::kStateMoving, human->GetState());
+    EXPECT_EQ(CGameOidAI::kMovingRun, human->GetMovingSubState()) << "going around the drop behind it";
+    Tick(human, 0.2f);
+    human->ChangeState(H::kStateAim);
+    Step(action, human, target);
+    EXPECT_EQ(H::kStateFire, human->GetState());
+}
+
+// A knocked-down target is spared 3 to 5 s, drawn again while it stays down.
+TEST_F(CombatStepTest, AFallenTargetIsSparedThreeToFiveSeconds)
+{
+    StatesProbeHuman* human = Fighter();
+    StatesProbeHuman* target = TargetAt(10.0f);
+    target->miForcedPhysical = 3;
+    A_GenericCombatant action(&mCombat);
+    Step(action, human, target);
+    const uint32_t grace = action.GetGraceTimer().muDuration;
+    EXPECT_GE(grace, 3000u);
+    EXPECT_LT(grace, 5000u);
+    EXPECT_EQ(H::kStateAim, human->GetState()) << "in range but spared";
+    StatesProbeHuman* near = TargetAt(1.0f);
+    near->miForcedPhysical = 3;
+    Step(action, human, near);
+    EXPECT_NE(H::kStateMelee, human->GetState());
+    CGameTimer::suGameTimerLowerOrderMilliseconds += grace;
+    human->ChangeState(CGameOidProp::kStateIdle);
+    Step(action, human, target);
+    EXPECT_FALSE(action.GetGraceTimer().HasExpired()) << "still down: drawn again";
+    EXPECT_NE(H::kStateFire, human->GetState());
+    target->miForcedPhysical = -1;
+    CGameTimer::suGameTimerLowerOrderMilliseconds += 5000;
+    Step(action, human, target);
+    EXPECT_EQ(H::kStateFire, human->GetState());
+}
+
+// A reload runs on while the target is beyond melee range; inside it the
+// normal steps strike.
+TEST_F(CombatStepTest, AReloadRunsOnUnlessTheTargetComesWithinMelee)
+{
+    mAI.mfReloadTime = 2.0f;
+    StatesProbeHuman* human = Fighter();
+    human->ChangeState(H::kStateReload);
+    A_GenericCombatant action(&mCombat);
+    Step(action, human, TargetAt(4.0f));
+    EXPECT_EQ(H::kStateReload, human->GetState());
+    Step(action, human, TargetAt(2.0f));
+    EXPECT_EQ(H::kStateMelee, human->GetState());
+}
+
+// The alien's last shot, which the alien keeps to itself.
+class ZethShot : public CGameOidZeth
+{
+public:
+    static CGameClockTimer CGameOidZeth::*Timer() { return &ZethShot::mLastShotTimer; }
+    static Vector3 CGameOidZeth::*Direction() { return &ZethShot::mLastShotDirection; }
+    static Vector3 CGameOid::*Position() { return &ZethShot::mPosition; }
+};
+
+// Combat steps while player 0's alien, 8 behind the fighter, has just fired
+// past it on its right.
+class CombatDodgeTest : public CombatStepTest
+{
+protected:
+    void SetUp() override
+    {
+        CombatStepTest::SetUp();
+        mAI.mfShotDodgeAngle = std::cos(15.0f * Qorv::kPi / 180.0f);
+        mAI.mfDodgeTime = 0.5f;
+        if (ViewManager::GetMaxViews() == 0)
+            ViewManager::Init(2);
+        CPlayerManager::Init(1, 1u);
+    }
+    void TearDown() override
+    {
+        CPlayerManager::Shutdown();
+        CombatStepTest::TearDown();
+    }
+    void FireAlienPast(const H* human)
+    {
+        CGameOidZeth* zeth = CPlayerManager::GetLocalPlayer(0)->GetZeth();
+        ASSERT_NE(nullptr, zeth);
+        zeth->*ZethShot::Position() = PosOf(human) + Vector3(0.0f, 0.0f, -8.0f);
+        zeth->*ZethShot::Direction() = Qorv::VectorNormalisedOrZ(Vector3(-0.05f, 0.0f, 1.0f));
+        (zeth->*ZethShot::Timer()).Start();
+        ASSERT_NE(CGameOidZeth::kNotFiredAt, CalcBeingShotAt(PosOf(human), mAI.mfShotDodgeAngle));
+    }
+};
+
+// "Dodge Chance" 0 never dodges, 1 always does while the shot passes near; a
+// fighter backing up never starts one.
+TEST_F(CombatDodgeTest, TheDodgeChanceDecidesAndBackingUpNeverDodges)
+{
+    struct SCase
+    {
+        float mfChance;
+        int miPhysical; // forced on the fighter; -1 its own
+        int miState;
+    };
+    const SCase cases[] = {
+        {0.0f, -1, H::kStateFire},
+        {1.0f, -1, H::kStateDodge},
+        {1.0f, 6, H::kStateFire},
+    };
+    for (const SCase& c : cases)
+    {
+        mCombat.mfDodgeChance = c.mfChance;
+        StatesProbeHuman* human = Fighter();
+        StatesProbeHuman* target = TargetAt(10.0f);
+        FireAlienPast(human);
+        human->miForcedPhysical = c.miPhysical;
+        A_GenericCombatant action(&mCombat);
+        for (int draw = 0; draw < 20; ++draw)
+        {
+            Step(action, human, target);
+            EXPECT_EQ(c.miState, human->GetState()) << c.mfChance << " " << c.miPhysical << " draw " << draw;
+            human->ChangeState(CGameOidProp::kStateIdle);
+            CGameTimer::suGameTimerLowerOrderMilliseconds += 1000; // the next roll
+            FireAlienPast(human);
+        }
+    }
+}
+
+// With both players' aliens shooting past, the shot passing nearest (the
+// smaller side value) decides the side; an alien that has not fired lately
+// counts for nothing.
+TEST_F(CombatDodgeTest, TheShotPassingNearestDecidesTheSide)
+{
+    CPlayerManager::Shutdown();
+    CPlayerManager::Init(2, 3u);
+    const Vector3 point(1.0f, 0.0f, 2.0f);
+    const auto fire = [&point](int player, float offset) {
+        CGameOidZeth* zeth = CPlayerManager::GetLocalPlayer(player)->GetZeth();
+        zeth->*ZethShot::Position() = point + Vector3(0.0f, 0.0f, -8.0f);
+        zeth->*ZethShot::Direction() = Qorv::VectorNormalisedOrZ(Vector3(offset, 0.0f, 8.0f));
+        (zeth->*ZethShot::Timer()).Start();
+    };
+    const float cosine = std::cos(15.0f * Qorv::kPi / 180.0f);
+    fire(0, 0.6f);  // wide, on one side
+    fire(1, -0.2f); // near, on the other
+    const int nearSide = CalcBeingShotAt(point, cosine);
+    ASSERT_NE(CGameOidZeth::kNotFiredAt, nearSide);
+    fire(0, -0.6f);
+    EXPECT_EQ(nearSide, CalcBeingShotAt(point, cosine)) << "both on the near shot's side";
+    fire(0, 0.6f);
+    CPlayerManager::GetLocalPlayer(1)->GetZeth()->*ZethShot::Timer() = CGameClockTimer();
+    const int wideSide = CalcBeingShotAt(point, cosine);
+    EXPECT_NE(CGameOidZeth::kNotFiredAt, wideSide);
+    EXPECT_NE(nearSide, wideSide) << "only the wide shot is recent";
 }
 
 } // namespace

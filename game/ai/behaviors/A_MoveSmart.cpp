@@ -1,0 +1,104 @@
+#include "game/ai/behaviors/A_MoveSmart.h"
+
+#include "engine/collision/maths/MathUtil.h"
+#include "engine/core/math/Scalar.h"
+#include "game/ai/AIAiming.h"
+
+void A_MoveSmart::Execute(CGameOidAIHuman* human, int subState, const Qorv::Vector3& point)
+{
+    Qorv::Vector3 at;
+    human->GetProvidedPos(at);
+    Execute(human, subState, Qorv::muGetYawFromHeadingVec(point - at));
+}
+
+void A_MoveSmart::Execute(CGameOidAIHuman* human, int subState, float yaw)
+{
+    // Backing up walks away from the faced yaw: test the way it goes.
+    const float testYaw = subState == CGameOidAI::kMovingBackup ? AIWrapAngle(yaw + Qorv::kPi) : yaw;
+    float avoidYaw = 0.0f;
+    switch (meMode)
+    {
+        case kModeNormal:
+            if (mStuckTimer.HasExpired())
+                muGoAroundCount = 0;
+            if (_isObstructed(human, testYaw, avoidYaw))
+                _goWaitToGoAround(avoidYaw);
+            break;
+        case kModeWaiting:
+            if (!_isObstructed(human, testYaw, avoidYaw))
+                _goNormal();
+            else if (mWaitTimer.HasExpired())
+                _goAround(avoidYaw);
+            break;
+        case kModeGoingAround:
+            if (mGoAroundTimer.HasExpired())
+                _goNormal();
+            break;
+    }
+    switch (meMode)
+    {
+        case kModeNormal:
+            human->AIDesireMove(subState, yaw);
+            break;
+        case kModeWaiting:
+            break;
+        case kModeGoingAround:
+            mStuckTimer.Restart();
+            if (_isObstructed(human, mfGoAroundYaw, avoidYaw))
+                _goAround(avoidYaw);
+            // Going around runs forwards, also for one that was backing up.
+            human->AIDesireMove(subState == CGameOidAI::kMovingBackup ? CGameOidAI::kMovingRun : subState,
+                                mfGoAroundYaw);
+            break;
+    }
+}
+
+uint32_t A_MoveSmart::GetStuckFactor()
+{
+    if (mStuckTimer.HasExpired())
+        muGoAroundCount = 0;
+    return muGoAroundCount;
+}
+
+bool A_MoveSmart::_isObstructed(const CGameOidAIHuman* human, float yaw, float& avoidYaw)
+{
+    float pushYaw = 0.0f;
+    if (human->GetMovementObstructed(pushYaw))
+    {
+        const bool side = AIWrapAngle(pushYaw - yaw) < 0.0f;
+        avoidYaw = AIWrapAngle(side ? pushYaw - Qorv::kHalfPi : pushYaw + Qorv::kHalfPi);
+        return true;
+    }
+    Qorv::Vector3 at;
+    human->GetProvidedPos(at);
+    Qorv::Vector3 heading;
+    Qorv::muGetHeadingVecFromYaw(heading, yaw);
+    const int32_t ground = mGroundChecker.CheckGround(at + heading * kProbeAhead);
+    const bool blocked =
+        human->CanSwim() ? ground == CSolidGroundChecker::kNoGround : ground != CSolidGroundChecker::kSolidGround;
+    if (!blocked)
+        return false;
+    if (mSideTimer.HasExpired())
+    {
+        mbSide = AIRandomBelowOne() < 0.5f;
+        mSideTimer.Restart();
+    }
+    avoidYaw = AIWrapAngle(mbSide ? yaw - kAvoidAngle : yaw + kAvoidAngle);
+    return true;
+}
+
+void A_MoveSmart::_goWaitToGoAround(float yaw)
+{
+    meMode = kModeWaiting;
+    mWaitTimer.Restart();
+    if (mWaitTimer.muDuration == 0)
+        _goAround(yaw);
+}
+
+void A_MoveSmart::_goAround(float yaw)
+{
+    meMode = kModeGoingAround;
+    mGoAroundTimer.Restart();
+    mfGoAroundYaw = yaw;
+    ++muGoAroundCount;
+}

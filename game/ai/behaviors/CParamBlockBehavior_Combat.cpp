@@ -1,0 +1,53 @@
+#include "game/ai/behaviors/CParamBlockBehavior_Combat.h"
+
+#include <cstddef>
+#include <initializer_list>
+
+#include "engine/core/property/PropertyList.h"
+#include "engine/core/property/PropertyListRegistrant.h"
+#include "engine/core/property/PropertyObjectFactory.h"
+#include "engine/core/property/types/FloatProperty.h"
+#include "framework/object/CRuntimeTypeInfo.h"
+#include "game/ai/behaviors/B_GenericCombatant.h"
+
+QORV_REGISTER_PLACEABLE(CParamBlockBehavior_Combat, CParamBlockBehavior_Base)
+QORV_REGISTER_PROPERTY_LIST(CParamBlockBehavior_Combat)
+
+CParamBlockBehavior_Combat::~CParamBlockBehavior_Combat() = default;
+
+B_Base* CParamBlockBehavior_Combat::MakeBehavior() const
+{
+    return new B_GenericCombatant(this);
+}
+
+uint32_t CParamBlockBehavior_Combat::_onPostStuff()
+{
+    const uint32_t result = CParamBlockBehavior_Base::_onPostStuff();
+    if (result != 0)
+        return result;
+    // Every band test compares squared distances.
+    for (float* distance : {&mfMeleeAttackRange, &mfMinShootDistance, &mfMaxShootDistance, &mfMaxChaseAndShootDistance,
+                            &mfMaxChaseDistance})
+        *distance *= *distance;
+    return 0;
+}
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+void CParamBlockBehavior_Combat::InitPropertyList()
+{
+    using P = CParamBlockBehavior_Combat;
+    Qorv::PropertyList& l = sPropertyList;
+    auto f = [&l](const char* name, size_t offset) {
+        l.AddNewProperty(Qorv::FloatProperty::kTypeId, name, static_cast<unsigned int>(offset));
+    };
+    f("Melee Attack Range", offsetof(P, mfMeleeAttackRange));
+    f("Min Shoot Distance", offsetof(P, mfMinShootDistance));
+    f("Max Shoot Distance", offsetof(P, mfMaxShootDistance));
+    f("Max Chase And Shoot Distance", offsetof(P, mfMaxChaseAndShootDistance));
+    f("Max Chase Distance", offsetof(P, mfMaxChaseDistance));
+    f("Melee Attack Chance", offsetof(P, mfMeleeAttackChance));
+    f("Dodge Chance", offsetof(P, mfDodgeChance));
+    f("Time Between Shots", offsetof(P, mfTimeBetweenShots));
+}
+#pragma GCC diagnostic pop
