@@ -5,12 +5,7 @@
 #include "engine/core/property/PropertyList.h"
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyObjectFactory.h"
-#include "engine/core/property/types/AssetProperty.h"
-#include "engine/core/property/types/BoolProperty.h"
-#include "engine/core/property/types/EnumProperty.h"
-#include "engine/core/property/types/InstanceProperty.h"
-#include "engine/core/property/types/IntProperty.h"
-#include "engine/core/property/types/StringProperty.h"
+#include "engine/core/property/PropertyTypeIds.h"
 #include "framework/object/CObGroup.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/object/ObjectReference.h"
@@ -118,22 +113,18 @@ uint32_t CMPMissionSpec::_onLink()
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 namespace {
 
-using Qorv::BoolProperty;
-using Qorv::EnumProperty;
-using Qorv::IntProperty;
-using Qorv::StringProperty;
-using Qorv::Game::AssetProperty;
-using Qorv::Game::InstanceProperty;
+using Field = Qorv::PropertyList::SField;
 
+// The three group references every kind's list opens with.
 template <class T>
 void _addGroups(Qorv::PropertyList& list)
 {
-    list.AddNewProperty(InstanceProperty::kTypeId, "Mission-Only Group",
-                        static_cast<unsigned int>(offsetof(T, mpMissionOnlyGroup)));
-    list.AddNewProperty(InstanceProperty::kTypeId, "Exclude Group",
-                        static_cast<unsigned int>(offsetof(T, mpExcludeGroup)));
-    list.AddNewProperty(InstanceProperty::kTypeId, "Add-On-Completion Group",
-                        static_cast<unsigned int>(offsetof(T, mpAddOnCompletionGroup)));
+    const Field fields[] = {
+        {Qorv::kPropertyTypeInstance, "Mission-Only Group", offsetof(T, mpMissionOnlyGroup)},
+        {Qorv::kPropertyTypeInstance, "Exclude Group", offsetof(T, mpExcludeGroup)},
+        {Qorv::kPropertyTypeInstance, "Add-On-Completion Group", offsetof(T, mpAddOnCompletionGroup)},
+    };
+    list.AddNewProperties(fields);
 }
 
 } // namespace
@@ -141,59 +132,53 @@ void _addGroups(Qorv::PropertyList& list)
 void CMissionSpec::InitPropertyList()
 {
     using T = CMissionSpec;
-    Qorv::PropertyList& l = sPropertyList;
-    l.AddNewProperty(InstanceProperty::kTypeId, "Open World Trigger",
-                     static_cast<unsigned int>(offsetof(T, mpOpenWorldTrigger)));
-    l.AddNewProperty(InstanceProperty::kTypeId, "Objective Manager",
-                     static_cast<unsigned int>(offsetof(T, mpObjectiveManager)));
-    l.AddNewProperty(AssetProperty::kTypeId, "Host Lua Script", static_cast<unsigned int>(offsetof(T, mpHostScript)));
-    l.AddNewProperty(AssetProperty::kTypeId, "Client Lua Script",
-                     static_cast<unsigned int>(offsetof(T, mpClientScript)));
-    l.AddNewProperty(EnumProperty::kTypeId, "Starting Avatar Mode",
-                     static_cast<unsigned int>(offsetof(T, meStartingAvatarMode)));
-    l.AddNewProperty(BoolProperty::kTypeId, "Fail On Death", static_cast<unsigned int>(offsetof(T, mbFailOnDeath)));
-    l.AddNewProperty(StringProperty::kTypeId, "Mission Name Text Tag",
-                     static_cast<unsigned int>(offsetof(T, macNameTag)));
-    l.AddNewProperty(StringProperty::kTypeId, "Mission Description Text Tag",
-                     static_cast<unsigned int>(offsetof(T, macDescriptionTag)));
+    const Field fields[] = {
+        {Qorv::kPropertyTypeInstance, "Open World Trigger", offsetof(T, mpOpenWorldTrigger)},
+        {Qorv::kPropertyTypeInstance, "Objective Manager", offsetof(T, mpObjectiveManager)},
+        {Qorv::kPropertyTypeAsset, "Host Lua Script", offsetof(T, mpHostScript)},
+        {Qorv::kPropertyTypeAsset, "Client Lua Script", offsetof(T, mpClientScript)},
+        {Qorv::kPropertyTypeEnum, "Starting Avatar Mode", offsetof(T, meStartingAvatarMode)},
+        {Qorv::kPropertyTypeBool, "Fail On Death", offsetof(T, mbFailOnDeath)},
+        {Qorv::kPropertyTypeString, "Mission Name Text Tag", offsetof(T, macNameTag)},
+        {Qorv::kPropertyTypeString, "Mission Description Text Tag", offsetof(T, macDescriptionTag)},
+    };
+    sPropertyList.AddNewProperties(fields);
 }
 
 void CStoryMissionSpec::InitPropertyList()
 {
     using T = CStoryMissionSpec;
-    Qorv::PropertyList& l = sPropertyList;
-    _addGroups<T>(l);
-    l.AddNewProperty(InstanceProperty::kTypeId, "Remove-On-Completion Group",
-                     static_cast<unsigned int>(offsetof(T, mpRemoveOnCompletionGroup)));
-    l.AddNewProperty(InstanceProperty::kTypeId, "Reward Trigger Object",
-                     static_cast<unsigned int>(offsetof(T, mpRewardTrigger)));
-    l.AddNewProperty(IntProperty::kTypeId, "Mission Sequence",
-                     static_cast<unsigned int>(offsetof(T, miMissionSequence)));
+    _addGroups<T>(sPropertyList);
+    const Field fields[] = {
+        {Qorv::kPropertyTypeInstance, "Remove-On-Completion Group", offsetof(T, mpRemoveOnCompletionGroup)},
+        {Qorv::kPropertyTypeInstance, "Reward Trigger Object", offsetof(T, mpRewardTrigger)},
+        {Qorv::kPropertyTypeInt, "Mission Sequence", offsetof(T, miMissionSequence)},
+    };
+    sPropertyList.AddNewProperties(fields);
 }
 
 void CSideMissionSpec::InitPropertyList()
 {
     using T = CSideMissionSpec;
-    Qorv::PropertyList& l = sPropertyList;
-    _addGroups<T>(l);
-    l.AddNewProperty(InstanceProperty::kTypeId, "Reward Trigger Object",
-                     static_cast<unsigned int>(offsetof(T, mpRewardTrigger)));
-    l.AddNewProperty(BoolProperty::kTypeId, "Starts Locked", static_cast<unsigned int>(offsetof(T, mbStartsLocked)));
-    l.AddNewProperty(IntProperty::kTypeId, "Energy Cells Awarded",
-                     static_cast<unsigned int>(offsetof(T, muEnergyCellsAwarded)));
+    _addGroups<T>(sPropertyList);
+    const Field fields[] = {
+        {Qorv::kPropertyTypeInstance, "Reward Trigger Object", offsetof(T, mpRewardTrigger)},
+        {Qorv::kPropertyTypeBool, "Starts Locked", offsetof(T, mbStartsLocked)},
+        {Qorv::kPropertyTypeInt, "Energy Cells Awarded", offsetof(T, muEnergyCellsAwarded)},
+    };
+    sPropertyList.AddNewProperties(fields);
 }
 
 void CMPMissionSpec::InitPropertyList()
 {
     using T = CMPMissionSpec;
-    Qorv::PropertyList& l = sPropertyList;
-    _addGroups<T>(l);
-    l.AddNewProperty(InstanceProperty::kTypeId, "Reward Trigger Object",
-                     static_cast<unsigned int>(offsetof(T, mpRewardTrigger)));
-    l.AddNewProperty(BoolProperty::kTypeId, "Competitive Mission",
-                     static_cast<unsigned int>(offsetof(T, mbCompetitive)));
-    l.AddNewProperty(StringProperty::kTypeId, "Success Text Tag",
-                     static_cast<unsigned int>(offsetof(T, macSuccessTag)));
-    l.AddNewProperty(StringProperty::kTypeId, "Failed Text Tag", static_cast<unsigned int>(offsetof(T, macFailedTag)));
+    _addGroups<T>(sPropertyList);
+    const Field fields[] = {
+        {Qorv::kPropertyTypeInstance, "Reward Trigger Object", offsetof(T, mpRewardTrigger)},
+        {Qorv::kPropertyTypeBool, "Competitive Mission", offsetof(T, mbCompetitive)},
+        {Qorv::kPropertyTypeString, "Success Text Tag", offsetof(T, macSuccessTag)},
+        {Qorv::kPropertyTypeString, "Failed Text Tag", offsetof(T, macFailedTag)},
+    };
+    sPropertyList.AddNewProperties(fields);
 }
 #pragma GCC diagnostic pop
