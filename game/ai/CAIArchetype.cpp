@@ -5,7 +5,7 @@
 #include "engine/core/property/PropertyList.h"
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyObjectFactory.h"
-#include "engine/core/property/types/InstanceProperty.h"
+#include "engine/core/property/PropertyTypeIds.h"
 #include "framework/anim/CAnimObjectArchetype.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/object/ObjectReference.h"
@@ -130,16 +130,17 @@ void CAIArchetype::_initBehaviors(CGameOidAI* actor)
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 void CAIArchetype::InitPropertyList()
 {
+    using Field = Qorv::PropertyList::SField;
     using P = CAIArchetype;
-    auto inst = [](const char* name, size_t offset) {
-        sPropertyList.AddNewProperty(Qorv::Game::InstanceProperty::kTypeId, name, static_cast<unsigned int>(offset));
+    const Field fields[] = {
+        {Qorv::kPropertyTypeInstance, "Param Block AI Name", offsetof(P, mpAIParams)},
+        {Qorv::kPropertyTypeInstance, "Param Block AI Sounds", offsetof(P, mpAISounds)},
+        {Qorv::kPropertyTypeInstance, "Behavior Param Block", offsetof(P, mpBehaviorParams)},
+        {Qorv::kPropertyTypeInstance, "Initial Behavior", offsetof(P, mpInitialBehavior)},
+        {Qorv::kPropertyTypeInstance, "Combat Behavior", offsetof(P, mpCombatBehavior)},
+        {Qorv::kPropertyTypeInstance, "Gorbo Combat Behavior", offsetof(P, mpGorboCombatBehavior)},
+        {Qorv::kPropertyTypeInstance, "Saucer Combat Behavior", offsetof(P, mpSaucerCombatBehavior)},
     };
-    inst("Param Block AI Name", offsetof(P, mpAIParams));
-    inst("Param Block AI Sounds", offsetof(P, mpAISounds));
-    inst("Behavior Param Block", offsetof(P, mpBehaviorParams));
-    inst("Initial Behavior", offsetof(P, mpInitialBehavior));
-    inst("Combat Behavior", offsetof(P, mpCombatBehavior));
-    inst("Gorbo Combat Behavior", offsetof(P, mpGorboCombatBehavior));
-    inst("Saucer Combat Behavior", offsetof(P, mpSaucerCombatBehavior));
+    sPropertyList.AddNewProperties(fields);
 }
 #pragma GCC diagnostic pop

@@ -6,11 +6,8 @@
 #include "engine/core/property/PropertyList.h"
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyObjectFactory.h"
-#include "engine/core/property/types/BoolProperty.h"
+#include "engine/core/property/PropertyTypeIds.h"
 #include "engine/core/property/types/FloatProperty.h"
-#include "engine/core/property/types/InstanceProperty.h"
-#include "engine/core/property/types/IntProperty.h"
-#include "engine/core/property/types/VectorProperty.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 
 QORV_REGISTER_PLACEABLE(CParamBlockAIHuman, CParamBlockAI_Base)
@@ -117,96 +114,92 @@ uint32_t CParamBlockAIHuman::_onPostStuff()
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 void CParamBlockAIHuman::InitPropertyList()
 {
+    using Field = Qorv::PropertyList::SField;
     using P = CParamBlockAIHuman;
-    using Qorv::Game::InstanceProperty;
     Qorv::PropertyList& l = sPropertyList;
-    auto f = [](const char* name, size_t offset) {
-        l.AddNewProperty(Qorv::FloatProperty::kTypeId, name, static_cast<unsigned int>(offset));
-    };
-    auto b = [](const char* name, size_t offset) {
-        l.AddNewProperty(Qorv::BoolProperty::kTypeId, name, static_cast<unsigned int>(offset));
-    };
-    auto v = [](const char* name, size_t offset) {
-        l.AddNewProperty(Qorv::VectorProperty::kTypeId, name, static_cast<unsigned int>(offset));
-    };
-    auto inst = [](const char* name, size_t offset) {
-        l.AddNewProperty(InstanceProperty::kTypeId, name, static_cast<unsigned int>(offset));
-    };
     constexpr size_t kRow = sizeof(float);
-    inst("Weapon Params", offsetof(P, mpWeaponParams));
-    v("Weapon Attachment Offset", offsetof(P, mWeaponAttachmentOffset));
-    v("Weapon Attachment Rotation (deg)", offsetof(P, mWeaponAttachmentRotation));
-    inst("Bomb Archetype", offsetof(P, mpBombArchetype));
-    f("Bomb Plant Point Anim Fraction", offsetof(P, mfBombPlantPointAnimFraction));
-    b("Detonate carried bomb on death", offsetof(P, mbDetonateCarriedBombOnDeath));
-    f("Melee Attack Damage", offsetof(P, mfMeleeAttackDamage));
-    f("Melee Time", offsetof(P, mfMeleeTime));
-    f("Melee Lunge Time", offsetof(P, mfMeleeLungeTime));
+    const Field fields[] = {
+        {Qorv::kPropertyTypeInstance, "Weapon Params", offsetof(P, mpWeaponParams)},
+        {Qorv::kPropertyTypeVector, "Weapon Attachment Offset", offsetof(P, mWeaponAttachmentOffset)},
+        {Qorv::kPropertyTypeVector, "Weapon Attachment Rotation (deg)", offsetof(P, mWeaponAttachmentRotation)},
+        {Qorv::kPropertyTypeInstance, "Bomb Archetype", offsetof(P, mpBombArchetype)},
+        {Qorv::kPropertyTypeFloat, "Bomb Plant Point Anim Fraction", offsetof(P, mfBombPlantPointAnimFraction)},
+        {Qorv::kPropertyTypeBool, "Detonate carried bomb on death", offsetof(P, mbDetonateCarriedBombOnDeath)},
+        {Qorv::kPropertyTypeFloat, "Melee Attack Damage", offsetof(P, mfMeleeAttackDamage)},
+        {Qorv::kPropertyTypeFloat, "Melee Time", offsetof(P, mfMeleeTime)},
+        {Qorv::kPropertyTypeFloat, "Melee Lunge Time", offsetof(P, mfMeleeLungeTime)},
+    };
+    l.AddNewProperties(fields);
     l.AddNewPropertyAt(Qorv::FloatProperty::kTypeId, "Melee Lunge Distance", &sfStagedMeleeLungeDistance);
-    f("Melee Hit Distance", offsetof(P, mfMeleeHitDistance));
-    f("Melee Turn Rate", offsetof(P, mfMeleeTurnRate));
-    v("Weapon Aim Offset- Default", offsetof(P, mWeaponAimOffsetDefault));
-    v("Weapon Aim Offset- Groin", offsetof(P, mWeaponAimOffsetGroin));
-    v("Weapon Aim Offset- Chest", offsetof(P, mWeaponAimOffsetChest));
-    f("Walk Rate", offsetof(P, mfWalkRate));
-    f("Backup Rate", offsetof(P, mfBackupRate));
-    f("Run Rate", offsetof(P, mfRunRate));
-    f("Swim Rate", offsetof(P, mfSwimRate));
-    f("Dodge Time", offsetof(P, mfDodgeTime));
-    f("Dodge Recover Time", offsetof(P, mfDodgeRecoverTime));
+    const Field fields2[] = {
+        {Qorv::kPropertyTypeFloat, "Melee Hit Distance", offsetof(P, mfMeleeHitDistance)},
+        {Qorv::kPropertyTypeFloat, "Melee Turn Rate", offsetof(P, mfMeleeTurnRate)},
+        {Qorv::kPropertyTypeVector, "Weapon Aim Offset- Default", offsetof(P, mWeaponAimOffsetDefault)},
+        {Qorv::kPropertyTypeVector, "Weapon Aim Offset- Groin", offsetof(P, mWeaponAimOffsetGroin)},
+        {Qorv::kPropertyTypeVector, "Weapon Aim Offset- Chest", offsetof(P, mWeaponAimOffsetChest)},
+        {Qorv::kPropertyTypeFloat, "Walk Rate", offsetof(P, mfWalkRate)},
+        {Qorv::kPropertyTypeFloat, "Backup Rate", offsetof(P, mfBackupRate)},
+        {Qorv::kPropertyTypeFloat, "Run Rate", offsetof(P, mfRunRate)},
+        {Qorv::kPropertyTypeFloat, "Swim Rate", offsetof(P, mfSwimRate)},
+        {Qorv::kPropertyTypeFloat, "Dodge Time", offsetof(P, mfDodgeTime)},
+        {Qorv::kPropertyTypeFloat, "Dodge Recover Time", offsetof(P, mfDodgeRecoverTime)},
+    };
+    l.AddNewProperties(fields2);
     l.AddNewPropertyAt(Qorv::FloatProperty::kTypeId, "Dodge Distance", &sfStagedDodgeDistance);
-    f("Dodge Translate Ratio", offsetof(P, mfDodgeTranslateRatio));
-    f("Crawl Time", offsetof(P, mfCrawlTime));
-    f("Death Til Fade:Standard", offsetof(P, mfDeathTilFadeStandard));
-    f("Death Til Fade:Zap", offsetof(P, mfDeathTilFadeZap));
-    f("Death Til Fade:Disintegrator", offsetof(P, mfDeathTilFadeDisintegrator));
-    f("Death Til Fade:Mind Bullets", offsetof(P, mfDeathTilFadeMindBullets));
-    f("Mind Bullet Death Run Time", offsetof(P, mfMindBulletDeathRunTime));
-    inst("Disintegration Sound Arch", offsetof(P, mpDisintegrationSoundArch));
-    inst("Death Effect Archetype", offsetof(P, mpDeathEffectArchetype));
-    b("Has Skeleton", offsetof(P, mbHasSkeleton));
-    b("Allow Bodysnatch", offsetof(P, mbAllowBodysnatch));
-    b("Is Bodysnatchable Animal", offsetof(P, mbIsBodysnatchableAnimal));
-    f("Post BodySnatch Stun Duration", offsetof(P, mfPostBodySnatchStunDuration));
-    f("BodySnatch HP Decay Rate", offsetof(P, mfBodySnatchHPDecayRate));
-    f("Isect Sphere Scale", offsetof(P, mfIsectSphereScale));
-    f("Brain Health", offsetof(P, mfBrainHealth));
-    f("Brain Health Regeneration Rate (sec)", offsetof(P, mfBrainHealthRegenerationRate));
-    b("Immune to Brain Damage", offsetof(P, mbImmuneToBrainDamage));
-    f("Max Dead Brain Health", offsetof(P, mfMaxDeadBrainHealth));
-    f("Hit By Car Damage", offsetof(P, mfHitByCarDamage));
-    f("Hit By Car Knockdown Duration", offsetof(P, mfHitByCarKnockdownDuration));
-    f("Heat Add: Surprised by Other", offsetof(P, mfHeatAddSurprisedByOther));
-    f("Heat Add: Surprised by Big Gorbo", offsetof(P, mfHeatAddSurprisedByBigGorbo));
-    f("Heat Add: Surprised by Saucer", offsetof(P, mfHeatAddSurprisedBySaucer));
-    f("Heat Add: Despawn while Fleeing", offsetof(P, mfHeatAddDespawnWhileFleeing));
-    inst("Brain Pickup Archetype", offsetof(P, mpBrainPickupArchetype));
-    l.AddNewProperty(Qorv::IntProperty::kTypeId, "Head Bone Node Id",
-                     static_cast<unsigned int>(offsetof(P, miHeadBoneNodeId)));
-    f("Brain Arc Height", offsetof(P, mfBrainArcHeight));
-    f("Brain End Height", offsetof(P, mfBrainEndHeight));
-    f("Brain End Dist", offsetof(P, mfBrainEndDist));
-    inst("BrainPop Effect Archetype", offsetof(P, mpBrainPopEffectArchetype));
-    inst("BrainPop Sound Arch", offsetof(P, mpBrainPopSoundArch));
-    b("Allow Hypnotize", offsetof(P, mbAllowHypnotize));
-    inst("Override Hypnosis Behavior", offsetof(P, mpOverrideHypnosisBehavior));
-    f("Distracted Time", offsetof(P, mfDistractedTime));
-    // The list names the mech's rows before the saucer's; they are stored on foot, saucer, mech.
-    f("Safety Distance", offsetof(P, mafSafetyDistance));
-    f("Leash Distance", offsetof(P, mafLeashDistance));
-    f("Cower Chance", offsetof(P, mafCowerChance));
-    f("Gorbo Safety Distance", offsetof(P, mafSafetyDistance) + 2 * kRow);
-    f("Gorbo Leash Distance", offsetof(P, mafLeashDistance) + 2 * kRow);
-    f("Gorbo Cower Chance", offsetof(P, mafCowerChance) + 2 * kRow);
-    f("Saucer Safety Distance", offsetof(P, mafSafetyDistance) + kRow);
-    f("Saucer Leash Distance", offsetof(P, mafLeashDistance) + kRow);
-    f("Saucer Cower Chance", offsetof(P, mafCowerChance) + kRow);
-    b("Immune to Zombie Transformation", offsetof(P, mbImmuneToZombieTransformation));
-    b("Immune to Probe Effects", offsetof(P, mbImmuneToProbeEffects));
-    b("Immune to Zap Effects (Stun)", offsetof(P, mbImmuneToZapEffects));
-    inst("Zombie Effect Archetype", offsetof(P, mpZombieEffectArchetype));
-    b("Female", offsetof(P, mbFemale));
-    b("Animal", offsetof(P, mbAnimal));
-    b("Disallow All Chicks Cheat", offsetof(P, mbDisallowAllChicksCheat));
+    const Field fields3[] = {
+        {Qorv::kPropertyTypeFloat, "Dodge Translate Ratio", offsetof(P, mfDodgeTranslateRatio)},
+        {Qorv::kPropertyTypeFloat, "Crawl Time", offsetof(P, mfCrawlTime)},
+        {Qorv::kPropertyTypeFloat, "Death Til Fade:Standard", offsetof(P, mfDeathTilFadeStandard)},
+        {Qorv::kPropertyTypeFloat, "Death Til Fade:Zap", offsetof(P, mfDeathTilFadeZap)},
+        {Qorv::kPropertyTypeFloat, "Death Til Fade:Disintegrator", offsetof(P, mfDeathTilFadeDisintegrator)},
+        {Qorv::kPropertyTypeFloat, "Death Til Fade:Mind Bullets", offsetof(P, mfDeathTilFadeMindBullets)},
+        {Qorv::kPropertyTypeFloat, "Mind Bullet Death Run Time", offsetof(P, mfMindBulletDeathRunTime)},
+        {Qorv::kPropertyTypeInstance, "Disintegration Sound Arch", offsetof(P, mpDisintegrationSoundArch)},
+        {Qorv::kPropertyTypeInstance, "Death Effect Archetype", offsetof(P, mpDeathEffectArchetype)},
+        {Qorv::kPropertyTypeBool, "Has Skeleton", offsetof(P, mbHasSkeleton)},
+        {Qorv::kPropertyTypeBool, "Allow Bodysnatch", offsetof(P, mbAllowBodysnatch)},
+        {Qorv::kPropertyTypeBool, "Is Bodysnatchable Animal", offsetof(P, mbIsBodysnatchableAnimal)},
+        {Qorv::kPropertyTypeFloat, "Post BodySnatch Stun Duration", offsetof(P, mfPostBodySnatchStunDuration)},
+        {Qorv::kPropertyTypeFloat, "BodySnatch HP Decay Rate", offsetof(P, mfBodySnatchHPDecayRate)},
+        {Qorv::kPropertyTypeFloat, "Isect Sphere Scale", offsetof(P, mfIsectSphereScale)},
+        {Qorv::kPropertyTypeFloat, "Brain Health", offsetof(P, mfBrainHealth)},
+        {Qorv::kPropertyTypeFloat, "Brain Health Regeneration Rate (sec)", offsetof(P, mfBrainHealthRegenerationRate)},
+        {Qorv::kPropertyTypeBool, "Immune to Brain Damage", offsetof(P, mbImmuneToBrainDamage)},
+        {Qorv::kPropertyTypeFloat, "Max Dead Brain Health", offsetof(P, mfMaxDeadBrainHealth)},
+        {Qorv::kPropertyTypeFloat, "Hit By Car Damage", offsetof(P, mfHitByCarDamage)},
+        {Qorv::kPropertyTypeFloat, "Hit By Car Knockdown Duration", offsetof(P, mfHitByCarKnockdownDuration)},
+        {Qorv::kPropertyTypeFloat, "Heat Add: Surprised by Other", offsetof(P, mfHeatAddSurprisedByOther)},
+        {Qorv::kPropertyTypeFloat, "Heat Add: Surprised by Big Gorbo", offsetof(P, mfHeatAddSurprisedByBigGorbo)},
+        {Qorv::kPropertyTypeFloat, "Heat Add: Surprised by Saucer", offsetof(P, mfHeatAddSurprisedBySaucer)},
+        {Qorv::kPropertyTypeFloat, "Heat Add: Despawn while Fleeing", offsetof(P, mfHeatAddDespawnWhileFleeing)},
+        {Qorv::kPropertyTypeInstance, "Brain Pickup Archetype", offsetof(P, mpBrainPickupArchetype)},
+        {Qorv::kPropertyTypeInt, "Head Bone Node Id", offsetof(P, miHeadBoneNodeId)},
+        {Qorv::kPropertyTypeFloat, "Brain Arc Height", offsetof(P, mfBrainArcHeight)},
+        {Qorv::kPropertyTypeFloat, "Brain End Height", offsetof(P, mfBrainEndHeight)},
+        {Qorv::kPropertyTypeFloat, "Brain End Dist", offsetof(P, mfBrainEndDist)},
+        {Qorv::kPropertyTypeInstance, "BrainPop Effect Archetype", offsetof(P, mpBrainPopEffectArchetype)},
+        {Qorv::kPropertyTypeInstance, "BrainPop Sound Arch", offsetof(P, mpBrainPopSoundArch)},
+        {Qorv::kPropertyTypeBool, "Allow Hypnotize", offsetof(P, mbAllowHypnotize)},
+        {Qorv::kPropertyTypeInstance, "Override Hypnosis Behavior", offsetof(P, mpOverrideHypnosisBehavior)},
+        {Qorv::kPropertyTypeFloat, "Distracted Time", offsetof(P, mfDistractedTime)},
+        // The list names the mech's rows before the saucer's; they are stored on foot, saucer, mech.
+        {Qorv::kPropertyTypeFloat, "Safety Distance", offsetof(P, mafSafetyDistance)},
+        {Qorv::kPropertyTypeFloat, "Leash Distance", offsetof(P, mafLeashDistance)},
+        {Qorv::kPropertyTypeFloat, "Cower Chance", offsetof(P, mafCowerChance)},
+        {Qorv::kPropertyTypeFloat, "Gorbo Safety Distance", offsetof(P, mafSafetyDistance) + 2 * kRow},
+        {Qorv::kPropertyTypeFloat, "Gorbo Leash Distance", offsetof(P, mafLeashDistance) + 2 * kRow},
+        {Qorv::kPropertyTypeFloat, "Gorbo Cower Chance", offsetof(P, mafCowerChance) + 2 * kRow},
+        {Qorv::kPropertyTypeFloat, "Saucer Safety Distance", offsetof(P, mafSafetyDistance) + kRow},
+        {Qorv::kPropertyTypeFloat, "Saucer Leash Distance", offsetof(P, mafLeashDistance) + kRow},
+        {Qorv::kPropertyTypeFloat, "Saucer Cower Chance", offsetof(P, mafCowerChance) + kRow},
+        {Qorv::kPropertyTypeBool, "Immune to Zombie Transformation", offsetof(P, mbImmuneToZombieTransformation)},
+        {Qorv::kPropertyTypeBool, "Immune to Probe Effects", offsetof(P, mbImmuneToProbeEffects)},
+        {Qorv::kPropertyTypeBool, "Immune to Zap Effects (Stun)", offsetof(P, mbImmuneToZapEffects)},
+        {Qorv::kPropertyTypeInstance, "Zombie Effect Archetype", offsetof(P, mpZombieEffectArchetype)},
+        {Qorv::kPropertyTypeBool, "Female", offsetof(P, mbFemale)},
+        {Qorv::kPropertyTypeBool, "Animal", offsetof(P, mbAnimal)},
+        {Qorv::kPropertyTypeBool, "Disallow All Chicks Cheat", offsetof(P, mbDisallowAllChicksCheat)},
+    };
+    l.AddNewProperties(fields3);
 }
 #pragma GCC diagnostic pop

@@ -9,10 +9,8 @@
 #include "engine/core/property/PropertyList.h"
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyObjectFactory.h"
+#include "engine/core/property/PropertyTypeIds.h"
 #include "engine/core/property/types/BoolProperty.h"
-#include "engine/core/property/types/EnumProperty.h"
-#include "engine/core/property/types/FloatProperty.h"
-#include "engine/core/property/types/IntProperty.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "platform/Log.h"
 
@@ -112,69 +110,67 @@ uint32_t CParamBlockAI_Base::_onLink()
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 void CParamBlockAI_Base::InitPropertyList()
 {
+    using Field = Qorv::PropertyList::SField;
     using P = CParamBlockAI_Base;
     Qorv::PropertyList& l = sPropertyList;
-    auto f = [](const char* name, size_t offset) {
-        l.AddNewProperty(Qorv::FloatProperty::kTypeId, name, static_cast<unsigned int>(offset));
-    };
-    auto i = [](const char* name, size_t offset) {
-        l.AddNewProperty(Qorv::IntProperty::kTypeId, name, static_cast<unsigned int>(offset));
-    };
-    auto b = [](const char* name, size_t offset) {
-        l.AddNewProperty(Qorv::BoolProperty::kTypeId, name, static_cast<unsigned int>(offset));
-    };
     constexpr size_t kRow = sizeof(float);
     l.AddNewPropertyAt(Qorv::BoolProperty::kTypeId, "Count as Enemy", &sbStagedCountAsEnemy);
-    f("Weapon Fire Aggro Radius", offsetof(P, mfWeaponFireAggroRadius));
-    f("Lose Interest Time", offsetof(P, mfLoseInterestTime));
-    f("Shot Dodge Angle (degrees)", offsetof(P, mfShotDodgeAngle));
-    f("Surprise Time", offsetof(P, mfSurpriseTime));
-    f("Deep Probe Reaction Time", offsetof(P, mfDeepProbeReactionTime));
-    f("Stun Recover Time", offsetof(P, mfStunRecoverTime));
-    f("Thrown Recover Time", offsetof(P, mfThrownRecoverTime));
-    f("Visibility Angle (degrees)", offsetof(P, mfVisibilityAngle));
-    f("Awareness Range", offsetof(P, mfAwarenessRange));
-    f("Peripheral Range", offsetof(P, mfPeripheralRange));
-    f("Identify Range", offsetof(P, mfIdentifyRange));
-    f("Vision Height", offsetof(P, mfVisionHeight));
-    l.AddNewProperty(Qorv::EnumProperty::kTypeId, "Faction", static_cast<unsigned int>(offsetof(P, miFaction)));
-    f("Max Accel", offsetof(P, mfMaxAccel));
-    f("Max Decel", offsetof(P, mfMaxDecel));
-    f("Max Speed", offsetof(P, mfMaxSpeed));
-    f("Max Aiming Delay", offsetof(P, mfMaxAimingDelay));
-    f("Min Aiming Delay", offsetof(P, mfMinAimingDelay));
-    f("Firing Frame Delay", offsetof(P, mfFiringFrameDelay));
-    i("Min Consecutive Shots", offsetof(P, miMinConsecutiveShots));
-    i("Max Consecutive Shots", offsetof(P, miMaxConsecutiveShots));
-    f("Reload Time", offsetof(P, mfReloadTime));
-    f("Aim Inaccuracy Horizontal (degrees)", offsetof(P, mafAimInaccuracyHorizontal));
-    f("Aim Inaccuracy Vertical (degrees)", offsetof(P, mafAimInaccuracyVertical));
-    f("Lead Factor", offsetof(P, mafLeadFactor));
-    f("Gorbo Aim Inaccuracy Horizontal", offsetof(P, mafAimInaccuracyHorizontal) + 2 * kRow);
-    f("Gorbo Aim Inaccuracy Vertical", offsetof(P, mafAimInaccuracyVertical) + 2 * kRow);
-    f("Gorbo Lead Factor", offsetof(P, mafLeadFactor) + 2 * kRow);
-    f("Saucer Aim Inaccuracy Horizontal (degrees)", offsetof(P, mafAimInaccuracyHorizontal) + kRow);
-    f("Saucer Aim Inaccuracy Vertical (degrees)", offsetof(P, mafAimInaccuracyVertical) + kRow);
-    f("Saucer Lead Factor", offsetof(P, mafLeadFactor) + kRow);
-    f("Post Zap Stun Duration", offsetof(P, mfPostZapStunDuration));
-    f("Zap Duration For Knockdown", offsetof(P, mfZapDurationForKnockdown));
-    f("Run Stride", offsetof(P, mfRunStride));
-    f("Walk Stride", offsetof(P, mfWalkStride));
-    f("Run Fear Stride", offsetof(P, mfRunFearStride));
-    f("Deepprobe Run Stride", offsetof(P, mfDeepprobeRunStride));
-    f("Backup Stride", offsetof(P, mfBackupStride));
-    f("Investigate Stride", offsetof(P, mfInvestigateStride));
-    f("Investigate Stride 2", offsetof(P, mfInvestigateStride2));
-    f("Investigate Stride 3", offsetof(P, mfInvestigateStride3));
-    f("Swim Stride", offsetof(P, mfSwimStride));
-    f("Crawl Stride", offsetof(P, mfCrawlStride));
-    f("Fear Rate (how scary am i)", offsetof(P, mfFearRate));
-    f("Fear Decay Rate", offsetof(P, mfFearDecayRate));
-    f("Fear Investigate Threshold", offsetof(P, mfFearInvestigateThreshold));
-    f("Fear Attack Threshold", offsetof(P, mfFearAttackThreshold));
-    f("Fear Flee Threshold", offsetof(P, mfFearFleeThreshold));
-    f("Max Fear", offsetof(P, mfMaxFear));
-    b("Immune to Zombie Health Damage", offsetof(P, mbImmuneToZombieHealthDamage));
-    b("Immune to Probe Health Damage", offsetof(P, mbImmuneToProbeHealthDamage));
+    const Field fields[] = {
+        {Qorv::kPropertyTypeFloat, "Weapon Fire Aggro Radius", offsetof(P, mfWeaponFireAggroRadius)},
+        {Qorv::kPropertyTypeFloat, "Lose Interest Time", offsetof(P, mfLoseInterestTime)},
+        {Qorv::kPropertyTypeFloat, "Shot Dodge Angle (degrees)", offsetof(P, mfShotDodgeAngle)},
+        {Qorv::kPropertyTypeFloat, "Surprise Time", offsetof(P, mfSurpriseTime)},
+        {Qorv::kPropertyTypeFloat, "Deep Probe Reaction Time", offsetof(P, mfDeepProbeReactionTime)},
+        {Qorv::kPropertyTypeFloat, "Stun Recover Time", offsetof(P, mfStunRecoverTime)},
+        {Qorv::kPropertyTypeFloat, "Thrown Recover Time", offsetof(P, mfThrownRecoverTime)},
+        {Qorv::kPropertyTypeFloat, "Visibility Angle (degrees)", offsetof(P, mfVisibilityAngle)},
+        {Qorv::kPropertyTypeFloat, "Awareness Range", offsetof(P, mfAwarenessRange)},
+        {Qorv::kPropertyTypeFloat, "Peripheral Range", offsetof(P, mfPeripheralRange)},
+        {Qorv::kPropertyTypeFloat, "Identify Range", offsetof(P, mfIdentifyRange)},
+        {Qorv::kPropertyTypeFloat, "Vision Height", offsetof(P, mfVisionHeight)},
+        {Qorv::kPropertyTypeEnum, "Faction", offsetof(P, miFaction)},
+        {Qorv::kPropertyTypeFloat, "Max Accel", offsetof(P, mfMaxAccel)},
+        {Qorv::kPropertyTypeFloat, "Max Decel", offsetof(P, mfMaxDecel)},
+        {Qorv::kPropertyTypeFloat, "Max Speed", offsetof(P, mfMaxSpeed)},
+        {Qorv::kPropertyTypeFloat, "Max Aiming Delay", offsetof(P, mfMaxAimingDelay)},
+        {Qorv::kPropertyTypeFloat, "Min Aiming Delay", offsetof(P, mfMinAimingDelay)},
+        {Qorv::kPropertyTypeFloat, "Firing Frame Delay", offsetof(P, mfFiringFrameDelay)},
+        {Qorv::kPropertyTypeInt, "Min Consecutive Shots", offsetof(P, miMinConsecutiveShots)},
+        {Qorv::kPropertyTypeInt, "Max Consecutive Shots", offsetof(P, miMaxConsecutiveShots)},
+        {Qorv::kPropertyTypeFloat, "Reload Time", offsetof(P, mfReloadTime)},
+        {Qorv::kPropertyTypeFloat, "Aim Inaccuracy Horizontal (degrees)", offsetof(P, mafAimInaccuracyHorizontal)},
+        {Qorv::kPropertyTypeFloat, "Aim Inaccuracy Vertical (degrees)", offsetof(P, mafAimInaccuracyVertical)},
+        {Qorv::kPropertyTypeFloat, "Lead Factor", offsetof(P, mafLeadFactor)},
+        {Qorv::kPropertyTypeFloat, "Gorbo Aim Inaccuracy Horizontal",
+         offsetof(P, mafAimInaccuracyHorizontal) + 2 * kRow},
+        {Qorv::kPropertyTypeFloat, "Gorbo Aim Inaccuracy Vertical", offsetof(P, mafAimInaccuracyVertical) + 2 * kRow},
+        {Qorv::kPropertyTypeFloat, "Gorbo Lead Factor", offsetof(P, mafLeadFactor) + 2 * kRow},
+        {Qorv::kPropertyTypeFloat, "Saucer Aim Inaccuracy Horizontal (degrees)",
+         offsetof(P, mafAimInaccuracyHorizontal) + kRow},
+        {Qorv::kPropertyTypeFloat, "Saucer Aim Inaccuracy Vertical (degrees)",
+         offsetof(P, mafAimInaccuracyVertical) + kRow},
+        {Qorv::kPropertyTypeFloat, "Saucer Lead Factor", offsetof(P, mafLeadFactor) + kRow},
+        {Qorv::kPropertyTypeFloat, "Post Zap Stun Duration", offsetof(P, mfPostZapStunDuration)},
+        {Qorv::kPropertyTypeFloat, "Zap Duration For Knockdown", offsetof(P, mfZapDurationForKnockdown)},
+        {Qorv::kPropertyTypeFloat, "Run Stride", offsetof(P, mfRunStride)},
+        {Qorv::kPropertyTypeFloat, "Walk Stride", offsetof(P, mfWalkStride)},
+        {Qorv::kPropertyTypeFloat, "Run Fear Stride", offsetof(P, mfRunFearStride)},
+        {Qorv::kPropertyTypeFloat, "Deepprobe Run Stride", offsetof(P, mfDeepprobeRunStride)},
+        {Qorv::kPropertyTypeFloat, "Backup Stride", offsetof(P, mfBackupStride)},
+        {Qorv::kPropertyTypeFloat, "Investigate Stride", offsetof(P, mfInvestigateStride)},
+        {Qorv::kPropertyTypeFloat, "Investigate Stride 2", offsetof(P, mfInvestigateStride2)},
+        {Qorv::kPropertyTypeFloat, "Investigate Stride 3", offsetof(P, mfInvestigateStride3)},
+        {Qorv::kPropertyTypeFloat, "Swim Stride", offsetof(P, mfSwimStride)},
+        {Qorv::kPropertyTypeFloat, "Crawl Stride", offsetof(P, mfCrawlStride)},
+        {Qorv::kPropertyTypeFloat, "Fear Rate (how scary am i)", offsetof(P, mfFearRate)},
+        {Qorv::kPropertyTypeFloat, "Fear Decay Rate", offsetof(P, mfFearDecayRate)},
+        {Qorv::kPropertyTypeFloat, "Fear Investigate Threshold", offsetof(P, mfFearInvestigateThreshold)},
+        {Qorv::kPropertyTypeFloat, "Fear Attack Threshold", offsetof(P, mfFearAttackThreshold)},
+        {Qorv::kPropertyTypeFloat, "Fear Flee Threshold", offsetof(P, mfFearFleeThreshold)},
+        {Qorv::kPropertyTypeFloat, "Max Fear", offsetof(P, mfMaxFear)},
+        {Qorv::kPropertyTypeBool, "Immune to Zombie Health Damage", offsetof(P, mbImmuneToZombieHealthDamage)},
+        {Qorv::kPropertyTypeBool, "Immune to Probe Health Damage", offsetof(P, mbImmuneToProbeHealthDamage)},
+    };
+    l.AddNewProperties(fields);
 }
 #pragma GCC diagnostic pop

@@ -6,7 +6,7 @@
 #include "engine/core/property/PropertyList.h"
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyObjectFactory.h"
-#include "engine/core/property/types/FloatProperty.h"
+#include "engine/core/property/PropertyTypeIds.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "game/ai/behaviors/B_GenericCombatant.h"
 
@@ -36,18 +36,19 @@ uint32_t CParamBlockBehavior_Combat::_onPostStuff()
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 void CParamBlockBehavior_Combat::InitPropertyList()
 {
+    using Field = Qorv::PropertyList::SField;
     using P = CParamBlockBehavior_Combat;
     Qorv::PropertyList& l = sPropertyList;
-    auto f = [&l](const char* name, size_t offset) {
-        l.AddNewProperty(Qorv::FloatProperty::kTypeId, name, static_cast<unsigned int>(offset));
+    const Field fields[] = {
+        {Qorv::kPropertyTypeFloat, "Melee Attack Range", offsetof(P, mfMeleeAttackRange)},
+        {Qorv::kPropertyTypeFloat, "Min Shoot Distance", offsetof(P, mfMinShootDistance)},
+        {Qorv::kPropertyTypeFloat, "Max Shoot Distance", offsetof(P, mfMaxShootDistance)},
+        {Qorv::kPropertyTypeFloat, "Max Chase And Shoot Distance", offsetof(P, mfMaxChaseAndShootDistance)},
+        {Qorv::kPropertyTypeFloat, "Max Chase Distance", offsetof(P, mfMaxChaseDistance)},
+        {Qorv::kPropertyTypeFloat, "Melee Attack Chance", offsetof(P, mfMeleeAttackChance)},
+        {Qorv::kPropertyTypeFloat, "Dodge Chance", offsetof(P, mfDodgeChance)},
+        {Qorv::kPropertyTypeFloat, "Time Between Shots", offsetof(P, mfTimeBetweenShots)},
     };
-    f("Melee Attack Range", offsetof(P, mfMeleeAttackRange));
-    f("Min Shoot Distance", offsetof(P, mfMinShootDistance));
-    f("Max Shoot Distance", offsetof(P, mfMaxShootDistance));
-    f("Max Chase And Shoot Distance", offsetof(P, mfMaxChaseAndShootDistance));
-    f("Max Chase Distance", offsetof(P, mfMaxChaseDistance));
-    f("Melee Attack Chance", offsetof(P, mfMeleeAttackChance));
-    f("Dodge Chance", offsetof(P, mfDodgeChance));
-    f("Time Between Shots", offsetof(P, mfTimeBetweenShots));
+    l.AddNewProperties(fields);
 }
 #pragma GCC diagnostic pop

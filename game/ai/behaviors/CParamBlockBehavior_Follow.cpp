@@ -5,9 +5,7 @@
 #include "engine/core/property/PropertyList.h"
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyObjectFactory.h"
-#include "engine/core/property/types/BoolProperty.h"
-#include "engine/core/property/types/FloatProperty.h"
-#include "engine/core/property/types/StringProperty.h"
+#include "engine/core/property/PropertyTypeIds.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "game/ai/behaviors/B_Follow.h"
 
@@ -26,17 +24,18 @@ B_Base* CParamBlockBehavior_Follow::MakeBehavior() const
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 void CParamBlockBehavior_Follow::InitPropertyList()
 {
+    using Field = Qorv::PropertyList::SField;
     using P = CParamBlockBehavior_Follow;
-    auto at = [](uint32_t type, const char* name, size_t offset) {
-        sPropertyList.AddNewProperty(type, name, static_cast<unsigned int>(offset));
+    const Field fields[] = {
+        {Qorv::kPropertyTypeString, "Follow Target's Name", offsetof(P, macFollowTargetName)},
+        {Qorv::kPropertyTypeFloat, "Follow Distance", offsetof(P, mfFollowDistance)},
+        {Qorv::kPropertyTypeFloat, "Interpolate Distance", offsetof(P, mfInterpolateDistance)},
+        {Qorv::kPropertyTypeFloat, "Side Offset", offsetof(P, mfSideOffset)},
+        {Qorv::kPropertyTypeFloat, "Forward Offset", offsetof(P, mfForwardOffset)},
+        {Qorv::kPropertyTypeBool, "Don't fight", offsetof(P, mbDontFight)},
+        {Qorv::kPropertyTypeBool, "Abort When Hit", offsetof(P, mbAbortWhenHit)},
+        {Qorv::kPropertyTypeBool, "Face away when idle", offsetof(P, mbFaceAwayWhenIdle)},
     };
-    at(Qorv::StringProperty::kTypeId, "Follow Target's Name", offsetof(P, macFollowTargetName));
-    at(Qorv::FloatProperty::kTypeId, "Follow Distance", offsetof(P, mfFollowDistance));
-    at(Qorv::FloatProperty::kTypeId, "Interpolate Distance", offsetof(P, mfInterpolateDistance));
-    at(Qorv::FloatProperty::kTypeId, "Side Offset", offsetof(P, mfSideOffset));
-    at(Qorv::FloatProperty::kTypeId, "Forward Offset", offsetof(P, mfForwardOffset));
-    at(Qorv::BoolProperty::kTypeId, "Don't fight", offsetof(P, mbDontFight));
-    at(Qorv::BoolProperty::kTypeId, "Abort When Hit", offsetof(P, mbAbortWhenHit));
-    at(Qorv::BoolProperty::kTypeId, "Face away when idle", offsetof(P, mbFaceAwayWhenIdle));
+    sPropertyList.AddNewProperties(fields);
 }
 #pragma GCC diagnostic pop

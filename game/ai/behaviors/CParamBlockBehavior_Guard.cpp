@@ -7,9 +7,7 @@
 #include "engine/core/property/PropertyList.h"
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyObjectFactory.h"
-#include "engine/core/property/types/BoolProperty.h"
-#include "engine/core/property/types/FloatProperty.h"
-#include "engine/core/property/types/VectorProperty.h"
+#include "engine/core/property/PropertyTypeIds.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "game/ai/behaviors/B_Guard.h"
 
@@ -39,14 +37,15 @@ uint32_t CParamBlockBehavior_Guard::_onPostStuff()
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 void CParamBlockBehavior_Guard::InitPropertyList()
 {
+    using Field = Qorv::PropertyList::SField;
     using P = CParamBlockBehavior_Guard;
-    auto at = [](uint32_t type, const char* name, size_t offset) {
-        sPropertyList.AddNewProperty(type, name, static_cast<unsigned int>(offset));
+    const Field fields[] = {
+        {Qorv::kPropertyTypeVector, "Guard Position", offsetof(P, mGuardPosition)},
+        {Qorv::kPropertyTypeFloat, "Face Yaw", offsetof(P, mfFaceYaw)},
+        {Qorv::kPropertyTypeFloat, "Distance Allowance", offsetof(P, mfDistanceAllowance)},
+        {Qorv::kPropertyTypeBool, "Alt Idle Anim", offsetof(P, mbAltIdleAnim)},
+        {Qorv::kPropertyTypeBool, "Don't fight", offsetof(P, mbDontFight)},
     };
-    at(Qorv::VectorProperty::kTypeId, "Guard Position", offsetof(P, mGuardPosition));
-    at(Qorv::FloatProperty::kTypeId, "Face Yaw", offsetof(P, mfFaceYaw));
-    at(Qorv::FloatProperty::kTypeId, "Distance Allowance", offsetof(P, mfDistanceAllowance));
-    at(Qorv::BoolProperty::kTypeId, "Alt Idle Anim", offsetof(P, mbAltIdleAnim));
-    at(Qorv::BoolProperty::kTypeId, "Don't fight", offsetof(P, mbDontFight));
+    sPropertyList.AddNewProperties(fields);
 }
 #pragma GCC diagnostic pop

@@ -6,8 +6,7 @@
 #include "engine/core/property/PropertyList.h"
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyObjectFactory.h"
-#include "engine/core/property/types/FloatProperty.h"
-#include "engine/core/property/types/InstanceProperty.h"
+#include "engine/core/property/PropertyTypeIds.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/object/ObjectReference.h"
 #include "platform/Log.h"
@@ -45,13 +44,13 @@ uint32_t CParamBlockBehavior_Random::_onLink()
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 void CParamBlockBehavior_Random::InitPropertyList()
 {
+    using Field = Qorv::PropertyList::SField;
     using P = CParamBlockBehavior_Random;
-    using Qorv::Game::InstanceProperty;
-    sPropertyList.AddNewProperty(Qorv::FloatProperty::kTypeId, "Choice 1 Chance",
-                                 static_cast<unsigned int>(offsetof(P, mfChoice1Chance)));
-    sPropertyList.AddNewProperty(InstanceProperty::kTypeId, "Choice 1",
-                                 static_cast<unsigned int>(offsetof(P, mpChoice1)));
-    sPropertyList.AddNewProperty(InstanceProperty::kTypeId, "Choice 2",
-                                 static_cast<unsigned int>(offsetof(P, mpChoice2)));
+    const Field fields[] = {
+        {Qorv::kPropertyTypeFloat, "Choice 1 Chance", offsetof(P, mfChoice1Chance)},
+        {Qorv::kPropertyTypeInstance, "Choice 1", offsetof(P, mpChoice1)},
+        {Qorv::kPropertyTypeInstance, "Choice 2", offsetof(P, mpChoice2)},
+    };
+    sPropertyList.AddNewProperties(fields);
 }
 #pragma GCC diagnostic pop

@@ -5,9 +5,7 @@
 #include "engine/core/property/PropertyList.h"
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyObjectFactory.h"
-#include "engine/core/property/types/BoolProperty.h"
-#include "engine/core/property/types/FloatProperty.h"
-#include "engine/core/property/types/InstanceProperty.h"
+#include "engine/core/property/PropertyTypeIds.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/object/ObjectReference.h"
 #include "game/ai/behaviors/B_Travel.h"
@@ -64,18 +62,18 @@ uint32_t CParamBlockBehavior_Travel::_onLink()
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 void CParamBlockBehavior_Travel::InitPropertyList()
 {
+    using Field = Qorv::PropertyList::SField;
     using P = CParamBlockBehavior_Travel;
-    using Qorv::Game::InstanceProperty;
-    auto at = [](uint32_t type, const char* name, size_t offset) {
-        sPropertyList.AddNewProperty(type, name, static_cast<unsigned int>(offset));
+    const Field fields[] = {
+        {Qorv::kPropertyTypeInstance, "Navigation Mesh", offsetof(P, mpNavigationMesh)},
+        {Qorv::kPropertyTypeInstance, "Navigation Target", offsetof(P, mpNavigationTarget)},
+        {Qorv::kPropertyTypeBool, "Run", offsetof(P, mbRun)},
+        {Qorv::kPropertyTypeBool, "Abort For Hostile", offsetof(P, mbAbortForHostile)},
+        {Qorv::kPropertyTypeBool, "Play Special Anim At Destination", offsetof(P, mbPlaySpecialAnimAtDestination)},
+        {Qorv::kPropertyTypeFloat, "Special Animation Duration", offsetof(P, mfSpecialAnimationDuration)},
+        {Qorv::kPropertyTypeFloat, "Waypoint Distance Threshold", offsetof(P, mfWaypointDistanceThreshold)},
+        {Qorv::kPropertyTypeInstance, "Next Behavior", offsetof(P, mpNextBehavior)},
     };
-    at(InstanceProperty::kTypeId, "Navigation Mesh", offsetof(P, mpNavigationMesh));
-    at(InstanceProperty::kTypeId, "Navigation Target", offsetof(P, mpNavigationTarget));
-    at(Qorv::BoolProperty::kTypeId, "Run", offsetof(P, mbRun));
-    at(Qorv::BoolProperty::kTypeId, "Abort For Hostile", offsetof(P, mbAbortForHostile));
-    at(Qorv::BoolProperty::kTypeId, "Play Special Anim At Destination", offsetof(P, mbPlaySpecialAnimAtDestination));
-    at(Qorv::FloatProperty::kTypeId, "Special Animation Duration", offsetof(P, mfSpecialAnimationDuration));
-    at(Qorv::FloatProperty::kTypeId, "Waypoint Distance Threshold", offsetof(P, mfWaypointDistanceThreshold));
-    at(InstanceProperty::kTypeId, "Next Behavior", offsetof(P, mpNextBehavior));
+    sPropertyList.AddNewProperties(fields);
 }
 #pragma GCC diagnostic pop
