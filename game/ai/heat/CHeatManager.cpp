@@ -7,10 +7,7 @@
 #include "engine/core/property/PropertyList.h"
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyObjectFactory.h"
-#include "engine/core/property/types/BoolProperty.h"
-#include "engine/core/property/types/FloatProperty.h"
-#include "engine/core/property/types/InstanceProperty.h"
-#include "engine/core/property/types/IntProperty.h"
+#include "engine/core/property/PropertyTypeIds.h"
 #include "engine/core/system/CallTrace.h"
 #include "framework/event/CScriptCallSeam.h"
 #include "framework/event/Event.h"
@@ -286,13 +283,8 @@ void CHeatManager::_sendSeenEvent(const EventDefinition& definition)
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 void CHeatManager::InitPropertyList()
 {
+    using Field = Qorv::PropertyList::SField;
     using H = CHeatManager;
-    const auto f = [](const char* name, size_t offset) {
-        sPropertyList.AddNewProperty(Qorv::FloatProperty::kTypeId, name, static_cast<unsigned int>(offset));
-    };
-    const auto i = [](const char* name, size_t offset) {
-        sPropertyList.AddNewProperty(Qorv::IntProperty::kTypeId, name, static_cast<unsigned int>(offset));
-    };
     constexpr size_t kF = sizeof(float);
     constexpr size_t kU = sizeof(uint32_t);
 
@@ -308,18 +300,26 @@ void CHeatManager::InitPropertyList()
     };
     for (size_t set = 0; set < kRadiusSetCount; ++set)
     {
-        f(kRadiusLabels[set][0], offsetof(H, mafOuterRadius) + set * kF);
-        f(kRadiusLabels[set][1], offsetof(H, mafOuterRadiusForCars) + set * kF);
-        f(kRadiusLabels[set][2], offsetof(H, mafInnerRadius) + set * kF);
-        f(kRadiusLabels[set][3], offsetof(H, mafInnerRadiusForCars) + set * kF);
-        f(kRadiusLabels[set][4], offsetof(H, mafInnerRadiusToDespawn) + set * kF);
+        const char* const* labels = kRadiusLabels[set];
+        const Field radii[] = {
+            {Qorv::kPropertyTypeFloat, labels[0], offsetof(H, mafOuterRadius) + set * kF},
+            {Qorv::kPropertyTypeFloat, labels[1], offsetof(H, mafOuterRadiusForCars) + set * kF},
+            {Qorv::kPropertyTypeFloat, labels[2], offsetof(H, mafInnerRadius) + set * kF},
+            {Qorv::kPropertyTypeFloat, labels[3], offsetof(H, mafInnerRadiusForCars) + set * kF},
+            {Qorv::kPropertyTypeFloat, labels[4], offsetof(H, mafInnerRadiusToDespawn) + set * kF},
+        };
+        sPropertyList.AddNewProperties(radii);
     }
-    f("Despawn Delay", offsetof(H, mfDespawnDelay));
-    f("Decay Rate", offsetof(H, mfDecayRate));
-    f("Last Avatar Seen Delay (sec.)", offsetof(H, mfLastAvatarSeenDelay));
-    f("Last Heat Added Delay (sec.)", offsetof(H, mfLastHeatAddedDelay));
-    f("Minimum Delay Since Last Heat Level Rise (sec.)", offsetof(H, mfMinDelaySinceLastRise));
-    f("Delay for Heat Level Down Sound (sec.)", offsetof(H, mfHeatDownSoundDelay));
+    const Field fields[] = {
+        {Qorv::kPropertyTypeFloat, "Despawn Delay", offsetof(H, mfDespawnDelay)},
+        {Qorv::kPropertyTypeFloat, "Decay Rate", offsetof(H, mfDecayRate)},
+        {Qorv::kPropertyTypeFloat, "Last Avatar Seen Delay (sec.)", offsetof(H, mfLastAvatarSeenDelay)},
+        {Qorv::kPropertyTypeFloat, "Last Heat Added Delay (sec.)", offsetof(H, mfLastHeatAddedDelay)},
+        {Qorv::kPropertyTypeFloat, "Minimum Delay Since Last Heat Level Rise (sec.)",
+         offsetof(H, mfMinDelaySinceLastRise)},
+        {Qorv::kPropertyTypeFloat, "Delay for Heat Level Down Sound (sec.)", offsetof(H, mfHeatDownSoundDelay)},
+    };
+    sPropertyList.AddNewProperties(fields);
 
     // Cap rows by avatar mode: on foot 0, saucer ("UFO") 1, mech ("Gorbo") 2.
     const struct
@@ -336,40 +336,53 @@ void CHeatManager::InitPropertyList()
     for (const auto& row : kCapRows)
     {
         const size_t unitRow = offsetof(H, mauUnitCap) + row.mode * kHeatTypeCount * kU;
-        i(row.labels[0], offsetof(H, mauTotalBipedCap) + row.mode * kU);
-        i(row.labels[1], offsetof(H, mauTotalVehicleCap) + row.mode * kU);
-        i(row.labels[2], unitRow + kHeatEnemyBiped * kU);
-        i(row.labels[3], unitRow + kHeatEnemyVehicle * kU);
-        i(row.labels[4], unitRow + kHeatTurret * kU);
+        const Field caps[] = {
+            {Qorv::kPropertyTypeInt, row.labels[0], offsetof(H, mauTotalBipedCap) + row.mode * kU},
+            {Qorv::kPropertyTypeInt, row.labels[1], offsetof(H, mauTotalVehicleCap) + row.mode * kU},
+            {Qorv::kPropertyTypeInt, row.labels[2], unitRow + kHeatEnemyBiped * kU},
+            {Qorv::kPropertyTypeInt, row.labels[3], unitRow + kHeatEnemyVehicle * kU},
+            {Qorv::kPropertyTypeInt, row.labels[4], unitRow + kHeatTurret * kU},
+        };
+        sPropertyList.AddNewProperties(caps);
     }
-    f("Multiplayer Cap Multiplier", offsetof(H, mfMultiplayerCapMultiplier));
-    f("Time between Enemy Biped Kills", offsetof(H, mBipedBreak) + offsetof(SSpawnBreakInfo, mfTimeBetweenKills));
-    f("Time between Enemy Veh. Kills", offsetof(H, mVehicleBreak) + offsetof(SSpawnBreakInfo, mfTimeBetweenKills));
-    i("Number of Enemy Biped Kills", offsetof(H, mBipedBreak) + offsetof(SSpawnBreakInfo, muKillsNeeded));
-    i("Number of Enemy Veh. Kills", offsetof(H, mVehicleBreak) + offsetof(SSpawnBreakInfo, muKillsNeeded));
-    f("Biped Enemy Break Time", offsetof(H, mBipedBreak) + offsetof(SSpawnBreakInfo, mfBreakTime));
-    f("Vehicle Enemy Break Time", offsetof(H, mVehicleBreak) + offsetof(SSpawnBreakInfo, mfBreakTime));
-    sPropertyList.AddNewProperty(Qorv::BoolProperty::kTypeId, "Orient Spawn Donut Toward Movement",
-                     static_cast<unsigned int>(offsetof(H, mbOrientDonutTowardMovement)));
+    const Field fields2[] = {
+        {Qorv::kPropertyTypeFloat, "Multiplayer Cap Multiplier", offsetof(H, mfMultiplayerCapMultiplier)},
+        {Qorv::kPropertyTypeFloat, "Time between Enemy Biped Kills",
+         offsetof(H, mBipedBreak) + offsetof(SSpawnBreakInfo, mfTimeBetweenKills)},
+        {Qorv::kPropertyTypeFloat, "Time between Enemy Veh. Kills",
+         offsetof(H, mVehicleBreak) + offsetof(SSpawnBreakInfo, mfTimeBetweenKills)},
+        {Qorv::kPropertyTypeInt, "Number of Enemy Biped Kills",
+         offsetof(H, mBipedBreak) + offsetof(SSpawnBreakInfo, muKillsNeeded)},
+        {Qorv::kPropertyTypeInt, "Number of Enemy Veh. Kills",
+         offsetof(H, mVehicleBreak) + offsetof(SSpawnBreakInfo, muKillsNeeded)},
+        {Qorv::kPropertyTypeFloat, "Biped Enemy Break Time",
+         offsetof(H, mBipedBreak) + offsetof(SSpawnBreakInfo, mfBreakTime)},
+        {Qorv::kPropertyTypeFloat, "Vehicle Enemy Break Time",
+         offsetof(H, mVehicleBreak) + offsetof(SSpawnBreakInfo, mfBreakTime)},
+        {Qorv::kPropertyTypeBool, "Orient Spawn Donut Toward Movement", offsetof(H, mbOrientDonutTowardMovement)},
+    };
+    sPropertyList.AddNewProperties(fields2);
 
     static const char* const kZeth[5] = {"Heat Level 1 (Zeth)", "Heat Level 2 (Zeth)", "Heat Level 3 (Zeth)",
                                          "Heat Level 4 (Zeth)", "Heat Level Cap (Zeth)"};
     static const char* const kUfo[5] = {"Heat Level 1 (UFO)", "Heat Level 2 (UFO)", "Heat Level 3 (UFO)",
                                         "Heat Level 4 (UFO)", "Heat Level Cap (UFO)"};
     for (size_t k = 0; k < 5; ++k)
-        f(kZeth[k], offsetof(H, mafThresholdsOnFoot) + (k + 1) * kF);
+        sPropertyList.AddNewProperty(Qorv::kPropertyTypeFloat, kZeth[k],
+                                     static_cast<unsigned int>(offsetof(H, mafThresholdsOnFoot) + (k + 1) * kF));
     for (size_t k = 0; k < 5; ++k)
-        f(kUfo[k], offsetof(H, mafThresholdsSaucer) + (k + 1) * kF);
+        sPropertyList.AddNewProperty(Qorv::kPropertyTypeFloat, kUfo[k],
+                                     static_cast<unsigned int>(offsetof(H, mafThresholdsSaucer) + (k + 1) * kF));
 
     static const char* const kUp[4] = {"Heat Increase 0 to 1 Sound Ref", "Heat Increase 1 to 2 Sound Ref",
                                        "Heat Increase 2 to 3 Sound Ref", "Heat Increase 3 to 4 Sound Ref"};
     static const char* const kDown[4] = {"Heat Decrease 1 to 0 Sound Ref", "Heat Decrease 2 to 1 Sound Ref",
                                          "Heat Decrease 3 to 2 Sound Ref", "Heat Decrease 4 to 3 Sound Ref"};
     for (size_t k = 0; k < 4; ++k)
-        sPropertyList.AddNewProperty(Qorv::Game::InstanceProperty::kTypeId, kUp[k],
-                         static_cast<unsigned int>(offsetof(H, mapIncreaseSounds) + k * sizeof(void*)));
+        sPropertyList.AddNewProperty(Qorv::kPropertyTypeInstance, kUp[k],
+                                     static_cast<unsigned int>(offsetof(H, mapIncreaseSounds) + k * sizeof(void*)));
     for (size_t k = 0; k < 4; ++k)
-        sPropertyList.AddNewProperty(Qorv::Game::InstanceProperty::kTypeId, kDown[k],
-                         static_cast<unsigned int>(offsetof(H, mapDecreaseSounds) + k * sizeof(void*)));
+        sPropertyList.AddNewProperty(Qorv::kPropertyTypeInstance, kDown[k],
+                                     static_cast<unsigned int>(offsetof(H, mapDecreaseSounds) + k * sizeof(void*)));
 }
 #pragma GCC diagnostic pop

@@ -8,10 +8,9 @@
 #include "engine/core/property/PropertyList.h"
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyObjectFactory.h"
+#include "engine/core/property/PropertyTypeIds.h"
 #include "engine/core/property/types/BoolProperty.h"
-#include "engine/core/property/types/FloatProperty.h"
 #include "engine/core/property/types/InstanceProperty.h"
-#include "engine/core/property/types/IntProperty.h"
 #include "engine/gfx/device/GfxDebug.h"
 #include "framework/camera/CCamera.h"
 #include "framework/object/CRuntimeTypeInfo.h"
@@ -413,16 +412,16 @@ void CSpawnPoint::_onDisable()
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 void CSpawnPoint::InitPropertyList()
 {
+    using Field = Qorv::PropertyList::SField;
     using P = CSpawnPoint;
     Qorv::PropertyList& l = sPropertyList;
-    l.AddNewProperty(Qorv::Game::InstanceProperty::kTypeId, "Navigation Mesh",
-                     static_cast<unsigned int>(offsetof(P, mpNavigationMesh)));
-    l.AddNewProperty(Qorv::Game::InstanceProperty::kTypeId, "Spawn Archetype",
-                     static_cast<unsigned int>(offsetof(P, mpArchetype)));
-    l.AddNewProperty(Qorv::IntProperty::kTypeId, "Number To Spawn",
-                     static_cast<unsigned int>(offsetof(P, muNumberToSpawn)));
-    l.AddNewProperty(Qorv::FloatProperty::kTypeId, "Time Interval of Spawning",
-                     static_cast<unsigned int>(offsetof(P, mfInterval)));
+    const Field fields[] = {
+        {Qorv::kPropertyTypeInstance, "Navigation Mesh", offsetof(P, mpNavigationMesh)},
+        {Qorv::kPropertyTypeInstance, "Spawn Archetype", offsetof(P, mpArchetype)},
+        {Qorv::kPropertyTypeInt, "Number To Spawn", offsetof(P, muNumberToSpawn)},
+        {Qorv::kPropertyTypeFloat, "Time Interval of Spawning", offsetof(P, mfInterval)},
+    };
+    l.AddNewProperties(fields);
     l.AddNewPropertyAt(Qorv::BoolProperty::kTypeId, "Respect Donut", &sbStagedRespectDonut);
     l.AddNewPropertyAt(Qorv::BoolProperty::kTypeId, "No Despawning Until Death", &sbStagedNoDespawnUntilDeath);
     l.AddNewPropertyAt(Qorv::BoolProperty::kTypeId, "Always Regenerate On Despawn", &sbStagedAlwaysRegenerate);
