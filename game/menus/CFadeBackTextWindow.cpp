@@ -3,8 +3,7 @@
 #include "engine/core/property/PropertyList.h"
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyObjectFactory.h"
-#include "engine/core/property/types/FloatProperty.h"
-#include "engine/core/property/types/StringProperty.h"
+#include "engine/core/property/PropertyTypeIds.h"
 #include "engine/gui/ScreenManager.h"
 #include "engine/gui/TopLevelWidget.h"
 #include "framework/object/CObjectRegistry.h"
@@ -21,12 +20,16 @@ QORV_REGISTER_PROPERTY_LIST(CFadeBackTextWindow)
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 void CFadeBackTextWindow::InitPropertyList()
 {
+    using Field = Qorv::PropertyList::SField;
     using namespace Qorv;
     PropertyList& l = sPropertyList;
-    l.AddNewProperty(StringProperty::kTypeId, "Background Sprite Bank Name", offsetof(CFadeBackTextWindow, macBankName));
-    l.AddNewProperty(FloatProperty::kTypeId, "Background Sprite Index", offsetof(CFadeBackTextWindow, mfSpriteIndex));
-    l.AddNewProperty(FloatProperty::kTypeId, "Fade in Time (sec)", offsetof(CFadeBackTextWindow, mfFadeInTime));
-    l.AddNewProperty(FloatProperty::kTypeId, "Fade out Time (sec)", offsetof(CFadeBackTextWindow, mfFadeOutTime));
+    const Field fields[] = {
+        {Qorv::kPropertyTypeString, "Background Sprite Bank Name", offsetof(CFadeBackTextWindow, macBankName)},
+        {Qorv::kPropertyTypeFloat, "Background Sprite Index", offsetof(CFadeBackTextWindow, mfSpriteIndex)},
+        {Qorv::kPropertyTypeFloat, "Fade in Time (sec)", offsetof(CFadeBackTextWindow, mfFadeInTime)},
+        {Qorv::kPropertyTypeFloat, "Fade out Time (sec)", offsetof(CFadeBackTextWindow, mfFadeOutTime)},
+    };
+    l.AddNewProperties(fields);
     if (!l.AllAdded())
         Log::Error("CFadeBackTextWindow", "not every property of the faded-back window could be registered");
 }

@@ -3,8 +3,8 @@
 #include "engine/core/property/PropertyList.h"
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyObjectFactory.h"
+#include "engine/core/property/PropertyTypeIds.h"
 #include "engine/core/property/types/FloatProperty.h"
-#include "engine/core/property/types/StringProperty.h"
 #include "engine/core/system/Agent.h"
 #include "engine/core/text/StringTableManager.h"
 #include "engine/gfx/device/Color.h"
@@ -87,18 +87,25 @@ const unsigned short* lookUp(const char* tag)
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 void CMissionReport::InitPropertyList()
 {
+    using Field = Qorv::PropertyList::SField;
     using namespace Qorv;
     PropertyList& l = sPropertyList;
-    l.AddNewProperty(StringProperty::kTypeId, "Start TextWindow Name", offsetof(CMissionReport, macStartWindowName));
-    l.AddNewProperty(StringProperty::kTypeId, "TextWindow Name", offsetof(CMissionReport, macResultWindowName));
-    l.AddNewProperty(FloatProperty::kTypeId, "Ignore Input Delay (sec)", offsetof(CMissionReport, mfIgnoreInputDelay));
+    const Field fields[] = {
+        {Qorv::kPropertyTypeString, "Start TextWindow Name", offsetof(CMissionReport, macStartWindowName)},
+        {Qorv::kPropertyTypeString, "TextWindow Name", offsetof(CMissionReport, macResultWindowName)},
+        {Qorv::kPropertyTypeFloat, "Ignore Input Delay (sec)", offsetof(CMissionReport, mfIgnoreInputDelay)},
+    };
+    l.AddNewProperties(fields);
     l.AddNewPropertyAt(FloatProperty::kTypeId, "Start Screen Fade Time (sec)", &sfStartScreenFadeTime);
     l.AddNewPropertyAt(FloatProperty::kTypeId, "Screen Fade Time (sec)", &sfScreenFadeTime);
-    l.AddNewProperty(StringProperty::kTypeId, "Mission Success Title Tag", offsetof(CMissionReport, macSuccessTitleTag));
-    l.AddNewProperty(StringProperty::kTypeId, "Mission Failed Title Tag", offsetof(CMissionReport, macFailedTitleTag));
-    l.AddNewProperty(StringProperty::kTypeId, "Datacore Unlocked Tag", offsetof(CMissionReport, macDatacoreTag));
-    l.AddNewProperty(StringProperty::kTypeId, "Single Energy Cell Tag", offsetof(CMissionReport, macSingleCellTag));
-    l.AddNewProperty(StringProperty::kTypeId, "Plural Energy Cells Tag", offsetof(CMissionReport, macPluralCellsTag));
+    const Field fields2[] = {
+        {Qorv::kPropertyTypeString, "Mission Success Title Tag", offsetof(CMissionReport, macSuccessTitleTag)},
+        {Qorv::kPropertyTypeString, "Mission Failed Title Tag", offsetof(CMissionReport, macFailedTitleTag)},
+        {Qorv::kPropertyTypeString, "Datacore Unlocked Tag", offsetof(CMissionReport, macDatacoreTag)},
+        {Qorv::kPropertyTypeString, "Single Energy Cell Tag", offsetof(CMissionReport, macSingleCellTag)},
+        {Qorv::kPropertyTypeString, "Plural Energy Cells Tag", offsetof(CMissionReport, macPluralCellsTag)},
+    };
+    l.AddNewProperties(fields2);
     if (!l.AllAdded())
         Log::Error("CMissionReport", "not every property of the mission report could be registered");
 }

@@ -6,9 +6,7 @@
 #include "engine/core/property/PropertyList.h"
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyObjectFactory.h"
-#include "engine/core/property/types/AssetProperty.h"
-#include "engine/core/property/types/BoolProperty.h"
-#include "engine/core/property/types/EnumProperty.h"
+#include "engine/core/property/PropertyTypeIds.h"
 #include "engine/core/property/types/InstanceProperty.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/object/ObjectReference.h"
@@ -120,17 +118,17 @@ uint32_t CMissionSequence::_onLink()
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 void CMissionSequence::InitPropertyList()
 {
+    using Field = Qorv::PropertyList::SField;
     using T = CMissionSequence;
     Qorv::PropertyList& l = sPropertyList;
     for (unsigned int slot = 0; slot < kSlots; ++slot)
         l.AddNewPropertyAt(Qorv::Game::InstanceProperty::kTypeId, GetSlotLabel(slot), &sapSlots[slot]);
-    l.AddNewProperty(Qorv::BoolProperty::kTypeId, "Start Story Mission 0 On Entry",
-                     static_cast<unsigned int>(offsetof(T, mbStartStoryMission0OnEntry)));
-    l.AddNewProperty(Qorv::Game::AssetProperty::kTypeId, "Open-World Host Lua Script",
-                     static_cast<unsigned int>(offsetof(T, mpOpenWorldHostScript)));
-    l.AddNewProperty(Qorv::Game::AssetProperty::kTypeId, "Open-World Client Lua Script",
-                     static_cast<unsigned int>(offsetof(T, mpOpenWorldClientScript)));
-    l.AddNewProperty(Qorv::EnumProperty::kTypeId, "Open-World Starting Avatar Mode",
-                     static_cast<unsigned int>(offsetof(T, meOpenWorldStartingAvatarMode)));
+    const Field fields[] = {
+        {Qorv::kPropertyTypeBool, "Start Story Mission 0 On Entry", offsetof(T, mbStartStoryMission0OnEntry)},
+        {Qorv::kPropertyTypeAsset, "Open-World Host Lua Script", offsetof(T, mpOpenWorldHostScript)},
+        {Qorv::kPropertyTypeAsset, "Open-World Client Lua Script", offsetof(T, mpOpenWorldClientScript)},
+        {Qorv::kPropertyTypeEnum, "Open-World Starting Avatar Mode", offsetof(T, meOpenWorldStartingAvatarMode)},
+    };
+    l.AddNewProperties(fields);
 }
 #pragma GCC diagnostic pop
