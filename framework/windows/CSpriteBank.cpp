@@ -58,10 +58,6 @@ CSpriteBank::~CSpriteBank()
 
 uint32_t CSpriteBank::_onPostStuff()
 {
-    // The staged assets are this record's alone: a later record that omits
-    // one must not pick up this one's (its rasters may be gone by then).
-    const SAssets assets = sAssets;
-    sAssets = SAssets();
     const uint32_t result = CNamedObject::_onPostStuff();
     if (result != 0)
         return result;
@@ -76,7 +72,7 @@ uint32_t CSpriteBank::_onPostStuff()
         return static_cast<uint32_t>(-1);
     }
     // Present textures in asset order, without gaps.
-    for (Qorv::Raster* raster : assets.mapTextures)
+    for (Qorv::Raster* raster : sAssets.mapTextures)
     {
         if (!raster)
             continue;
@@ -86,7 +82,7 @@ uint32_t CSpriteBank::_onPostStuff()
         texture->SetRaster(raster);
         mapTextures[muTextureCount++] = texture;
     }
-    if (!mpBank->Create(assets.mpMetrics, mapTextures, static_cast<int>(muTextureCount)))
+    if (!mpBank->Create(sAssets.mpMetrics, mapTextures, static_cast<int>(muTextureCount)))
         return static_cast<uint32_t>(-1);
     Qorv::Log::Info("SpriteBank", "%s, %d definitions, %u texture%s", GetName(), mpBank->GetNumSpriteDefinitions(),
                     muTextureCount, muTextureCount == 1 ? "" : "s");
