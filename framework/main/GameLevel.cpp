@@ -59,6 +59,7 @@
 #include "framework/visual/CLightingStrategy.h"
 #include "framework/visual/CRenderWorld.h"
 #include "framework/visual/ViewFadeManager.h"
+#include "framework/windows/CSpriteBank.h"
 #include "platform/Log.h"
 
 #include <cstdio>
@@ -440,6 +441,7 @@ void Game::_flushLevel(bool full)
     if (full)
     {
         _flushAssets();
+        CSpriteBank::ForgetStagedAssets();
         // The event names live until the animations that carry them are gone.
         Qorv::CAnimEventIdStore::FlushLevel();
     }

@@ -28,6 +28,9 @@ public:
         Qorv::Raster* mapTextures[kMaxTextures] = {};
     };
     static SAssets sAssets;
+    // The staged table points into the assets of the stream being read; once
+    // those are freed (a full level flush) a later record must not inherit it.
+    static void ForgetStagedAssets() { sAssets = SAssets(); }
 
     CSpriteBank() = default;
     ~CSpriteBank() override;

@@ -17,6 +17,7 @@
 #include "framework/main/Game.h"
 #include "framework/object/CGameObject.h"
 #include "framework/sound/SoundManager.h"
+#include "framework/windows/CSpriteBank.h"
 #include "fuzz/Harnesses.h"
 #include "game/ai/CHypnosisBehaviors.h"
 #include "game/ai/CParamBlockAIHuman.h"
@@ -186,6 +187,8 @@ bool Stream(const uint8_t* data, size_t size)
     // stay listed for the next level's link walk: flush it as a level ends.
     const bool flushPlaced = CGameObject::GetPlacedList() && CGameObject::GetPlacedList()->IsEmpty() &&
                              CGameObject::GetManagedList() && CGameObject::GetManagedList()->IsEmpty();
+    // A sprite bank staged by an earlier load points into assets that may be gone.
+    CSpriteBank::ForgetStagedAssets();
     // The AI blocks' class-wide staging values and the hypnosis table: put them back.
     const bool countAsEnemy = CParamBlockAI_Base::sbStagedCountAsEnemy;
     const float meleeLunge = CParamBlockAIHuman::sfStagedMeleeLungeDistance;
@@ -232,6 +235,7 @@ bool Stream(const uint8_t* data, size_t size)
     Qorv::UidListManager::Shutdown();
     Qorv::UidRegistry::Shutdown();
     Qorv::AssetManager::Instance()->DestroyAll();
+    CSpriteBank::ForgetStagedAssets();
     Qorv::StringTableManager::Instance()->Clear(false);
     if (ownTables)
         Qorv::StringTableManager::Shutdown();
