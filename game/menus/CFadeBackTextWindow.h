@@ -34,6 +34,8 @@ public:
     bool GetSkipFade() const { return mbSkipFade; }
     float GetFadeInTime() const { return mfFadeInTime; }
     float GetFadeOutTime() const { return mfFadeOutTime; }
+    // Read and kept; the background always shows sprite 0.
+    float GetSpriteIndex() const { return mfSpriteIndex; }
     Qorv::TopLevelWidget* GetBackground() const { return mpBackground; }
 
 protected:
@@ -50,7 +52,7 @@ private:
     CSpriteBank* _bank() const;
 
     char macBankName[kNameSize] = {};
-    float mfSpriteIndex = 0.0f; // read and kept: the background always shows sprite 0
+    float mfSpriteIndex = 0.0f;
     float mfFadeInTime = 0.5f;
     float mfFadeOutTime = 0.5f;
     Qorv::TopLevelWidget* mpBackground = nullptr; // owned

@@ -260,7 +260,7 @@ void CSpawnBox::InitPropertyList()
 {
     using B = CSpawnBox;
     Qorv::PropertyList& l = sPropertyList;
-    const auto at = [&l](uint32_t type, const char* name, size_t offset) {
+    const auto at = [](uint32_t type, const char* name, size_t offset) {
         l.AddNewProperty(type, name, static_cast<unsigned int>(offset));
     };
     at(Qorv::FloatProperty::kTypeId, "Width", offsetof(B, mfWidth));
