@@ -1,13 +1,13 @@
 #pragma once
-// A running-mission record: one per mission spec of the loaded level, made by
-// the mission manager. A mission switches the world's object groups when it
+// A running-mission record: one per mission definition of the loaded level,
+// made by the mission manager. A mission switches the world's object groups when it
 // starts, completes or fails, books progress in the inventory and hands its
 // texts to the mission report. Failure restores the world as it was before
 // the mission; completion leaves it as the mission's success requires.
 //
 // Group switching goes through two class-wide work groups that live from the
 // placed-object set-up of a level to its flush.
-#include "game/missions/CMissionSpec.h"
+#include "game/missions/CMissionDefinition.h"
 
 class CObGroup;
 
@@ -28,7 +28,7 @@ public:
     virtual void GroupsFail() = 0;
 
     CMissionSpec* GetSpec() const { return mpSpec; }
-    // A reload made new spec objects: the mission follows them.
+    // A reload made new definition objects: the mission follows them.
     void SetSpec(CMissionSpec* spec) { mpSpec = spec; }
     unsigned int GetIndex() const { return muIndex; }
 
@@ -77,7 +77,7 @@ public:
     void GroupsStart() override;
     void GroupsComplete() override;
     void GroupsFail() override;
-    // Null when the spec is of another kind.
+    // Null when the definition is of another kind.
     CStoryMissionSpec* GetStoryMissionSpec() const;
 
 protected:
@@ -88,7 +88,7 @@ protected:
 class CSideMission : public CMission
 {
 public:
-    // Unlocks the side mission in the inventory unless its spec starts locked.
+    // Unlocks the side mission in the inventory unless its definition starts locked.
     CSideMission(CMissionSpec* spec, unsigned int index);
     Mission::EType GetType() const override { return Mission::kTypeSide; }
     void GroupsStart() override;

@@ -250,7 +250,7 @@ void CMissionManager::CreateMissions()
 
 void CMissionManager::_repointMissions()
 {
-    // A reload made new specs; a mission whose spec is gone keeps none rather than a stale one.
+    // A reload made new definitions; a mission whose definition is gone keeps none rather than a stale one.
     for (unsigned int i = 0; i < 8; ++i)
         if (sapStory[i])
             sapStory[i]->SetSpec(i < spSequence->muStoryCount ? spSequence->mapStory[i] : nullptr);

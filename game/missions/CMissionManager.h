@@ -1,6 +1,6 @@
 #pragma once
 // The missions of the loaded level. The manager owns one mission object per
-// spec of the level's sequence, knows which mission runs and which story
+// mission definition of the level's sequence, knows which mission runs and which story
 // mission comes next, and which mission triggers may be offered. A start
 // asks the player (confirm box), fades to black and reloads the placed
 // instances; the current indices survive that reload's flush, and the set-up
@@ -10,7 +10,7 @@
 // level hooks call it at every load step. Main thread only.
 #include <cstdint>
 
-#include "game/missions/CMissionSpec.h"
+#include "game/missions/CMissionDefinition.h"
 
 class CConversation;
 class CDistanceListener;
@@ -86,7 +86,7 @@ public:
     static bool IsStartFadeRunning() { return sbStartFade; }
     static bool IsRestartPending() { return sbRestartPending; }
     static CMission* GetCurrentMission();
-    // The running mission's objective manager (its spec's "Objective Manager"); null when none runs.
+    // The running mission's objective manager (its definition's "Objective Manager"); null when none runs.
     static CObjectiveManager* GetObjectives();
     static int GetCurrentMissionIndex();
     static const char* GetCurrentMissionName();
@@ -110,7 +110,7 @@ public:
     static void TriggerBodyEntered(const CMissionTrigger* trigger);
     static void ConfirmBoxCallback(void* manager, bool yes);
 
-    // One mission object per spec of the sequence (the old ones go).
+    // One mission object per definition in the sequence (the old ones go).
     static void CreateMissions();
 
     // ---- World from progress ----

@@ -131,7 +131,7 @@ private:
     char macDatacoreTag[kTagSize] = {};
     char macSingleCellTag[kTagSize] = {};
     char macPluralCellsTag[kTagSize] = {};
-    // The queued spec's tags, copied: a reload may take the spec first.
+    // The queued mission's text tags, copied: a reload may take its definition first.
     char macNameTag[kTagSize] = {};
     char macDescriptionTag[kTagSize] = {};
     char macStartDoneCallback[kTagSize] = {};

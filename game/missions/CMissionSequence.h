@@ -1,9 +1,9 @@
 #pragma once
-// The level's missions: up to 8 story, 50 side and 20 two-player specs,
-// filed at link by each spec's class (not by the slot that named it), and
-// the open world's scripts and starting avatar. The 78 slots the stream fills
-// are one class-wide table, so a slot the level data omits keeps the value
-// read last; the link files what the table holds and then empties it.
+// The level's missions: up to 8 story, 50 side and 20 two-player mission
+// definitions, filed at link by each one's class (not by the slot that named
+// it), and the open world's scripts and starting avatar. The 78 slots the
+// stream fills are one class-wide table, so a slot the level data omits keeps
+// the value read last; the link files what the table holds and then empties it.
 #include "framework/object/CNamedObject.h"
 #include "framework/object/PlaceableClass.h"
 #include "game/player/CPlayer.h"
@@ -20,7 +20,7 @@ public:
     static constexpr unsigned int kMaxSide = 50;
     static constexpr unsigned int kMaxMP = 20;
     static constexpr unsigned int kSlots = kMaxStory + kMaxSide + kMaxMP;
-    // Side progress is kept as one 32-bit mask per map: a side spec past
+    // Side progress is kept as one 32-bit mask per map: a side mission past
     // this many cannot be unlocked or completed, so it is not filed.
     static constexpr unsigned int kMaxSideTracked = 32;
 
@@ -28,7 +28,7 @@ public:
     QORV_PLACEABLE_CLASS(CMissionSequence)
     QORV_CLASS_PROPERTY_LIST(CMissionSequence)
 
-    // Files the spec by its class; false (logged) when its list is full, the
+    // Files the definition by its class; false (logged) when its list is full, the
     // side mask cannot track it, or it is null.
     bool AddMissionSpec(CMissionSpec* spec);
 

@@ -1,6 +1,6 @@
 #pragma once
 // The open-world trigger that offers a mission. A least body: it keeps the
-// flags its mission spec sets at link (side-mission trigger, two-player
+// flags its mission definition sets at link (side-mission trigger, two-player
 // trigger), which choose its minimap blip.
 #include "framework/object/CNamedObject.h"
 #include "framework/object/PlaceableClass.h"

@@ -34,7 +34,7 @@
 #include "game/missions/CInventoryManager.h"
 #include "game/missions/CMissionManager.h"
 #include "game/missions/CMissionSequence.h"
-#include "game/missions/CMissionSpec.h"
+#include "game/missions/CMissionDefinition.h"
 #include "game/player/CPlayerManager.h"
 #include "game/player/ProtoControls.h"
 #include "game/world/CLandingPadUFO.h"

@@ -28,7 +28,7 @@
 #include "game/missions/CMissionManager.h"
 #include "game/missions/CMissionReport.h"
 #include "game/missions/CMissionSequence.h"
-#include "game/missions/CMissionSpec.h"
+#include "game/missions/CMissionDefinition.h"
 #include "game/missions/CMissionTrigger.h"
 #include "game/player/CPlayerManager.h"
 #include "game/player/CPlayerRespawnManager.h"
@@ -150,7 +150,7 @@ TEST_F(MissionManagerTest, SequenceNumbersMapToTheSaveTitleNumbers)
     EXPECT_EQ(0u, CMissionManager::SequenceToID(0xFFFFFFFFu));
 }
 
-// The first story spec's place against the all-maps story count decides
+// The first story mission's place against the all-maps story count decides
 // whether the level's story can be offered.
 TEST_F(MissionManagerTest, TheStoryTriggerIsOfferedOnlyWhenTheStoryHasReachedTheLevel)
 {
@@ -292,8 +292,8 @@ TEST_F(MissionFlowTest, CompletingAStoryMissionMovesTheLevelsProgress)
 }
 
 // A non-full flush keeps the current indices; the reload's set-up re-points
-// the missions at the new specs and starts the same mission.
-TEST_F(MissionFlowTest, ARestartsReloadStartsTheSameMissionOnTheNewSpecs)
+// the missions at the new definitions and starts the same mission.
+TEST_F(MissionFlowTest, ARestartsReloadStartsTheSameMissionOnTheNewDefinitions)
 {
     CMissionManager::SetCurrentMission(Mission::kTypeSide, 0);
     CMission* const before = CMissionManager::GetCurrentMission();
@@ -384,7 +384,9 @@ TEST_F(MissionFlowTest, FullMissionListsRefuseAndTheEndEmptiesThem)
     for (unsigned int i = 0; i < CMissionManager::kMaxTimers; ++i)
     {
         if (i != 3)
+        {
             EXPECT_TRUE(timers[i]->IsDead()) << "a mission timer dies with its mission: " << i;
+        }
     }
     EXPECT_FALSE(timers.back()->IsDead()) << "the refused one was never the mission's";
     CGameObject::PurgeDeadObjects();

@@ -1,4 +1,4 @@
-// Mission data and mission records: the map id, the spec kinds' labels and
+// Mission data and mission records: the map id, the definition kinds' labels and
 // links, the sequence's 78 class-wide slots filed by class, and the missions'
 // group switching, inventory bookkeeping and reports.
 #include "engine/core/asset/UidListManager.h"
@@ -9,7 +9,7 @@
 #include "game/missions/CMission.h"
 #include "game/missions/CMissionManager.h"
 #include "game/missions/CMissionSequence.h"
-#include "game/missions/CMissionSpec.h"
+#include "game/missions/CMissionDefinition.h"
 #include "game/missions/CMissionTrigger.h"
 #include "game/world/CTriggerObject.h"
 #include "tests/framework/level/ObjectRecordSupport.h"
@@ -49,7 +49,7 @@ public:
     int miFired = 0;
 };
 
-class MissionSpecTest : public QorvTest::ObjectRecordTest
+class MissionDefinitionTest : public QorvTest::ObjectRecordTest
 {
 protected:
     void SetUp() override
@@ -92,7 +92,7 @@ protected:
 } // namespace
 
 // "Map Type" is 0-based in the stream; the map tables know ids 1 to 4 only.
-TEST_F(MissionSpecTest, TheMapIdCountsFromOneAndKnowsFourMaps)
+TEST_F(MissionDefinitionTest, TheMapIdCountsFromOneAndKnowsFourMaps)
 {
     StreamWriter writer;
     writer.AddObject(1, "CMapID", "Level2Map").List("CMapID", PropertyListBuilder().Enum("Map Type", 0));
@@ -123,7 +123,7 @@ TEST_F(MissionSpecTest, TheMapIdCountsFromOneAndKnowsFourMaps)
 }
 
 // A second map id answers until it goes; the older one's end leaves it.
-TEST_F(MissionSpecTest, TheMapIdDestroyedClearsTheAnswerOnlyWhenItIsTheAnswer)
+TEST_F(MissionDefinitionTest, TheMapIdDestroyedClearsTheAnswerOnlyWhenItIsTheAnswer)
 {
     auto older = std::make_unique<CMapID>();
     auto newer = std::make_unique<CMapID>();
@@ -136,7 +136,7 @@ TEST_F(MissionSpecTest, TheMapIdDestroyedClearsTheAnswerOnlyWhenItIsTheAnswer)
     EXPECT_EQ(0, CMapID::GetCurrentMapID());
 }
 
-TEST_F(MissionSpecTest, SpecsListTheirLabelsInRegistrationOrder)
+TEST_F(MissionDefinitionTest, DefinitionsListTheirLabelsInRegistrationOrder)
 {
     const std::vector<QorvTest::Label> base = {
         {"Open World Trigger", kInstance},  {"Objective Manager", kInstance},         {"Host Lua Script", kAsset},
@@ -170,9 +170,9 @@ TEST_F(MissionSpecTest, SpecsListTheirLabelsInRegistrationOrder)
     EXPECT_EQ(QorvTest::Label("Open-World Starting Avatar Mode", kEnum), sequence[81]);
 }
 
-// Slots file by the spec's class, leave no gaps, and register the sequence;
-// the specs switch off themselves, their groups' objects and mark their triggers.
-TEST_F(MissionSpecTest, TheSequenceFilesSpecsByClassAndTheSpecsLinkTheirGroupsOff)
+// Slots file by the definition's class, leave no gaps, and register the sequence;
+// the definitions switch off themselves, their groups' objects and mark their triggers.
+TEST_F(MissionDefinitionTest, TheSequenceFilesDefinitionsByClassAndTheyLinkTheirGroupsOff)
 {
     StreamWriter writer;
     writer.AddObject(1, "CMissionSequence", "Level2Missions")
@@ -220,8 +220,8 @@ TEST_F(MissionSpecTest, TheSequenceFilesSpecsByClassAndTheSpecsLinkTheirGroupsOf
 }
 
 // Each kind's list has its capacity; side progress is a 32-bit mask, so side
-// specs past index 31 are reported and not filed.
-TEST_F(MissionSpecTest, SpecsPastTheirListOrTheSideMaskAreReportedAndNotFiled)
+// definitions past index 31 are reported and not filed.
+TEST_F(MissionDefinitionTest, DefinitionsPastTheirListOrTheSideMaskAreReportedAndNotFiled)
 {
     CMissionSequence sequence;
     sequence.SetName("Missions");
@@ -252,7 +252,7 @@ TEST_F(MissionSpecTest, SpecsPastTheirListOrTheSideMaskAreReportedAndNotFiled)
 
 // Exclude comes after mission-only when a mission ends, and before it when it
 // starts: an object in both runs at start, completion and failure.
-TEST_F(MissionSpecTest, AnObjectInTheExcludeAndMissionOnlyGroupsRunsThroughout)
+TEST_F(MissionDefinitionTest, AnObjectInTheExcludeAndMissionOnlyGroupsRunsThroughout)
 {
     std::vector<CNamedObject*> missionOnly, added, removed;
     CStoryMissionSpec spec;
@@ -292,7 +292,7 @@ TEST_F(MissionSpecTest, AnObjectInTheExcludeAndMissionOnlyGroupsRunsThroughout)
 
 // Starting counts item 30 and queues the start; completing raises the
 // all-maps counts only when greater and adds one to the map's.
-TEST_F(MissionSpecTest, AStoryMissionBooksItsStartAndRaisesTheStoryCountsOnlyWhenGreater)
+TEST_F(MissionDefinitionTest, AStoryMissionBooksItsStartAndRaisesTheStoryCountsOnlyWhenGreater)
 {
     CMapID::SetCurrentMapID(2);
     Inv* inventory = Inv::Instance();
@@ -320,7 +320,7 @@ TEST_F(MissionSpecTest, AStoryMissionBooksItsStartAndRaisesTheStoryCountsOnlyWhe
 
 // A side mission unlocks itself when made (unless it starts locked) and pays
 // its cells only the first time it is completed.
-TEST_F(MissionSpecTest, ASideMissionPaysItsCellsOnlyOnItsFirstCompletion)
+TEST_F(MissionDefinitionTest, ASideMissionPaysItsCellsOnlyOnItsFirstCompletion)
 {
     CMapID::SetCurrentMapID(1);
     Inv* inventory = Inv::Instance();
@@ -349,7 +349,7 @@ TEST_F(MissionSpecTest, ASideMissionPaysItsCellsOnlyOnItsFirstCompletion)
 }
 
 // The two-player report is asked for; a plain report takes the success path.
-TEST_F(MissionSpecTest, ATwoPlayerCompletionReachesTheTwoPlayerReportOnlyWhenThereIsOne)
+TEST_F(MissionDefinitionTest, ATwoPlayerCompletionReachesTheTwoPlayerReportOnlyWhenThereIsOne)
 {
     CMPMissionSpec spec;
     std::snprintf(spec.macSuccessTag, sizeof spec.macSuccessTag, "WIN");

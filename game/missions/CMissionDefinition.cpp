@@ -1,4 +1,4 @@
-#include "game/missions/CMissionSpec.h"
+#include "game/missions/CMissionDefinition.h"
 
 #include <cstddef>
 
@@ -49,7 +49,7 @@ void CMissionSpec::_autoDisableGroup(CObGroup* group)
     if (!group)
         return;
     group->AutoDisableObjects();
-    // The group may link after the spec: its attached objects are its members to be.
+    // The group may link after the definition: its attached objects are its members to be.
     void* attached[256];
     const int count = CGameObject::GetAttachedList(group->GetUniqueID(), attached, 256);
     for (int i = 0; i < count; ++i)
@@ -62,7 +62,7 @@ uint32_t CMissionSpec::_onLink()
     const uint32_t result = CNamedObject::_onLink();
     if (result != 0)
         return result;
-    // A spec only holds data.
+    // A definition only holds data.
     AutoDisable();
     CMissionTrigger* const trigger = ObjectReferenceAs<CMissionTrigger>(mpOpenWorldTrigger);
     if (mpOpenWorldTrigger && !trigger)

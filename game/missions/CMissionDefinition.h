@@ -1,6 +1,6 @@
 #pragma once
 // A mission as level data: its trigger, objectives, scripts, object groups
-// and texts. The spec's object name is the mission's name. Specs never run:
+// and texts. The definition's object name is the mission's name. Definitions never run:
 // at link each clears its own automatic condition and switches the objects of
 // its groups off until a mission (or the world's progress) switches them on.
 #include "framework/object/CNamedObject.h"
