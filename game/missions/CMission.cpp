@@ -111,6 +111,38 @@ void CMission::_reportFail()
         report->ReportMissionFailed();
 }
 
+// The steps in order; a later step wins for an object in two groups.
+void CMission::GroupsStart()
+{
+    SGroups g;
+    if (!_groups(g))
+        return;
+    const SGroupStep steps[] = {
+        {g.mpAddOnCompletion, false}, {g.mpRemoveOnCompletion, true}, {g.mpExclude, false}, {g.mpMissionOnly, true}};
+    _switchGroups(steps);
+}
+
+void CMission::GroupsComplete()
+{
+    SGroups g;
+    if (!_groups(g))
+        return;
+    const SGroupStep steps[] = {
+        {g.mpMissionOnly, false}, {g.mpExclude, true}, {g.mpRemoveOnCompletion, false}, {g.mpAddOnCompletion, true}};
+    _switchGroups(steps);
+    _fireReward(g.mpReward);
+}
+
+void CMission::GroupsFail()
+{
+    SGroups g;
+    if (!_groups(g))
+        return;
+    const SGroupStep steps[] = {
+        {g.mpMissionOnly, false}, {g.mpExclude, true}, {g.mpAddOnCompletion, false}, {g.mpRemoveOnCompletion, true}};
+    _switchGroups(steps);
+}
+
 // ---- Story ----
 
 CStoryMissionSpec* CStoryMission::GetStoryMissionSpec() const
@@ -118,41 +150,14 @@ CStoryMissionSpec* CStoryMission::GetStoryMissionSpec() const
     return ObjectReferenceAs<CStoryMissionSpec>(mpSpec);
 }
 
-void CStoryMission::GroupsStart()
+bool CStoryMission::_groups(SGroups& groups) const
 {
     const CStoryMissionSpec* spec = GetStoryMissionSpec();
     if (!spec)
-        return;
-    const SGroupStep steps[] = {{spec->mpAddOnCompletionGroup, false},
-                                {spec->mpRemoveOnCompletionGroup, true},
-                                {spec->mpExcludeGroup, false},
-                                {spec->mpMissionOnlyGroup, true}};
-    _switchGroups(steps);
-}
-
-void CStoryMission::GroupsComplete()
-{
-    const CStoryMissionSpec* spec = GetStoryMissionSpec();
-    if (!spec)
-        return;
-    const SGroupStep steps[] = {{spec->mpMissionOnlyGroup, false},
-                                {spec->mpExcludeGroup, true},
-                                {spec->mpRemoveOnCompletionGroup, false},
-                                {spec->mpAddOnCompletionGroup, true}};
-    _switchGroups(steps);
-    _fireReward(spec->mpRewardTrigger);
-}
-
-void CStoryMission::GroupsFail()
-{
-    const CStoryMissionSpec* spec = GetStoryMissionSpec();
-    if (!spec)
-        return;
-    const SGroupStep steps[] = {{spec->mpMissionOnlyGroup, false},
-                                {spec->mpExcludeGroup, true},
-                                {spec->mpAddOnCompletionGroup, false},
-                                {spec->mpRemoveOnCompletionGroup, true}};
-    _switchGroups(steps);
+        return false;
+    groups = {spec->mpMissionOnlyGroup, spec->mpExcludeGroup, spec->mpAddOnCompletionGroup,
+              spec->mpRemoveOnCompletionGroup, spec->mpRewardTrigger};
+    return true;
 }
 
 void CStoryMission::_reportStart()
@@ -205,14 +210,14 @@ bool CSideMission::IsCompleted() const
     return Inventory::Instance()->IsSideMissionCompleted(CMapID::GetCurrentMapID(), muIndex);
 }
 
-void CSideMission::GroupsStart()
+bool CSideMission::_groups(SGroups& groups) const
 {
     const CSideMissionSpec* spec = GetSideMissionSpec();
     if (!spec)
-        return;
-    const SGroupStep steps[] = {
-        {spec->mpAddOnCompletionGroup, false}, {spec->mpExcludeGroup, false}, {spec->mpMissionOnlyGroup, true}};
-    _switchGroups(steps);
+        return false;
+    groups = {spec->mpMissionOnlyGroup, spec->mpExcludeGroup, spec->mpAddOnCompletionGroup, nullptr,
+              spec->mpRewardTrigger};
+    return true;
 }
 
 void CSideMission::GroupsComplete()
@@ -220,10 +225,7 @@ void CSideMission::GroupsComplete()
     const CSideMissionSpec* spec = GetSideMissionSpec();
     if (!spec)
         return;
-    const SGroupStep steps[] = {
-        {spec->mpMissionOnlyGroup, false}, {spec->mpExcludeGroup, true}, {spec->mpAddOnCompletionGroup, true}};
-    _switchGroups(steps);
-    _fireReward(spec->mpRewardTrigger);
+    CMission::GroupsComplete();
     Inventory* inventory = Inventory::Instance();
     const unsigned int cells = spec->muEnergyCellsAwarded;
     if (!IsCompleted() && cells != 0)
@@ -236,16 +238,6 @@ void CSideMission::GroupsComplete()
             report->AddEnergyCells(cells);
     }
     inventory->SetSideMissionCompleted(CMapID::GetCurrentMapID(), muIndex, true);
-}
-
-void CSideMission::GroupsFail()
-{
-    const CSideMissionSpec* spec = GetSideMissionSpec();
-    if (!spec)
-        return;
-    const SGroupStep steps[] = {
-        {spec->mpMissionOnlyGroup, false}, {spec->mpExcludeGroup, true}, {spec->mpAddOnCompletionGroup, false}};
-    _switchGroups(steps);
 }
 
 void CSideMission::_reportStart()
@@ -274,35 +266,14 @@ CMPMissionSpec* CMPMission::GetMPMissionSpec() const
     return ObjectReferenceAs<CMPMissionSpec>(mpSpec);
 }
 
-void CMPMission::GroupsStart()
+bool CMPMission::_groups(SGroups& groups) const
 {
     const CMPMissionSpec* spec = GetMPMissionSpec();
     if (!spec)
-        return;
-    const SGroupStep steps[] = {
-        {spec->mpAddOnCompletionGroup, false}, {spec->mpExcludeGroup, false}, {spec->mpMissionOnlyGroup, true}};
-    _switchGroups(steps);
-}
-
-void CMPMission::GroupsComplete()
-{
-    const CMPMissionSpec* spec = GetMPMissionSpec();
-    if (!spec)
-        return;
-    const SGroupStep steps[] = {
-        {spec->mpMissionOnlyGroup, false}, {spec->mpExcludeGroup, true}, {spec->mpAddOnCompletionGroup, true}};
-    _switchGroups(steps);
-    _fireReward(spec->mpRewardTrigger);
-}
-
-void CMPMission::GroupsFail()
-{
-    const CMPMissionSpec* spec = GetMPMissionSpec();
-    if (!spec)
-        return;
-    const SGroupStep steps[] = {
-        {spec->mpMissionOnlyGroup, false}, {spec->mpExcludeGroup, true}, {spec->mpAddOnCompletionGroup, false}};
-    _switchGroups(steps);
+        return false;
+    groups = {spec->mpMissionOnlyGroup, spec->mpExcludeGroup, spec->mpAddOnCompletionGroup, nullptr,
+              spec->mpRewardTrigger};
+    return true;
 }
 
 void CMPMission::_reportStart()

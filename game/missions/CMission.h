@@ -23,9 +23,11 @@ public:
     virtual void Start();
     virtual void Complete();
     virtual void Fail();
-    virtual void GroupsStart() = 0;
-    virtual void GroupsComplete() = 0;
-    virtual void GroupsFail() = 0;
+    // Switch the kind's groups (and on completion fire its reward); nothing
+    // when the definition is not of the mission's kind.
+    virtual void GroupsStart();
+    virtual void GroupsComplete();
+    virtual void GroupsFail();
 
     CMissionSpec* GetSpec() const { return mpSpec; }
     // A reload made new definition objects: the mission follows them.
@@ -45,6 +47,18 @@ protected:
         CObGroup* mpGroup;
         bool mbOn;
     };
+    // What a kind switches; a group the kind does not have stays null, and
+    // its steps are skipped.
+    struct SGroups
+    {
+        CObGroup* mpMissionOnly;
+        CObGroup* mpExclude;
+        CObGroup* mpAddOnCompletion;
+        CObGroup* mpRemoveOnCompletion;
+        CTriggerObject* mpReward;
+    };
+    // False when the definition is not of the mission's kind.
+    virtual bool _groups(SGroups& groups) const = 0;
     // Applies the steps in order (a later step wins for an object in two
     // groups), then switches the disable group off and the enable group on.
     static void _switchGroups(const SGroupStep* steps, unsigned int count);
@@ -74,13 +88,11 @@ class CStoryMission : public CMission
 public:
     CStoryMission(CMissionSpec* spec, unsigned int index) : CMission(spec, index) {}
     Mission::EType GetType() const override { return Mission::kTypeStory; }
-    void GroupsStart() override;
-    void GroupsComplete() override;
-    void GroupsFail() override;
     // Null when the definition is of another kind.
     CStoryMissionSpec* GetStoryMissionSpec() const;
 
 protected:
+    bool _groups(SGroups& groups) const override;
     void _reportStart() override;
     void _reportComplete() override;
 };
@@ -91,14 +103,14 @@ public:
     // Unlocks the side mission in the inventory unless its definition starts locked.
     CSideMission(CMissionSpec* spec, unsigned int index);
     Mission::EType GetType() const override { return Mission::kTypeSide; }
-    void GroupsStart() override;
+    // The groups and reward, then the energy cells of a first completion.
     void GroupsComplete() override;
-    void GroupsFail() override;
     CSideMissionSpec* GetSideMissionSpec() const;
     bool IsLocked() const;
     bool IsCompleted() const;
 
 protected:
+    bool _groups(SGroups& groups) const override;
     void _reportStart() override;
     void _reportComplete() override;
 };
@@ -108,12 +120,10 @@ class CMPMission : public CMission
 public:
     CMPMission(CMissionSpec* spec, unsigned int index) : CMission(spec, index) {}
     Mission::EType GetType() const override { return Mission::kTypeMP; }
-    void GroupsStart() override;
-    void GroupsComplete() override;
-    void GroupsFail() override;
     CMPMissionSpec* GetMPMissionSpec() const;
 
 protected:
+    bool _groups(SGroups& groups) const override;
     void _reportStart() override;
     void _reportComplete() override;
 };

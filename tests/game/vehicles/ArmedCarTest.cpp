@@ -371,10 +371,14 @@ TEST_F(ArmedCarTest, TheTankAttackTurnsEachWeaponInItsWindowAndFiresWithinTheAll
         EXPECT_EQ(c.mbMainFires, !trace.empty() && trace.back() == std::string("CGameOidAICarArmed::Fire"))
             << c.mfDistance << " " << c.mfTurretError;
         if (c.mbMainFires)
+        {
             EXPECT_FLOAT_EQ(tank->GetBaseProjectileSpeed(), tank->GetRequestedProjectileSpeed());
+        }
         EXPECT_EQ(c.mbSecondaryTurns, tank->GetSecondaryTargetYaw() != 9.0f) << c.mfDistance;
         if (c.mbSecondaryTurns)
+        {
             EXPECT_NEAR(yaw, tank->GetSecondaryTargetYaw(), 1e-5f);
+        }
         EXPECT_EQ(c.mbSecondaryFires ? 1u : 0u, tank->GetSecondaryShotRequests()) << c.mfDistance;
         CGameObject::DestroyObject(car);
         CGameObject::PurgeDeadObjects();

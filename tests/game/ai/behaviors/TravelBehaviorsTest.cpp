@@ -219,7 +219,9 @@ TEST_F(TravelBehaviors, AFollowerHasHysteresisKeepsItsSideAndACarsThrottleInterp
             << step.mfZ;
         EXPECT_NEAR(step.mfThrottle, car->GetDesiredThrottle(), 1e-4f) << step.mfZ;
         if (step.mbMoving)
+        {
             EXPECT_NEAR(Qorv::kPi, std::fabs(car->GetDesiredYaw()), 1e-5f) << step.mfZ;
+        }
     }
 
     // From the -x side the follow point is (-3, 0, 3).

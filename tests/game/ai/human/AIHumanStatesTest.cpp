@@ -1170,7 +1170,9 @@ TEST_F(CombatStepTest, EachBandMakesItsRequestAndABoundaryIsTheNearerBand)
         Step(action, human, target);
         EXPECT_EQ(c.miState, human->GetState()) << c.mfDistance << " " << c.muTag;
         if (c.miSubState >= 0)
+        {
             EXPECT_EQ(c.miSubState, human->GetMovingSubState()) << c.mfDistance;
+        }
     }
 }
 

@@ -82,7 +82,9 @@ TEST_F(PathFollowing, APassedWaypointCountsOnlyWithinThePassRadius)
         EXPECT_EQ(test.mbReached, finder.GetCurrentWaypoint() == nullptr) << test.mfPassSquared;
         EXPECT_EQ(!test.mbReached, steering);
         if (!test.mbReached)
+        {
             EXPECT_FLOAT_EQ(std::atan2(-3.0f, -2.0f), yaw) << "back towards it";
+        }
     }
     // Within 1.05 units it is reached whatever the pass radius.
     CPathfinder finder;
