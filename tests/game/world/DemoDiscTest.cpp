@@ -614,8 +614,9 @@ TEST_F(DemoDiscTest, TheTowerFallsIntoRubble)
 
 // Once the level has settled, a frame (ticks, drawing, scripts, physics and
 // the deferred lists) takes nothing from the memory manager. Soldier2's walk
-// to the well and back, whose steps sound, is over by frame 420; the Beacon's
-// sounding animation events fall outside the 60 frames after it, as after 180.
+// to the well and back, whose steps sound, is over by frame 420, and the
+// Beacon's animation sounds every 120 frames (269, 389, 509): the 60 frames
+// measured lie between two of them.
 TEST_F(DemoDiscTest, SettledFramesOfTheSecondLevelAllocateNothing)
 {
     const std::string log = LoadLevel("Level2.stream", 420);
