@@ -87,6 +87,10 @@ function GBL_SetUpLevel()
         game.start_timer(squareTimer, 90)
         qex.set_behavior_callback("flee", "Level2_Flee")
         qex.set_behavior_callback("investigate", "Level2_Investigate")
+        -- The square's people stand from the first tick, after the set-up.
+        local wellTimer = game.new_timer()
+        game.set_timer_script(wellTimer, "Level2_SendSoldier2ToTheWell")
+        game.start_timer(wellTimer, 1)
     end
 end
 
@@ -474,6 +478,24 @@ end
 
 function Level2_Investigate(human)
     print("Level2.stream: " .. game.get_object_name(human) .. " investigates")
+end
+
+-- A second into the level Soldier2 walks over the square's waypoints
+-- "SquareNav" to the well and, once there, back to the square, long before
+-- Zeth comes; then it guards its post again.
+function Level2_SendSoldier2ToTheWell()
+    sSoldier2Goal = "WP_Well"
+    qex.set_navigation_mesh("Soldier2", "SquareNav")
+    game.register_for_object_event("Soldier2", "CGameOidAI", "ReachedDestination", "Level2_Soldier2Reached")
+    qex.travel_to_waypoint("Soldier2", sSoldier2Goal, "WALK")
+end
+
+function Level2_Soldier2Reached(soldier)
+    print("Level2.stream: " .. game.get_object_name(soldier) .. " reached " .. sSoldier2Goal)
+    if sSoldier2Goal == "WP_Well" then
+        sSoldier2Goal = "WP_Square"
+        qex.travel_to_waypoint("Soldier2", sSoldier2Goal, "WALK")
+    end
 end
 
 -- The body snatch: Zeth wears Dummy1 until it hops out, warned once as the

@@ -1,5 +1,6 @@
 #include "game/ai/navigation/NavigationManager.h"
 
+#include "engine/core/math/Matrix4.h"
 #include "engine/core/system/CallTrace.h"
 #include "engine/gfx/device/RenderContext.h"
 #include "engine/gfx/view/Camera.h"
@@ -54,6 +55,10 @@ void NavigationManager::LoadDebugView()
 {
     Qorv::Camera* camera = Qorv::Camera::GetCurrentCamera();
     Qorv::RenderContext* context = Qorv::RenderContext::GetCurrent();
-    if (camera && context)
-        camera->GetViewMatrix(context->GetMatrix(Qorv::RenderContext::kMatrixView));
+    if (!camera || !context)
+        return;
+    camera->GetViewMatrix(context->GetMatrix(Qorv::RenderContext::kMatrixView));
+    // Debug vertices are world positions: the view alone is the position matrix,
+    // not the last drawn object's.
+    context->SetWorldMatrix(Qorv::Matrix4::IDENTITY);
 }

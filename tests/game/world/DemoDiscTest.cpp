@@ -486,9 +486,9 @@ TEST_F(DemoDiscTest, TheCratesComeToRestOnTheGround)
         << log;
     std::vector<std::string> lines = scriptLines(log);
     // Without input Zeth stands: each rest with its blip, the opening wipe's end, the barrels found
-    // near, the barrel thrown into its zone and the one it broke, the Tower destroyed at 6 s and the
-    // EMP's two ends.
-    ASSERT_EQ(18u, lines.size()) << log;
+    // near, the barrel thrown into its zone and the one it broke, the Tower destroyed at 6 s, the
+    // EMP's two ends and Soldier2 at the well.
+    ASSERT_EQ(19u, lines.size()) << log;
     std::vector<std::string> rests;
     for (const std::string& line : lines)
         if (line.find(" rests at ") != std::string::npos)
@@ -613,14 +613,17 @@ TEST_F(DemoDiscTest, TheTowerFallsIntoRubble)
 }
 
 // Once the level has settled, a frame (ticks, drawing, scripts, physics and
-// the deferred lists) takes nothing from the memory manager.
+// the deferred lists) takes nothing from the memory manager. Soldier2's walk
+// to the well and back, whose steps sound, is over by frame 420, and the
+// Beacon's animation sounds every 120 frames (269, 389, 509): the 60 frames
+// measured lie between two of them.
 TEST_F(DemoDiscTest, SettledFramesOfTheSecondLevelAllocateNothing)
 {
-    const std::string log = LoadLevel("Level2.stream", 180);
+    const std::string log = LoadLevel("Level2.stream", 420);
     ASSERT_TRUE(GameState::IsLevelPresent()) << log;
-    ASSERT_EQ(18u, scriptLines(log).size())
+    ASSERT_EQ(20u, scriptLines(log).size())
         << "the crates rest, the wipe is done, the barrels met, a barrel broke, the Tower fell, "
-           "the EMP is over, Zeth stands: "
+           "the EMP is over, Soldier2 is back from the well, Zeth stands: "
         << log;
     const uint64_t before = Qorv::Memory::GetAllocationCount();
     for (int frame = 0; frame < 60; ++frame)

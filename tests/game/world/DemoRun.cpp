@@ -34,37 +34,56 @@ std::string readFile(const fs::path& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// The sizes and times of the files under the directory.
+std::string fileStamps(const fs::path& directory)
+{
+    std::error_code ignored;
+    std::string stamp;
+    for (const auto& entry : fs::recursive_directory_iterator(directory, ignored))
+        if (entry.is_regular_file(ignored))
+            stamp += entry.path().string() + ' ' + std::to_string(entry.file_size(ignored)) + ' ' +
+                     std::to_string(entry.last_write_time(ignored).time_since_epoch().count()) + '\n';
+    return stamp;
+}
+
 // What a run's output depends on besides its options: the program and the
 // disc as built (sizes and times of their files).
 std::string buildStamp()
 {
     std::error_code ignored;
-    std::string stamp;
-    auto add = [&](const fs::path& path) {
-        stamp += path.string() + ' ' + std::to_string(fs::file_size(path, ignored)) + ' ' +
-                 std::to_string(fs::last_write_time(path, ignored).time_since_epoch().count()) + '\n';
-    };
-    add(QORV_PROGRAM);
-    for (const auto& entry : fs::recursive_directory_iterator(QORV_DEMO_DISC, ignored))
-        if (entry.is_regular_file(ignored))
-            add(entry.path());
+    const fs::path program = QORV_PROGRAM;
+    const std::string stamp = program.string() + ' ' + std::to_string(fs::file_size(program, ignored)) + ' ' +
+                              std::to_string(fs::last_write_time(program, ignored).time_since_epoch().count()) +
+                              '\n' + fileStamps(QORV_DEMO_DISC);
     char hex[17];
     std::snprintf(hex, sizeof(hex), "%016zx", std::hash<std::string>()(stamp));
     return hex;
 }
 
-// A run's name in the cache: its stops, its options and its input file's bytes.
+// The value of an option ("--input ", "--disc ") in the options, "" when absent.
+std::string optionValue(const std::string& options, const std::string& option)
+{
+    const size_t at = options.find(option);
+    if (at == std::string::npos)
+        return "";
+    const size_t from = at + option.size();
+    return options.substr(from, options.find(' ', from) - from);
+}
+
+// A run's name in the cache: its stops, its options, its input file's bytes
+// and the files of a disc the options name instead of the demo's.
 std::string runKey(const std::vector<long>& stops, const std::string& options, const std::string& input)
 {
-    const size_t at = options.find("--input ");
-    const std::string inputPath =
-        at == std::string::npos ? input : options.substr(at + 8, options.find(' ', at + 8) - (at + 8));
+    const std::string named = optionValue(options, "--input ");
+    const std::string inputPath = named.empty() ? input : named;
+    const std::string disc = optionValue(options, "--disc ");
     std::string stopList;
     for (long stop : stops)
         stopList += std::to_string(stop) + ',';
     char hex[17];
     std::snprintf(hex, sizeof(hex), "%016zx",
-                  std::hash<std::string>()(stopList + '\n' + options + '\n' + readFile(inputPath)));
+                  std::hash<std::string>()(stopList + '\n' + options + '\n' + readFile(inputPath) +
+                                           (disc.empty() ? "" : '\n' + fileStamps(disc))));
     return hex;
 }
 
@@ -184,7 +203,8 @@ SDemoRun runStop(long frames, const std::string& options, const std::vector<long
         checkpoints += " --checkpoint-dir " + root;
     const std::string command = std::string(QORV_PROGRAM) + " --headless --frames " + std::to_string(stops.back()) +
                                 " " + options + (input.empty() ? "" : " --input " + input) +
-                                " --disc " QORV_DEMO_DISC " --save-dir " + root + "/saves --screenshot " + root +
+                                (options.find("--disc ") == std::string::npos ? " --disc " QORV_DEMO_DISC : "") +
+                                " --save-dir " + root + "/saves --screenshot " + root +
                                 "/shot.png --wav " + root + "/capture.wav" + checkpoints + " 2>&1";
     std::string log;
     if (FILE* pipe = ::popen(command.c_str(), "r"))

@@ -153,6 +153,11 @@ constexpr long kSquareStopFrames = 2722 + kLeadInFrames;
 constexpr long kSquareNoticedFrames = 2724 + kLeadInFrames;
 constexpr long kSquareFledFrames = 2812 + kLeadInFrames;
 
+// The square's waypoints: a second into the level Soldier2 sets off over
+// "SquareNav" to WP_Well, which it has just reached here (WP_Square, back by
+// its post, follows long before Zeth comes).
+constexpr long kSoldier2AtTheWellFrames = 160 + kLeadInFrames;
+
 // At most 0.5 % of the pixels (a channel off by more than 24) may differ from
 // the reference picture in tests/game/world/images/. A missing reference, or
 // any with QORV_UPDATE_REFERENCE_IMAGES set, is written and the test fails
@@ -168,7 +173,8 @@ std::string DemoSoloInputPath();
 
 // `qorv --headless --frames N --screenshot shot.png --wav capture.wav` on the
 // demo disc, with any further options; it plays the demo's scripted input
-// unless the options name an input file of their own. A stop declared for
+// unless the options name an input file of their own, and runs on the demo
+// disc unless they name a disc ("--disc"). A stop declared for
 // these options comes from their shared run (log, picture, sound and saves
 // as a run of its own would leave them; the status is the shared run's); any
 // other length is a run of its own.

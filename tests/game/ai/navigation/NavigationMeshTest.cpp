@@ -4,7 +4,14 @@
 #include "tests/support/LogCapture.h"
 
 #include "engine/core/asset/UidRegistry.h"
+#include "engine/core/math/Matrix4.h"
 #include "engine/core/math/Random.h"
+#include "engine/gfx/device/RenderContext.h"
+#include "engine/gfx/device/RenderInternals.h"
+#include "engine/gfx/view/Camera.h"
+#include "platform/gx/Gx.h"
+#include "tests/support/CameraPtr.h"
+#include "tests/support/RecordingGxBackend.h"
 #include "framework/state/GameRandom.h"
 #include "game/ai/navigation/CJumpWaypoint.h"
 #include "game/ai/navigation/CNavigationMesh.h"
@@ -251,6 +258,43 @@ TEST_F(NavigationGraph, ARandomConnectionIsDrawnWithTheLocalGenerator)
     EXPECT_EQ(savedDefault.GetState(), Qorv::gDefaultRandom.GetState()) << "the default generator is not drawn";
     gLclRandom = saved;
     EXPECT_EQ(nullptr, spokes[0]->GetRandomConnection());
+}
+
+// The debug shapes are given in world positions: the debug view loads the
+// current camera's view alone as the position matrix, whatever object was
+// drawn before it.
+TEST(NavigationDebugView, TheCamerasViewAloneBecomesThePositionMatrix)
+{
+    std::vector<uint32_t> fifo(4096);
+    Qorv::Gx::Init(fifo.data(), static_cast<uint32_t>(fifo.size() * 4));
+    Qorv::RenderInternals::Reset();
+    QorvTest::RecordingGxBackend gpu;
+    Qorv::RenderContext* previous = Qorv::RenderContext::GetCurrent();
+    auto context = std::make_unique<Qorv::RenderContext>();
+    Qorv::RenderContext::SetCurrent(context.get());
+    Qorv::Matrix4 lastObject = Qorv::Matrix4::IDENTITY;
+    lastObject.m[12] = 5.0f; // an object drawn 5 units along x
+    context->SetWorldMatrix(lastObject);
+    {
+        QorvTest::CameraPtr camera(Qorv::Camera::Create());
+        ASSERT_NE(nullptr, camera);
+        camera->SetPosition(Vector3(0, 0, -10));
+        camera->Begin();
+        Qorv::Gx::Flush();
+        gpu.mCommands.clear();
+        NavigationManager::LoadDebugView();
+        Qorv::Gx::Flush();
+        const std::vector<Qorv::Gx::Command> loads = gpu.Of(Qorv::Gx::kCmdLoadPosMtx);
+        ASSERT_FALSE(loads.empty());
+        const float* rows = loads.back().mafValues;
+        EXPECT_EQ(0.0f, rows[3]) << "no trace of the last object's world";
+        EXPECT_EQ(-10.0f, rows[11]) << "the world origin lies 10 ahead, down view -z";
+        camera->End();
+    }
+    Qorv::RenderContext::SetCurrent(previous);
+    context.reset();
+    Qorv::Gx::Shutdown();
+    Qorv::RenderInternals::Reset();
 }
 
 } // namespace
