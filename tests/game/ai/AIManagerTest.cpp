@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/game/ai/AIManagerSetAside.h"
+
 namespace {
 
 using Qorv::AgentPerceive;
@@ -29,6 +31,7 @@ public:
 
 TEST(AIManager, PollsItsAgentsOncePerTickWithAThirdOfTheThreeMillisecondBudget)
 {
+    QorvTest::AIManagerSetAside gamesManager;
     AIManager::Poll(0.0333667f); // nothing to run before Init
     AIManager::Init();
     ASSERT_NE(nullptr, AIManager::spInstance);

@@ -20,6 +20,7 @@
 #include "game/vehicles/CGameOidGorbo.h"
 #include "game/vehicles/CSharedAvatarManager.h"
 #include "tests/framework/object/ObjectTestSupport.h"
+#include "tests/game/ai/AIManagerSetAside.h"
 #include "tests/support/LogCapture.h"
 
 #include <cstdio>
@@ -100,6 +101,7 @@ protected:
     {
         ObjectModelTest::SetUp();
         mSeed = Qorv::gDefaultRandom.GetState();
+        mpGamesManager = std::make_unique<QorvTest::AIManagerSetAside>();
         AIManager::Init();
         ASSERT_NE(nullptr, AIManager::spInstance);
         // Past the first polls, so that the counts below have polls before them.
@@ -109,7 +111,7 @@ protected:
     void TearDown() override
     {
         mActors.clear(); // off the schedule before it goes
-        AIManager::Shutdown();
+        mpGamesManager.reset();
         Qorv::gDefaultRandom.SetSeed(mSeed);
         Qorv::CallTrace::Enable(false);
         ObjectModelTest::TearDown();
@@ -130,6 +132,7 @@ protected:
     std::vector<std::unique_ptr<FakeActor>> mActors;
     uint32_t muPoll = 0; // the managers' update counter
     uint32_t mSeed = 0;
+    std::unique_ptr<QorvTest::AIManagerSetAside> mpGamesManager;
 };
 
 } // namespace

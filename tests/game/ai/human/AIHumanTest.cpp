@@ -27,6 +27,7 @@
 #include "game/ai/human/CGameOidAIHuman.h"
 #include "game/props/CParamBlockProp.h"
 #include "tests/framework/level/ObjectRecordSupport.h"
+#include "tests/game/ai/AIManagerSetAside.h"
 #include "tests/framework/physics/PhysicsTestSupport.h"
 #include "tests/framework/visual/VisualTestSupport.h"
 #include "tests/support/LogCapture.h"
@@ -274,6 +275,7 @@ TEST_F(AIHumanTest, ASnatchedHumanIsSetAsideAndTheReleaseGivesItBackDamagedOrDea
 // not while the alien wears it, again once released, never after its end.
 TEST_F(AIHumanTest, TheHumansAgentIsOnTheScheduleOnlyWhileTheHumanIsEnabled)
 {
+    QorvTest::AIManagerSetAside gamesManager;
     AIManager::Init();
     const Qorv::ProcessManager& perceive = AIManager::spInstance->GetPerceiveManager();
     CGameOidAIHuman* human = MakeHuman("Dummy1");
