@@ -25,10 +25,12 @@
 #include "game/ai/CParamBlockAI_Base.h"
 #include "game/ai/CPlacedAI.h"
 #include "game/ai/CSpawnGroup.h"
+#include "game/ai/behaviors/B_Travel.h"
 #include "game/main/CNetId.h"
 #include "game/player/CPlayerManager.h"
 #include "game/props/CParamBlockProp.h"
 #include "tests/framework/level/ObjectRecordSupport.h"
+#include "tests/game/ai/navigation/NavigationTestSupport.h"
 #include "tests/game/world/GameWorldTestSupport.h"
 #include "tests/support/LogCapture.h"
 #include "tools/lib/stream/PropertyListBuilder.h"
@@ -178,6 +180,51 @@ protected:
     uint32_t muSavedDefaultRandom = 0;
     uint64_t muNext = 0;
 };
+
+// The editor's labels and types, in order: a misspelt label would leave its
+// field unread without a word.
+TEST(AISpawnLabels, EachPlacementClassListsItsLabels)
+{
+    using QorvTest::Label;
+    namespace T = QorvTest::PropertyType;
+    ASSERT_TRUE(QorvTest::StartObjectRecords());
+    struct SCase
+    {
+        Qorv::PropertyList& list;
+        std::vector<Label> labels;
+    };
+    const SCase cases[] = {
+        {CAISpawnSet::sPropertyList,
+         {{"AI Archetype Name #1", T::kInstance},
+          {"AI Spawn Probability #1", T::kInt},
+          {"AI Archetype Name #2", T::kInstance},
+          {"AI Spawn Probability #2", T::kInt},
+          {"AI Archetype Name #3", T::kInstance},
+          {"AI Spawn Probability #3", T::kInt},
+          {"AI Archetype Name #4", T::kInstance},
+          {"AI Spawn Probability #4", T::kInt}}},
+        {CLocatorSpawnAI::sPropertyList, {{"AI Spawn Set", T::kInstance}, {"AI Spawn Controller", T::kInstance}}},
+        {CLocatorAI::sPropertyList,
+         {{"Prop Name", T::kString},
+          {"AI Archetype Name", T::kInstance},
+          {"Navigation Mesh", T::kInstance},
+          {"Initial Navigation Target", T::kInstance}}},
+        {CPlacedAI::sPropertyList,
+         {{"Tag", T::kString},
+          {"AI Archetype Name", T::kInstance},
+          {"Navigation Mesh", T::kInstance},
+          {"Initial Navigation Target", T::kInstance}}},
+        {CSpawnGroup::sPropertyList,
+         {{"Archetype Group", T::kInstance},
+          {"Navigation Mesh", T::kInstance},
+          {"Width", T::kFloat},
+          {"Depth", T::kFloat},
+          {"Spawn to Heat Manager", T::kBool}}},
+    };
+    for (const SCase& c : cases)
+        EXPECT_EQ(c.labels, QorvTest::ListedLabels(c.list)) << c.labels.front().first;
+    QorvTest::StopObjectRecords();
+}
 
 // Weights 1, 0, 3 and no fourth archetype: the zero-weight entry is never
 // drawn, the others one to three; a negative weight counts as 0 (logged).
@@ -344,6 +391,27 @@ TEST_F(AISpawnTest, AControllerSpawnsAllSpotsOnceWhenAPlayerIsNearHorizontally)
     EXPECT_EQ(4u, EnabledAIs().size());
 }
 
+// A spot links before the set it names, which then fails its own link and is
+// destroyed: the spot stays registered and spawns nothing.
+TEST_F(AISpawnTest, ASpotWhoseSetFailsLaterSpawnsNothing)
+{
+    const SObjectRecord plaza = Controller("Orphans");
+    const SObjectRecord set = Set("Empty", {{0, 1}});
+    Read(plaza);
+    Read(Spot(Vector3(0, 0, 0), set.id, plaza.id));
+    Read(set);
+    QorvTest::LinkAndInitPlacedObjects();
+    EXPECT_EQ(nullptr, Qorv::UidRegistry::Lookup(set.id));
+    auto* controller = Find<CAISpawnController>(plaza.id);
+    ASSERT_NE(nullptr, controller);
+    EXPECT_EQ(1u, controller->GetSpotCount());
+    QorvTest::LogCapture log;
+    Step();
+    EXPECT_TRUE(controller->HasSpawned());
+    EXPECT_TRUE(EnabledAIs().empty());
+    EXPECT_TRUE(Logged(log, Qorv::Log::kInfo, "AISpawn: Orphans spawned 0"));
+}
+
 // Without the init phase of a level load the controller gets no id that makes
 // this machine its creator, and never spawns.
 TEST_F(AISpawnTest, OnlyTheCreatorOfTheControllersIdSpawns)
@@ -505,6 +573,46 @@ TEST_F(AISpawnTest, SpawnGroupsSpawnInsideTheirRectangleOnlyWhileEnabled)
     EXPECT_EQ(1, Find<CSpawnGroup>(heat)->GetNumInGroup());
     CGameObject::PurgeDeadObjects();
     EXPECT_EQ(1u, EnabledAIs().size());
+}
+
+class AISpawnTravelTest : public QorvTest::NavigationGraphFixture<AISpawnTest>
+{};
+
+// The hand-over gives the AI the wander mesh and sends it running to the
+// initial waypoint over that mesh, interruptibly.
+TEST_F(AISpawnTravelTest, TheHandOverSendsTheAIToItsWaypointOnTheWanderMesh)
+{
+    CWaypoint* home = Waypoint(0, 0);
+    CWaypoint* gate = Waypoint(20, 0);
+    Chain({home, gate});
+    CNavigationMesh* mesh = Mesh({home, gate});
+    constexpr uint64_t kMeshId = kPlaced + 800;
+    constexpr uint64_t kGateId = kPlaced + 801;
+    Qorv::UidRegistry::Register(kMeshId, static_cast<CGameObject*>(mesh));
+    Qorv::UidRegistry::Register(kGateId, static_cast<CGameObject*>(gate));
+    SObjectRecord record = Placed("CPlacedAI", "Marker", Vector3(0, 0, 0));
+    record.List("CPlacedAI", PropertyListBuilder()
+                                 .String("Tag", "")
+                                 .Instance("AI Archetype Name", kArchetypes)
+                                 .Instance("Navigation Mesh", kMeshId)
+                                 .Instance("Initial Navigation Target", kGateId));
+    Read(record);
+    QorvTest::LinkAndInitPlacedObjects();
+    auto* marker = Find<CPlacedAI>(record.id);
+    ASSERT_NE(nullptr, marker);
+    CGameOidAI* ai = marker->GetAI();
+    ASSERT_NE(nullptr, ai);
+    EXPECT_EQ('@', ai->GetName()[0]) << "no tag: the archetype's naming";
+    EXPECT_EQ(static_cast<CNamedObject*>(ai), CObjectRegistry::spCurrentManager->GetObjectByName(ai->GetName()));
+    EXPECT_EQ(nullptr, ai->GetWanderNavigationMesh());
+    marker->Enable();
+    EXPECT_EQ(mesh, ai->GetWanderNavigationMesh());
+    auto* travel = dynamic_cast<B_Travel*>(ai->GetBehaviorSlot(CGameOidAI::kBehaviorCustom));
+    ASSERT_NE(nullptr, travel);
+    EXPECT_EQ(gate, travel->GetTarget());
+    EXPECT_TRUE(travel->IsRunning());
+    EXPECT_TRUE(travel->CanSwitchFrom());
+    EXPECT_TRUE(ai->IsEnabled());
 }
 
 } // namespace AISpawnTests
