@@ -26,10 +26,12 @@
 #include "game/ai/CPlacedAI.h"
 #include "game/ai/CSpawnGroup.h"
 #include "game/ai/behaviors/B_Travel.h"
+#include "game/ai/heat/CHeatManager.h"
 #include "game/main/CNetId.h"
 #include "game/player/CPlayerManager.h"
 #include "game/props/CParamBlockProp.h"
 #include "tests/framework/level/ObjectRecordSupport.h"
+#include "tests/game/ai/heat/HeatManagerRecord.h"
 #include "tests/game/ai/navigation/NavigationTestSupport.h"
 #include "tests/game/world/GameWorldTestSupport.h"
 #include "tests/support/LogCapture.h"
@@ -534,7 +536,10 @@ TEST_F(AISpawnTest, SpawnGroupsSpawnInsideTheirRectangleOnlyWhileEnabled)
     const uint64_t point = group("Point", true, 0, 0, false);
     const uint64_t box = group("Box", true, 6, 2, false);
     const uint64_t heat = group("Heat", true, 0, 0, true);
+    Read(QorvTest::HeatManagerRecord(kPlaced + 800, QorvTest::SHeatManagerValues()));
     QorvTest::LinkAndInitPlacedObjects();
+    CHeatManager* manager = CHeatManager::Instance();
+    ASSERT_NE(nullptr, manager);
     ASSERT_NE(nullptr, CSpawnGroup::GetList());
     EXPECT_EQ(4u, CSpawnGroup::GetList()->GetCount());
 
@@ -564,6 +569,9 @@ TEST_F(AISpawnTest, SpawnGroupsSpawnInsideTheirRectangleOnlyWhileEnabled)
 
     CGameOidProp* kept = Find<CSpawnGroup>(heat)->Spawn();
     ASSERT_NE(nullptr, kept);
+    ASSERT_EQ(1u, manager->GetSpawnedCount()) << "only the flagged group hands over";
+    EXPECT_EQ(kept, manager->GetSpawned(0)->mpProp);
+    EXPECT_EQ(CHeatManager::kHeatCivilianBiped, manager->GetSpawned(0)->meHeatType);
     CSpawnGroup::DeSpawnAllGroups();
     // The object's own death mark, not the prop's killed state.
     EXPECT_TRUE(static_cast<CGameObject*>(exact)->IsDead());
