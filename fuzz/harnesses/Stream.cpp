@@ -1459,6 +1459,88 @@ std::vector<SSeed> StreamSeeds()
     spawners.AddObject(144, "CSpawnAreaUnion", "Union");
     spawners.AddAttachedList(144, {130, 133, 134, 135, 136, 137, 138, 139, 140, 141, 142});
     seeds.push_back({"object-CSpawner", WithControl(kFile, spawners.Build())});
+    // AI placement over one human archetype: a set with a negative and a zero
+    // weight behind an empty entry, a set naming no AI archetype, a controller
+    // with a spot, a spot without set and one naming the empty set; a locator
+    // AI and a placed AI without archetype, one placed AI that starts enabled
+    // (the last record reads "Start Enabled" back to 0), and spawn groups, one
+    // handing to the heat manager and one naming a locator as its archetype.
+    auto placementHumans = [](Qorv::Tools::StreamWriter& writer) {
+        writer.AddObject(150, "CParamBlockProp", "HumanProp")
+            .List("CParamBlockProp", Qorv::Tools::PropertyListBuilder().Float("Max Health", 20));
+        writer.AddObject(151, "CAnimObjectArchetype", "HumanLook");
+        writer.AddObject(152, "CParamBlockAIHuman", "CivilianAI")
+            .List("CParamBlockAI_Base", Qorv::Tools::PropertyListBuilder().Enum("Faction", 2));
+        writer.AddObject(153, "CAIArchetype", "LocalType")
+            .List("CPropArchetype", Qorv::Tools::PropertyListBuilder()
+                                        .Instance("Param Block Prop Name", 150)
+                                        .Instance("Anim Object Archetype Name", 151)
+                                        .Enum("Designer Type", 2))
+            .List("CAIArchetype", Qorv::Tools::PropertyListBuilder().Instance("Param Block AI Name", 152));
+    };
+    const float placeAt[4][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {-10, 0, 8}};
+    Qorv::Tools::StreamWriter spawnSets;
+    placementHumans(spawnSets);
+    spawnSets.AddObject(154, "CAISpawnSet", "Locals")
+        .List("CAISpawnSet", Qorv::Tools::PropertyListBuilder()
+                                 .Instance("AI Archetype Name #1", 0)
+                                 .Int("AI Spawn Probability #1", 4)
+                                 .Instance("AI Archetype Name #2", 153)
+                                 .Int("AI Spawn Probability #2", -3)
+                                 .Instance("AI Archetype Name #3", 153)
+                                 .Int("AI Spawn Probability #3", 0)
+                                 .Instance("AI Archetype Name #4", 153)
+                                 .Int("AI Spawn Probability #4", 2));
+    spawnSets.AddObject(155, "CAISpawnSet", "NoKinds")
+        .List(
+            "CAISpawnSet",
+            Qorv::Tools::PropertyListBuilder().Instance("AI Archetype Name #1", 150).Int("AI Spawn Probability #1", 1));
+    spawnSets.AddObject(156, "CAISpawnController", "Plaza");
+    for (uint64_t id = 157; id < 160; ++id)
+        spawnSets.AddObject(id, "CLocatorSpawnAI", "Spot" + std::to_string(id))
+            .List("CPlacedLocatable", Qorv::Tools::PropertyListBuilder().Matrix("Matrix", placeAt))
+            .List("CLocatorSpawnAI", Qorv::Tools::PropertyListBuilder()
+                                         .Instance("AI Spawn Set", id == 158   ? 0
+                                                                   : id == 159 ? 155
+                                                                               : 154)
+                                         .Instance("AI Spawn Controller", 156));
+    seeds.push_back({"object-CAISpawnSet", WithControl(kFile, spawnSets.Build())});
+    Qorv::Tools::StreamWriter placedAIs;
+    placementHumans(placedAIs);
+    placedAIs.AddObject(160, "CLocatorAI", "Lookout")
+        .List("CPlacedLocatable", Qorv::Tools::PropertyListBuilder().Matrix("Matrix", placeAt))
+        .List("CLocatorAI", Qorv::Tools::PropertyListBuilder()
+                                .String("Prop Name", "Lookout")
+                                .Instance("AI Archetype Name", 153)
+                                .Instance("Navigation Mesh", 150)
+                                .Instance("Initial Navigation Target", 151));
+    placedAIs.AddObject(161, "CLocatorAI", "NoKind")
+        .List("CLocatorAI", Qorv::Tools::PropertyListBuilder().Instance("AI Archetype Name", 0));
+    placedAIs.AddObject(162, "CPlacedAI", "Local1")
+        .List("CNamedObject", Qorv::Tools::PropertyListBuilder().Bool("Start Enabled", 1))
+        .List("CPlacedLocatable", Qorv::Tools::PropertyListBuilder().Matrix("Matrix", placeAt))
+        .List("CPlacedAI", Qorv::Tools::PropertyListBuilder()
+                               .String("Tag", "Local1")
+                               .Instance("AI Archetype Name", 153)
+                               .Instance("Navigation Mesh", 0)
+                               .Instance("Initial Navigation Target", 0));
+    placedAIs.AddObject(163, "CPlacedAI", "Local2")
+        .List("CNamedObject", Qorv::Tools::PropertyListBuilder().Bool("Start Enabled", 0))
+        .List("CPlacedAI", Qorv::Tools::PropertyListBuilder().String("Tag", "").Instance("AI Archetype Name", 150));
+    seeds.push_back({"object-CPlacedAI", WithControl(kFile, placedAIs.Build())});
+    Qorv::Tools::StreamWriter spawnGroups;
+    placementHumans(spawnGroups);
+    spawnGroups.AddObject(164, "CLocator", "NotAnArchetype");
+    for (uint64_t id = 165; id < 167; ++id)
+        spawnGroups.AddObject(id, "CSpawnGroup", "Group" + std::to_string(id))
+            .List("CPlacedLocatable", Qorv::Tools::PropertyListBuilder().Matrix("Matrix", placeAt))
+            .List("CSpawnGroup", Qorv::Tools::PropertyListBuilder()
+                                     .Instance("Archetype Group", id == 165 ? 153 : 164)
+                                     .Instance("Navigation Mesh", 0)
+                                     .Float("Width", id == 165 ? 6 : -2)
+                                     .Float("Depth", 4)
+                                     .Bool("Spawn to Heat Manager", id == 165 ? 1 : 0));
+    seeds.push_back({"object-CSpawnGroup", WithControl(kFile, spawnGroups.Build())});
     seeds.push_back({"mutate", {kMutatedFile, 0, 0, validLevel()[0]}});
     Qorv::Tools::StreamWriter writer;
     writer.AddAsset(1, "TEXT", Payloads::Text("chunk"));

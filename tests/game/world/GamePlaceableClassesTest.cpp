@@ -78,7 +78,13 @@ TEST(GamePlaceableClasses, AreRegisteredOnce)
                                    "CSpawnPoint",
                                    "CSpawnArea",
                                    "CSpawnNavSnap",
-                                   "CSpawnAreaUnion"})
+                                   "CSpawnAreaUnion",
+                                   "CAISpawnSet",
+                                   "CLocatorSpawnAI",
+                                   "CAISpawnController",
+                                   "CLocatorAI",
+                                   "CPlacedAI",
+                                   "CSpawnGroup"})
     {
         int count = 0;
         for (auto* info = Qorv::PropertyObjectFactory::GetClassInfoList(); info; info = info->GetNext())
