@@ -378,3 +378,37 @@ TEST_F(LuaLibQexMissionsTest, AnAmbientSoundIsMadeFromItsArchetypeAndToggles)
     CObjectRegistry::spCurrentManager->RemoveObject(hum);
     delete hum;
 }
+
+// Unregistering detaches the callback and drops the mission's record of the
+// event; outside a mission it does nothing.
+TEST_F(LuaLibQexMissionsTest, UnregisteringAMissionEventDropsItsRecord)
+{
+    Make<CObGroup>("Crowd");
+    StartMission();
+    ASSERT_EQ(0, QorvTest::RunScript("qex.register_for_object_mission_event('Crowd', 'CObGroup', "
+                                     "'LastObjectRemoved', 'OnEmpty')"));
+    ASSERT_EQ(1u, CMissionManager::GetMissionEventIDCount());
+    ASSERT_EQ(0, QorvTest::RunScript("qex.unregister_for_object_mission_event('Crowd', 'CObGroup', 'NoSuchEvent')"));
+    EXPECT_EQ(1u, CMissionManager::GetMissionEventIDCount()) << "another event";
+    ASSERT_EQ(0, QorvTest::RunScript("qex.unregister_for_object_mission_event('Crowd', 'CObGroup', "
+                                     "'LastObjectRemoved')"));
+    EXPECT_EQ(0u, CMissionManager::GetMissionEventIDCount());
+    QorvTest::LogCapture log;
+    EXPECT_NE(0, QorvTest::RunScript("qex.unregister_for_object_mission_event('Crowd', 'CObGroup')"));
+}
+
+// Group beacons follow a group only while the mission's objectives exist.
+TEST_F(LuaLibQexMissionsTest, GroupBeaconsNeedTheMissionsObjectives)
+{
+    CObGroup* group = Make<CObGroup>("Crowd");
+    group->AddObject(Target("Man"));
+    ASSERT_EQ(0, QorvTest::RunScript("qex.group_add_objective_beacons('Crowd')"));
+    EXPECT_EQ(0u, mpObjectives->GetGroupListenerCount());
+    StartMission();
+    ASSERT_EQ(0, QorvTest::RunScript("qex.group_add_objective_beacons('Crowd') qex.group_add_objective_beacons('None')"));
+    EXPECT_EQ(1u, mpObjectives->GetGroupListenerCount());
+    ASSERT_EQ(0, QorvTest::RunScript("qex.group_remove_objective_beacons('Crowd') qex.clear_objective_beacons() "
+                                     "qex.remove_objective_beacon('Man')"));
+    EXPECT_EQ(0u, mpObjectives->GetGroupListenerCount());
+    EXPECT_EQ(0u, mpObjectives->GetBeaconCount());
+}
