@@ -1,7 +1,24 @@
 #include "game/menus/CMinimap.h"
 
+#include <cstring>
+
 #include "engine/core/system/CallTrace.h"
 #include "framework/object/CLocatable.h"
+#include "framework/object/CObGroup.h"
+
+int CMapBlip::GetBlipTypeFromName(const char* name)
+{
+    static const char* const kNames[kNumTypes] = {
+        "LOCATION", "ENEMY",        "SAUCER",   "MISSION",   "SIDE_MISSION",   "GORBO",     "LANDING_ZONE",
+        "BOSS",     "ALLY",         "ENEMYSHOT", "P1_BEACON", "NEUTRAL_BEACON", "P2_BEACON",
+    };
+    if (!name)
+        return -1;
+    for (int i = 0; i < kNumTypes; ++i)
+        if (std::strcmp(name, kNames[i]) == 0)
+            return i;
+    return -1;
+}
 
 CMinimap::~CMinimap()
 {
@@ -35,6 +52,34 @@ bool CMinimap::ContainsBlip(CMapBlip::EBlipType type, const CLocatable* obj) con
         if (maBlips[i].mpObject == obj && maBlips[i].meType == type)
             return true;
     return false;
+}
+
+void CMinimap::AddBlipsToGroup(CMapBlip::EBlipType type, CObGroup* group, bool alwaysShow)
+{
+    if (!group)
+        return;
+    for (auto* node = group->GetMembers().GetHead(); node; node = CGroup::MemberList::GetNext(node))
+        if (auto* locatable = static_cast<CLocatable*>(node->data->GetAs(&CLocatable::s_ClassInfo)))
+            AddBlip(type, locatable, alwaysShow);
+}
+
+void CMinimap::RemoveBlipsFromGroup(CMapBlip::EBlipType type, CObGroup* group)
+{
+    if (!group)
+        return;
+    for (auto* node = group->GetMembers().GetHead(); node; node = CGroup::MemberList::GetNext(node))
+        if (auto* locatable = static_cast<CLocatable*>(node->data->GetAs(&CLocatable::s_ClassInfo)))
+            RemoveBlip(type, locatable);
+}
+
+void CMinimap::SetAlwaysShow(CLocatable* obj, bool on)
+{
+    for (unsigned int i = 0; i < muNumBlips; ++i)
+        if (maBlips[i].mpObject == obj && maBlips[i].meType == CMapBlip::ENEMY)
+        {
+            maBlips[i].mbAlwaysShow = on;
+            return;
+        }
 }
 
 void CMinimap::Clear()

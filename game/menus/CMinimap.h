@@ -8,6 +8,7 @@
 #include "framework/object/CLocatableListener.h"
 
 class CLocatable;
+class CObGroup;
 
 class CMapBlip
 {
@@ -30,6 +31,10 @@ public:
         ANY = 13, // removals only: every type
     };
     static constexpr int kNumTypes = 13;
+
+    // The script name's type (exact match with "LOCATION" .. "P2_BEACON"); -1
+    // for null or any other name.
+    static int GetBlipTypeFromName(const char* name);
 
     EBlipType meType = LOCATION;
     CLocatable* mpObject = nullptr;
@@ -56,6 +61,13 @@ public:
     // Every blip of obj of the type (ANY: of every type).
     void RemoveBlip(CMapBlip::EBlipType type, CLocatable* obj);
     bool ContainsBlip(CMapBlip::EBlipType type, const CLocatable* obj) const;
+    // A blip of the type for every member of the group that is a locatable,
+    // as AddBlip; the group's later members are not followed yet.
+    void AddBlipsToGroup(CMapBlip::EBlipType type, CObGroup* group, bool alwaysShow);
+    // RemoveBlip for every locatable member of the group.
+    void RemoveBlipsFromGroup(CMapBlip::EBlipType type, CObGroup* group);
+    // The always-show flag of obj's first ENEMY blip, when it has one.
+    void SetAlwaysShow(CLocatable* obj, bool on);
     void Clear();
     unsigned int GetNumBlips() const { return muNumBlips; }
     const CMapBlip& GetBlip(unsigned int index) const { return maBlips[index]; }

@@ -6,6 +6,7 @@
 #include "engine/input/PointerDevice.h"
 #include "framework/hooks/CGameTimer.h"
 #include "framework/hud/CHudSprite.h"
+#include "game/props/CGameOid.h"
 #include "game/menus/CQexHudParams.h"
 #include "game/menus/QEXHudCommon.h"
 #include "game/player/zeth/CGameOidZeth.h"
@@ -59,6 +60,11 @@ CQEXHud* CQEXHud::CreateInstance()
     return spInstance;
 }
 
+CQEXHud::~CQEXHud()
+{
+    SetMissionGameOid(nullptr);
+}
+
 void CQEXHud::DestroyInstance()
 {
     delete spInstance;
@@ -94,6 +100,44 @@ void CQEXHud::RemoveBlip(CMapBlip::EBlipType type, CLocatable* obj)
     Qorv::CallTrace::Record("CQEXHud::RemoveBlip", type);
     for (int i = 0; i < miNumLocalPlayers && i < kMaxViewports; ++i)
         maMinimaps[i].RemoveBlip(type, obj);
+}
+
+void CQEXHud::AddBlipsInGroup(CMapBlip::EBlipType type, CObGroup* group)
+{
+    for (int i = 0; i < miNumLocalPlayers && i < kMaxViewports; ++i)
+        maMinimaps[i].AddBlipsToGroup(type, group, false);
+}
+
+void CQEXHud::RemoveBlipsInGroup(CMapBlip::EBlipType type, CObGroup* group)
+{
+    for (int i = 0; i < miNumLocalPlayers && i < kMaxViewports; ++i)
+        maMinimaps[i].RemoveBlipsFromGroup(type, group);
+}
+
+void CQEXHud::SetAlwaysShow(CLocatable* obj, bool on)
+{
+    for (int i = 0; i < miNumLocalPlayers && i < kMaxViewports; ++i)
+        maMinimaps[i].SetAlwaysShow(obj, on);
+}
+
+void CQEXHud::SetMissionGameOid(CGameOid* oid)
+{
+    if (oid == mpMissionGameOid)
+        return;
+    if (mpMissionGameOid)
+        mpMissionGameOid->RemoveListener(this);
+    mpMissionGameOid = nullptr;
+    // Unheard, a destroyed object would stay behind as a dangling bar.
+    if (oid && oid->AddListener(this))
+        mpMissionGameOid = oid;
+}
+
+void CQEXHud::OnGameObjectDestroyed(CGameObject* object)
+{
+    if (!mpMissionGameOid || object != static_cast<CGameObject*>(mpMissionGameOid))
+        return;
+    mpMissionGameOid = nullptr;
+    mbMissionHealth = false;
 }
 
 void CQEXHud::Enable()

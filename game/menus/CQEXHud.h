@@ -8,18 +8,23 @@
 // Main thread only.
 #include "engine/core/math/Vector4.h"
 #include "engine/core/system/CallTrace.h"
+#include "framework/object/CGameObjectListener.h"
 #include "game/menus/CMinimap.h"
 #include "game/menus/QEXHudGroups.h"
 
 #include <cstdint>
 
+class CGameOid;
 class CGameOidZeth;
+class CObGroup;
 class CHudSprite;
 class CLocatable;
 
-class CQEXHud
+class CQEXHud : public CGameObjectListener
 {
 public:
+    virtual ~CQEXHud();
+
     static constexpr int kMaxViewports = 2;
     using EReticuleMode = QEXHudGroups::CReticuleGroup::EReticuleMode;
 
@@ -118,6 +123,18 @@ public:
     // On every local player's minimap.
     void AddBlip(CMapBlip::EBlipType type, CLocatable* obj, bool alwaysShow);
     void RemoveBlip(CMapBlip::EBlipType type, CLocatable* obj);
+    void AddBlipsInGroup(CMapBlip::EBlipType type, CObGroup* group);
+    void RemoveBlipsInGroup(CMapBlip::EBlipType type, CObGroup* group);
+    void SetAlwaysShow(CLocatable* obj, bool on);
+
+    // The object whose health the mission bar shows; the HUD listens to it
+    // and forgets it (bar off) when it is destroyed. Null only clears it.
+    void SetMissionGameOid(CGameOid* oid);
+    CGameOid* GetMissionGameOid() const { return mpMissionGameOid; }
+    // The bar itself is not drawn yet: the flag is its state.
+    void SwitchMissionHealth(bool on) { mbMissionHealth = on; }
+    bool IsMissionHealthOn() const { return mbMissionHealth; }
+    void OnGameObjectDestroyed(CGameObject* object) override;
 
     // The mission time bar's fill, 0..1; below 0 the bar is off.
     void SetMissionTimeBarRatio(float ratio) { mfMissionTimeBarRatio = ratio; }
@@ -166,6 +183,8 @@ private:
     CMinimap maMinimaps[kMaxViewports];
     Qorv::Vector4 maViewports[kMaxViewports] = {{0.0f, 0.0f, 640.0f, 480.0f}, {0.0f, 0.0f, 640.0f, 480.0f}};
     float mfMissionTimeBarRatio = -1.0f;
+    CGameOid* mpMissionGameOid = nullptr;
+    bool mbMissionHealth = false;
     char macMissionCounter[16] = {};
     int miNumLocalPlayers = 0;
     bool mabPrompts[kNumPrompts] = {};

@@ -1,4 +1,5 @@
 #include "game/missions/LuaLibQex.h"
+#include "game/missions/LuaLibQexRows.h"
 #include "game/ai/heat/CHeatManager.h"
 
 #include <lua.hpp>
@@ -1001,13 +1002,6 @@ int objectivesShowDisplay(lua_State* state)
     return 0;
 }
 
-// The objective index; a negative one (or NaN, read as INT_MIN) becomes one no manager has.
-unsigned int objectiveIndex(void* arg)
-{
-    const int index = LuaArgInt(arg, -1);
-    return index < 0 ? 0xFFFFFFFFu : static_cast<unsigned int>(index);
-}
-
 int objectiveSetActive(lua_State* state)
 {
     const void* tags[] = {LuaArgType_INT};
@@ -1194,6 +1188,49 @@ const luaL_Reg kFunctions[] = {
     {"add_objective_beacon", addObjectiveBeacon},
     {"set_gameoid_health_callback", setGameoidHealthCallback},
     {"new_mission_timer", newMissionTimer},
+    {"hud_set_mission_gameoid", qexHudSetMissionGameoid},
+    {"mission_health_on", qexMissionHealthOn},
+    {"mission_health_off", qexMissionHealthOff},
+    {"mission_is_story", qexMissionIsStory},
+    {"mission_is_side", qexMissionIsSide},
+    {"mission_get_last_completed_story_mission", qexMissionGetLastCompletedStoryMission},
+    {"mission_fail_current", qexMissionFailCurrent},
+    {"mission_lock_out_failure", qexMissionLockOutFailure},
+    {"mission_set_state", qexMissionSetState},
+    {"mission_get_state", qexMissionGetState},
+    {"mission_set_fail_on_death", qexMissionSetFailOnDeath},
+    {"load_stream_with_mission", qexLoadStreamWithMission},
+    {"debug_wii_set_number_players", qexDebugWiiSetNumberPlayers},
+    {"unregister_for_object_mission_event", qexUnregisterForObjectMissionEvent},
+    {"mission_report_show_start_wth_conversation", qexMissionReportShowStartWthConversation},
+    {"objectives_hide_display", qexObjectivesHideDisplay},
+    {"objective_set_failed", qexObjectiveSetFailed},
+    {"objective_is_active", qexObjectiveIsActive},
+    {"objective_is_complete", qexObjectiveIsComplete},
+    {"objective_is_failed", qexObjectiveIsFailed},
+    {"sub_objective_set_failed", qexSubObjectiveSetFailed},
+    {"sub_objective_is_active", qexSubObjectiveIsActive},
+    {"sub_objective_is_complete", qexSubObjectiveIsComplete},
+    {"sub_objective_is_failed", qexSubObjectiveIsFailed},
+    {"mission_report_done", qexMissionReportDone},
+    {"mission_report_set_failure_tag", qexMissionReportSetFailureTag},
+    {"remove_objective_beacon", qexRemoveObjectiveBeacon},
+    {"group_add_objective_beacons", qexGroupAddObjectiveBeacons},
+    {"group_remove_objective_beacons", qexGroupRemoveObjectiveBeacons},
+    {"clear_objective_beacons", qexClearObjectiveBeacons},
+    {"set_show_only_closest_objective_beacon", qexSetShowOnlyClosestObjectiveBeacon},
+    {"add_minimap_blip", qexAddMinimapBlip},
+    {"remove_minimap_blip", qexRemoveMinimapBlip},
+    {"group_add_minimap_blips", qexGroupAddMinimapBlips},
+    {"group_remove_minimap_blips", qexGroupRemoveMinimapBlips},
+    {"set_minimap_blip_always_show", qexSetMinimapBlipAlwaysShow},
+    {"preload_and_play_mission_conversation", qexPreloadAndPlayMissionConversation},
+    {"play_mission_conversation", qexPlayMissionConversation},
+    {"play_mission_conversation_picked", qexPlayMissionConversationPicked},
+    {"trigger_mission_conversation", qexTriggerMissionConversation},
+    {"clear_conversation_queue", qexClearConversationQueue},
+    {"create_ambient_sound_object", qexCreateAmbientSoundObject},
+    {"toggle_ambient_sound", qexToggleAmbientSound},
     {nullptr, nullptr},
 };
 
