@@ -78,7 +78,12 @@ TEST(GamePlaceableClasses, AreRegisteredOnce)
                                    "CSpawnPoint",
                                    "CSpawnArea",
                                    "CSpawnNavSnap",
-                                   "CSpawnAreaUnion"})
+                                   "CSpawnAreaUnion",
+                                   "CParamBlockBehavior_Distraction",
+                                   "CParamBlockBehavior_Idle",
+                                   "CParamBlockBehavior_Null",
+                                   "CParamBlockBehavior_Interact",
+                                   "CParamBlockBehavior_Zombie"})
     {
         int count = 0;
         for (auto* info = Qorv::PropertyObjectFactory::GetClassInfoList(); info; info = info->GetNext())
