@@ -34,9 +34,11 @@ void B_Interact::SetInteractable(CInteractable* spot)
         return;
     if (mpInteractable && mpInteractable->GetActiveBehavior() == this)
         mpInteractable->SetActiveBehavior(nullptr);
-    mpInteractable = spot;
-    if (!spot)
+    mpInteractable = nullptr;
+    // A spot tells only its one user when it goes: a second holder would be left pointing at freed memory.
+    if (!spot || !spot->IsFree())
         return;
+    mpInteractable = spot;
     miInteractableType = spot->GetType();
     spot->SetActiveBehavior(this);
 }

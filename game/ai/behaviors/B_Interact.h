@@ -43,11 +43,13 @@ public:
     bool CanSwitchFromForInvestigate() override { return false; }
     bool FinishedUponSwitchingFrom() override { return true; }
 
-    // Releases the spot held so far and claims the new one (null: none).
+    // Releases the spot held so far and claims the new one; a spot another
+    // behaviour holds is not taken (none is kept).
     void SetInteractable(CInteractable* spot);
     // The spot is going away: forget it without touching it.
     void InteractableRemoved() { mpInteractable = nullptr; }
     CInteractable* GetInteractable() const { return mpInteractable; }
+    const CParamBlockBehavior_Interact* GetBlock() const { return mpBlock; } // null when made without one
     int32_t GetInteractableType() const { return miInteractableType; }
     EPhase GetPhase() const { return mePhase; }
 

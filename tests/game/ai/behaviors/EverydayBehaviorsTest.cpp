@@ -515,6 +515,14 @@ TEST_F(EverydayBehaviors, AnInteractionStartsWithinOneMetreAndLastsTheSpotsTime)
         EXPECT_EQ(&held, spot.GetActiveBehavior());
     }
     EXPECT_TRUE(spot.IsFree()) << "the claim goes with the behaviour";
+    {
+        B_Interact first;
+        B_Interact second;
+        first.SetInteractable(&spot);
+        second.SetInteractable(&spot);
+        EXPECT_EQ(nullptr, second.GetInteractable()) << "taken: a second holder would not hear of its end";
+        EXPECT_EQ(&first, spot.GetActiveBehavior());
+    }
 }
 
 // A block naming no prop, or a prop without an interactable, makes an
