@@ -162,6 +162,12 @@ protected:
     }
     static void AdvanceMs(uint32_t ms) { CGameTimer::suGameTimerLowerOrderMilliseconds += ms; }
     static uint32_t Now() { return CGameTimer::GetMilliseconds(); }
+    static Vector3 PosOf(const AH* human)
+    {
+        Vector3 at;
+        human->GetProvidedPos(at);
+        return at;
+    }
     static bool IsTimed(const AH* human, AH::ESimpleTimedSubState kind)
     {
         return human->GetState() == AH::kStateSimpleTimed && human->GetSimpleTimedSubState() == kind;
@@ -555,6 +561,33 @@ TEST_F(EverydayBehaviors, AnInteractionWithoutASpotEndsAtOnce)
     EXPECT_EQ(nullptr, interact->GetInteractable());
     interact->Execute(entry, 1.0f);
     EXPECT_EQ(CGameOidAI::kBehaviorNone, human->GetCurrentBehavior());
+}
+
+// The human's own interactions install one as its custom behaviour, holding
+// the spot; popping to one also puts the human there at once.
+TEST_F(EverydayBehaviors, AHumansInteractionsInstallTheBehaviourAndPoppingPutsItOnTheSpot)
+{
+    CInteractable bench(Vector3(6.0f, 0.0f, 2.0f), 0.0f, 4, 3.0f, false, false);
+    CInteractable stall(Vector3(-4.0f, 0.0f, 9.0f), 0.0f, 4, 3.0f, false, false);
+    EverydayHuman* walker = MakeHuman(Vector3(0.0f, 0.0f, 0.0f));
+    walker->Interact(&bench);
+    auto* walking = static_cast<B_Interact*>(walker->GetBehaviorSlot(CGameOidAI::kBehaviorCustom));
+    ASSERT_NE(nullptr, walking);
+    EXPECT_EQ(&bench, walking->GetInteractable());
+    EXPECT_EQ(nullptr, walking->GetBlock());
+    EXPECT_EQ(Vector3(0.0f, 0.0f, 0.0f), PosOf(walker)) << "it walks there";
+
+    EverydayHuman* popped = MakeHuman(Vector3(0.0f, 0.0f, 0.0f));
+    popped->PopToInteraction(&stall);
+    auto* sitting = static_cast<B_Interact*>(popped->GetBehaviorSlot(CGameOidAI::kBehaviorCustom));
+    ASSERT_NE(nullptr, sitting);
+    EXPECT_EQ(&stall, sitting->GetInteractable());
+    EXPECT_EQ(Vector3(-4.0f, 0.0f, 9.0f), PosOf(popped));
+    popped->UpdateAIState();
+    Qorv::ProcessParameters entry = EntryOf(popped);
+    sitting->Start(entry);
+    sitting->Execute(entry, 1.0f);
+    EXPECT_EQ(AH::kStateInteract, popped->GetState()) << "on the spot: it interacts at its first run";
 }
 
 // ---- zombie ----
