@@ -1541,6 +1541,25 @@ std::vector<SSeed> StreamSeeds()
                                      .Float("Depth", 4)
                                      .Bool("Spawn to Heat Manager", id == 165 ? 1 : 0));
     seeds.push_back({"object-CSpawnGroup", WithControl(kFile, spawnGroups.Build())});
+    // The everyday behaviour blocks; one distraction and one zombie block lack their required values.
+    Qorv::Tools::StreamWriter everyday;
+    everyday.AddObject(150, "CParamBlockBehavior_Distraction", "Daze")
+        .List("CParamBlockBehavior_Distraction", Qorv::Tools::PropertyListBuilder()
+                                                     .Float("Duration", 4)
+                                                     .Float("Radius of Effect", 6)
+                                                     .Int("Contagious Depth", 2)
+                                                     .Bool("Last Forever", 0));
+    everyday.AddObject(151, "CParamBlockBehavior_Distraction", "NoRadius");
+    everyday.AddObject(152, "CParamBlockBehavior_Idle", "Stand");
+    everyday.AddObject(153, "CParamBlockBehavior_Null", "Nothing");
+    everyday.AddObject(154, "CParamBlockBehavior_Interact", "Sit")
+        .List("CParamBlockBehavior_Interact", Qorv::Tools::PropertyListBuilder().String("Interact Target's Name", "Bench"));
+    everyday.AddObject(155, "CParamBlockBehavior_Zombie", "Bite")
+        .List("CParamBlockBehavior_Zombie",
+              Qorv::Tools::PropertyListBuilder().Float("Melee Attack Range", 1.5f).Float("Max Chase Distance", 20));
+    everyday.AddObject(156, "CParamBlockBehavior_Zombie", "NoReach")
+        .List("CParamBlockBehavior_Zombie", Qorv::Tools::PropertyListBuilder().Float("Max Chase Distance", 20));
+    seeds.push_back({"object-CParamBlockBehavior_Distraction", WithControl(kFile, everyday.Build())});
     seeds.push_back({"mutate", {kMutatedFile, 0, 0, validLevel()[0]}});
     Qorv::Tools::StreamWriter writer;
     writer.AddAsset(1, "TEXT", Payloads::Text("chunk"));

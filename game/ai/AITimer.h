@@ -13,7 +13,14 @@ struct SAITimer
     {}
     bool HasExpired() const { return CGameTimer::GetMilliseconds() - muStart >= muDuration; }
     void Restart() { muStart = CGameTimer::GetMilliseconds(); }
-    static uint32_t SecondsToMs(float seconds) { return static_cast<uint32_t>(seconds * 1000.0f); }
+    // Data may give a negative, NaN or huge time: those come to 0 or the longest.
+    static uint32_t SecondsToMs(float seconds)
+    {
+        const float ms = seconds * 1000.0f;
+        if (!(ms > 0.0f))
+            return 0;
+        return ms >= 4294967040.0f ? 0xFFFFFF00u : static_cast<uint32_t>(ms);
+    }
 
     uint32_t muStart;
     uint32_t muDuration;

@@ -394,7 +394,7 @@ void CGameModeMain::_updateHypnotizeMusic()
 {
     if (!mpHypnotizeSound)
         return;
-    if (B_Distraction::GetDistractionCount() > 0 && (muFlags & kFlagHypnotizeSoundEnabled))
+    if (B_Distraction::siNumDistractions > 0 && (muFlags & kFlagHypnotizeSoundEnabled))
     {
         if (!sbHypnotizeDuckSucceeded)
             sbHypnotizeDuckSucceeded = SoundManager::DuckVolumeScale(SoundManager::kCategoryMusic, mfMusicDuckingRatio);

@@ -212,6 +212,10 @@ public:
     float GetContagionRadius() const { return mfContagionRadius; }
     const CAnimObjectAIArchetype* GetAIAnimArchetype() const;
     CInteractable* FindNearbyFreeInteractable(float radius, bool flag) const;
+    // Sends the human to use the spot (an interaction as its custom behaviour);
+    // PopToInteraction also puts it there at once, for humans made at a spot.
+    void Interact(CInteractable* spot);
+    void PopToInteraction(CInteractable* spot);
 
     // ---- fighting ----
     // The weapon's position; out stays as it is without a weapon.

@@ -16,6 +16,7 @@
 #include "framework/visual/CVisual.h"
 #include "game/ai/CAnimObjectAIArchetype.h"
 #include "game/ai/CParamBlockAIHuman.h"
+#include "game/ai/behaviors/B_Interact.h"
 #include "game/ai/human/CGameOidAIHuman.h"
 #include "game/main/CGameModeMain.h"
 #include "game/missions/CInventoryManager.h"
@@ -24,6 +25,7 @@
 #include "game/props/CParamBlockProp.h"
 #include "game/props/CPropArchetype.h"
 #include "game/world/CQexCollisionMaterialParams.h"
+#include "platform/Log.h"
 
 namespace {
 
@@ -423,6 +425,26 @@ CInteractable* CGameOidAIHuman::FindNearbyFreeInteractable(float radius, bool fl
     if (!mpMesh)
         return nullptr;
     return CInteractable::FindNearbyFreeInteractable(mPosition, radius, flag, GetAIAnimArchetype());
+}
+
+void CGameOidAIHuman::Interact(CInteractable* spot)
+{
+    B_Interact* interaction = new B_Interact();
+    if (!interaction)
+    {
+        Qorv::Log::Warning("AIHuman", "%s: no memory for an interaction", GetName());
+        return;
+    }
+    interaction->SetInteractable(spot);
+    GotoCustomBehavior(interaction);
+    interaction->Release(); // the creator's
+}
+
+void CGameOidAIHuman::PopToInteraction(CInteractable* spot)
+{
+    Interact(spot);
+    if (spot)
+        ControlTeleport(spot->GetPosition(), Qorv::Vector3(0.0f, 0.0f, 0.0f));
 }
 
 void CGameOidAIHuman::AIDesireInteract(CInteractable* spot)

@@ -303,7 +303,7 @@ TEST_F(GameModeMainPhases, HypnotisedHumansDuckTheMusicUntilTheSoundIsSwitchedOf
 
     mpMode->GameRunUpdate(0.1f);
     EXPECT_FALSE(SM::IsDucked(SM::kCategoryMusic)) << "nobody is hypnotised";
-    B_Distraction::SetDistractionCount(2);
+    B_Distraction::siNumDistractions = 2;
     mpMode->GameRunUpdate(0.1f);
     EXPECT_TRUE(SM::IsDucked(SM::kCategoryMusic));
     EXPECT_FLOAT_EQ(0.25f, SM::GetDuckScale(SM::kCategoryMusic));
@@ -314,7 +314,7 @@ TEST_F(GameModeMainPhases, HypnotisedHumansDuckTheMusicUntilTheSoundIsSwitchedOf
     EXPECT_FALSE(SM::IsDucked(SM::kCategoryMusic));
     EXPECT_FALSE(CGameModeMain::IsHypnotizeMusicDucked());
 
-    B_Distraction::SetDistractionCount(0);
+    B_Distraction::siNumDistractions = 0;
     mpMode->DeInit();
     EXPECT_EQ(nullptr, mpMode->GetHypnotizeSound());
     SM::Init(0);

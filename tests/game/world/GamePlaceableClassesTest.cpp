@@ -84,7 +84,12 @@ TEST(GamePlaceableClasses, AreRegisteredOnce)
                                    "CAISpawnController",
                                    "CLocatorAI",
                                    "CPlacedAI",
-                                   "CSpawnGroup"})
+                                   "CSpawnGroup",
+                                   "CParamBlockBehavior_Distraction",
+                                   "CParamBlockBehavior_Idle",
+                                   "CParamBlockBehavior_Null",
+                                   "CParamBlockBehavior_Interact",
+                                   "CParamBlockBehavior_Zombie"})
     {
         int count = 0;
         for (auto* info = Qorv::PropertyObjectFactory::GetClassInfoList(); info; info = info->GetNext())
