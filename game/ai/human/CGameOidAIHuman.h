@@ -212,6 +212,13 @@ public:
     float GetContagionRadius() const { return mfContagionRadius; }
     const CAnimObjectAIArchetype* GetAIAnimArchetype() const;
     CInteractable* FindNearbyFreeInteractable(float radius, bool flag) const;
+    // Hands the human to the interaction behaviour at the spot; false when it
+    // stays with what it was doing.
+    virtual bool Interact(CInteractable* spot);
+    // A chat offered by other, passed to the current behaviour when that is a
+    // wander; asked is set when the offer answers one of this human's. True
+    // when the chat starts.
+    bool HumanInteract(CGameOidAIHuman* other, bool asked);
 
     // ---- fighting ----
     // The weapon's position; out stays as it is without a weapon.

@@ -16,6 +16,7 @@
 #include "framework/visual/CVisual.h"
 #include "game/ai/CAnimObjectAIArchetype.h"
 #include "game/ai/CParamBlockAIHuman.h"
+#include "game/ai/behaviors/B_Wander.h"
 #include "game/ai/human/CGameOidAIHuman.h"
 #include "game/main/CGameModeMain.h"
 #include "game/missions/CInventoryManager.h"
@@ -423,6 +424,20 @@ CInteractable* CGameOidAIHuman::FindNearbyFreeInteractable(float radius, bool fl
     if (!mpMesh)
         return nullptr;
     return CInteractable::FindNearbyFreeInteractable(mPosition, radius, flag, GetAIAnimArchetype());
+}
+
+bool CGameOidAIHuman::Interact(CInteractable*)
+{
+    // Nothing takes the human over yet: it keeps wandering.
+    return false;
+}
+
+bool CGameOidAIHuman::HumanInteract(CGameOidAIHuman* other, bool asked)
+{
+    const int current = GetCurrentBehavior();
+    B_Base* behavior = current >= 0 ? GetBehaviorSlot(static_cast<EAIBehaviors>(current)) : nullptr;
+    auto* wander = behavior ? static_cast<B_Wander*>(behavior->GetAs(&B_Wander::s_ClassInfo)) : nullptr;
+    return wander && wander->HumanInteract(this, other, asked);
 }
 
 void CGameOidAIHuman::AIDesireInteract(CInteractable* spot)
