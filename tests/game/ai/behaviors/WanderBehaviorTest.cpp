@@ -284,11 +284,12 @@ TEST_F(WanderBehavior, OnAMeshItFollowsPathsAndGoesToItsStartWaypointOnlyOnce)
     action.Reset(human);
     EXPECT_EQ(nullptr, action.GetPathfinder()->GetCurrentWaypoint()) << "no second trip to the start waypoint";
     EXPECT_EQ(Vector3(0.0f, 0.0f, 1.0f), action.GetHome());
-    action.Execute(human);
-    const CWaypoint* first = action.GetPathfinder()->GetCurrentWaypoint();
-    ASSERT_NE(nullptr, first) << "a path to a random waypoint";
+    // A draw of the nearest waypoint itself may leave no path for that step.
+    for (int attempt = 0; attempt < 16 && !action.GetPathfinder()->GetCurrentWaypoint(); ++attempt)
+        action.Execute(human);
+    ASSERT_NE(nullptr, action.GetPathfinder()->GetCurrentWaypoint()) << "a path to a random waypoint";
     EXPECT_EQ(CGameOidAI::kStateMoving, human->GetState());
-    EXPECT_EQ(Vector3(0.0f, 0.0f, 0.0f), action.GetFreeWanderPoint()) << "no free wander on a path";
+    const Vector3 point = action.GetFreeWanderPoint();
 
     // Walk the path by passing each waypoint 4 m beyond it.
     for (int step = 0; step < 6 && action.GetPathfinder()->GetCurrentWaypoint(); ++step)
@@ -300,6 +301,7 @@ TEST_F(WanderBehavior, OnAMeshItFollowsPathsAndGoesToItsStartWaypointOnlyOnce)
         human->Place(current->GetPosition() + along * (4.0f / length));
         action.Execute(human);
         EXPECT_NE(current, action.GetPathfinder()->GetCurrentWaypoint()) << "passed within 5 m";
+        EXPECT_EQ(point, action.GetFreeWanderPoint()) << "no free wander on a path";
     }
 }
 
@@ -425,6 +427,33 @@ TEST_F(WanderBehavior, SightOfAWalkingHumanWithinTheInteractDistanceOffersAChat)
     ann->SeeObject(bob, kInterestWalkingActor, 8.99f, CGameOidAI::kFocusInterest);
     EXPECT_EQ(bob, annWander->GetAction().GetChatPartner());
     EXPECT_TRUE(annWander->GetAction().IsChatting());
+}
+
+// The archetypes' shared fall-back block keeps its humans standing: no
+// stroll, no draw from the default generator, no chat either way.
+TEST_F(WanderBehavior, TheArchetypesFallBackBlockKeepsItsHumansStandingAndSilent)
+{
+    CParamBlockBehavior_Wander* fallBack = CAIArchetype::GetDefaultBehaviorParams();
+    ASSERT_NE(nullptr, fallBack);
+    EXPECT_TRUE(fallBack->mbStandStill);
+    EXPECT_FALSE(CParamBlockBehavior_Wander().mbStandStill);
+    CParamBlockBehavior_Wander sociable;
+    sociable.mfHumanInteractChance = 1.0f;
+    WanderHuman* still = nullptr;
+    WanderHuman* other = nullptr;
+    B_Wander* stillWander = MakeWanderer(still, Vector3(0.0f, 0.0f, 0.0f), *fallBack);
+    B_Wander* otherWander = MakeWanderer(other, Vector3(1.0f, 0.0f, 0.0f), sociable);
+    Advance(30000);
+    still->AIDesireMove(CGameOidAI::kMovingWalk, 0.0f);
+    stillWander->GetAction().Execute(still);
+    EXPECT_EQ(CGameOidProp::kStateIdle, still->GetState());
+    EXPECT_EQ(Vector3(0.0f, 0.0f, 0.0f), stillWander->GetAction().GetFreeWanderPoint()) << "nothing drawn";
+    const uint32_t randomBefore = Qorv::gDefaultRandom.GetState();
+    EXPECT_FALSE(still->HumanInteract(other, false));
+    EXPECT_EQ(randomBefore, Qorv::gDefaultRandom.GetState()) << "the still human drew nothing";
+    EXPECT_FALSE(other->HumanInteract(still, false)) << "asked, the still human declines";
+    EXPECT_EQ(nullptr, stillWander->GetAction().GetChatPartner());
+    EXPECT_FALSE(otherWander->GetAction().IsChatting());
 }
 
 } // namespace
