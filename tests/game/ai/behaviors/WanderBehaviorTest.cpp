@@ -390,6 +390,36 @@ TEST_F(WanderBehavior, ChatsNeedBothSidesKeepTheNearerPartnerAndCoolDown)
     EXPECT_TRUE(annWander->GetAction().IsChatting());
 }
 
+// Chat lengths from the block: min + a draw up to (max - min), whichever
+// way round they are; a length below zero lasts no time.
+TEST_F(WanderBehavior, AChatLastsBetweenItsTimesAndANegativeLengthNone)
+{
+    struct SCase
+    {
+        float mfMin;
+        float mfMax;
+        uint32_t muLow;
+        uint32_t muHigh;
+    };
+    const SCase cases[] = {{2.0f, 2.0f, 2000, 2000}, {4.0f, 1.0f, 1000, 4000}, {-3.0f, -1.0f, 0, 0}};
+    for (const SCase& test : cases)
+    {
+        CParamBlockBehavior_Wander block;
+        block.mfHumanInteractChance = 1.0f;
+        block.mfHumanInteractMinTime = test.mfMin;
+        block.mfHumanInteractMaxTime = test.mfMax;
+        WanderHuman* ann = nullptr;
+        WanderHuman* bob = nullptr;
+        B_Wander* annWander = MakeWanderer(ann, Vector3(0.0f, 0.0f, 0.0f), block);
+        MakeWanderer(bob, Vector3(1.0f, 0.0f, 0.0f), block);
+        EXPECT_TRUE(ann->HumanInteract(bob, false)) << test.mfMin << ", " << test.mfMax;
+        const uint32_t length = annWander->GetAction().GetChatTimer().muDuration;
+        EXPECT_GE(length, test.muLow) << test.mfMin << ", " << test.mfMax;
+        EXPECT_LE(length, test.muHigh) << test.mfMin << ", " << test.mfMax;
+        EXPECT_EQ(length > 0, annWander->GetAction().IsChatting()) << test.mfMin << ", " << test.mfMax;
+    }
+}
+
 // A partner that goes away ends the facing at once.
 TEST_F(WanderBehavior, APartnerDestroyedDuringAChatEndsIt)
 {
