@@ -6,6 +6,7 @@
 #include "tests/framework/visual/VisualTestSupport.h"
 #include "tests/game/ai/navigation/NavigationTestSupport.h"
 
+#include "engine/ai/ProcessParameters.h"
 #include "engine/core/math/Quat.h"
 #include "engine/core/math/Random.h"
 #include "engine/gfx/anim/Animation.h"
@@ -176,6 +177,27 @@ TEST_F(WanderBehavior, TheBlockReadsItsPropertiesAndMakesAWander)
     EXPECT_EQ(block, static_cast<B_Wander*>(made)->GetBlock());
     made->Release();
     QorvTest::StopObjectRecords();
+}
+
+// The schedule's entry names the agent: its human is the one the wander
+// starts (home where it stands) and runs; an entry without one does nothing.
+TEST_F(WanderBehavior, TheScheduleStartsAndRunsTheWanderForTheAgentsHuman)
+{
+    CParamBlockBehavior_Wander block;
+    block.mfWanderChance = 1.0f;
+    WanderHuman* human = MakeHuman(Vector3(3.0f, 0.0f, 4.0f));
+    B_Wander wander(&block);
+    Qorv::ProcessParameters nobody;
+    wander.Start(nobody);
+    EXPECT_EQ(0u, wander.Execute(nobody, 0.001f));
+    EXPECT_FALSE(wander.GetAction().IsStarted());
+    Qorv::ProcessParameters entry;
+    entry.mpData = human->GetAgent();
+    wander.Start(entry);
+    EXPECT_TRUE(wander.GetAction().IsStarted());
+    EXPECT_EQ(Vector3(3.0f, 0.0f, 4.0f), wander.GetAction().GetHome());
+    EXPECT_EQ(0u, wander.Execute(entry, 0.001f)) << "never ends by itself";
+    EXPECT_EQ(CGameOidAI::kStateMoving, human->GetState());
 }
 
 // Without a mesh the human walks to points drawn within +-R of where the
