@@ -427,6 +427,20 @@ std::vector<SSeed> StreamSeeds()
                                         .Instance("Level 1", 103)
                                         .Instance("Level 3", 101));
     seeds.push_back({"object-CParamBlockBehavior_Random", WithControl(kFile, voices.Build())});
+    // Wander blocks: every property, then one with only some (the rest keep their defaults).
+    Qorv::Tools::StreamWriter wander;
+    wander.AddObject(110, "CParamBlockBehavior_Wander", "Stroll")
+        .List("CParamBlockBehavior_Wander", Qorv::Tools::PropertyListBuilder()
+                                                .Float("Wander Chance", 0.5f)
+                                                .Float("Wander Radius", 6)
+                                                .Float("Human Interact Chance", 1)
+                                                .Float("Human Interact Min Time", 2)
+                                                .Float("Human Interact Max Time", 3)
+                                                .Bool("Run", 0));
+    wander.AddObject(111, "CParamBlockBehavior_Wander", "Jog")
+        .List("CParamBlockBehavior_Wander",
+              Qorv::Tools::PropertyListBuilder().Float("Human Interact Min Time", 5).Bool("Run", 1));
+    seeds.push_back({"object-CParamBlockBehavior_Wander", WithControl(kFile, wander.Build())});
     // Rumble: a one-shot and a sequence that load, and one of each that its check refuses.
     Qorv::Tools::StreamWriter rumble;
     rumble.AddObject(60, "CVibration", "Buzz")

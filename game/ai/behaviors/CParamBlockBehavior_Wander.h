@@ -1,14 +1,26 @@
 #pragma once
-// The everyday wandering of an AI actor: the block every AI archetype falls
-// back on for its default behaviour. For now its behaviour keeps the actor
-// standing where it is; the block has no properties yet.
+// The everyday stroll of a civilian: from waypoint to waypoint of its wander
+// mesh, or around where it started, pausing now and then, taking a free
+// bench or stall, and stopping to chat with other strollers it meets.
 #include "game/ai/behaviors/CParamBlockBehavior.h"
 
 class CParamBlockBehavior_Wander : public CParamBlockBehavior_Base
 {
 public:
     QORV_PLACEABLE_CLASS(CParamBlockBehavior_Wander)
+    QORV_CLASS_PROPERTY_LIST(CParamBlockBehavior_Wander)
     ~CParamBlockBehavior_Wander() override;
 
     B_Base* MakeBehavior() const override; // a B_Wander; null when memory ran out
+
+    float mfWanderChance = 0.5f;        // walking on at once instead of pausing, 0..1
+    float mfWanderRadius = 10.0f;       // half-size (m) of the square around home
+    float mfHumanInteractChance = 0.8f; // a chat starts when two strollers meet, 0..1
+    float mfHumanInteractMinTime = 2.0f; // seconds
+    float mfHumanInteractMaxTime = 5.0f; // seconds
+    bool mbRun = false;
+    // Not placed: set only on the AI archetypes' shared fall-back block, whose
+    // humans stand where they are (no stroll, no draws, no chats) until the
+    // level gives their archetype a behaviour block of its own.
+    bool mbStandStill = false;
 };

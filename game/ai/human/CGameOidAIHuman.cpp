@@ -276,6 +276,11 @@ void CGameOidAIHuman::SeeObject(CGameOid* object, EInterestingObjectType type, f
         SeeObjectInstantaneous(at, world->mfDeadBodyFear, false, nullptr, 1.0f, false);
     else if (type == kInterestFrightenedActor)
         SeeObjectInstantaneous(at, world->mfFleeingNPCFear, false, nullptr, 1.0f, false);
+    else if (type == kInterestWalkingActor && distSquared < world->mfHumanInteractDistance)
+    {
+        if (auto* other = static_cast<CGameOidAIHuman*>(object->GetAs(&CGameOidAIHuman::s_ClassInfo)))
+            HumanInteract(other, false);
+    }
 }
 
 void CGameOidAIHuman::WonBrainBattle()

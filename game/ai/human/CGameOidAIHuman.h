@@ -212,10 +212,15 @@ public:
     float GetContagionRadius() const { return mfContagionRadius; }
     const CAnimObjectAIArchetype* GetAIAnimArchetype() const;
     CInteractable* FindNearbyFreeInteractable(float radius, bool flag) const;
-    // Sends the human to use the spot (an interaction as its custom behaviour);
-    // PopToInteraction also puts it there at once, for humans made at a spot.
-    void Interact(CInteractable* spot);
+    // Hands the human to the interaction behaviour at the spot (its custom
+    // behaviour); false when it stays with what it was doing. PopToInteraction
+    // also puts it there at once, for humans made at a spot.
+    virtual bool Interact(CInteractable* spot);
     void PopToInteraction(CInteractable* spot);
+    // A chat offered by other, passed to the current behaviour when that is a
+    // wander; asked is set when the offer answers one of this human's. True
+    // when the chat starts.
+    bool HumanInteract(CGameOidAIHuman* other, bool asked);
 
     // ---- fighting ----
     // The weapon's position; out stays as it is without a weapon.

@@ -17,6 +17,7 @@
 #include "game/ai/CAnimObjectAIArchetype.h"
 #include "game/ai/CParamBlockAIHuman.h"
 #include "game/ai/behaviors/B_Interact.h"
+#include "game/ai/behaviors/B_Wander.h"
 #include "game/ai/human/CGameOidAIHuman.h"
 #include "game/main/CGameModeMain.h"
 #include "game/missions/CInventoryManager.h"
@@ -427,24 +428,32 @@ CInteractable* CGameOidAIHuman::FindNearbyFreeInteractable(float radius, bool fl
     return CInteractable::FindNearbyFreeInteractable(mPosition, radius, flag, GetAIAnimArchetype());
 }
 
-void CGameOidAIHuman::Interact(CInteractable* spot)
+bool CGameOidAIHuman::Interact(CInteractable* spot)
 {
     B_Interact* interaction = new B_Interact();
     if (!interaction)
     {
         Qorv::Log::Warning("AIHuman", "%s: no memory for an interaction", GetName());
-        return;
+        return false;
     }
     interaction->SetInteractable(spot);
     GotoCustomBehavior(interaction);
     interaction->Release(); // the creator's
+    return true;
 }
 
 void CGameOidAIHuman::PopToInteraction(CInteractable* spot)
 {
-    Interact(spot);
-    if (spot)
+    if (Interact(spot) && spot)
         ControlTeleport(spot->GetPosition(), Qorv::Vector3(0.0f, 0.0f, 0.0f));
+}
+
+bool CGameOidAIHuman::HumanInteract(CGameOidAIHuman* other, bool asked)
+{
+    const int current = GetCurrentBehavior();
+    B_Base* behavior = current >= 0 ? GetBehaviorSlot(static_cast<EAIBehaviors>(current)) : nullptr;
+    auto* wander = behavior ? static_cast<B_Wander*>(behavior->GetAs(&B_Wander::s_ClassInfo)) : nullptr;
+    return wander && wander->HumanInteract(this, other, asked);
 }
 
 void CGameOidAIHuman::AIDesireInteract(CInteractable* spot)
