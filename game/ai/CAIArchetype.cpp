@@ -49,11 +49,7 @@ CAIArchetype::~CAIArchetype() = default;
 CParamBlockBehavior_Wander* CAIArchetype::GetDefaultBehaviorParams()
 {
     if (!spDefaultWander)
-    {
         spDefaultWander = new CParamBlockBehavior_Wander();
-        if (spDefaultWander)
-            spDefaultWander->mbStandStill = true;
-    }
     return spDefaultWander;
 }
 

@@ -47,11 +47,6 @@ void A_Wander::Reset(CGameOidAIHuman* human)
 
 void A_Wander::Execute(CGameOidAIHuman* human)
 {
-    if (mpBlock->mbStandStill)
-    {
-        human->AIDesireIdle();
-        return;
-    }
     if (_chat(human) || _interact(human) || _followPath(human))
         return;
     _freeWander(human);
@@ -125,7 +120,7 @@ int A_Wander::_moveSubState(const CGameOidAIHuman* human) const
 bool A_Wander::HumanInteract(CGameOidAIHuman* self, CGameOidAIHuman* other, bool asked)
 {
     using A_WanderDetail::squaredDistance;
-    if (!other || other == self || mpBlock->mbStandStill)
+    if (!other || other == self)
         return false;
     if (CGameOidAIHuman* partner = mChatPartner.GetPointer())
     {

@@ -19,8 +19,4 @@ public:
     float mfHumanInteractMinTime = 2.0f; // seconds
     float mfHumanInteractMaxTime = 5.0f; // seconds
     bool mbRun = false;
-    // Not placed: set only on the AI archetypes' shared fall-back block, whose
-    // humans stand where they are (no stroll, no draws, no chats) until the
-    // level gives their archetype a behaviour block of its own.
-    bool mbStandStill = false;
 };

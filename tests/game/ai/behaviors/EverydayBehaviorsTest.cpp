@@ -41,6 +41,7 @@
 #include "tests/framework/physics/PhysicsTestSupport.h"
 #include "tests/framework/visual/VisualTestSupport.h"
 #include "tests/support/LogCapture.h"
+#include "tests/game/ai/behaviors/SolidGroundMap.h"
 
 #include <gtest/gtest.h>
 
@@ -72,11 +73,6 @@ public:
     int miForcedPhysical = -1;
 };
 
-int32_t solidEverywhere(const Vector3&)
-{
-    return CSolidGroundChecker::kSolidGround;
-}
-
 class EverydayBehaviors : public QorvTest::PhysicsObjectTest
 {
 protected:
@@ -88,7 +84,7 @@ protected:
         CGameTimer::suGameTimerLowerOrderMilliseconds = kEverydayStart;
         muSavedRandom = Qorv::gDefaultRandom.GetState();
         mpSavedGround = CSolidGroundChecker::spGroundMap;
-        CSolidGroundChecker::spGroundMap = &solidEverywhere;
+        CSolidGroundChecker::spGroundMap = &QorvTest::SolidGroundEverywhere;
         miSavedDistractions = B_Distraction::siNumDistractions;
         CMeshArchetype::sScratch = CMeshArchetype::SScratch();
         CMeshArchetype::sScratch.mapLodAssets[0] = mModel.Get();

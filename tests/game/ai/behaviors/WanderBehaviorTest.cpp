@@ -4,6 +4,7 @@
 #include "tests/framework/level/ObjectRecordSupport.h"
 #include "tests/framework/physics/PhysicsTestSupport.h"
 #include "tests/framework/visual/VisualTestSupport.h"
+#include "tests/game/ai/behaviors/SolidGroundMap.h"
 #include "tests/game/ai/navigation/NavigationTestSupport.h"
 
 #include "engine/ai/ProcessParameters.h"
@@ -57,11 +58,6 @@ public:
     std::vector<CInteractable*> mInteracted;
 };
 
-int32_t solidEverywhere(const Vector3&)
-{
-    return CSolidGroundChecker::kSolidGround;
-}
-
 class WanderBehavior : public QorvTest::NavigationGraphFixture<QorvTest::PhysicsObjectTest>
 {
 protected:
@@ -70,7 +66,7 @@ protected:
         NavigationGraphFixture::SetUp();
         CGameTimer::suGameTimerLowerOrderMilliseconds = kWanderTestStart;
         mpSavedGroundMap = CSolidGroundChecker::spGroundMap;
-        CSolidGroundChecker::spGroundMap = solidEverywhere;
+        CSolidGroundChecker::spGroundMap = &QorvTest::SolidGroundEverywhere;
         CMeshArchetype::sScratch = CMeshArchetype::SScratch();
         CMeshArchetype::sScratch.mapLodAssets[0] = mModel.Get();
         for (auto& slot : CAnimObjectArchetype::saSlots)
@@ -479,33 +475,6 @@ TEST_F(WanderBehavior, SightOfAWalkingHumanWithinTheInteractDistanceOffersAChat)
     ann->SeeObject(bob, kInterestWalkingActor, 8.99f, CGameOidAI::kFocusInterest);
     EXPECT_EQ(bob, annWander->GetAction().GetChatPartner());
     EXPECT_TRUE(annWander->GetAction().IsChatting());
-}
-
-// The archetypes' shared fall-back block keeps its humans standing: no
-// stroll, no draw from the default generator, no chat either way.
-TEST_F(WanderBehavior, TheArchetypesFallBackBlockKeepsItsHumansStandingAndSilent)
-{
-    CParamBlockBehavior_Wander* fallBack = CAIArchetype::GetDefaultBehaviorParams();
-    ASSERT_NE(nullptr, fallBack);
-    EXPECT_TRUE(fallBack->mbStandStill);
-    EXPECT_FALSE(CParamBlockBehavior_Wander().mbStandStill);
-    CParamBlockBehavior_Wander sociable;
-    sociable.mfHumanInteractChance = 1.0f;
-    WanderHuman* still = nullptr;
-    WanderHuman* other = nullptr;
-    B_Wander* stillWander = MakeWanderer(still, Vector3(0.0f, 0.0f, 0.0f), *fallBack);
-    B_Wander* otherWander = MakeWanderer(other, Vector3(1.0f, 0.0f, 0.0f), sociable);
-    Advance(30000);
-    still->AIDesireMove(CGameOidAI::kMovingWalk, 0.0f);
-    stillWander->GetAction().Execute(still);
-    EXPECT_EQ(CGameOidProp::kStateIdle, still->GetState());
-    EXPECT_EQ(Vector3(0.0f, 0.0f, 0.0f), stillWander->GetAction().GetFreeWanderPoint()) << "nothing drawn";
-    const uint32_t randomBefore = Qorv::gDefaultRandom.GetState();
-    EXPECT_FALSE(still->HumanInteract(other, false));
-    EXPECT_EQ(randomBefore, Qorv::gDefaultRandom.GetState()) << "the still human drew nothing";
-    EXPECT_FALSE(other->HumanInteract(still, false)) << "asked, the still human declines";
-    EXPECT_EQ(nullptr, stillWander->GetAction().GetChatPartner());
-    EXPECT_FALSE(otherWander->GetAction().IsChatting());
 }
 
 } // namespace
