@@ -1,0 +1,59 @@
+-- ClearTheSquare, the host's half: the two soldiers guarding the square must
+-- go down. The start window holds play until it is skipped; once it has
+-- faded, the objective and its two guards show for six seconds, a beacon
+-- floats over each guard, and each reports when its health drops below 15.
+-- Each guard's "Destroyed" event completes its sub-objective; the second
+-- completes the objective and the mission.
+
+iGuardsDown = 0
+
+qex.set_mission_report_start_state_done_callback("CTS_StartWindowDone")
+qex.mission_report_show_start()
+for _, guard in ipairs({"Soldier1", "Soldier2"}) do
+    qex.register_for_object_mission_event(guard, "CGameOid", "Destroyed", "CTS_" .. guard .. "Down")
+end
+print("ClearTheSquare: host script loaded")
+
+function CTS_StartWindowDone()
+    print("ClearTheSquare: start window done")
+    qex.mission_set_description("DEMO_MISSION_SQUARE_DESC")
+    qex.objective_set_active(0)
+    qex.sub_objective_set_active(0, 0)
+    qex.sub_objective_set_active(0, 1)
+    qex.objectives_show_display(6)
+    for _, guard in ipairs({"Soldier1", "Soldier2"}) do
+        qex.add_objective_beacon(guard)
+        qex.set_gameoid_health_callback(guard, 15, "CTS_" .. guard .. "Below", "")
+    end
+end
+
+function CTS_Soldier1Below()
+    print("ClearTheSquare: Soldier1 below 15")
+end
+
+function CTS_Soldier2Below()
+    print("ClearTheSquare: Soldier2 below 15")
+end
+
+function CTS_GuardDown(index, name)
+    print("ClearTheSquare: " .. name .. " down")
+    qex.sub_objective_set_complete(0, index)
+    iGuardsDown = iGuardsDown + 1
+    if iGuardsDown == 2 then
+        qex.objective_set_complete(0, true)
+        print("ClearTheSquare: objective 0 complete")
+        qex.mission_complete_current()
+    end
+end
+
+function CTS_Soldier1Down()
+    CTS_GuardDown(0, "Soldier1")
+end
+
+function CTS_Soldier2Down()
+    CTS_GuardDown(1, "Soldier2")
+end
+
+function HOST_EndCurrentMission(result)
+    print("ClearTheSquare: HOST_EndCurrentMission " .. result)
+end
