@@ -1,17 +1,17 @@
 -- ClearTheSquare, the host's half: the two soldiers guarding the square must
 -- go down. The start window holds play until it is skipped; once it has
--- faded, the objective and its two guards show for six seconds, a beacon
--- floats over each guard, and each reports when its health drops below 15.
+-- faded, the objective and its two guards show for six seconds, and a tenth
+-- of a second into play a beacon floats over each guard, which reports when
+-- its health drops below 15.
 -- Each guard's "Destroyed" event completes its sub-objective; the second
 -- completes the objective and the mission.
 
 iGuardsDown = 0
 
+-- The square's people stand from the first tick after the start window.
+qex.spawn_all_in_outer_radius()
 qex.set_mission_report_start_state_done_callback("CTS_StartWindowDone")
 qex.mission_report_show_start()
-for _, guard in ipairs({"Soldier1", "Soldier2"}) do
-    qex.register_for_object_mission_event(guard, "CGameOid", "Destroyed", "CTS_" .. guard .. "Down")
-end
 print("ClearTheSquare: host script loaded")
 
 function CTS_StartWindowDone()
@@ -21,7 +21,15 @@ function CTS_StartWindowDone()
     qex.sub_objective_set_active(0, 0)
     qex.sub_objective_set_active(0, 1)
     qex.objectives_show_display(6)
+    -- The guards are spawned by the first tick of play, which follows.
+    local watchTimer = qex.new_mission_timer()
+    game.set_timer_script(watchTimer, "CTS_WatchGuards")
+    game.start_timer(watchTimer, 0.1)
+end
+
+function CTS_WatchGuards()
     for _, guard in ipairs({"Soldier1", "Soldier2"}) do
+        qex.register_for_object_mission_event(guard, "CGameOid", "Destroyed", "CTS_" .. guard .. "Down")
         qex.add_objective_beacon(guard)
         qex.set_gameoid_health_callback(guard, 15, "CTS_" .. guard .. "Below", "")
     end
