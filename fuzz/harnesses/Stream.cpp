@@ -1382,6 +1382,18 @@ std::vector<SSeed> StreamSeeds()
     missions.AddObject(126, "CMissionTrigger", "Trigger");
     missions.AddAttachedList(125, {126});
     seeds.push_back({"object-CMissionSequence", WithControl(kFile, missions.Build())});
+    // A sequence naming nine story missions, the ninth in a side slot: specs
+    // are filed by class, so the story list keeps eight and refuses the ninth.
+    Qorv::Tools::StreamWriter crowded;
+    Qorv::Tools::PropertyListBuilder slots;
+    for (uint64_t i = 0; i < 9; ++i)
+    {
+        crowded.AddObject(151 + i, "CStoryMissionSpec", "Story" + std::to_string(i))
+            .List("CStoryMissionSpec", Qorv::Tools::PropertyListBuilder().Int("Mission Sequence", int(i + 1)));
+        slots.Instance(i < 8 ? "Story Mission " + std::to_string(i) : std::string("Side Mission  0"), 151 + i);
+    }
+    crowded.AddObject(150, "CMissionSequence", "Crowded").List("CMissionSequence", slots);
+    seeds.push_back({"object-CMissionSequence-crowded", WithControl(kFile, crowded.Build())});
     // Objectives on the shared mission window with a beacon archetype, one
     // without its archetype; a report over two faded-back windows and one whose
     // result window is a plain text window; a faded-back window without its bank.

@@ -32,6 +32,11 @@ kGateArmReach = 4
 bLookedAtBeacon = false
 
 function GBL_SetUpLevel()
+    -- The mission's own scripts set the square up: the open world's story waits.
+    if qex.mission_get_current_name() == "ClearTheSquare" then
+        print("Level2.stream: ClearTheSquare runs")
+        return
+    end
     bLookedAtBeacon = false
     local s, c = core.math_sin_cos(90)
     print("Level2.stream: GBL_SetUpLevel, sin 90 =", core.math_floor(s + 0.5))
@@ -198,8 +203,12 @@ function Level2_BackToPad()
     print("Level2.stream: UFO back over UFOPad1")
 end
 
+-- Climbing into the mech ends the solo story's mission.
 function GBL_OnGorboEntered(gorbo)
     print("Level2.stream: GBL_OnGorboEntered " .. game.get_object_name(gorbo))
+    if qex.mission_get_current_name() == "SoloStory" then
+        qex.mission_complete_current()
+    end
 end
 
 function GBL_PKPickupAttempted(target)
@@ -469,6 +478,27 @@ function Level2_ToSquare()
     game.teleport_to_object("Zeth", "SquareView")
     game.trigger_object("Dummy5Spot", "UserEnable")
     print("Level2.stream: Zeth by the square")
+end
+
+-- The two players' mission at the square: it starts through a reload of
+-- the placed objects, after which the mission's scripts run the square.
+function Level2_StartClearTheSquare()
+    qex.mission_debug_set_mission_name("ClearTheSquare")
+    print("Level2.stream: starting ClearTheSquare")
+    qex.mission_restart_current()
+end
+
+-- A mission has ended and the level's script state is fresh. The story's
+-- progress as the inventory keeps it: the story missions started (item 30),
+-- then the story and datacore counts over all maps and on this map (map 1).
+function GBL_ReturnToOpenWorld()
+    print("Level2.stream: back in the open world")
+    local function count(group, index, data)
+        return qex.inventorymanager_get_current_item_count(group, index, data)
+    end
+    print("Level2.stream: story missions started " .. count(0, 30, 0) .. ", story " .. count(2, 0, 0)
+          .. ", datacores " .. count(2, 0, 3) .. ", on map 1 story " .. count(2, 1, 0)
+          .. ", datacores " .. count(2, 1, 3))
 end
 
 -- The square's people as they take fright or go to look.

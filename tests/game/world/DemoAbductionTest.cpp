@@ -58,7 +58,7 @@ TEST(DemoAbduction, TheRayTakesAbBarrelAndDummy5AndDrainsInAbductZoneInOrder)
     // AbBarrel's drain to death is the level's "AbductDrain1": the ray's set 0
     // reaches level 1, told once, and the level reached is saved to slot 1.
     QorvTest::ExpectInOrder(run.mLog, {lua + "GBL_OnAbductionRayPickup AbBarrel", "Inventory: ABDUCTRAY set 0 level 1",
-                                       lua + "GBL_OnAbductionRayRelease AbBarrel", "Save: slot 1 written, map 0",
+                                       lua + "GBL_OnAbductionRayRelease AbBarrel", "Save: slot 1 written, map 1",
                                        lua + "GBL_OnAbductionRayPickup Dummy5"});
     EXPECT_EQ(run.mLog.find("Inventory: "), run.mLog.rfind("Inventory: ")) << run.mLog;
     ASSERT_EQ(1u, run.mSaves.count("Slot1"));

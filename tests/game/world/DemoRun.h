@@ -158,6 +158,11 @@ constexpr long kSquareFledFrames = 2812 + kLeadInFrames;
 // its post, follows long before Zeth comes).
 constexpr long kSoldier2AtTheWellFrames = 160 + kLeadInFrames;
 
+// The solo story's mission: climbing into the mech (about frame 1407)
+// completes it, and its success window comes up at once, holding play until
+// B skips it at frame 1417. Here it is up, faded in over the dark panel.
+constexpr long kSoloSuccessWindowFrames = 1414;
+
 // At most 0.5 % of the pixels (a channel off by more than 24) may differ from
 // the reference picture in tests/game/world/images/. A missing reference, or
 // any with QORV_UPDATE_REFERENCE_IMAGES set, is written and the test fails

@@ -32,7 +32,7 @@ TEST(DemoSave, AFirstRunMakesTheSaveFilesAndSavesThePickupToSlotOne)
     ASSERT_EQ(0, run.miStatus) << run.mLog;
     const size_t created = run.mLog.find("Save: banner.bin created, slots 1-5 empty\n");
     const size_t picked = run.mLog.find("Lua: Level2.stream: player 0 picked up pickup Coin\n");
-    const size_t written = run.mLog.find("Save: slot 1 written, map 0\n");
+    const size_t written = run.mLog.find("Save: slot 1 written, map 1\n");
     ASSERT_NE(created, std::string::npos) << run.mLog;
     ASSERT_NE(written, std::string::npos) << run.mLog;
     EXPECT_LT(run.mLog.find("Lua: SHELL_WII_WIDE.STREAM: Play\n"), created);
@@ -58,7 +58,8 @@ TEST(DemoSave, AFirstRunMakesTheSaveFilesAndSavesThePickupToSlotOne)
         const auto* bytes = reinterpret_cast<const unsigned char*>(record.data());
         EXPECT_EQ(be32(record, 0), CQexSaveData::Checksum(bytes + 4, 16380)) << name;
         EXPECT_EQ(be32(record, 8), 12u) << name;
-        EXPECT_EQ(static_cast<int32_t>(be32(record, 12)), slot == 1 ? 0 : -1) << name;
+        // The saved map: the second level is map 1.
+        EXPECT_EQ(static_cast<int32_t>(be32(record, 12)), slot == 1 ? 1 : -1) << name;
     }
     ASSERT_EQ(run.mSaves.count("metadata"), 1u);
     const std::string& metadata = run.mSaves.at("metadata");

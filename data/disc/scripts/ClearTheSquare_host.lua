@@ -1,0 +1,67 @@
+-- ClearTheSquare, the host's half: the two soldiers guarding the square must
+-- go down. The start window holds play until it is skipped; once it has
+-- faded, the objective and its two guards show for six seconds, and a tenth
+-- of a second into play a beacon floats over each guard, which reports when
+-- its health drops below 15.
+-- Each guard's "Destroyed" event completes its sub-objective; the second
+-- completes the objective and the mission.
+
+iGuardsDown = 0
+
+-- The square's people stand from the first tick after the start window.
+qex.spawn_all_in_outer_radius()
+qex.set_mission_report_start_state_done_callback("CTS_StartWindowDone")
+qex.mission_report_show_start()
+print("ClearTheSquare: host script loaded")
+
+function CTS_StartWindowDone()
+    print("ClearTheSquare: start window done")
+    qex.mission_set_description("DEMO_MISSION_SQUARE_DESC")
+    qex.objective_set_active(0)
+    qex.sub_objective_set_active(0, 0)
+    qex.sub_objective_set_active(0, 1)
+    qex.objectives_show_display(6)
+    -- The guards are spawned by the first tick of play, which follows.
+    local watchTimer = qex.new_mission_timer()
+    game.set_timer_script(watchTimer, "CTS_WatchGuards")
+    game.start_timer(watchTimer, 0.1)
+end
+
+function CTS_WatchGuards()
+    for _, guard in ipairs({"Soldier1", "Soldier2"}) do
+        qex.register_for_object_mission_event(guard, "CGameOid", "Destroyed", "CTS_" .. guard .. "Down")
+        qex.add_objective_beacon(guard)
+        qex.set_gameoid_health_callback(guard, 15, "CTS_" .. guard .. "Below", "")
+    end
+end
+
+function CTS_Soldier1Below()
+    print("ClearTheSquare: Soldier1 below 15")
+end
+
+function CTS_Soldier2Below()
+    print("ClearTheSquare: Soldier2 below 15")
+end
+
+function CTS_GuardDown(index, name)
+    print("ClearTheSquare: " .. name .. " down")
+    qex.sub_objective_set_complete(0, index)
+    iGuardsDown = iGuardsDown + 1
+    if iGuardsDown == 2 then
+        qex.objective_set_complete(0, true)
+        print("ClearTheSquare: objective 0 complete")
+        qex.mission_complete_current()
+    end
+end
+
+function CTS_Soldier1Down()
+    CTS_GuardDown(0, "Soldier1")
+end
+
+function CTS_Soldier2Down()
+    CTS_GuardDown(1, "Soldier2")
+end
+
+function HOST_EndCurrentMission(result)
+    print("ClearTheSquare: HOST_EndCurrentMission " .. result)
+end
