@@ -77,6 +77,7 @@ public:
     // Props spawned in the next spawning update do not fade in.
     static void RequestPropFadeBlockSingleUpdate();
     static bool IsPropFadeBlockRequested() { return sbBlockFadeInRequest; }
+    static void CancelPropFadeBlockRequest() { sbBlockFadeInRequest = false; } // tests and harnesses
 
     // The listener placement of the script functions: a change teleports the listeners.
     void SetListenerMode(int mode);
