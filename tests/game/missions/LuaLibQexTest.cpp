@@ -38,6 +38,10 @@
 #include "game/player/zeth/CGameOidZeth.h"
 #include "game/props/CParamBlockProp.h"
 #include "game/props/CPropArchetype.h"
+#include "game/missions/CScriptHelper.h"
+#include "framework/object/CRuntimeTypeInfo.h"
+#include "game/world/CZethProximityLeash.h"
+#include "engine/core/property/PropertyObjectFactory.h"
 
 #include "tests/support/LogCapture.h"
 
@@ -818,6 +822,24 @@ TEST_F(LuaLibQexPlayersTest, TwoPlayersKeepTheirAvatarsAndNumberTheirViewports)
               0);
     EXPECT_EQ(QorvTest::GlobalText("t"), "nil") << "no contextual alien, no target";
     EXPECT_EQ(QorvTest::GlobalText("n"), "nil") << "nothing snatched";
+}
+
+} // namespace
+
+namespace {
+
+// The helpers' base answers for itself and under its subclasses, and is no
+// class that level data can place.
+TEST(ScriptHelperIdentity, TheBaseHasItsOwnClassAndNoPlacementEntry)
+{
+    CScriptHelper helper;
+    EXPECT_STREQ("CScriptHelper", helper.GetClassID()->GetName());
+    EXPECT_EQ(&helper, helper.GetAs(&CScriptHelper::s_ClassInfo));
+    EXPECT_EQ(static_cast<CNamedObject*>(&helper), helper.GetAs(&CNamedObject::s_ClassInfo));
+    EXPECT_EQ(nullptr, Qorv::PropertyObjectFactory::FindClassInfo("CScriptHelper"));
+    CZethProximityLeash leash;
+    EXPECT_EQ(static_cast<CScriptHelper*>(&leash), leash.GetAs(&CScriptHelper::s_ClassInfo));
+    EXPECT_NE(nullptr, Qorv::PropertyObjectFactory::FindClassInfo("CZethProximityLeash"));
 }
 
 } // namespace
