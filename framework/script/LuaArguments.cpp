@@ -43,11 +43,12 @@ float checkFloat(lua_State* state, int stackIndex)
     return static_cast<float>(luaL_checknumber(state, stackIndex));
 }
 
-// Truncation toward zero; values outside the 32-bit range saturate, NaN gives 0.
+// Truncation toward zero; values outside the 32-bit range saturate, and NaN
+// gives the most negative integer, as the original conversion does.
 int32_t truncateToInt(float value)
 {
     if (std::isnan(value))
-        return 0;
+        return INT32_MIN;
     if (value >= 2147483648.0f)
         return INT32_MAX;
     if (value <= -2147483648.0f)
@@ -145,7 +146,9 @@ void* getOneArgument(lua_State* state, const char* functionName, int index, cons
     }
     if (tag == LuaArgType_BOOL)
     {
-        luaL_checktype(state, stackIndex, LUA_TBOOLEAN);
+        // nil counts as false: scripts pass a cleared flag variable as it stands.
+        if (!lua_isnil(state, stackIndex))
+            luaL_checktype(state, stackIndex, LUA_TBOOLEAN);
         unsigned char* slot = claim(state, functionName, index, offset, 4);
         slot[0] = lua_toboolean(state, stackIndex) ? 1 : 0;
         return slot;

@@ -6,6 +6,9 @@
 // getArguments call fills from its start again; strings point into the script's
 // own values. All results are valid only while the script function runs.
 //
+// Numbers reach INT arguments truncated toward zero and saturated, NaN as the
+// most negative integer; a BOOL argument given as nil is false.
+//
 // A value of the wrong type raises a script error (the native caller of the
 // script gets a non-zero status). An object given as a stale handle, an
 // unknown name or a name of another class unpacks as null without an error.

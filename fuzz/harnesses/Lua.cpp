@@ -1,13 +1,38 @@
 // Compiles and runs arbitrary text as a level script in the level's own
-// script state (the game library included), then calls its set-up function.
-// A count hook stops any script after a fixed number of instructions, so a
-// loop cannot hang the fuzzer.
+// script state (the framework's and the game's libraries included), then
+// calls its set-up function. A count hook stops any script after a fixed
+// number of instructions, so a loop cannot hang the fuzzer. Scripts find two
+// named objects ("Helper", of a class no script function asks for, and
+// "Spot", a locator) and the global "stale", a handle of a destroyed object.
+// What the game's script functions change beyond the script state is put
+// back after each input, and the objects they made are destroyed.
+#include "framework/hooks/GameSpecific.h"
+#include "framework/hooks/SIniData.h"
+#include "framework/main/Game.h"
+#include "framework/object/CGameObject.h"
+#include "framework/object/CLocator.h"
+#include "framework/object/CObjectRegistry.h"
+#include "framework/object/CSimpleTimer.h"
+#include "framework/script/GameLua.h"
 #include "framework/script/Lua.h"
 #include "framework/script/game/LuaLibGame.h"
 #include "fuzz/Harnesses.h"
+#include "game/ai/CGameOidAI.h"
+#include "game/main/CGameModeMain.h"
+#include "game/main/QexIni.h"
+#include "game/missions/CMissionManager.h"
+#include "game/missions/CParamBlockInitUnlockState.h"
+#include "game/missions/CScriptHelper.h"
 #include "game/missions/LuaLibQex.h"
+#include "game/player/ProtoControls.h"
+#include "game/vehicles/CSharedAvatarManager.h"
 
 #include <lua.hpp>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
 
 namespace QorvFuzz {
 
@@ -20,25 +45,153 @@ void stopLongScripts(lua_State* state, lua_Debug*)
     luaL_error(state, "instruction limit reached");
 }
 
+// The game-wide switches and requests that script functions set.
+class CScriptWorldState
+{
+public:
+    CScriptWorldState()
+        : mQexIni(g_QexIniData), mIni(g_IniData), mbReallyStart(g_bReallyStartAfterMission),
+          mbSavedStart(g_bSavedStartAfterMission), meMoodSource(GameSpecific::GetMoodControlSource()),
+          miMood(GameSpecific::GetMoodLevel()), muAvatarFlags(CSharedAvatarManager::Instance()->GetFlags()),
+          mbForceDefault(CGameOidAI::IsDefaultBehaviorForced()), mbDesignControls(ProtoControls::GetDesignControls()),
+          mbAutosave(CMissionManager::GetAutosaveOnCompletion()),
+          mbInitialUnlocks(InventoryParams::CParamBlockInitUnlockState::AreInitialUnlocksEnabled()),
+          mbLevelRequested(Game::GetLevelChangeRequest() != Game::kLevelChangeNone),
+          mbFadeBlock(CGameModeMain::IsPropFadeBlockRequested())
+    {
+        std::memcpy(macStartMission, g_szStartMissionName, sizeof macStartMission);
+    }
+    ~CScriptWorldState()
+    {
+        g_QexIniData = mQexIni;
+        g_IniData = mIni;
+        g_bReallyStartAfterMission = mbReallyStart;
+        g_bSavedStartAfterMission = mbSavedStart;
+        std::memcpy(g_szStartMissionName, macStartMission, sizeof macStartMission);
+        GameSpecific::SetMoodControlSource(meMoodSource);
+        GameSpecific::SetMoodLevel(miMood);
+        CSharedAvatarManager* avatars = CSharedAvatarManager::Instance();
+        avatars->SetSwitchToUfoAllowed((muAvatarFlags & CSharedAvatarManager::kFlagSwitchToUfoAllowed) != 0);
+        avatars->SetSwitchToGorboAllowed((muAvatarFlags & CSharedAvatarManager::kFlagSwitchToGorboAllowed) != 0);
+        CGameOidAI::ForceDefaultBehavior(mbForceDefault);
+        ProtoControls::SetDesignControls(mbDesignControls);
+        CMissionManager::SetAutosaveOnCompletion(mbAutosave);
+        InventoryParams::CParamBlockInitUnlockState::EnableInitialUnlocks(mbInitialUnlocks);
+        if (!mbLevelRequested)
+            Game::CancelLevelChangeRequest();
+        if (!mbFadeBlock)
+            CGameModeMain::CancelPropFadeBlockRequest();
+    }
+    CScriptWorldState(const CScriptWorldState&) = delete;
+    CScriptWorldState& operator=(const CScriptWorldState&) = delete;
+
+private:
+    SQexIniData mQexIni;
+    SIniData mIni;
+    char macStartMission[sizeof g_szStartMissionName];
+    bool mbReallyStart;
+    bool mbSavedStart;
+    GameSpecific::EMoodControlSource meMoodSource;
+    int miMood;
+    uint8_t muAvatarFlags;
+    bool mbForceDefault;
+    bool mbDesignControls;
+    bool mbAutosave;
+    bool mbInitialUnlocks;
+    bool mbLevelRequested;
+    bool mbFadeBlock;
+};
+
+std::vector<CGameObject*> managedObjects()
+{
+    std::vector<CGameObject*> objects;
+    if (const CGameObject::ObjectList* list = CGameObject::GetManagedList())
+        for (const CGameObject::ObjectList::Node* node = list->GetHead(); node;
+             node = CGameObject::ObjectList::GetNext(node))
+            objects.push_back(node->data);
+    return objects;
+}
+
+// A managed object the input made, or null.
+CGameObject* newestManaged(const std::vector<CGameObject*>& before)
+{
+    for (CGameObject* object : managedObjects())
+        if (std::find(before.begin(), before.end(), object) == before.end())
+            return object;
+    return nullptr;
+}
+
+template <class T>
+T* makeNamed(CObjectRegistry& registry, const char* name)
+{
+    auto* object = new T();
+    object->SetName(name);
+    registry.AddObject(object);
+    return object;
+}
+
+// Calls every "qex" and "game" function with the arguments of the text, each
+// in its own protected call: "for every row: f(<arguments>)".
+std::string everyRowWith(const std::string& arguments)
+{
+    return "function GBL_SetUpLevel()\n"
+           "    for _, library in ipairs({qex, game}) do\n"
+           "        for _, f in pairs(library) do\n"
+           "            if type(f) == 'function' then pcall(f" +
+           (arguments.empty() ? std::string() : ", " + arguments) +
+           ") end\n"
+           "        end\n"
+           "    end\n"
+           "end\n";
+}
+
 } // namespace
 
 bool Lua(const uint8_t* data, size_t size)
 {
+    static const bool sbReady = [] {
+        Qorv::LinkedList<void>::Init(GameSpecific::GetGlobalLinkedListAllocator());
+        CGameObject::InitGlobalLists();
+        return true;
+    }();
+    (void)sbReady;
     if (!::Lua::Init(Qorv::Memory::kCategoryScripts))
         return false;
-    LuaLibGame::Init();
-    LuaLibQex::Init();
-    ::Lua::SetReportErrors(false);
-    lua_sethook(::Lua::GetLuaState(), stopLongScripts, LUA_MASKCOUNT, kInstructionLimit);
-    const bool accepted =
-        ::Lua::LoadBuffer(reinterpret_cast<const char*>(data), static_cast<int>(size)) == ::Lua::kStatusOk;
-    if (accepted)
+    CObjectRegistry* previousRegistry = CObjectRegistry::spCurrentManager;
+    CObjectRegistry registry;
+    CObjectRegistry::spCurrentManager = &registry;
+    const std::vector<CGameObject*> before = managedObjects();
+    bool accepted = false;
     {
-        const int setUp = ::Lua::CallFunction("GBL_SetUpLevel");
-        (void)setUp;
+        CScriptWorldState world;
+        makeNamed<CScriptHelper>(registry, "Helper");
+        makeNamed<CLocator>(registry, "Spot");
+        auto* gone = new CSimpleTimer();
+        LuaLibGame::Init();
+        LuaLibQex::Init();
+        ::Lua::SetReportErrors(false);
+        lua_State* state = ::Lua::GetLuaState();
+        GameLua::PushObHandle(gone);
+        lua_setglobal(state, "stale");
+        CGameObject::DestroyObject(gone);
+        lua_sethook(state, stopLongScripts, LUA_MASKCOUNT, kInstructionLimit);
+        accepted = ::Lua::LoadBuffer(reinterpret_cast<const char*>(data), static_cast<int>(size)) == ::Lua::kStatusOk;
+        if (accepted)
+        {
+            const int setUp = ::Lua::CallFunction("GBL_SetUpLevel");
+            (void)setUp;
+        }
+        ::Lua::Shutdown();
+        ::Lua::SetReportErrors(true);
+        // One at a time: destroying an object may take others with it.
+        for (CGameObject* made = newestManaged(before); made; made = newestManaged(before))
+            CGameObject::DestroyObject(made);
+        CGameObject::PurgeDeadObjects();
+        // A script may have destroyed either by name.
+        for (const char* name : {"Helper", "Spot"})
+            CGameObject::DestroyObject(registry.GetObjectByName(name));
     }
-    ::Lua::Shutdown();
-    ::Lua::SetReportErrors(true);
+    CObjectRegistry::spCurrentManager = previousRegistry;
     return accepted;
 }
 
@@ -61,6 +214,18 @@ std::vector<SSeed> LuaSeeds()
                                "    local n = 0\n"
                                "    while n < 1000 do n = n + 1 end\n"
                                "end\n")},
+        // Every game script function with bad arguments: a script error or nothing.
+        {"rows_none.lua", TextBytes(everyRowWith(""))},
+        {"rows_nil.lua", TextBytes(everyRowWith("nil, nil, nil, nil, nil, nil, nil, nil, nil, nil, nil, nil"))},
+        {"rows_types.lua", TextBytes(everyRowWith("{}, true, {1, 'x'}, print, {}, false, {}, true, {}, {}, {}, {}"))},
+        {"rows_nan.lua", TextBytes(everyRowWith("0/0, 0/0, 0/0, 0/0, 0/0, 0/0, 0/0, 0/0, 0/0, 0/0, 0/0, 0/0"))},
+        {"rows_huge.lua", TextBytes(everyRowWith("1e30, 1e30, 1e30, 1e30, 1e30, 1e30, 1e30, 1e30, 1e30, 1e30, 1e30, 1e30"))},
+        {"rows_tiny.lua",
+         TextBytes(everyRowWith("-1e30, -1e30, -1e30, -1e30, -1e30, -1e30, -1e30, -1e30, -1e30, -1e30, -1e30, -1e30"))},
+        {"rows_names.lua", TextBytes(everyRowWith("'Helper', 'Spot', 'Helper', 'Nobody', 'Helper', 'Spot', 'Helper', "
+                                                 "'Spot', 'Helper', 'Spot', 'Helper', 'Spot'"))},
+        {"rows_stale.lua",
+         TextBytes(everyRowWith("stale, stale, stale, stale, stale, stale, stale, stale, stale, stale, stale, stale"))},
         // The mission, objective, report, beacon, blip, conversation and sound
         // functions of "qex" with nothing, nil, wrong types, NaN, huge numbers,
         // over-long names and a null handle: a script error or nothing. (No

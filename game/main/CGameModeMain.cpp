@@ -451,6 +451,14 @@ void CGameModeMain::RequestPropFadeBlockSingleUpdate()
     sbBlockFadeInRequest = true;
 }
 
+void CGameModeMain::CancelPropFadeBlockRequest()
+{
+    if (!sbBlockFadeInRequest)
+        return;
+    CGameOidProp::SetFadeInOnSpawn(true);
+    sbBlockFadeInRequest = false;
+}
+
 void CGameModeMain::BeginCutscene()
 {
     ProtoControls::StopVibration(-1);

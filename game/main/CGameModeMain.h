@@ -77,6 +77,8 @@ public:
     // Props spawned in the next spawning update do not fade in.
     static void RequestPropFadeBlockSingleUpdate();
     static bool IsPropFadeBlockRequested() { return sbBlockFadeInRequest; }
+    // Drops a request no update has taken yet, and its block (tests and harnesses).
+    static void CancelPropFadeBlockRequest();
 
     // The listener placement of the script functions: a change teleports the listeners.
     void SetListenerMode(int mode);

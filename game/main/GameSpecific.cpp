@@ -380,19 +380,21 @@ GameSpecific::EMoodControlSource GameSpecific::GetMoodControlSource()
     return seMoodControlSource;
 }
 
+// The level is kept within its range as it changes: a script's extreme
+// level must not wrap on the next step.
 void GameSpecific::IncreaseMoodLevel()
 {
-    ++siMoodLevel;
+    siMoodLevel = std::clamp(siMoodLevel, 0, kMaxMoodLevel - 1) + 1;
 }
 
 void GameSpecific::DecreaseMoodLevel()
 {
-    --siMoodLevel;
+    siMoodLevel = std::clamp(siMoodLevel, 1, kMaxMoodLevel) - 1;
 }
 
 void GameSpecific::SetMoodLevel(int level)
 {
-    siMoodLevel = level;
+    siMoodLevel = std::clamp(level, 0, kMaxMoodLevel);
 }
 
 int GameSpecific::GetMoodLevel()

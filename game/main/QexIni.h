@@ -28,6 +28,7 @@ struct SQexIniData
     uint32_t muCheatAlwaysAllowUFO = 0;
     uint32_t muCheatAlwaysAllowGorbo = 0;
     uint32_t muTutorialMode = 0;
+    uint32_t muDesignHelpText = 1; // no key: scripts switch it
     uint32_t muCameraCollision = 1;
     uint32_t muOtherEnableZapper = 1;
     uint32_t muOtherEnableChainLightning = 1;

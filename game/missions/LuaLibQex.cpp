@@ -1,6 +1,6 @@
 #include "game/missions/LuaLibQex.h"
-#include "game/missions/LuaLibQexRows.h"
 #include "game/ai/heat/CHeatManager.h"
+#include "game/missions/LuaLibQexRows.h"
 
 #include <lua.hpp>
 
@@ -14,11 +14,11 @@
 #include "engine/core/math/Quat.h"
 #include "engine/core/math/QuatMath.h"
 #include "framework/anim/CAnimObjectArchetype.h"
-#include "framework/media/CCutscene.h"
 #include "framework/effect/CLuaZapFlash.h"
 #include "framework/event/EventRegistry.h"
 #include "framework/hooks/GameSpecific.h"
 #include "framework/main/Game.h"
+#include "framework/media/CCutscene.h"
 #include "framework/object/CGameObject.h"
 #include "framework/object/CObjectArchetype.h"
 #include "framework/object/CObjectRegistry.h"
@@ -37,8 +37,8 @@
 #include "game/main/CQexSaveData.h"
 #include "game/main/NetQex.h"
 #include "game/main/QexIni.h"
-#include "game/missions/CInventoryManager.h"
 #include "game/missions/CHealthListener.h"
+#include "game/missions/CInventoryManager.h"
 #include "game/missions/CMissionManager.h"
 #include "game/missions/CMissionReport.h"
 #include "game/missions/CObjectiveManager.h"
@@ -528,17 +528,11 @@ CGameOidLocalAvatar* qexLocalAvatar(CGameOid* oid)
     return oid ? static_cast<CGameOidLocalAvatar*>(oid->GetAs(&CGameOidLocalAvatar::s_ClassInfo)) : nullptr;
 }
 
-// Local player i's current avatar, and its own on-foot alien; null without either.
+// Local player i's current avatar; null without one.
 CGameOid* qexLocalPlayerAvatar(int index)
 {
     const CLocalPlayer* player = CPlayerManager::GetLocalPlayer(index);
     return player ? player->GetLocalAvatar() : nullptr;
-}
-
-CGameOidZeth* qexLocalPlayerZeth(int index)
-{
-    const CLocalPlayer* player = CPlayerManager::GetLocalPlayer(index);
-    return player ? player->GetZeth() : nullptr;
 }
 
 // The required EMP time. NaN refuses the call: such a time never runs out.
@@ -563,7 +557,7 @@ int zethApplyEmpEffect(lua_State* state)
         return 0;
     }
     for (int i = 0; i < CPlayerManager::kMaxLocalPlayers; ++i)
-        if (CGameOidZeth* zeth = qexLocalPlayerZeth(i))
+        if (CGameOidZeth* zeth = LuaLibQexRows::LocalPlayerZeth(i))
             zeth->SetEMPEffect(seconds);
     return 0;
 }
@@ -660,6 +654,15 @@ int setPKPowerEnabled(lua_State* state)
     return setNamedSwitch(state, "set_pk_power_enabled", switches, 3);
 }
 
+// The design switches of the tutorial, the help text and the controls.
+int setProtoFeatureEnabled(lua_State* state)
+{
+    const SNamedSwitch switches[] = {{"tutorial", &g_QexIniData.muTutorialMode},
+                                     {"helptext", &g_QexIniData.muDesignHelpText},
+                                     {"controls", ProtoControls::DesignControlsSwitch()}};
+    return setNamedSwitch(state, "set_proto_feature_enabled", switches, 3);
+}
+
 // Local player 0's alien calls the script function when the named weapon's
 // empty ratio reaches the ratio (the name cut to what the weapon keeps); NaN
 // refuses the call, as such a ratio is never reached. An unknown weapon, or no
@@ -672,7 +675,7 @@ int setZethWeaponEmptyRatioCallback(lua_State* state)
     const float ratio = LuaArgFloat(args[2]);
     if (std::isnan(ratio))
         return luaL_error(state, "set_zeth_weapon_empty_ratio_callback: the ratio is not a number");
-    const CGameOidZeth* zeth = qexLocalPlayerZeth(0);
+    const CGameOidZeth* zeth = LuaLibQexRows::LocalPlayerZeth(0);
     if (CWeapon* weapon = zeth ? zeth->GetWeaponByName(LuaArgText(args[1])) : nullptr)
         weapon->SetEmptyRatioCallback(LuaArgText(args[0]), ratio);
     return 0;
@@ -841,7 +844,7 @@ int createZapperEffect(lua_State* state)
                           LuaArgType_FLOAT, LuaArgType_FLOAT, LuaArgType_FLOAT};
     void* args[6];
     getRequiredArguments(state, "create_zapper_effect", 6, 6, tags, args);
-    const CGameOidZeth* zeth = qexLocalPlayerZeth(0);
+    const CGameOidZeth* zeth = LuaLibQexRows::LocalPlayerZeth(0);
     CWeapon* weapon = zeth ? zeth->GetWeapon(CGameOidZeth::kWeaponZapper) : nullptr;
     auto* zapper = weapon ? static_cast<CWeaponZapper*>(weapon->GetAs(&CWeaponZapper::s_ClassInfo)) : nullptr;
     const CParamBlockWeaponZapper* tuning = zapper ? zapper->GetTuning() : nullptr;
@@ -1008,7 +1011,7 @@ int objectiveSetActive(lua_State* state)
     void* args[1];
     getRequiredArguments(state, "objective_set_active", 1, 1, tags, args);
     if (CObjectiveManager* objectives = CMissionManager::GetObjectives())
-        objectives->SetObjectiveActive(objectiveIndex(args[0]));
+        objectives->SetObjectiveActive(LuaLibQexRows::objectiveIndex(args[0]));
     return 0;
 }
 
@@ -1018,7 +1021,7 @@ int objectiveSetComplete(lua_State* state)
     void* args[2];
     getRequiredArguments(state, "objective_set_complete", 1, 2, tags, args);
     if (CObjectiveManager* objectives = CMissionManager::GetObjectives())
-        objectives->SetObjectiveComplete(objectiveIndex(args[0]), LuaArgBool(args[1], true));
+        objectives->SetObjectiveComplete(LuaLibQexRows::objectiveIndex(args[0]), LuaArgBool(args[1], true));
     return 0;
 }
 
@@ -1028,7 +1031,8 @@ int subObjectiveSetActive(lua_State* state)
     void* args[2];
     getRequiredArguments(state, "sub_objective_set_active", 2, 2, tags, args);
     if (CObjectiveManager* objectives = CMissionManager::GetObjectives())
-        objectives->SetSubObjectiveActive(objectiveIndex(args[0]), objectiveIndex(args[1]));
+        objectives->SetSubObjectiveActive(LuaLibQexRows::objectiveIndex(args[0]),
+                                          LuaLibQexRows::objectiveIndex(args[1]));
     return 0;
 }
 
@@ -1038,7 +1042,8 @@ int subObjectiveSetComplete(lua_State* state)
     void* args[2];
     getRequiredArguments(state, "sub_objective_set_complete", 2, 2, tags, args);
     if (CObjectiveManager* objectives = CMissionManager::GetObjectives())
-        objectives->SetSubObjectiveComplete(objectiveIndex(args[0]), objectiveIndex(args[1]));
+        objectives->SetSubObjectiveComplete(LuaLibQexRows::objectiveIndex(args[0]),
+                                            LuaLibQexRows::objectiveIndex(args[1]));
     return 0;
 }
 
@@ -1113,126 +1118,336 @@ int newMissionTimer(lua_State* state)
     return 1;
 }
 
+// ---- Rows of families not built yet ----
+
+// Such a row acts as when the singleton it drives is missing: it does nothing
+// and returns nothing, and says so once per script state at debug level.
+int notBuiltYetRow(lua_CFunction self);
+
+template <int Id>
+int notBuiltYet(lua_State*)
+{
+    return notBuiltYetRow(&notBuiltYet<Id>);
+}
+
+// Every row not built yet has a function of its own, so that it can be told
+// by name.
+#define QEX_NOT_BUILT_ROW(name) {name, notBuiltYet<__COUNTER__>}
+
+// One function under two camera names.
+constexpr lua_CFunction kGetPhysObjectCameraCamObj = notBuiltYet<-1>;
+
+// The "qex" table in its published order.
 const luaL_Reg kFunctions[] = {
-    {"create_zap_flash", createZapFlash},
-    {"destroy_zap_flash", destroyZapFlash},
+    // Avatars, player, weapons and the leash
+    {"get_target", LuaLibQexRows::getTarget},
+    {"zeth_apply_emp_effect", zethApplyEmpEffect},
+    {"ufo_apply_emp_effect", ufoApplyEmpEffect},
+    {"gorbo_apply_emp_effect", gorboApplyEmpEffect},
+    {"zeth_get_bodysnatch_target", LuaLibQexRows::zethGetBodysnatchTarget},
+    {"zeth_get_bodysnatch_target_anim_object_name", LuaLibQexRows::zethGetBodysnatchTargetAnimObjectName},
+    {"zeth_release_body_snatch", LuaLibQexRows::zethReleaseBodySnatch},
+    {"zeth_teleport_to_object", LuaLibQexRows::zethTeleportToObject},
+    {"local_avatar_get_health_fraction", localAvatarGetHealthFraction},
+    {"set_avatar", LuaLibQexRows::setAvatar},
+    {"get_player_viewport_number", LuaLibQexRows::getPlayerViewportNumber},
+    {"get_zeth_type", LuaLibQexRows::getZethType},
+    {"get_gorbo_type", LuaLibQexRows::getGorboType},
+    {"get_ufo_type", LuaLibQexRows::getUfoType},
+    {"set_proto_feature_enabled", setProtoFeatureEnabled},
+    {"set_weapon_enabled", setWeaponEnabled},
+    {"set_pk_power_enabled", setPKPowerEnabled},
+    {"set_zeth_weapon_empty_ratio_callback", setZethWeaponEmptyRatioCallback},
+    {"set_switch_to_zeth_allowed", LuaLibQexRows::setSwitchToZethAllowed},
+    {"set_switch_to_ufo_allowed", setSwitchToUfoAllowed},
+    {"set_switch_to_biggorbo_allowed", setSwitchToBiggorboAllowed},
+    {"set_player_respawn_point", setPlayerRespawnPoint},
+    {"set_player_respawn_mode", setPlayerRespawnMode},
+    {"proximityleash_enable", LuaLibQexRows::proximityleashEnable},
+    {"proximityleash_disable", LuaLibQexRows::proximityleashDisable},
+    {"proximityleash_set_target_ai", LuaLibQexRows::proximityleashSetTargetAi},
+    {"proximityleash_set_distance_limits", LuaLibQexRows::proximityleashSetDistanceLimits},
+    {"proximityleash_set_time_limit", LuaLibQexRows::proximityleashSetTimeLimit},
+    {"proximityleash_add_time_to_current_clock", LuaLibQexRows::proximityleashAddTimeToCurrentClock},
+    {"move_ufo_to_landing_zone", LuaLibQexRows::moveUfoToLandingZone},
+    {"summon_ufo_to_landing_zone", LuaLibQexRows::summonUfoToLandingZone},
+    {"summon_gorbo_to_landing_zone", LuaLibQexRows::summonGorboToLandingZone},
+    {"can_gorbo_be_summoned", LuaLibQexRows::canGorboBeSummoned},
+    {"can_ufo_be_summoned", LuaLibQexRows::canUfoBeSummoned},
     {"create_zapper_effect", createZapperEffect},
     {"destroy_zapper_effect", destroyZapperEffect},
+    {"create_zap_flash", createZapFlash},
+    {"destroy_zap_flash", destroyZapFlash},
+    // Props and placed objects
+    {"user_set_prop_params", LuaLibQexRows::userSetPropParams},
+    {"get_prop_type", LuaLibQexRows::getPropType},
+    {"get_prop_mass", LuaLibQexRows::getPropMass},
+    {"get_prop_archetype_name", LuaLibQexRows::getPropArchetypeName},
+    {"throw_prop", throwProp},
+    {"set_prop_invulnerable", setPropInvulnerable},
+    {"set_prop_pk_targetable", LuaLibQexRows::setPropPkTargetable},
+    {"set_prop_ufo_carryable", LuaLibQexRows::setPropUfoCarryable},
+    {"group_set_prop_invulnerable", LuaLibQexRows::groupSetPropInvulnerable},
+    {"kill_gameoid", killGameoid},
+    {"kill_gameoid_in_igc", LuaLibQexRows::killGameoidInIgc},
+    {"set_gameoid_health_callback", setGameoidHealthCallback},
+    {"create_distance_listener", createDistanceListener},
+    {"attach_to_gameoid_bone", LuaLibQexRows::attachToGameoidBone},
+    {"attach_prop_to_prop", attachPropToProp},
+    {"create_visual_mission_object", LuaLibQexRows::createVisualMissionObject},
+    {"create_igc_zeth", LuaLibQexRows::createIgcZeth},
+    {"set_prop_shader_anim_time_scale", LuaLibQexRows::setPropShaderAnimTimeScale},
+    {"set_prop_shader_anim_time_percent", LuaLibQexRows::setPropShaderAnimTimePercent},
+    {"set_locatorprop_shader_anim_time_scale", LuaLibQexRows::setLocatorpropShaderAnimTimeScale},
+    {"set_locatorprop_shader_anim_time_percent", LuaLibQexRows::setLocatorpropShaderAnimTimePercent},
+    {"raise_locatorprop_gate_arm", raiseLocatorpropGateArm},
+    {"lower_locatorprop_gate_arm", lowerLocatorpropGateArm},
+    {"trigger_triggerobject", triggerTriggerObject},
+    {"set_satelliteantenna_deployable", setSatelliteantennaDeployable},
+    {"visualobject_clone_zeth_texture_setup", LuaLibQexRows::visualobjectCloneZethTextureSetup},
+    {"visualobject_clone_prop_texture_setup", LuaLibQexRows::visualobjectClonePropTextureSetup},
+    {"visualobject_turn_zombie", LuaLibQexRows::visualobjectTurnZombie},
+    // Heat, spawning and mood
+    QEX_NOT_BUILT_ROW("add_heat"),
+    {"set_heat_level", setHeatLevel},
+    QEX_NOT_BUILT_ROW("set_heat_level_quiet"),
+    QEX_NOT_BUILT_ROW("get_heat_value"),
+    {"get_heat_level", getHeatLevel},
+    QEX_NOT_BUILT_ROW("heat_manager_set_enemy_biped_cap"),
+    QEX_NOT_BUILT_ROW("heat_manager_set_enemy_vehicle_cap"),
+    QEX_NOT_BUILT_ROW("heat_manager_set_total_vehicle_cap"),
+    QEX_NOT_BUILT_ROW("heat_manager_set_total_biped_cap"),
+    QEX_NOT_BUILT_ROW("heat_manager_despawn_all"),
+    QEX_NOT_BUILT_ROW("heat_manager_enable_spawning"),
+    QEX_NOT_BUILT_ROW("heat_manager_disable_spawning"),
+    QEX_NOT_BUILT_ROW("heat_manager_enable_spawned_objects"),
+    QEX_NOT_BUILT_ROW("heat_manager_enable_spawned_humans"),
+    QEX_NOT_BUILT_ROW("heat_manager_enable_spawned_cars"),
+    QEX_NOT_BUILT_ROW("heat_manager_disable_spawned_objects"),
+    QEX_NOT_BUILT_ROW("heat_manager_disable_spawned_humans"),
+    QEX_NOT_BUILT_ROW("heat_manager_disable_spawned_cars"),
+    QEX_NOT_BUILT_ROW("heat_manager_set_maximum_heatlevel"),
+    QEX_NOT_BUILT_ROW("heat_manager_set_minimum_heatlevel"),
+    QEX_NOT_BUILT_ROW("heat_manager_clear_heatlevel_min_max"),
+    QEX_NOT_BUILT_ROW("spawn_group_despawn_all"),
+    {"spawn_all_in_outer_radius", spawnAllInOuterRadius},
+    QEX_NOT_BUILT_ROW("turn_on_special_alert"),
+    QEX_NOT_BUILT_ROW("turn_off_special_alert"),
+    QEX_NOT_BUILT_ROW("spawn_from_spawn_point"),
+    QEX_NOT_BUILT_ROW("force_despawn"),
+    QEX_NOT_BUILT_ROW("force_despawn_group"),
+    QEX_NOT_BUILT_ROW("lock_spawn"),
+    QEX_NOT_BUILT_ROW("lock_spawn_group"),
+    QEX_NOT_BUILT_ROW("always_regen"),
+    QEX_NOT_BUILT_ROW("always_regen_group"),
+    QEX_NOT_BUILT_ROW("spawn_ai"),
     {"set_mood_by_script", setMoodByScript},
     {"set_mood_by_heat", setMoodByHeat},
     {"increase_mood_level", increaseMoodLevel},
     {"decrease_mood_level", decreaseMoodLevel},
     {"set_mood_level", setMoodLevel},
     {"get_mood_level", getMoodLevel},
+    // AI behaviours and vehicles
+    QEX_NOT_BUILT_ROW("user_set_ai_params"),
+    {"set_behavior_callback", setBehaviorCallback},
+    QEX_NOT_BUILT_ROW("fear_bomb"),
+    {"set_navigation_mesh", setNavigationMesh},
+    {"travel_to_waypoint", travelToWaypoint},
+    QEX_NOT_BUILT_ROW("ai_follow"),
+    QEX_NOT_BUILT_ROW("set_base_behavior"),
+    QEX_NOT_BUILT_ROW("set_attack_behavior"),
+    QEX_NOT_BUILT_ROW("set_base_behavior_group"),
+    QEX_NOT_BUILT_ROW("push_behavior"),
+    QEX_NOT_BUILT_ROW("push_behavior_group"),
+    QEX_NOT_BUILT_ROW("set_override_hypnosis_behavior"),
+    QEX_NOT_BUILT_ROW("set_override_hostile"),
+    {"force_base_behavior", forceBaseBehavior},
+    QEX_NOT_BUILT_ROW("is_hypnotized"),
+    QEX_NOT_BUILT_ROW("tank_enable_weapons"),
+    QEX_NOT_BUILT_ROW("mech_set_taunt_delays"),
+    QEX_NOT_BUILT_ROW("scooter_play_throw_anim"),
+    QEX_NOT_BUILT_ROW("dropoff_passengers"),
+    QEX_NOT_BUILT_ROW("set_passenger_override"),
+    // Missions, objectives and reports
+    {"hud_set_mission_gameoid", LuaLibQexRows::qexHudSetMissionGameoid},
+    {"mission_health_on", LuaLibQexRows::qexMissionHealthOn},
+    {"mission_health_off", LuaLibQexRows::qexMissionHealthOff},
+    {"mission_is_open_world", missionIsOpenWorld},
+    {"mission_is_story", LuaLibQexRows::qexMissionIsStory},
+    {"mission_is_side", LuaLibQexRows::qexMissionIsSide},
+    {"mission_get_current_name", missionGetCurrentName},
+    {"mission_get_last_completed_story_mission", LuaLibQexRows::qexMissionGetLastCompletedStoryMission},
+    {"mission_complete_current", missionCompleteCurrent},
+    {"mission_fail_current", LuaLibQexRows::qexMissionFailCurrent},
+    {"mission_restart_current", missionRestartCurrent},
+    {"mission_lock_out_failure", LuaLibQexRows::qexMissionLockOutFailure},
+    {"mission_set_state", LuaLibQexRows::qexMissionSetState},
+    {"mission_get_state", LuaLibQexRows::qexMissionGetState},
+    {"mission_debug_set_mission_name", missionDebugSetMissionName},
+    {"mission_set_fail_on_death", LuaLibQexRows::qexMissionSetFailOnDeath},
+    {"load_stream_with_mission", LuaLibQexRows::qexLoadStreamWithMission},
+    {"debug_wii_set_number_players", LuaLibQexRows::qexDebugWiiSetNumberPlayers},
+    {"register_for_object_mission_event", registerForObjectMissionEvent},
+    {"unregister_for_object_mission_event", LuaLibQexRows::qexUnregisterForObjectMissionEvent},
+    {"new_mission_timer", newMissionTimer},
+    {"mission_report_show_start", missionReportShowStart},
+    {"mission_report_show_start_wth_conversation", LuaLibQexRows::qexMissionReportShowStartWthConversation},
+    {"mission_set_description", missionSetDescription},
+    {"objectives_show_display", objectivesShowDisplay},
+    {"objectives_hide_display", LuaLibQexRows::qexObjectivesHideDisplay},
+    {"objective_set_active", objectiveSetActive},
+    {"objective_set_complete", objectiveSetComplete},
+    {"objective_set_failed", LuaLibQexRows::qexObjectiveSetFailed},
+    {"objective_is_active", LuaLibQexRows::qexObjectiveIsActive},
+    {"objective_is_complete", LuaLibQexRows::qexObjectiveIsComplete},
+    {"objective_is_failed", LuaLibQexRows::qexObjectiveIsFailed},
+    {"sub_objective_set_active", subObjectiveSetActive},
+    {"sub_objective_set_complete", subObjectiveSetComplete},
+    {"sub_objective_set_failed", LuaLibQexRows::qexSubObjectiveSetFailed},
+    {"sub_objective_is_active", LuaLibQexRows::qexSubObjectiveIsActive},
+    {"sub_objective_is_complete", LuaLibQexRows::qexSubObjectiveIsComplete},
+    {"sub_objective_is_failed", LuaLibQexRows::qexSubObjectiveIsFailed},
+    {"set_mission_report_start_state_done_callback", setMissionReportStartStateDoneCallback},
+    {"mission_report_done", LuaLibQexRows::qexMissionReportDone},
+    {"mission_report_set_failure_tag", LuaLibQexRows::qexMissionReportSetFailureTag},
+    // Beacons, minimap blips, conversations and sound
+    {"add_objective_beacon", addObjectiveBeacon},
+    {"remove_objective_beacon", LuaLibQexRows::qexRemoveObjectiveBeacon},
+    {"group_add_objective_beacons", LuaLibQexRows::qexGroupAddObjectiveBeacons},
+    {"group_remove_objective_beacons", LuaLibQexRows::qexGroupRemoveObjectiveBeacons},
+    {"clear_objective_beacons", LuaLibQexRows::qexClearObjectiveBeacons},
+    {"set_show_only_closest_objective_beacon", LuaLibQexRows::qexSetShowOnlyClosestObjectiveBeacon},
+    {"add_minimap_blip", LuaLibQexRows::qexAddMinimapBlip},
+    {"remove_minimap_blip", LuaLibQexRows::qexRemoveMinimapBlip},
+    {"group_add_minimap_blips", LuaLibQexRows::qexGroupAddMinimapBlips},
+    {"group_remove_minimap_blips", LuaLibQexRows::qexGroupRemoveMinimapBlips},
+    {"set_minimap_blip_always_show", LuaLibQexRows::qexSetMinimapBlipAlwaysShow},
     {"set_listener_position_player", setListenerPositionPlayer},
     {"set_listener_position_camera", setListenerPositionCamera},
     {"set_listener_position_igc_camera", setListenerPositionIgcCamera},
+    {"preload_and_play_mission_conversation", LuaLibQexRows::qexPreloadAndPlayMissionConversation},
+    {"play_mission_conversation", LuaLibQexRows::qexPlayMissionConversation},
+    {"play_mission_conversation_picked", LuaLibQexRows::qexPlayMissionConversationPicked},
+    {"trigger_mission_conversation", LuaLibQexRows::qexTriggerMissionConversation},
+    {"clear_conversation_queue", LuaLibQexRows::qexClearConversationQueue},
+    {"create_ambient_sound_object", LuaLibQexRows::qexCreateAmbientSoundObject},
+    {"toggle_ambient_sound", LuaLibQexRows::qexToggleAmbientSound},
     {"change_mood_controlled_music_audio_stream", changeMoodControlledMusicAudioStream},
     {"enable_hypnotize_sound", enableHypnotizeSound},
     {"disable_hypnotize_sound", disableHypnotizeSound},
+    // Front end, pause menu, dialogs and save slots
     {"return_to_shell", returnToShell},
-    {"send_net_message_to_host", sendNetMessageToHost},
-    {"construct_or_confirm_save_state", constructOrConfirmSaveState},
+    QEX_NOT_BUILT_ROW("pause_menu_done"),
+    QEX_NOT_BUILT_ROW("pause_menu_do_not_return"),
+    QEX_NOT_BUILT_ROW("pause_menu_goto_mission_or_invasion"),
+    QEX_NOT_BUILT_ROW("pause_menu_goto_mission_or_guide"),
+    QEX_NOT_BUILT_ROW("pause_menu_return_from_hints"),
+    QEX_NOT_BUILT_ROW("pause_menu_quit_mission"),
+    QEX_NOT_BUILT_ROW("pause_menu_mission_setfocus"),
+    QEX_NOT_BUILT_ROW("pause_menu_do_if_not_first_mission"),
+    QEX_NOT_BUILT_ROW("research_set_current_upgradegroup"),
+    QEX_NOT_BUILT_ROW("research_screen_done"),
+    QEX_NOT_BUILT_ROW("ufoentry_set_selection"),
+    QEX_NOT_BUILT_ROW("confirm_dialog_open"),
+    QEX_NOT_BUILT_ROW("confirm_dialog_ok"),
+    QEX_NOT_BUILT_ROW("confirm_dialog_cancel"),
+    QEX_NOT_BUILT_ROW("confirm_message_open"),
+    QEX_NOT_BUILT_ROW("shell_set_hint_text_tags"),
+    QEX_NOT_BUILT_ROW("shell_set_left_hint_text_tags"),
+    QEX_NOT_BUILT_ROW("shell_set_right_hint_text_tags"),
+    QEX_NOT_BUILT_ROW("shell_set_hint_text_tags_for_slot"),
+    QEX_NOT_BUILT_ROW("shell_set_left_hint_text_tags_for_slot"),
+    QEX_NOT_BUILT_ROW("shell_set_right_hint_text_tags_for_slot"),
+    QEX_NOT_BUILT_ROW("shell_clear_hint_text"),
+    QEX_NOT_BUILT_ROW("shell_clear_left_hint_text"),
+    QEX_NOT_BUILT_ROW("shell_clear_right_hint_text"),
+    QEX_NOT_BUILT_ROW("shell_setfocus_if_debug_allowed"),
+    QEX_NOT_BUILT_ROW("shell_back"),
+    QEX_NOT_BUILT_ROW("shell_command_if_positive"),
+    QEX_NOT_BUILT_ROW("shell_pause_music"),
+    QEX_NOT_BUILT_ROW("wii_setup_slot_text"),
+    QEX_NOT_BUILT_ROW("wii_delete_all_save_data"),
     {"wii_new_on_slot", wiiNewOnSlot},
-    {"save_slot_in_use", saveSlotInUse},
-    {"throw_prop", throwProp},
-    {"set_prop_invulnerable", setPropInvulnerable},
-    {"attach_prop_to_prop", attachPropToProp},
-    {"kill_gameoid", killGameoid},
-    {"spawn_car", spawnCar},
-    {"spawn_all_in_outer_radius", spawnAllInOuterRadius},
-    {"get_heat_level", getHeatLevel},
-    {"set_heat_level", setHeatLevel},
+    QEX_NOT_BUILT_ROW("wii_confirm_on_overwrite"),
+    QEX_NOT_BUILT_ROW("wii_confirm_on_load"),
+    QEX_NOT_BUILT_ROW("shell_wii_setup_slot"),
+    QEX_NOT_BUILT_ROW("shell_wii_load_slot"),
+    QEX_NOT_BUILT_ROW("shell_flow_init"),
+    {"construct_or_confirm_save_state", constructOrConfirmSaveState},
+    // Camera, network, lobby, inventory, hologram, vibration and hints
+    QEX_NOT_BUILT_ROW("snap_camera_behind_player"),
+    QEX_NOT_BUILT_ROW("enable_gorbo_boss_mission_cam"),
+    QEX_NOT_BUILT_ROW("enable_ufo_island_boss_cam"),
+    QEX_NOT_BUILT_ROW("set_igc_camera_near_clip"),
+    QEX_NOT_BUILT_ROW("allow_cutscene_camera_roll"),
+    QEX_NOT_BUILT_ROW("disallow_cutscene_camera_roll"),
+    QEX_NOT_BUILT_ROW("send_net_message"),
+    {"send_net_message_to_host", sendNetMessageToHost},
+    QEX_NOT_BUILT_ROW("mirror_group"),
+    QEX_NOT_BUILT_ROW("unmirror_group"),
+    QEX_NOT_BUILT_ROW("lobby_on_exit"),
+    QEX_NOT_BUILT_ROW("lobby_on_server_choose_level"),
+    QEX_NOT_BUILT_ROW("lobby_available_games_page_enter"),
+    QEX_NOT_BUILT_ROW("lobby_on_client_choose_join"),
+    {"inventorymanager_get_current_item_count", inventorymanagerGetCurrentItemCount},
+    QEX_NOT_BUILT_ROW("inventorymanager_get_unlockstate"),
+    QEX_NOT_BUILT_ROW("inventorymanager_unlock_hint"),
+    QEX_NOT_BUILT_ROW("inventorymanager_unlock_hint_by_name"),
     {"holoplosk_change_hologram", holoploskChangeHologram},
     {"holoplosk_set_animation", holoploskSetAnimation},
     {"holoplosk_speak", holoploskSpeak},
-    {"raise_locatorprop_gate_arm", raiseLocatorpropGateArm},
-    {"lower_locatorprop_gate_arm", lowerLocatorpropGateArm},
-    {"set_satelliteantenna_deployable", setSatelliteantennaDeployable},
     {"vibration_start", vibrationStart},
     {"vibration_stop", vibrationStop},
     {"vibration_play", vibrationPlay},
     {"vibration_play_sequence", vibrationPlaySequence},
-    {"zeth_apply_emp_effect", zethApplyEmpEffect},
-    {"ufo_apply_emp_effect", ufoApplyEmpEffect},
-    {"gorbo_apply_emp_effect", gorboApplyEmpEffect},
-    {"local_avatar_get_health_fraction", localAvatarGetHealthFraction},
-    {"set_switch_to_ufo_allowed", setSwitchToUfoAllowed},
-    {"set_switch_to_biggorbo_allowed", setSwitchToBiggorboAllowed},
-    {"create_distance_listener", createDistanceListener},
-    {"trigger_triggerobject", triggerTriggerObject},
-    {"inventorymanager_get_current_item_count", inventorymanagerGetCurrentItemCount},
-    {"set_weapon_enabled", setWeaponEnabled},
-    {"set_pk_power_enabled", setPKPowerEnabled},
-    {"set_zeth_weapon_empty_ratio_callback", setZethWeaponEmptyRatioCallback},
-    {"set_player_respawn_point", setPlayerRespawnPoint},
-    {"set_player_respawn_mode", setPlayerRespawnMode},
-    {"set_behavior_callback", setBehaviorCallback},
-    {"force_base_behavior", forceBaseBehavior},
-    {"set_navigation_mesh", setNavigationMesh},
-    {"travel_to_waypoint", travelToWaypoint},
-    {"mission_debug_set_mission_name", missionDebugSetMissionName},
-    {"mission_restart_current", missionRestartCurrent},
-    {"mission_is_open_world", missionIsOpenWorld},
-    {"mission_get_current_name", missionGetCurrentName},
-    {"mission_complete_current", missionCompleteCurrent},
-    {"register_for_object_mission_event", registerForObjectMissionEvent},
-    {"mission_report_show_start", missionReportShowStart},
-    {"set_mission_report_start_state_done_callback", setMissionReportStartStateDoneCallback},
-    {"mission_set_description", missionSetDescription},
-    {"objectives_show_display", objectivesShowDisplay},
-    {"objective_set_active", objectiveSetActive},
-    {"objective_set_complete", objectiveSetComplete},
-    {"sub_objective_set_active", subObjectiveSetActive},
-    {"sub_objective_set_complete", subObjectiveSetComplete},
-    {"add_objective_beacon", addObjectiveBeacon},
-    {"set_gameoid_health_callback", setGameoidHealthCallback},
-    {"new_mission_timer", newMissionTimer},
-    {"hud_set_mission_gameoid", qexHudSetMissionGameoid},
-    {"mission_health_on", qexMissionHealthOn},
-    {"mission_health_off", qexMissionHealthOff},
-    {"mission_is_story", qexMissionIsStory},
-    {"mission_is_side", qexMissionIsSide},
-    {"mission_get_last_completed_story_mission", qexMissionGetLastCompletedStoryMission},
-    {"mission_fail_current", qexMissionFailCurrent},
-    {"mission_lock_out_failure", qexMissionLockOutFailure},
-    {"mission_set_state", qexMissionSetState},
-    {"mission_get_state", qexMissionGetState},
-    {"mission_set_fail_on_death", qexMissionSetFailOnDeath},
-    {"load_stream_with_mission", qexLoadStreamWithMission},
-    {"debug_wii_set_number_players", qexDebugWiiSetNumberPlayers},
-    {"unregister_for_object_mission_event", qexUnregisterForObjectMissionEvent},
-    {"mission_report_show_start_wth_conversation", qexMissionReportShowStartWthConversation},
-    {"objectives_hide_display", qexObjectivesHideDisplay},
-    {"objective_set_failed", qexObjectiveSetFailed},
-    {"objective_is_active", qexObjectiveIsActive},
-    {"objective_is_complete", qexObjectiveIsComplete},
-    {"objective_is_failed", qexObjectiveIsFailed},
-    {"sub_objective_set_failed", qexSubObjectiveSetFailed},
-    {"sub_objective_is_active", qexSubObjectiveIsActive},
-    {"sub_objective_is_complete", qexSubObjectiveIsComplete},
-    {"sub_objective_is_failed", qexSubObjectiveIsFailed},
-    {"mission_report_done", qexMissionReportDone},
-    {"mission_report_set_failure_tag", qexMissionReportSetFailureTag},
-    {"remove_objective_beacon", qexRemoveObjectiveBeacon},
-    {"group_add_objective_beacons", qexGroupAddObjectiveBeacons},
-    {"group_remove_objective_beacons", qexGroupRemoveObjectiveBeacons},
-    {"clear_objective_beacons", qexClearObjectiveBeacons},
-    {"set_show_only_closest_objective_beacon", qexSetShowOnlyClosestObjectiveBeacon},
-    {"add_minimap_blip", qexAddMinimapBlip},
-    {"remove_minimap_blip", qexRemoveMinimapBlip},
-    {"group_add_minimap_blips", qexGroupAddMinimapBlips},
-    {"group_remove_minimap_blips", qexGroupRemoveMinimapBlips},
-    {"set_minimap_blip_always_show", qexSetMinimapBlipAlwaysShow},
-    {"preload_and_play_mission_conversation", qexPreloadAndPlayMissionConversation},
-    {"play_mission_conversation", qexPlayMissionConversation},
-    {"play_mission_conversation_picked", qexPlayMissionConversationPicked},
-    {"trigger_mission_conversation", qexTriggerMissionConversation},
-    {"clear_conversation_queue", qexClearConversationQueue},
-    {"create_ambient_sound_object", qexCreateAmbientSoundObject},
-    {"toggle_ambient_sound", qexToggleAmbientSound},
+    QEX_NOT_BUILT_ROW("vibration_enable"),
+    QEX_NOT_BUILT_ROW("vibration_is_enabled"),
+    QEX_NOT_BUILT_ROW("trigger_hint"),
+    QEX_NOT_BUILT_ROW("complete_hint"),
+    QEX_NOT_BUILT_ROW("popup_enable"),
+    QEX_NOT_BUILT_ROW("popup_is_enabled"),
+    QEX_NOT_BUILT_ROW("set_camera_control_mode"),
+    QEX_NOT_BUILT_ROW("get_camera_control_mode"),
+    // The demo's own rows.
+    {"save_slot_in_use", saveSlotInUse},
+    {"spawn_car", spawnCar},
     {nullptr, nullptr},
 };
+
+// Added to the framework's "game" table.
+const luaL_Reg kCameraFunctions[] = {
+    QEX_NOT_BUILT_ROW("set_camera_mode"),
+    QEX_NOT_BUILT_ROW("handoff_camera_mode"),
+    {"get_physobjectcamera_camobj", kGetPhysObjectCameraCamObj},
+    QEX_NOT_BUILT_ROW("get_lookatcamera_camobj"),
+    QEX_NOT_BUILT_ROW("get_lookatcamera_targobj"),
+    QEX_NOT_BUILT_ROW("get_camera_fov"),
+    QEX_NOT_BUILT_ROW("set_camera_fov"),
+    {"get_camera_physobject", kGetPhysObjectCameraCamObj},
+    {nullptr, nullptr},
+};
+
+#undef QEX_NOT_BUILT_ROW
+
+constexpr unsigned int kRowCount = sizeof kFunctions / sizeof kFunctions[0] - 1;
+constexpr unsigned int kCameraRowCount = sizeof kCameraFunctions / sizeof kCameraFunctions[0] - 1;
+bool sabNotBuiltLogged[kRowCount + kCameraRowCount] = {};
+
+int notBuiltYetRow(lua_CFunction self)
+{
+    const luaL_Reg* tables[] = {kFunctions, kCameraFunctions};
+    unsigned int slot = 0;
+    for (const luaL_Reg* table : tables)
+        for (const luaL_Reg* row = table; row->name; ++row, ++slot)
+            if (row->func == self)
+            {
+                if (!sabNotBuiltLogged[slot])
+                    Qorv::Log::Debug("LuaLibQex", "%s: not built yet", row->name);
+                sabNotBuiltLogged[slot] = true;
+                return 0;
+            }
+    return 0;
+}
 
 } // namespace
 
@@ -1265,12 +1480,20 @@ CGameOid* GetContextualZeth()
 
 void Init()
 {
+    for (bool& logged : sabNotBuiltLogged)
+        logged = false;
     Lua::LoadLib(kFunctions, "qex");
+    Lua::LoadLib(kCameraFunctions, "game");
 }
 
 const luaL_Reg* GetFunctions()
 {
     return kFunctions;
+}
+
+const luaL_Reg* GetCameraFunctions()
+{
+    return kCameraFunctions;
 }
 
 } // namespace LuaLibQex

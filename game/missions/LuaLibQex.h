@@ -1,6 +1,7 @@
 #pragma once
-// The game's own script table, "qex", registered in every play state after
-// the framework's "game" table.
+// The game's own script table, "qex", and its camera functions, added to the
+// framework's "game" table: registered in the shell's, the common scripts'
+// and the main game mode's script states, after the framework's own tables.
 struct lua_State;
 struct luaL_Reg;
 class CGameOid;
@@ -8,8 +9,9 @@ class CGameOid;
 namespace LuaLibQex {
 
 void Init();
-// The table in registration order, ending with a null entry.
+// The tables in registration order, each ending with a null entry.
 const luaL_Reg* GetFunctions();
+const luaL_Reg* GetCameraFunctions();
 
 // The on-foot alien on whose behalf script callbacks run (null: no particular
 // player). Callers bracket a call: the alien, the call, then null; brackets

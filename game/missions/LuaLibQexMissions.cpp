@@ -30,6 +30,8 @@
 #include "game/props/CGameOid.h"
 #include "platform/Log.h"
 
+namespace LuaLibQexRows {
+
 namespace {
 
 // The locatable side of an object argument; null when it has none.
@@ -529,3 +531,5 @@ int qexToggleAmbientSound(lua_State* state)
         sound->Enable();
     return 0;
 }
+
+} // namespace LuaLibQexRows

@@ -57,6 +57,7 @@ public:
         kFlagRestoreCamera = 0x10,
         kFlagCutscene = 0x08,
         kFlagCameraHidPointer = 0x04,
+        kFlagSwitchToZethAllowed = 0x02,
     };
 
     static constexpr uint8_t kPauseToggleCooldown = 10; // ticks
@@ -133,6 +134,13 @@ public:
         muFlags = static_cast<uint8_t>(hid ? (muFlags | kFlagCameraHidPointer) : (muFlags & ~kFlagCameraHidPointer));
     }
     bool GetCameraHidPointer() const { return (muFlags & kFlagCameraHidPointer) != 0; }
+    // Whether the player may leave the saucer or mech for the on-foot alien; scripts decide.
+    void SetSwitchToZethAllowed(bool allowed)
+    {
+        muFlags =
+            static_cast<uint8_t>(allowed ? (muFlags | kFlagSwitchToZethAllowed) : (muFlags & ~kFlagSwitchToZethAllowed));
+    }
+    bool IsSwitchToZethAllowed() const { return (muFlags & kFlagSwitchToZethAllowed) != 0; }
     uint8_t GetPauseCooldown() const { return muPauseCooldown; }
 
     // Camera-control state the avatar camera reads and writes.
@@ -157,7 +165,7 @@ private:
     CView* mpView = nullptr;
     CCameraHandoffQex* mpHandoff = nullptr;
     int miLocalPlayerIndex = -1;
-    uint8_t muFlags = 0;
+    uint8_t muFlags = kFlagSwitchToZethAllowed;
     uint8_t muPauseCooldown = 0;
     int maSavedPointerScreen[4] = {};
 

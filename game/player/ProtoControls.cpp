@@ -320,7 +320,7 @@ bool ProtoControls::CheckAction(int player, int action)
 
 bool ProtoControls::CheckActionAlways(int player, int action)
 {
-    if (action == ACTION_NONE || !sbDesignControls || !NormalControlsActive() || !_validPlayer(player))
+    if (action == ACTION_NONE || !suDesignControls || !NormalControlsActive() || !_validPlayer(player))
         return false;
     if (CheckUtilityControls(player, action))
         return true;
@@ -494,7 +494,7 @@ void ProtoControls::ResetControllerContext(int player)
 
 float ProtoControls::GetAnalogValue(int player, unsigned axis)
 {
-    if (!_validPlayer(player) || !sbEnabled || !sbDesignControls)
+    if (!_validPlayer(player) || !sbEnabled || !suDesignControls)
         return 0.0f;
     return _input(player, axis == 1 ? kMoveY : kMoveX);
 }

@@ -157,8 +157,10 @@ public:
     static void Disable();
     static bool IsEnabled() { return sbEnabled; }
     // The debug menu's master switch: off, no action fires at all.
-    static void SetDesignControls(bool on) { sbDesignControls = on; }
-    static bool GetDesignControls() { return sbDesignControls; }
+    static void SetDesignControls(bool on) { suDesignControls = on ? 1u : 0u; }
+    static bool GetDesignControls() { return suDesignControls != 0; }
+    // The switch itself, for scripts that store any whole number in it.
+    static uint32_t* DesignControlsSwitch() { return &suDesignControls; }
 
     // Whether game action N fires for the player now: false while actions
     // are disabled, else CheckActionAlways.
@@ -245,7 +247,7 @@ private:
     static float sfYPointerOffscreenRatio;
     static inline bool sbVibrationEnabled = true;
     static inline bool sbEnabled = true;
-    static inline bool sbDesignControls = true;
+    static inline uint32_t suDesignControls = 1;
     static inline bool sabPointerLost[kMaxLocalPlayers] = {};
     static inline float sfUFOTurnDeadZone = 0.0f;
     static inline float sfUFOTurnSensitivity = 1.0f;

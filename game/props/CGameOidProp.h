@@ -170,6 +170,9 @@ public:
     void Heal(float amount) { _modifyHealth(amount, kInflictorNone); }
     // An invulnerable prop records hits but keeps its health.
     void SetInvulnerable(bool on);
+    // Scripts override the block's psychokinesis and saucer flags; a new block sets them again.
+    void SetPKTargetable(bool on);
+    void SetSaucerCarryable(bool on);
     bool IsInvulnerable() const { return (muStatusA & kStatusAInvulnerable) != 0; }
     bool IsDead() const { return (muFlags & kFlagDead) != 0; }
     bool IsDeathFinished() const { return (muFlags & kFlagDeathFinished) != 0; }

@@ -148,6 +148,17 @@ void CGameOidProp::SetInvulnerable(bool on)
     muStatusA = static_cast<uint8_t>(on ? (muStatusA | kStatusAInvulnerable) : (muStatusA & ~kStatusAInvulnerable));
 }
 
+void CGameOidProp::SetPKTargetable(bool on)
+{
+    muStatusB = static_cast<uint8_t>(on ? (muStatusB | kStatusBPKTargetable) : (muStatusB & ~kStatusBPKTargetable));
+}
+
+void CGameOidProp::SetSaucerCarryable(bool on)
+{
+    muStatusB =
+        static_cast<uint8_t>(on ? (muStatusB | kStatusBSaucerCarryable) : (muStatusB & ~kStatusBSaucerCarryable));
+}
+
 void CGameOidProp::Kill()
 {
     if (IsEnabled())
@@ -516,7 +527,7 @@ bool CGameOidProp::IsCarryableBySaucer() const
 {
     const CParamBlockProp* pb = mpParamBlock;
     return pb && !EitherDynamicsSwitch(pb) && !(muFlags & kFlagNotSaucerCarryable) &&
-           pb->HasFlagA(CParamBlockProp::kCarryableBySaucer) && miTransmogrifyIndex < 0;
+           (muStatusB & kStatusBSaucerCarryable) && miTransmogrifyIndex < 0;
 }
 
 bool CGameOidProp::IsCarryableByBigGorbo() const
@@ -553,7 +564,7 @@ bool CGameOidProp::IsImmuneToSpew() const
 
 bool CGameOidProp::IsPKTargetable() const
 {
-    return mpParamBlock && mpParamBlock->HasFlagA(CParamBlockProp::kPKTargetableByZeth) && !IsShrunk();
+    return mpParamBlock && (muStatusB & kStatusBPKTargetable) && !IsShrunk();
 }
 
 bool CGameOidProp::CanShrink() const

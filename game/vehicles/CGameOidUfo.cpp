@@ -182,6 +182,22 @@ void CGameOidUfo::Summon(const Qorv::Vector3& pos)
     Qorv::Log::Info("UFO", "summoned to %s", pad->GetName());
 }
 
+void CGameOidUfo::TeleportToLandingZone(const CLocatable& zone)
+{
+    Qorv::Vector3 pos;
+    zone.GetProvidedPos(pos);
+    Qorv::Quat rot;
+    zone.GetProvidedRot(rot);
+    mPosition = pos;
+    mfYaw = Qorv::muGetYawFromQuat(rot);
+    if (mpEntryZone)
+    {
+        Qorv::Vector3 at;
+        CalcEnterExitTriggerPosition(at);
+        mpEntryZone->SetControlPos(at);
+    }
+}
+
 void CGameOidUfo::PreCollideUpdate(float dt)
 {
     _updateHeightAboveGround();

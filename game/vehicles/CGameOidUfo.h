@@ -22,6 +22,7 @@
 #include <memory>
 
 class CGameOidAIHuman;
+class CLocatable;
 class CParamBlockUfo;
 class CParamBlockWeapon;
 class CTriggerZone;
@@ -157,6 +158,8 @@ public:
     // Calls the parked saucer to the pad nearest pos. A least body: it stands
     // there at once, the pad lit for the usual 3 s. Nothing while active.
     void Summon(const Qorv::Vector3& pos);
+    // Stands the saucer at once at the locatable's position, facing its yaw.
+    void TeleportToLandingZone(const CLocatable& zone);
     // The tuning block, or null before init or without "UFOParams".
     const CParamBlockUfo* GetParams() const { return mpParams; }
     CTriggerZone* GetEntryZone() const { return mpEntryZone; }

@@ -105,6 +105,21 @@ TEST_F(LuaArgumentsTest, ScalarsConvertAsNativeNumbers)
     EXPECT_EQ(static_cast<char*>(out[4]) - static_cast<char*>(out[3]), 4);
 }
 
+TEST_F(LuaArgumentsTest, NilBoolsAreFalseAndIntsTruncateTowardZeroWithNaNTheMostNegative)
+{
+    ASSERT_EQ(Unpack({LuaArgType_BOOL, LuaArgType_INT, LuaArgType_INT, LuaArgType_INT, LuaArgType_INT, LuaArgType_INT},
+                     "probe(nil, 2.9, -2.9, 0/0, 1e30, -1e30)"),
+              0);
+    void** out = Probe().out;
+    ASSERT_NE(out[0], nullptr) << "a nil that was passed is a value, not a missing argument";
+    EXPECT_EQ(*static_cast<uint8_t*>(out[0]), 0);
+    EXPECT_EQ(*static_cast<int32_t*>(out[1]), 2);
+    EXPECT_EQ(*static_cast<int32_t*>(out[2]), -2);
+    EXPECT_EQ(*static_cast<int32_t*>(out[3]), INT32_MIN);
+    EXPECT_EQ(*static_cast<int32_t*>(out[4]), INT32_MAX);
+    EXPECT_EQ(*static_cast<int32_t*>(out[5]), INT32_MIN);
+}
+
 TEST_F(LuaArgumentsTest, VectorStartsOnTheNext16ByteBoundaryAndEndsWithZero)
 {
     ASSERT_EQ(Unpack({LuaArgType_FLOAT, LuaArgType_VECTOR, LuaArgType_TABLE}, "probe(9, {1, 2, 3}, {4, '5'})"), 0);
@@ -136,7 +151,7 @@ TEST_F(LuaArgumentsTest, WrongTypesAreScriptErrors)
     const SCase cases[] = {
         {LuaArgType_STRING, "probe(5)"},        {LuaArgType_FLOAT, "probe('x')"},
         {LuaArgType_INT, "probe({})"},          {LuaArgType_BOOL, "probe(1)"},
-        {LuaArgType_BOOL, "probe(nil)"},        {LuaArgType_TABLE, "probe(1)"},
+        {LuaArgType_BOOL, "probe('true')"},     {LuaArgType_TABLE, "probe(1)"},
         {LuaArgType_TABLE, "probe({1, 'x'})"},  {LuaArgType_VECTOR, "probe({1, {}})"},
         {&CObGroup::s_ClassInfo, "probe(nil)"}, {&CObGroup::s_ClassInfo, "probe({})"},
     };

@@ -30,12 +30,28 @@
 #include "game/vehicles/CGameOidAICar.h"
 #include "game/vehicles/CParamBlockAICar.h"
 
+#include "framework/camera/ViewManager.h"
+#include "framework/object/CObGroup.h"
+#include "game/player/CLocalPlayer.h"
+#include "game/player/CPlayerManager.h"
+#include "game/player/ProtoControls.h"
+#include "game/player/zeth/CGameOidZeth.h"
+#include "game/props/CParamBlockProp.h"
+#include "game/props/CPropArchetype.h"
+#include "game/missions/CScriptHelper.h"
+#include "framework/object/CRuntimeTypeInfo.h"
+#include "game/world/CZethProximityLeash.h"
+#include "engine/core/property/PropertyObjectFactory.h"
+
 #include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -502,3 +518,328 @@ TEST_F(LuaLibQexTest, MissionTimersGoWithTheMissionAndTheThirtyFirstIsRefused)
     EXPECT_EQ(0u, CMissionManager::GetMissionTimerCount());
     CGameObject::PurgeDeadObjects();
 }
+
+// ---- The whole table, argument rules, avatars and props ----
+
+namespace {
+
+// Every row answers as a function of "qex", the camera rows as functions of
+// the framework's "game" table beside its own; a row not built yet does
+// nothing and says so once per script state.
+TEST_F(LuaLibQexTest, EveryRowIsRegisteredAndARowNotBuiltYetLogsItsNameOnce)
+{
+    std::set<std::string> names;
+    unsigned int rows = 0;
+    lua_State* state = Lua::GetLuaState();
+    const auto isFunction = [state](const char* table, const char* name) {
+        lua_getglobal(state, table);
+        lua_getfield(state, -1, name);
+        const bool function = lua_iscfunction(state, -1);
+        lua_pop(state, 2);
+        return function;
+    };
+    for (const luaL_Reg* row = LuaLibQex::GetFunctions(); row->name; ++row, ++rows)
+    {
+        names.insert(row->name);
+        EXPECT_TRUE(isFunction("qex", row->name)) << row->name;
+    }
+    EXPECT_EQ(261u + 2u, rows) << "the published rows and the demo's two";
+    EXPECT_EQ(rows, names.size()) << "no name twice";
+    unsigned int cameraRows = 0;
+    for (const luaL_Reg* row = LuaLibQex::GetCameraFunctions(); row->name; ++row, ++cameraRows)
+        EXPECT_TRUE(isFunction("game", row->name)) << row->name;
+    EXPECT_EQ(8u, cameraRows);
+    lua_getglobal(state, "game");
+    unsigned int gameEntries = 0;
+    for (lua_pushnil(state); lua_next(state, -2); lua_pop(state, 1))
+        ++gameEntries;
+    lua_pop(state, 1);
+    EXPECT_GT(gameEntries, cameraRows) << "added to the framework's table, not in its place";
+
+    const Qorv::Log::ELevel level = Qorv::Log::GetLevel();
+    Qorv::Log::SetLevel(Qorv::Log::kDebug);
+    {
+        QorvTest::LogCapture log;
+        ASSERT_EQ(QorvTest::RunScript("a = qex.add_heat(5) b = qex.add_heat() c = game.get_camera_fov() "
+                                      "d = game.get_camera_physobject() e = game.get_physobjectcamera_camobj()"),
+                  0);
+        EXPECT_EQ(QorvTest::GlobalText("a"), "nil");
+        EXPECT_EQ(QorvTest::GlobalText("c"), "nil");
+        const std::vector<std::string> lines = log.Texts(Qorv::Log::kDebug);
+        EXPECT_EQ(1, std::count(lines.begin(), lines.end(), "LuaLibQex: add_heat: not built yet"));
+        EXPECT_EQ(1, std::count(lines.begin(), lines.end(), "LuaLibQex: get_camera_fov: not built yet"));
+        EXPECT_EQ(1, std::count(lines.begin(), lines.end(), "LuaLibQex: get_physobjectcamera_camobj: not built yet"))
+            << "one function under both names";
+    }
+    Qorv::Log::SetLevel(level);
+}
+
+// Props reached by name or by handle alike; a name of another class, an
+// unknown name and a destroyed prop's handle are no prop at all.
+TEST_F(LuaLibQexTest, PropQueriesTakeANameOrAHandleAndAnythingElseIsNoProp)
+{
+    CPropArchetype archetype;
+    archetype.SetName("BarrelType");
+    auto* barrel = new CGameOidProp();
+    barrel->SetName("Barrel");
+    barrel->SetArchetype(archetype);
+    ASSERT_EQ(0u, barrel->Init());
+    CObjectRegistry::spCurrentManager->AddObject(barrel);
+    CGameObject::ManageObject(barrel);
+    GameLua::PushObHandle(barrel);
+    lua_setglobal(Lua::GetLuaState(), "h");
+    const float mass = barrel->GetMass();
+
+    ASSERT_EQ(QorvTest::RunScript("byName = qex.get_prop_mass('Barrel') byHandle = qex.get_prop_mass(h) "
+                                  "other = qex.get_prop_mass('Bulb') none = qex.get_prop_mass('Nobody') "
+                                  "kind = qex.get_prop_type(h) kindOther = qex.get_prop_type('Bulb') "
+                                  "arch = qex.get_prop_archetype_name('Barrel') "
+                                  "archOther = qex.get_prop_archetype_name('Bulb')"),
+              0);
+    EXPECT_EQ(QorvTest::GlobalNumber("byName"), double(mass));
+    EXPECT_EQ(QorvTest::GlobalNumber("byHandle"), double(mass));
+    EXPECT_EQ(QorvTest::GlobalText("other"), "0");
+    EXPECT_EQ(QorvTest::GlobalText("none"), "0");
+    EXPECT_EQ(QorvTest::GlobalText("kind"), barrel->GetType());
+    EXPECT_EQ(QorvTest::GlobalText("kindOther"), "");
+    EXPECT_EQ(QorvTest::GlobalText("arch"), "BarrelType");
+    EXPECT_EQ(QorvTest::GlobalText("archOther"), "");
+
+    CGameObject::DestroyObject(barrel);
+    ASSERT_EQ(QorvTest::RunScript("gone = qex.get_prop_mass(h) goneType = qex.get_prop_type(h)"), 0);
+    EXPECT_EQ(QorvTest::GlobalText("gone"), "0");
+    EXPECT_EQ(QorvTest::GlobalText("goneType"), "");
+}
+
+// The psychokinesis and saucer flags: both arguments needed, nil as false;
+// the group form reaches every prop of the group in turn.
+TEST_F(LuaLibQexTest, ScriptsSetAPropsFlagsAndAGroupsInvulnerability)
+{
+    CParamBlockProp block;
+    block.muFlagsA = CParamBlockProp::kPKTargetableByZeth | CParamBlockProp::kCarryableBySaucer;
+    auto make = [&block](const char* name) {
+        auto* prop = new CGameOidProp();
+        prop->SetName(name);
+        EXPECT_EQ(0u, prop->Init());
+        prop->SetPropParameterBlock(&block);
+        CObjectRegistry::spCurrentManager->AddObject(prop);
+        CGameObject::ManageObject(prop);
+        return prop;
+    };
+    CGameOidProp* crate = make("Crate");
+    CGameOidProp* other = make("Other");
+    ASSERT_TRUE(crate->IsPKTargetable());
+    ASSERT_TRUE(crate->IsCarryableBySaucer());
+    ASSERT_EQ(QorvTest::RunScript("qex.set_prop_pk_targetable('Crate', false) qex.set_prop_ufo_carryable('Crate')"),
+              0);
+    EXPECT_FALSE(crate->IsPKTargetable());
+    EXPECT_TRUE(crate->IsCarryableBySaucer()) << "no flag given: nothing";
+    ASSERT_EQ(QorvTest::RunScript("qex.set_prop_ufo_carryable('Crate', nil)"), 0);
+    EXPECT_FALSE(crate->IsCarryableBySaucer()) << "nil is false";
+    EXPECT_EQ(QorvTest::RunScript("qex.set_prop_pk_targetable('Crate', 1)"), LUA_ERRRUN) << "a number is no bool";
+    ASSERT_EQ(QorvTest::RunScript("qex.user_set_prop_params('Crate', 'Nope')"), 0);
+    EXPECT_FALSE(crate->IsPKTargetable()) << "no block named: the script's flag stands";
+
+    auto* group = new CObGroup();
+    group->SetName("Crates");
+    CObjectRegistry::spCurrentManager->AddObject(group);
+    CGameObject::ManageObject(group);
+    group->AddObject(crate);
+    group->AddObject(CObjectRegistry::spCurrentManager->GetObjectByName("Bulb"));
+    group->AddObject(other);
+    ASSERT_EQ(QorvTest::RunScript("qex.group_set_prop_invulnerable('Crates', true)"), 0);
+    EXPECT_TRUE(crate->IsInvulnerable());
+    EXPECT_TRUE(other->IsInvulnerable());
+    ASSERT_EQ(QorvTest::RunScript("qex.group_set_prop_invulnerable('Crates')"), 0);
+    EXPECT_TRUE(other->IsInvulnerable()) << "no flag given: nothing";
+}
+
+TEST_F(LuaLibQexTest, AVisualMissionObjectOfAnUnknownArchetypeIsNil)
+{
+    ASSERT_EQ(QorvTest::RunScript("v = qex.create_visual_mission_object('Nope') "
+                                  "w = qex.create_visual_mission_object('Bulb') x = qex.create_visual_mission_object()"),
+              0);
+    EXPECT_EQ(QorvTest::GlobalText("v"), "nil");
+    EXPECT_EQ(QorvTest::GlobalText("w"), "nil") << "a visual object is no visual archetype";
+    EXPECT_EQ(QorvTest::GlobalText("x"), "nil");
+}
+
+TEST_F(LuaLibQexTest, TheAvatarKindsAndTheTargetAreConstants)
+{
+    ASSERT_EQ(QorvTest::RunScript("t = qex.get_target() z = qex.get_zeth_type() u = qex.get_ufo_type() "
+                                  "g = qex.get_gorbo_type()"),
+              0);
+    EXPECT_EQ(QorvTest::GlobalText("t"), "wii");
+    EXPECT_EQ(QorvTest::GlobalText("z"), "0");
+    EXPECT_EQ(QorvTest::GlobalText("u"), "1");
+    EXPECT_EQ(QorvTest::GlobalText("g"), "2");
+}
+
+// The design switches by name in any case: the number truncated, a negative
+// one 0, NaN refused, other names ignored.
+TEST_F(LuaLibQexTest, SetProtoFeatureEnabledStoresTheTruncatedValueInTheNamedSwitch)
+{
+    const SQexIniData saved = g_QexIniData;
+    const bool controls = ProtoControls::GetDesignControls();
+    ASSERT_EQ(QorvTest::RunScript("qex.set_proto_feature_enabled('TUTORIAL', 1) "
+                                  "qex.set_proto_feature_enabled('HelpText', 3.9)"),
+              0);
+    EXPECT_EQ(1u, g_QexIniData.muTutorialMode);
+    EXPECT_EQ(3u, g_QexIniData.muDesignHelpText);
+    ASSERT_EQ(QorvTest::RunScript("qex.set_proto_feature_enabled('tutorial', 0.7) "
+                                  "qex.set_proto_feature_enabled('controls', -2) "
+                                  "qex.set_proto_feature_enabled('cheats', 1)"),
+              0);
+    EXPECT_EQ(0u, g_QexIniData.muTutorialMode);
+    EXPECT_FALSE(ProtoControls::GetDesignControls()) << "a negative value is 0";
+    EXPECT_EQ(QorvTest::RunScript("qex.set_proto_feature_enabled('controls', 0/0)"), LUA_ERRRUN);
+    EXPECT_EQ(QorvTest::RunScript("qex.set_proto_feature_enabled('controls')"), LUA_ERRRUN) << "the value is required";
+    ProtoControls::SetDesignControls(controls);
+    g_QexIniData = saved;
+}
+
+TEST_F(LuaLibQexTest, TheSummonsNeedTheVehicleInTheLevel)
+{
+    for (const char* call : {"qex.summon_ufo_to_landing_zone()", "qex.summon_gorbo_to_landing_zone()",
+                             "qex.can_ufo_be_summoned()", "qex.can_gorbo_be_summoned()",
+                             "qex.move_ufo_to_landing_zone('Bulb')"})
+        EXPECT_EQ(QorvTest::RunScript(call), LUA_ERRRUN) << call;
+}
+
+// Two local players, each with its own alien.
+class LuaLibQexPlayersTest : public LuaLibQexTest
+{
+protected:
+    void SetUp() override
+    {
+        LuaLibQexTest::SetUp();
+        if (ViewManager::GetMaxViews() == 0)
+            ViewManager::Init(2);
+        dropPlayers();
+        CPlayerManager::Init(2, 3u);
+        ASSERT_NE(nullptr, Zeth(0));
+        ASSERT_NE(nullptr, Zeth(1));
+    }
+    void TearDown() override
+    {
+        dropPlayers();
+        LuaLibQexTest::TearDown();
+    }
+    static void dropPlayers()
+    {
+        CPlayerManager::Shutdown();
+        for (unsigned int id = 0; id < 2; ++id)
+            if (CView* view = ViewManager::GetView(id))
+            {
+                ViewManager::UnregisterView(id);
+                delete view;
+            }
+    }
+    static CGameOidZeth* Zeth(int index)
+    {
+        CLocalPlayer* player = CPlayerManager::GetLocalPlayer(index);
+        return player ? player->GetZeth() : nullptr;
+    }
+    static CLocator* Spot(const char* name, const Qorv::Vector3& at, float yaw)
+    {
+        auto* spot = new CLocator();
+        spot->SetName(name);
+        spot->SetControlPos(at);
+        Qorv::Quat rot;
+        Qorv::QuatFromAxisAngle(rot, Qorv::Vector3(0, 1, 0), yaw);
+        spot->SetControlRot(rot);
+        CObjectRegistry::spCurrentManager->AddObject(spot);
+        CGameObject::ManageObject(spot);
+        return spot;
+    }
+    static Qorv::Vector3 PosOf(CGameOidZeth* zeth)
+    {
+        Qorv::Vector3 pos;
+        zeth->GetProvidedPos(pos);
+        return pos;
+    }
+};
+
+// Player 1 lands on the object; player 2 on the object's "2" namesake when
+// there is one, else beside it, one along and three ahead in its frame.
+TEST_F(LuaLibQexPlayersTest, TeleportingPutsPlayerTwoOnItsNamesakeOrBesideTheObject)
+{
+    Spot("P", Qorv::Vector3(10.0f, 1.0f, 20.0f), 1.5707964f);
+    ASSERT_EQ(QorvTest::RunScript("qex.zeth_teleport_to_object('P')"), 0);
+    EXPECT_EQ(Qorv::Vector3(10.0f, 1.0f, 20.0f), PosOf(Zeth(0)));
+    const Qorv::Vector3 beside = PosOf(Zeth(1));
+    EXPECT_NEAR(13.0f, beside.x, 1e-4f);
+    EXPECT_NEAR(1.0f, beside.y, 1e-4f);
+    EXPECT_NEAR(19.0f, beside.z, 1e-4f);
+
+    Spot("P2", Qorv::Vector3(-4.0f, 0.0f, 7.0f), 0.0f);
+    ASSERT_EQ(QorvTest::RunScript("qex.zeth_teleport_to_object('P')"), 0);
+    EXPECT_EQ(Qorv::Vector3(-4.0f, 0.0f, 7.0f), PosOf(Zeth(1)));
+
+    // A callback for player 2's alien moves that alien only.
+    Spot("Q", Qorv::Vector3(1.0f, 2.0f, 3.0f), 0.0f);
+    LuaLibQex::SetContextualZeth(Zeth(1));
+    ASSERT_EQ(QorvTest::RunScript("qex.zeth_teleport_to_object('Q')"), 0);
+    LuaLibQex::SetContextualZeth(nullptr);
+    EXPECT_EQ(Qorv::Vector3(1.0f, 2.0f, 3.0f), PosOf(Zeth(1)));
+    EXPECT_EQ(Qorv::Vector3(10.0f, 1.0f, 20.0f), PosOf(Zeth(0)));
+    EXPECT_EQ(QorvTest::RunScript("qex.zeth_teleport_to_object('Nobody')"), LUA_ERRRUN) << "the object is required";
+}
+
+// With two players the avatar stays; viewports are local player numbers, -1
+// for anyone else; the switch to the alien is every local player's.
+TEST_F(LuaLibQexPlayersTest, TwoPlayersKeepTheirAvatarsAndNumberTheirViewports)
+{
+    const CPlayer::EAvatarMode mode = CPlayerManager::GetLocalPlayer(0)->GetAvatarMode();
+    ASSERT_EQ(QorvTest::RunScript("qex.set_avatar(1)"), 0);
+    EXPECT_EQ(mode, CPlayerManager::GetLocalPlayer(0)->GetAvatarMode());
+    EXPECT_EQ(QorvTest::RunScript("qex.set_avatar(7)"), LUA_ERRRUN) << "no such avatar kind";
+
+    ASSERT_EQ(QorvTest::RunScript("one = qex.get_player_viewport_number(1) two = qex.get_player_viewport_number(2) "
+                                  "three = qex.get_player_viewport_number(3) nan = qex.get_player_viewport_number(0/0) "
+                                  "none = qex.get_player_viewport_number()"),
+              0);
+    EXPECT_EQ(QorvTest::GlobalText("one"), "1");
+    EXPECT_EQ(QorvTest::GlobalText("two"), "2");
+    EXPECT_EQ(QorvTest::GlobalText("three"), "-1");
+    EXPECT_EQ(QorvTest::GlobalText("nan"), "-1");
+    EXPECT_EQ(QorvTest::GlobalText("none"), "-1") << "no contextual alien";
+    LuaLibQex::SetContextualZeth(Zeth(1));
+    ASSERT_EQ(QorvTest::RunScript("own = qex.get_player_viewport_number()"), 0);
+    LuaLibQex::SetContextualZeth(nullptr);
+    EXPECT_EQ(QorvTest::GlobalText("own"), "2");
+
+    ASSERT_EQ(QorvTest::RunScript("qex.set_switch_to_zeth_allowed(false)"), 0);
+    EXPECT_FALSE(CPlayerManager::GetLocalPlayer(0)->IsSwitchToZethAllowed());
+    EXPECT_FALSE(CPlayerManager::GetLocalPlayer(1)->IsSwitchToZethAllowed());
+    ASSERT_EQ(QorvTest::RunScript("qex.set_switch_to_zeth_allowed(true)"), 0);
+    EXPECT_TRUE(CPlayerManager::GetLocalPlayer(1)->IsSwitchToZethAllowed());
+    EXPECT_EQ(QorvTest::RunScript("qex.set_switch_to_zeth_allowed()"), LUA_ERRRUN) << "the flag is required";
+
+    ASSERT_EQ(QorvTest::RunScript("t = qex.zeth_get_bodysnatch_target() "
+                                  "n = qex.zeth_get_bodysnatch_target_anim_object_name() "
+                                  "qex.zeth_release_body_snatch()"),
+              0);
+    EXPECT_EQ(QorvTest::GlobalText("t"), "nil") << "no contextual alien, no target";
+    EXPECT_EQ(QorvTest::GlobalText("n"), "nil") << "nothing snatched";
+}
+
+} // namespace
+
+namespace {
+
+// The helpers' base answers for itself and under its subclasses, and is no
+// class that level data can place.
+TEST(ScriptHelperIdentity, TheBaseHasItsOwnClassAndNoPlacementEntry)
+{
+    CScriptHelper helper;
+    EXPECT_STREQ("CScriptHelper", helper.GetClassID()->GetName());
+    EXPECT_EQ(&helper, helper.GetAs(&CScriptHelper::s_ClassInfo));
+    EXPECT_EQ(static_cast<CNamedObject*>(&helper), helper.GetAs(&CNamedObject::s_ClassInfo));
+    EXPECT_EQ(nullptr, Qorv::PropertyObjectFactory::FindClassInfo("CScriptHelper"));
+    CZethProximityLeash leash;
+    EXPECT_EQ(static_cast<CScriptHelper*>(&leash), leash.GetAs(&CScriptHelper::s_ClassInfo));
+    EXPECT_NE(nullptr, Qorv::PropertyObjectFactory::FindClassInfo("CZethProximityLeash"));
+}
+
+} // namespace

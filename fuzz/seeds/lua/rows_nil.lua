@@ -1,0 +1,7 @@
+function GBL_SetUpLevel()
+    for _, library in ipairs({qex, game}) do
+        for _, f in pairs(library) do
+            if type(f) == 'function' then pcall(f, nil, nil, nil, nil, nil, nil, nil, nil, nil, nil, nil, nil) end
+        end
+    end
+end
