@@ -106,7 +106,7 @@ TEST(BankSource, DemoBankHasItsOneShotsAndSeamlessLoops)
     std::string error;
     ASSERT_TRUE(BankSource::Build(std::string(std::istreambuf_iterator<char>(in), {}), ".", writer, error)) << error;
     std::vector<SBuiltSample> samples = Samples(writer);
-    ASSERT_EQ(25u, samples.size());
+    ASSERT_EQ(26u, samples.size());
 
     const SBuiltSample& blip = samples[0];
     EXPECT_EQ(22050.0f, blip.rate);
@@ -237,6 +237,13 @@ TEST(BankSource, DemoBankHasItsOneShotsAndSeamlessLoops)
     EXPECT_EQ(0u, scream.flags);
     EXPECT_EQ(9600u, scream.decoded.size());          // 0.3 s
     EXPECT_NEAR(870, SignChanges(scream.decoded), 2); // 1.45 kHz
+
+    // The soldiers' gunshot, 4 kHz for a twentieth of a second.
+    const SBuiltSample& bang = samples[25];
+    EXPECT_EQ(32000.0f, bang.rate);
+    EXPECT_EQ(0u, bang.flags);
+    EXPECT_EQ(1600u, bang.decoded.size());           // 0.05 s
+    EXPECT_NEAR(400, SignChanges(bang.decoded), 2); // 4 kHz
 }
 
 TEST(BankSource, GeneratedKindsAndLoopsReachTheWriter)
