@@ -92,6 +92,7 @@ function GBL_SetUpLevel()
         game.start_timer(squareTimer, 90)
         qex.set_behavior_callback("flee", "Level2_Flee")
         qex.set_behavior_callback("investigate", "Level2_Investigate")
+        qex.set_behavior_callback("combat", "Level2_Combat")
         -- The square's people stand from the first tick, after the set-up.
         local wellTimer = game.new_timer()
         game.set_timer_script(wellTimer, "Level2_SendSoldier2ToTheWell")
@@ -501,13 +502,18 @@ function GBL_ReturnToOpenWorld()
           .. ", datacores " .. count(2, 1, 3))
 end
 
--- The square's people as they take fright or go to look.
+-- The square's people as they take fright, go to look or fight.
 function Level2_Flee(human)
     print("Level2.stream: " .. game.get_object_name(human) .. " flees")
 end
 
 function Level2_Investigate(human)
     print("Level2.stream: " .. game.get_object_name(human) .. " investigates")
+end
+
+-- The armed ones open fire.
+function Level2_Combat(human)
+    print("Level2.stream: " .. game.get_object_name(human) .. " fights")
 end
 
 -- A second into the level Soldier2 walks over the square's waypoints

@@ -12,6 +12,7 @@
 #include "framework/hooks/CGameTimer.h"
 #include "framework/object/CObjectArchetype.h"
 #include "framework/object/CRuntimeTypeInfo.h"
+#include "framework/object/ObjectReference.h"
 #include "framework/object/PlaceableClass.h"
 #include "game/ai/heat/CHeatManager.h"
 #include "game/ai/CParamBlockAIHuman.h"
@@ -134,8 +135,8 @@ uint32_t CGameOidAIHuman::_onInit()
 void CGameOidAIHuman::_initWeapon()
 {
     const CParamBlockAIHuman* h = mpHumanParams;
-    auto* params = static_cast<const CParamBlockWeapon*>(
-        static_cast<CNamedObject*>(h->mpWeaponParams)->GetAs(&CParamBlockWeapon::s_ClassInfo));
+    // Weapon blocks are game objects but not named objects: the reference is checked as a game object.
+    const CParamBlockWeapon* params = ObjectReferenceAs<CParamBlockWeapon>(h->mpWeaponParams);
     if (!params)
     {
         Qorv::Log::Warning("AIHuman", "%s: \"Weapon Params\" names no weapon block", GetName());

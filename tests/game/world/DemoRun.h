@@ -118,8 +118,10 @@ constexpr long kBrainBattleMenuFrames = 1188 + kLeadInFrames;
 constexpr long kBrainBattleFrames = 1200 + kLeadInFrames;
 // Zeth2 has died and view 1 is black in the respawn fade.
 constexpr long kRespawnFadeFrames = 913 + kLeadInFrames;
-// The README's run: the whole story of the second level after the front end.
-constexpr long kReadmeFrames = 2818 + kLeadInFrames;
+// The README's run: the whole story of the second level after the front end,
+// to 50 frames after the fight at the square (kSquareSoldiersDownFrames), when
+// the soldiers would have fired again.
+constexpr long kReadmeFrames = 2908 + kLeadInFrames;
 // The solo run's abduction ray, view 0 looking down on AbBarrel: Z is held
 // from frame 470 and the ray offers AbBarrel, its with-target reticule on the
 // ground below the saucer, just before A picks it up (let go at 492); then
@@ -146,8 +148,8 @@ constexpr long kSoloDeathRayFrames = 870;
 constexpr long kSoloConeZapFrames = 963;
 
 // The square's people come alive: the script puts Zeth by the square at frame
-// 2904, where he stops; 3 s later the civilians have run from him and the
-// soldiers walked up to him, view 0 looking past him at them.
+// 2904, where he stops; 3 s later a civilian has run from him and the
+// soldiers stand to fire at him, view 0 looking past him at them.
 constexpr long kSquareStopFrames = 2722 + kLeadInFrames;
 // Two frames on, every one of them has noticed him and none has moved yet.
 constexpr long kSquareNoticedFrames = 2724 + kLeadInFrames;
@@ -162,6 +164,18 @@ constexpr long kSoldier2AtTheWellFrames = 160 + kLeadInFrames;
 // completes it, and its success window comes up at once, holding play until
 // B skips it at frame 1417. Here it is up, faded in over the dark panel.
 constexpr long kSoloSuccessWindowFrames = 1414;
+
+// The fight at the square: Soldier2 and Soldier1 fire their first shots in
+// the frames after this one (2960 and 2966), then their second ones about
+// 1.8 s later (3014 and 3022), each after "Time Between Shots" 1.5 and its aim.
+constexpr long kSquareFirstShotFrames = 2778 + kLeadInFrames;
+// Mid-fight: Soldier2's bolt has struck Zeth, whose shield flashes, and
+// Soldier1's pink bolt flies between it and him.
+constexpr long kSquareBoltFrames = 2788 + kLeadInFrames;
+// Zeth holds the zapper (1 pressed twice from frame 2970), the pointer on
+// Soldier2, and B from frame 3025 zaps it (dead in frame 3032) and then
+// Soldier1 (3038); both have died by here, as B is let go.
+constexpr long kSquareSoldiersDownFrames = 2858 + kLeadInFrames;
 
 // At most 0.5 % of the pixels (a channel off by more than 24) may differ from
 // the reference picture in tests/game/world/images/. A missing reference, or

@@ -244,6 +244,13 @@ TEST(BankSource, DemoBankHasItsOneShotsAndSeamlessLoops)
     EXPECT_EQ(0u, chime.flags);
     EXPECT_EQ(3200u, chime.decoded.size());          // 0.1 s
     EXPECT_NEAR(900, SignChanges(chime.decoded), 2); // 4.5 kHz
+
+    // The soldiers' gunshot, 4 kHz for a twentieth of a second.
+    const SBuiltSample& bang = samples[26];
+    EXPECT_EQ(32000.0f, bang.rate);
+    EXPECT_EQ(0u, bang.flags);
+    EXPECT_EQ(1600u, bang.decoded.size());           // 0.05 s
+    EXPECT_NEAR(400, SignChanges(bang.decoded), 2); // 4 kHz
 }
 
 TEST(BankSource, GeneratedKindsAndLoopsReachTheWriter)

@@ -42,7 +42,9 @@
 #include "game/props/CInteractable.h"
 #include "game/props/CParamBlockProp.h"
 #include "game/props/CPropArchetype.h"
+#include "game/weapons/CParamBlockWeaponGenericGun.h"
 #include "game/weapons/CWeapon.h"
+#include "game/weapons/CWeaponGenericGun.h"
 #include "game/world/CParamBlockWorld.h"
 #include "game/world/CQexCollisionMaterialParams.h"
 #include "tests/framework/physics/PhysicsTestSupport.h"
@@ -810,6 +812,32 @@ TEST_F(AIHumanStatesTest, PlantingDropsTheCarriedBombOnceAndTellsTheScripts)
     CScriptCallSeam::SetCaller(nullptr);
     CGameObject::DestroyObject(bomb);
     mAI.mpBombArchetype = nullptr;
+}
+
+// "Weapon Params" holds the block as the level's linker stores it, a game
+// object: a generic gun block arms the human with a generic gun over it, a
+// block of another kind arms it with nothing.
+TEST_F(AIHumanStatesTest, AWeaponBlockArmsTheHumanWithAGenericGun)
+{
+    CParamBlockWeaponGenericGun gunBlock;
+    CParamBlockBehavior_Combat notAWeapon;
+    struct SCase
+    {
+        CGameObject* mpBlock;
+        bool mbArmed;
+    };
+    for (const SCase& c : {SCase{&gunBlock, true}, SCase{&notAWeapon, false}})
+    {
+        mAI.mpWeaponParams = c.mpBlock;
+        StatesProbeHuman* human = MakeHuman();
+        auto* gun = human->GetWeapon()
+                        ? static_cast<CWeaponGenericGun*>(human->GetWeapon()->GetAs(&CWeaponGenericGun::s_ClassInfo))
+                        : nullptr;
+        EXPECT_EQ(c.mbArmed, gun != nullptr);
+        if (gun)
+            EXPECT_EQ(&gunBlock, gun->GetParamBlock());
+    }
+    mAI.mpWeaponParams = nullptr;
 }
 
 // The dodge runs sideways at the dodge speed; the desired speed stays "Run
