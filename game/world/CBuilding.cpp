@@ -41,6 +41,7 @@
 #include "framework/visual/CLocatableBundle.h"
 #include "framework/visual/CLocatableBundleArchetype.h"
 #include "framework/visual/CRenderWorld.h"
+#include "game/ai/heat/CHeatManager.h"
 #include "game/ai/human/CGameOidAIHuman.h"
 #include "game/missions/CInventoryManager.h"
 #include "game/props/CGameOidProp.h"
@@ -354,6 +355,8 @@ void CBuilding::Die(EInflictorType inflictor)
                 if (node->data)
                     CGameObject::MarkObjectForDeath(node->data);
         }
+        if (CHeatManager* heat = CHeatManager::Instance())
+            heat->AddHeat(mParams.mfHeatAdditionDestroyed);
         if (mpSpatialRecord && CSpacialManager::Instance())
             CSpacialManager::Instance()->RemoveObject(mpSpatialRecord);
         mpSpatialRecord = nullptr;

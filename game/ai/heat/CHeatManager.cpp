@@ -210,6 +210,8 @@ void CHeatManager::_setHeatLevel(int level, bool quiet, bool force)
         if (!clamped && !force && mLastHeatLevelRise.IsRunning())
             return;
         mLastHeatLevelRise.Start();
+        // The level script asks for the level it is told about.
+        miHeatLevel = clampedLevel;
         if (!quiet)
         {
             if (CSoundArchetype* sound = mapIncreaseSounds[old])

@@ -1,6 +1,6 @@
 // Buildings: fires lit as health falls below the steps' thresholds, the red
 // flash, the collapse (sinking and pitching, rubble rising, state 2 when the
-// rise ends), the script callback, hits ignored once destroyed, and a
+// rise ends), the script callback and the heat, hits ignored once destroyed, and a
 // building without an intact body that stays inert.
 #include <cmath>
 #include <functional>
@@ -16,6 +16,7 @@
 #include "framework/effect/CPersistEffectBundle.h"
 #include "framework/physics/CPhysicsBody.h"
 #include "framework/physics/CSpacialManager.h"
+#include "game/ai/heat/CHeatManager.h"
 #include "game/missions/CInventoryManager.h"
 #include "game/world/CBuilding.h"
 #include "tests/framework/effect/EffectTestSupport.h"
@@ -238,6 +239,20 @@ TEST_F(BuildingTest, FiveSecondsIntoTheCollapseTheBuildingIsPitchedByThePitchRat
     EXPECT_NEAR(0.0f, hpr.z, 1e-4f);
     EXPECT_FLOAT_EQ(-0.5f * 25.0f, building->GetIntact().mMatrix(3, 1)) << "sunk by the fall rate times t squared";
     EXPECT_FLOAT_EQ(10.0f, building->GetIntact().mMatrix(3, 0));
+}
+
+TEST_F(BuildingTest, TheCollapseAddsTheBuildingsHeatOnce)
+{
+    CHeatManager heat;
+    CBuilding* building = Make(100.0f, true, [](CBuilding::SBuildingParams& p) { p.mfHeatAdditionDestroyed = 7.5f; });
+    Hit(building, 60.0f);
+    EXPECT_FLOAT_EQ(0.0f, heat.GetHeatValue()) << "standing";
+    Hit(building, 40.0f);
+    ASSERT_EQ(CBuilding::kStateCollapsing, building->GetState());
+    EXPECT_FLOAT_EQ(7.5f, heat.GetHeatValue());
+    building->Kill();
+    EXPECT_FLOAT_EQ(7.5f, heat.GetHeatValue()) << "rubble adds nothing";
+    EXPECT_FLOAT_EQ(20.0f, CBuilding::SBuildingParams().mfHeatAdditionDestroyed);
 }
 
 TEST_F(BuildingTest, ABuildingWithoutAnIntactBodyStaysInertAndSaysSo)

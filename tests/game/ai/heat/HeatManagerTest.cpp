@@ -47,10 +47,12 @@ constexpr uint64_t kSoundIds = 0x750000010ull; // up 0..3, then down 0..3
 constexpr uint64_t kHeatId = 0x750000100ull;   // and on, one per record read
 
 std::vector<std::string> gScriptCalls;
+std::vector<int> gLevelsAtCalls; // the level a script reading it would get
 
 int recordScriptCall(const char* name, const SScriptArg*, int)
 {
     gScriptCalls.emplace_back(name);
+    gLevelsAtCalls.push_back(CHeatManager::Instance() ? CHeatManager::Instance()->GetHeatLevel() : -1);
     return CScriptCallSeam::kStatusOk;
 }
 
@@ -70,6 +72,7 @@ protected:
         muSavedClock = CGameTimer::suGameTimerLowerOrderMilliseconds;
         CGameTimer::suGameTimerLowerOrderMilliseconds = 100000;
         gScriptCalls.clear();
+        gLevelsAtCalls.clear();
         CScriptCallSeam::SetCaller(&recordScriptCall);
         CPlayerManager::Init(1, 1u);
         CPlayerManager::GetLocalPlayer(0)->SetAvatarMode(CPlayer::kAvatarModeZeth);
@@ -396,6 +399,7 @@ TEST_F(HeatManagerTest, RisesSoundAndCallHeatUpOnlyWithTheirSound)
     mpHeat->SetHeatLevel(0, false, true);
     mpHeat->SetHeatLevel(2, false, true);
     EXPECT_EQ(2, callCount("GBL_HeatUp")) << "a jump from 0 sounds the 0 to 1 sound";
+    EXPECT_EQ((std::vector<int>{1, 2}), gLevelsAtCalls) << "the script reads the new level";
 }
 
 TEST_F(HeatManagerTest, ASeriesOfDropsSoundsTheFirstDropsSoundOnceAfterTheLastDrop)
