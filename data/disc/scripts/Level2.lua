@@ -93,6 +93,9 @@ function GBL_SetUpLevel()
         qex.set_behavior_callback("flee", "Level2_Flee")
         qex.set_behavior_callback("investigate", "Level2_Investigate")
         qex.set_behavior_callback("combat", "Level2_Combat")
+        iSoldiersDown = 0
+        game.register_for_object_event("HeatManager", "CHeatManager", "PlayerSeen", "Level2_PlayersSeen")
+        game.register_for_object_event("HeatManager", "CHeatManager", "PlayerNotSeen", "Level2_PlayersNotSeen")
         -- The square's people stand from the first tick, after the set-up.
         local wellTimer = game.new_timer()
         game.set_timer_script(wellTimer, "Level2_SendSoldier2ToTheWell")
@@ -327,6 +330,9 @@ function GBL_OnPropDeath(prop, kind, damage)
     elseif name == "Split1" then
         Level2_BackToPad()
     end
+    if kind == "Type_Soldier" then
+        Level2_SoldierDown()
+    end
     -- Item 4, the damage the players have dealt: with two players the
     -- inventory keeps no progress.
     if name == "TargetBarrel" then
@@ -349,6 +355,30 @@ end
 function Level2_ScriptedZapEnd()
     qex.destroy_zapper_effect(zScriptedZap)
     zScriptedZap = nil
+end
+
+-- The square calms down once both its soldiers are down.
+function Level2_SoldierDown()
+    iSoldiersDown = (iSoldiersDown or 0) + 1
+    if iSoldiersDown == 2 then
+        qex.set_heat_level(0)
+    end
+end
+
+function GBL_HeatUp()
+    print("Level2.stream: heat up to " .. qex.get_heat_level())
+end
+
+function GBL_HeatDown()
+    print("Level2.stream: heat down to " .. qex.get_heat_level())
+end
+
+function Level2_PlayersSeen()
+    print("Level2.stream: the players are seen")
+end
+
+function Level2_PlayersNotSeen()
+    print("Level2.stream: the players are no longer seen")
 end
 
 function GBL_OnPropDeathFinished(prop)

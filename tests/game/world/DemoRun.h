@@ -119,9 +119,9 @@ constexpr long kBrainBattleFrames = 1200 + kLeadInFrames;
 // Zeth2 has died and view 1 is black in the respawn fade.
 constexpr long kRespawnFadeFrames = 913 + kLeadInFrames;
 // The README's run: the whole story of the second level after the front end,
-// to 50 frames after the fight at the square (kSquareSoldiersDownFrames), when
-// the soldiers would have fired again.
-constexpr long kReadmeFrames = 2908 + kLeadInFrames;
+// to 100 frames after the fight at the square (kSquareSoldiersDownFrames): Zeth
+// has walked out of the civilians' sight and the heat's drop has been heard.
+constexpr long kReadmeFrames = 2958 + kLeadInFrames;
 // The solo run's abduction ray, view 0 looking down on AbBarrel: Z is held
 // from frame 470 and the ray offers AbBarrel, its with-target reticule on the
 // ground below the saucer, just before A picks it up (let go at 492); then

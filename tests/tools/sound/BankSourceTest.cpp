@@ -106,7 +106,7 @@ TEST(BankSource, DemoBankHasItsOneShotsAndSeamlessLoops)
     std::string error;
     ASSERT_TRUE(BankSource::Build(std::string(std::istreambuf_iterator<char>(in), {}), ".", writer, error)) << error;
     std::vector<SBuiltSample> samples = Samples(writer);
-    ASSERT_EQ(26u, samples.size());
+    ASSERT_EQ(29u, samples.size());
 
     const SBuiltSample& blip = samples[0];
     EXPECT_EQ(22050.0f, blip.rate);
@@ -251,6 +251,18 @@ TEST(BankSource, DemoBankHasItsOneShotsAndSeamlessLoops)
     EXPECT_EQ(0u, bang.flags);
     EXPECT_EQ(1600u, bang.decoded.size());           // 0.05 s
     EXPECT_NEAR(400, SignChanges(bang.decoded), 2); // 4 kHz
+
+    // The heat level's rise and drop, 2.75 kHz and 800 Hz for a fifth of a second.
+    const SBuiltSample& rise = samples[27];
+    const SBuiltSample& fall = samples[28];
+    for (const SBuiltSample* sample : {&rise, &fall})
+    {
+        EXPECT_EQ(32000.0f, sample->rate);
+        EXPECT_EQ(0u, sample->flags);
+        EXPECT_EQ(6400u, sample->decoded.size()); // 0.2 s
+    }
+    EXPECT_NEAR(1100, SignChanges(rise.decoded), 2); // 2.75 kHz
+    EXPECT_NEAR(320, SignChanges(fall.decoded), 2);  // 800 Hz
 }
 
 TEST(BankSource, GeneratedKindsAndLoopsReachTheWriter)
