@@ -486,9 +486,9 @@ TEST_F(DemoDiscTest, TheCratesComeToRestOnTheGround)
         << log;
     std::vector<std::string> lines = scriptLines(log);
     // Without input Zeth stands: each rest with its blip, the opening wipe's end, the barrels found
-    // near, the barrel thrown into its zone and the one it broke, the Tower destroyed at 6 s, the
-    // EMP's two ends and Soldier2 at the well.
-    ASSERT_EQ(19u, lines.size()) << log;
+    // near, the barrel thrown into its zone and the one it broke, the Tower destroyed at 6 s and the
+    // heat's rise to level 1, the EMP's two ends and Soldier2 at the well.
+    ASSERT_EQ(20u, lines.size()) << log;
     std::vector<std::string> rests;
     for (const std::string& line : lines)
         if (line.find(" rests at ") != std::string::npos)
@@ -621,8 +621,8 @@ TEST_F(DemoDiscTest, SettledFramesOfTheSecondLevelAllocateNothing)
 {
     const std::string log = LoadLevel("Level2.stream", 420);
     ASSERT_TRUE(GameState::IsLevelPresent()) << log;
-    ASSERT_EQ(20u, scriptLines(log).size())
-        << "the crates rest, the wipe is done, the barrels met, a barrel broke, the Tower fell, "
+    ASSERT_EQ(22u, scriptLines(log).size())
+        << "the crates rest, the wipe is done, the barrels met, a barrel broke, the Tower fell, the heat rose twice, "
            "the EMP is over, Soldier2 is back from the well, Zeth stands: "
         << log;
     const uint64_t before = Qorv::Memory::GetAllocationCount();
