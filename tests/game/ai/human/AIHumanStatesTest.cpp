@@ -869,7 +869,9 @@ TEST_F(AIHumanStatesTest, AWeaponBlockArmsTheHumanWithAGenericGun)
                         : nullptr;
         EXPECT_EQ(c.mbArmed, gun != nullptr);
         if (gun)
+        {
             EXPECT_EQ(&gunBlock, gun->GetParamBlock());
+        }
     }
     mAI.mpWeaponParams = nullptr;
 }
