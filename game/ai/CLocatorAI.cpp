@@ -27,29 +27,11 @@
 QORV_REGISTER_PLACEABLE_FACTORY(CLocatorAI)
 QORV_REGISTER_PROPERTY_LIST(CLocatorAI)
 
-namespace {
-
-template <class T>
-T* locatorAIResolve(uint32_t handle)
-{
-    CGameObject* object = handle ? CGameObject::FromHandle(handle) : nullptr;
-    return object ? static_cast<T*>(object->GetAs(&T::s_ClassInfo)) : nullptr;
-}
-
-template <class T>
-uint32_t locatorAIHandleOf(void* reference)
-{
-    T* object = ObjectReferenceAs<T>(reference);
-    return object ? object->GetHandle() : 0;
-}
-
-} // namespace
-
 CLocatorAI::~CLocatorAI() = default;
 
 CGameOidAI* CLocatorAI::GetAI() const
 {
-    return locatorAIResolve<CGameOidAI>(muAIHandle);
+    return ObjectHandleAs<CGameOidAI>(muAIHandle);
 }
 
 uint32_t CLocatorAI::_onLink()
@@ -58,8 +40,8 @@ uint32_t CLocatorAI::_onLink()
     if (result != 0)
         return result;
     mpArchetype = ObjectReferenceAs<CBasePropArchetype>(mpArchetype);
-    muMeshHandle = locatorAIHandleOf<CNavigationMesh>(mpNavigationMesh);
-    muTargetHandle = locatorAIHandleOf<CWaypoint>(mpTarget);
+    muMeshHandle = ObjectReferenceHandle<CNavigationMesh>(mpNavigationMesh);
+    muTargetHandle = ObjectReferenceHandle<CWaypoint>(mpTarget);
     mpNavigationMesh = nullptr;
     mpTarget = nullptr;
     if (mpArchetype)
@@ -134,8 +116,8 @@ void CLocatorAI::Trigger()
         return;
     CGameOidAI* ai = GetAI();
     muAIHandle = 0;
-    CPlacedAI::HandOver(ai, locatorAIResolve<CNavigationMesh>(muMeshHandle),
-                        locatorAIResolve<CWaypoint>(muTargetHandle));
+    CPlacedAI::HandOver(ai, ObjectHandleAs<CNavigationMesh>(muMeshHandle),
+                        ObjectHandleAs<CWaypoint>(muTargetHandle));
     Qorv::Log::Info("AISpawn", "%s triggered", GetName());
     if (CUpdateManager::spCurrent)
         CUpdateManager::spCurrent->DeactivateObject(this);

@@ -22,29 +22,11 @@
 QORV_REGISTER_PLACEABLE_FACTORY(CPlacedAI)
 QORV_REGISTER_PROPERTY_LIST(CPlacedAI)
 
-namespace {
-
-template <class T>
-T* placedAIResolve(uint32_t handle)
-{
-    CGameObject* object = handle ? CGameObject::FromHandle(handle) : nullptr;
-    return object ? static_cast<T*>(object->GetAs(&T::s_ClassInfo)) : nullptr;
-}
-
-template <class T>
-uint32_t placedAIHandleOf(void* reference)
-{
-    T* object = ObjectReferenceAs<T>(reference);
-    return object ? object->GetHandle() : 0;
-}
-
-} // namespace
-
 CPlacedAI::~CPlacedAI() = default;
 
 CGameOidAI* CPlacedAI::GetAI() const
 {
-    return placedAIResolve<CGameOidAI>(muAIHandle);
+    return ObjectHandleAs<CGameOidAI>(muAIHandle);
 }
 
 CGameOidAI* CPlacedAI::MakePlacedAI(CBasePropArchetype* archetype, const CLocator& at)
@@ -81,8 +63,8 @@ uint32_t CPlacedAI::_onLink()
     if (result != 0)
         return result;
     mpArchetype = ObjectReferenceAs<CBasePropArchetype>(mpArchetype);
-    muMeshHandle = placedAIHandleOf<CNavigationMesh>(mpNavigationMesh);
-    muTargetHandle = placedAIHandleOf<CWaypoint>(mpTarget);
+    muMeshHandle = ObjectReferenceHandle<CNavigationMesh>(mpNavigationMesh);
+    muTargetHandle = ObjectReferenceHandle<CWaypoint>(mpTarget);
     mpNavigationMesh = nullptr;
     mpTarget = nullptr;
     if (mpArchetype)
@@ -132,7 +114,7 @@ void CPlacedAI::_handOver()
     if (!ai)
         return;
     muAIHandle = 0;
-    HandOver(ai, placedAIResolve<CNavigationMesh>(muMeshHandle), placedAIResolve<CWaypoint>(muTargetHandle));
+    HandOver(ai, ObjectHandleAs<CNavigationMesh>(muMeshHandle), ObjectHandleAs<CWaypoint>(muTargetHandle));
     Qorv::Log::Info("AISpawn", "%s handed over", GetName());
 }
 

@@ -35,13 +35,6 @@ namespace {
 // The list lives between the main game mode's Init and DeInit; its nodes are the groups' own.
 Qorv::InlineList sSpawnGroupListStorage;
 
-template <class T>
-T* spawnGroupResolve(uint32_t handle)
-{
-    CGameObject* object = handle ? CGameObject::FromHandle(handle) : nullptr;
-    return object ? static_cast<T*>(object->GetAs(&T::s_ClassInfo)) : nullptr;
-}
-
 } // namespace
 
 CSpawnGroup::CSpawnGroup() : mListNode(this)
@@ -78,7 +71,7 @@ void CSpawnGroup::DeInitList()
 
 CObjectArchetype* CSpawnGroup::_getArchetype() const
 {
-    return spawnGroupResolve<CObjectArchetype>(muArchetypeHandle);
+    return ObjectHandleAs<CObjectArchetype>(muArchetypeHandle);
 }
 
 uint32_t CSpawnGroup::_onLink()
@@ -130,7 +123,7 @@ CGameOidProp* CSpawnGroup::Spawn()
     }
     prop->InitializePosition(at, Qorv::Quat(0.0f, 0.0f, 0.0f, 1.0f));
     if (auto* ai = static_cast<CGameOidAI*>(prop->GetAs(&CGameOidAI::s_ClassInfo)))
-        ai->SetWanderNavigationMesh(spawnGroupResolve<CNavigationMesh>(muMeshHandle));
+        ai->SetWanderNavigationMesh(ObjectHandleAs<CNavigationMesh>(muMeshHandle));
     prop->Enable();
     if (mbSpawnToHeatManager)
         if (CHeatManager* heat = CHeatManager::Instance())

@@ -15,6 +15,7 @@
 #include "framework/media/ConversationManager.h"
 #include "framework/object/CObjectRegistry.h"
 #include "framework/object/CRuntimeTypeInfo.h"
+#include "framework/object/ObjectReference.h"
 #include "framework/script/Lua.h"
 #include "framework/state/GameState.h"
 #include "framework/visual/CRenderWorld.h"
@@ -66,12 +67,6 @@ CFadeBackTextWindow* findWindow(const char* name)
     CNamedObject* named =
         CObjectRegistry::spCurrentManager && name[0] ? CObjectRegistry::spCurrentManager->GetObjectByName(name) : nullptr;
     return named ? static_cast<CFadeBackTextWindow*>(named->GetAs(&CFadeBackTextWindow::s_ClassInfo)) : nullptr;
-}
-
-CFadeBackTextWindow* windowOf(uint32_t handle)
-{
-    CGameObject* object = handle ? CGameObject::FromHandle(handle) : nullptr;
-    return object ? static_cast<CFadeBackTextWindow*>(object->GetAs(&CFadeBackTextWindow::s_ClassInfo)) : nullptr;
 }
 
 const unsigned short* lookUp(const char* tag)
@@ -164,12 +159,12 @@ void CMissionReport::_onDisable()
 
 CFadeBackTextWindow* CMissionReport::GetStartWindow() const
 {
-    return windowOf(muStartWindow);
+    return ObjectHandleAs<CFadeBackTextWindow>(muStartWindow);
 }
 
 CFadeBackTextWindow* CMissionReport::GetResultWindow() const
 {
-    return windowOf(muResultWindow);
+    return ObjectHandleAs<CFadeBackTextWindow>(muResultWindow);
 }
 
 // ---- Pause requests: never more pops than pushes ----

@@ -11,6 +11,7 @@
 #include "framework/object/CObGroup.h"
 #include "framework/object/CObjectRegistry.h"
 #include "framework/object/CRuntimeTypeInfo.h"
+#include "framework/object/ObjectReference.h"
 #include "framework/sound/CSoundArchetype.h"
 #include "framework/sound/SoundManager.h"
 #include "framework/update/CUpdateManager.h"
@@ -181,8 +182,7 @@ uint32_t CObjectiveManager::_onInit()
 
 CTextWindow* CObjectiveManager::_window(uint32_t handle)
 {
-    CGameObject* object = handle ? CGameObject::FromHandle(handle) : nullptr;
-    return object ? static_cast<CTextWindow*>(object->GetAs(&CTextWindow::s_ClassInfo)) : nullptr;
+    return ObjectHandleAs<CTextWindow>(handle);
 }
 
 // ---- States ----

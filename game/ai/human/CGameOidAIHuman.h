@@ -225,6 +225,9 @@ public:
     // ---- fighting ----
     // The weapon's position; out stays as it is without a weapon.
     void GetWeaponPos(Qorv::Vector3& out) const;
+    // The block's aim offset for the point type (1 groin, 2 chest, else the
+    // default), turned with the human and scaled while it shrinks.
+    void GetTargetPoint(Qorv::Vector3& out, ETargetPointType type) const override;
     // One shot along the aim with the actor's spread; the shooter flashes on
     // the minimaps and the alien's leash hears it.
     void _fireWeapon();

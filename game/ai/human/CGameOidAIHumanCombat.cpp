@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "engine/collision/maths/MathUtil.h"
+#include "engine/core/math/Quat.h"
+#include "engine/core/math/QuatMath.h"
 #include "framework/event/CScriptCallSeam.h"
 #include "framework/hooks/CGameTimer.h"
 #include "game/ai/AIAiming.h"
@@ -31,6 +33,24 @@ void CGameOidAIHuman::GetWeaponPos(Qorv::Vector3& out) const
 {
     if (const CWeapon* weapon = GetWeapon())
         out = weapon->GetPos();
+}
+
+void CGameOidAIHuman::GetTargetPoint(Qorv::Vector3& out, ETargetPointType type) const
+{
+    if (!mpHumanParams)
+    {
+        CGameOidAI::GetTargetPoint(out, type);
+        return;
+    }
+    const int kind = static_cast<int>(type);
+    const Qorv::Vector3& offset = kind == 1   ? mpHumanParams->mWeaponAimOffsetGroin
+                                  : kind == 2 ? mpHumanParams->mWeaponAimOffsetChest
+                                              : mpHumanParams->mWeaponAimOffsetDefault;
+    Qorv::Quat rot;
+    GetProvidedRot(rot);
+    Qorv::Vector3 turned;
+    Qorv::QuatRotateVector(turned, rot, offset);
+    out = mPosition + turned * (IsShrunk() ? GetShrinkFactor() : 1.0f);
 }
 
 void CGameOidAIHuman::_fireWeapon()

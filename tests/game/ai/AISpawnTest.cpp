@@ -65,6 +65,10 @@ protected:
     void SetUp() override
     {
         GameWorldTest::SetUp();
+        // Blocks read below leave out staged values: start from the defaults,
+        // whatever an earlier reader left.
+        CParamBlockAI_Base::ResetStaging();
+        CParamBlockAIHuman::ResetStaging();
         ASSERT_TRUE(QorvTest::StartObjectRecords());
         muSavedDefaultRandom = Qorv::gDefaultRandom.GetState();
         CNetId::Init();

@@ -165,10 +165,10 @@ constexpr long kSoldier2AtTheWellFrames = 160 + kLeadInFrames;
 // B skips it at frame 1417. Here it is up, faded in over the dark panel.
 constexpr long kSoloSuccessWindowFrames = 1414;
 
-// The fight at the square: Soldier2 and Soldier1 fire their first shots in
-// the frames after this one (2960 and 2966), then their second ones about
-// 1.8 s later (3014 and 3022), each after "Time Between Shots" 1.5 and its aim.
-constexpr long kSquareFirstShotFrames = 2778 + kLeadInFrames;
+// The fight at the square: the soldiers fire their first shots in the frames
+// after this one (about 2953 and 2967), then their second ones 1.6 s and 1.8 s
+// later (3009 and 3022), each after "Time Between Shots" 1.5 and its aim.
+constexpr long kSquareFirstShotFrames = 2766 + kLeadInFrames;
 // Mid-fight: Soldier2's bolt has struck Zeth, whose shield flashes, and
 // Soldier1's pink bolt flies between it and him.
 constexpr long kSquareBoltFrames = 2788 + kLeadInFrames;

@@ -3,11 +3,13 @@
 // leave rules, range attacks from Aim, water and crawling, backing up, the
 // speed limit, voice-line rules and the random animation picks.
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/math/Quat.h"
+#include "engine/core/math/QuatMath.h"
 #include "engine/core/math/Random.h"
 #include "engine/core/math/Scalar.h"
 #include "engine/core/math/VectorMath.h"
@@ -267,6 +269,38 @@ TEST_F(AIHumanStatesTest, AStateChangeToTheSameStateOrWhileDisabledDoesNothingBu
     EXPECT_EQ(CGameOidProp::kStateNone, human->GetState());
     human->ChangeState(CGameOidProp::kStateNone);
     EXPECT_EQ(CGameOidProp::kStateNone, human->GetState());
+}
+
+// A human is aimed at by its block's offsets: the default, groin (type 1) and
+// chest (type 2) points, turned with the human about its position.
+TEST_F(AIHumanStatesTest, TheTargetPointsAreTheBlocksAimOffsetsTurnedWithTheHuman)
+{
+    mAI.mWeaponAimOffsetDefault = Vector3(0.0f, 1.0f, 0.0f);
+    mAI.mWeaponAimOffsetGroin = Vector3(0.0f, 0.5f, 0.2f);
+    mAI.mWeaponAimOffsetChest = Vector3(0.0f, 1.4f, 0.3f);
+    StatesProbeHuman* human = MakeHuman();
+    const struct
+    {
+        int type;
+        Vector3 offset;
+    } cases[] = {{0, mAI.mWeaponAimOffsetDefault},
+                 {1, mAI.mWeaponAimOffsetGroin},
+                 {2, mAI.mWeaponAimOffsetChest},
+                 {7, mAI.mWeaponAimOffsetDefault}};
+    for (const auto& c : cases)
+    {
+        Vector3 point;
+        human->GetTargetPoint(point, static_cast<ETargetPointType>(c.type));
+        EXPECT_EQ(Vector3(1.0f, 0.0f, 2.0f) + c.offset, point) << c.type;
+    }
+    Qorv::Quat turned;
+    Qorv::QuatFromAxisAngle(turned, Vector3(0.0f, 1.0f, 0.0f), 0.5f * Qorv::kPi);
+    human->InitializePosition(Vector3(1.0f, 0.0f, 2.0f), turned);
+    Vector3 chest;
+    human->GetTargetPoint(chest, static_cast<ETargetPointType>(2));
+    EXPECT_NEAR(1.4f, chest.y, 1e-5f);
+    EXPECT_NEAR(0.3f, std::hypot(chest.x - 1.0f, chest.z - 2.0f), 1e-5f) << "turned about the human";
+    EXPECT_GT(std::fabs(chest.x - 1.0f), 0.29f) << "the forward offset turned a quarter";
 }
 
 // From a scheme-1 state (Thrown) to a scheme-3 state (Moving) the old state's
@@ -835,7 +869,9 @@ TEST_F(AIHumanStatesTest, AWeaponBlockArmsTheHumanWithAGenericGun)
                         : nullptr;
         EXPECT_EQ(c.mbArmed, gun != nullptr);
         if (gun)
+        {
             EXPECT_EQ(&gunBlock, gun->GetParamBlock());
+        }
     }
     mAI.mpWeaponParams = nullptr;
 }
