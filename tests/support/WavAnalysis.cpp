@@ -81,6 +81,20 @@ double GoertzelEnergy(const std::vector<float>& samples, double frequency, doubl
     return 2.0 * power / (n * n);
 }
 
+double WindowedToneEnergy(const SWavData& wav, size_t from, size_t to, double frequency)
+{
+    double sum = 0.0;
+    for (uint32_t channel = 0; channel < wav.muChannels; ++channel)
+    {
+        std::vector<float> samples = WavChannel(wav.maSamples, wav.muChannels, channel, from, to);
+        const size_t n = samples.size();
+        for (size_t i = 0; n > 1 && i < n; ++i)
+            samples[i] *= float(0.5 - 0.5 * std::cos(2.0 * M_PI * double(i) / double(n - 1)));
+        sum += GoertzelEnergy(samples, frequency, wav.muRate);
+    }
+    return sum;
+}
+
 std::vector<double> BlockRms(const std::vector<float>& samples, size_t blockSize)
 {
     std::vector<double> out;

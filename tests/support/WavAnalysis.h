@@ -24,6 +24,9 @@ std::vector<float> WavChannel(const std::vector<int16_t>& interleaved, uint32_t 
 // Power of one frequency (Goertzel), normalised so that a full-scale sine
 // of that frequency gives about 0.5.
 double GoertzelEnergy(const std::vector<float>& samples, double frequency, double rate);
+// The tone's power over frames [from, to), summed over the channels, each
+// Hann-windowed first so that tones nearby leak little into it.
+double WindowedToneEnergy(const SWavData& wav, size_t from, size_t to, double frequency);
 // RMS of consecutive blocks of blockSize samples.
 std::vector<double> BlockRms(const std::vector<float>& samples, size_t blockSize);
 // Largest step between neighbouring samples: a click shows as a step far

@@ -44,14 +44,6 @@ long long demoAINumberAfter(const std::string& log, const std::string& prefix)
     return std::sscanf(log.c_str() + at + prefix.size(), "%lld", &value) == 1 ? value : -1;
 }
 
-size_t demoAICount(const std::string& log, const std::string& text)
-{
-    size_t n = 0;
-    for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
-        ++n;
-    return n;
-}
-
 QORV_DEMO_STOPS("--log-level debug", QorvTest::kBallFirstZapFrames, QorvTest::kSquareNoticedFrames,
                 QorvTest::kSquareFledFrames);
 
@@ -64,13 +56,13 @@ TEST(DemoAI, AtTheBallsFirstZapDummy2AttendsToTheFiringAlien)
 {
     const QorvTest::SDemoRun& run = QorvTest::DemoRun(QorvTest::kBallFirstZapFrames, "--log-level debug");
     ASSERT_EQ(0, run.miStatus) << run.mLog;
-    EXPECT_EQ(1u, demoAICount(run.mLog, "AI: Dummy2 hurt at ")) << "the run stops at the first zap";
+    EXPECT_EQ(1u, QorvTest::CountInLog(run.mLog, "AI: Dummy2 hurt at ")) << "the run stops at the first zap";
     const long long attended = demoAINumberAfter(run.mLog, "AI: Dummy2 attends to Zeth: type 0, priority 2, at ");
     const long long hurt = demoAINumberAfter(run.mLog, "AI: Dummy2 hurt at ");
     ASSERT_GE(hurt, 0) << run.mLog;
     EXPECT_EQ(hurt, attended) << "focused in the tick of its last damage";
     EXPECT_NE(std::string::npos, run.mLog.find(" damage by inflictor 0, fear 100\n")) << "player 0's ball, Max Fear";
-    EXPECT_EQ(1u, demoAICount(run.mLog, "AI: Dummy2 attends to ")) << "blind: nothing before the damage";
+    EXPECT_EQ(1u, QorvTest::CountInLog(run.mLog, "AI: Dummy2 attends to ")) << "blind: nothing before the damage";
     EXPECT_EQ(std::string::npos, run.mLog.find("Dummy2 died")) << "still alive";
     EXPECT_EQ(std::string::npos, run.mLog.find("has no default behaviour")) << "every Dummy has the wander block";
 }

@@ -17,14 +17,6 @@ namespace {
 
 QORV_DEMO_STOPS("", QorvTest::kSquareFirstShotFrames, QorvTest::kSquareBoltFrames, QorvTest::kReadmeFrames);
 
-size_t countOf(const std::string& log, const std::string& text)
-{
-    size_t n = 0;
-    for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
-        ++n;
-    return n;
-}
-
 // Both channels' energy of the tone in consecutive 10 ms blocks, Hann-windowed.
 std::vector<double> blockEnergies(const SWavData& wav, double frequency)
 {
@@ -32,16 +24,7 @@ std::vector<double> blockEnergies(const SWavData& wav, double frequency)
     std::vector<double> energies;
     for (size_t from = 0; from + block <= wav.Frames(); from += block)
     {
-        double sum = 0.0;
-        for (uint32_t channel = 0; channel < 2; ++channel)
-        {
-            std::vector<float> samples = WavChannel(wav.maSamples, wav.muChannels, channel, from, from + block);
-            const size_t n = samples.size();
-            for (size_t i = 0; n > 1 && i < n; ++i)
-                samples[i] *= float(0.5 - 0.5 * std::cos(2.0 * Qorv::kPiDouble * double(i) / double(n - 1)));
-            sum += GoertzelEnergy(samples, frequency, wav.muRate);
-        }
-        energies.push_back(sum);
+        energies.push_back(WindowedToneEnergy(wav, from, from + block, frequency));
     }
     return energies;
 }
@@ -101,8 +84,8 @@ TEST(DemoCombat, TheSoldiersFightAndTheZapperKillsThem)
     {
         const std::string fights = std::string("Lua: Level2.stream: ") + name + " fights\n";
         const std::string died = std::string("Lua: Level2.stream: ") + name + " died, Type_Soldier, ZAPPER\n";
-        EXPECT_EQ(1u, countOf(log, fights)) << name;
-        EXPECT_EQ(1u, countOf(log, died)) << name;
+        EXPECT_EQ(1u, QorvTest::CountInLog(log, fights)) << name;
+        EXPECT_EQ(1u, QorvTest::CountInLog(log, died)) << name;
         EXPECT_LT(placed, log.find(fights)) << name;
         EXPECT_LT(log.find(fights), log.find(died)) << name;
         EXPECT_LT(log.find("Sound: Bang pan "), log.find(died)) << name << " dies after the first shot";
@@ -110,7 +93,7 @@ TEST(DemoCombat, TheSoldiersFightAndTheZapperKillsThem)
     }
     ASSERT_NE(std::string::npos, lastDeath);
     EXPECT_EQ(std::string::npos, log.find("Sound: Bang pan ", lastDeath)) << "no shot after the deaths";
-    EXPECT_EQ(0u, countOf(log, "Type_Civilian, ZAPPER")) << "the zap spares the civilians";
+    EXPECT_EQ(0u, QorvTest::CountInLog(log, "Type_Civilian, ZAPPER")) << "the zap spares the civilians";
 }
 
 // One 4 kHz burst per logged shot, all after the soldiers turn on Zeth and
@@ -136,7 +119,7 @@ TEST(DemoCombat, EachShotBangsAndTheBurstsAreSpacedUntilTheDeaths)
             onsets.push_back(double(i) / 100.0);
         sounding = loud;
     }
-    ASSERT_EQ(countOf(run.mLog, "Sound: Bang pan "), onsets.size()) << "a bang per shot";
+    ASSERT_EQ(QorvTest::CountInLog(run.mLog, "Sound: Bang pan "), onsets.size()) << "a bang per shot";
     ASSERT_GE(onsets.size(), 4u) << "two bursts each";
     EXPECT_GE(onsets.front(), double(QorvTest::kSquareFirstShotFrames) / 30.0);
     for (size_t i = 2; i < onsets.size(); ++i)

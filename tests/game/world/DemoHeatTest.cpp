@@ -24,14 +24,6 @@ QORV_DEMO_STOPS("--input " + QorvTest::DemoSoloInputPath(), QorvTest::kSoloFrame
 
 const std::string kLevelLine = "Lua: Level2.stream: ";
 
-size_t timesLogged(const std::string& log, const std::string& text)
-{
-    size_t n = 0;
-    for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
-        ++n;
-    return n;
-}
-
 // The seconds at which the tone starts sounding: both channels' energy in 50 ms
 // Hann-windowed blocks (narrow enough to keep the 740 Hz and 880 Hz loops out
 // of 800 Hz), rising above a tenth of the run's peak.
@@ -41,16 +33,7 @@ std::vector<double> toneOnsets(const SWavData& wav, double frequency)
     std::vector<double> energies;
     for (size_t from = 0; from + block <= wav.Frames(); from += block)
     {
-        double sum = 0.0;
-        for (uint32_t channel = 0; channel < 2; ++channel)
-        {
-            std::vector<float> samples = WavChannel(wav.maSamples, wav.muChannels, channel, from, from + block);
-            const size_t n = samples.size();
-            for (size_t i = 0; n > 1 && i < n; ++i)
-                samples[i] *= float(0.5 - 0.5 * std::cos(2.0 * Qorv::kPiDouble * double(i) / double(n - 1)));
-            sum += GoertzelEnergy(samples, frequency, wav.muRate);
-        }
-        energies.push_back(sum);
+        energies.push_back(WindowedToneEnergy(wav, from, from + block, frequency));
     }
     std::vector<double> onsets;
     if (energies.empty())
@@ -86,9 +69,9 @@ TEST(DemoHeat, TheAlertRisesWithTheTowerAndTheSquareAndDropsOnceTheSoldiersAreDo
                                   kLevelLine + "the players are no longer seen", kLevelLine + "heat down to 0"});
     for (const char* line : {"heat up to 1\n", "heat up to 2\n", "heat up to 3\n", "heat up to 4\n",
                              "heat down to 0\n", "the players are seen\n", "the players are no longer seen\n"})
-        EXPECT_EQ(1u, timesLogged(log, kLevelLine + line)) << line;
-    EXPECT_EQ(4u, timesLogged(log, "Sound: HeatRise pan "));
-    EXPECT_EQ(1u, timesLogged(log, "Sound: HeatFall pan "));
+        EXPECT_EQ(1u, QorvTest::CountInLog(log, kLevelLine + line)) << line;
+    EXPECT_EQ(4u, QorvTest::CountInLog(log, "Sound: HeatRise pan "));
+    EXPECT_EQ(1u, QorvTest::CountInLog(log, "Sound: HeatFall pan "));
     // Both rises at the square come of the surprises, after the sighting.
     EXPECT_LT(log.find(kLevelLine + "the players are seen"), log.find("Sound: HeatRise pan ", log.find(kLevelLine + "heat up to 2")));
 }
@@ -118,9 +101,9 @@ TEST(DemoHeat, TheSoloLegHasTheTowersTwoRises)
     ASSERT_EQ(0, run.miStatus) << run.mLog;
     QorvTest::ExpectInOrder(run.mLog,
                             {kLevelLine + "GBL_OnBuildingDestroyed Tower", kLevelLine + "heat up to 1", kLevelLine + "heat up to 2"});
-    EXPECT_EQ(2u, timesLogged(run.mLog, "Sound: HeatRise pan "));
-    EXPECT_EQ(0u, timesLogged(run.mLog, "Sound: HeatFall pan "));
-    EXPECT_EQ(0u, timesLogged(run.mLog, "the players are")) << "the solo story registers no sightings";
+    EXPECT_EQ(2u, QorvTest::CountInLog(run.mLog, "Sound: HeatRise pan "));
+    EXPECT_EQ(0u, QorvTest::CountInLog(run.mLog, "Sound: HeatFall pan "));
+    EXPECT_EQ(0u, QorvTest::CountInLog(run.mLog, "the players are")) << "the solo story registers no sightings";
 }
 
 } // namespace

@@ -22,14 +22,6 @@ QORV_DEMO_STOPS(kDrawWaypoints, QorvTest::kSquareFledFrames);
 const std::string kReachedWell = "Lua: Level2.stream: Soldier2 reached WP_Well";
 const std::string kReachedSquare = "Lua: Level2.stream: Soldier2 reached WP_Square";
 
-size_t countOf(const std::string& log, const std::string& text)
-{
-    size_t n = 0;
-    for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
-        ++n;
-    return n;
-}
-
 // Soldier2's distance on the ground from (x, z), from the run-end listing's
 // "AI: Soldier2: focus ..., at x y z"; negative without that line.
 double soldier2From(const std::string& log, double x, double z)
@@ -63,8 +55,8 @@ TEST(DemoNavigation, Soldier2ReachesTheWellThenTheSquareOnceBeforeZethComes)
     const QorvTest::SDemoRun& run = QorvTest::DemoRun(QorvTest::kReadmeFrames);
     ASSERT_EQ(0, run.miStatus) << run.mLog;
     QorvTest::ExpectInOrder(run.mLog, {kReachedWell, kReachedSquare, "Lua: Level2.stream: Zeth by the square"});
-    EXPECT_EQ(1u, countOf(run.mLog, kReachedWell + "\n"));
-    EXPECT_EQ(1u, countOf(run.mLog, kReachedSquare + "\n")) << "sent back once, and no further";
+    EXPECT_EQ(1u, QorvTest::CountInLog(run.mLog, kReachedWell + "\n"));
+    EXPECT_EQ(1u, QorvTest::CountInLog(run.mLog, kReachedSquare + "\n")) << "sent back once, and no further";
 }
 
 // The walk moves him: just after the first line he stands by WP_Well (16.5,
@@ -74,8 +66,8 @@ TEST(DemoNavigation, Soldier2WalksToTheWellAndBackToHisPost)
 {
     const QorvTest::SDemoRun& well = QorvTest::DemoRun(QorvTest::kSoldier2AtTheWellFrames, "--log-level debug");
     ASSERT_EQ(0, well.miStatus) << well.mLog;
-    EXPECT_EQ(1u, countOf(well.mLog, kReachedWell + "\n")) << well.mLog;
-    EXPECT_EQ(0u, countOf(well.mLog, kReachedSquare));
+    EXPECT_EQ(1u, QorvTest::CountInLog(well.mLog, kReachedWell + "\n")) << well.mLog;
+    EXPECT_EQ(0u, QorvTest::CountInLog(well.mLog, kReachedSquare));
     const double fromWell = soldier2From(well.mLog, 16.5, 9.5);
     ASSERT_GE(fromWell, 0.0) << well.mLog;
     EXPECT_LE(fromWell, 1.2) << "reached within 1.05 units, a step on at most";

@@ -396,6 +396,14 @@ std::vector<std::string> ReadmeRunLines(long frames, const std::string& input)
     return lines;
 }
 
+size_t CountInLog(const std::string& log, const std::string& text)
+{
+    size_t n = 0;
+    for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
+        ++n;
+    return n;
+}
+
 void ExpectInOrder(const std::string& log, const std::vector<std::string>& lines)
 {
     size_t from = 0;

@@ -220,4 +220,7 @@ std::vector<std::string> ReadmeRunLines(long frames, const std::string& input);
 // Fails the test unless each line stands in the log, each after the one before.
 void ExpectInOrder(const std::string& log, const std::vector<std::string>& lines);
 
+// How often the text stands in the log.
+size_t CountInLog(const std::string& log, const std::string& text);
+
 } // namespace QorvTest

@@ -53,16 +53,7 @@ double toneEnergy(const SWavData& wav, double fromFrame, double toFrame, double 
 {
     const size_t a = size_t(fromFrame / 30.0 * wav.muRate);
     const size_t b = size_t(toFrame / 30.0 * wav.muRate);
-    double sum = 0.0;
-    for (uint32_t channel = 0; channel < wav.muChannels; ++channel)
-    {
-        std::vector<float> samples = WavChannel(wav.maSamples, wav.muChannels, channel, a, b);
-        const size_t n = samples.size();
-        for (size_t i = 0; n > 1 && i < n; ++i)
-            samples[i] *= float(0.5 - 0.5 * std::cos(2.0 * Qorv::kPiDouble * double(i) / double(n - 1)));
-        sum += GoertzelEnergy(samples, hz, wav.muRate);
-    }
-    return sum;
+    return WindowedToneEnergy(wav, a, b, hz);
 }
 
 TEST(DemoSaucerWeapons, EachWeaponKillsItsTargetsInTheStorysOrder)

@@ -35,14 +35,6 @@ double distanceFromZeth(const std::string& log, const std::string& name)
     return std::hypot(x - kZethX, z - kZethZ);
 }
 
-size_t countOf(const std::string& log, const std::string& text)
-{
-    size_t n = 0;
-    for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
-        ++n;
-    return n;
-}
-
 // The largest 10 ms block energy of the tone over the capture's frames [from, to).
 double loudestBlock(const SWavData& wav, double frequency, size_t from, size_t to)
 {
@@ -77,16 +69,16 @@ TEST(DemoSquare, AsZethStopsTheCiviliansFleeAndTheSoldiersFight)
     {
         const std::string line = "Lua: Level2.stream: " + name + " flees\n";
         EXPECT_LT(placed, run.mLog.find(line)) << name;
-        EXPECT_EQ(1u, countOf(run.mLog, line)) << name << " flees once, after Zeth stops";
-        EXPECT_EQ(0u, countOf(run.mLog, "Lua: Level2.stream: " + name + " investigates")) << name;
+        EXPECT_EQ(1u, QorvTest::CountInLog(run.mLog, line)) << name << " flees once, after Zeth stops";
+        EXPECT_EQ(0u, QorvTest::CountInLog(run.mLog, "Lua: Level2.stream: " + name + " investigates")) << name;
     }
     for (const std::string& name : kSoldiers)
     {
         const std::string line = "Lua: Level2.stream: " + name + " fights\n";
         EXPECT_LT(placed, run.mLog.find(line)) << name;
-        EXPECT_EQ(1u, countOf(run.mLog, line)) << name << " fights once, after Zeth stops";
-        EXPECT_EQ(0u, countOf(run.mLog, "Lua: Level2.stream: " + name + " flees")) << name;
-        EXPECT_EQ(0u, countOf(run.mLog, "Lua: Level2.stream: " + name + " investigates")) << name;
+        EXPECT_EQ(1u, QorvTest::CountInLog(run.mLog, line)) << name << " fights once, after Zeth stops";
+        EXPECT_EQ(0u, QorvTest::CountInLog(run.mLog, "Lua: Level2.stream: " + name + " flees")) << name;
+        EXPECT_EQ(0u, QorvTest::CountInLog(run.mLog, "Lua: Level2.stream: " + name + " investigates")) << name;
     }
 }
 
