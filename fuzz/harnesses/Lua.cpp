@@ -112,11 +112,12 @@ std::vector<CGameObject*> managedObjects()
     return objects;
 }
 
-// A managed object the input made, or null.
-CGameObject* newestManaged(const std::vector<CGameObject*>& before)
+// A managed object the input made and that was not asked to go yet, or null.
+CGameObject* newestManaged(const std::vector<CGameObject*>& before, const std::vector<CGameObject*>& asked)
 {
     for (CGameObject* object : managedObjects())
-        if (std::find(before.begin(), before.end(), object) == before.end())
+        if (std::find(before.begin(), before.end(), object) == before.end() &&
+            std::find(asked.begin(), asked.end(), object) == asked.end())
             return object;
     return nullptr;
 }
@@ -183,9 +184,14 @@ bool Lua(const uint8_t* data, size_t size)
         }
         ::Lua::Shutdown();
         ::Lua::SetReportErrors(true);
-        // One at a time: destroying an object may take others with it.
-        for (CGameObject* made = newestManaged(before); made; made = newestManaged(before))
+        // One at a time: destroying an object may take others with it. One
+        // only marked dead stays listed until the purge: it is not asked twice.
+        std::vector<CGameObject*> asked;
+        for (CGameObject* made = newestManaged(before, asked); made; made = newestManaged(before, asked))
+        {
+            asked.push_back(made);
             CGameObject::DestroyObject(made);
+        }
         CGameObject::PurgeDeadObjects();
         // A script may have destroyed either by name.
         for (const char* name : {"Helper", "Spot"})
