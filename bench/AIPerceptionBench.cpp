@@ -19,7 +19,7 @@
 #include "game/ai/AIManager.h"
 #include "game/ai/CParamBlockAIHuman.h"
 #include "game/ai/behaviors/B_Wander.h"
-#include "game/ai/behaviors/CParamBlockBehavior_Wander.h"
+#include "game/ai/behaviors/blocks/CParamBlockBehavior_Wander.h"
 #include "game/ai/behaviors/CSolidGroundChecker.h"
 #include "game/ai/navigation/CPathfinder.h"
 #include "game/ai/navigation/CNavigationMesh.h"

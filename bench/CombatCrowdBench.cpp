@@ -21,7 +21,7 @@
 #include "game/ai/CGameOidAI.h"
 #include "game/ai/CParamBlockAIHuman.h"
 #include "game/ai/behaviors/A_GenericCombatant.h"
-#include "game/ai/behaviors/CParamBlockBehavior_Combat.h"
+#include "game/ai/behaviors/blocks/CParamBlockBehavior_Combat.h"
 #include "game/ai/behaviors/CSolidGroundChecker.h"
 #include "game/ai/human/CGameOidAIHuman.h"
 #include "game/player/CLocalPlayer.h"

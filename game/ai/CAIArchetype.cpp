@@ -14,7 +14,7 @@
 #include "game/ai/CParamBlockAIMech.h"
 #include "game/ai/CParamBlockAISounds.h"
 #include "game/ai/CParamBlockAI_Base.h"
-#include "game/ai/behaviors/CParamBlockBehavior_Wander.h"
+#include "game/ai/behaviors/blocks/CParamBlockBehavior_Wander.h"
 #include "game/ai/human/CGameOidAIHuman.h"
 #include "game/bosses/CGameOidAIRockstar.h"
 #include "game/bosses/CParamBlockAIRockstar.h"

@@ -17,7 +17,7 @@
 #include "game/ai/behaviors/B_Base.h"
 #include "game/ai/behaviors/B_Default.h"
 #include "game/ai/behaviors/B_Travel.h"
-#include "game/ai/behaviors/CParamBlockBehavior.h"
+#include "game/ai/behaviors/blocks/CParamBlockBehavior.h"
 #include "game/player/CGameOidLocalAvatar.h"
 #include "game/player/CPlayer.h"
 #include "game/player/CPlayerManager.h"

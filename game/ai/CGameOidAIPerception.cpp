@@ -14,7 +14,7 @@
 #include "game/ai/CGameOidAI.h"
 #include "game/ai/CParamBlockAI_Base.h"
 #include "game/ai/behaviors/B_Base.h"
-#include "game/ai/behaviors/CParamBlockBehavior.h"
+#include "game/ai/behaviors/blocks/CParamBlockBehavior.h"
 #include "game/ai/heat/CHeatManager.h"
 #include "game/missions/CInventoryManager.h"
 #include "game/player/CGameOidAvatar.h"

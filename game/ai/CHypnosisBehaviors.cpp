@@ -8,7 +8,7 @@
 #include "engine/core/property/types/InstanceProperty.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/object/ObjectReference.h"
-#include "game/ai/behaviors/CParamBlockBehavior.h"
+#include "game/ai/behaviors/blocks/CParamBlockBehavior.h"
 #include "platform/Log.h"
 
 QORV_REGISTER_PLACEABLE(CHypnosisBehaviors, CNamedObject)

@@ -5,7 +5,7 @@
 #include "engine/core/math/Scalar.h"
 #include "game/ai/AIAiming.h"
 #include "game/ai/CParamBlockAI_Base.h"
-#include "game/ai/behaviors/CParamBlockBehavior_Combat.h"
+#include "game/ai/behaviors/blocks/CParamBlockBehavior_Combat.h"
 #include "game/ai/human/CGameOidAIHuman.h"
 #include "game/player/zeth/CGameOidZeth.h"
 

@@ -4,7 +4,7 @@
 
 #include "engine/core/math/Random.h"
 #include "game/ai/AIAiming.h"
-#include "game/ai/behaviors/CParamBlockBehavior_Wander.h"
+#include "game/ai/behaviors/blocks/CParamBlockBehavior_Wander.h"
 #include "game/ai/human/CGameOidAIHuman.h"
 #include "game/ai/navigation/CPathfinder.h"
 

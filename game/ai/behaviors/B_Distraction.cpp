@@ -5,7 +5,7 @@
 #include "game/ai/GameAIAgent.h"
 #include "game/ai/GameAIProcess.h"
 #include "game/ai/behaviors/B_Flee.h"
-#include "game/ai/behaviors/CParamBlockBehavior_Distraction.h"
+#include "game/ai/behaviors/blocks/CParamBlockBehavior_Distraction.h"
 #include "game/ai/human/CGameOidAIHuman.h"
 
 CRuntimeTypeInfo B_Distraction::s_ClassInfo("B_Distraction");

@@ -11,7 +11,7 @@
 #include "game/ai/CGameOidAI.h"
 #include "game/ai/GameAIAgent.h"
 #include "game/ai/GameAIProcess.h"
-#include "game/ai/behaviors/CParamBlockBehavior_Follow.h"
+#include "game/ai/behaviors/blocks/CParamBlockBehavior_Follow.h"
 #include "game/ai/human/CGameOidAIHuman.h"
 #include "game/props/CGameOid.h"
 #include "game/vehicles/CGameOidAICar.h"

@@ -5,7 +5,7 @@
 #include "game/ai/CGameOidAI.h"
 #include "game/ai/GameAIAgent.h"
 #include "game/ai/GameAIProcess.h"
-#include "game/ai/behaviors/CParamBlockBehavior_Guard.h"
+#include "game/ai/behaviors/blocks/CParamBlockBehavior_Guard.h"
 #include "game/ai/human/CGameOidAIHuman.h"
 #include "game/props/CGameOidProp.h"
 #include "game/vehicles/CGameOidAICar.h"

@@ -4,7 +4,7 @@
 #include "framework/object/CObjectRegistry.h"
 #include "game/ai/GameAIProcess.h"
 #include "game/ai/behaviors/B_Flee.h"
-#include "game/ai/behaviors/CParamBlockBehavior_Interact.h"
+#include "game/ai/behaviors/blocks/CParamBlockBehavior_Interact.h"
 #include "game/ai/human/CGameOidAIHuman.h"
 #include "game/props/CGameOidProp.h"
 #include "game/props/CInteractable.h"

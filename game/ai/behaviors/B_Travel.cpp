@@ -4,7 +4,7 @@
 #include "game/ai/CGameOidAI.h"
 #include "game/ai/GameAIAgent.h"
 #include "game/ai/GameAIProcess.h"
-#include "game/ai/behaviors/CParamBlockBehavior_Travel.h"
+#include "game/ai/behaviors/blocks/CParamBlockBehavior_Travel.h"
 #include "game/ai/human/CGameOidAIHuman.h"
 #include "game/ai/navigation/CPathfinder.h"
 #include "game/vehicles/CGameOidAICar.h"

@@ -4,7 +4,7 @@
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "game/ai/GameAIAgent.h"
 #include "game/ai/GameAIProcess.h"
-#include "game/ai/behaviors/CParamBlockBehavior_Wander.h"
+#include "game/ai/behaviors/blocks/CParamBlockBehavior_Wander.h"
 #include "game/ai/human/CGameOidAIHuman.h"
 
 CRuntimeTypeInfo B_Wander::s_ClassInfo("B_Wander");

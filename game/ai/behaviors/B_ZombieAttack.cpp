@@ -5,7 +5,7 @@
 #include "game/ai/AIAiming.h"
 #include "game/ai/GameAIProcess.h"
 #include "game/ai/behaviors/B_Flee.h"
-#include "game/ai/behaviors/CParamBlockBehavior_Zombie.h"
+#include "game/ai/behaviors/blocks/CParamBlockBehavior_Zombie.h"
 #include "game/ai/human/CGameOidAIHuman.h"
 
 B_ZombieAttack::B_ZombieAttack(const CParamBlockBehavior_Zombie* block)

@@ -13,7 +13,7 @@
 #include "game/ai/CParamBlockAIMech.h"
 #include "game/ai/CParamBlockHumanSounds.h"
 #include "game/ai/behaviors/B_Wander.h"
-#include "game/ai/behaviors/CParamBlockBehavior_Wander.h"
+#include "game/ai/behaviors/blocks/CParamBlockBehavior_Wander.h"
 #include "game/ai/human/CGameOidAIHuman.h"
 #include "game/bosses/CGameOidAIRockstar.h"
 #include "game/bosses/CParamBlockAIRockstar.h"

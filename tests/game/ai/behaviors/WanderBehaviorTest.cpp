@@ -21,7 +21,7 @@
 #include "game/ai/CParamBlockAIHuman.h"
 #include "game/ai/behaviors/A_Wander.h"
 #include "game/ai/behaviors/B_Wander.h"
-#include "game/ai/behaviors/CParamBlockBehavior_Wander.h"
+#include "game/ai/behaviors/blocks/CParamBlockBehavior_Wander.h"
 #include "game/ai/behaviors/CSolidGroundChecker.h"
 #include "game/ai/human/CGameOidAIHuman.h"
 #include "game/props/CInteractable.h"

@@ -32,7 +32,7 @@
 #include "game/ai/CParamBlockHumanSounds.h"
 #include "game/ai/behaviors/A_GenericCombatant.h"
 #include "game/ai/behaviors/A_MoveSmart.h"
-#include "game/ai/behaviors/CParamBlockBehavior_Combat.h"
+#include "game/ai/behaviors/blocks/CParamBlockBehavior_Combat.h"
 #include "game/ai/heat/CHeatManager.h"
 #include "game/ai/human/CGameOidAIHuman.h"
 #include "game/menus/CMinimap.h"

@@ -1,4 +1,4 @@
-#include "game/ai/behaviors/CParamBlockBehavior_Idle.h"
+#include "game/ai/behaviors/blocks/CParamBlockBehavior_Idle.h"
 
 #include "engine/core/property/PropertyObjectFactory.h"
 #include "framework/object/CRuntimeTypeInfo.h"

@@ -1,4 +1,4 @@
-#include "game/ai/behaviors/CParamBlockBehavior_Guard.h"
+#include "game/ai/behaviors/blocks/CParamBlockBehavior_Guard.h"
 
 #include <cmath>
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "game/ai/behaviors/CParamBlockBehavior_Travel.h"
+#include "game/ai/behaviors/blocks/CParamBlockBehavior_Travel.h"
 
 #include <cstddef>
 

@@ -1,4 +1,4 @@
-#include "game/ai/behaviors/CParamBlockBehavior_Interact.h"
+#include "game/ai/behaviors/blocks/CParamBlockBehavior_Interact.h"
 
 #include <cstddef>
 

@@ -2,7 +2,7 @@
 // Keeps an actor at a post, facing a set way; a post of (0, 0, 0) is the spot
 // and facing the actor has when the guard starts.
 #include "engine/core/math/Vector3.h"
-#include "game/ai/behaviors/CParamBlockBehavior.h"
+#include "game/ai/behaviors/blocks/CParamBlockBehavior.h"
 
 class CParamBlockBehavior_Guard : public CParamBlockBehavior_Base
 {

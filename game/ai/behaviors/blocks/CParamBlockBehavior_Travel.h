@@ -2,7 +2,7 @@
 // A travel over a navigation mesh to a waypoint, walking or running (driving
 // or driving fast for a car), with a special animation or another behaviour
 // on arrival.
-#include "game/ai/behaviors/CParamBlockBehavior.h"
+#include "game/ai/behaviors/blocks/CParamBlockBehavior.h"
 
 class CNavigationMesh;
 class CWaypoint;

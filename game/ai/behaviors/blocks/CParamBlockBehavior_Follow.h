@@ -2,7 +2,7 @@
 // Keeps an actor beside a moving game object, on the side where it already
 // is: it stands within "Follow Distance" of the follow point and starts
 // moving only half a metre beyond it.
-#include "game/ai/behaviors/CParamBlockBehavior.h"
+#include "game/ai/behaviors/blocks/CParamBlockBehavior.h"
 
 class CParamBlockBehavior_Follow : public CParamBlockBehavior_Base
 {

@@ -1,4 +1,4 @@
-#include "game/ai/behaviors/CParamBlockBehavior_Distraction.h"
+#include "game/ai/behaviors/blocks/CParamBlockBehavior_Distraction.h"
 
 #include <cmath>
 #include <cstddef>

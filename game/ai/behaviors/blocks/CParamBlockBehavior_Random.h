@@ -1,7 +1,7 @@
 #pragma once
 // A behaviour block that picks one of two others each time it makes a
 // behaviour, with the default generator.
-#include "game/ai/behaviors/CParamBlockBehavior.h"
+#include "game/ai/behaviors/blocks/CParamBlockBehavior.h"
 
 class CParamBlockBehavior_Random : public CParamBlockBehavior
 {

@@ -2,7 +2,7 @@
 // How a human fights (see A_GenericCombatant): its range bands, dodge chance
 // and the spacing between bursts. The five distances hold their squares once
 // loaded. "Melee Attack Chance" is kept with the block; nothing reads it.
-#include "game/ai/behaviors/CParamBlockBehavior.h"
+#include "game/ai/behaviors/blocks/CParamBlockBehavior.h"
 
 class CParamBlockBehavior_Combat : public CParamBlockBehavior_Base
 {

@@ -1,4 +1,4 @@
-#include "game/ai/behaviors/CParamBlockBehavior_Random.h"
+#include "game/ai/behaviors/blocks/CParamBlockBehavior_Random.h"
 
 #include <cstddef>
 

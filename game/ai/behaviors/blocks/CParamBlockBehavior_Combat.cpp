@@ -1,4 +1,4 @@
-#include "game/ai/behaviors/CParamBlockBehavior_Combat.h"
+#include "game/ai/behaviors/blocks/CParamBlockBehavior_Combat.h"
 
 #include <cstddef>
 #include <initializer_list>

@@ -1,4 +1,4 @@
-#include "game/ai/behaviors/CParamBlockBehavior_Wander.h"
+#include "game/ai/behaviors/blocks/CParamBlockBehavior_Wander.h"
 
 #include <cstddef>
 

@@ -2,7 +2,7 @@
 // The melee-only fight of a human turned zombie (see B_ZombieAttack). Both
 // distances have no default: data must give them (0, with a warning, when it
 // does not); both are squared once loaded.
-#include "game/ai/behaviors/CParamBlockBehavior.h"
+#include "game/ai/behaviors/blocks/CParamBlockBehavior.h"
 
 class CParamBlockBehavior_Zombie : public CParamBlockBehavior
 {

@@ -1,4 +1,4 @@
-#include "game/ai/behaviors/CParamBlockBehavior_Zombie.h"
+#include "game/ai/behaviors/blocks/CParamBlockBehavior_Zombie.h"
 
 #include <cmath>
 #include <cstddef>

@@ -1,6 +1,6 @@
 #pragma once
 // The block of B_Null: no properties.
-#include "game/ai/behaviors/CParamBlockBehavior.h"
+#include "game/ai/behaviors/blocks/CParamBlockBehavior.h"
 
 class CParamBlockBehavior_Null : public CParamBlockBehavior
 {

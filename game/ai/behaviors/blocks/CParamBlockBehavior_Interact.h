@@ -1,7 +1,7 @@
 #pragma once
 // Sends a human to use the interactable of the prop named "Interact Target's
 // Name" (see B_Interact).
-#include "game/ai/behaviors/CParamBlockBehavior.h"
+#include "game/ai/behaviors/blocks/CParamBlockBehavior.h"
 
 class CParamBlockBehavior_Interact : public CParamBlockBehavior
 {

@@ -1,4 +1,4 @@
-#include "game/ai/behaviors/CParamBlockBehavior_Follow.h"
+#include "game/ai/behaviors/blocks/CParamBlockBehavior_Follow.h"
 
 #include <cstddef>
 

@@ -4,7 +4,7 @@
 // on for "Contagious Depth" generations in all.
 #include <cstdint>
 
-#include "game/ai/behaviors/CParamBlockBehavior.h"
+#include "game/ai/behaviors/blocks/CParamBlockBehavior.h"
 
 class CParamBlockBehavior_Distraction : public CParamBlockBehavior
 {

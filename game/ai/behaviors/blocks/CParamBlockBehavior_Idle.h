@@ -1,6 +1,6 @@
 #pragma once
 // The block of B_Idle: no properties.
-#include "game/ai/behaviors/CParamBlockBehavior.h"
+#include "game/ai/behaviors/blocks/CParamBlockBehavior.h"
 
 class CParamBlockBehavior_Idle : public CParamBlockBehavior
 {

@@ -2,7 +2,7 @@
 // The everyday stroll of a civilian: from waypoint to waypoint of its wander
 // mesh, or around where it started, pausing now and then, taking a free
 // bench or stall, and stopping to chat with other strollers it meets.
-#include "game/ai/behaviors/CParamBlockBehavior.h"
+#include "game/ai/behaviors/blocks/CParamBlockBehavior.h"
 
 class CParamBlockBehavior_Wander : public CParamBlockBehavior_Base
 {
