@@ -1187,6 +1187,7 @@ void CGameOidProp::MakeInteractable()
     mpInteractable.reset(new CInteractable(at, yaw, mpParamBlock->miInteractableType, mpParamBlock->mfInteractableTime,
                                            mpParamBlock->HasFlagB(CParamBlockProp::kStartingOnly),
                                            mpParamBlock->HasFlagB(CParamBlockProp::kDisableISectSphere)));
+    mpInteractable->SetOwnerName(GetName());
 }
 
 // ---- position ----

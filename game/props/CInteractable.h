@@ -57,6 +57,11 @@ public:
     bool IsISectSphereDisabled() const { return (muFlags & kFlagDisableISectSphere) != 0; }
     bool IsInGrid() const { return mpSpatialRecord != nullptr; }
 
+    // The placed object or prop that made the spot, named in the AI's log;
+    // it owns the spot, so the name outlives it.
+    void SetOwnerName(const char* name) { mpOwnerName = name; }
+    const char* GetOwnerName() const { return mpOwnerName ? mpOwnerName : ""; }
+
 private:
     Qorv::Vector3 mPosition;
     float mfYaw = 0.0f;
@@ -64,5 +69,6 @@ private:
     float mfTime = 0.0f;
     void* mpSpatialRecord = nullptr; // the grid's
     B_Interact* mpActiveBehavior = nullptr;
+    const char* mpOwnerName = nullptr;
     uint8_t muFlags = 0;
 };

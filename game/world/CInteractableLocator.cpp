@@ -28,6 +28,7 @@ void CInteractableLocator::_onEnable()
     GetProvidedRot(rotation);
     mpInteractable.reset(new CInteractable(position, Qorv::muGetYawFromQuat(rotation), miInteractableType,
                                            mfInteractableTime, mbStartingOnly, mbDisableISectSphere));
+    mpInteractable->SetOwnerName(GetName());
     if (mpInteractable->IsInGrid())
         Qorv::Log::Info("Interactables", "%s in grid", GetName());
     else

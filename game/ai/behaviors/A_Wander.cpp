@@ -7,6 +7,7 @@
 #include "game/ai/behaviors/blocks/CParamBlockBehavior_Wander.h"
 #include "game/ai/human/CGameOidAIHuman.h"
 #include "game/ai/navigation/CPathfinder.h"
+#include "platform/Log.h"
 
 namespace A_WanderDetail {
 
@@ -141,5 +142,8 @@ bool A_Wander::HumanInteract(CGameOidAIHuman* self, CGameOidAIHuman* other, bool
     mChatTimer.muDuration = A_WanderDetail::secondsToMs(mpBlock->mfHumanInteractMinTime + Qorv::frand(spread));
     mChatTimer.Restart();
     mChatCooldownTimer.Restart();
+    // Told once, by the side that asked.
+    if (!asked)
+        Qorv::Log::Info("AIHuman", "%s chats with %s", self->GetName(), other->GetName());
     return true;
 }

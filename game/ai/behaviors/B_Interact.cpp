@@ -8,6 +8,7 @@
 #include "game/ai/human/CGameOidAIHuman.h"
 #include "game/props/CGameOidProp.h"
 #include "game/props/CInteractable.h"
+#include "platform/Log.h"
 
 B_Interact::B_Interact() : B_Base(GameAIProcess::DefaultAIProcessParameters())
 {}
@@ -78,6 +79,7 @@ uint32_t B_Interact::Execute(Qorv::ProcessParameters& entry, float)
         if (dx * dx + dz * dz <= kReachSquared)
         {
             mePhase = kPhaseInteracting;
+            Qorv::Log::Info("AIHuman", "%s interacts with %s", human->GetName(), mpInteractable->GetOwnerName());
             human->AIDesireInteract(mpInteractable);
             if (time >= 0.0f)
             {

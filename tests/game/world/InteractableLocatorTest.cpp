@@ -78,6 +78,7 @@ TEST_F(InteractableLocatorTest, OffersAFreshSpotWhileEnabled)
     EXPECT_EQ(4, spot->GetType());
     EXPECT_EQ(6.5f, spot->GetTime());
     EXPECT_EQ(CInteractable::kFlagStartingOnly, spot->GetFlags());
+    EXPECT_STREQ("Bench", spot->GetOwnerName()) << "the humans' log names the spot by its locator";
     EXPECT_EQ(spot, CInteractable::FindNearbyFreeInteractable(Vector3(5, 0, -3), 2.0f, false, nullptr));
 
     B_Interact user;

@@ -1,6 +1,7 @@
 // The everyday behaviours of AI humans: flight and cowering, investigation,
 // distraction and its count, idle, null, interaction and the zombie's fight,
 // with their blocks as a level reads them.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -468,7 +469,9 @@ TEST_F(EverydayBehaviors, AnInteractionStartsWithinOneMetreAndLastsTheSpotsTime)
     {
         const Vector3 spotAt(3.0f, 0.0f, 5.0f);
         auto spot = std::make_unique<CInteractable>(spotAt, 0.5f, 4, c.mfTime, false, false);
+        spot->SetOwnerName("Bench");
         EverydayHuman* human = MakeHuman(spotAt + c.mAt);
+        QorvTest::LogCapture log;
         auto* interact = new B_Interact();
         EXPECT_FALSE(interact->CanSwitchFromForInvestigate());
         EXPECT_TRUE(interact->CanSwitchFrom());
@@ -481,6 +484,9 @@ TEST_F(EverydayBehaviors, AnInteractionStartsWithinOneMetreAndLastsTheSpotsTime)
         Qorv::ProcessParameters entry = EntryOf(human);
         interact->Start(entry);
         interact->Execute(entry, 1.0f);
+        const std::vector<std::string> told = log.Texts(Qorv::Log::kInfo);
+        const std::string sits = std::string("AIHuman: ") + human->GetName() + " interacts with Bench";
+        EXPECT_EQ(c.mbStarts ? 1 : 0, std::count(told.begin(), told.end(), sits)) << c.mpWhat;
         if (!c.mbStarts)
         {
             EXPECT_EQ(B_Interact::kPhaseWalking, interact->GetPhase()) << c.mpWhat;

@@ -6,6 +6,7 @@
 #include "tests/framework/visual/VisualTestSupport.h"
 #include "tests/game/ai/behaviors/SolidGroundMap.h"
 #include "tests/game/ai/navigation/NavigationTestSupport.h"
+#include "tests/support/LogCapture.h"
 
 #include "engine/ai/ProcessParameters.h"
 #include "engine/core/math/Quat.h"
@@ -34,6 +35,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -365,6 +367,7 @@ TEST_F(WanderBehavior, ChatsNeedBothSidesKeepTheNearerPartnerAndCoolDown)
     WanderHuman* bob = nullptr;
     WanderHuman* cid = nullptr;
     WanderHuman* dee = nullptr;
+    QorvTest::LogCapture log;
     B_Wander* annWander = MakeWanderer(ann, Vector3(0.0f, 0.0f, 0.0f), sociable);
     B_Wander* bobWander = MakeWanderer(bob, Vector3(2.0f, 0.0f, 0.0f), sociable);
     B_Wander* cidWander = MakeWanderer(cid, Vector3(0.0f, 0.0f, 5.0f), shy);
@@ -406,6 +409,16 @@ TEST_F(WanderBehavior, ChatsNeedBothSidesKeepTheNearerPartnerAndCoolDown)
     EXPECT_TRUE(eve->HumanInteract(ann, false));
     EXPECT_EQ(eve, annWander->GetAction().GetChatPartner());
     EXPECT_TRUE(annWander->GetAction().IsChatting());
+
+    // Each chat is told once, by the side that asked.
+    std::vector<std::string> chats;
+    for (const std::string& line : log.Texts(Qorv::Log::kInfo))
+        if (line.find(" chats with ") != std::string::npos)
+            chats.push_back(line);
+    const std::vector<std::string> expected = {
+        std::string("AIHuman: ") + ann->GetName() + " chats with " + bob->GetName(),
+        std::string("AIHuman: ") + eve->GetName() + " chats with " + ann->GetName()};
+    EXPECT_EQ(expected, chats);
 }
 
 // Chat lengths from the block: min + a draw up to (max - min), whichever
