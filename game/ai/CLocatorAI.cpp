@@ -39,15 +39,7 @@ uint32_t CLocatorAI::_onLink()
     const uint32_t result = CLocator::_onLink();
     if (result != 0)
         return result;
-    mpArchetype = ObjectReferenceAs<CBasePropArchetype>(mpArchetype);
-    muMeshHandle = ObjectReferenceHandle<CNavigationMesh>(mpNavigationMesh);
-    muTargetHandle = ObjectReferenceHandle<CWaypoint>(mpTarget);
-    mpNavigationMesh = nullptr;
-    mpTarget = nullptr;
-    if (mpArchetype)
-        return 0;
-    Qorv::Log::Warning("AISpawn", "\"%s\" names no \"AI Archetype Name\"", GetName());
-    return static_cast<uint32_t>(-1);
+    return CPlacedAI::LinkPlacedAI(*this, mpArchetype, mpNavigationMesh, mpTarget, muMeshHandle, muTargetHandle);
 }
 
 uint32_t CLocatorAI::_onInit()

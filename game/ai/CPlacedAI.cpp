@@ -57,20 +57,26 @@ void CPlacedAI::HandOver(CGameOidAI* ai, const CNavigationMesh* mesh, const CWay
     ai->Enable();
 }
 
+uint32_t CPlacedAI::LinkPlacedAI(const CLocator& at, CBasePropArchetype*& archetype, CNavigationMesh*& mesh,
+                                 CWaypoint*& target, uint32_t& meshHandle, uint32_t& targetHandle)
+{
+    archetype = ObjectReferenceAs<CBasePropArchetype>(archetype);
+    meshHandle = ObjectReferenceHandle<CNavigationMesh>(mesh);
+    targetHandle = ObjectReferenceHandle<CWaypoint>(target);
+    mesh = nullptr;
+    target = nullptr;
+    if (archetype)
+        return 0;
+    Qorv::Log::Warning("AISpawn", "\"%s\" names no \"AI Archetype Name\"", at.GetName());
+    return static_cast<uint32_t>(-1);
+}
+
 uint32_t CPlacedAI::_onLink()
 {
     const uint32_t result = CLocator::_onLink();
     if (result != 0)
         return result;
-    mpArchetype = ObjectReferenceAs<CBasePropArchetype>(mpArchetype);
-    muMeshHandle = ObjectReferenceHandle<CNavigationMesh>(mpNavigationMesh);
-    muTargetHandle = ObjectReferenceHandle<CWaypoint>(mpTarget);
-    mpNavigationMesh = nullptr;
-    mpTarget = nullptr;
-    if (mpArchetype)
-        return 0;
-    Qorv::Log::Warning("AISpawn", "\"%s\" names no \"AI Archetype Name\"", GetName());
-    return static_cast<uint32_t>(-1);
+    return LinkPlacedAI(*this, mpArchetype, mpNavigationMesh, mpTarget, muMeshHandle, muTargetHandle);
 }
 
 uint32_t CPlacedAI::_onInit()

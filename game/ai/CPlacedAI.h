@@ -32,6 +32,11 @@ public:
     // hand-over (the target is skipped when there is none).
     static CGameOidAI* MakePlacedAI(CBasePropArchetype* archetype, const CLocator& at);
     static void HandOver(CGameOidAI* ai, const CNavigationMesh* mesh, const CWaypoint* target);
+    // The link step: the archetype resolved, the mesh and the initial target
+    // kept as handles (their read references cleared). Fails, naming the
+    // locator, when no archetype is named.
+    static uint32_t LinkPlacedAI(const CLocator& at, CBasePropArchetype*& archetype, CNavigationMesh*& mesh,
+                                 CWaypoint*& target, uint32_t& meshHandle, uint32_t& targetHandle);
 
 protected:
     // Fails when no archetype is named.

@@ -40,6 +40,9 @@ function GBL_SetUpLevel()
     bLookedAtBeacon = false
     local s, c = core.math_sin_cos(90)
     print("Level2.stream: GBL_SetUpLevel, sin 90 =", core.math_floor(s + 0.5))
+    -- Player numbers count from 1: a player who does not play has no view.
+    print("Level2.stream: target " .. qex.get_target() .. ", viewports " .. qex.get_player_viewport_number(1) .. " "
+          .. qex.get_player_viewport_number(2) .. " " .. qex.get_player_viewport_number(3))
     -- Every prop near the players stands from the first tick, the humans
     -- among them on the AI schedule together.
     qex.spawn_all_in_outer_radius()
@@ -100,7 +103,22 @@ function GBL_SetUpLevel()
         local wellTimer = game.new_timer()
         game.set_timer_script(wellTimer, "Level2_SendSoldier2ToTheWell")
         game.start_timer(wellTimer, 1)
+        -- The barrels stand from the first tick: a second in they can be named.
+        local barrelTimer = game.new_timer()
+        game.set_timer_script(barrelTimer, "Level2_InspectBarrels")
+        game.start_timer(barrelTimer, 1)
     end
+end
+
+-- Barrel3 stands behind Barrel1; TargetBarrel, Zeth's mark, warns as its
+-- health runs below half.
+function Level2_InspectBarrels()
+    print("Level2.stream: Barrel3 " .. qex.get_prop_archetype_name("Barrel3") .. " " .. qex.get_prop_type("Barrel3"))
+    qex.set_gameoid_health_callback("TargetBarrel", 15, "Level2_TargetBarrelLow")
+end
+
+function Level2_TargetBarrelLow()
+    print("Level2.stream: TargetBarrel below 15")
 end
 
 -- The weapons' stage: Zeth stands at StageB before Ion1 and Ion2, Ball1, and
@@ -530,6 +548,10 @@ function GBL_ReturnToOpenWorld()
     print("Level2.stream: story missions started " .. count(0, 30, 0) .. ", story " .. count(2, 0, 0)
           .. ", datacores " .. count(2, 0, 3) .. ", on map 1 story " .. count(2, 1, 0)
           .. ", datacores " .. count(2, 1, 3))
+    -- With two players the inventory keeps no progress to read.
+    if game.get_last_parsed_ini_file() == "demo_solo.ini" then
+        print("Level2.stream: last story mission " .. qex.mission_get_last_completed_story_mission())
+    end
 end
 
 -- The square's people as they take fright, go to look or fight.

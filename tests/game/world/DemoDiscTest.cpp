@@ -268,6 +268,7 @@ TEST_F(DemoDiscTest, TheStartupLevelPlaysItsSequenceThenTheFrontEndLoadsTheSecon
         shell + ": GBL_SetUpLevel",
         shell + ": Play",
         "Level2.stream: GBL_SetUpLevel, sin 90 =\t1",
+        "Level2.stream: target wii, viewports 1 2 -1",
         "Level2.stream: Zeth EMPOn",
     };
     EXPECT_EQ(expected, lines) << log;
@@ -487,8 +488,9 @@ TEST_F(DemoDiscTest, TheCratesComeToRestOnTheGround)
     std::vector<std::string> lines = scriptLines(log);
     // Without input Zeth stands: each rest with its blip, the opening wipe's end, the barrels found
     // near, the barrel thrown into its zone and the one it broke, the Tower destroyed at 6 s and the
-    // heat's rise to level 1, the EMP's two ends and Soldier2 at the well.
-    ASSERT_EQ(20u, lines.size()) << log;
+    // heat's rise to level 1, the EMP's two ends, Soldier2 at the well, the set-up's view numbers and
+    // Barrel3's archetype and type.
+    ASSERT_EQ(22u, lines.size()) << log;
     std::vector<std::string> rests;
     for (const std::string& line : lines)
         if (line.find(" rests at ") != std::string::npos)
@@ -621,9 +623,9 @@ TEST_F(DemoDiscTest, SettledFramesOfTheSecondLevelAllocateNothing)
 {
     const std::string log = LoadLevel("Level2.stream", 420);
     ASSERT_TRUE(GameState::IsLevelPresent()) << log;
-    ASSERT_EQ(22u, scriptLines(log).size())
+    ASSERT_EQ(24u, scriptLines(log).size())
         << "the crates rest, the wipe is done, the barrels met, a barrel broke, the Tower fell, the heat rose twice, "
-           "the EMP is over, Soldier2 is back from the well, Zeth stands: "
+           "the EMP is over, Soldier2 is back from the well, the views and Barrel3 are read, Zeth stands: "
         << log;
     const uint64_t before = Qorv::Memory::GetAllocationCount();
     for (int frame = 0; frame < 60; ++frame)
