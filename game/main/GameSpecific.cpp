@@ -362,6 +362,7 @@ void GameSpecific::PostRender()
 void GameSpecific::LogRunEnd()
 {
     AIManager::LogSchedule();
+    CHeatManager::LogRunEnd();
 }
 
 bool GameSpecific::IsSavingEnabled()

@@ -103,6 +103,10 @@ public:
     // The newest heat manager, or null before one is made.
     static CHeatManager* Instance() { return spInstance; }
 
+    // At the end of a run with debug logging: the spawn area unions the
+    // spatial grid holds within each local player's outer radius.
+    static void LogRunEnd();
+
     // ---- heat value and level ----
     void Update(float dt);
     // No clamping here: the next update clamps.

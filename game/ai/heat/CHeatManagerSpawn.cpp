@@ -842,6 +842,33 @@ void CHeatManager::_updateSpawnAreas(float dt)
     }
 }
 
+void CHeatManager::LogRunEnd()
+{
+    CSpacialManager* grid = CSpacialManager::Instance();
+    if (!spInstance || !grid || !Qorv::Log::IsEnabled(Qorv::Log::kDebug))
+        return;
+    for (int player = 0; player < CPlayerManager::smiNumPlayers && player < 2; ++player)
+    {
+        Qorv::Vector3 centre;
+        if (!localPlayerAt(player) || !GetPlayerSpawnCentre(player, centre))
+            continue;
+        const float outer = spInstance->GetOuterRadiusSqr(player);
+        const float reach = std::sqrt(outer > 0.0f ? outer : 0.0f);
+        Qorv::FixedArray<void*, kMaxUnionsPerQuery> found;
+        grid->FindObjects(found, CSpacialManager::kSpawnArea, centre, Qorv::Vector3(reach, reach, reach), nullptr,
+                          nullptr);
+        for (int32_t i = 0; i < found.GetCount(); ++i)
+        {
+            const auto* area = static_cast<const CSpawnAreaUnion*>(found[i]);
+            const Qorv::Vector3& at = area->GetCentre();
+            Qorv::Log::Debug("Heat", "player %d: union %s in the grid as type %d, %u area%s, at %.1f %.1f %.1f", player,
+                             area->GetName(), static_cast<int>(CSpacialManager::kSpawnArea), area->GetAreaCount(),
+                             area->GetAreaCount() == 1 ? "" : "s", static_cast<double>(at.x),
+                             static_cast<double>(at.y), static_cast<double>(at.z));
+        }
+    }
+}
+
 void CHeatManager::_updateDeadCount()
 {
     for (uint32_t& dead : mauDead)

@@ -628,6 +628,18 @@ TEST_F(SpawnerTest, ABoxNoUnionTookMakesItsOwnUnderItsNameInTheGrid)
                                              nullptr, nullptr);
     ASSERT_EQ(1, found.GetCount());
     EXPECT_EQ(static_cast<void*>(own), found[0]);
+    {
+        // The run-end listing finds it too, from the player's outer radius (30).
+        const Qorv::Log::ELevel level = Qorv::Log::GetLevel();
+        QorvTest::LogCapture log;
+        Qorv::Log::SetLevel(Qorv::Log::kDebug);
+        CHeatManager::LogRunEnd();
+        Qorv::Log::SetLevel(level);
+        const std::vector<std::string> lines = log.Texts(Qorv::Log::kDebug);
+        ASSERT_EQ(1u, lines.size());
+        EXPECT_EQ("Heat: player 0: union " + std::string(own->GetName()) + " in the grid as type 1, 1 area, at 20.0 0.0 4.0",
+                  lines[0]);
+    }
     own->Disable();
     CGameObject::MaintainDefferedLists();
     EXPECT_EQ(nullptr, own->GetSpatialRecord());
