@@ -117,7 +117,7 @@ bool start(SChild& child, const std::vector<std::string>& arguments)
 // Two SIGTERMs end a run stuck in `while true do end` at once (well before
 // the script's instruction budget would). One SIGTERM: the main thread never
 // sees the request, so the watchdog ends the run; its loop spends its time in
-// native string work, which no instruction budget stops in time. A save
+// a native pattern search, which no instruction budget stops in time. A save
 // already on the storage stays as it was.
 TEST(PowerButton, SigtermEndsARunStuckInAnEndlessScript)
 {
@@ -128,7 +128,7 @@ TEST(PowerButton, SigtermEndsARunStuckInAnEndlessScript)
         const char* mpReason;
     } cases[] = {
         {"while true do end", 2, "a second power request: ending the program now"},
-        {"while true do local s = string.rep(\"x\", 1000000) end", 1,
+        {"local s = string.rep(\"a\", 3000) while true do string.find(s, \".-.-b\") end", 1,
          "the main thread made no progress after the power or reset button: ending the program now"},
     };
     for (const auto& c : cases)
