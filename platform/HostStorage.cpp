@@ -462,8 +462,8 @@ int StorageSetHomeDirectory(const char* directory, const char* title)
         length = defaultHome(isValidName(title) ? title : "default", sState.mszHome);
     if (length < kPathCapacity)
         return kStorageOk;
-    Log::Error("Storage", "the save directory path is longer than the host allows (%zu characters, at most %u)",
-               length, kPathCapacity - 1);
+    Log::Error("Storage", "the save directory path is longer than the host allows (%zu characters, at most %u)", length,
+               kPathCapacity - 1);
     sState.mszHome[0] = '\0';
     sState.mbHomeRefused = true;
     return kStorageInvalid;

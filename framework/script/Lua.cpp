@@ -107,8 +107,8 @@ int loadTextPieces(lua_State* state)
 }
 
 int siTrampolineRef = LUA_NOREF;
-int siCallDepth = 0;     // native calls into the state that have not returned
-long long sllSpent = 0;  // instructions the outermost of them has run, in every coroutine
+int siCallDepth = 0;                 // native calls into the state that have not returned
+long long sllSpent = 0;              // instructions the outermost of them has run, in every coroutine
 constexpr int kBudgetStride = 10000; // instructions between two counts
 
 int budgetStride()

@@ -151,8 +151,8 @@ TEST_F(HostStorage, HeldCommitsWaitUntilReleased)
 // down until a directory that fits is given.
 TEST(HostStorageHome, AnOverlongDirectoryIsRefusedNotCut)
 {
-    const std::string base = std::filesystem::temp_directory_path().string() + "/qorv-longhome-" +
-                             std::to_string(::getpid());
+    const std::string base =
+        std::filesystem::temp_directory_path().string() + "/qorv-longhome-" + std::to_string(::getpid());
     std::string overlong = base;
     while (overlong.size() < 4200)
         overlong += "/abcdefghijklmnopqrstuvwxyz";

@@ -61,8 +61,7 @@ bool buildStuckDisc(const std::string& root, const char* loop, std::string& erro
     std::ofstream(root + "/src/Stuck.lua") << "function GBL_SetUpLevel()\n"
                                               "    print(\"stuck from here on\")\n"
                                            << loop << "\nend\n";
-    std::ofstream(root + "/src/Startup.stream.json")
-        << R"({"assets": [{"id": 1, "type": "LUA", "file": "Stuck.lua"}],
+    std::ofstream(root + "/src/Startup.stream.json") << R"({"assets": [{"id": 1, "type": "LUA", "file": "Stuck.lua"}],
                "objects": [
                  {"id": 2, "class": "CGameModeMain", "name": "GameMode", "lists": []},
                  {"id": 3, "class": "CLuaScriptModule", "name": "Script",
@@ -142,13 +141,12 @@ TEST(PowerButton, SigtermEndsARunStuckInAnEndlessScript)
         std::ofstream(saves + "/Slot0") << "a saved game";
 
         SChild child;
-        ASSERT_TRUE(start(child, {QORV_PROGRAM, "--headless", "--disc", scratch.Root() + "/disc", "--save-dir",
-                                  saves}));
+        ASSERT_TRUE(
+            start(child, {QORV_PROGRAM, "--headless", "--disc", scratch.Root() + "/disc", "--save-dir", saves}));
         const auto started = Clock::now();
         while (child.mText.find("stuck from here on") == std::string::npos && Clock::now() - started < kStartBound &&
                child.Read(200))
-        {
-        }
+        {}
         if (child.mText.find("stuck from here on") == std::string::npos)
         {
             ::kill(child.mPid, SIGKILL);
@@ -174,8 +172,7 @@ TEST(PowerButton, SigtermEndsARunStuckInAnEndlessScript)
             ::waitpid(child.mPid, &status, 0);
         }
         for (const auto drained = Clock::now(); Clock::now() - drained < std::chrono::seconds(2) && child.Read(100);)
-        {
-        }
+        {}
         ::close(child.miOutput);
         ASSERT_NE(0, ended) << c.miSignals << " signals: still running " << child.mText;
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status << "\n" << child.mText;
