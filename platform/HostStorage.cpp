@@ -27,6 +27,7 @@ struct SStorageState
 {
     int miDirectory = -1;
     char mszHome[kPathCapacity] = {};
+    bool mbHomeRefused = false; // the last directory given could not be taken
 };
 
 SStorageState sState;
@@ -272,16 +273,51 @@ bool makeDirectories(char* path)
     return ::mkdir(path, 0700) == 0 || errno == EEXIST;
 }
 
-void defaultHome(const char* title, char (&path)[kPathCapacity])
+// The length of the full path, which does not fit when it reaches the
+// capacity: a cut path could name another directory.
+size_t defaultHome(const char* title, char (&path)[kPathCapacity])
 {
     const char* dataHome = std::getenv("XDG_DATA_HOME");
+    int length = 0;
     if (dataHome && dataHome[0] == '/')
+        length = std::snprintf(path, sizeof(path), "%s/qorv/%s", dataHome, title);
+    else
     {
-        std::snprintf(path, sizeof(path), "%s/qorv/%s", dataHome, title);
-        return;
+        const char* home = std::getenv("HOME");
+        length = std::snprintf(path, sizeof(path), "%s/.local/share/qorv/%s", home && home[0] ? home : ".", title);
     }
-    const char* home = std::getenv("HOME");
-    std::snprintf(path, sizeof(path), "%s/.local/share/qorv/%s", home && home[0] ? home : ".", title);
+    return length < 0 ? sizeof(path) : static_cast<size_t>(length);
+}
+
+// Opens without blocking (a FIFO would wait for a writer, or a reader) and
+// takes regular files only: anything else is refused with kStorageAccess.
+int openRegular(const char* name, int flags)
+{
+    const int descriptor = ::openat(sState.miDirectory, name, flags | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (descriptor < 0)
+    {
+        // ENXIO: a FIFO without a reader; EISDIR: a directory opened to write.
+        return errno == ENXIO || errno == EISDIR ? kStorageAccess : resultFromErrno(errno);
+    }
+    struct stat status;
+    int result = kStorageOk;
+    if (::fstat(descriptor, &status) != 0)
+        result = resultFromErrno(errno);
+    else if (!S_ISREG(status.st_mode))
+        result = kStorageAccess;
+    if (result != kStorageOk)
+    {
+        ::close(descriptor);
+        return result;
+    }
+    const int modes = ::fcntl(descriptor, F_GETFL);
+    if (modes < 0 || ::fcntl(descriptor, F_SETFL, modes & ~O_NONBLOCK) != 0)
+    {
+        result = resultFromErrno(errno);
+        ::close(descriptor);
+        return result;
+    }
+    return descriptor;
 }
 
 int checkReady(const char* name)
@@ -344,9 +380,43 @@ int syncDirectory()
     return fault() == kFaultDirectorySyncFails ? kStorageCorrupt : kStorageOk;
 }
 
+// Commits run one at a time past this gate, which a forced exit closes.
+struct SCommitGate
+{
+    std::mutex mMutex;
+    std::condition_variable mChanged;
+    bool mbCommitting = false;
+    bool mbHeld = false;
+};
+
+SCommitGate& commitGate()
+{
+    static SCommitGate sGate;
+    return sGate;
+}
+
+int commitWriteNow(SStorageFile* file);
+
+int commitWrite(SStorageFile* file)
+{
+    SCommitGate& gate = commitGate();
+    {
+        std::unique_lock<std::mutex> lock(gate.mMutex);
+        gate.mChanged.wait(lock, [&gate] { return !gate.mbHeld && !gate.mbCommitting; });
+        gate.mbCommitting = true;
+    }
+    const int result = commitWriteNow(file);
+    {
+        std::lock_guard<std::mutex> lock(gate.mMutex);
+        gate.mbCommitting = false;
+    }
+    gate.mChanged.notify_all();
+    return result;
+}
+
 // The data reach the device before the rename, and the rename before success
 // is reported: a write that reports success survives a crash.
-int commitWrite(SStorageFile* file)
+int commitWriteNow(SStorageFile* file)
 {
     char temporary[kStorageMaxName + 8];
     temporaryName(file->mszName, temporary);
@@ -378,24 +448,35 @@ int commitWrite(SStorageFile* file)
 
 } // namespace
 
-void StorageSetHomeDirectory(const char* directory, const char* title)
+int StorageSetHomeDirectory(const char* directory, const char* title)
 {
+    sState.mbHomeRefused = false;
+    size_t length = 0;
     if (directory && directory[0])
     {
-        if (std::strlen(directory) >= kPathCapacity)
-            Log::Warning("Storage", "save directory path is too long (%zu characters)", std::strlen(directory));
-        std::snprintf(sState.mszHome, sizeof(sState.mszHome), "%s", directory);
-        return;
+        length = std::strlen(directory);
+        if (length < kPathCapacity)
+            std::memcpy(sState.mszHome, directory, length + 1);
     }
-    defaultHome(isValidName(title) ? title : "default", sState.mszHome);
+    else
+        length = defaultHome(isValidName(title) ? title : "default", sState.mszHome);
+    if (length < kPathCapacity)
+        return kStorageOk;
+    Log::Error("Storage", "the save directory path is longer than the host allows (%zu characters, at most %u)", length,
+               kPathCapacity - 1);
+    sState.mszHome[0] = '\0';
+    sState.mbHomeRefused = true;
+    return kStorageInvalid;
 }
 
 int StorageInit()
 {
     if (sState.miDirectory >= 0)
         return kStorageOk;
-    if (sState.mszHome[0] == '\0')
-        StorageSetHomeDirectory(nullptr, nullptr);
+    if (sState.mbHomeRefused)
+        return kStorageInvalid;
+    if (sState.mszHome[0] == '\0' && StorageSetHomeDirectory(nullptr, nullptr) != kStorageOk)
+        return kStorageInvalid;
     char path[kPathCapacity];
     std::snprintf(path, sizeof(path), "%s", sState.mszHome);
     if (!makeDirectories(path))
@@ -446,9 +527,9 @@ int StorageCreate(const char* name)
     // Only the temporary file: the file itself appears when its first write commits.
     char temporary[kStorageMaxName + 8];
     temporaryName(name, temporary);
-    const int descriptor = ::openat(sState.miDirectory, temporary, O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    const int descriptor = openRegular(temporary, O_WRONLY | O_CREAT);
     if (descriptor < 0)
-        return resultFromErrno(errno);
+        return descriptor;
     return closeDescriptor(descriptor);
 }
 
@@ -461,7 +542,7 @@ int StorageOpen(const char* name, int mode, SStorageFile* file)
         return ready;
     int descriptor = -1;
     if (mode == kStorageOpenRead)
-        descriptor = ::openat(sState.miDirectory, name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        descriptor = openRegular(name, O_RDONLY);
     else
     {
         char temporary[kStorageMaxName + 8];
@@ -473,11 +554,10 @@ int StorageOpen(const char* name, int mode, SStorageFile* file)
             return resultFromErrno(errno); // neither there nor reserved
         if (!S_ISREG(status.st_mode))
             return kStorageAccess;
-        descriptor =
-            ::openat(sState.miDirectory, temporary, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+        descriptor = openRegular(temporary, O_WRONLY | O_CREAT | O_TRUNC);
     }
     if (descriptor < 0)
-        return resultFromErrno(errno);
+        return descriptor;
     resetHandle(file);
     file->miDescriptor = descriptor;
     file->miMode = mode;
@@ -594,6 +674,24 @@ int NANDCheck(uint32_t blocks, uint32_t files, uint32_t* answer)
 void StorageSetCheckAnswer(int answer)
 {
     siCheckAnswer.store(answer);
+}
+
+void StorageHoldCommits()
+{
+    SCommitGate& gate = commitGate();
+    std::unique_lock<std::mutex> lock(gate.mMutex);
+    gate.mbHeld = true;
+    gate.mChanged.wait(lock, [&gate] { return !gate.mbCommitting; });
+}
+
+void StorageReleaseCommits()
+{
+    SCommitGate& gate = commitGate();
+    {
+        std::lock_guard<std::mutex> lock(gate.mMutex);
+        gate.mbHeld = false;
+    }
+    gate.mChanged.notify_all();
 }
 
 void StorageSetFault(EStorageFault injected)

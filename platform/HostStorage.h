@@ -63,8 +63,9 @@ using StorageCallback = void (*)(int result, void* user);
 
 // The title's directory. Null directory: "<data home>/qorv/<title>", the data
 // home being $XDG_DATA_HOME or ~/.local/share. Takes effect at the next
-// StorageInit.
-void StorageSetHomeDirectory(const char* directory, const char* title);
+// StorageInit. A path longer than the host allows is refused (kStorageInvalid,
+// with a message), never cut short, and StorageInit fails until another is set.
+int StorageSetHomeDirectory(const char* directory, const char* title);
 // Creates the directory (owner only) when missing, opens it and removes the
 // temporary files of writes that never committed.
 int StorageInit();
@@ -108,6 +109,12 @@ constexpr uint32_t kNANDBlockSize = 16384;
 int NANDCheck(uint32_t blocks, uint32_t files, uint32_t* answer);
 // Test seam: a non-negative value is the answer of every later check.
 void StorageSetCheckAnswer(int answer);
+
+// For an exit that skips the shutdown: waits for a file being replaced to be
+// committed and holds every later commit back (they wait), so the process can
+// end at once and still leave each file old or new. Release lets them go on.
+void StorageHoldCommits();
+void StorageReleaseCommits();
 
 // Test seams.
 enum EStorageFault : int

@@ -2,13 +2,14 @@
 
 #include <atomic>
 #include <csignal>
+#include <cstdio>
 #include <ctime>
 #include <thread>
+#include <unistd.h>
 #if defined(__linux__)
 #include <linux/futex.h>
 #include <linux/membarrier.h>
 #include <sys/syscall.h>
-#include <unistd.h>
 #endif
 
 namespace Qorv {
@@ -60,6 +61,13 @@ void SystemRestoreSignalHandlers()
 {
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);
+}
+
+void SystemForceExit(int status)
+{
+    std::fflush(stdout);
+    std::fflush(stderr);
+    ::_exit(status);
 }
 
 void SystemRequestExit(EHostExit kind)

@@ -30,6 +30,11 @@ void SystemPressResetButton();
 void SystemInstallSignalHandlers();
 void SystemRestoreSignalHandlers();
 
+// Ends the process at once with the status, without destructors or exit
+// handlers (the main thread may be stuck holding anything); standard output
+// and error are flushed first.
+[[noreturn]] void SystemForceExit(int status);
+
 void SystemRequestExit(EHostExit kind);
 // The first exit requested, kHostExitNone while the program should run on.
 EHostExit SystemGetExitRequest();

@@ -178,7 +178,10 @@ int GameMain(int argc, const char* const* argv, const char* defaultDiscDirectory
         Qorv::Log::Error("qorv", "%s", Qorv::Controls::InputScriptError());
         return 2;
     }
-    Qorv::Platform::StorageSetHomeDirectory(sCommandLine.GetSaveDirectory(), GameSpecific::GetProductID());
+    // The storage has said why; a run without its saves is not what was asked for.
+    if (Qorv::Platform::StorageSetHomeDirectory(sCommandLine.GetSaveDirectory(), GameSpecific::GetProductID()) !=
+        Qorv::Platform::kStorageOk)
+        return 2;
     Qorv::Platform::ConfigureVideo(true, sCommandLine.IsHeadless());
     if (sCommandLine.AreShadowsOff())
         CDynamicShadow::sbSupported = false;
@@ -192,6 +195,8 @@ int GameMain(int argc, const char* const* argv, const char* defaultDiscDirectory
         return 1;
     }
     Game::InitSysCore(sCommandLine.IsDiscMode());
+    // The power button must work even when the main thread no longer runs frames.
+    Qorv::Kernel::StartWatchdog();
     chooseLanguage();
     seedRandomGenerators();
     if (!Game::Init())
@@ -203,6 +208,7 @@ int GameMain(int argc, const char* const* argv, const char* defaultDiscDirectory
         return 1;
     Game::RequestLoadLevel(firstStream(), nullptr, false);
     const bool ran = runFrames(sCommandLine);
+    Qorv::Kernel::AcknowledgeExit();
     if (ran)
         GameSpecific::LogRunEnd();
     const char* screenshot = ran ? sCommandLine.GetScreenshotPath() : nullptr;

@@ -107,6 +107,60 @@ int loadTextPieces(lua_State* state)
 }
 
 int siTrampolineRef = LUA_NOREF;
+int siCallDepth = 0;                 // native calls into the state that have not returned
+long long sllSpent = 0;              // instructions the outermost of them has run, in every coroutine
+constexpr int kBudgetStride = 10000; // instructions between two counts
+
+int budgetStride()
+{
+    return Lua::GetInstructionBudget() < kBudgetStride ? Lua::GetInstructionBudget() : kBudgetStride;
+}
+
+// Counts the instructions of every coroutine of a call and stops it once they
+// pass the budget. From then on each instruction fails again, so a script's
+// own pcall cannot catch the error and run on.
+void countInstructions(lua_State* state, lua_Debug*)
+{
+    const int counted = lua_gethookcount(state);
+    sllSpent += counted;
+    if (sllSpent < Lua::GetInstructionBudget())
+    {
+        if (counted != budgetStride()) // a coroutine stopped before, resumed in a later call
+            lua_sethook(state, countInstructions, LUA_MASKCOUNT, budgetStride());
+        return;
+    }
+    lua_sethook(state, countInstructions, LUA_MASKCOUNT, 1);
+    // A coroutine stopped here: the thread that resumed it stops next.
+    lua_State* main = Lua::GetLuaState();
+    if (main && main != state)
+        lua_sethook(main, countInstructions, LUA_MASKCOUNT, 1);
+    lua_Debug where;
+    if (lua_getstack(state, 0, &where) && lua_getinfo(state, "Sl", &where) && where.currentline > 0)
+        lua_pushfstring(state, "%s:%d: ", where.short_src, where.currentline);
+    else
+        lua_pushliteral(state, "");
+    lua_pushfstring(state, "ran past its budget of %d instructions", Lua::GetInstructionBudget());
+    lua_concat(state, 2);
+    lua_error(state);
+}
+
+// A call from native code into the state; the outermost one starts the count
+// afresh (a script that calls native code that calls a script again spends one
+// budget). Coroutines made during the call inherit the hook.
+class CBudgetedCall
+{
+public:
+    explicit CBudgetedCall(lua_State* state)
+    {
+        if (siCallDepth++ != 0)
+            return;
+        sllSpent = 0;
+        lua_sethook(state, countInstructions, LUA_MASKCOUNT, budgetStride());
+    }
+    ~CBudgetedCall() { --siCallDepth; }
+    CBudgetedCall(const CBudgetedCall&) = delete;
+    CBudgetedCall& operator=(const CBudgetedCall&) = delete;
+};
 
 void* luaAlloc(void*, void* block, size_t, size_t size)
 {
@@ -248,6 +302,10 @@ int stepGarbage(lua_State* state)
 Qorv::Memory::Token Lua::sLuaMemToken(Qorv::Memory::kTransient, "LUA", Qorv::Memory::kCategoryScripts, 0);
 lua_State* Lua::spState = nullptr;
 bool Lua::sbReportErrors = true;
+// Level scripts run well under a million instructions a call; an endless
+// loop reaches this in about a second.
+const int Lua::kDefaultInstructionBudget = 500000000;
+int Lua::siInstructionBudget = Lua::kDefaultInstructionBudget;
 
 bool Lua::Init(unsigned int category)
 {
@@ -298,7 +356,10 @@ int Lua::LoadBuffer(const char* text, int length)
         _reportError("script chunk", status);
         return status;
     }
-    status = lua_pcall(spState, 0, 1, 0);
+    {
+        CBudgetedCall budget(spState);
+        status = lua_pcall(spState, 0, 1, 0);
+    }
     if (status != 0)
     {
         _reportError("script chunk", status);
@@ -318,7 +379,11 @@ int Lua::DoCall(int nargs)
 {
     if (!spState)
         return kStatusNoState;
-    const int status = lua_pcall(spState, nargs, 1, 0);
+    int status = 0;
+    {
+        CBudgetedCall budget(spState);
+        status = lua_pcall(spState, nargs, 1, 0);
+    }
     if (status != 0)
     {
         _reportError("script call", status);
@@ -376,7 +441,11 @@ int Lua::CallWithArgs(const char* name, const SArg* args, int count)
     SCall call{name, args, count, false};
     lua_rawgeti(spState, LUA_REGISTRYINDEX, siTrampolineRef);
     lua_pushlightuserdata(spState, &call);
-    const int status = lua_pcall(spState, 1, 0, 0);
+    int status = 0;
+    {
+        CBudgetedCall budget(spState);
+        status = lua_pcall(spState, 1, 0, 0);
+    }
     if (status != 0)
     {
         _reportError(name, status);

@@ -60,6 +60,14 @@ public:
     // The general form behind every overload; at most kMaxCallArgs values.
     static int CallWithArgs(const char* name, const SArg* args, int count);
 
+    // One call from native code (with everything the script calls back into)
+    // that runs past this many instructions is stopped with a script error, so
+    // an endless loop cannot hang the game. No real script comes near the
+    // default; the fuzz harness sets a small one. Not reset by Init.
+    static const int kDefaultInstructionBudget;
+    static void SetInstructionBudget(int instructions) { siInstructionBudget = instructions > 0 ? instructions : 1; }
+    static int GetInstructionBudget() { return siInstructionBudget; }
+
     // Script errors are written to the debug output unless switched off (tests that
     // raise many errors on purpose).
     static void SetReportErrors(bool report) { sbReportErrors = report; }
@@ -71,4 +79,5 @@ private:
 
     static lua_State* spState;
     static bool sbReportErrors;
+    static int siInstructionBudget;
 };

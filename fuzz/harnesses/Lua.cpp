@@ -1,7 +1,8 @@
 // Compiles and runs arbitrary text as a level script in the level's own
 // script state (the framework's and the game's libraries included), then
-// calls its set-up function. A count hook stops any script after a fixed
-// number of instructions, so a loop cannot hang the fuzzer. Scripts find two
+// calls its set-up function. The game's instruction budget, made small, stops
+// any script after a fixed number of instructions, so a loop cannot hang the
+// fuzzer. Scripts find two
 // named objects ("Helper", of a class no script function asks for, and
 // "Spot", a locator) and the global "stale", a handle of a destroyed object.
 // What the game's script functions change beyond the script state is put
@@ -40,10 +41,18 @@ namespace {
 
 constexpr int kInstructionLimit = 200000;
 
-void stopLongScripts(lua_State* state, lua_Debug*)
+// The game's instruction budget, made small for the fuzzer and given back.
+class CSmallBudget
 {
-    luaL_error(state, "instruction limit reached");
-}
+public:
+    CSmallBudget() : miBudget(::Lua::GetInstructionBudget()) { ::Lua::SetInstructionBudget(kInstructionLimit); }
+    ~CSmallBudget() { ::Lua::SetInstructionBudget(miBudget); }
+    CSmallBudget(const CSmallBudget&) = delete;
+    CSmallBudget& operator=(const CSmallBudget&) = delete;
+
+private:
+    int miBudget;
+};
 
 // The game-wide switches and requests that script functions set.
 class CScriptWorldState
@@ -175,7 +184,7 @@ bool Lua(const uint8_t* data, size_t size)
         GameLua::PushObHandle(gone);
         lua_setglobal(state, "stale");
         CGameObject::DestroyObject(gone);
-        lua_sethook(state, stopLongScripts, LUA_MASKCOUNT, kInstructionLimit);
+        CSmallBudget budget;
         accepted = ::Lua::LoadBuffer(reinterpret_cast<const char*>(data), static_cast<int>(size)) == ::Lua::kStatusOk;
         if (accepted)
         {

@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace Qorv::Platform;
@@ -103,6 +105,71 @@ TEST_F(HostStorage, AnswersMissingFilesBadNamesAndCallsBeforeInitWithTheirCodes)
     char home[256];
     EXPECT_EQ(kStorageNotReady, StorageGetHomeDir(home, sizeof(home)));
     EXPECT_EQ(kStorageNotReady, StorageCreate("Slot0"));
+}
+
+// A FIFO or a directory where a save file belongs is refused at once with the
+// storage error, never waited on: opening a FIFO to read waits for a writer,
+// and to write for a reader. Nothing of them is taken for a save.
+TEST_F(HostStorage, AFifoOrDirectoryInPlaceOfAFileIsRefusedWithoutBlocking)
+{
+    const std::string fifo = mScratch.Home() + "/Slot0";
+    ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0600));
+    ASSERT_EQ(0, ::mkfifo((mScratch.Home() + "/.banner.bin.tmp").c_str(), 0600));
+    ASSERT_EQ(0, ::mkdir((mScratch.Home() + "/metadata").c_str(), 0700));
+    SStorageFile file;
+    EXPECT_EQ(kStorageAccess, StorageOpen("Slot0", kStorageOpenRead, &file));
+    EXPECT_EQ(kStorageAccess, StorageOpen("Slot0", kStorageOpenReadWrite, &file));
+    EXPECT_EQ(kStorageAccess, StorageOpen("metadata", kStorageOpenRead, &file));
+    EXPECT_EQ(kStorageAccess, StorageCreate("banner.bin")); // its temporary file is a FIFO
+    EXPECT_FALSE(StorageExists("Slot0"));
+    EXPECT_FALSE(StorageExists("metadata"));
+    EXPECT_EQ(-1, file.miDescriptor);
+    struct stat status = {};
+    ASSERT_EQ(0, ::lstat(fifo.c_str(), &status));
+    EXPECT_TRUE(S_ISFIFO(status.st_mode));
+}
+
+// While commits are held (a forced exit is under way) a file being replaced
+// waits whole instead of being cut; released, it goes on.
+TEST_F(HostStorage, HeldCommitsWaitUntilReleased)
+{
+    ASSERT_EQ(kStorageOk, Replace("Slot1", "old"));
+    StorageHoldCommits();
+    std::atomic<int> result{1};
+    std::thread writer([this, &result] { result = Replace("Slot1", "new"); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(1, result.load());
+    EXPECT_EQ("old", mScratch.Read("Slot1"));
+    StorageReleaseCommits();
+    writer.join();
+    EXPECT_EQ(kStorageOk, result.load());
+    EXPECT_EQ("new", mScratch.Read("Slot1"));
+}
+
+// A save directory longer than the host's paths is refused whole, never cut
+// into a shorter path that names another directory; the storage then stays
+// down until a directory that fits is given.
+TEST(HostStorageHome, AnOverlongDirectoryIsRefusedNotCut)
+{
+    const std::string base =
+        std::filesystem::temp_directory_path().string() + "/qorv-longhome-" + std::to_string(::getpid());
+    std::string overlong = base;
+    while (overlong.size() < 4200)
+        overlong += "/abcdefghijklmnopqrstuvwxyz";
+    for (size_t length : {overlong.size(), size_t(4096)})
+    {
+        const std::string path = overlong.substr(0, length);
+        EXPECT_EQ(kStorageInvalid, StorageSetHomeDirectory(path.c_str(), nullptr)) << length;
+        EXPECT_EQ(kStorageInvalid, StorageInit()) << length;
+    }
+    EXPECT_FALSE(std::filesystem::exists(base));
+
+    const std::string fits = base + "/saves";
+    EXPECT_EQ(kStorageOk, StorageSetHomeDirectory(fits.c_str(), nullptr));
+    EXPECT_EQ(kStorageOk, StorageInit());
+    StorageShutdown();
+    std::error_code ignored;
+    std::filesystem::remove_all(base, ignored);
 }
 
 // Whatever fails while a file is replaced, the old file stays whole. A commit

@@ -6,6 +6,12 @@
 // written: the request waits for the first step after the operation ends. On
 // the host, power-off, restart and return-to-menu are exit requests that the
 // main loop acts on (GetExitRequest); they are issued once.
+//
+// The host adds a watchdog (StartWatchdog) so that the power button always
+// works: once a button was pressed, a main thread that makes no progress
+// (Update is its heartbeat) for kWatchdogStallMs, or a second power request,
+// ends the process at once. It waits for a save the main thread is still
+// writing, and a file being replaced is always finished first.
 #include <cstdint>
 
 namespace Qorv {
@@ -34,8 +40,22 @@ public:
     // Stops and joins the monitor thread (host shutdown and tests) and clears
     // every flag, callback and the status.
     static void Shutdown();
-    // Called each frame and during long loads; nothing to do on this host.
+    // Called each frame and during long loads: the main thread's heartbeat.
     static void Update();
+
+    static constexpr unsigned int kWatchdogStallMs = 750;
+    static constexpr int kForcedExitStatus = 1;
+    // Starts the watchdog thread (the program, not the tests); Shutdown stops it.
+    static void StartWatchdog();
+    // The main loop has seen the exit request and shuts down: from now on only
+    // a second power request forces the exit.
+    static void AcknowledgeExit();
+    // One watchdog step, elapsedMs after the last (the thread runs one every
+    // 50 ms; tests drive it directly).
+    static void WatchdogStep(unsigned int elapsedMs);
+    // Test seam: what a forced exit calls instead of ending the process (null:
+    // end it). Cleared by Shutdown.
+    static void SetForcedExitHandler(void (*handler)(int status));
 
     static ESystemStatus GetSystemStatus();
     static void FlagNANDCorruptSystemMemory();
@@ -72,6 +92,7 @@ public:
 
 private:
     static int _systemMonitorMain(void* argument);
+    static void _forceExit(const char* reason);
     static void _updateStatusFromDrive(int driveStatus);
 };
 

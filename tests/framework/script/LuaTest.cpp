@@ -1,6 +1,7 @@
 #include "framework/script/Lua.h"
 #include "engine/core/memory/Region.h"
 #include "framework/main/MemoryLayout.h"
+#include "tests/support/LogCapture.h"
 
 #include <lua.hpp>
 
@@ -259,3 +260,53 @@ TEST_F(LuaTest, CorePrintAcceptsOnlyNumbersAndStrings)
 }
 
 } // namespace
+
+namespace {
+
+class CBudget
+{
+public:
+    explicit CBudget(int instructions) : miSaved(Lua::GetInstructionBudget())
+    {
+        Lua::SetInstructionBudget(instructions);
+    }
+    ~CBudget() { Lua::SetInstructionBudget(miSaved); }
+    CBudget(const CBudget&) = delete;
+    CBudget& operator=(const CBudget&) = delete;
+
+private:
+    int miSaved;
+};
+
+} // namespace
+
+// A call that runs past its instruction budget is stopped with a script error
+// naming the function and the place, however it loops: a script's own pcall
+// cannot swallow the error, nor can coroutines spread the work. The budget is
+// per call from native code, and the state goes on working.
+TEST_F(LuaTest, ACallPastItsInstructionBudgetIsStoppedWithAScriptError)
+{
+    CBudget budget(100000);
+    ASSERT_EQ(0, Run("function Spin()\n while true do end\nend\n"
+                     "function Catch()\n while true do pcall(function() while true do end end) end\nend\n"
+                     "function Spread()\n"
+                     " while true do coroutine.resume(coroutine.create(function() while true do end end)) end\n"
+                     "end\n"
+                     "function Work(n) for i = 1, n do end worked = (worked or 0) + 1 end\n"));
+    for (const char* name : {"Spin", "Catch", "Spread"})
+    {
+        QorvTest::LogCapture log;
+        EXPECT_EQ(LUA_ERRRUN, Lua::CallFunction(name)) << name;
+        const std::vector<std::string> errors = log.Texts(Qorv::Log::kError);
+        ASSERT_EQ(1u, errors.size()) << name;
+        EXPECT_EQ(0u, errors[0].find(std::string("Lua: error 2 in ") + name + ": script:")) << errors[0];
+        EXPECT_NE(std::string::npos, errors[0].find("ran past its budget of 100000 instructions")) << errors[0];
+        EXPECT_EQ(0, lua_gettop(L()));
+    }
+    QorvTest::LogCapture log;
+    EXPECT_EQ(0, Run("for i = 1, 60000 do end"));
+    for (int call = 0; call < 5; ++call)
+        EXPECT_EQ(Lua::kStatusOk, Lua::CallFunction("Work", 60000)) << call;
+    EXPECT_EQ(5.0, Global("worked"));
+    EXPECT_TRUE(log.Texts(Qorv::Log::kError).empty());
+}

@@ -161,3 +161,95 @@ TEST_F(KernelTest, TheMonitorThreadReportsTheStatusOnEveryStep)
     int steps = gSteps;
     EXPECT_GE(steps, 3);
 }
+
+namespace {
+
+std::vector<int> gForcedExits;
+
+void _recordForcedExit(int status)
+{
+    gForcedExits.push_back(status);
+}
+
+// Watchdog steps of 50 ms; the main thread beats in each when it runs.
+void watch(unsigned int milliseconds, bool mainThreadRuns)
+{
+    for (unsigned int t = 0; t < milliseconds; t += 50)
+    {
+        if (mainThreadRuns)
+            Kernel::Update();
+        Kernel::WatchdogStep(50);
+    }
+}
+
+} // namespace
+
+// The watchdog ends the program only after a press: a main thread that keeps
+// beating is left to act on it, one that stalls is ended within the stall
+// time (a long stall before the press does not count), and once the loop has
+// seen the request only a second power request ends it.
+TEST_F(KernelTest, TheWatchdogEndsAMainThreadThatStallsAfterTheButton)
+{
+    struct
+    {
+        const char* mpName;
+        void (*mpPress)();
+        bool mbAcknowledged;
+        bool mbEnded;
+    } cases[] = {
+        {"power", Kernel::_onPowerDown, false, true},
+        {"reset", Kernel::_onReset, false, true},
+        {"power, loop ended", Kernel::_onPowerDown, true, false},
+    };
+    for (const auto& c : cases)
+    {
+        Kernel::Shutdown();
+        gForcedExits.clear();
+        Kernel::SetForcedExitHandler(_recordForcedExit);
+        watch(2000, false);
+        EXPECT_TRUE(gForcedExits.empty()) << c.mpName;
+        c.mpPress();
+        if (c.mbAcknowledged)
+            Kernel::AcknowledgeExit();
+        watch(2000, true);
+        EXPECT_TRUE(gForcedExits.empty()) << c.mpName;
+        watch(Kernel::kWatchdogStallMs - 50, false);
+        EXPECT_TRUE(gForcedExits.empty()) << c.mpName;
+        watch(3000, false);
+        EXPECT_EQ(c.mbEnded ? std::vector<int>{Kernel::kForcedExitStatus} : std::vector<int>{}, gForcedExits)
+            << c.mpName;
+    }
+}
+
+// A second power request ends the program at once, even where the buttons are
+// ignored, but only after a save the running main thread is still writing;
+// a stalled main thread can no longer finish its save, which then holds
+// nothing up.
+TEST_F(KernelTest, ASecondPowerRequestEndsTheProgramAfterARunningSave)
+{
+    Kernel::SetForcedExitHandler(_recordForcedExit);
+    gForcedExits.clear();
+    Kernel::FlagNANDCorruptSystemMemory();
+    Kernel::_onPowerDown();
+    watch(200, true);
+    EXPECT_TRUE(gForcedExits.empty());
+    Kernel::SetOperationInProgress(true);
+    Kernel::_onPowerDown();
+    watch(2000, true);
+    EXPECT_TRUE(gForcedExits.empty());
+    Kernel::SetOperationInProgress(false);
+    watch(50, true);
+    EXPECT_EQ(std::vector<int>{Kernel::kForcedExitStatus}, gForcedExits);
+    watch(200, true);
+    EXPECT_EQ(1u, gForcedExits.size()); // once
+
+    Kernel::Shutdown();
+    gForcedExits.clear();
+    Kernel::SetForcedExitHandler(_recordForcedExit);
+    Kernel::SetOperationInProgress(true);
+    Kernel::_onPowerDown();
+    watch(Kernel::kWatchdogStallMs - 50, false);
+    EXPECT_TRUE(gForcedExits.empty());
+    watch(100, false);
+    EXPECT_EQ(std::vector<int>{Kernel::kForcedExitStatus}, gForcedExits);
+}
