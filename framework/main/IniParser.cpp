@@ -254,6 +254,9 @@ bool IniParser::readNextSection()
 
 void IniParser::printError(const char* message)
 {
+    // One line per parse: the first reason is where it stopped.
+    if (mbErrorPrinted)
+        return;
     mbErrorPrinted = true;
     if (sbReportErrors)
         Qorv::Log::Warning("IniParser", "%s:%u:%u: %s", mszFile[0] ? mszFile : "ini text", muLine, muColumn,

@@ -380,7 +380,7 @@ void CConversation::PostInit()
         if (!Qorv::StringTableManager::IsInitialised())
             continue;
         for (const char* tag : {mpLines[i].mpSpeakerTag, mpLines[i].mpLineTag})
-            if (tag && tag[0] && !lookupText(tag))
+            if (tag && tag[0] && !Qorv::StringTableManager::Instance()->Holds(tag))
                 Qorv::Log::Warning("CConversation", "%s: line %u names \"%s\", which no string table holds", GetName(),
                                    i, tag);
     }

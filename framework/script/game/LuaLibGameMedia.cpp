@@ -17,7 +17,6 @@
 #include "framework/script/CAgentLuaCall.h"
 #include "framework/script/LuaArguments.h"
 
-#include "engine/core/io/FileIO.h"
 #include "engine/core/math/Vector3.h"
 #include "framework/hooks/ReadIniFile.h"
 #include "platform/Log.h"
@@ -256,8 +255,6 @@ int loadIniFile(lua_State* state)
     if (leavesTheDisc(name))
         Qorv::Log::Warning("LuaLibGame", "load_ini_file: \"%s\" is refused: a disc path is not absolute and has no "
                                          "\"..\"", name);
-    else if (!Qorv::FileIO::FileExists(Qorv::FileIO::kDevice0, name, false, nullptr))
-        Qorv::Log::Warning("LuaLibGame", "load_ini_file: \"%s\" is not on the disc", name);
     else
         ReadIniFile(name, false);
     return 0;
