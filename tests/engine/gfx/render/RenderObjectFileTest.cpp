@@ -322,7 +322,7 @@ TEST_F(RenderObjectFileTest, DamagedFilesFailWholly)
 // before a single instance is made (it once made all 655360 and freed them).
 TEST_F(RenderObjectFileTest, InstanceCountBeyondTheRecordIsRefusedBeforeAllocating)
 {
-    SRenderObjectSource model = Model(1);
+    SRenderObjectSource model = Model();
     model.maInstances.resize(1);
     std::vector<uint8_t> bytes = WriteRenderObjectFile(model);
     ASSERT_EQ(1, bytes[20 + 6 * 4 + 3]);
