@@ -181,6 +181,31 @@ void BM_TokenAllocator_MixedTimed(benchmark::State& state)
 
 } // namespace
 
+// Many heap blocks made and then all freed, in the order made, the reverse
+// order or shuffled (as a failed load's resource lists free them): the cost
+// per block must stay flat as the count grows, or a large count stalls.
+void BM_BareRegion_FreeMany(benchmark::State& state)
+{
+    const size_t count = static_cast<size_t>(state.range(0));
+    const int order = static_cast<int>(state.range(1));
+    std::vector<void*> blocks(count);
+    std::mt19937 random(11);
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        for (void*& block : blocks)
+            block = BareMalloc(96);
+        if (order == 1)
+            std::reverse(blocks.begin(), blocks.end());
+        else if (order == 2)
+            std::shuffle(blocks.begin(), blocks.end(), random);
+        state.ResumeTiming();
+        for (void* block : blocks)
+            BareFree(block);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(count));
+}
+
 BENCHMARK(BM_BareRegion_PoolSized);
 BENCHMARK(BM_TokenAllocator_PoolSized);
 BENCHMARK(BM_Glibc_PoolSized);
@@ -190,3 +215,6 @@ BENCHMARK(BM_Glibc_HeapSized);
 BENCHMARK(BM_TokenAllocator_Mixed)->Threads(1)->Threads(4)->UseRealTime();
 BENCHMARK(BM_Glibc_Mixed)->Threads(4)->UseRealTime();
 BENCHMARK(BM_TokenAllocator_MixedTimed)->Threads(4)->UseRealTime();
+BENCHMARK(BM_BareRegion_FreeMany)
+    ->ArgsProduct({{1 << 12, 1 << 15, 1 << 19}, {0, 1, 2}})
+    ->Unit(benchmark::kMillisecond);

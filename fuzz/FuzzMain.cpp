@@ -35,6 +35,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         std::exit(2);
     }
     QorvFuzz::InitLikeTheGame();
+    // A harness that starts the game does so here, with one run of the
+    // unchanged input, so the start-up is not charged to the first input's
+    // time limit.
+    if (gpHarness->mbRunsTheGame)
+        gpHarness->mpBody(nullptr, 0);
     return 0;
 }
 

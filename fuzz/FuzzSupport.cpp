@@ -68,6 +68,7 @@ const std::vector<SHarness>& Harnesses()
         {"hierarchy", Hierarchy, HierarchySeeds},
         {"host_config", HostConfig, HostConfigSeeds},
         {"ini", Ini, IniSeeds},
+        {"level", Level, LevelSeeds, true},
         {"lua", Lua, LuaSeeds},
         {"mesh", Mesh, MeshSeeds},
         {"mixer", Mixer, MixerSeeds},

@@ -32,6 +32,9 @@ struct SHarness
     const char* mpName; // QORV_FUZZ_HARNESS's value and fuzz/seeds/<name>/
     Body mpBody;
     SeedMaker mpSeeds;
+    // The body starts the whole game in its process: the seed test checks its
+    // seeds but leaves running them to the fuzz executable.
+    bool mbRunsTheGame = false;
 };
 
 // The memory regions as the game lays them out at start-up, with the level

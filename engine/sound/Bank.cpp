@@ -250,7 +250,14 @@ bool Bank::_checkSample(uint32_t sample, const char* file) const
     uint32_t last = info.muEnd;
     if (ownLoop && info.muLoopEnd > last)
         last = info.muLoopEnd;
-    if (info.muStart > info.muEnd || (ownLoop && info.muLoopStart > info.muLoopEnd) || data + last / 2 >= size)
+    if (info.muStart > info.muEnd || (ownLoop && info.muLoopStart > info.muLoopEnd))
+    {
+        const bool loop = info.muStart <= info.muEnd;
+        Log::Error(kChannel, "bank file \"%s\": sample %u%s starts at nibble %u, past its end at %u", file, sample,
+                   loop ? "'s loop" : "", loop ? info.muLoopStart : info.muStart, loop ? info.muLoopEnd : info.muEnd);
+        return false;
+    }
+    if (data + last / 2 >= size)
     {
         Log::Error(kChannel,
                    "bank file \"%s\": sample %u plays nibbles %u to %u (loop %u to %u) of data at %llu, beyond its "

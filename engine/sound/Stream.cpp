@@ -247,19 +247,28 @@ bool Stream::OpenFile(STRMInfo* info, StreamFileInfo* file)
     for (uint32_t i = 0; i < sizeof(path); ++i)
         path[i] = file->macPath[i];
     path[sizeof(path) - 1] = '\0';
+    uint32_t hash = 2166136261u;
+    for (const char* c = path; *c; ++c)
+        hash = (hash ^ static_cast<uint8_t>(*c)) * 16777619u;
+    const auto refuse = [&](const char* reason, uint32_t length) {
+        if (file->muReportedPath != hash && length != 0)
+            Log::Warning("sound", "stream file \"%s\" %s (%u bytes); the stream stays silent", path, reason,
+                         unsigned(length));
+        else if (file->muReportedPath != hash)
+            Log::Warning("sound", "stream file \"%s\" %s; the stream stays silent", path, reason);
+        file->muReportedPath = hash;
+        return false;
+    };
     const int entry = Platform::DiscLookup(path);
     if (entry < 0 || Platform::DiscEntryIsDir(entry))
-        return false;
+        return refuse("is not on the disc", 0);
     const uint32_t length = Platform::DiscEntrySize(entry);
     // Anything shorter holds no whole 32-byte read per channel.
     if (length < info->HeaderSize() + 32 * info->ChannelCount())
-    {
-        Log::Warning("sound", "stream file \"%s\" is too short (%u bytes)", path, unsigned(length));
-        return false;
-    }
+        return refuse("is too short", length);
     const int descriptor = Platform::DiscOpen(entry);
     if (descriptor < 0)
-        return false;
+        return refuse("cannot be opened", length);
     info->mFile.miDescriptor = descriptor;
     info->mFile.muLength = length;
     info->mFile.mpInfo = info;

@@ -29,6 +29,9 @@ struct StreamFileInfo
     // back); while playing, the play position within the file.
     uint32_t muPosition = 0;
     float mfSampleRate = 0.0f; // from the DSP-ADPCM header; playback is always 32 kHz
+    // A hash of the path last reported unplayable: a queued stream retries
+    // its preload every frame, and one warning per file is enough.
+    uint32_t muReportedPath = 0;
 };
 
 // The console's disc file handle over a host descriptor. Reads of one file are

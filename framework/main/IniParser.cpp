@@ -21,7 +21,7 @@ Qorv::Memory::Token sIniToken(Qorv::Memory::kTransient, "IniParser", Qorv::Memor
 char g_pBuffer[IniParser::kBufferSize + 1];
 unsigned int g_sBufferSize = 0;
 unsigned int g_sBufferPos = 0;
-bool sbReportErrors = false;
+bool sbReportErrors = true;
 
 bool _isBlank(char c)
 {
@@ -61,7 +61,14 @@ bool IniParser::addSection(ParamSection* section)
 bool IniParser::parse(const char* file)
 {
     std::snprintf(mszFile, sizeof mszFile, "%s", file ? file : "");
-    return readFileToBuffer(file) && parse();
+    muLine = 1;
+    muColumn = 0;
+    if (!readFileToBuffer(file))
+    {
+        printErrorF("cannot be read, or is %u bytes or longer", kBufferSize);
+        return false;
+    }
+    return parse();
 }
 
 bool IniParser::parseText(const char* text, unsigned int length)
@@ -198,8 +205,12 @@ bool IniParser::parse()
     muLine = 1;
     muColumn = 0;
     mbTokenTooLong = false;
+    mbErrorPrinted = false;
     if (g_sBufferSize == 0)
+    {
+        printError("the file is empty");
         return false;
+    }
     nextToken();
     while (mbHaveToken)
     {
@@ -210,7 +221,8 @@ bool IniParser::parse()
         }
         if (!readNextSection())
         {
-            printError("failed to read section");
+            if (!mbErrorPrinted)
+                printError("failed to read section");
             return false;
         }
     }
@@ -220,24 +232,45 @@ bool IniParser::parse()
 bool IniParser::readNextSection()
 {
     if (!nextToken() || isSpecialToken(']') || isSpecialToken('[') || isSpecialToken('='))
+    {
+        printError("a section header without its name");
         return false;
+    }
     char name[kMaxToken + 1];
     std::memcpy(name, mszToken, sizeof name);
     if (!nextToken() || !isSpecialToken(']'))
+    {
+        printErrorF("section [%s without its ']'", name);
         return false;
+    }
     for (unsigned int i = 0; i < muSectionCount; ++i)
     {
         if (strcasecmp(mpSections[i]->getName(), name) == 0)
             return mpSections[i]->parse(this);
     }
-    Qorv::Log::Warning("IniParser", "%s: unknown section [%s]", mszFile, name);
+    printErrorF("unknown section [%s]", name);
     return false;
 }
 
 void IniParser::printError(const char* message)
 {
+    // One line per parse: the first reason is where it stopped.
+    if (mbErrorPrinted)
+        return;
+    mbErrorPrinted = true;
     if (sbReportErrors)
-        Qorv::Log::Warning("IniParser", "%s:%u:%u: %s", mszFile, muLine, muColumn, message);
+        Qorv::Log::Warning("IniParser", "%s:%u:%u: %s", mszFile[0] ? mszFile : "ini text", muLine, muColumn,
+                           message);
+}
+
+void IniParser::printErrorF(const char* format, ...)
+{
+    char message[kMaxToken + 128];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(message, sizeof message, format, args);
+    va_end(args);
+    printError(message);
 }
 
 void IniParser::SetErrorReporting(bool on)

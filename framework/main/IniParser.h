@@ -53,8 +53,11 @@ public:
     bool isSpecialToken(char special) const;
     bool hasToken() const { return mbHaveToken; }
 
-    // Receives the parse errors; they are kept silent unless reporting is on.
+    // Receives the parse errors, logged with the file, line and column while
+    // reporting is on (the default).
     void printError(const char* message);
+    // printError with a format.
+    void printErrorF(const char* format, ...) __attribute__((format(printf, 2, 3)));
     static void SetErrorReporting(bool on);
 
     // Appends formatted text at the shared buffer's read position (bounded by the buffer).
@@ -78,6 +81,7 @@ private:
     bool mbHaveToken = false;
     bool mbQuoted = false;
     bool mbTokenTooLong = false;
+    bool mbErrorPrinted = false; // a specific reason is out: no general one
     char mszFile[256] = {};
     void* mpUser;
     unsigned int muColumn = 0;

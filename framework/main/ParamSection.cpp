@@ -238,13 +238,22 @@ bool ParamSection::parse(IniParser* parser)
         char key[IniParser::kMaxToken + 1];
         std::memcpy(key, parser->getToken(), sizeof key);
         if (!parser->nextToken() || !parser->isSpecialToken('='))
+        {
+            parser->printErrorF("key \"%s\" is not followed by '='", key);
             return false;
+        }
         if (!parser->nextToken() || parser->isSpecialToken('[') || parser->isSpecialToken(']') ||
             parser->isSpecialToken('='))
+        {
+            parser->printErrorF("key \"%s\" has no value", key);
             return false;
+        }
         Param* param = _find(key);
         if (param && !param->parse(parser))
+        {
+            parser->printErrorF("\"%s\" is not a value of key \"%s\"", parser->getToken(), key);
             return false;
+        }
     }
     return true;
 }

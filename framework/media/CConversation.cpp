@@ -37,6 +37,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 
@@ -373,7 +374,16 @@ void CConversation::_freeLines()
 void CConversation::PostInit()
 {
     for (unsigned int i = 0; i < muLineCount; ++i)
+    {
         mpLines[i].mfLineTime = ComputeLineTime(mpLines[i].mpLineTag);
+        // The string tables are loaded by now: a tag they lack shows no text.
+        if (!Qorv::StringTableManager::IsInitialised())
+            continue;
+        for (const char* tag : {mpLines[i].mpSpeakerTag, mpLines[i].mpLineTag})
+            if (tag && tag[0] && !Qorv::StringTableManager::Instance()->Holds(tag))
+                Qorv::Log::Warning("CConversation", "%s: line %u names \"%s\", which no string table holds", GetName(),
+                                   i, tag);
+    }
 }
 
 const SConversationLine* CConversation::GetLine(unsigned int index) const

@@ -3,6 +3,7 @@
 #include "engine/core/io/SerialData.h"
 #include "engine/core/io/SerialText.h"
 #include "engine/core/memory/Memory.h"
+#include "platform/Log.h"
 
 #include <cstring>
 
@@ -51,7 +52,24 @@ CCutsceneData::~CCutsceneData()
 bool CCutsceneData::Read(Qorv::SerialData& data)
 {
     mpName = ReadLittleText(data);
-    return mpName && ReadLittleU32(data, muKeyframeTrack) && _readStrings(data) && _readEvents(data);
+    if (!mpName || !ReadLittleU32(data, muKeyframeTrack))
+    {
+        Qorv::Log::Error("CCutsceneData", "cutscene data cut short in its name or keyframe track");
+        return false;
+    }
+    if (!_readStrings(data))
+    {
+        Qorv::Log::Error("CCutsceneData", "\"%s\": string %u is cut short or finds no memory", mpName, muStringCount);
+        return false;
+    }
+    if (!_readEvents(data))
+    {
+        Qorv::Log::Error("CCutsceneData",
+                         "\"%s\": event %u is cut short, finds no memory or names a string beyond the %u", mpName,
+                         muEventCount, muStringCount);
+        return false;
+    }
+    return true;
 }
 
 bool CCutsceneData::_readStrings(Qorv::SerialData& data)

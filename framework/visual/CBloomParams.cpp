@@ -6,6 +6,7 @@
 #include "engine/core/property/PropertyTypeIds.h"
 #include "engine/gfx/device/Bloom.h"
 #include "framework/object/CRuntimeTypeInfo.h"
+#include "platform/Log.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -40,6 +41,12 @@ uint32_t CBloomParams::_onInit()
     Bloom::SetEnabled(mbEnabled);
     Bloom::SetBloomTechnique(static_cast<Bloom::Technique>(miTechnique));
     Bloom::SetIntensity(mfIntensity);
+    if (miBlurPasses > kMaxBlurPasses)
+    {
+        Qorv::Log::Warning("CBloomParams", "\"Blur Passes\" %d is more than %d; %d are run", miBlurPasses,
+                           kMaxBlurPasses, kMaxBlurPasses);
+        miBlurPasses = kMaxBlurPasses;
+    }
     Bloom::SetBlurPasses(miBlurPasses);
     Bloom::SetLuminanceCoefficients(mvLuminanceCoefficients);
     Bloom::SetLuminanceLowThreshold(byte(miLowThreshold));

@@ -22,6 +22,10 @@ public:
     QORV_PLACEABLE_CLASS(CBloomParams)
     QORV_CLASS_PROPERTY_LIST(CBloomParams)
 
+    // Pass p spreads the glow p texels; past the quarter-size buffer of a
+    // 640-wide frame every tap misses it, so further passes only cost time.
+    static constexpr int32_t kMaxBlurPasses = 160;
+
     bool mbEnabled = false;
     int32_t miTechnique = 0;
     float mfIntensity = 1.0f;

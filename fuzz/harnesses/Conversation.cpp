@@ -60,9 +60,11 @@ bool Conversation(const uint8_t* data, size_t size)
         LogWatch log;
         ConversationManager::QueueLoad("Fuzz");
         ConversationManager::PostLoadStream();
-        ConversationManager::PostInit();
         accepted = log.Problems() == 0;
     }
+    // Outside the watch: the fuzz disc has no string tables, so every tag is
+    // reported missing from them.
+    ConversationManager::PostInit();
     ConversationManager::Flush();
     ConversationManager::Shutdown();
     CObjectRegistry::spCurrentManager = previousRegistry;

@@ -276,7 +276,10 @@ bool ReadIniFile(const char* fileName, bool force)
         return false;
     Qorv::Status status;
     if (!Qorv::FileIO::FileExists(Qorv::FileIO::kDevice0, fileName, false, &status))
+    {
+        Qorv::Log::Warning("ReadIniFile", "%s is not on the disc", fileName);
         return false;
+    }
     return readSection(fileName, force, [fileName](IniParser& parser) { return parser.parse(fileName); });
 }
 

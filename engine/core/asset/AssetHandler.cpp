@@ -19,6 +19,7 @@ namespace {
 constexpr unsigned int kNameSize = PropertyStream::kNameFieldSize;
 
 AssetHandler::HandlerDesc* gpHandlers = nullptr;
+uint64_t guLoadingId = 0;
 
 Memory::Token* HandlerToken()
 {
@@ -39,7 +40,9 @@ bool LoadRecord(SerialData& data, uint64_t id, const char* type, unsigned int si
 {
     BoundedSerialData payload(&data, bytes);
     void* asset = nullptr;
+    guLoadingId = id;
     bool loaded = handler->mpLoad && handler->mpLoad(payload, size, asset);
+    guLoadingId = 0;
     unsigned int left = payload.GetRemaining();
     bool overrun = payload.WasOverrun();
     inStep = payload.Finish();
@@ -95,6 +98,11 @@ void AssetHandler::ClearHandlers()
     }
 }
 
+uint64_t AssetHandler::GetLoadingAssetId()
+{
+    return guLoadingId;
+}
+
 bool AssetHandler::HandleAssetChunk(SerialData& data)
 {
     bool intact = true;
@@ -135,6 +143,12 @@ bool AssetHandler::HandleAssetChunk(SerialData& data)
         }
         else
         {
+            // Damage to a type name must not put control bytes into the log.
+            char shown[kNameSize];
+            for (unsigned int i = 0; i < kNameSize; ++i)
+                shown[i] = type[i] == '\0' || (type[i] >= ' ' && type[i] <= '~') ? type[i] : '?';
+            Log::Warning("AssetHandler", "asset 0x%016llx: unknown asset type \"%s\"; its %u bytes are skipped",
+                         static_cast<unsigned long long>(id), shown, size);
             inStep = BoundedSerialData(&data, size).Finish();
         }
         LoadProgress::AddProgress(kNameSize + 4 + static_cast<unsigned int>(bytes));

@@ -51,6 +51,9 @@ public:
     // is damaged: it ends early, a payload disagrees with what its handler
     // reads, or a handler fails; records that loaded stay registered.
     static bool HandleAssetChunk(SerialData& data);
+    // The id of the record whose payload a handler is reading, for its
+    // messages; 0 outside a handler.
+    static uint64_t GetLoadingAssetId();
 };
 
 } // namespace Qorv

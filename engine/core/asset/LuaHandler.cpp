@@ -6,6 +6,8 @@
 #include "engine/core/memory/Memory.h"
 #include "platform/Log.h"
 
+#include <cstring>
+
 namespace Qorv {
 
 namespace {
@@ -50,6 +52,21 @@ bool LuaHandler::HandleAssetFn(SerialData& data, unsigned int size, void*& asset
         Log::Error("LuaHandler", "script payload is a binary chunk; refused");
         Memory::Free(text);
         return false;
+    }
+    if (text)
+    {
+        // The script ends at its first NUL for the compiler: say so when text
+        // follows it (trailing padding is harmless).
+        const uint32_t length = size - kHeaderSize;
+        const uint32_t first = static_cast<uint32_t>(std::strlen(text));
+        uint32_t last = length;
+        while (last > first && text[last - 1] == '\0')
+            --last;
+        if (last > first)
+            Log::Warning("LuaHandler",
+                         "LUA asset 0x%016llx: a NUL byte at %u of the script's %u; the %u bytes after it are ignored",
+                         static_cast<unsigned long long>(AssetHandler::GetLoadingAssetId()), first, length,
+                         last - first - 1);
     }
     asset = text;
     return asset != nullptr;

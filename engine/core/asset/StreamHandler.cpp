@@ -13,6 +13,7 @@
 #include "engine/core/io/ZipSerialData.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/core/property/PropertyObjectFactory.h"
+#include "engine/core/property/PropertyStream.h"
 #include "engine/core/system/Kernel.h"
 #include "engine/core/system/Status.h"
 #include "engine/core/text/Language.h"
@@ -20,6 +21,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <initializer_list>
 
 namespace Qorv {
 
@@ -317,6 +319,22 @@ bool StreamHandler::_readObjects(SerialData& data)
         }
         LoadProgress::AddProgress(data.GetPosition() - start);
         Kernel::Update();
+    }
+    // The chunk ends with its last object; anything after is records the
+    // count leaves out, which are not made: name the first of them.
+    uint64_t id = 0;
+    if (PropertyStream::ReadU64(&data, id))
+    {
+        char className[PropertyStream::kNameFieldSize], objectName[PropertyStream::kNameFieldSize];
+        PropertyStream::ReadName(&data, className);
+        PropertyStream::ReadName(&data, objectName);
+        for (char* name : {className, objectName})
+            for (char* c = name; *c; ++c)
+                *c = *c >= ' ' && *c <= '~' ? *c : '?';
+        Log::Warning("StreamHandler",
+                     "the object count %u is lower than the records present: \"%s\" (%s) and any after it are not "
+                     "made",
+                     count, objectName, className);
     }
     return true;
 }

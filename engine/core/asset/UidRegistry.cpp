@@ -63,6 +63,12 @@ void* UidRegistry::Lookup(const uint64_t& id)
     return object;
 }
 
+bool UidRegistry::IsRegistered(const uint64_t& id)
+{
+    void* object = nullptr;
+    return spTree && spTree->Find(id, object);
+}
+
 void UidRegistry::SetLinkerHooks(LinkerInitFn init, LinkerShutdownFn shutdown)
 {
     spLinkerInit = init;

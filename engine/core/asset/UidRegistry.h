@@ -32,6 +32,8 @@ public:
     static void Register(const uint64_t& id, void* object);
     // The object, or null when the id is not registered (or there is no registry).
     static void* Lookup(const uint64_t& id);
+    // True when the id has an entry, a null one included.
+    static bool IsRegistered(const uint64_t& id);
 
     static void SetLinkerHooks(LinkerInitFn init, LinkerShutdownFn shutdown);
 };

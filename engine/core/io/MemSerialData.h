@@ -20,6 +20,7 @@ public:
 
     void Seek(SeekPosition from, int offset, Status* status) override;
     unsigned int GetPosition() const override { return muPosition; }
+    unsigned int BytesLeft() const override { return muPosition < muSize ? muSize - muPosition : 0; }
     // Writes all elements or none (kDetailNoData when they do not fit).
     unsigned int _write(const void* source, unsigned int elementSize, unsigned int count, Status* status) override;
     // As many whole elements as remain, at most count; none gives kDetailNoData.

@@ -63,6 +63,10 @@ public:
         const unsigned int position = GetPosition();
         return position < end ? end - position : 0;
     }
+    // Bytes that can still be read, or kUnknownBytesLeft when the stream does
+    // not know its end; readers bound counts by it before allocating.
+    static constexpr unsigned int kUnknownBytesLeft = ~0u;
+    virtual unsigned int BytesLeft() const { return kUnknownBytesLeft; }
     // Elements written.
     virtual unsigned int _write(const void* source, unsigned int elementSize, unsigned int count, Status* status) = 0;
     // Elements read; only whole elements count.

@@ -158,6 +158,11 @@ bool PropertyObjectFactory::ReadObject(SerialData& data)
                    objectName, id, className);
         return false;
     }
+    // The later object takes the id, so references reach only it.
+    if (UidRegistry::IsRegistered(id))
+        Log::Warning("PropertyObjectFactory",
+                     "object \"%s\" (%s) repeats id %016" PRIx64 "; references to the id now reach it", objectName,
+                     className, id);
     SetCurrentId(id);
     void* object = info->mpCreate ? info->mpCreate() : nullptr;
     SetCurrentName(objectName);

@@ -156,6 +156,11 @@ const unsigned short* StringTableManager::Lookup(const char* tag) const
     return text ? text : mSets[1].mpTable->SafeLookup(tag);
 }
 
+bool StringTableManager::Holds(const char* tag) const
+{
+    return mSets[0].mpTable->Lookup(tag) || mSets[1].mpTable->Lookup(tag);
+}
+
 void StringTableManager::_clearSet(SSet& set)
 {
     set.mpTable->Clear();

@@ -41,6 +41,8 @@ public:
     // Never null; points into a table until that set is cleared or the tag is
     // set again.
     const unsigned short* Lookup(const char* tag) const;
+    // True when a table holds the tag (Lookup gives a stand-in text otherwise).
+    bool Holds(const char* tag) const;
 
     // Clears the level set and forgets its names; with true also the permanent set.
     void Clear(bool both);

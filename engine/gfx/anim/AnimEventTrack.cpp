@@ -2,12 +2,20 @@
 
 #include "engine/core/io/SerialData.h"
 #include "engine/core/memory/Memory.h"
+#include "platform/Log.h"
 
 #include <cstring>
 
 namespace Qorv {
 
 namespace {
+
+// The reason goes to the log: the asset reader only says the record failed.
+bool TrackFail(const char* what, uint32_t value)
+{
+    Log::Error("AnimEventTrack", "ANIM event track %s (%u)", what, value);
+    return false;
+}
 
 Memory::Token sAetMemoryToken(Memory::kScope, "AnimEventTrack", Memory::kCategoryNone, 0);
 Memory::Token sAnimEventIdStoreMemoryToken(Memory::kScope, "AnimEventIdStore", Memory::kCategoryNone, 0);
@@ -50,8 +58,10 @@ bool AnimEventTrack::Read(SerialData& data)
 {
     uint32_t version = 0;
     uint32_t count = 0;
-    if (!data.ReadU32(version) || version != kVersion || !data.ReadU32(count))
-        return false;
+    if (!data.ReadU32(version) || !data.ReadU32(count))
+        return TrackFail("cut short in its header", 0);
+    if (version != kVersion)
+        return TrackFail("has an unknown version", version);
     if (count == 0)
         return true;
     // The array grows with the records read, so a count beyond the data
@@ -64,22 +74,22 @@ bool AnimEventTrack::Read(SerialData& data)
             capacity = capacity == 0 ? (count < 16 ? count : 16) : (capacity * 2 < count ? capacity * 2 : count);
             void* grown = Memory::Realloc(mpEvents, sizeof(AnimEvent) * capacity, &sAetMemoryToken, alignof(AnimEvent));
             if (!grown)
-                return false;
+                return TrackFail("finds no memory for its events", count);
             mpEvents = static_cast<AnimEvent*>(grown);
         }
         AnimEvent event{0.0f, kAnimEventSound, nullptr, false};
         uint32_t type = 0;
         uint32_t length = 0;
         if (!data.ReadF32(event.mfTime) || !data.ReadU32(type) || !data.ReadU32(length) || length == 0xFFFFFFFFu)
-            return false;
+            return TrackFail("is cut short at event", i);
         event.meType = static_cast<AnimEventType>(type);
         char* name = static_cast<char*>(Memory::Malloc(length + 1, &sAetMemoryToken, 4));
         if (!name)
-            return false;
+            return TrackFail("finds no memory for the name of event", i);
         if (length > 0 && !data.ReadBytes(name, length))
         {
             Memory::Free(name);
-            return false;
+            return TrackFail("is cut short in the name of event", i);
         }
         name[length] = '\0';
         CAnimEventIdStore* store = CAnimEventIdStore::Instance();

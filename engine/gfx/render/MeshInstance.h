@@ -25,6 +25,8 @@ public:
     static constexpr uint32_t kFlagSkinningRequested = 0x2;
     // Longer names in a record are taken for corruption.
     static constexpr uint32_t kMaxNameLength = 1024;
+    // A nameless record: mesh, transform, volume, shader data, name length.
+    static constexpr uint32_t kMinRecordBytes = 5 * 4;
 
     // One reference; null when memory runs out.
     static MeshInstance* Create();

@@ -65,6 +65,14 @@ bool ReadListed(GrowableArraySegmented<T*>& list, uint32_t count, const char* ki
 // leaves nothing for the caller but the object to delete.
 bool RenderObject::_readMeshInstances(uint32_t count, SerialData* stream, Status* status)
 {
+    // Every instance is made before the first is read, so a count the record
+    // cannot hold is refused first rather than allocated.
+    if (count > stream->BytesLeft() / MeshInstance::kMinRecordBytes)
+    {
+        Log::Error("RenderObject", "%u mesh instances cannot fit in the %u bytes left", count, stream->BytesLeft());
+        Status(Status::kFailure, 0).CopyTo(status);
+        return false;
+    }
     if (!AllocateMeshes(count))
         return RecordFail(status, "no memory for mesh instances", count);
     for (uint32_t i = 0; i < count; ++i)

@@ -43,9 +43,12 @@ uint32_t RasterDictionaryFile::Read(SerialData& data, Status* status)
     FileData file = {0, 0, 0};
     RasterManager* manager = RasterManager::GetInstance();
     if (!CreateLoadingManagers() || !manager)
+    {
+        Log::Error("Gfx", "texture dictionary: no memory for its loading lists");
         result.Set(Status::kFailure, 0);
-    else
-        file.muHandle = manager->AllocateDictionary(&result);
+    }
+    else if ((file.muHandle = manager->AllocateDictionary(&result)) == 0)
+        Log::Error("Gfx", "texture dictionary: every dictionary handle is in use");
     if (file.muHandle != 0)
     {
         if (ReadHeader(data, &file, &result))
@@ -70,16 +73,19 @@ bool RasterDictionaryFile::ReadHeader(SerialData& data, FileData* file, Status* 
     if (!GfxFileUtil::ReadHeader(data, type, version1, version2, magic) || !data.ReadU32(rasters) ||
         !data.ReadU32(palettes))
     {
+        Log::Error("Gfx", "texture dictionary: cut short in its header");
         Status(Status::kFailure, kDetailShortHeader).CopyTo(status);
         return false;
     }
     if (!magic || std::memcmp(type, kFileType, 4) != 0)
     {
+        Log::Error("Gfx", "texture dictionary: not a texture dictionary file");
         Status(Status::kFailure, kDetailWrongType).CopyTo(status);
         return false;
     }
     if (version1 != kVersion1 || version2 != kVersion2)
     {
+        Log::Error("Gfx", "texture dictionary: version %u.%u, not %u.%u", version1, version2, kVersion1, kVersion2);
         Status(Status::kFailure, kDetailWrongVersion).CopyTo(status);
         return false;
     }
@@ -97,6 +103,7 @@ bool RasterDictionaryFile::ReadData(SerialData& data, FileData* file, Status* st
         ColorMap* palette = ColorMap::Create();
         if (!palette)
         {
+            Log::Error("Gfx", "texture dictionary: no memory for palette %u of %u", i + 1, file->muPaletteCount);
             Status(Status::kFailure, 0).CopyTo(status);
             return false;
         }
@@ -117,6 +124,7 @@ bool RasterDictionaryFile::ReadData(SerialData& data, FileData* file, Status* st
         Raster* raster = Raster::Create();
         if (!raster)
         {
+            Log::Error("Gfx", "texture dictionary: no memory for raster %u of %u", i + 1, file->muRasterCount);
             Status(Status::kFailure, 0).CopyTo(status);
             return false;
         }

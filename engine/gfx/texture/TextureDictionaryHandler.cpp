@@ -32,7 +32,7 @@ bool TextureDictionaryHandler::HandleAssetFn(SerialData& data, unsigned int, voi
         Log::Info("Gfx", "texture dictionary %u loaded: %u rasters", dictionary,
                   RasterManager::GetInstance()->GetRasterCount(dictionary));
     else
-        Log::Error("Gfx", "texture dictionary not loaded (status %u, %u)", status.Code(), status.Detail());
+        Log::Error("Gfx", "texture dictionary not loaded");
     // The asset is the handle itself, stored in the pointer.
     asset = reinterpret_cast<void*>(static_cast<uintptr_t>(dictionary));
     if (dictionary && gpCallback)

@@ -19,6 +19,7 @@
 
 #include "engine/core/math/Vector3.h"
 #include "framework/hooks/ReadIniFile.h"
+#include "platform/Log.h"
 
 #include <lua.hpp>
 
@@ -227,10 +228,35 @@ int getLastParsedIniFile(lua_State* state)
     return 1;
 }
 
-// The name is a disc path: the disc refuses absolute paths and "..".
+// True when a disc path climbs out of the disc: absolute, or with "..".
+bool leavesTheDisc(const char* path)
+{
+    if (path[0] == '/' || path[0] == '\\')
+        return true;
+    for (const char* part = path; *part;)
+    {
+        const size_t length = std::strcspn(part, "/\\");
+        if (length == 2 && part[0] == '.' && part[1] == '.')
+            return true;
+        part += length;
+        if (*part)
+            ++part;
+    }
+    return false;
+}
+
+// The name is a disc path: the disc refuses absolute paths and "..". A file
+// that does not parse is reported by the reader.
 int loadIniFile(lua_State* state)
 {
-    ReadIniFile(getOnlyTextArgument(state, "load_ini_file"), false);
+    const char* name = getOnlyTextArgument(state, "load_ini_file");
+    if (!name)
+        return 0;
+    if (leavesTheDisc(name))
+        Qorv::Log::Warning("LuaLibGame", "load_ini_file: \"%s\" is refused: a disc path is not absolute and has no "
+                                         "\"..\"", name);
+    else
+        ReadIniFile(name, false);
     return 0;
 }
 

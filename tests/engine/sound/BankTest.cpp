@@ -5,6 +5,7 @@
 #include "engine/sound/SoundMgr.h"
 #include "platform/Log.h"
 #include "tests/support/DiscScratch.h"
+#include "tests/support/LogCapture.h"
 #include "tools/lib/sound/BankWriter.h"
 
 #include <gtest/gtest.h>
@@ -210,22 +211,27 @@ TEST_F(BankTest, BadTablesAndFilesFailTheLoadAndLeaveTheBankUnloaded)
         std::vector<uint8_t> image;
         std::vector<uint8_t> table;
         unsigned int tableSize;
+        const char* reason = nullptr; // in the error line, when given
     } cases[] = {
         {"an entry at the file's end", image, withWord(table, 16, uint32_t(image.size())), 32},
         {"an entry whose data starts past the end", image, withWord(table, 16, uint32_t(image.size()) - 56), 32},
         {"an entry offset near 4 GB", image, withWord(table, 16, 0xFFFFFFF8u), 32},
         {"an end one nibble past the data", withWord(image, secondBlock + 8, 2 * (uint32_t(image.size()) - 168)), table,
          32},
-        {"a start after the end", withWord(image, secondBlock + 12, 344), table, 32},
+        {"a start after the end", withWord(image, secondBlock + 12, 344), table, 32, "sample 1 starts at nibble 344"},
         {"an own loop ending past the data", withWord(image, 4, 0x7FFFFFFF), table, 32},
-        {"an own loop running backwards", withWord(image, 0, 0x40), table, 32},
+        {"an own loop running backwards", withWord(image, 0, 0x40), table, 32, "sample 0's loop starts at nibble 64"},
         {"a file cut short", std::vector<uint8_t>(image.begin(), image.end() - 9), table, 32},
         {"an empty file", {}, table, 32},
     };
     for (const auto& c : cases)
     {
         Bank& bank = Allocated();
+        QorvTest::LogCapture log;
         EXPECT_FALSE(bank.Load(Put("Bad", c.image).c_str(), c.table.data(), c.tableSize, 0, false)) << c.what;
+        const std::vector<std::string> errors = log.Texts(Qorv::Log::kError);
+        if (c.reason)
+            EXPECT_TRUE(errors.size() == 1 && errors[0].find(c.reason) != std::string::npos) << c.what;
         EXPECT_FALSE(bank.IsLoaded()) << c.what;
         EXPECT_EQ(0u, bank.GetEntryCount()) << c.what;
         EXPECT_EQ(nullptr, bank.GetIndexTable()) << c.what;

@@ -17,6 +17,7 @@
 #include "platform/audio/Mixer.h"
 #include "tests/engine/sound/SoundEngineTestSupport.h"
 #include "tests/support/DiscScratch.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/WavAnalysis.h"
 #include "tools/lib/sound/AdpcmEncoder.h"
 #include "tools/lib/sound/AudWriter.h"
@@ -581,9 +582,19 @@ TEST_F(StreamPlayTest, BadFilesAndFailedReadsEndTheStream)
     EXPECT_EQ(kStreamFree, stream->GetStatus());
     StreamFileInfo missing;
     SetPath(missing, "AUDIO/BGM/None.AUD");
-    stream = NewStream(0, false);
-    EXPECT_FALSE(stream->PreLoad(&missing));
-    Stream::ReleaseStream(stream->GetIndex());
+    {
+        // One warning per file, however often a queued stream retries it.
+        QorvTest::LogCapture log;
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            stream = NewStream(0, false);
+            EXPECT_FALSE(stream->PreLoad(&missing));
+            Stream::ReleaseStream(stream->GetIndex());
+        }
+        EXPECT_EQ(std::vector<std::string>{"sound: stream file \"AUDIO/BGM/None.AUD\" is not on the disc; the stream "
+                                           "stays silent"},
+                  log.Texts(Qorv::Log::kWarning));
+    }
     // Released without a preload: the slot is free at once.
     stream = NewStream(0, false);
     Stream::ReleaseStream(stream->GetIndex());

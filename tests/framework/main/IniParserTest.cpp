@@ -3,6 +3,7 @@
 #include "framework/main/IniParamsPlatform.h"
 #include "framework/main/ParamSection.h"
 #include "tests/support/DiscScratch.h"
+#include "tests/support/LogCapture.h"
 #include "tools/lib/text/IniWriter.h"
 
 #include <cstring>
@@ -70,27 +71,35 @@ TEST(IniParser, ValuesEndAtACommentAndKeysMayTouchTheirValues)
 
 TEST(IniParser, BadTextFailsTheParse)
 {
-    const char* cases[] = {
-        "",                            // empty
-        "count = 1\n",                 // text before the first '['
-        "[QEX\ncount = 1\n",           // header without ']'
-        "[]\n",                        // header without a name
-        "[Nowhere]\nx = 1\n",          // unknown section
-        "[QEX]\ncount = 11\n",         // above the maximum
-        "[QEX]\ncount = ten\n",        // not a number
-        "[QEX]\ncount = -1\n",         // a sign
-        "[QEX]\ncount = 9abc\n",       // trailing text
-        "[QEX]\nflagint = maybe\n",    // neither true nor false
-        "[QEX]\nflag = 1\n",           // bools are words
-        "[QEX]\ncount 3\n",            // no '='
-        "[QEX]\nunknown = 1\nstray\n", // an unknown key at the end without '='
-        "[QEX]\ncount =\n",            // no value
-        "[QEX]\ncount = [\n",          // a bracket is no value
+    // Each failure logs one warning with the line and column where it stopped.
+    const struct
+    {
+        const char* text;
+        const char* warning;
+    } cases[] = {
+        {"", "ini text:1:0: the file is empty"},
+        {"count = 1\n", "ini text:1:5: expecting '['"},
+        {"[QEX\ncount = 1\n", "ini text:2:5: section [QEX without its ']'"},
+        {"[]\n", "ini text:1:2: a section header without its name"},
+        {"[Nowhere]\nx = 1\n", "ini text:1:9: unknown section [Nowhere]"},
+        {"[QEX]\ncount = 11\n", "ini text:2:10: \"11\" is not a value of key \"count\""},
+        {"[QEX]\ncount = ten\n", "ini text:2:11: \"ten\" is not a value of key \"count\""},
+        {"[QEX]\ncount = -1\n", "ini text:2:10: \"-1\" is not a value of key \"count\""},
+        {"[QEX]\ncount = 9abc\n", "ini text:2:12: \"9abc\" is not a value of key \"count\""},
+        {"[QEX]\nflagint = maybe\n", "ini text:2:15: \"maybe\" is not a value of key \"flagint\""},
+        {"[QEX]\nflag = 1\n", "ini text:2:8: \"1\" is not a value of key \"flag\""},
+        {"[QEX]\ncount 3\n", "ini text:2:7: key \"count\" is not followed by '='"},
+        {"[QEX]\nunknown = 1\nstray\n", "ini text:4:0: key \"stray\" is not followed by '='"},
+        {"[QEX]\ncount =\n", "ini text:3:0: key \"count\" has no value"},
+        {"[QEX]\ncount = [\n", "ini text:2:9: key \"count\" has no value"},
     };
-    for (const char* text : cases)
+    for (const auto& c : cases)
     {
         SIniFixture ini;
-        EXPECT_FALSE(ini.Parse(text)) << text;
+        QorvTest::LogCapture log;
+        EXPECT_FALSE(ini.Parse(c.text)) << c.text;
+        EXPECT_EQ(std::vector<std::string>{std::string("IniParser: ") + c.warning}, log.Texts(Qorv::Log::kWarning))
+            << c.text;
     }
 }
 

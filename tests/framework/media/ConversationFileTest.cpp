@@ -8,6 +8,7 @@
 #include "framework/media/ConversationManager.h"
 #include "framework/object/CObjectRegistry.h"
 #include "tests/framework/media/ConversationTestSupport.h"
+#include "tests/support/LogCapture.h"
 #include "tools/lib/io/BigEndianWriter.h"
 
 #include <cstring>
@@ -147,6 +148,17 @@ TEST_F(ConversationFileTest, LineTimesComeFromTheTextLengthAndTimedWithSoundBeco
     EXPECT_FLOAT_EQ(0.0f, c->GetLine(1)->mfLineTime);
     c->SetAdvanceType(kConversationAdvanceTimed);
     EXPECT_EQ(kConversationAdvanceTimed, c->GetAdvanceType()); // silent lines stay Timed
+}
+
+TEST_F(ConversationFileTest, TagsMissingFromTheStringTablesAreNamedAtPostInit)
+{
+    SetTexts({{"SPK", "Speaker"}, {"Known", "Hello"}});
+    ASSERT_TRUE(LoadGroup("Tags", {{"Talk", {{"SPK", "Known"}, {"Nobody", "Lost"}}}}));
+    QorvTest::LogCapture log;
+    ConversationManager::PostInit();
+    EXPECT_EQ(std::vector<std::string>({"CConversation: Talk: line 1 names \"Nobody\", which no string table holds",
+                                        "CConversation: Talk: line 1 names \"Lost\", which no string table holds"}),
+              log.Texts(Qorv::Log::kWarning));
 }
 
 } // namespace

@@ -24,6 +24,7 @@
 #include "framework/visual/CMesh.h"
 #include "framework/visual/CMeshArchetype.h"
 #include "framework/visual/CVisualObject.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/StreamTestSupport.h"
 #include "tools/lib/gfx/AnimFileWriter.h"
 #include "tools/lib/gfx/RenderObjectFileWriter.h"
@@ -157,6 +158,24 @@ TEST_F(VisualClassesTest, BloomParamsReachTheBloomWithTheirThresholdsClamped)
     EXPECT_EQ(255, CBloomParams().mSubtractColor.r) << "white until the stream says otherwise";
     Bloom::Reset();
     Bloom::SetSubtractionColor(62, 68, 62);
+}
+
+TEST_F(VisualClassesTest, BloomBlurPassesAreCappedWithAWarning)
+{
+    Qorv::GfxProperties::Init(nullptr);
+    SObjectRecord record{0x15, "CBloomParams", "Glow", {}};
+    record.List("CBloomParams", PropertyListBuilder().Bool("Bloom Enabled", 1).Int("Blur Passes", 0x7FFFFFFF));
+    auto* params = static_cast<CBloomParams*>(Read(record));
+    ASSERT_NE(params, nullptr);
+    Qorv::Bloom::Reset();
+    QorvTest::LogCapture log;
+    ASSERT_EQ(0u, params->Init());
+    EXPECT_EQ(CBloomParams::kMaxBlurPasses, Qorv::Bloom::GetBlurPasses());
+    const std::vector<std::string> warnings = log.Texts(Qorv::Log::kWarning);
+    ASSERT_EQ(1u, warnings.size());
+    EXPECT_NE(std::string::npos, warnings[0].find("\"Blur Passes\" 2147483647 is more than 160")) << warnings[0];
+    Qorv::Bloom::Reset();
+    Qorv::Bloom::SetSubtractionColor(62, 68, 62);
 }
 
 TEST_F(VisualClassesTest, MeshArchetypeRecordFillsItsSettings)

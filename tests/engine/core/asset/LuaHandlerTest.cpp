@@ -2,6 +2,7 @@
 
 #include "engine/core/io/MemSerialData.h"
 #include "engine/core/memory/Memory.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -27,8 +28,13 @@ TEST(LuaHandler, KeepsScriptTextAndRefusesBinaryChunks)
         const char* what;
         std::vector<uint8_t> payload;
         const char* text; // null: refused
+        const char* warning = nullptr;
     } cases[] = {
         {"script text", Payload("x = 1"), "x = 1"},
+        {"trailing NUL padding", Payload(std::string("x = 1\0\0", 7)), "x = 1"},
+        {"a NUL inside", Payload(std::string("x = 1\0y = 2\0", 12)), "x = 1",
+         "LuaHandler: LUA asset 0x0000000000000000: a NUL byte at 5 of the script's 12; the 5 bytes after it are "
+         "ignored"},
         {"empty script", Payload(""), ""},
         {"binary chunk", Payload(std::string("\033Lua\x51\0\1\4", 8)), nullptr},
         {"signature byte alone", Payload("\033"), nullptr},
@@ -40,7 +46,10 @@ TEST(LuaHandler, KeepsScriptTextAndRefusesBinaryChunks)
         Qorv::MemSerialData data;
         ASSERT_TRUE(data.Open(bytes.data(), static_cast<unsigned>(bytes.size()), nullptr));
         void* asset = reinterpret_cast<void*>(1);
+        QorvTest::LogCapture log;
         const bool loaded = Qorv::LuaHandler::HandleAssetFn(data, static_cast<unsigned>(bytes.size()), asset);
+        const std::vector<std::string> warnings = log.Texts(Qorv::Log::kWarning);
+        EXPECT_EQ(c.warning ? std::vector<std::string>{c.warning} : std::vector<std::string>{}, warnings) << c.what;
         EXPECT_EQ(c.text != nullptr, loaded) << c.what;
         if (c.text)
         {

@@ -18,6 +18,7 @@
 #include "engine/core/property/types/InstancePropertyLinker.h"
 #include "engine/core/property/types/StringProperty.h"
 #include "tests/support/DiscScratch.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/StreamTestSupport.h"
 #include "tools/lib/stream/AssetPayloads.h"
 #include "tools/lib/stream/StreamWriter.h"
@@ -305,6 +306,38 @@ TEST_F(StreamHandlerTest, DuplicateAndUnknownAssetsAreHandledRecordByRecord)
     EXPECT_EQ(std::vector<std::string>{"second"}, gDestroyedStreamAssets);
     EXPECT_FALSE(Qorv::AssetManager::Instance()->FindObject(6, nullptr, nullptr));
     EXPECT_TRUE(Qorv::AssetManager::Instance()->FindObject(7, nullptr, nullptr));
+}
+
+// Damage the loader gets past still leaves one warning naming what it skipped.
+TEST_F(StreamHandlerTest, SkippedRecordsAreNamedInOneWarning)
+{
+    struct SCase
+    {
+        const char* name;
+        void (*edit)(StreamWriter&);
+        const char* warning;
+    };
+    const SCase cases[] = {
+        {"unknown asset type", [](StreamWriter& w) { w.AddAsset(6, "NO_SUCH\nTYPE", {1, 2, 3}); },
+         "AssetHandler: asset 0x0000000000000006: unknown asset type \"NO_SUCH?TYPE\"; its 3 bytes are skipped"},
+        {"repeated object id", [](StreamWriter& w) { w.AddObject(10, "CStreamTestThing", "Again"); },
+         "PropertyObjectFactory: object \"Again\" (CStreamTestThing) repeats id 000000000000000a; references to the "
+         "id now reach it"},
+        {"object count below the records", [](StreamWriter& w) { w.OverrideObjectCount(1); },
+         "StreamHandler: the object count 1 is lower than the records present: \"Second\" (CStreamTestThing) and "
+         "any after it are not made"},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        StreamWriter writer = TwoThings();
+        c.edit(writer);
+        QorvTest::LogCapture log;
+        EXPECT_TRUE(Load(writer.Build()));
+        EXPECT_EQ(std::vector<std::string>{c.warning}, log.Texts(Qorv::Log::kWarning));
+        Qorv::AssetManager::Instance()->DestroyAll();
+        RestartIdRegistries();
+    }
 }
 
 TEST_F(StreamHandlerTest, BrokenAssetChunksFailTheLoadWithoutLeavingStep)

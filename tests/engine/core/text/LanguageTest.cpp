@@ -4,6 +4,7 @@
 #include "engine/core/text/ErrorFrameText.h"
 #include "platform/HostConfig.h"
 #include "tests/support/DiscScratch.h"
+#include "tests/support/LogCapture.h"
 #include "tools/lib/io/DiscWriter.h"
 
 #include <cstdlib>
@@ -64,6 +65,48 @@ TEST(Language, TheHostSettingsChooseTheConsoleLanguage)
     Platform::ConfigSetSettingsFile((scratch.Root() + "/missing.ini").c_str());
     unsetenv("QORV_LANGUAGE");
     EXPECT_EQ(1, Platform::ConfigGetLanguage());
+    if (saved)
+        setenv("QORV_LANGUAGE", savedValue.c_str(), 1);
+    Platform::ConfigSetSettingsFile(nullptr);
+}
+
+// A damaged settings file: its wrong lines are ignored, with one warning
+// however often the settings are read.
+TEST(Language, AGarbageSettingsFileIsNamedOnceAndItsWrongLinesIgnored)
+{
+    struct SCase
+    {
+        const char* name;
+        std::string text;
+        int language;
+        const char* warning;
+    };
+    const SCase cases[] = {
+        {"binary", std::string("\x7f" "ELF\0\1\2\n", 8) + "language = fre\n\xff\xfe", 3,
+         "line 1 is not key = value, and 1 more lines are wrong; they are ignored"},
+        {"language beyond the table", "language = 99\n", 1, "line 1 names no language; it is ignored"},
+        {"unknown key", "# host\nlanguge = ger\n", 1, "line 2 names no setting; it is ignored"},
+        {"short title code", "titlecode = AB\nlanguage = 4\n", 4,
+         "line 1 is not a title code of four characters; it is ignored"},
+    };
+    const char* saved = std::getenv("QORV_LANGUAGE");
+    const std::string savedValue = saved ? saved : "";
+    unsetenv("QORV_LANGUAGE");
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        DiscScratch scratch;
+        Tools::WriteDiscFile(scratch.Root(), "settings.ini", c.text);
+        const std::string path = scratch.Root() + "/settings.ini";
+        Platform::ConfigSetSettingsFile(path.c_str());
+        QorvTest::LogCapture log;
+        EXPECT_EQ(c.language, Platform::ConfigGetLanguage());
+        char title[5];
+        Platform::ConfigGetTitleCode(title);
+        EXPECT_STREQ("QORV", title);
+        EXPECT_EQ(std::vector<std::string>{"HostConfig: settings file \"" + path + "\": " + c.warning},
+                  log.Texts(Qorv::Log::kWarning));
+    }
     if (saved)
         setenv("QORV_LANGUAGE", savedValue.c_str(), 1);
     Platform::ConfigSetSettingsFile(nullptr);

@@ -23,6 +23,7 @@
 #include "engine/gfx/shader/ShaderData.h"
 #include "engine/gfx/shader/ShaderFactory.h"
 #include "engine/gfx/shader/Shaders.h"
+#include "tests/support/LogCapture.h"
 #include "tools/lib/gfx/RenderObjectFileWriter.h"
 
 #include <gtest/gtest.h>
@@ -315,6 +316,25 @@ TEST_F(RenderObjectFileTest, DamagedFilesFailWholly)
         EXPECT_EQ(nullptr, asset);
         EXPECT_EQ(0, Mesh::LoadingManager.GetCount());
     }
+}
+
+// A huge instance count in a small record is refused from the bytes left,
+// before a single instance is made (it once made all 655360 and freed them).
+TEST_F(RenderObjectFileTest, InstanceCountBeyondTheRecordIsRefusedBeforeAllocating)
+{
+    SRenderObjectSource model = Model();
+    model.maInstances.resize(1);
+    std::vector<uint8_t> bytes = WriteRenderObjectFile(model);
+    ASSERT_EQ(1, bytes[20 + 6 * 4 + 3]);
+    bytes[20 + 6 * 4 + 1] = 0x0A; // instance count 0xA0000
+    bytes[20 + 6 * 4 + 3] = 0;
+    QorvTest::LogCapture log;
+    Status status(Status::kSuccess, 0);
+    EXPECT_FALSE(Read(bytes, &status));
+    EXPECT_FALSE(status.Succeeded());
+    const std::vector<std::string> errors = log.Texts(Qorv::Log::kError);
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ("RenderObject: 655360 mesh instances cannot fit in the 24 bytes left", errors[0]);
 }
 
 TEST_F(RenderObjectFileTest, EveryShortenedFileFails)
