@@ -71,12 +71,16 @@ void AIManager::LogSchedule()
     for (uint32_t i = 0; i < perceive.GetCount(); ++i)
     {
         const Qorv::ProcessParameters& sense = perceive.GetEntry(i);
-        if (sense.muFrequency == 0 || !sense.mpData)
+        // An entry whose removal waits for the next poll may name an agent
+        // already freed (a reload under a paused simulation leaves them so).
+        if (sense.muFrequency == 0 || !sense.mpData || !perceive.IsScheduled(sense.mpProcess, sense.mpData))
             continue;
         const auto* agent = static_cast<const GameAIAgent*>(sense.mpData);
         const CGameOidAI* owner = agent->GetOwner();
         uint32_t act = 0;
-        while (act < behavior.GetCount() && behavior.GetEntry(act).mpData != sense.mpData)
+        while (act < behavior.GetCount() &&
+               (behavior.GetEntry(act).mpData != sense.mpData ||
+                !behavior.IsScheduled(behavior.GetEntry(act).mpProcess, sense.mpData)))
             ++act;
         const bool acts = act < behavior.GetCount();
         const Qorv::ProcessParameters* entry = acts ? &behavior.GetEntry(act) : nullptr;

@@ -8,14 +8,32 @@
 
 iGuardsDown = 0
 
+-- The reload put everyone back at their starts: the square is set up again
+-- as the open world's story left it, Zeth by the square wherever it stood,
+-- and the square's people heard as they take fright, go to look or fight.
+-- The level's script, loaded with the level, names the handlers.
 -- The square's people stand from the first tick after the start window.
 qex.spawn_all_in_outer_radius()
+Level2_ToSquare()
+qex.set_behavior_callback("flee", "Level2_Flee")
+qex.set_behavior_callback("investigate", "Level2_Investigate")
+qex.set_behavior_callback("combat", "Level2_Combat")
+game.register_for_object_event("HeatManager", "CHeatManager", "PlayerSeen", "Level2_PlayersSeen")
+game.register_for_object_event("HeatManager", "CHeatManager", "PlayerNotSeen", "Level2_PlayersNotSeen")
 qex.set_mission_report_start_state_done_callback("CTS_StartWindowDone")
 qex.mission_report_show_start()
 print("ClearTheSquare: host script loaded")
 
 function CTS_StartWindowDone()
     print("ClearTheSquare: start window done")
+    qex.mission_set_state("guards")
+    print(string.format("ClearTheSquare: story %s, side %s", tostring(qex.mission_is_story()),
+                        tostring(qex.mission_is_side())))
+    -- The guards fall long before it: the mission's end takes the timer along.
+    local limitTimer = qex.new_mission_timer()
+    game.set_timer_script(limitTimer, "CTS_OutOfTime")
+    game.start_timer(limitTimer, 120)
+    print("ClearTheSquare: 120 s mission timer started")
     qex.mission_set_description("DEMO_MISSION_SQUARE_DESC")
     qex.objective_set_active(0)
     qex.sub_objective_set_active(0, 0)
@@ -25,6 +43,15 @@ function CTS_StartWindowDone()
     local watchTimer = qex.new_mission_timer()
     game.set_timer_script(watchTimer, "CTS_WatchGuards")
     game.start_timer(watchTimer, 0.1)
+end
+
+function OnMissionState_guards()
+    print("ClearTheSquare: OnMissionState_guards")
+end
+
+function CTS_OutOfTime()
+    print("ClearTheSquare: out of time")
+    qex.mission_fail_current()
 end
 
 function CTS_WatchGuards()
@@ -50,6 +77,7 @@ function CTS_GuardDown(index, name)
     if iGuardsDown == 2 then
         qex.objective_set_complete(0, true)
         print("ClearTheSquare: objective 0 complete")
+        print("ClearTheSquare: objective 0 complete " .. tostring(qex.objective_is_complete(0)))
         qex.mission_complete_current()
     end
 end

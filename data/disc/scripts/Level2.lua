@@ -389,6 +389,11 @@ end
 
 function GBL_HeatDown()
     print("Level2.stream: heat down to " .. qex.get_heat_level())
+    -- The square is calm: the two players' mission there begins, once.
+    if qex.get_heat_level() == 0 and qex.mission_is_open_world() and not bSquareMissionDone
+       and game.get_last_parsed_ini_file() ~= "demo_solo.ini" then
+        Level2_StartClearTheSquare()
+    end
 end
 
 function Level2_PlayersSeen()
@@ -542,6 +547,8 @@ end
 -- then the story and datacore counts over all maps and on this map (map 1).
 function GBL_ReturnToOpenWorld()
     print("Level2.stream: back in the open world")
+    -- The fresh script state lasts to the next load: the mission is not offered again.
+    bSquareMissionDone = true
     local function count(group, index, data)
         return qex.inventorymanager_get_current_item_count(group, index, data)
     end

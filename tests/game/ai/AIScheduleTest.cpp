@@ -401,6 +401,25 @@ TEST_F(AISchedule, TheFirstPollWithAgentsAfterALevelLoadLogsTheirCount)
     EXPECT_EQ(expected, log.Texts(Qorv::Log::kInfo));
 }
 
+// An actor taken off the schedule just now, its removal waiting for the next
+// poll (a reload under a paused simulation frees it before that poll), is not
+// listed: the listing never reads an agent its owner may have freed.
+TEST_F(AISchedule, TheDebugListingSkipsAnActorWhoseRemovalWaitsForThePoll)
+{
+    FakeActor* gone = Make("Gone");
+    gone->Enable();
+    for (int i = 0; i < 4; ++i)
+        Poll();
+    gone->Disable();
+    QorvTest::LogCapture log;
+    const Qorv::Log::ELevel level = Qorv::Log::GetLevel();
+    Qorv::Log::SetLevel(Qorv::Log::kDebug);
+    AIManager::LogSchedule();
+    Qorv::Log::SetLevel(level);
+    const std::vector<std::string> expected = {"AI: schedule at poll " + std::to_string(muPoll)};
+    EXPECT_EQ(expected, log.Texts(Qorv::Log::kDebug));
+}
+
 // The debug listing names each scheduled actor with its two entries and the
 // poll each last ran in, then what it attends to; an actor taken off the schedule is not listed, and
 // nothing is listed above the debug level.

@@ -69,12 +69,12 @@ void expectEveryThirdPoll(const SEntry& entry, unsigned long long poll, const st
     EXPECT_EQ(entry.phase, entry.lastRan % 3) << what;
 }
 
-QORV_DEMO_STOPS("", QorvTest::kReadmeFrames);
+QORV_DEMO_STOPS("", QorvTest::kSquareCalmFrames);
 QORV_DEMO_STOPS("--log-level debug", QorvTest::kBrainBattleFrames, QorvTest::kBodySnatchWalkFrames);
 
 TEST(DemoAISchedule, TheFirstPollWithAgentsCountsEveryHumanOfTheLevel)
 {
-    const SDemoRun& run = QorvTest::DemoRun(QorvTest::kReadmeFrames);
+    const SDemoRun& run = QorvTest::DemoRun(QorvTest::kSquareCalmFrames);
     ASSERT_EQ(0, run.miStatus) << run.mLog;
     const std::string line =
         "AI: " + std::to_string(kDummies.size()) + " agents on the schedule, perceive and behaviour every 3 ticks\n";

@@ -15,7 +15,7 @@
 
 namespace {
 
-QORV_DEMO_STOPS("", QorvTest::kSquareFirstShotFrames, QorvTest::kSquareBoltFrames, QorvTest::kReadmeFrames);
+QORV_DEMO_STOPS("", QorvTest::kSquareFirstShotFrames, QorvTest::kSquareBoltFrames, QorvTest::kSquareCalmFrames);
 
 // Both channels' energy of the tone in consecutive 10 ms blocks, Hann-windowed.
 std::vector<double> blockEnergies(const SWavData& wav, double frequency)
@@ -74,7 +74,7 @@ void pixelsX(const QorvTest::SDemoRun& shot, const QorvTest::SViewRect& view, Te
 // every shot's "Bang" comes before their deaths. The civilians run on.
 TEST(DemoCombat, TheSoldiersFightAndTheZapperKillsThem)
 {
-    const QorvTest::SDemoRun& run = QorvTest::DemoRun(QorvTest::kReadmeFrames);
+    const QorvTest::SDemoRun& run = QorvTest::DemoRun(QorvTest::kSquareCalmFrames);
     ASSERT_EQ(0, run.miStatus) << run.mLog;
     const std::string& log = run.mLog;
     const size_t placed = log.find("Lua: Level2.stream: Zeth by the square\n");
@@ -102,7 +102,7 @@ TEST(DemoCombat, TheSoldiersFightAndTheZapperKillsThem)
 // soldier's: the first and third lie more than 1.5 s apart.
 TEST(DemoCombat, EachShotBangsAndTheBurstsAreSpacedUntilTheDeaths)
 {
-    const QorvTest::SDemoRun& run = QorvTest::DemoRun(QorvTest::kReadmeFrames);
+    const QorvTest::SDemoRun& run = QorvTest::DemoRun(QorvTest::kSquareCalmFrames);
     ASSERT_TRUE(run.mbCaptured) << run.mLog;
     const std::vector<double> energies = blockEnergies(run.mWav, 4000.0);
     // The soldiers see Zeth as the script puts him by the square at frame 2904.

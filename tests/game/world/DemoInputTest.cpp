@@ -229,7 +229,8 @@ TEST(DemoInput, AtTheSquareZethTakesTheZapperAndHoldsItOnTheSoldiers)
     const long down = QorvTest::kSquareSoldiersDownFrames;
     std::vector<SPress> nextWeapon, fire, aimed;
     unsigned int others = 0;
-    for (long frame = 0; frame < QorvTest::kReadmeFrames; ++frame)
+    // The open world's fight; the mission at the square has presses of its own.
+    for (long frame = 0; frame < QorvTest::kOpenWorldFrames; ++frame)
     {
         PI::BeginPoll();
         if (frame < 2900)

@@ -3,7 +3,7 @@
 // entry and climbing into the mech completes it: the inventory books the
 // story's progress on map 1, the report's success window holds play over its
 // dark panel until B skips it, and the level's script hears the return to
-// the open world. Two players start no mission, and ClearTheSquare's
+// the open world. Two players start no story mission, and ClearTheSquare's
 // mission-only flag stays out of the open world.
 #include "tests/game/world/DemoRun.h"
 
@@ -96,14 +96,14 @@ TEST(DemoMissions, TheSuccessWindowReadsTheTitleANewlineAndTheDatacoreLineOverTh
     EXPECT_EQ(bright, inWindow);
 }
 
-TEST(DemoMissions, TwoPlayersStartNoMissionAndTheSquaresFlagStaysAway)
+TEST(DemoMissions, TwoPlayersStartNoStoryMissionAndTheSquaresFlagStaysAway)
 {
     const SDemoRun& run = QorvTest::DemoRun(QorvTest::kReadmeFrames);
     ASSERT_EQ(0, run.miStatus) << run.mLog;
-    // Story missions take one player, and no script asks for the two-player one yet.
-    EXPECT_EQ(std::string::npos, run.mLog.find("Missions: ")) << run.mLog;
-    EXPECT_EQ(std::string::npos, run.mLog.find("MissionReport: ")) << run.mLog;
-    EXPECT_EQ(std::string::npos, run.mLog.find("back in the open world")) << run.mLog;
+    // Story missions take one player: only the script's two-player mission starts.
+    EXPECT_EQ(std::string::npos, run.mLog.find("Missions: SoloStory")) << run.mLog;
+    EXPECT_EQ(1u, QorvTest::CountInLog(run.mLog, "Missions: ClearTheSquare started (two-player 0)"));
+    EXPECT_EQ(1u, QorvTest::CountInLog(run.mLog, "back in the open world"));
     // GuardFlag, mission-only, would stand beyond the square in view 0, its
     // green banner (in shade from this side) over the soldiers' heads.
     const unsigned int banner = run.Count(100, 140, 200, 200, [](uint8_t r, uint8_t g, uint8_t b) {

@@ -118,10 +118,33 @@ constexpr long kBrainBattleMenuFrames = 1188 + kLeadInFrames;
 constexpr long kBrainBattleFrames = 1200 + kLeadInFrames;
 // Zeth2 has died and view 1 is black in the respawn fade.
 constexpr long kRespawnFadeFrames = 913 + kLeadInFrames;
+// The two players' mission at the square, ClearTheSquare: the heat's drop
+// after the fight is heard in this frame and the script starts the mission
+// (Zeth has walked out of the civilians' sight). Every frame of the mission
+// leg counts from here, so the leg moves with this one number.
+constexpr long kMissionStartFrames = 2946 + kLeadInFrames;
+// The open world's story to the square's calm, for the tests of what
+// happens before the mission: the run ends two frames before the heat's drop,
+// whose mission start pauses every sound; the other ends 12 frames after it
+// (the fade to black under way), the heat's drop heard and logged.
+constexpr long kOpenWorldFrames = kMissionStartFrames - 2;
+constexpr long kSquareCalmFrames = kMissionStartFrames + 12;
+// The start window is up (from about kMissionStartFrames + 14, after the
+// 0.5 s fade to black and the reload) and holds play until B skips it at
+// kMissionStartFrames + 62; here it has stood a second.
+constexpr long kMissionStartWindowFrames = kMissionStartFrames + 44;
+// A second after the objectives' display (the start window faded about
+// kMissionStartFrames + 72): the guards stand at the square under their
+// beacons, the mission-only GuardFlag beyond them.
+constexpr long kMissionObjectivesFrames = kMissionStartFrames + 104;
+// B from kMissionStartFrames + 197 zaps Soldier2 and then Soldier1; the
+// mission completes and its success window comes up (about + 208), holding
+// play until B skips it at + 254; here it has faded in.
+constexpr long kMissionSuccessWindowFrames = kMissionStartFrames + 240;
 // The README's run: the whole story of the second level after the front end,
-// to 100 frames after the fight at the square (kSquareSoldiersDownFrames): Zeth
-// has walked out of the civilians' sight and the heat's drop has been heard.
-constexpr long kReadmeFrames = 2958 + kLeadInFrames;
+// to past the mission at the square: play is back in the open world, and the
+// heat's second drop has been heard.
+constexpr long kReadmeFrames = kMissionStartFrames + 372;
 // The solo run's abduction ray, view 0 looking down on AbBarrel: Z is held
 // from frame 470 and the ray offers AbBarrel, its with-target reticule on the
 // ground below the saucer, just before A picks it up (let go at 492); then

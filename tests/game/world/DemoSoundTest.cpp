@@ -1,4 +1,5 @@
-// The README's headless run of the demo disc, captured to a WAV file. Each
+// The README's headless run of the demo disc to the square's calm (the mission
+// after it pauses every sound), captured to a WAV file. Each
 // crate's blip is heard as a 1 kHz burst of about 0.15 s, in the order the log
 // gives them, balanced between the channels as its logged pan says (constant
 // power), within what the hall's ringing of earlier blips can add or cancel.
@@ -177,12 +178,12 @@ using QorvTest::SDemoRun;
 // the earlier story end here.
 constexpr double kBrainBattleSoundFrom = 1160.0 / 30.0;
 
-QORV_DEMO_STOPS("", QorvTest::kReadmeFrames);
+QORV_DEMO_STOPS("", QorvTest::kOpenWorldFrames);
 
 // The run every test here listens to, shared with the image tests.
 const SDemoRun& demoRun()
 {
-    return QorvTest::DemoRun(QorvTest::kReadmeFrames);
+    return QorvTest::DemoRun(QorvTest::kOpenWorldFrames);
 }
 
 // Amplitude of one tone in each 20 ms block of a channel.

@@ -1,0 +1,170 @@
+// The two players' mission at the square: once the heat has dropped after the
+// fight, the level's script starts ClearTheSquare, which reloads the placed
+// objects; its host script sets the square up again and shows the start
+// window, which holds play over its dark panel until B skips it; the guards
+// stand with the mission-only GuardFlag beyond them, the objectives show
+// with a chime, and zapping both guards completes the mission: its
+// success window reads the title alone, and play goes back to the open world,
+// the flag gone.
+#include "tests/game/world/DemoRun.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+using QorvTest::SDemoRun;
+
+constexpr long kStillFrames = QorvTest::kMissionStartWindowFrames + 10;
+
+QORV_DEMO_STOPS("", QorvTest::kMissionStartWindowFrames, kStillFrames, QorvTest::kMissionObjectivesFrames,
+                QorvTest::kMissionSuccessWindowFrames, QorvTest::kReadmeFrames);
+
+const std::string kLevel = "Lua: Level2.stream: ";
+const std::string kMission = "Lua: ClearTheSquare: ";
+
+TEST(DemoSquareMission, TheCalmSquareStartsTheMissionWhichTheGuardsFallToAndPlayReturnsToTheOpenWorld)
+{
+    const SDemoRun& run = QorvTest::DemoRun(QorvTest::kReadmeFrames);
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    // The manager logs the completion and the report comes up before the end
+    // scripts hear of it.
+    QorvTest::ExpectInOrder(
+        run.mLog,
+        {kLevel + "heat down to 0", kLevel + "starting ClearTheSquare", "SpriteBank: MissionPanel, 1 definitions, 1 texture",
+         "Missions: ClearTheSquare started (two-player 0)", kLevel + "Zeth by the square",
+         "MissionReport: start window up", kMission + "host script loaded", kLevel + "ClearTheSquare runs",
+         "Game: level \"Level2.stream\" loaded (instance reload)", kMission + "start window done",
+         kMission + "OnMissionState_guards", kMission + "story false, side false",
+         kMission + "120 s mission timer started", kLevel + "the players are seen",
+         kLevel + "Soldier1 fights", kMission + "Soldier2 below 15", kMission + "Soldier2 down",
+         kMission + "Soldier1 below 15", kMission + "Soldier1 down", kMission + "objective 0 complete",
+         kMission + "objective 0 complete true", "MissionReport: success window up",
+         "Missions: ClearTheSquare complete", kMission + "HOST_EndCurrentMission complete",
+         kMission + "CLIENT_EndCurrentMission complete", kLevel + "back in the open world",
+         kLevel + "heat down to 0"});
+    // Once: the open world's second calm offers it no more, and the timer went with the mission.
+    EXPECT_EQ(1u, QorvTest::CountInLog(run.mLog, "starting ClearTheSquare"));
+    EXPECT_EQ(1u, QorvTest::CountInLog(run.mLog, "Missions: ClearTheSquare started"));
+    EXPECT_EQ(0u, QorvTest::CountInLog(run.mLog, "out of time"));
+    EXPECT_EQ(0u, QorvTest::CountInLog(run.mLog, "Missions: the current mission is to fail"));
+}
+
+bool isPanelDark(const uint8_t* p)
+{
+    return std::max({p[0], p[1], p[2]}) < 90;
+}
+
+TEST(DemoSquareMission, TheStartWindowHoldsPlayOverItsPanelInBothViews)
+{
+    const SDemoRun& up = QorvTest::DemoRun(QorvTest::kMissionStartWindowFrames);
+    const SDemoRun& later = QorvTest::DemoRun(kStillFrames);
+    ASSERT_EQ(0, up.miStatus) << up.mLog;
+    ASSERT_NE(std::string::npos, up.mLog.find("MissionReport: start window up\n")) << up.mLog;
+    EXPECT_EQ(std::string::npos, later.mLog.find("start window done"));
+    ASSERT_EQ(up.maRgba.size(), later.maRgba.size());
+    // Nothing moves under the window: the game clock stands still. The
+    // level's fade-in still brightens everything a little, and the flames'
+    // effects flicker on the render clock: only changes beyond both count.
+    unsigned int moved = 0;
+    for (size_t i = 0; i < up.maRgba.size(); i += 4)
+        for (size_t c = 0; c < 3; ++c)
+            if (std::abs(int(up.maRgba[i + c]) - int(later.maRgba[i + c])) > 24)
+            {
+                ++moved;
+                break;
+            }
+    EXPECT_LT(moved, up.muWidth * up.muHeight / 50) << "the scene moved under the start window";
+    // The dark panel covers the sky of both views (the sky is bright open world).
+    for (unsigned int view = 0; view < 2; ++view)
+    {
+        const QorvTest::SViewRect area = up.View(view);
+        ASSERT_GT(area.w, 0u);
+        const unsigned int sky = up.Count(area.x, 0, area.x + area.w, 60, [](uint8_t r, uint8_t g, uint8_t b) {
+            const uint8_t p[3] = {r, g, b};
+            return isPanelDark(p);
+        });
+        EXPECT_GT(sky, area.w * 60 * 9 / 10) << "view " << view;
+    }
+}
+
+// GuardFlag's banner, green (0, 200, 60) in light or shade.
+bool isBannerGreen(uint8_t r, uint8_t g, uint8_t b)
+{
+    return r <= 10 && g >= 40 && g >= 2 * b && b >= 10;
+}
+
+TEST(DemoSquareMission, TheObjectivesShowAndTheFlagStandsBeyondTheSquare)
+{
+    const SDemoRun& run = QorvTest::DemoRun(QorvTest::kMissionObjectivesFrames);
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    ASSERT_NE(std::string::npos, run.mLog.find(kMission + "start window done")) << run.mLog;
+    const QorvTest::SViewRect view0 = run.View(0);
+    EXPECT_GT(run.Count(view0, isBannerGreen), 20u) << "GuardFlag stands in view 0";
+}
+
+TEST(DemoSquareMission, TheMissionChimesOnce)
+{
+    const SDemoRun& run = QorvTest::DemoRun(QorvTest::kReadmeFrames);
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    // One chime (4.5 kHz) in the mission: the objectives' display.
+    const SWavData& wav = run.mWav;
+    ASSERT_GT(wav.muRate, 0u);
+    const size_t block = wav.muRate / 20;
+    std::vector<double> energies;
+    for (size_t from = 0; from + block <= wav.Frames(); from += block)
+        energies.push_back(WindowedToneEnergy(wav, from, from + block, 4500.0));
+    ASSERT_FALSE(energies.empty());
+    const double peak = *std::max_element(energies.begin(), energies.end());
+    ASSERT_GT(peak, 1e-4) << "no chime";
+    unsigned int onsets = 0;
+    bool sounding = false;
+    for (double energy : energies)
+    {
+        const bool loud = energy > 0.1 * peak;
+        onsets += loud && !sounding ? 1 : 0;
+        sounding = loud;
+    }
+    EXPECT_EQ(1u, onsets);
+}
+
+bool isGlyph(uint8_t r, uint8_t g, uint8_t b)
+{
+    return r >= 200 && g >= 200 && b >= 200;
+}
+
+TEST(DemoSquareMission, TheSuccessWindowReadsTheTitleAloneAndTheFlagIsGoneAfterwards)
+{
+    const SDemoRun& window = QorvTest::DemoRun(QorvTest::kMissionSuccessWindowFrames);
+    ASSERT_EQ(0, window.miStatus) << window.mLog;
+    ASSERT_NE(std::string::npos, window.mLog.find("MissionReport: success window up\n")) << window.mLog;
+    // The title's one line of white glyphs, centred, above the announcement at the bottom.
+    std::vector<bool> rows(360, false);
+    unsigned int x0 = window.muWidth, x1 = 0;
+    for (unsigned int y = 0; y < rows.size(); ++y)
+        for (unsigned int x = 0; x < window.muWidth; ++x)
+        {
+            const uint8_t* p = window.Pixel(x, y);
+            if (!isGlyph(p[0], p[1], p[2]))
+                continue;
+            rows[y] = true;
+            x0 = std::min(x0, x);
+            x1 = std::max(x1, x);
+        }
+    unsigned int lines = 0;
+    for (unsigned int y = 0; y < rows.size(); ++y)
+        lines += rows[y] && (y == 0 || !rows[y - 1]) ? 1 : 0;
+    EXPECT_EQ(1u, lines);
+    EXPECT_NEAR(320.0, (x0 + x1) / 2.0, 8.0);
+
+    const SDemoRun& end = QorvTest::DemoRun(QorvTest::kReadmeFrames);
+    ASSERT_EQ(0, end.miStatus) << end.mLog;
+    EXPECT_EQ(0u, end.Count(end.View(0), isBannerGreen)) << "GuardFlag stays with the mission";
+}
+
+} // namespace
