@@ -231,7 +231,9 @@ TEST_F(BankTest, BadTablesAndFilesFailTheLoadAndLeaveTheBankUnloaded)
         EXPECT_FALSE(bank.Load(Put("Bad", c.image).c_str(), c.table.data(), c.tableSize, 0, false)) << c.what;
         const std::vector<std::string> errors = log.Texts(Qorv::Log::kError);
         if (c.reason)
+        {
             EXPECT_TRUE(errors.size() == 1 && errors[0].find(c.reason) != std::string::npos) << c.what;
+        }
         EXPECT_FALSE(bank.IsLoaded()) << c.what;
         EXPECT_EQ(0u, bank.GetEntryCount()) << c.what;
         EXPECT_EQ(nullptr, bank.GetIndexTable()) << c.what;
