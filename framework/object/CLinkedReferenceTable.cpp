@@ -52,15 +52,18 @@ uint32_t CLinkedReferenceTable::suCount = 0;
 
 void CLinkedReferenceTable::Rebuild(const CGameObject::ObjectList& placed)
 {
-    Reset();
     SCollect total{0, 0};
     for (auto* node = placed.GetHead(); node; node = CGameObject::ObjectList::GetNext(node))
         Qorv::InstancePropertyLinker::ForEachLinkedField(node->data, &countField, &total);
     if (total.muCount == 0)
         return;
-    spReferences = static_cast<SReference*>(
-        Qorv::Memory::Malloc(sizeof(SReference) * total.muCount, &sReferenceToken, alignof(SReference)));
-    if (!spReferences)
+    // A later link of the same level (another stream) adds to what the earlier ones noted.
+    uint32_t kept = 0;
+    for (uint32_t i = 0; i < suCount; ++i)
+        kept += CGameObject::FromHandle(spReferences[i].muReferrer) ? 1 : 0;
+    auto* references = static_cast<SReference*>(
+        Qorv::Memory::Malloc(sizeof(SReference) * (kept + total.muCount), &sReferenceToken, alignof(SReference)));
+    if (!references)
     {
         Qorv::Log::Warning("CGameObject",
                            "no memory to note %u linked references: objects destroyed mid-level may "
@@ -68,7 +71,14 @@ void CLinkedReferenceTable::Rebuild(const CGameObject::ObjectList& placed)
                            total.muCount);
         return;
     }
-    suCapacity = total.muCount;
+    uint32_t count = 0;
+    for (uint32_t i = 0; i < suCount; ++i)
+        if (CGameObject::FromHandle(spReferences[i].muReferrer))
+            references[count++] = spReferences[i];
+    Reset();
+    spReferences = references;
+    suCount = count;
+    suCapacity = kept + total.muCount;
     for (auto* node = placed.GetHead(); node; node = CGameObject::ObjectList::GetNext(node))
     {
         SCollect collect{node->data->GetHandle(), 0};
