@@ -7,6 +7,7 @@
 #include "engine/core/math/QuatMath.h"
 #include "engine/core/math/Scalar.h"
 #include "engine/core/math/VectorMath.h"
+#include "framework/object/CGameObject.h"
 #include "framework/object/CLocatable.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 
@@ -107,15 +108,30 @@ void CCameraBoom::_setAnchorOffset(const Qorv::Vector3& offset)
     mfSpringLength = mTuning.mfBoomSpringLength + mfAnchorShift;
 }
 
+void CCameraBoom::_setSubject(CLocatable* subject, const CGameObject* owner)
+{
+    mpSubject = subject;
+    muSubjectHandle = subject && owner ? owner->GetHandle() : 0;
+}
+
+CLocatable* CCameraBoom::_getSubject() const
+{
+    if (muSubjectHandle != 0 && !CGameObject::FromHandle(muSubjectHandle))
+        return nullptr;
+    return mpSubject;
+}
+
 void CCameraBoom::UpdateSubjectPosition()
 {
-    mpSubject->GetProvidedPos(mSubjectPosition);
+    if (const CLocatable* subject = _getSubject())
+        subject->GetProvidedPos(mSubjectPosition);
 }
 
 void CCameraBoom::ComputeWorldAnchorLocation(Qorv::Vector3& out)
 {
     Qorv::Quat rotation;
-    mpSubject->GetProvidedRot(rotation);
+    if (const CLocatable* subject = _getSubject())
+        subject->GetProvidedRot(rotation);
     Qorv::QuatTransformVector(out, mLocalAnchor, rotation);
     out = out + mSubjectPosition;
 }
@@ -123,7 +139,8 @@ void CCameraBoom::ComputeWorldAnchorLocation(Qorv::Vector3& out)
 void CCameraBoom::ComputeBaseBoomAngles(float& yaw, float& pitch)
 {
     Qorv::Quat q;
-    mpSubject->GetProvidedRot(q);
+    if (const CLocatable* subject = _getSubject())
+        subject->GetProvidedRot(q);
     Qorv::Vector3 forward, up, left;
     Qorv::QuatTransformVector(forward, Qorv::Vector3(0.0f, 0.0f, 1.0f), q);
     Qorv::QuatTransformVector(up, Qorv::Vector3(0.0f, 1.0f, 0.0f), q);
@@ -139,7 +156,7 @@ void CCameraBoom::ComputeBaseBoomAngles(float& yaw, float& pitch)
 
 void CCameraBoom::SnapBehindCamera(CCamera* other)
 {
-    if (!mpSubject || !other)
+    if (!_getSubject() || !other)
         return;
     UpdateSubjectPosition();
     Qorv::Vector3 direction = other->mData.mLookAt - other->mData.mPosition;
@@ -237,7 +254,7 @@ void CCameraBoom::_probeVertical(Qorv::Vector3& camera, const Qorv::Vector3& sta
 
 void CCameraBoom::Manage(float dt)
 {
-    if (!mpSubject)
+    if (!_getSubject())
         return;
     UpdateSubjectPosition();
 

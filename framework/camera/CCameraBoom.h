@@ -14,6 +14,7 @@
 
 #include <cstdint>
 
+class CGameObject;
 class CLocatable;
 class CRuntimeTypeInfo;
 
@@ -75,6 +76,10 @@ public:
     bool IsSnapping() const { return mbSnap; }
 
 protected:
+    // The followed subject and the game object it is part of (null when it is
+    // none): once that object is destroyed the camera has no subject.
+    void _setSubject(CLocatable* subject, const CGameObject* owner);
+    CLocatable* _getSubject() const;
     // A new anchor offset in the subject's frame, slid along the resting boom
     // as the tuning's own offset is.
     void _setAnchorOffset(const Qorv::Vector3& offset);
@@ -90,7 +95,6 @@ protected:
     Qorv::Vector3 mLocalAnchor;
     Qorv::Vector3 mSubjectPosition;
     float mfPreviousSubjectYaw = 0.0f;
-    CLocatable* mpSubject = nullptr; // not owned
     uint32_t muCollisionGroupKey = 0;
     uint32_t muCollisionLayer = 0;
     DampedFloat mBoomYaw;
@@ -100,4 +104,9 @@ protected:
     bool mbSnap = false;
     float mfBoomLength = 0.0f;
     float mfSpringLength = 0.0f;
+
+private:
+    // Not owned: kept with its object's handle, as the object may go first.
+    CLocatable* mpSubject = nullptr;
+    uint32_t muSubjectHandle = 0;
 };

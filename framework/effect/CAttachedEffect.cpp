@@ -107,15 +107,20 @@ uint32_t CAttachedEffect::_onInit()
     return 0;
 }
 
+CMesh* CAttachedEffect::GetMesh() const
+{
+    return mpAttachObject ? static_cast<CMesh*>(mpAttachObject->GetAs(&CMesh::s_ClassInfo)) : nullptr;
+}
+
 void CAttachedEffect::_handleAttachment()
 {
     if (!mpEffect || !mpAttachObject)
         return;
-    mpMesh = static_cast<CMesh*>(mpAttachObject->GetAs(&CMesh::s_ClassInfo));
+    CMesh* mesh = GetMesh();
     CMotionController* controller = nullptr;
-    if (mpMesh)
+    if (mesh)
         controller =
-            new CForceAttachBoneController(mpEffect, mpMesh, miNodeTag, mOffset, mLocalOffset, mLocalAngleOffset);
+            new CForceAttachBoneController(mpEffect, mesh, miNodeTag, mOffset, mLocalOffset, mLocalAngleOffset);
     else if (auto* leader = static_cast<CLocatable*>(mpAttachObject->GetAs(&CLocatable::s_ClassInfo)))
         controller = new CForceAttachOffsetController(mpEffect, leader, mOffset, mLocalOffset, true, mLocalAngleOffset);
     else

@@ -28,10 +28,11 @@ public:
     void GetProvidedRot(Qorv::Quat& rot) const override;
 
     CEffect* GetEffect() const { return mpEffect; }
-    CMesh* GetMesh() const { return mpMesh; }
+    // The attach object as a mesh: null when it is none or was destroyed.
+    CMesh* GetMesh() const;
 
     int32_t miNodeTag = -1;                // "Attach Object Node Tag": bone of the mesh
-    CGameObject* mpAttachObject = nullptr; // "Attach Object"
+    CGameObject* mpAttachObject = nullptr; // "Attach Object": the linker clears it when the object goes
     Qorv::Vector3 mOffset;                 // "Offset"
     Qorv::Vector3 mLocalOffset;            // "Local Offset"
     Qorv::Vector3 mLocalAngleOffset;       // "Local Angle Offset": Euler angles
@@ -46,6 +47,5 @@ protected:
 private:
     void _handleAttachment();
 
-    CMesh* mpMesh = nullptr;
     CEffect* mpEffect = nullptr; // owned
 };

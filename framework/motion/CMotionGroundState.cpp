@@ -84,6 +84,8 @@ bool CMotionGroundState::DoGroundStateRaycast(const Qorv::Vector3& from, const Q
     }
     else
     {
+        // Nothing below: the body last stood on may be gone with its object.
+        mpGroundBody = nullptr;
         groundPoint = Qorv::Vector3(from.x, 0.0f, from.z);
         mGroundNormal = Qorv::Vector3(0.0f, 1.0f, 0.0f);
     }

@@ -10,6 +10,7 @@
 #include "framework/hooks/GameSpecific.h"
 #include "framework/object/CGameObjectHandleTable.h"
 #include "framework/object/CGameObjectListener.h"
+#include "framework/object/CLinkedReferenceTable.h"
 #include "framework/object/CObjectStreamLink.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/object/EventDefinition.h"
@@ -98,6 +99,14 @@ CGameObject::~CGameObject()
     // An object deleted without DeInit (a failed link) must leave no receiver behind.
     Qorv::UnregisterAllEventsForReceiver(this);
     mListeners.Clear();
+    // Linked fields that hold it read null from now on, and its own records go with
+    // it. When the whole level goes, so do the objects that linked to it.
+    Qorv::InstancePropertyLinker::Forget(this, !sbPurgingAll);
+    if (!sbPurgingAll)
+        CLinkedReferenceTable::ClearReferencesTo(this);
+    // Nor does a later look-up of its id find it.
+    if (muUniqueId != 0 && Qorv::UidRegistry::Lookup(muUniqueId) == static_cast<void*>(this))
+        Qorv::UidRegistry::Register(muUniqueId, nullptr);
     CGameObjectHandleTable::Release(muHandle);
     --suGameObCount;
 }
@@ -518,6 +527,7 @@ void CGameObject::PurgeAllManagedObjects()
         object->muFlags &= ~kFlagQueuedEnable;
     while (CGameObject* object = spToBeDisabledList->PopFront())
         object->muFlags &= ~kFlagQueuedDisable;
+    CLinkedReferenceTable::Reset();
     sbPurgingAll = false;
 }
 
@@ -542,23 +552,6 @@ void CGameObject::_destroyListed(ObjectList* list, uint32_t flag)
 
 // ---- level load ----
 
-namespace {
-
-// A placed object destroyed while the level starts: whatever looks its id up
-// afterwards must find nothing, and the placed objects already linked to it
-// must hold null, not freed memory.
-void forgetPlaced(CGameObject* object, CGameObject::ObjectList* placed)
-{
-    const uint64_t id = object->GetUniqueID();
-    if (Qorv::UidRegistry::Lookup(id) == static_cast<void*>(object))
-        Qorv::UidRegistry::Register(id, nullptr);
-    for (auto* node = placed->GetHead(); node; node = CGameObject::ObjectList::GetNext(node))
-        if (node->data && node->data != object)
-            Qorv::InstancePropertyLinker::ClearReferences(node->data, object);
-}
-
-} // namespace
-
 void CGameObject::LinkAllPlacedObjects()
 {
     if (!spPlacedObList || spPlacedWalk)
@@ -575,10 +568,11 @@ void CGameObject::LinkAllPlacedObjects()
             continue;
         Qorv::Log::Error("CGameObject", "%s failed to link and is destroyed", object->GetDebugName());
         object->_notifyListeners();
-        forgetPlaced(object, spPlacedObList);
         delete object; // no DeInit: it was never initialised
     }
     spPlacedWalk = nullptr;
+    // The linker goes with the load; what it linked stays clearable.
+    CLinkedReferenceTable::Rebuild(*spPlacedObList);
 }
 
 void CGameObject::InitAllPlacedObjects()
@@ -597,7 +591,6 @@ void CGameObject::InitAllPlacedObjects()
             continue;
         Qorv::Log::Error("CGameObject", "%s failed to initialise and is destroyed", object->GetDebugName());
         object->DeInit();
-        forgetPlaced(object, spPlacedObList);
         delete object;
     }
     sbInitObjectsFromStream = false;

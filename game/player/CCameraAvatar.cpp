@@ -18,6 +18,7 @@
 #include "engine/input/PointerDevice.h"
 #include "framework/camera/CView.h"
 #include "framework/object/CObjectRegistry.h"
+#include "framework/object/ObjectReference.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/physics/CWaterHeightManager.h"
 #include "game/player/CGameOidLocalAvatar.h"
@@ -194,18 +195,23 @@ bool CCameraAvatar::SetCameraParamsByName(const char* name)
 
 void CCameraAvatar::SetPlayerAvatar(CGameOidLocalAvatar* avatar)
 {
-    mpAvatar = avatar;
-    mpSubject = avatar;
+    muAvatarHandle = avatar ? avatar->GetHandle() : 0;
+    _setSubject(avatar, avatar);
     SnapBehindAvatar();
+}
+
+CGameOidLocalAvatar* CCameraAvatar::GetPlayerAvatar() const
+{
+    return ObjectHandleAs<CGameOidLocalAvatar>(muAvatarHandle);
 }
 
 void CCameraAvatar::SnapBehindAvatar()
 {
-    if (!mpAvatar)
+    if (!GetPlayerAvatar())
         return;
     Qorv::Vector3 lookAt;
     float yaw = 0.0f;
-    mpAvatar->GetCameraLookAtAndYaw(lookAt, yaw);
+    GetPlayerAvatar()->GetCameraLookAtAndYaw(lookAt, yaw);
     mData.mLookAt = lookAt;
     mLastLookAt = lookAt;
     mData.mPosition = lookAt - Qorv::Vector3(std::sin(yaw), 0.0f, std::cos(yaw));
@@ -338,7 +344,7 @@ float CCameraAvatar::_readTurnValue(const CLocalPlayer& player, CPlayer::EAvatar
 
 void CCameraAvatar::ComputeBaseBoomAngles(float& yaw, float& pitch)
 {
-    CLocalPlayer* player = mpAvatar ? mpAvatar->GetLocalPlayer() : nullptr;
+    CLocalPlayer* player = GetPlayerAvatar() ? GetPlayerAvatar()->GetLocalPlayer() : nullptr;
     if (!player)
         return;
     if (mbTurningDisallowed)
@@ -376,10 +382,10 @@ void CCameraAvatar::_computeAnglesForZeth(CLocalPlayer& player, float& yaw, floa
     if (player.GetCamera(CLocalPlayer::kCameraZethPKTarget) == this)
     {
         Qorv::Vector3 target;
-        if (cameraAvatarPKTarget(*mpAvatar, target))
+        if (cameraAvatarPKTarget(*GetPlayerAvatar(), target))
         {
             Qorv::Vector3 from;
-            mpAvatar->GetProvidedPos(from);
+            GetPlayerAvatar()->GetProvidedPos(from);
             const Qorv::Vector3 d = target - from;
             yaw = std::atan2(d.x, d.z);
             pitch = std::atan2(d.y, std::sqrt(d.x * d.x + d.z * d.z));
@@ -431,7 +437,7 @@ void CCameraAvatar::_computeAnglesForZeth(CLocalPlayer& player, float& yaw, floa
     const float turn = EdgeSteering(x, horizontalZone, factor, control * player.mfPointerTurnWeight, linear);
     yaw = currentYaw + cameraAvatarClamp(turn, -kMaxYawStep, kMaxYawStep);
 
-    if (mpAvatar->GetAvatarGroundState().IsAirborne())
+    if (GetPlayerAvatar()->GetAvatarGroundState().IsAirborne())
         pitch = currentPitch + EdgeSteering(y, verticalZone, factor, control, linear);
     else
         pitch = GroundPitch(y, GroundPitchEdges(currentPitch, verticalZone, mPlayer), mPlayer, control);
@@ -443,7 +449,7 @@ void CCameraAvatar::_computeAnglesForUFO(CLocalPlayer& player, float& yaw, float
     const CGameOidUfo* ufo = _ufo();
     if (mbCameraLock || mPlayer.mbLockBehindTarget)
     {
-        yaw = mpAvatar->GetYaw();
+        yaw = GetPlayerAvatar()->GetYaw();
         pitch = mSubjectPitch.GetValue();
         return;
     }
@@ -460,7 +466,7 @@ void CCameraAvatar::_computeAnglesForGorbo(CLocalPlayer& player, float& yaw, flo
 {
     if (mbCameraLock || mPlayer.mbLockBehindTarget)
     {
-        yaw = mpAvatar->GetFacingYaw();
+        yaw = GetPlayerAvatar()->GetFacingYaw();
         pitch = mSubjectPitch.GetValue();
         return;
     }
@@ -475,7 +481,7 @@ void CCameraAvatar::_computeAnglesForGorbo(CLocalPlayer& player, float& yaw, flo
 
 const CGameOidUfo* CCameraAvatar::_ufo() const
 {
-    return mpAvatar ? static_cast<const CGameOidUfo*>(mpAvatar->GetAs(&CGameOidUfo::s_ClassInfo)) : nullptr;
+    return GetPlayerAvatar() ? static_cast<const CGameOidUfo*>(GetPlayerAvatar()->GetAs(&CGameOidUfo::s_ClassInfo)) : nullptr;
 }
 
 float CCameraAvatar::_ufoAltitudeBlend(const CGameOidUfo& ufo) const
@@ -517,7 +523,7 @@ void CCameraAvatar::_manageAnchorOffset()
 
 void CCameraAvatar::_manageControlWeight(float dt)
 {
-    CLocalPlayer* player = mpAvatar ? mpAvatar->GetLocalPlayer() : nullptr;
+    CLocalPlayer* player = GetPlayerAvatar() ? GetPlayerAvatar()->GetLocalPlayer() : nullptr;
     if (!player)
         return;
     if (player->mfCameraControlFreezeTime > 0.0f)
@@ -543,7 +549,7 @@ void CCameraAvatar::_manageControlWeight(float dt)
     if (!player->mbPointerTurnStarted)
     {
         player->mbPointerTurnStarted = true;
-        player->mfPointerLossTimer = cameraAvatarCarrying(*mpAvatar) ? kPointerLossTimeCarrying : kPointerLossTime;
+        player->mfPointerLossTimer = cameraAvatarCarrying(*GetPlayerAvatar()) ? kPointerLossTimeCarrying : kPointerLossTime;
         player->mfPointerTurnWeight = 1.0f;
         return;
     }
@@ -568,7 +574,7 @@ void CCameraAvatar::_keepAboveWater()
     if (!water)
         return;
     Qorv::Vector3 pos;
-    mpAvatar->GetProvidedPos(pos);
+    GetPlayerAvatar()->GetProvidedPos(pos);
     if (pos.y > water->GetWaterHeight(pos.x, pos.z))
         return;
     Qorv::Vector3& camera = mData.mPosition;
@@ -592,13 +598,13 @@ void CCameraAvatar::CameraCastRay(const Qorv::Vector3& from, const Qorv::Vector3
 
 void CCameraAvatar::Manage(float dt)
 {
-    if (!mpAvatar || !mpAvatar->IsActive())
+    if (!GetPlayerAvatar() || !GetPlayerAvatar()->IsActive())
         return;
     _manageControlWeight(dt);
     _manageAnchorOffset();
     CCameraBoom::Manage(dt);
     Qorv::Vector3 attention;
-    if (mpAvatar->GetCameraAttentionPoint(attention))
+    if (GetPlayerAvatar()->GetCameraAttentionPoint(attention))
         mAttentionPoint.SetTarget(attention);
     _keepAboveWater();
 }

@@ -111,7 +111,8 @@ public:
 
     // The avatar becomes the subject and the camera snaps behind it; null: none.
     void SetPlayerAvatar(CGameOidLocalAvatar* avatar);
-    CGameOidLocalAvatar* GetPlayerAvatar() const { return mpAvatar; }
+    // The avatar followed, or null when there is none or it was destroyed.
+    CGameOidLocalAvatar* GetPlayerAvatar() const;
     // Looks at the avatar's camera point from one unit behind it along its
     // camera yaw, the boom turned to that yaw.
     void SnapBehindAvatar();
@@ -179,7 +180,7 @@ private:
     void _keepAboveWater();
 
     SCameraPlayerTuning mPlayer;
-    CGameOidLocalAvatar* mpAvatar = nullptr; // not owned
+    uint32_t muAvatarHandle = 0; // the avatar's: not owned, and it may go first
     Qorv::Vector3 mLastLookAt{0.0f, 1.0f, 0.0f};
     bool mbTurningDisallowed = false;
     bool mbCameraLock = false;

@@ -16,6 +16,7 @@
 #include "framework/camera/CCameraBoom.h"
 #include "framework/camera/CParamBlockCameraBoom.h"
 #include "framework/object/CLocatable.h"
+#include "framework/object/CLocator.h"
 #include "platform/physics/Body.h"
 #include "platform/physics/GroupFilter.h"
 #include "platform/physics/KitTypes.h"
@@ -66,7 +67,9 @@ public:
         kProbes
     };
 
-    explicit TestBoom(Subject* subject, bool scripted = true) : mbScripted(scripted) { mpSubject = subject; }
+    explicit TestBoom(Subject* subject, bool scripted = true) : mbScripted(scripted) { _setSubject(subject, nullptr); }
+    // A subject that is part of a game object.
+    void Follow(CLocator* locator) { _setSubject(locator, locator); }
     void SetLayer(uint32_t layer) { muCollisionLayer = layer; }
     void HandleBlocked() override { ++miBlocked; }
     void CameraCastRay(const Vector3& from, const Vector3& to, SCameraRayOutput& out, unsigned int groupKey,
@@ -201,6 +204,23 @@ TEST_F(CameraBoomTest, ABoomTooShortSitsOnTheAnchorWithoutProbing)
     EXPECT_TRUE(boom.mRays.empty());
     QorvTest::ExpectNearVector(Vector3(1, 3, 3), boom.mData.mPosition, 1e-4f);
     QorvTest::ExpectNearVector(boom.mData.mPosition, boom.mData.mLookAt, 1e-4f); // looking at itself stays there
+}
+
+// A subject that is a game object may be destroyed under the camera: the camera
+// then has no subject and stays where it was.
+TEST_F(CameraBoomTest, ABoomWhoseSubjectIsDestroyedStaysWhereItWas)
+{
+    TestBoom boom(&mSubject);
+    Tune(boom, LevelTuning());
+    auto* locator = new CLocator();
+    ASSERT_NE(nullptr, locator);
+    boom.Follow(locator);
+    boom.SnapManage();
+    const Vector3 before = boom.mData.mPosition;
+    CGameObject::DestroyObject(locator);
+    boom.SnapManage();
+    boom.SnapBehindCamera(&boom);
+    QorvTest::ExpectNearVector(before, boom.mData.mPosition, 1e-6f);
 }
 
 TEST_F(CameraBoomTest, DegenerateTuningKeepsTheCameraFinite)

@@ -23,21 +23,34 @@ struct SLinkEntry
     void* mpObject;
     SLinkRecord* mpRecords;
     SLinkEntry* mpNext;
+    SLinkEntry* mpPrev;
 };
 
 using EntryTree = BinTree<void*, SLinkEntry*>;
+// Objects some field was linked to: only their deletion needs the walk over every record.
+using TargetTree = BinTree<void*, bool>;
 
 struct SLinker
 {
     Memory::Token* mpToken;
     InstancePropertyLinker::Resolver mpResolver;
     EntryTree mTree;
+    TargetTree mTargets;
     SLinkEntry* mpEntries = nullptr;
 
     SLinker(Memory::Token* token, InstancePropertyLinker::Resolver resolver)
-        : mpToken(token), mpResolver(resolver), mTree(token)
+        : mpToken(token), mpResolver(resolver), mTree(token), mTargets(token)
     {}
 };
+
+void freeRecords(SLinkEntry* entry)
+{
+    while (SLinkRecord* record = entry->mpRecords)
+    {
+        entry->mpRecords = record->mpNext;
+        Memory::Free(record);
+    }
+}
 
 SLinker* gpLinker = nullptr;
 
@@ -70,11 +83,7 @@ void InstancePropertyLinker::Shutdown()
     while (SLinkEntry* entry = gpLinker->mpEntries)
     {
         gpLinker->mpEntries = entry->mpNext;
-        while (SLinkRecord* record = entry->mpRecords)
-        {
-            entry->mpRecords = record->mpNext;
-            Memory::Free(record);
-        }
+        freeRecords(entry);
         Memory::Free(entry);
     }
     gpLinker->~SLinker();
@@ -100,7 +109,9 @@ bool InstancePropertyLinker::RegisterForLink(void* object, const uint64_t& id, v
             Memory::Free(entry);
             return false;
         }
-        *entry = SLinkEntry{object, nullptr, gpLinker->mpEntries};
+        *entry = SLinkEntry{object, nullptr, gpLinker->mpEntries, nullptr};
+        if (gpLinker->mpEntries)
+            gpLinker->mpEntries->mpPrev = entry;
         gpLinker->mpEntries = entry;
     }
     auto* record = static_cast<SLinkRecord*>(Memory::Malloc(sizeof(SLinkRecord), gpLinker->mpToken, 8));
@@ -117,7 +128,17 @@ void InstancePropertyLinker::LinkObject(void* object)
     if (!gpLinker || !gpLinker->mTree.Find(object, entry))
         return;
     for (SLinkRecord* record = entry->mpRecords; record; record = record->mpNext)
-        *record->mppField = gpLinker->mpResolver ? gpLinker->mpResolver(record->muId) : nullptr;
+    {
+        void* target = gpLinker->mpResolver ? gpLinker->mpResolver(record->muId) : nullptr;
+        *record->mppField = target;
+        // Without the note, the target's deletion would leave this field holding it.
+        if (target && !gpLinker->mTargets.Add(target, true, true))
+        {
+            *record->mppField = nullptr;
+            Log::Warning("InstancePropertyLinker", "no memory to note the reference to 0x%016llx: left unlinked",
+                         static_cast<unsigned long long>(record->muId));
+        }
+    }
 }
 
 int InstancePropertyLinker::ClearReferences(void* object, const void* target)
@@ -133,6 +154,45 @@ int InstancePropertyLinker::ClearReferences(void* object, const void* target)
             ++cleared;
         }
     return cleared;
+}
+
+void InstancePropertyLinker::ForEachLinkedField(void* object, void (*visit)(void** field, void* context), void* context)
+{
+    SLinkEntry* entry = nullptr;
+    if (!gpLinker || !visit || !gpLinker->mTree.Find(object, entry))
+        return;
+    for (SLinkRecord* record = entry->mpRecords; record; record = record->mpNext)
+        if (*record->mppField)
+            visit(record->mppField, context);
+}
+
+void InstancePropertyLinker::Forget(void* object, bool clearReferrers)
+{
+    if (!gpLinker || !object)
+        return;
+    SLinkEntry* entry = nullptr;
+    if (gpLinker->mTree.Find(object, entry))
+    {
+        gpLinker->mTree.Remove(object);
+        if (entry->mpPrev)
+            entry->mpPrev->mpNext = entry->mpNext;
+        else
+            gpLinker->mpEntries = entry->mpNext;
+        if (entry->mpNext)
+            entry->mpNext->mpPrev = entry->mpPrev;
+        freeRecords(entry);
+        Memory::Free(entry);
+    }
+    bool linked = false;
+    if (!gpLinker->mTargets.Find(object, linked))
+        return;
+    gpLinker->mTargets.Remove(object);
+    if (!clearReferrers)
+        return;
+    for (SLinkEntry* other = gpLinker->mpEntries; other; other = other->mpNext)
+        for (SLinkRecord* record = other->mpRecords; record; record = record->mpNext)
+            if (*record->mppField == object)
+                *record->mppField = nullptr;
 }
 
 } // namespace Qorv

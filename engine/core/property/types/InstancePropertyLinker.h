@@ -2,8 +2,11 @@
 // Instance references of placed objects: while a level's objects are read,
 // each instance property notes (object, id, field); when the level links its
 // objects, LinkObject stores into every noted field the object that the id
-// resolves to, or null. Records stay until Shutdown, so linking again
-// resolves again. Exists while the unique-id registry does.
+// resolves to, or null. Records stay until Shutdown or until their object is
+// forgotten, so linking again resolves again. A forgotten object's fields are
+// never written again, and the fields that hold it are cleared, so no object
+// keeps a linked pointer to one that is gone. Exists while the unique-id
+// registry does.
 #include <cstdint>
 
 namespace Qorv {
@@ -34,6 +37,13 @@ public:
     // object must not keep a pointer to one its level has destroyed. Returns
     // how many fields were cleared.
     static int ClearReferences(void* object, const void* target);
+    // The object is being deleted: its records go (a later object at its
+    // address starts with none), and, with clearReferrers, every linked field
+    // of another object that holds it is nulled. Cheap for an object no field
+    // was linked to.
+    static void Forget(void* object, bool clearReferrers);
+    // Calls visit with each field of the object's records that holds an object now.
+    static void ForEachLinkedField(void* object, void (*visit)(void** field, void* context), void* context);
 };
 
 } // namespace Qorv

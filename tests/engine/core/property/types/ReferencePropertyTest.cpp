@@ -92,3 +92,39 @@ TEST_F(ReferencePropertyTest, InstanceLinksResolveAgainOnEveryLink)
     Qorv::InstancePropertyLinker::LinkObject(nullptr);
     EXPECT_EQ(&other, field);
 }
+
+// An object that goes: its own fields are never written again, even by a
+// later object at its address, and the fields of other objects that were
+// linked to it read null; fields linked to anything else keep their object.
+TEST_F(ReferencePropertyTest, AForgottenObjectLeavesNoRecordsAndNoLinkedFieldHoldingIt)
+{
+    struct SObject
+    {
+        void* mpRef = nullptr;
+    };
+    SObject gone, referrer, bystander;
+    int other = 0;
+    Qorv::UidRegistry::Register(1, &gone);
+    Qorv::UidRegistry::Register(2, &other);
+    ASSERT_TRUE(Qorv::InstancePropertyLinker::RegisterForLink(&gone, 2, &gone.mpRef));
+    ASSERT_TRUE(Qorv::InstancePropertyLinker::RegisterForLink(&referrer, 1, &referrer.mpRef));
+    ASSERT_TRUE(Qorv::InstancePropertyLinker::RegisterForLink(&bystander, 2, &bystander.mpRef));
+    for (void* object : {static_cast<void*>(&gone), static_cast<void*>(&referrer), static_cast<void*>(&bystander)})
+        Qorv::InstancePropertyLinker::LinkObject(object);
+    ASSERT_EQ(&gone, referrer.mpRef);
+
+    Qorv::InstancePropertyLinker::Forget(&gone, true);
+    EXPECT_EQ(nullptr, referrer.mpRef);
+    EXPECT_EQ(&other, bystander.mpRef);
+    gone.mpRef = nullptr;
+    Qorv::InstancePropertyLinker::LinkObject(&gone); // the address of a new object
+    EXPECT_EQ(nullptr, gone.mpRef) << "the records went with the old object";
+
+    // Without clearing (the whole level goes), the referrers keep their value.
+    Qorv::InstancePropertyLinker::LinkObject(&referrer);
+    Qorv::InstancePropertyLinker::Forget(&bystander, false);
+    Qorv::InstancePropertyLinker::Forget(&other, false);
+    EXPECT_EQ(&gone, referrer.mpRef);
+    Qorv::InstancePropertyLinker::Forget(&referrer, true);
+    Qorv::InstancePropertyLinker::Forget(nullptr, true);
+}
