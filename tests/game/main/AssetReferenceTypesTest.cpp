@@ -131,7 +131,11 @@ TEST_F(AssetReferenceTypesTest, AnAssetOfAnotherTypeResolvesToNothingWithOneWarn
 
 TEST_F(AssetReferenceTypesTest, EveryAssetReferenceOfEveryClassNamesTheTypeItTakes)
 {
-    // "Attached Asset" is read into a scratch value nothing casts.
+    // "Attached Asset" is read into a scratch value nothing casts; a sprite's
+    // "Sprite Bank" is linked as a placed object, not looked up as an asset.
+    auto exempt = [](const std::string& list, const std::string& property) {
+        return list == "CAssetAttachment" || (list == "CHudSprite" && property == "Sprite Bank");
+    };
     for (Qorv::PropertyListRegistrant* r = Qorv::PropertyListRegistrar::GetRegistrationList(); r;
          r = r->GetNextRegistrant())
     {
@@ -140,11 +144,10 @@ TEST_F(AssetReferenceTypesTest, EveryAssetReferenceOfEveryClassNamesTheTypeItTak
             continue;
         for (Qorv::Property* p = list->GetFirstProperty(); p; p = list->GetNextProperty())
         {
-            if (p->GetType() != Qorv::Game::AssetProperty::kTypeId || std::string(r->GetName()) == "CAssetAttachment")
+            if (p->GetType() != Qorv::Game::AssetProperty::kTypeId || exempt(r->GetName(), p->GetName()))
                 continue;
             auto* asset = dynamic_cast<Qorv::Game::AssetProperty*>(p);
-            if (!asset)
-                continue; // a class's own kind of reference (a linked bank, say)
+            ASSERT_NE(nullptr, asset) << r->GetName() << " / " << p->GetName();
             EXPECT_NE(nullptr, asset->GetAssetType()) << r->GetName() << " / " << p->GetName();
         }
     }
