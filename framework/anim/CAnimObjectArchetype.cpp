@@ -33,7 +33,7 @@ void CAnimObjectArchetype::InitPropertyList()
     for (unsigned int slot = 0; slot < kSlots; ++slot)
     {
         sPropertyList.AddNewStringPropertyAt(kSlotLabels[slot][0], saSlots[slot].macName, kNameSize);
-        sPropertyList.AddNewPropertyAt(AssetProperty::kTypeId, kSlotLabels[slot][1], &saSlots[slot].mpAnim);
+        sPropertyList.AddNewAssetPropertyAt(kSlotLabels[slot][1], &saSlots[slot].mpAnim, "ANIM");
     }
     if (!sPropertyList.AllAdded())
         Qorv::Log::Warning("CAnimObjectArchetype", "a property type is not registered or a name repeats; not all "

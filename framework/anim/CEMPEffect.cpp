@@ -76,8 +76,7 @@ void CEMPEffectArchetype::InitPropertyList()
                                                   "05- Collision Mesh Attach Tag", "06- Collision Mesh Attach Tag"};
     for (unsigned int i = 0; i < kMaxMeshes; ++i)
     {
-        l.AddNewProperty(Qorv::Game::AssetProperty::kTypeId, kMeshes[i],
-                         offsetof(A, mapMeshAssets) + i * sizeof(const void*));
+        l.AddNewAssetProperty(kMeshes[i], offsetof(A, mapMeshAssets) + i * sizeof(const void*), "COLLISIONMESH");
         l.AddNewProperty(kInt, kTags[i], offsetof(A, maiAttachTags) + i * sizeof(int32_t));
     }
     if (!l.AllAdded())

@@ -57,7 +57,7 @@ void CDecalSpawner::InitPropertyList()
     using Qorv::FloatProperty;
     using Qorv::IntProperty;
     SStaging& s = sStaging;
-    sPropertyList.AddNewPropertyAt(Qorv::Game::AssetProperty::kTypeId, "Decal Sprite", &s.mpDecalSprite);
+    sPropertyList.AddNewAssetPropertyAt("Decal Sprite", &s.mpDecalSprite, "TEXTUREREF");
     sPropertyList.AddNewPropertyAt(Qorv::ColorProperty::kTypeId, "Decal Color", &s.mDecalColor);
     sPropertyList.AddNewProperty(FloatProperty::kTypeId, "Size Width", offsetof(CDecalSpawner, mfSizeWidth));
     sPropertyList.AddNewProperty(FloatProperty::kTypeId, "Size Length", offsetof(CDecalSpawner, mfSizeLength));

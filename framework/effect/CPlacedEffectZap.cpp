@@ -36,7 +36,7 @@ void CPlacedEffectZap::InitPropertyList()
     l.AddNewProperty(kPropertyTypeInstance, "StartLoc Effect Arch", offsetof(CPlacedEffectZap, mpStartEffectArchetype));
     l.AddNewProperty(kPropertyTypeInstance, "EndLoc Effect Arch", offsetof(CPlacedEffectZap, mpEndEffectArchetype));
     l.AddNewProperty(kPropertyTypeInstance, "Sound Arch", offsetof(CPlacedEffectZap, mpSoundArchetype));
-    l.AddNewProperty(kPropertyTypeAsset, "Zap Effect Texture", param(offsetof(SEffectZapParams, mpTexture)));
+    l.AddNewAssetProperty("Zap Effect Texture", param(offsetof(SEffectZapParams, mpTexture)), "TEXTUREREF");
     l.AddNewProperty(kPropertyTypeColor, "Zap Color", param(offsetof(SEffectZapParams, mColor)));
     l.AddNewProperty(kPropertyTypeInt, "Num Strands", param(offsetof(SEffectZapParams, muStrands)));
     l.AddNewProperty(kPropertyTypeInt, "Num Segments", param(offsetof(SEffectZapParams, muSegments)));

@@ -29,8 +29,8 @@ void CSimpleGeomEffectArchetype::InitPropertyList()
     SStaging& s = sStaging;
     sPropertyList.AddNewPropertyAt(VectorProperty::kTypeId, "Local Origin", &s.mLocalOrigin);
     sPropertyList.AddNewPropertyAt(FloatProperty::kTypeId, "Start Time", &s.mfStartTime);
-    sPropertyList.AddNewProperty(Qorv::Game::AssetProperty::kTypeId, "Geometry Object",
-                                 offsetof(CSimpleGeomEffectArchetype, mpGeometryObject));
+    sPropertyList.AddNewAssetProperty("Geometry Object", offsetof(CSimpleGeomEffectArchetype, mpGeometryObject),
+                                      "RENDEROB");
     sPropertyList.AddNewPropertyAt(BoolProperty::kTypeId, "Camera Facing", &s.mbCameraFacing);
     sPropertyList.AddNewPropertyAt(BoolProperty::kTypeId, "Direction Is World Relative", &s.mbDirectionWorldRelative);
     sPropertyList.AddNewPropertyAt(VectorProperty::kTypeId, "Emitter Direction", &s.mEmitterDirection);

@@ -51,6 +51,7 @@ void CSimpleParticleArchetype::InitPropertyList()
         uint32_t type;
         const char* label;
         void* address;
+        const char* assetType = nullptr;
     } properties[] = {
         {FloatProperty::kTypeId, "Emission Rate", &s.mfEmissionRate},
         {FloatProperty::kTypeId, "Emission Rate Range", &s.mfEmissionRateRange},
@@ -68,7 +69,7 @@ void CSimpleParticleArchetype::InitPropertyList()
         {EnumProperty::kTypeId, "Particle Type", &s.miParticleType},
         {BoolProperty::kTypeId, "Color Accum", &s.mbColorAccumulate},
         {EnumProperty::kTypeId, "Blend Operation", &s.miBlendOperation},
-        {Qorv::Game::AssetProperty::kTypeId, "Particle Texture", &s.mpParticleTexture},
+        {Qorv::Game::AssetProperty::kTypeId, "Particle Texture", &s.mpParticleTexture, "TEXTUREREF"},
         {EnumProperty::kTypeId, "Streak Type", &s.miStreakType},
         {FloatProperty::kTypeId, "Streak Particle Width", &s.mfStreakWidth},
         {FloatProperty::kTypeId, "Streak Particle Tail Fade", &s.mfStreakTailFade},
@@ -90,7 +91,10 @@ void CSimpleParticleArchetype::InitPropertyList()
         {BoolProperty::kTypeId, "Keep Relative To Emitter", &s.mbKeepRelativeToEmitter},
     };
     for (const auto& p : properties)
-        sPropertyList.AddNewPropertyAt(p.type, p.label, p.address);
+        if (p.assetType)
+            sPropertyList.AddNewAssetPropertyAt(p.label, p.address, p.assetType);
+        else
+            sPropertyList.AddNewPropertyAt(p.type, p.label, p.address);
     if (!sPropertyList.AllAdded())
         Qorv::Log::Warning("CSimpleParticleArchetype", "a property type is not registered or a name repeats; not "
                                                        "all properties are read");

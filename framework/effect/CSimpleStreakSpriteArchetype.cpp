@@ -21,7 +21,7 @@ CSimpleStreakSpriteArchetype::SStaging CSimpleStreakSpriteArchetype::sStaging;
 void CSimpleStreakSpriteArchetype::InitPropertyList()
 {
     SStaging& s = sStaging;
-    sPropertyList.AddNewPropertyAt(Qorv::Game::AssetProperty::kTypeId, "Sprite Texture", &s.mpSpriteTexture);
+    sPropertyList.AddNewAssetPropertyAt("Sprite Texture", &s.mpSpriteTexture, "TEXTUREREF");
     sPropertyList.AddNewPropertyAt(Qorv::IntProperty::kTypeId, "Num Streak Segments", &s.miStreakSegments);
     sPropertyList.AddNewPropertyAt(Qorv::VectorProperty::kTypeId, "Streak Direction", &s.mStreakDirection);
     sPropertyList.AddNewPropertyAt(Qorv::FloatProperty::kTypeId, "Fade Out Time", &s.mfFadeOutTime);

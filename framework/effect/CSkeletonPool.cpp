@@ -37,8 +37,8 @@ constexpr uint32_t kDisintegrateId = Qorv::DisintegrateShaderData::kId;
 void CSkeletonPool::InitPropertyList()
 {
     using Qorv::FloatProperty;
-    sPropertyList.AddNewPropertyAt(Qorv::kPropertyTypeAsset, "Skeleton Mesh", &spSkeletonObj);
-    sPropertyList.AddNewPropertyAt(Qorv::kPropertyTypeAsset, "Disintegration Texture", &spDisintegrationRaster);
+    sPropertyList.AddNewAssetPropertyAt("Skeleton Mesh", &spSkeletonObj, "RENDEROB");
+    sPropertyList.AddNewAssetPropertyAt("Disintegration Texture", &spDisintegrationRaster, "TEXTUREREF");
     static const char* const kTimerNames[kNumTimers] = {"Disintegrate Timer: Burn 1", "Disintegrate Timer: Burn 2",
                                                         "Disintegrate Timer: Stand", "Disintegrate Timer: Collapse"};
     for (unsigned int i = 0; i < kNumTimers; ++i)

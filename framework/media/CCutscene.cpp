@@ -41,8 +41,8 @@ void CCutscene::InitPropertyList()
     using Qorv::BoolProperty;
     using Qorv::FloatProperty;
     using Qorv::Game::AssetProperty;
-    sPropertyList.AddNewPropertyAt(AssetProperty::kTypeId, "Animation", &spAnimation);
-    sPropertyList.AddNewPropertyAt(AssetProperty::kTypeId, "Keyframe Data", &spKeyframeData);
+    sPropertyList.AddNewAssetPropertyAt("Animation", &spAnimation, "ANIM");
+    sPropertyList.AddNewAssetPropertyAt("Keyframe Data", &spKeyframeData, "CUTSCENEDATA");
     sPropertyList.AddNewPropertyAt(FloatProperty::kTypeId, "Duration", &sfDuration);
     sPropertyList.AddNewPropertyAt(BoolProperty::kTypeId, "Skippable", &sbSkippable);
     if (!sPropertyList.AllAdded())

@@ -1,6 +1,7 @@
 #include "framework/motion/CSplineFollow.h"
 
 #include "engine/collision/maths/MathUtil.h"
+#include "engine/core/math/Scalar.h"
 #include "engine/core/property/Property.h"
 #include "engine/core/property/PropertyList.h"
 #include "engine/core/property/PropertyListRegistrant.h"
@@ -36,7 +37,7 @@ void CSplineFollow::InitPropertyList()
     using Qorv::EnumProperty;
     using Qorv::FloatProperty;
     using Qorv::Game::AssetProperty;
-    sPropertyList.AddNewProperty(AssetProperty::kTypeId, "Spline Asset", offsetof(CSplineFollow, mpSpline));
+    sPropertyList.AddNewAssetProperty("Spline Asset", offsetof(CSplineFollow, mpSpline), "SPLINE");
     sPropertyList.AddNewProperty(FloatProperty::kTypeId, "Path Time", offsetof(CSplineFollow, mfPathTime));
     sPropertyList.AddNewProperty(FloatProperty::kTypeId, "Reverse Time", offsetof(CSplineFollow, mfReverseTime));
     sPropertyList.AddNewPropertyAt(EnumProperty::kTypeId, "Align to Tangent", &sScratch.meAlignToTangent);
@@ -77,6 +78,13 @@ uint32_t CSplineFollow::_onPostStuff()
 {
     if (const uint32_t result = CPlacedLocatable::_onPostStuff())
         return result;
+    // The times scale the position along the spline: a NaN one puts the follower at NaN.
+    const float times[] = {mfPathTime, mfReverseTime, mfStartLocation, mfStartDelay, mfEaseIn, mfTravel, mfEaseOut};
+    if (!Qorv::AllFinite(times, sizeof(times) / sizeof(times[0])))
+    {
+        Qorv::Log::Warning("CSplineFollow", "\"%s\": a time or the start location is not finite", GetName());
+        return static_cast<uint32_t>(-1);
+    }
     switch (sScratch.meAlignToTangent)
     {
         case kAlignNone:

@@ -1,10 +1,12 @@
 #include "framework/object/COrientedBox.h"
 
 #include "engine/core/math/MatrixMath.h"
+#include "engine/core/math/Scalar.h"
 #include "engine/core/property/PropertyList.h"
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyObjectFactory.h"
 #include "engine/core/property/types/MatrixProperty.h"
+#include "framework/object/CObjectStreamLink.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "platform/Log.h"
 
@@ -27,6 +29,13 @@ COrientedBox::~COrientedBox() = default;
 
 uint32_t COrientedBox::_onPostStuff()
 {
+    if (!Qorv::AllFinite(sMatrix.m, 16))
+    {
+        Qorv::Log::Warning("COrientedBox", "\"%s\": its \"Matrix\" is not finite; not placed",
+                           CObjectStreamLink::GetCurrentName());
+        sMatrix = Qorv::Matrix4::IDENTITY;
+        return static_cast<uint32_t>(-1);
+    }
     const uint32_t result = CNamedObject::_onPostStuff();
     if (result != 0)
         return result;

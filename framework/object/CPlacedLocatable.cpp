@@ -2,12 +2,14 @@
 
 #include "engine/core/math/Quat.h"
 #include "engine/core/math/QuatMath.h"
+#include "engine/core/math/Scalar.h"
 #include "engine/core/math/Vector3.h"
 #include "engine/core/property/PropertyList.h"
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/types/MatrixProperty.h"
 #include "framework/object/CObjectStreamLink.h"
 #include "framework/object/CRuntimeTypeInfo.h"
+#include "platform/Log.h"
 
 namespace {
 
@@ -49,6 +51,15 @@ bool CPlacedLocatable::StuffedMatrixBreakdown(Qorv::Vector3& translation, Qorv::
 // Later records overwrite the shared matrix: keep this object's placement until its init.
 uint32_t CPlacedLocatable::_onPostStuff()
 {
+    // A NaN or infinite placement would spread into everything placed from it;
+    // the shared matrix is reset so that it cannot carry into the next record.
+    if (!Qorv::AllFinite(sMatrix.m, 16))
+    {
+        Qorv::Log::Warning("CPlacedLocatable", "\"%s\": its \"Matrix\" is not finite; not placed",
+                           CObjectStreamLink::GetCurrentName());
+        sMatrix = Qorv::Matrix4::IDENTITY;
+        return static_cast<uint32_t>(-1);
+    }
     const uint32_t result = CNamedObject::_onPostStuff();
     if (result != 0)
         return result;

@@ -43,8 +43,7 @@ uint32_t CCollisionFlightCeiling::_onLink()
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 void CCollisionFlightCeiling::InitPropertyList()
 {
-    sPropertyList.AddNewProperty(Qorv::Game::AssetProperty::kTypeId, "World Ceiling Mop",
-                                 offsetof(CCollisionFlightCeiling, mpMesh));
+    sPropertyList.AddNewAssetProperty("World Ceiling Mop", offsetof(CCollisionFlightCeiling, mpMesh), "COLLISIONMESH");
     if (!sPropertyList.AllAdded())
         Qorv::Log::Warning("CCollisionFlightCeiling", "a property type is not registered or a name repeats; not all "
                                                       "properties are read");

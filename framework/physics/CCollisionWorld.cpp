@@ -209,7 +209,7 @@ void CCollisionWorld::_releaseBodies()
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 void CCollisionWorld::InitPropertyList()
 {
-    sPropertyList.AddNewProperty(Qorv::Game::AssetProperty::kTypeId, "World Mop", offsetof(CCollisionWorld, mpMesh));
+    sPropertyList.AddNewAssetProperty("World Mop", offsetof(CCollisionWorld, mpMesh), "COLLISIONMESH");
     if (!sPropertyList.AllAdded())
         Qorv::Log::Warning("CCollisionWorld", "a property type is not registered or a name repeats; not all "
                                               "properties are read");

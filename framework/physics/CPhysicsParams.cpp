@@ -7,6 +7,7 @@
 #include "engine/collision/CollisionObjectList.h"
 #include "engine/collision/CollisionShapes.h"
 #include "engine/collision/PhysicsManager.h"
+#include "engine/core/math/Scalar.h"
 #include "engine/core/property/Property.h"
 #include "engine/core/property/PropertyList.h"
 #include "engine/core/property/PropertyListRegistrant.h"
@@ -16,6 +17,7 @@
 #include "engine/core/property/types/EnumProperty.h"
 #include "engine/core/property/types/FloatProperty.h"
 #include "engine/core/property/types/VectorProperty.h"
+#include "framework/object/CObjectStreamLink.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "platform/Log.h"
 
@@ -29,6 +31,29 @@ CPhysicsParams::~CPhysicsParams() = default;
 
 uint32_t CPhysicsParams::_onPostStuff()
 {
+    // A NaN or infinite mass or size makes a body that rests at NaN and takes
+    // every body it touches with it.
+    const float values[] = {mfMass,
+                            mOffset.x,
+                            mOffset.y,
+                            mOffset.z,
+                            mfFriction,
+                            mfElasticity,
+                            mfAngularDamping,
+                            mfInertiaRadius,
+                            sStaging.mBoxSize.x,
+                            sStaging.mBoxSize.y,
+                            sStaging.mBoxSize.z,
+                            sStaging.mfSphereRadius,
+                            sStaging.mfCylinderRadius,
+                            sStaging.mfCylinderHeight};
+    if (!Qorv::AllFinite(values, sizeof(values) / sizeof(values[0])))
+    {
+        Qorv::Log::Warning("CPhysicsParams", "\"%s\": a mass, size or coefficient is not finite; not used",
+                           CObjectStreamLink::GetCurrentName());
+        sStaging = {false, false, 0, Qorv::Vector3(), 0.0f, 0.0f, 0.0f}; // nothing carries to the next record
+        return static_cast<uint32_t>(-1);
+    }
     const uint32_t result = CNamedObject::_onPostStuff();
     if (result != 0)
         return result;
@@ -164,8 +189,7 @@ void CPhysicsParams::InitPropertyList()
     sPropertyList.AddNewPropertyAt(Qorv::EnumProperty::kTypeId, "Shape", &sStaging.muShape);
     sPropertyList.AddNewPropertyAt(Qorv::BoolProperty::kTypeId, "Solid", &sStaging.mbSolid);
     sPropertyList.AddNewPropertyAt(Qorv::BoolProperty::kTypeId, "Physics Simulated", &sStaging.mbSimulated);
-    sPropertyList.AddNewProperty(Qorv::Game::AssetProperty::kTypeId, "Collision Mesh",
-                                 offsetof(CPhysicsParams, mpCollisionMesh));
+    sPropertyList.AddNewAssetProperty("Collision Mesh", offsetof(CPhysicsParams, mpCollisionMesh), "COLLISIONMESH");
     sPropertyList.AddNewProperty(Qorv::FloatProperty::kTypeId, "Mass", offsetof(CPhysicsParams, mfMass));
     sPropertyList.AddNewProperty(Qorv::VectorProperty::kTypeId, "Offset", offsetof(CPhysicsParams, mOffset));
     sPropertyList.AddNewProperty(Qorv::FloatProperty::kTypeId, "Friction", offsetof(CPhysicsParams, mfFriction));

@@ -1,7 +1,6 @@
 #include "framework/prop/CDecorationAnimated.h"
 
 #include <cstdint>
-#include <cstring>
 
 #include "engine/core/asset/AssetManager.h"
 #include "engine/core/property/PropertyObjectFactory.h"
@@ -24,19 +23,6 @@ namespace {
 // Read with the "CDecoration" property list: the records carry that list.
 
 constexpr unsigned int kWorkingPoses = 2;
-
-// Level data may name an asset of any type as the animation: one that the
-// asset manager holds under another type is refused. Animations made in code
-// are not registered and are taken as they are.
-bool IsAnimationAsset(const void* asset)
-{
-    Qorv::AssetManager* assets = Qorv::AssetManager::Instance();
-    uint64_t id = 0;
-    Qorv::AssetHandler::HandlerDesc* handler = nullptr;
-    if (!assets || !assets->FindID(asset, &id) || !assets->FindObject(id, nullptr, &handler) || !handler)
-        return true;
-    return handler->mpTypeName && std::strcmp(handler->mpTypeName, "ANIM") == 0;
-}
 
 } // namespace
 
@@ -62,7 +48,9 @@ uint32_t CDecorationAnimated::_onInit()
     const auto* animation = static_cast<const Qorv::Animation*>(GetArchetype()->GetAnimation());
     if (!animation)
         return 0;
-    if (!IsAnimationAsset(animation))
+    // The archetype's reader takes animations only; one set in code is checked
+    // the same way (animations made in code are not registered and pass).
+    if (!Qorv::AssetManager::Instance()->IsOfType(animation, "ANIM"))
     {
         Qorv::Log::Warning("CDecorationAnimated", "\"%s\": its \"Animation\" is no animation; it stays still",
                            GetName());

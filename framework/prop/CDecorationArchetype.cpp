@@ -56,10 +56,9 @@ void CDecorationArchetype::InitPropertyList()
 {
     sPropertyList.AddNewProperty(Qorv::Game::InstanceProperty::kTypeId, "Visual Archetype",
                                  offsetof(CDecorationArchetype, mpVisualArchetype));
-    sPropertyList.AddNewProperty(Qorv::Game::AssetProperty::kTypeId, "Collision Mesh",
-                                 offsetof(CDecorationArchetype, mpCollisionMesh));
-    sPropertyList.AddNewProperty(Qorv::Game::AssetProperty::kTypeId, "Animation",
-                                 offsetof(CDecorationArchetype, mpAnimation));
+    sPropertyList.AddNewAssetProperty("Collision Mesh", offsetof(CDecorationArchetype, mpCollisionMesh),
+                                      "COLLISIONMESH");
+    sPropertyList.AddNewAssetProperty("Animation", offsetof(CDecorationArchetype, mpAnimation), "ANIM");
     sPropertyList.AddNewProperty(Qorv::BoolProperty::kTypeId, "Always Fixed",
                                  offsetof(CDecorationArchetype, mbAlwaysFixed));
     if (!sPropertyList.AllAdded())

@@ -30,5 +30,5 @@ bool CLuaScriptModule::PostStuff(void*)
 
 void CLuaScriptModule::InitPropertyList()
 {
-    sPropertyList.AddNewPropertyAt(Qorv::Game::AssetProperty::kTypeId, "Script", &spScript);
+    sPropertyList.AddNewAssetPropertyAt("Script", &spScript, "LUA");
 }

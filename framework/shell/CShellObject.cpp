@@ -53,7 +53,7 @@ void CShellObject::InitPropertyList()
     using Qorv::Game::AssetProperty;
     using Qorv::Game::InstanceProperty;
     PropertyList& l = sPropertyList;
-    l.AddNewProperty(AssetProperty::kTypeId, "Shell Data", offsetof(CShellObject, mpChunk));
+    l.AddNewAssetProperty("Shell Data", offsetof(CShellObject, mpChunk), "SHELLDATA");
     if (Property* page =
             l.AddNewProperty(StringProperty::kTypeId, "Starting Page", offsetof(CShellObject, macStartingPage)))
         static_cast<StringProperty*>(page)->SetCapacity(kPageNameSize);

@@ -5,6 +5,7 @@
 #include "engine/core/containers/ShuffleListPicker.h"
 #include "engine/core/io/FileIO.h"
 #include "engine/core/math/Matrix4.h"
+#include "engine/core/math/Scalar.h"
 #include "engine/core/property/PropertyList.h"
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyObjectFactory.h"
@@ -15,6 +16,7 @@
 #include "engine/core/text/Language.h"
 #include "engine/sound/EventStream.h"
 #include "engine/sound/SoundMgr.h"
+#include "framework/object/CObjectStreamLink.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/sound/SoundManager.h"
 #include "platform/Log.h"
@@ -197,6 +199,13 @@ bool CAudioStream::_fixUpStreamFileInfo(Qorv::Sound::StreamFileInfo* info)
 
 uint32_t CAudioStream::_onPostStuff()
 {
+    if (!Qorv::AllFinite(sShared.mLocation.m, 16))
+    {
+        Qorv::Log::Warning("CAudioStream", "\"%s\": its \"Location\" is not finite; not placed",
+                           CObjectStreamLink::GetCurrentName());
+        sShared = SShared();
+        return static_cast<uint32_t>(-1);
+    }
     const uint32_t result = CNamedObject::_onPostStuff();
     muStreamFlags = (sShared.mbLooping ? uint32_t(kFlagLooping) : 0u) | (sShared.mbEnable3D ? uint32_t(kFlag3D) : 0u);
     mLocation = Qorv::Vector3(sShared.mLocation.m[12], sShared.mLocation.m[13], sShared.mLocation.m[14]);

@@ -48,8 +48,9 @@ void CAudioMultipleStream::InitPropertyList()
                                                           offsetof(Sound::StreamFileInfo, macPath));
         if (name && name->GetType() == kPropertyTypeString)
             static_cast<StringProperty*>(name)->SetCapacity(Sound::StreamFileInfo::kPathSize);
-        sPropertyList.AddNewProperty(kPropertyTypeAsset, kMarkers[i],
-                                     offsetof(CAudioMultipleStream, mapMarkers) + i * sizeof(AudioMarkerHandler*));
+        sPropertyList.AddNewAssetProperty(kMarkers[i],
+                                          offsetof(CAudioMultipleStream, mapMarkers) + i * sizeof(AudioMarkerHandler*),
+                                          "AUDIOMARKERDATA");
     }
 }
 #pragma GCC diagnostic pop

@@ -37,8 +37,8 @@ void CSoundMultipleArchetype::InitPropertyList()
         std::snprintf(saNames[n][0], sizeof(saNames[n][0]), "Sound Asset %u", n);
         std::snprintf(saNames[n][1], sizeof(saNames[n][1]), "Volume %u", n);
         std::snprintf(saNames[n][2], sizeof(saNames[n][2]), "Volume Random Delta Range %u", n);
-        sPropertyList.AddNewProperty(kPropertyTypeAsset, saNames[n][0],
-                                     offsetof(CSoundMultipleArchetype, mapSoundRefs) + n * sizeof(void*));
+        sPropertyList.AddNewAssetProperty(
+            saNames[n][0], offsetof(CSoundMultipleArchetype, mapSoundRefs) + n * sizeof(void*), "SOUNDREF");
         sPropertyList.AddNewProperty(kPropertyTypeFloat, saNames[n][1],
                                      offsetof(CSoundMultipleArchetype, mafVolume) + n * sizeof(float));
         sPropertyList.AddNewProperty(kPropertyTypeFloat, saNames[n][2],

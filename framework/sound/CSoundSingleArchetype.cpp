@@ -22,7 +22,7 @@ void CSoundSingleArchetype::InitPropertyList()
     sPropertyList.AddNewProperty(kPropertyTypeFloat, "Volume", offsetof(CSoundSingleArchetype, mfVolume));
     sPropertyList.AddNewProperty(kPropertyTypeFloat, "Volume Random Delta Range",
                                  offsetof(CSoundSingleArchetype, mfVolumeDelta));
-    sPropertyList.AddNewProperty(kPropertyTypeAsset, "Sound Asset", offsetof(CSoundSingleArchetype, mpSoundRef));
+    sPropertyList.AddNewAssetProperty("Sound Asset", offsetof(CSoundSingleArchetype, mpSoundRef), "SOUNDREF");
 }
 #pragma GCC diagnostic pop
 

@@ -35,9 +35,9 @@ void CMeshArchetype::InitPropertyList()
     sPropertyList.AddNewPropertyAt(VectorProperty::kTypeId, "Scale", &s.mScale);
     sPropertyList.AddNewPropertyAt(BoolProperty::kTypeId, "Use Dynamic Shadow", &s.mbDynamicShadow);
     sPropertyList.AddNewPropertyAt(EnumProperty::kTypeId, "LOD Scheme", &s.miLODScheme);
-    sPropertyList.AddNewPropertyAt(AssetProperty::kTypeId, "LOD0 asset", &s.mapLodAssets[0]);
-    sPropertyList.AddNewPropertyAt(AssetProperty::kTypeId, "LOD1 asset", &s.mapLodAssets[1]);
-    sPropertyList.AddNewPropertyAt(AssetProperty::kTypeId, "LOD2 asset", &s.mapLodAssets[2]);
+    sPropertyList.AddNewAssetPropertyAt("LOD0 asset", &s.mapLodAssets[0], "RENDEROB");
+    sPropertyList.AddNewAssetPropertyAt("LOD1 asset", &s.mapLodAssets[1], "RENDEROB");
+    sPropertyList.AddNewAssetPropertyAt("LOD2 asset", &s.mapLodAssets[2], "RENDEROB");
     sPropertyList.AddNewPropertyAt(FloatProperty::kTypeId, "LOD1 Start Dist", &s.mfLod1Distance);
     sPropertyList.AddNewPropertyAt(FloatProperty::kTypeId, "LOD2 Start Dist", &s.mfLod2Distance);
     sPropertyList.AddNewPropertyAt(BoolProperty::kTypeId, "Share Materials", &s.mbShareMaterials);

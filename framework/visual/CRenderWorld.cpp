@@ -95,7 +95,7 @@ void CRenderWorld::InitPropertyList()
 {
     using namespace Qorv;
     PropertyList& l = sPropertyList;
-    l.AddNewProperty(kPropertyTypeAsset, "Render World Asset", offsetof(CRenderWorld, mpEngineWorld));
+    l.AddNewAssetProperty("Render World Asset", offsetof(CRenderWorld, mpEngineWorld), "RENDERWORLD");
     l.AddNewProperty(kPropertyTypeFloat, "Kill Height", offsetof(CRenderWorld, mfKillHeight));
     l.AddNewProperty(kPropertyTypeColor, "Background color", offsetof(CRenderWorld, mBackgroundColor));
     const size_t fade = offsetof(CRenderWorld, mFadeParams);
@@ -112,13 +112,13 @@ void CRenderWorld::InitPropertyList()
     l.AddNewProperty(kPropertyTypeFloat, "Fog End Distance", offsetof(CRenderWorld, mfFogEnd));
     l.AddNewProperty(kPropertyTypeFloat, "Fog Density", offsetof(CRenderWorld, mfFogDensity));
     l.AddNewProperty(kPropertyTypeInstance, "Sky Dome", offsetof(CRenderWorld, mpSkyDome));
-    l.AddNewProperty(kPropertyTypeAsset, "Blob Shadow Texture", offsetof(CRenderWorld, mpBlobShadowRaster));
-    l.AddNewProperty(kPropertyTypeAsset, "Level Backdrop", offsetof(CRenderWorld, mpBackdrop));
+    l.AddNewAssetProperty("Blob Shadow Texture", offsetof(CRenderWorld, mpBlobShadowRaster), "TEXTUREREF");
+    l.AddNewAssetProperty("Level Backdrop", offsetof(CRenderWorld, mpBackdrop), "RENDEROB");
     l.AddNewPropertyAt(kPropertyTypeFloat, "Far Clip Plane", &sfFarClipPlane);
     l.AddNewPropertyAt(kPropertyTypeBool, "Blur Enabled", &sbBlurEnabled);
     l.AddNewPropertyAt(kPropertyTypeFloat, "Blur Amount", &sfBlurAmount);
     l.AddNewPropertyAt(kPropertyTypeFloat, "Blur Focus Distance", &sfBlurFocusDistance);
-    l.AddNewPropertyAt(kPropertyTypeAsset, "Blur Ramp Texture", &spBlurRampTexture);
+    l.AddNewAssetPropertyAt("Blur Ramp Texture", &spBlurRampTexture, "TEXTUREREF");
     l.AddNewPropertyAt(kPropertyTypeFloat, "Shadow Light Source Yaw", &sfShadowLightYaw);
     l.AddNewPropertyAt(kPropertyTypeFloat, "Shadow Light Source Pitch", &sfShadowLightPitch);
 }

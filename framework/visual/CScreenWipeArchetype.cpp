@@ -39,7 +39,7 @@ void CScreenWipeArchetype::InitPropertyList()
     l.AddNewProperty(FloatProperty::kTypeId, "UV Offset Start Y", offsetof(T, mfOffsetStartY));
     l.AddNewProperty(FloatProperty::kTypeId, "UV Offset End X", offsetof(T, mfOffsetEndX));
     l.AddNewProperty(FloatProperty::kTypeId, "UV Offset End Y", offsetof(T, mfOffsetEndY));
-    l.AddNewProperty(AssetProperty::kTypeId, "Texture", offsetof(T, mpRaster));
+    l.AddNewAssetProperty("Texture", offsetof(T, mpRaster), "TEXTUREREF");
     l.AddNewProperty(InstanceProperty::kTypeId, "Attach To Element", offsetof(T, mpElementRef));
     l.AddNewProperty(IntProperty::kTypeId, "Layer", offsetof(T, muLayer));
 }

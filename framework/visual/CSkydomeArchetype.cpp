@@ -26,8 +26,8 @@ void CSkydomeArchetype::InitPropertyList()
                                                   "Sky Dome 4 Rotate Rate"};
     for (unsigned int i = 0; i < kMaxDomes; ++i)
     {
-        sPropertyList.AddNewProperty(Qorv::kPropertyTypeAsset, kDomes[i],
-                                     offsetof(CSkydomeArchetype, mapDomes) + i * sizeof(Qorv::RenderObject*));
+        sPropertyList.AddNewAssetProperty(
+            kDomes[i], offsetof(CSkydomeArchetype, mapDomes) + i * sizeof(Qorv::RenderObject*), "RENDEROB");
         sPropertyList.AddNewProperty(Qorv::FloatProperty::kTypeId, kRates[i],
                                      offsetof(CSkydomeArchetype, mafRotateRates) + i * sizeof(float));
     }

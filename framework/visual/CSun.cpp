@@ -90,16 +90,16 @@ void CSun::InitPropertyList()
 {
     using namespace Qorv;
     PropertyList& l = sPropertyList;
-    l.AddNewProperty(kPropertyTypeAsset, "Sun Render Object", offsetof(CSun, mpSunObject));
-    l.AddNewProperty(kPropertyTypeAsset, "Sun Halo Render Object", offsetof(CSun, mpHaloObject));
-    l.AddNewProperty(kPropertyTypeAsset, "Sun Flare Render Object", offsetof(CSun, mpFlareObject));
+    l.AddNewAssetProperty("Sun Render Object", offsetof(CSun, mpSunObject), "RENDEROB");
+    l.AddNewAssetProperty("Sun Halo Render Object", offsetof(CSun, mpHaloObject), "RENDEROB");
+    l.AddNewAssetProperty("Sun Flare Render Object", offsetof(CSun, mpFlareObject), "RENDEROB");
     l.AddNewProperty(kPropertyTypeFloat, "Sun Yaw", offsetof(CSun, mfYaw));
     l.AddNewProperty(kPropertyTypeFloat, "Sun Pitch", offsetof(CSun, mfPitch));
     l.AddNewProperty(kPropertyTypeFloat, "Sun Distance", offsetof(CSun, mfDistance));
     l.AddNewProperty(kPropertyTypeColor, "Sun Color", offsetof(CSun, mSunColor));
     l.AddNewProperty(kPropertyTypeColor, "Sun Halo Color", offsetof(CSun, mHaloColor));
     l.AddNewProperty(kPropertyTypeColor, "Sun Flare Color", offsetof(CSun, mFlareColor));
-    l.AddNewProperty(kPropertyTypeAsset, "Occlusion Test Geometry", offsetof(CSun, mpOcclusionObject));
+    l.AddNewAssetProperty("Occlusion Test Geometry", offsetof(CSun, mpOcclusionObject), "RENDEROB");
     l.AddNewProperty(kPropertyTypeFloat, "Occluder Scale", offsetof(CSun, mfOccluderScale));
     l.AddNewProperty(kPropertyTypeFloat, "Fully In View Visibility", offsetof(CSun, mfFullyInView));
     l.AddNewProperty(kPropertyTypeFloat, "Fully Occluded Visibility", offsetof(CSun, mfFullyOccluded));

@@ -20,13 +20,13 @@ CSpriteBank::SAssets CSpriteBank::sAssets;
 void CSpriteBank::InitPropertyList()
 {
     using Qorv::Game::AssetProperty;
-    sPropertyList.AddNewPropertyAt(AssetProperty::kTypeId, "Metrics Asset", &sAssets.mpMetrics);
-    sPropertyList.AddNewPropertyAt(AssetProperty::kTypeId, "Texture Asset", &sAssets.mapTextures[0]);
+    sPropertyList.AddNewAssetPropertyAt("Metrics Asset", &sAssets.mpMetrics, "TEXT");
+    sPropertyList.AddNewAssetPropertyAt("Texture Asset", &sAssets.mapTextures[0], "TEXTUREREF");
     static char sNames[kMaxTextures][24];
     for (unsigned i = 1; i < kMaxTextures; ++i)
     {
         std::snprintf(sNames[i], sizeof(sNames[i]), "Texture Asset %u", i + 1);
-        sPropertyList.AddNewPropertyAt(AssetProperty::kTypeId, sNames[i], &sAssets.mapTextures[i]);
+        sPropertyList.AddNewAssetPropertyAt(sNames[i], &sAssets.mapTextures[i], "TEXTUREREF");
     }
     if (!sPropertyList.AllAdded())
         Qorv::Log::Error("CSpriteBank", "not every property of the sprite bank could be registered");

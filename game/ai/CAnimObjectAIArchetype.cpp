@@ -123,18 +123,17 @@ void CAnimObjectAIArchetype::InitPropertyList()
     using Qorv::Game::AssetProperty;
     Qorv::PropertyList& l = sPropertyList;
     for (unsigned int slot = 0; slot < kInteractFirst; ++slot)
-        l.AddNewPropertyAt(AssetProperty::kTypeId, kAISlots[slot].mpLabel, &spAnims[slot]);
+        l.AddNewAssetPropertyAt(kAISlots[slot].mpLabel, &spAnims[slot], "ANIM");
     for (unsigned int i = 0; i < kInteractionTypes; ++i)
     {
-        l.AddNewPropertyAt(AssetProperty::kTypeId, kAISlots[kInteractFirst + i].mpLabel, &spAnims[kInteractFirst + i]);
+        l.AddNewAssetPropertyAt(kAISlots[kInteractFirst + i].mpLabel, &spAnims[kInteractFirst + i], "ANIM");
         l.AddNewProperty(
             Qorv::IntProperty::kTypeId, kInteractTypeLabels[i],
             static_cast<unsigned int>(offsetof(CAnimObjectAIArchetype, maiInteractableTypes) + i * sizeof(int32_t)));
     }
     for (unsigned int i = 0; i < kTransitionTypes; ++i)
     {
-        l.AddNewPropertyAt(AssetProperty::kTypeId, kAISlots[kTransitionFirst + i].mpLabel,
-                           &spAnims[kTransitionFirst + i]);
+        l.AddNewAssetPropertyAt(kAISlots[kTransitionFirst + i].mpLabel, &spAnims[kTransitionFirst + i], "ANIM");
         l.AddNewProperty(
             Qorv::IntProperty::kTypeId, kTransitionTypeLabels[i],
             static_cast<unsigned int>(offsetof(CAnimObjectAIArchetype, maiTransitionTypes) + i * sizeof(int32_t)));

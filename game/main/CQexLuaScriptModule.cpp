@@ -20,7 +20,7 @@ QORV_REGISTER_PROPERTY_LIST(CQexLuaScriptModule)
 
 void CQexLuaScriptModule::InitPropertyList()
 {
-    sPropertyList.AddNewPropertyAt(Qorv::Game::AssetProperty::kTypeId, "Script", &sInitData.mpScript);
+    sPropertyList.AddNewAssetPropertyAt("Script", &sInitData.mpScript, "LUA");
 }
 
 void* CQexLuaScriptModule::CreateOb()

@@ -135,8 +135,8 @@ void CMissionSpec::InitPropertyList()
     const Field fields[] = {
         {Qorv::kPropertyTypeInstance, "Open World Trigger", offsetof(T, mpOpenWorldTrigger)},
         {Qorv::kPropertyTypeInstance, "Objective Manager", offsetof(T, mpObjectiveManager)},
-        {Qorv::kPropertyTypeAsset, "Host Lua Script", offsetof(T, mpHostScript)},
-        {Qorv::kPropertyTypeAsset, "Client Lua Script", offsetof(T, mpClientScript)},
+        {Qorv::kPropertyTypeAsset, "Host Lua Script", offsetof(T, mpHostScript), "LUA"},
+        {Qorv::kPropertyTypeAsset, "Client Lua Script", offsetof(T, mpClientScript), "LUA"},
         {Qorv::kPropertyTypeEnum, "Starting Avatar Mode", offsetof(T, meStartingAvatarMode)},
         {Qorv::kPropertyTypeBool, "Fail On Death", offsetof(T, mbFailOnDeath)},
         {Qorv::kPropertyTypeString, "Mission Name Text Tag", offsetof(T, macNameTag)},

@@ -125,8 +125,8 @@ void CMissionSequence::InitPropertyList()
         l.AddNewPropertyAt(Qorv::Game::InstanceProperty::kTypeId, GetSlotLabel(slot), &sapSlots[slot]);
     const Field fields[] = {
         {Qorv::kPropertyTypeBool, "Start Story Mission 0 On Entry", offsetof(T, mbStartStoryMission0OnEntry)},
-        {Qorv::kPropertyTypeAsset, "Open-World Host Lua Script", offsetof(T, mpOpenWorldHostScript)},
-        {Qorv::kPropertyTypeAsset, "Open-World Client Lua Script", offsetof(T, mpOpenWorldClientScript)},
+        {Qorv::kPropertyTypeAsset, "Open-World Host Lua Script", offsetof(T, mpOpenWorldHostScript), "LUA"},
+        {Qorv::kPropertyTypeAsset, "Open-World Client Lua Script", offsetof(T, mpOpenWorldClientScript), "LUA"},
         {Qorv::kPropertyTypeEnum, "Open-World Starting Avatar Mode", offsetof(T, meOpenWorldStartingAvatarMode)},
     };
     l.AddNewProperties(fields);

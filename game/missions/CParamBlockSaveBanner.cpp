@@ -32,9 +32,9 @@ void CParamBlockSaveBanner::InitPropertyList()
     static const char* const kFrameLabels[kIconFrames] = {"Icon Frame 1", "Icon Frame 2", "Icon Frame 3",
                                                           "Icon Frame 4", "Icon Frame 5", "Icon Frame 6",
                                                           "Icon Frame 7", "Icon Frame 8"};
-    sPropertyList.AddNewPropertyAt(Qorv::Game::AssetProperty::kTypeId, "Banner", &spBannerTexture);
+    sPropertyList.AddNewAssetPropertyAt("Banner", &spBannerTexture, "TEXTUREREF");
     for (unsigned int frame = 0; frame < kIconFrames; ++frame)
-        sPropertyList.AddNewPropertyAt(Qorv::Game::AssetProperty::kTypeId, kFrameLabels[frame], &spIconTexture[frame]);
+        sPropertyList.AddNewAssetPropertyAt(kFrameLabels[frame], &spIconTexture[frame], "TEXTUREREF");
     if (!sPropertyList.AllAdded())
         Qorv::Log::Warning("CParamBlockSaveBanner", "a property type is not registered or a name repeats");
 }

@@ -58,7 +58,13 @@ void CBeamVisuals::AddLookProperties(Qorv::PropertyList& list, unsigned int leve
                                           offsetof(SLook, mpFireBeamTexture),  offsetof(SLook, mFireBeamColor),
                                           offsetof(SLook, mpGroundFireEffect), offsetof(SLook, mpBeamSound)};
     for (int row = 0; row < kBeamLookRows; ++row)
-        list.AddNewProperty(types[row], kBeamLookLabels[level][row], static_cast<unsigned int>(offset + fields[row]));
+    {
+        const unsigned int at = static_cast<unsigned int>(offset + fields[row]);
+        if (types[row] == kPropertyTypeAsset)
+            list.AddNewAssetProperty(kBeamLookLabels[level][row], at, "TEXTUREREF");
+        else
+            list.AddNewProperty(types[row], kBeamLookLabels[level][row], at);
+    }
 }
 
 bool CBeamVisuals::CheckLookTextures(const SLook& look, unsigned int level, const char* weapon)

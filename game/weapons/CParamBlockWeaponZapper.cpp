@@ -98,7 +98,7 @@ const Qorv::PropertyList::SField kZapperLabels[] = {
     {kZapperFloat, "Segment Half Cone Angle (Deg)", ZAPPER_AT(mfSegmentHalfConeAngle)},
     {kZapperFloat, "No Target Zap Length", ZAPPER_AT(mfNoTargetZapLength)},
     {kZapperFloat, "Max Segment Lenth", ZAPPER_AT(mfMaxSegmentLength)},
-    {Qorv::kPropertyTypeAsset, "Zap Effect Texture", ZAPPER_ZAP_AT(mZapParams, mpTexture)},
+    {Qorv::kPropertyTypeAsset, "Zap Effect Texture", ZAPPER_ZAP_AT(mZapParams, mpTexture), "TEXTUREREF"},
     {Qorv::kPropertyTypeColor, "Zap Color", ZAPPER_ZAP_AT(mZapParams, mColor)},
     {kZapperInt, "Zap Num Strands", ZAPPER_ZAP_AT(mZapParams, muStrands)},
     {kZapperInt, "Zap Num Segments", ZAPPER_ZAP_AT(mZapParams, muSegments)},

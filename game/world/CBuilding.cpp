@@ -712,12 +712,15 @@ void CBuilding::InitPropertyList()
     const auto at = [](uint32_t type, const char* label, size_t field) {
         sPropertyList.AddNewProperty(type, label, static_cast<unsigned int>(params + field));
     };
-    at(AssetProperty::kTypeId, "Initial RenderObject LOD#1", offsetof(S, mpIntactModel));
-    at(AssetProperty::kTypeId, "Destroyed RenderObject LOD#1", offsetof(S, mpRubbleModel));
-    at(AssetProperty::kTypeId, "Initial RenderObject LOD#2", offsetof(S, mpFarModel));
+    const auto asset = [](const char* label, size_t field, const char* type) {
+        sPropertyList.AddNewAssetProperty(label, static_cast<unsigned int>(params + field), type);
+    };
+    asset("Initial RenderObject LOD#1", offsetof(S, mpIntactModel), "RENDEROB");
+    asset("Destroyed RenderObject LOD#1", offsetof(S, mpRubbleModel), "RENDEROB");
+    asset("Initial RenderObject LOD#2", offsetof(S, mpFarModel), "RENDEROB");
     at(FloatProperty::kTypeId, "LOD2 Start Dist", offsetof(S, mfLod2StartDist));
-    at(AssetProperty::kTypeId, "Initial Collision Mesh", offsetof(S, mpIntactCollision));
-    at(AssetProperty::kTypeId, "Destroyed Collision Mesh", offsetof(S, mpRubbleCollision));
+    asset("Initial Collision Mesh", offsetof(S, mpIntactCollision), "COLLISIONMESH");
+    asset("Destroyed Collision Mesh", offsetof(S, mpRubbleCollision), "COLLISIONMESH");
     at(InstanceProperty::kTypeId, "Collapse Bundle Archetype", offsetof(S, mpCollapseBundle));
     at(InstanceProperty::kTypeId, "Collapse Sound Archetype", offsetof(S, mpCollapseSound));
     at(FloatProperty::kTypeId, "Building Health", offsetof(S, mfHealth));

@@ -114,8 +114,7 @@ void CEngineSoundArchetype::InitPropertyList()
     {
         const char* const* label = kSampleLabels[i];
         const size_t base = offsetof(T, maSamples) + i * sizeof(SSampleParams);
-        l.AddNewProperty(Qorv::Game::AssetProperty::kTypeId, label[0],
-                         static_cast<unsigned int>(base + offsetof(SSampleParams, mpSound)));
+        l.AddNewAssetProperty(label[0], static_cast<unsigned int>(base + offsetof(SSampleParams, mpSound)), "SOUNDREF");
         floatAt(label[1], base + offsetof(SSampleParams, mfOffLowRPM));
         floatAt(label[2], base + offsetof(SSampleParams, mfFullOnLowRPM));
         floatAt(label[3], base + offsetof(SSampleParams, mfFullOnHighRPM));

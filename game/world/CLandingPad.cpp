@@ -652,7 +652,7 @@ void CLandingPadArchetype::InitPropertyList()
     using A = CLandingPadArchetype;
     sPropertyList.AddNewProperty(InstanceProperty::kTypeId, "Landing Pad AnimOb Archetype",
                                  offsetof(A, mpAnimObArchetype));
-    sPropertyList.AddNewProperty(AssetProperty::kTypeId, "Collision Mesh", offsetof(A, mpCollisionMesh));
+    sPropertyList.AddNewAssetProperty("Collision Mesh", offsetof(A, mpCollisionMesh), "COLLISIONMESH");
     sPropertyList.AddNewProperty(InstanceProperty::kTypeId, "Effect Archetype", offsetof(A, mpEffectArchetype));
     sPropertyList.AddNewProperty(InstanceProperty::kTypeId, "StunAndDamage Landing Clear", offsetof(A, mpClearParams));
     sPropertyList.AddNewProperty(FloatProperty::kTypeId, "Pad Animation Scale", offsetof(A, mfPadAnimScale));

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "engine/core/math/Scalar.h"
+
 #include "engine/core/property/PropertyList.h"
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyObjectFactory.h"
@@ -61,6 +63,11 @@ uint32_t CParamBlockWorld::_onPostStuff()
     const uint32_t result = CNamedObject::_onPostStuff();
     if (result != 0)
         return result;
+    if (!Qorv::IsFinite(mfGravity))
+    {
+        Qorv::Log::Warning("CParamBlockWorld", "\"%s\": its gravity is not finite", GetName());
+        return kRejected;
+    }
     mfHumanInteractDistance *= mfHumanInteractDistance;
     mfVolumeRange = mfHighVolume - mfLowVolume;
     mfVelocityRange = mfHighVelocityThreshold - mfLowVelocityThreshold;

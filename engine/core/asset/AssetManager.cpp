@@ -1,8 +1,10 @@
 #include "engine/core/asset/AssetManager.h"
 
 #include "engine/core/memory/Memory.h"
+#include "platform/Log.h"
 
 #include <cassert>
+#include <cstring>
 #include <new>
 
 namespace Qorv {
@@ -64,6 +66,52 @@ bool AssetManager::FindObject(const uint64_t& id, void** asset, AssetHandler::Ha
         *asset = entry.mpAsset;
     if (handler)
         *handler = entry.mpHandler;
+    return true;
+}
+
+namespace {
+
+// Type names are 32-byte fields in data: 31 characters count. An asset
+// registered without a handler was made in code and has no type to disagree.
+bool SameType(const AssetHandler::HandlerDesc* handler, const char* typeName)
+{
+    return !handler || (handler->mpTypeName && std::strncmp(handler->mpTypeName, typeName, 31) == 0);
+}
+
+} // namespace
+
+bool AssetManager::FindTyped(const uint64_t& id, const char* typeName, void** asset,
+                             AssetHandler::HandlerDesc** handler, const char* objectName,
+                             const char* propertyName) const
+{
+    objectName = objectName ? objectName : "";
+    propertyName = propertyName ? propertyName : "";
+    SEntry entry;
+    if (!mTree.Find(id, entry))
+    {
+        Log::Warning("AssetManager", "\"%s\" property \"%s\": asset 0x%016llx is not loaded", objectName, propertyName,
+                     static_cast<unsigned long long>(id));
+        return false;
+    }
+    if (typeName && !SameType(entry.mpHandler, typeName))
+    {
+        const char* actual = entry.mpHandler->mpTypeName ? entry.mpHandler->mpTypeName : "?";
+        Log::Warning("AssetManager", "\"%s\" property \"%s\": asset 0x%016llx is %.31s, not %s; ignored", objectName,
+                     propertyName, static_cast<unsigned long long>(id), actual, typeName);
+        return false;
+    }
+    if (asset)
+        *asset = entry.mpAsset;
+    if (handler)
+        *handler = entry.mpHandler;
+    return true;
+}
+
+bool AssetManager::IsOfType(const void* asset, const char* typeName) const
+{
+    for (BinTreeIterator<uint64_t, SEntry> it(mTree); !it.IsDone(); it.Advance())
+        if (it.GetValue().mpAsset == asset)
+            return SameType(it.GetValue().mpHandler, typeName);
     return true;
 }
 

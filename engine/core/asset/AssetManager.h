@@ -21,6 +21,18 @@ public:
     bool RegisterAsset(const uint64_t& id, void* asset, AssetHandler::HandlerDesc* handler);
     // Outputs are optional.
     bool FindObject(const uint64_t& id, void** asset, AssetHandler::HandlerDesc** handler) const;
+    // The lookup of every asset reference in level data: false, with one
+    // warning naming the referrer (object and property), when the id is not
+    // registered or its asset is not of type typeName (null takes any type;
+    // an asset registered without a handler takes any). Level data may name
+    // any asset where it means one kind, and the readers cast what they get.
+    // Outputs are optional and left alone on failure.
+    bool FindTyped(const uint64_t& id, const char* typeName, void** asset, AssetHandler::HandlerDesc** handler,
+                   const char* objectName, const char* propertyName) const;
+    // Whether the asset registered at that address was made by the handler of
+    // typeName. Assets that are not registered, or have no handler (made in
+    // code), pass.
+    bool IsOfType(const void* asset, const char* typeName) const;
     // Searches in id order for the entry holding asset.
     bool FindID(const void* asset, uint64_t* id) const;
     // Calls each destroy function in ascending id order and forgets every entry.

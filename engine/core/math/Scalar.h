@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+
 namespace Qorv {
 
 // Angles, each the float nearest its exact value.
@@ -19,6 +21,20 @@ constexpr double kPiDouble = 3.14159265358979323846;
 inline float Clamp01(float value)
 {
     return value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value);
+}
+
+// False for NaN and either infinity.
+inline bool IsFinite(float value)
+{
+    return std::isfinite(value);
+}
+
+inline bool AllFinite(const float* values, unsigned int count)
+{
+    for (unsigned int i = 0; i < count; ++i)
+        if (!std::isfinite(values[i]))
+            return false;
+    return true;
 }
 
 } // namespace Qorv

@@ -5,6 +5,7 @@
 #include "engine/core/containers/ListNode.h"
 #include "engine/core/property/Property.h"
 #include "engine/core/property/PropertyFactory.h"
+#include "engine/core/property/types/AssetProperty.h"
 #include "engine/core/property/types/StringProperty.h"
 
 namespace Qorv {
@@ -55,9 +56,32 @@ bool PropertyList::AddNewProperties(const SField* fields, unsigned int count)
 {
     bool all = true;
     for (unsigned int i = 0; fields && i < count; ++i)
-        if (!AddNewProperty(fields[i].muType, fields[i].mpName, static_cast<unsigned int>(fields[i].muOffset)))
+    {
+        const SField& field = fields[i];
+        Property* property =
+            field.muType == Game::AssetProperty::kTypeId && field.mpAssetType
+                ? AddNewAssetProperty(field.mpName, static_cast<unsigned int>(field.muOffset), field.mpAssetType)
+                : AddNewProperty(field.muType, field.mpName, static_cast<unsigned int>(field.muOffset));
+        if (!property)
             all = false;
+    }
     return all;
+}
+
+Property* PropertyList::AddNewAssetProperty(const char* name, unsigned int offset, const char* assetType)
+{
+    Property* property = _addNew(Game::AssetProperty::kTypeId, name, offset, nullptr, nullptr);
+    if (auto* asset = dynamic_cast<Game::AssetProperty*>(property))
+        asset->SetAssetType(assetType);
+    return property;
+}
+
+Property* PropertyList::AddNewAssetPropertyAt(const char* name, void* address, const char* assetType)
+{
+    Property* property = _addNew(Game::AssetProperty::kTypeId, name, 0, address, nullptr);
+    if (auto* asset = dynamic_cast<Game::AssetProperty*>(property))
+        asset->SetAssetType(assetType);
+    return property;
 }
 
 Property* PropertyList::AddNewPropertyAt(uint32_t type, const char* name, void* address, bool* created)

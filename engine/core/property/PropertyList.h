@@ -39,6 +39,7 @@ public:
         uint32_t muType;
         const char* mpName; // not copied
         size_t muOffset;
+        const char* mpAssetType = nullptr; // asset rows: the type they take (a literal)
     };
     // AddNewProperty for each row in order, going on past a refused one; false when any was refused.
     bool AddNewProperties(const SField* fields, unsigned int count);
@@ -49,6 +50,9 @@ public:
     }
     // The same bound to one address (a class-wide record the loader fills).
     Property* AddNewPropertyAt(uint32_t type, const char* name, void* address, bool* created = nullptr);
+    // An asset reference that takes assets of assetType only (a literal, e.g. "ANIM").
+    Property* AddNewAssetProperty(const char* name, unsigned int offset, const char* assetType);
+    Property* AddNewAssetPropertyAt(const char* name, void* address, const char* assetType);
     // A string property over capacity bytes at address, terminator included.
     StringProperty* AddNewStringPropertyAt(const char* name, void* address, unsigned int capacity);
     // The first property from the head whose name matches in 31 characters, else null. Names

@@ -1,6 +1,7 @@
 #include "engine/gfx/anim/Spline.h"
 
 #include "engine/core/io/SerialData.h"
+#include "engine/core/math/Scalar.h"
 #include "engine/core/math/Vector3.h"
 #include "engine/core/math/Vector4.h"
 #include "engine/core/memory/Memory.h"
@@ -116,6 +117,21 @@ bool Spline::Read(SerialData* data, Status* status)
     {
         if (mpKnots)
             Log::Error("Spline", "spline file is cut short or its knots fall");
+        Free();
+        Status(Status::kFailure, 0).CopyTo(status);
+        return false;
+    }
+    // An infinite knot rises as well as any, and a NaN or infinite point or
+    // weight would carry into every position evaluated on the curve.
+    bool finite = AllFinite(mpKnots, knots);
+    for (uint32_t i = 0; i < points && finite; ++i)
+    {
+        const Vector4& p = mpControlPoints[i];
+        finite = IsFinite(p.x) && IsFinite(p.y) && IsFinite(p.z) && IsFinite(p.w);
+    }
+    if (!finite)
+    {
+        Log::Error("Spline", "spline has a knot, point or weight that is not finite");
         Free();
         Status(Status::kFailure, 0).CopyTo(status);
         return false;

@@ -104,16 +104,17 @@ void CAnimObjectZethArchetype::InitPropertyList()
     const size_t names = offsetof(CAnimObjectZethArchetype, maszRefNames);
 #pragma GCC diagnostic pop
     for (const SZethArchRole& role : kZethArchRoles)
-        sPropertyList.AddNewProperty(Qorv::kPropertyTypeAsset, role.mpLabel,
-                                     static_cast<unsigned int>(anims + role.muSlot * sizeof(Qorv::Animation*)));
+        sPropertyList.AddNewAssetProperty(
+            role.mpLabel, static_cast<unsigned int>(anims + role.muSlot * sizeof(Qorv::Animation*)), "ANIM");
     for (unsigned int n = 0; n < kAuxCount; ++n)
     {
         Qorv::Property* name = sPropertyList.AddNewProperty(Qorv::kPropertyTypeString, kZethArchAuxLabels[n][0],
                                                             static_cast<unsigned int>(names + n * kAuxNameSize));
         if (name)
             static_cast<Qorv::StringProperty*>(name)->SetCapacity(kAuxNameSize);
-        sPropertyList.AddNewProperty(Qorv::kPropertyTypeAsset, kZethArchAuxLabels[n][1],
-                                     static_cast<unsigned int>(anims + (kRoleCount + n) * sizeof(Qorv::Animation*)));
+        sPropertyList.AddNewAssetProperty(
+            kZethArchAuxLabels[n][1], static_cast<unsigned int>(anims + (kRoleCount + n) * sizeof(Qorv::Animation*)),
+            "ANIM");
     }
     if (!sPropertyList.AllAdded())
         Qorv::Log::Warning("CAnimObjectZethArchetype", "a property type is not registered or a name repeats; not all "

@@ -413,6 +413,11 @@ uint32_t CParamBlockZeth::_onPostStuff()
     const uint32_t result = CNamedObject::_onPostStuff();
     if (result != 0)
         return result;
+    if (!Qorv::IsFinite(mfGravity))
+    {
+        Qorv::Log::Warning("CParamBlockZeth", "\"%s\": its \"Gravity\" is not finite", GetName());
+        return static_cast<uint32_t>(-1);
+    }
     const float k = Qorv::kRadiansPerDegreeShort;
     mfPKTargetConeAngle = std::cos(mfPKTargetConeAngle * k);
     mfAbductionConeAngle = std::cos(mfAbductionConeAngle * k);
@@ -480,8 +485,12 @@ uint32_t CParamBlockZeth::_onLink()
 
 void CParamBlockZeth::InitPropertyList()
 {
+    // Every asset the block names is a render object.
     for (const SZethLabel& label : kZethLabels)
-        sPropertyList.AddNewProperty(label.muType, label.mpLabel, static_cast<unsigned int>(label.muOffset));
+        if (label.muType == kZethAsset)
+            sPropertyList.AddNewAssetProperty(label.mpLabel, static_cast<unsigned int>(label.muOffset), "RENDEROB");
+        else
+            sPropertyList.AddNewProperty(label.muType, label.mpLabel, static_cast<unsigned int>(label.muOffset));
     if (!sPropertyList.AllAdded())
         Qorv::Log::Warning("CParamBlockZeth", "a property type is not registered or a name repeats; not all "
                                               "properties are read");

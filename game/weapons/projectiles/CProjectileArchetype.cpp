@@ -305,7 +305,7 @@ void CProjectileBallLightningArch::InitPropertyList()
     l.AddNewProperty(kPropertyTypeFloat, "Slow Dist From First Target", offsetof(A, mfSlowDistFromFirstTarget));
     l.AddNewProperty(kPropertyTypeFloat, "Fast Travel Dist if No Target", offsetof(A, mfFastTravelDistIfNoTarget));
     l.AddNewProperty(kPropertyTypeFloat, "Death Delay when zapping no AI", offsetof(A, mfDeathDelayWhenZappingNoAI));
-    l.AddNewProperty(kPropertyTypeAsset, "Zap Effect Texture", kZap + offsetof(SEffectZapParams, mpTexture));
+    l.AddNewAssetProperty("Zap Effect Texture", kZap + offsetof(SEffectZapParams, mpTexture), "TEXTUREREF");
     l.AddNewProperty(kPropertyTypeColor, "Zap Color", kZap + offsetof(SEffectZapParams, mColor));
     l.AddNewProperty(kPropertyTypeInt, "Zap Num Strands", kZap + offsetof(SEffectZapParams, muStrands));
     l.AddNewProperty(kPropertyTypeInt, "Zap Num Segments", kZap + offsetof(SEffectZapParams, muSegments));

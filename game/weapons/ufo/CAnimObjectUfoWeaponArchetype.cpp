@@ -32,8 +32,8 @@ void CAnimObjectUfoWeaponArchetype::InitPropertyList()
     const size_t anims = offsetof(CAnimObjectUfoWeaponArchetype, mapWeaponAnims);
 #pragma GCC diagnostic pop
     for (unsigned int i = 0; i < kAnimCount; ++i)
-        sPropertyList.AddNewProperty(Qorv::kPropertyTypeAsset, kUfoWeaponAnimLabels[i],
-                                     static_cast<unsigned int>(anims + i * sizeof(Qorv::Animation*)));
+        sPropertyList.AddNewAssetProperty(kUfoWeaponAnimLabels[i],
+                                          static_cast<unsigned int>(anims + i * sizeof(Qorv::Animation*)), "ANIM");
     if (!sPropertyList.AllAdded())
         Qorv::Log::Warning("CAnimObjectUfoWeaponArchetype", "a property type is not registered or a name repeats; "
                                                             "not all properties are read");

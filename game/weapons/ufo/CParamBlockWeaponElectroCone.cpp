@@ -168,7 +168,7 @@ const char* const kConeZapLabels[CParamBlockWeaponElectroCone::kLevels][12] = {
      "Zap Last Segment Scale 2", "Zap Texture Velocity 2", "Zap TextureV per UnitDist 2"},
 };
 const Qorv::PropertyList::SField kConeZapFields[12] = {
-    {Qorv::kPropertyTypeAsset, nullptr, offsetof(SEffectZapParams, mpTexture)},
+    {Qorv::kPropertyTypeAsset, nullptr, offsetof(SEffectZapParams, mpTexture), "TEXTUREREF"},
     {Qorv::kPropertyTypeColor, nullptr, offsetof(SEffectZapParams, mColor)},
     {kConeInt, nullptr, offsetof(SEffectZapParams, muStrands)},
     {kConeInt, nullptr, offsetof(SEffectZapParams, muSegments)},
@@ -253,9 +253,12 @@ void CParamBlockWeaponElectroCone::InitPropertyList()
     sPropertyList.AddNewProperties(kConeLabels);
     for (unsigned int level = 0; level < kLevels; ++level)
         for (unsigned int i = 0; i < 12; ++i)
-            sPropertyList.AddNewProperty(kConeZapFields[i].muType, kConeZapLabels[level][i],
-                                         static_cast<unsigned int>(kConeZapRecords + level * sizeof(SEffectZapParams) +
-                                                                   kConeZapFields[i].muOffset));
+        {
+            Qorv::PropertyList::SField field = kConeZapFields[i];
+            field.mpName = kConeZapLabels[level][i];
+            field.muOffset += kConeZapRecords + level * sizeof(SEffectZapParams);
+            sPropertyList.AddNewProperties(&field, 1);
+        }
     sPropertyList.AddNewProperties(kConeLaterLabels);
     if (!sPropertyList.AllAdded())
         Qorv::Log::Warning("CParamBlockWeaponElectroCone", "a property type is not registered or a name repeats; "

@@ -71,7 +71,7 @@ void CParamBlockWeaponFireBeam::InitPropertyList()
         {kPropertyTypeFloat, "Units Per Second Discharge", offsetof(B, mfUnitsPerSecondDischarge)},
         {kPropertyTypeFloat, "Min Deg Above Cam", offsetof(B, mfMinDegAboveCam)},
         {kPropertyTypeFloat, "Max Deg Above Cam", offsetof(B, mfMaxDegAboveCam)},
-        {kPropertyTypeAsset, "Targeting Reticule", offsetof(B, mpTargetingReticule)},
+        {kPropertyTypeAsset, "Targeting Reticule", offsetof(B, mpTargetingReticule), "RENDEROB"},
         {kPropertyTypeFloat, "Reticule Spin Velocity (Deg/sec)", offsetof(B, mfReticuleSpinVelocity)},
         {kPropertyTypeFloat, "Reticule Scaling Factor", offsetof(B, mfReticuleScalingFactor)},
         {kPropertyTypeFloat, "Base Max Energy", offsetof(B, mafMaxEnergy)},

@@ -75,7 +75,7 @@ void CParamBlockWeaponSplitter::InitPropertyList()
         {kPropertyTypeInstance, "Projectile Archetype Ref",
          offsetof(B, maFireRows) + CPlayer::kAvatarModeUfo * sizeof(CParamBlockWeapon::SFireRow) +
              offsetof(CParamBlockWeapon::SFireRow, mpProjectileArchetype)},
-        {kPropertyTypeAsset, "Targeting Reticule", offsetof(B, mpTargetingReticule)},
+        {kPropertyTypeAsset, "Targeting Reticule", offsetof(B, mpTargetingReticule), "RENDEROB"},
         {kPropertyTypeFloat, "Targeting Y Offset", offsetof(B, mfTargetingYOffset)},
         {kPropertyTypeInstance, "Base Explosion", offsetof(B, mapExplosion)},
         {kPropertyTypeInstance, "Level 1 Explosion", offsetof(B, mapExplosion) + kRef},

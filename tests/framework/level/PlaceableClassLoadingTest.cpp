@@ -41,6 +41,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -487,3 +488,44 @@ TEST_F(PlaceableClassLoadingTest, APadIsPlacedByNameAndUpdatedByTheUpdateManager
 }
 
 } // namespace
+
+TEST_F(PlaceableClassLoadingTest, AValueThatIsNotFiniteRefusesItsObjectAndDoesNotCarryToTheNext)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct SCase
+    {
+        SObjectRecord mRecord;
+        const char* mpWarning;
+    };
+    auto record = [](const char* cls, const char* name, const char* list, PropertyListBuilder values) {
+        SObjectRecord r{0x610000001ull, cls, name, {}};
+        r.List(list, std::move(values));
+        return r;
+    };
+    const std::vector<SCase> cases = {
+        {record("CPhysicsParams", "Barrel", "CPhysicsParams", PropertyListBuilder().Float("Mass", nan)),
+         "CPhysicsParams: \"Barrel\": a mass, size or coefficient is not finite; not used"},
+        {record("CPhysicsParams", "Crate", "CPhysicsParams", PropertyListBuilder().Vector("Box Size", 1, inf, 1)),
+         "CPhysicsParams: \"Crate\": a mass, size or coefficient is not finite; not used"},
+        {record("CLocator", "Spot", "CPlacedLocatable", Placement(Qorv::Vector3(nan, nan, nan))),
+         "CPlacedLocatable: \"Spot\": its \"Matrix\" is not finite; not placed"},
+        {record("COrientedBox", "Zone", "COrientedBox", Placement(Qorv::Vector3(0, 0, 0), Qorv::Vector3(inf, 1, 1))),
+         "COrientedBox: \"Zone\": its \"Matrix\" is not finite; not placed"},
+        {record("CSplineFollow", "Mover", "CSplineFollow", PropertyListBuilder().Float("Travel Time", nan)),
+         "CSplineFollow: \"Mover\": a time or the start location is not finite"},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.mRecord.name);
+        QorvTest::LogCapture log;
+        EXPECT_EQ(nullptr, Read<CGameObject>(c.mRecord));
+        EXPECT_EQ(std::vector<std::string>{c.mpWarning}, log.Texts(Qorv::Log::kWarning));
+        // The class's shared values are back to sound ones: a record that
+        // names none of them is taken.
+        SObjectRecord next = c.mRecord;
+        next.id = 0x610000002ull;
+        next.lists.clear();
+        EXPECT_NE(nullptr, Read<CGameObject>(next));
+    }
+}

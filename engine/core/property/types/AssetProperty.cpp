@@ -1,10 +1,22 @@
 #include "engine/core/property/types/AssetProperty.h"
 
 #include "engine/core/asset/AssetManager.h"
+#include "engine/core/property/PropertyObjectFactory.h"
 #include "engine/core/property/PropertyStream.h"
 
 namespace Qorv {
 namespace Game {
+
+Property* AssetProperty::Clone()
+{
+    AssetProperty* clone = new AssetProperty();
+    if (clone)
+    {
+        _copyBindingTo(clone);
+        clone->mpAssetType = mpAssetType;
+    }
+    return clone;
+}
 
 bool AssetProperty::Read(void* object, SerialData* data)
 {
@@ -14,8 +26,12 @@ bool AssetProperty::Read(void* object, SerialData* data)
     *field = nullptr;
     void* asset = nullptr;
     AssetHandler::HandlerDesc* handler = nullptr;
-    if (!complete || id == 0 || !AssetManager::Instance()->FindObject(id, &asset, &handler))
+    if (!complete || id == 0)
         return complete;
+    // The object being read is the one the loader named last.
+    if (!AssetManager::Instance()->FindTyped(id, mpAssetType, &asset, &handler,
+                                             PropertyObjectFactory::GetCurrentContext().macName, GetName()))
+        return true;
     if (handler && handler->mpResolve)
         handler->mpResolve(asset, field);
     else

@@ -61,3 +61,27 @@ TEST_F(AssetManagerTest, RegistersOnceAndFindsBothWays)
     EXPECT_FALSE(manager->FindID(&b, nullptr));
     manager->DestroyAll(); // before the handler goes out of scope
 }
+
+TEST_F(AssetManagerTest, TheTypedLookupTakesItsTypeOnlyAndAssetsMadeInCodeAlways)
+{
+    Qorv::AssetHandler::HandlerDesc anim;
+    anim.mpTypeName = "ANIM";
+    int animation = 1, madeInCode = 2, unregistered = 3;
+    Qorv::AssetManager* manager = Qorv::AssetManager::Instance();
+    ASSERT_TRUE(manager->RegisterAsset(1, &animation, &anim));
+    ASSERT_TRUE(manager->RegisterAsset(2, &madeInCode, nullptr));
+    void* found = &unregistered;
+    EXPECT_FALSE(manager->FindTyped(1, "SPLINE", &found, nullptr, "Mover", "Spline Asset"));
+    EXPECT_EQ(&unregistered, found); // outputs untouched on failure
+    EXPECT_FALSE(manager->FindTyped(9, "SPLINE", &found, nullptr, "Mover", "Spline Asset"));
+    EXPECT_TRUE(manager->FindTyped(1, "ANIM", &found, nullptr, nullptr, nullptr));
+    EXPECT_EQ(&animation, found);
+    EXPECT_TRUE(manager->FindTyped(1, nullptr, nullptr, nullptr, nullptr, nullptr));
+    EXPECT_TRUE(manager->FindTyped(2, "SPLINE", &found, nullptr, nullptr, nullptr));
+    EXPECT_EQ(&madeInCode, found);
+    EXPECT_TRUE(manager->IsOfType(&animation, "ANIM"));
+    EXPECT_FALSE(manager->IsOfType(&animation, "SPLINE"));
+    EXPECT_TRUE(manager->IsOfType(&madeInCode, "SPLINE"));
+    EXPECT_TRUE(manager->IsOfType(&unregistered, "SPLINE"));
+    manager->DestroyAll(); // the handler is the test's
+}

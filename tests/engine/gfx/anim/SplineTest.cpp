@@ -221,6 +221,9 @@ TEST(SplineTest, FilesOutsideTheFormatGiveNoSpline)
         {"knot count short of points + degree + 1", with([](SSplineSource& s) { s.knots.pop_back(); })},
         {"knot count beyond it", with([](SSplineSource& s) { s.knots.push_back(3); })},
         {"falling knots", with([](SSplineSource& s) { s.knots[5] = 0.5f; })},
+        {"an infinite last knot", with([](SSplineSource& s) { s.knots.back() = INFINITY; })},
+        {"a NaN weight", with([](SSplineSource& s) { s.points[2].w = NAN; })},
+        {"an infinite point", with([](SSplineSource& s) { s.points[1].y = -INFINITY; })},
         {"fewer points than the degree needs", with([](SSplineSource& s) {
              s.points.resize(2);
              s.knots = {0, 0, 0, 0, 1, 1};
