@@ -101,7 +101,9 @@ TEST_F(FuzzSeeds, CheckedInSeedsAreWhatTheSeedMakersMakeForEveryHarness)
         {
             made.insert(seed.mName);
             if (!harness.mbRunsTheGame)
+            {
                 EXPECT_TRUE(harness.mpBody(seed.mBytes.data(), seed.mBytes.size())) << seed.mName;
+            }
         }
         EXPECT_EQ(made, seedNames(harness.mpName));
     }
