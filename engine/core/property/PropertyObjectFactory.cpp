@@ -159,7 +159,7 @@ bool PropertyObjectFactory::ReadObject(SerialData& data)
         return false;
     }
     // The later object takes the id, so references reach only it.
-    if (UidRegistry::IsRegistered(id))
+    if (UidRegistry::Lookup(id))
         Log::Warning("PropertyObjectFactory",
                      "object \"%s\" (%s) repeats id %016" PRIx64 "; references to the id now reach it", objectName,
                      className, id);

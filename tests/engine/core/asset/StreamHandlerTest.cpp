@@ -315,17 +315,20 @@ TEST_F(StreamHandlerTest, SkippedRecordsAreNamedInOneWarning)
     {
         const char* name;
         void (*edit)(StreamWriter&);
-        const char* warning;
+        std::vector<std::string> warnings;
     };
+    // "Second" names a text asset the stream does not hold, and says so wherever it is made.
+    const std::string missingText = "AssetManager: \"Second\" property \"Text\": asset 0x000000000000004d is not loaded";
     const SCase cases[] = {
         {"unknown asset type", [](StreamWriter& w) { w.AddAsset(6, "NO_SUCH\nTYPE", {1, 2, 3}); },
-         "AssetHandler: asset 0x0000000000000006: unknown asset type \"NO_SUCH?TYPE\"; its 3 bytes are skipped"},
+         {"AssetHandler: asset 0x0000000000000006: unknown asset type \"NO_SUCH?TYPE\"; its 3 bytes are skipped",
+          missingText}},
         {"repeated object id", [](StreamWriter& w) { w.AddObject(10, "CStreamTestThing", "Again"); },
-         "PropertyObjectFactory: object \"Again\" (CStreamTestThing) repeats id 000000000000000a; references to the "
-         "id now reach it"},
+         {missingText, "PropertyObjectFactory: object \"Again\" (CStreamTestThing) repeats id 000000000000000a; "
+                       "references to the id now reach it"}},
         {"object count below the records", [](StreamWriter& w) { w.OverrideObjectCount(1); },
-         "StreamHandler: the object count 1 is lower than the records present: \"Second\" (CStreamTestThing) and "
-         "any after it are not made"},
+         {"StreamHandler: the object count 1 is lower than the records present: \"Second\" (CStreamTestThing) and "
+          "any after it are not made"}},
     };
     for (const SCase& c : cases)
     {
@@ -334,7 +337,7 @@ TEST_F(StreamHandlerTest, SkippedRecordsAreNamedInOneWarning)
         c.edit(writer);
         QorvTest::LogCapture log;
         EXPECT_TRUE(Load(writer.Build()));
-        EXPECT_EQ(std::vector<std::string>{c.warning}, log.Texts(Qorv::Log::kWarning));
+        EXPECT_EQ(c.warnings, log.Texts(Qorv::Log::kWarning));
         Qorv::AssetManager::Instance()->DestroyAll();
         RestartIdRegistries();
     }
