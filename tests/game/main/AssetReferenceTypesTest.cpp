@@ -71,8 +71,8 @@ protected:
     }
     void TearDown() override
     {
+        // The manager stays: the test program's started game keeps it for the whole process.
         Qorv::AssetManager::Instance()->DestroyAll();
-        Qorv::AssetManager::Shutdown();
         QorvTest::StopObjectRecords();
     }
 
