@@ -401,7 +401,8 @@ void ProgramCache::Insert(const ProgramKey& key, uint32_t index)
     maWords.push_back(key.muHeader);
     maWords.push_back(key.muChannels);
     maWords.insert(maWords.end(), key.mauTexturing, key.mauTexturing + kTexturingWords);
-    maWords.insert(maWords.end(), key.maaStages[0], key.maaStages[0] + 3 * key.CountedStages());
+    for (uint32_t i = 0; i < key.CountedStages(); ++i)
+        maWords.insert(maWords.end(), key.maaStages[i], key.maaStages[i] + 3);
     ++muCount;
     if (muCount * 4 > maSlots.size())
     {
