@@ -141,21 +141,6 @@ void InstancePropertyLinker::LinkObject(void* object)
     }
 }
 
-int InstancePropertyLinker::ClearReferences(void* object, const void* target)
-{
-    SLinkEntry* entry = nullptr;
-    if (!target || !gpLinker || !gpLinker->mTree.Find(object, entry))
-        return 0;
-    int cleared = 0;
-    for (SLinkRecord* record = entry->mpRecords; record; record = record->mpNext)
-        if (*record->mppField == target)
-        {
-            *record->mppField = nullptr;
-            ++cleared;
-        }
-    return cleared;
-}
-
 void InstancePropertyLinker::ForEachLinkedField(void* object, void (*visit)(void** field, void* context), void* context)
 {
     SLinkEntry* entry = nullptr;

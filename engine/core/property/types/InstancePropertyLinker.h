@@ -33,10 +33,6 @@ public:
     static bool RegisterForLink(void* object, const uint64_t& id, void** field);
     // Resolves the object's records, newest first.
     static void LinkObject(void* object);
-    // Nulls every field of the object's records that holds target: a linked
-    // object must not keep a pointer to one its level has destroyed. Returns
-    // how many fields were cleared.
-    static int ClearReferences(void* object, const void* target);
     // The object is being deleted: its records go (a later object at its
     // address starts with none), and, with clearReferrers, every linked field
     // of another object that holds it is nulled. Cheap for an object no field
