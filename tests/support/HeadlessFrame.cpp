@@ -1,4 +1,5 @@
 #include "tests/support/HeadlessFrame.h"
+#include "tests/support/SourcePath.h"
 
 #include "platform/GpuBackend.h"
 #include "platform/gx/Gx.h"
@@ -56,7 +57,7 @@ uint32_t PixelAtClip(const std::vector<uint8_t>& rgba, unsigned width, unsigned 
 void ExpectLikeReferenceImage(const char* testFile, const char* name, const std::vector<uint8_t>& pixels,
                               unsigned width, unsigned height)
 {
-    const std::string file = testFile;
+    const std::string file = SourcePath(testFile);
     const std::string path = file.substr(0, file.find_last_of('/')) + "/images/" + name;
     std::vector<uint8_t> reference;
     unsigned referenceWidth = 0, referenceHeight = 0;

@@ -18,6 +18,7 @@
 #include "tests/engine/sound/SoundEngineTestSupport.h"
 #include "tests/support/DiscScratch.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/SourcePath.h"
 #include "tests/support/WavAnalysis.h"
 #include "tools/lib/sound/AdpcmEncoder.h"
 #include "tools/lib/sound/AudWriter.h"
@@ -430,8 +431,8 @@ TEST_F(StreamTest, TheDemoLoopRunsUnbrokenAcrossItsSeamsAndSwitches)
     static std::vector<uint8_t> sFile; // encoding is slow under the sanitizers
     if (sFile.empty())
     {
-        const std::string source =
-            std::string(__FILE__).substr(0, std::string(__FILE__).rfind('/')) + "/../../../data/disc/AUDIO/BGM/";
+        const std::string file = QorvTest::SourcePath(__FILE__);
+        const std::string source = file.substr(0, file.rfind('/')) + "/../../../data/disc/AUDIO/BGM/";
         std::ifstream in(source + "DemoLoop.aud.json");
         ASSERT_TRUE(in) << source;
         std::string error;
@@ -747,8 +748,7 @@ TEST_F(StreamTest, UnderVirtualTimeAnUpdatesReadsAndTheirChainsAreDoneWhenItRetu
         for (const DVDCommand& command : stream->CurrentInfo()->mFile.maCommands)
             if (Platform::DiscCommandPending(&command.mCommand))
                 return false;
-        return GetNumStreamDataReadRequests() == 0 &&
-               !(stream->CurrentInfo()->muFlags & STRMInfo::kFlagReadInFlight);
+        return GetNumStreamDataReadRequests() == 0 && !(stream->CurrentInfo()->muFlags & STRMInfo::kFlagReadInFlight);
     };
     DeviceMgr::mpDevice->Flush(1.0f / 30.0f);
     EXPECT_EQ(kStreamReady, stream->GetStatus());

@@ -19,6 +19,7 @@
 #include "platform/gx/Gx.h"
 #include "platform/gx/PngFile.h"
 #include "tests/support/ManualClock.h"
+#include "tests/support/SourcePath.h"
 #include "tools/lib/gfx/TextureDictionaryWriter.h"
 
 #include <gtest/gtest.h>
@@ -43,7 +44,7 @@ namespace {
 
 std::string referencePath(const char* name)
 {
-    std::string path = __FILE__;
+    std::string path = QorvTest::SourcePath(__FILE__);
     return path.substr(0, path.find_last_of('/')) + "/images/" + name;
 }
 

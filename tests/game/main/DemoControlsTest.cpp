@@ -2,6 +2,7 @@
 // level reads "demo.ini", the second level's button-map list selects its
 // first map, and the debug chord with X selects the next one.
 #include "tests/game/world/DemoRun.h"
+#include "tests/support/SourcePath.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,7 @@
 namespace {
 
 const std::string kInput =
-    (std::filesystem::path(__FILE__).parent_path() / "inputs" / "next_button_map.input").string();
+    (std::filesystem::path(QorvTest::SourcePath(__FILE__)).parent_path() / "inputs" / "next_button_map.input").string();
 
 QORV_DEMO_STOPS("", QorvTest::kReadmeFrames);
 QORV_DEMO_STOPS("--input " + kInput, QorvTest::kLeadInFrames + 120);

@@ -3,6 +3,7 @@
 // DemoFont), and the same menu driven from remote 0 through Options and back
 // to Play, or to Solo, before its attract timer would have played.
 #include "tests/game/world/DemoRun.h"
+#include "tests/support/SourcePath.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,9 @@ constexpr long kMenuFrame = QorvTest::kSubtitleFrames + 60;
 
 std::string inputFile(const char* name)
 {
-    return (std::filesystem::path(__FILE__).parent_path().parent_path() / "main" / "inputs" / name).string();
+    return (std::filesystem::path(QorvTest::SourcePath(__FILE__)).parent_path().parent_path() / "main" / "inputs" /
+            name)
+        .string();
 }
 
 QORV_DEMO_STOPS("", kMenuFrame);

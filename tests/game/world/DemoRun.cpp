@@ -1,6 +1,7 @@
 #include "tests/game/world/DemoRun.h"
 
 #include "platform/gx/PngFile.h"
+#include "tests/support/SourcePath.h"
 
 #include <gtest/gtest.h>
 
@@ -53,8 +54,8 @@ std::string buildStamp()
     std::error_code ignored;
     const fs::path program = QORV_PROGRAM;
     const std::string stamp = program.string() + ' ' + std::to_string(fs::file_size(program, ignored)) + ' ' +
-                              std::to_string(fs::last_write_time(program, ignored).time_since_epoch().count()) +
-                              '\n' + fileStamps(QORV_DEMO_DISC);
+                              std::to_string(fs::last_write_time(program, ignored).time_since_epoch().count()) + '\n' +
+                              fileStamps(QORV_DEMO_DISC);
     char hex[17];
     std::snprintf(hex, sizeof(hex), "%016zx", std::hash<std::string>()(stamp));
     return hex;
@@ -204,8 +205,8 @@ SDemoRun runStop(long frames, const std::string& options, const std::vector<long
     const std::string command = std::string(QORV_PROGRAM) + " --headless --frames " + std::to_string(stops.back()) +
                                 " " + options + (input.empty() ? "" : " --input " + input) +
                                 (options.find("--disc ") == std::string::npos ? " --disc " QORV_DEMO_DISC : "") +
-                                " --save-dir " + root + "/saves --screenshot " + root +
-                                "/shot.png --wav " + root + "/capture.wav" + checkpoints + " 2>&1";
+                                " --save-dir " + root + "/saves --screenshot " + root + "/shot.png --wav " + root +
+                                "/capture.wav" + checkpoints + " 2>&1";
     std::string log;
     if (FILE* pipe = ::popen(command.c_str(), "r"))
     {
@@ -253,7 +254,7 @@ std::map<std::string, std::vector<long>>& declaredStops()
 
 void ExpectLikeReference(const char* name, const SDemoRun& shot)
 {
-    const std::string file = __FILE__;
+    const std::string file = QorvTest::SourcePath(__FILE__);
     const std::string path = file.substr(0, file.find_last_of('/')) + "/images/" + name;
     SDemoRun reference;
     if (std::getenv("QORV_UPDATE_REFERENCE_IMAGES") ||
@@ -319,12 +320,14 @@ SViewRect ViewFromLog(const std::string& log, unsigned int n)
 
 std::string DemoInputPath()
 {
-    return (std::filesystem::path(__FILE__).parent_path() / "../../../data/demo.input").lexically_normal().string();
+    return (std::filesystem::path(QorvTest::SourcePath(__FILE__)).parent_path() / "../../../data/demo.input")
+        .lexically_normal()
+        .string();
 }
 
 std::string DemoSoloInputPath()
 {
-    return (std::filesystem::path(__FILE__).parent_path() / "../../../data/demo_solo.input")
+    return (std::filesystem::path(QorvTest::SourcePath(__FILE__)).parent_path() / "../../../data/demo_solo.input")
         .lexically_normal()
         .string();
 }

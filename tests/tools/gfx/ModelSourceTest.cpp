@@ -23,6 +23,7 @@
 #include "engine/gfx/shader/Shaders.h"
 #include "engine/gfx/shader/ShimmerShader.h"
 #include "engine/gfx/shader/UVAnimShader.h"
+#include "tests/support/SourcePath.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -286,7 +287,8 @@ TEST_F(ModelSourceTest, DemoCoinAndBeaconCompileWithTheirAnimatedAndShinyMateria
         {"coin.model.json", {2, 3}, "Coin", &SingleTextureUVAnimShaderData::mfRotation, 3.14159265f},
         {"beacon.model.json", {LambertShader::kId, 2}, "Band", &SingleTextureUVAnimShaderData::mfOffsetU, 0.5f},
     };
-    const std::filesystem::path models = std::filesystem::path(__FILE__).parent_path() / "../../../data/disc/models";
+    const std::filesystem::path models =
+        std::filesystem::path(QorvTest::SourcePath(__FILE__)).parent_path() / "../../../data/disc/models";
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.file);
@@ -328,7 +330,8 @@ TEST_F(ModelSourceTest, DemoCoinAndBeaconCompileWithTheirAnimatedAndShinyMateria
 // has them (the left hand on +x), and one skinned mesh spans 0 to 1.8 in height.
 TEST_F(ModelSourceTest, DemoAlienFindsItsBonesByTag)
 {
-    std::ifstream in(std::filesystem::path(__FILE__).parent_path() / "../../../data/disc/models/zeth.model.json");
+    std::ifstream in(std::filesystem::path(QorvTest::SourcePath(__FILE__)).parent_path() /
+                     "../../../data/disc/models/zeth.model.json");
     ASSERT_TRUE(in);
     std::string error;
     std::vector<uint8_t> bytes = Tools::CompileModel(json::parse(in), error);
@@ -365,7 +368,8 @@ TEST_F(ModelSourceTest, DemoAlienFindsItsBonesByTag)
 TEST_F(ModelSourceTest, DemoShieldsAreTranslucentHalvesAndTheJetpacksNozzlesAreTagged)
 {
     auto compile = [](const char* file) -> RenderObject* {
-        std::ifstream in(std::filesystem::path(__FILE__).parent_path() / "../../../data/disc/models" / file);
+        std::ifstream in(std::filesystem::path(QorvTest::SourcePath(__FILE__)).parent_path() /
+                         "../../../data/disc/models" / file);
         EXPECT_TRUE(in) << file;
         if (!in)
             return nullptr;

@@ -1,6 +1,7 @@
 #include "tools/lib/sound/AudWriter.h"
 
 #include "platform/audio/DspAdpcm.h"
+#include "tests/support/SourcePath.h"
 #include "tools/lib/sound/AdpcmEncoder.h"
 
 #include <gtest/gtest.h>
@@ -61,7 +62,8 @@ std::vector<int16_t> Decode(const std::vector<uint8_t>& file, size_t from, size_
 
 std::string ReadSource(const char* name)
 {
-    const fs::path source = fs::path(__FILE__).parent_path() / "../../../data/disc/AUDIO/BGM" / name;
+    const fs::path source =
+        fs::path(QorvTest::SourcePath(__FILE__)).parent_path() / "../../../data/disc/AUDIO/BGM" / name;
     std::ifstream in(source);
     EXPECT_TRUE(in) << source;
     return std::string(std::istreambuf_iterator<char>(in), {});

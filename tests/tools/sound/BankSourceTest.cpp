@@ -2,6 +2,7 @@
 
 #include "engine/sound/Bank.h"
 #include "platform/audio/DspAdpcm.h"
+#include "tests/support/SourcePath.h"
 #include "tools/lib/disc/DiscBuilder.h"
 #include "tools/lib/sound/BankWriter.h"
 
@@ -99,7 +100,8 @@ fs::path ScratchDir(const char* name)
 
 TEST(BankSource, DemoBankHasItsOneShotsAndSeamlessLoops)
 {
-    const fs::path source = fs::path(__FILE__).parent_path() / "../../../data/disc/AUDIO/VBK/Demo.vbk.json";
+    const fs::path source =
+        fs::path(QorvTest::SourcePath(__FILE__)).parent_path() / "../../../data/disc/AUDIO/VBK/Demo.vbk.json";
     std::ifstream in(source);
     ASSERT_TRUE(in) << source;
     BankWriter writer;
@@ -215,7 +217,7 @@ TEST(BankSource, DemoBankHasItsOneShotsAndSeamlessLoops)
     const SBuiltSample& kill = samples[16];
     EXPECT_EQ(32000.0f, kill.rate);
     EXPECT_EQ(0u, kill.flags);
-    EXPECT_EQ(1600u, kill.decoded.size());         // 0.05 s
+    EXPECT_EQ(1600u, kill.decoded.size());          // 0.05 s
     EXPECT_NEAR(300, SignChanges(kill.decoded), 2); // 3 kHz
 
     // The electro cone's zap: 2.5 kHz for six hundredths of a second.
@@ -230,7 +232,7 @@ TEST(BankSource, DemoBankHasItsOneShotsAndSeamlessLoops)
     const SBuiltSample& pat = samples[23];
     EXPECT_EQ(32000.0f, pat.rate);
     EXPECT_EQ(0u, pat.flags);
-    EXPECT_EQ(640u, pat.decoded.size());           // 0.02 s
+    EXPECT_EQ(640u, pat.decoded.size());          // 0.02 s
     EXPECT_NEAR(92, SignChanges(pat.decoded), 2); // 2.3 kHz
     const SBuiltSample& scream = samples[24];
     EXPECT_EQ(32000.0f, scream.rate);
@@ -249,7 +251,7 @@ TEST(BankSource, DemoBankHasItsOneShotsAndSeamlessLoops)
     const SBuiltSample& bang = samples[26];
     EXPECT_EQ(32000.0f, bang.rate);
     EXPECT_EQ(0u, bang.flags);
-    EXPECT_EQ(1600u, bang.decoded.size());           // 0.05 s
+    EXPECT_EQ(1600u, bang.decoded.size());          // 0.05 s
     EXPECT_NEAR(400, SignChanges(bang.decoded), 2); // 4 kHz
 
     // The heat level's rise and drop, 2.75 kHz and 800 Hz for a fifth of a second.
