@@ -14,6 +14,7 @@ namespace {
 void registerLocator(CLocator& locator, const char* name)
 {
     locator.SetName(name);
+    locator.SetMember(); // scripts reach it by name, but it lives inside its camera
     if (CObjectRegistry::spCurrentManager)
         CObjectRegistry::spCurrentManager->AddObject(&locator);
 }
