@@ -15,6 +15,7 @@
 #include "game/missions/CUnlockTriggers.h"
 #include "game/missions/CUpgradeNotificationManager.h"
 #include "tests/framework/level/ObjectRecordSupport.h"
+#include "tests/game/player/PlayingCutscene.h"
 #include "tests/support/LogCapture.h"
 #include "tools/lib/stream/PropertyListBuilder.h"
 #include "tools/lib/text/TableWriter.h"
@@ -146,6 +147,24 @@ TEST_F(UnlockNotificationsTest, MessagesShowOneAtATimeInPriorityNewestFirst)
     EXPECT_EQ(expected, Run(16500));
     EXPECT_EQ(0u, mpNotices->GetQueuedCount());
     EXPECT_FALSE(mpWindow->IsShown()) << "hidden one display time after the last message";
+}
+
+// A cutscene hides the window and holds the queue; the messages come after it.
+TEST_F(UnlockNotificationsTest, ACutsceneHidesTheWindowAndHoldsTheQueue)
+{
+    mpNotices->QueueUnlockNotificationUFO();
+    mpNotices->QueueUpgradeNotification(Inv::kUpgradeableZapper);
+    ASSERT_EQ(1u, Run(33).size());
+    ASSERT_TRUE(mpWindow->IsShown());
+    {
+        QorvTest::PlayingCutscene cutscene;
+        ASSERT_TRUE(cutscene.IsPlaying());
+        EXPECT_TRUE(Run(3000).empty());
+        EXPECT_FALSE(mpWindow->IsShown());
+        EXPECT_EQ(1u, mpNotices->GetQueuedCount());
+    }
+    EXPECT_EQ(1u, Run(33).size()) << "shown once the cutscene is over";
+    EXPECT_TRUE(mpWindow->IsShown());
 }
 
 TEST_F(UnlockNotificationsTest, AStackKeepsSixteenAndDropsTheRest)
