@@ -1394,6 +1394,50 @@ std::vector<SSeed> StreamSeeds()
     }
     crowded.AddObject(150, "CMissionSequence", "Crowded").List("CMissionSequence", slots);
     seeds.push_back({"object-CMissionSequence-crowded", WithControl(kFile, crowded.Build())});
+    // Progress grants: the notifier on a window that is missing, every unlock
+    // trigger and mission state (values outside their tables, landing-zone
+    // objects without a pad), the side-mission unlock, mission trigger
+    // archetypes without their visuals and a trigger naming one.
+    Qorv::Tools::StreamWriter grants;
+    using Props = Qorv::Tools::PropertyListBuilder;
+    grants.AddObject(160, "CUpgradeNotificationManager", "Notifier")
+        .List("CUpgradeNotificationManager", Props().Instance("Text Window", 161).Float("Duration (sec)", 2));
+    grants.AddObject(162, "CTriggerUnlockUpgradeable", "Sonic")
+        .List("CTriggerUnlockUpgradeable", Props().Enum("Upgradeable to Unlock", 16));
+    grants.AddObject(163, "CTriggerUnlockUnlockable", "Costume")
+        .List("CTriggerUnlockUnlockable", Props().Enum("Unlockable to Unlock", 99));
+    grants.AddObject(164, "CTriggerUnlockMap", "Map").List("CTriggerUnlockMap", Props().Enum("Map Too Unlock", 7));
+    grants.AddObject(165, "CTriggerUnlockAvatar", "Saucer")
+        .List("CTriggerUnlockAvatar", Props().Enum("Avatar to Unlock", 1));
+    grants.AddObject(166, "CTriggerAddEnergyCells", "Cells")
+        .List("CTriggerAddEnergyCells", Props().Int("Energy Cells to Add", 2));
+    grants.AddObject(167, "CTriggerUnlockLandingZone", "Open")
+        .List("CTriggerUnlockLandingZone", Props().Instance("UFOLandingPad", 160));
+    grants.AddObject(168, "CTriggerRelockLandingZone", "Close");
+    grants.AddObject(169, "CMissionTempUnlockState", "Temp")
+        .List("CMissionTempUnlockState", Props().Enum("Upgradeable", 40).Bool("Unlocked", 0));
+    grants.AddObject(170, "CMissionTempAvatarUnlockState", "TempMech")
+        .List("CMissionTempAvatarUnlockState", Props().Bool("Unlocked", 1));
+    grants.AddObject(171, "CMissionTempLockLandingZone", "TempZone");
+    grants.AddObject(172, "CTriggerUnlockSideMission", "OddJob")
+        .List("CTriggerUnlockSideMission", Props()
+                                               .Enum("Map", 1)
+                                               .Int("Side Mission Index", 40)
+                                               .Enum("Prerequisite Mission Type", 1)
+                                               .Enum("Prerequisite Map", 9)
+                                               .Int("Prerequisite Mission Index", 3));
+    grants.AddObject(173, "CMissionTriggerArchetype", "NoVisual")
+        .List("CMissionTriggerArchetype", Props().Bool("Always Show Blip On Minimap", 0));
+    grants.AddObject(174, "CStoryMissionTriggerArchetype", "NoHead")
+        .List("CStoryMissionTriggerArchetype",
+              Props().Float("Expand/Shrink Time (sec)", 0).Float("Show Head Distance", 5));
+    grants.AddObject(175, "CMissionTrigger", "Offer")
+        .List("CMissionTrigger", Props().Instance("Mission Trigger Archetype Ref", 173));
+    grants.AddObject(176, "CStoryMissionTrigger", "StoryOffer")
+        .List("CMissionTrigger", Props().Instance("Mission Trigger Archetype Ref", 174));
+    grants.AddObject(177, "CStarmap", "Starmap");
+    grants.AddObject(178, "CResearchMenu", "Research");
+    seeds.push_back({"object-CUpgradeNotificationManager", WithControl(kFile, grants.Build())});
     // Objectives on the shared mission window with a beacon archetype, one
     // without its archetype; a report over two faded-back windows and one whose
     // result window is a plain text window; a faded-back window without its bank.
