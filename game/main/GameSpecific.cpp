@@ -55,6 +55,7 @@
 #include "game/missions/CInventoryManager.h"
 #include "game/missions/CMission.h"
 #include "game/missions/CMissionManager.h"
+#include "game/missions/CObjectiveManager.h"
 #include "game/missions/CPickupBrain.h"
 #include "game/missions/CPickupObject.h"
 #include "game/missions/LuaLibQex.h"
@@ -363,6 +364,8 @@ void GameSpecific::LogRunEnd()
 {
     AIManager::LogSchedule();
     CHeatManager::LogRunEnd();
+    if (const CObjectiveManager* objectives = CMissionManager::GetObjectives())
+        objectives->LogRunEnd();
 }
 
 bool GameSpecific::IsSavingEnabled()
