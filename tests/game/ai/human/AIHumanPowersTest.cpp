@@ -72,6 +72,13 @@ protected:
         mAI.mfBrainHealth = 100.0f;
         mAI.mfBrainHealthRegenerationRate = 10.0f;
         mAI.mfMaxDeadBrainHealth = 30.0f;
+        // The zombie set-up is class-wide: this suite turns humans without one.
+        mSavedWorld = CParamBlockWorld::spInstance;
+        CParamBlockWorld::spInstance = nullptr;
+        H::SetZombieAttackBehavior(nullptr);
+        H::SetZombiePropParams(nullptr);
+        H::SetZombieAIParams(nullptr, nullptr, nullptr, nullptr);
+        H::SetZombieAnimObjects(nullptr, nullptr);
         mDaze.mfRadiusOfEffect = 5.0f;
         mDaze.muContagiousDepth = 1;
         mDaze.mfDuration = 6.0f;
@@ -87,6 +94,7 @@ protected:
         mAnims.clear();
         CSpacialManager::DestroyInstance();
         PInv::Instance()->Reset();
+        CParamBlockWorld::spInstance = mSavedWorld;
         CGameTimer::suGameTimerLowerOrderMilliseconds = muSavedTime;
         PhysicsObjectTest::TearDown();
     }
@@ -134,6 +142,7 @@ protected:
     std::unique_ptr<CHypnosisBehaviors> mpTable;
     std::vector<H*> mHumans;
     uint32_t muSavedTime = 0;
+    CParamBlockWorld* mSavedWorld = nullptr;
 };
 
 // The brain regains its rate r for the first 5 s, then 10 % more for each
