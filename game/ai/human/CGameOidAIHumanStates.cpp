@@ -59,7 +59,7 @@ const H::HumanTransition H::sHumanEnteringStateHandlers[kHumanStateCount] = {
     &H::OnMovingEnter,
     &H::OnNothingEnter,
     &H::OnZappedEnter,
-    &H::OnNothingEnter,
+    &H::OnBodySnatchTransInEnter,
     &H::OnStunnedEnter,
     &H::OnAimEnter,
     &H::OnFireEnter,
@@ -79,10 +79,10 @@ const H::HumanTransition H::sHumanEnteringStateHandlers[kHumanStateCount] = {
 const H::HumanTransition H::sHumanLeavingStateHandlers[kHumanStateCount] = {
     &H::OnNothingLeave, &H::OnNothingLeave, &H::OnNothingLeave, &H::OnNothingLeave, &H::OnNothingLeave,
     &H::OnNothingLeave, &H::OnNothingLeave, &H::OnNothingLeave, &H::OnMovingLeave,  &H::OnNothingLeave,
-    &H::OnNothingLeave, &H::OnNothingLeave, &H::OnNothingLeave, &H::OnNothingLeave, &H::OnFireLeave,
+    &H::OnNothingLeave, &H::OnBodySnatchTransInLeave, &H::OnNothingLeave, &H::OnNothingLeave, &H::OnFireLeave,
     &H::OnNothingLeave, &H::OnDodgeLeave,   &H::OnNothingLeave, &H::OnNothingLeave, &H::OnNothingLeave,
     &H::OnCowerLeave,   &H::OnNothingLeave, &H::OnNothingLeave, &H::OnNothingLeave, &H::OnNothingLeave,
-    &H::OnNothingLeave, &H::OnNothingLeave,
+    &H::OnNothingLeave, &H::OnZombieTransitionLeave,
 };
 
 namespace {
@@ -441,12 +441,8 @@ void CGameOidAIHuman::OnStunnedEnter()
 
 void CGameOidAIHuman::OnDistractionEnter()
 {
+    mfTargetSpeed = 0.0f;
     SetAnimation("Distraction", false, kStateBlend);
-}
-
-void CGameOidAIHuman::OnDistraction(float)
-{
-    _playHumanSound(CParamBlockHumanSounds::kDistraction);
 }
 
 void CGameOidAIHuman::OnCowerEnter()
@@ -474,18 +470,6 @@ void CGameOidAIHuman::OnTransitionFromInteractEnter()
 }
 
 void CGameOidAIHuman::OnTransitionFromInteract(float)
-{
-    if (GetAnimIsDone())
-        ChangeState(kStateIdle);
-}
-
-void CGameOidAIHuman::OnZombieTransitionEnter()
-{
-    SetAnimation("Stunned", false, kStateBlend);
-    miFaction = 3;
-}
-
-void CGameOidAIHuman::OnZombieTransition(float)
 {
     if (GetAnimIsDone())
         ChangeState(kStateIdle);
