@@ -22,3 +22,9 @@ bool CResearchMenu::IsDone()
         muDone = 1;
     return muDone != 0;
 }
+
+void CResearchMenu::SetUpgradeGroup(int group)
+{
+    Qorv::CallTrace::Record("CResearchMenu::SetUpgradeGroup", group);
+    miUpgradeGroup = group;
+}

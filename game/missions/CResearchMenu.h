@@ -14,15 +14,22 @@ public:
     bool IsActive() const { return mbActive; }
     // Whether the player has left it since it opened.
     bool IsDone();
+    // The script's own leave.
+    void SetDone() { muDone = 1; }
+    // The group of upgrades the screen shows.
+    void SetUpgradeGroup(int group);
+    int GetUpgradeGroup() const { return miUpgradeGroup; }
     // The whole state back to closed (tests, level flushes).
     void Reset()
     {
         mbActive = false;
         muDone = 0;
+        miUpgradeGroup = 0;
     }
 
 private:
     bool mbActive = false;
     uint8_t muDone = 0;
+    int miUpgradeGroup = 0;
     static CResearchMenu sInstance;
 };
