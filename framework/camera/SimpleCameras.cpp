@@ -51,8 +51,10 @@ void CCameraLocatable::Manage(float)
     const Qorv::Vector3 forward(2.0f * q.x * q.z + 2.0f * q.w * q.y, 2.0f * q.y * q.z - 2.0f * q.w * q.x,
                                 1.0f - 2.0f * q.x * q.x - 2.0f * q.y * q.y);
     mData.mLookAt = mData.mPosition + forward;
-    mData.mUp = Qorv::Vector3(2.0f * q.x * q.y - 2.0f * q.w * q.z, 1.0f - 2.0f * q.x * q.x - 2.0f * q.z * q.z,
-                              2.0f * q.y * q.z + 2.0f * q.w * q.x);
+    mData.mUp = mbRollAllowed
+                    ? Qorv::Vector3(2.0f * q.x * q.y - 2.0f * q.w * q.z, 1.0f - 2.0f * q.x * q.x - 2.0f * q.z * q.z,
+                                    2.0f * q.y * q.z + 2.0f * q.w * q.x)
+                    : Qorv::Vector3(0.0f, 1.0f, 0.0f);
 }
 
 CCameraLookat::~CCameraLookat()

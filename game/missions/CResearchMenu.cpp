@@ -48,3 +48,9 @@ bool CResearchMenu::IsDone()
         mbDone = true;
     return mbDone;
 }
+
+void CResearchMenu::SetUpgradeGroup(int group)
+{
+    Qorv::CallTrace::Record("CResearchMenu::SetUpgradeGroup", group);
+    miUpgradeGroup = group;
+}

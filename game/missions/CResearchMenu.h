@@ -26,6 +26,9 @@ public:
     // Whether the screen has finished since the menu opened.
     bool IsDone();
     void SetDone(bool done) { mbDone = done; }
+    // The group of upgrades the screen shows.
+    void SetUpgradeGroup(int group);
+    int GetUpgradeGroup() const { return miUpgradeGroup; }
 
 protected:
     void _onActivate() override;
@@ -33,6 +36,7 @@ protected:
 
 private:
     bool mbDone = false;
+    int miUpgradeGroup = 0;
 
     static inline CResearchMenu* spInstance = nullptr;
 };

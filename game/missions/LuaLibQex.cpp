@@ -396,30 +396,6 @@ int constructOrConfirmSaveState(lua_State*)
     return 0;
 }
 
-// A new game on a save slot: progress from nothing, an empty record in the
-// slot while saving works, and the first level's initial unlocks applied.
-int wiiNewOnSlot(lua_State* state)
-{
-    const void* tags[] = {LuaArgType_INT, LuaArgType_STRING};
-    void* args[2];
-    getRequiredArguments(state, "wii_new_on_slot", 1, 2, tags, args);
-    const int slot = LuaArgInt(args[0]);
-    if (slot < 1 || slot > 5)
-        return luaL_error(state, "wii_new_on_slot: slot %d is not 1 to 5", slot);
-    g_bReallyStartAfterMission = false;
-    g_szStartMissionName[0] = '\0';
-    CInventoryManager::Instance()->Reset();
-    auto* save = static_cast<CQexSaveData*>(CSaveData::GetCurrent());
-    if (save && Qorv::SaveDataManager::SavingIsEnabled())
-    {
-        save->EnableAutosave(true, static_cast<unsigned int>(slot), false);
-        save->CleanSave(static_cast<unsigned int>(slot));
-        CMissionManager::SetAutosaveOnCompletion(true);
-    }
-    InventoryParams::CParamBlockInitUnlockState::EnableInitialUnlocks(true);
-    return 0;
-}
-
 // The demo's front end offers Continue only for a slot that holds a game.
 int saveSlotInUse(lua_State* state)
 {
@@ -1135,7 +1111,7 @@ int notBuiltYet(lua_State*)
 #define QEX_NOT_BUILT_ROW(name) {name, notBuiltYet<__COUNTER__>}
 
 // One function under two camera names.
-constexpr lua_CFunction kGetPhysObjectCameraCamObj = notBuiltYet<-1>;
+constexpr lua_CFunction kGetPhysObjectCameraCamObj = LuaLibQexRows::qexGetPhysObjectCameraCamObj;
 
 // The "qex" table in its published order.
 const luaL_Reg kFunctions[] = {
@@ -1337,62 +1313,62 @@ const luaL_Reg kFunctions[] = {
     {"disable_hypnotize_sound", disableHypnotizeSound},
     // Front end, pause menu, dialogs and save slots
     {"return_to_shell", returnToShell},
-    QEX_NOT_BUILT_ROW("pause_menu_done"),
-    QEX_NOT_BUILT_ROW("pause_menu_do_not_return"),
-    QEX_NOT_BUILT_ROW("pause_menu_goto_mission_or_invasion"),
-    QEX_NOT_BUILT_ROW("pause_menu_goto_mission_or_guide"),
-    QEX_NOT_BUILT_ROW("pause_menu_return_from_hints"),
-    QEX_NOT_BUILT_ROW("pause_menu_quit_mission"),
-    QEX_NOT_BUILT_ROW("pause_menu_mission_setfocus"),
-    QEX_NOT_BUILT_ROW("pause_menu_do_if_not_first_mission"),
-    QEX_NOT_BUILT_ROW("research_set_current_upgradegroup"),
-    QEX_NOT_BUILT_ROW("research_screen_done"),
-    QEX_NOT_BUILT_ROW("ufoentry_set_selection"),
-    QEX_NOT_BUILT_ROW("confirm_dialog_open"),
-    QEX_NOT_BUILT_ROW("confirm_dialog_ok"),
-    QEX_NOT_BUILT_ROW("confirm_dialog_cancel"),
-    QEX_NOT_BUILT_ROW("confirm_message_open"),
-    QEX_NOT_BUILT_ROW("shell_set_hint_text_tags"),
-    QEX_NOT_BUILT_ROW("shell_set_left_hint_text_tags"),
-    QEX_NOT_BUILT_ROW("shell_set_right_hint_text_tags"),
-    QEX_NOT_BUILT_ROW("shell_set_hint_text_tags_for_slot"),
-    QEX_NOT_BUILT_ROW("shell_set_left_hint_text_tags_for_slot"),
-    QEX_NOT_BUILT_ROW("shell_set_right_hint_text_tags_for_slot"),
-    QEX_NOT_BUILT_ROW("shell_clear_hint_text"),
-    QEX_NOT_BUILT_ROW("shell_clear_left_hint_text"),
-    QEX_NOT_BUILT_ROW("shell_clear_right_hint_text"),
-    QEX_NOT_BUILT_ROW("shell_setfocus_if_debug_allowed"),
-    QEX_NOT_BUILT_ROW("shell_back"),
-    QEX_NOT_BUILT_ROW("shell_command_if_positive"),
-    QEX_NOT_BUILT_ROW("shell_pause_music"),
-    QEX_NOT_BUILT_ROW("wii_setup_slot_text"),
-    QEX_NOT_BUILT_ROW("wii_delete_all_save_data"),
-    {"wii_new_on_slot", wiiNewOnSlot},
-    QEX_NOT_BUILT_ROW("wii_confirm_on_overwrite"),
-    QEX_NOT_BUILT_ROW("wii_confirm_on_load"),
-    QEX_NOT_BUILT_ROW("shell_wii_setup_slot"),
-    QEX_NOT_BUILT_ROW("shell_wii_load_slot"),
-    QEX_NOT_BUILT_ROW("shell_flow_init"),
+    {"pause_menu_done", LuaLibQexRows::qexPauseMenuDone},
+    {"pause_menu_do_not_return", LuaLibQexRows::qexPauseMenuDoNotReturn},
+    {"pause_menu_goto_mission_or_invasion", LuaLibQexRows::qexPauseMenuGotoMissionOrInvasion},
+    {"pause_menu_goto_mission_or_guide", LuaLibQexRows::qexPauseMenuGotoMissionOrGuide},
+    {"pause_menu_return_from_hints", LuaLibQexRows::qexPauseMenuReturnFromHints},
+    {"pause_menu_quit_mission", LuaLibQexRows::qexPauseMenuQuitMission},
+    {"pause_menu_mission_setfocus", LuaLibQexRows::qexPauseMenuMissionSetfocus},
+    {"pause_menu_do_if_not_first_mission", LuaLibQexRows::qexPauseMenuDoIfNotFirstMission},
+    {"research_set_current_upgradegroup", LuaLibQexRows::qexResearchSetCurrentUpgradegroup},
+    {"research_screen_done", LuaLibQexRows::qexResearchScreenDone},
+    {"ufoentry_set_selection", LuaLibQexRows::qexUfoentrySetSelection},
+    {"confirm_dialog_open", LuaLibQexRows::qexConfirmDialogOpen},
+    {"confirm_dialog_ok", LuaLibQexRows::qexConfirmDialogOk},
+    {"confirm_dialog_cancel", LuaLibQexRows::qexConfirmDialogCancel},
+    {"confirm_message_open", LuaLibQexRows::qexConfirmMessageOpen},
+    {"shell_set_hint_text_tags", LuaLibQexRows::qexShellSetHintTextTags},
+    {"shell_set_left_hint_text_tags", LuaLibQexRows::qexShellSetLeftHintTextTags},
+    {"shell_set_right_hint_text_tags", LuaLibQexRows::qexShellSetRightHintTextTags},
+    {"shell_set_hint_text_tags_for_slot", LuaLibQexRows::qexShellSetHintTextTagsForSlot},
+    {"shell_set_left_hint_text_tags_for_slot", LuaLibQexRows::qexShellSetLeftHintTextTagsForSlot},
+    {"shell_set_right_hint_text_tags_for_slot", LuaLibQexRows::qexShellSetRightHintTextTagsForSlot},
+    {"shell_clear_hint_text", LuaLibQexRows::qexShellClearHintText},
+    {"shell_clear_left_hint_text", LuaLibQexRows::qexShellClearLeftHintText},
+    {"shell_clear_right_hint_text", LuaLibQexRows::qexShellClearRightHintText},
+    {"shell_setfocus_if_debug_allowed", LuaLibQexRows::qexShellSetfocusIfDebugAllowed},
+    {"shell_back", LuaLibQexRows::qexShellBack},
+    {"shell_command_if_positive", LuaLibQexRows::qexShellCommandIfPositive},
+    {"shell_pause_music", LuaLibQexRows::qexShellPauseMusic},
+    {"wii_setup_slot_text", LuaLibQexRows::qexWiiSetupSlotText},
+    {"wii_delete_all_save_data", LuaLibQexRows::qexWiiDeleteAllSaveData},
+    {"wii_new_on_slot", LuaLibQexRows::qexWiiNewOnSlot},
+    {"wii_confirm_on_overwrite", LuaLibQexRows::qexWiiConfirmOnOverwrite},
+    {"wii_confirm_on_load", LuaLibQexRows::qexWiiConfirmOnLoad},
+    {"shell_wii_setup_slot", LuaLibQexRows::qexShellWiiSetupSlot},
+    {"shell_wii_load_slot", LuaLibQexRows::qexShellWiiLoadSlot},
+    {"shell_flow_init", LuaLibQexRows::qexShellFlowInit},
     {"construct_or_confirm_save_state", constructOrConfirmSaveState},
     // Camera, network, lobby, inventory, hologram, vibration and hints
-    QEX_NOT_BUILT_ROW("snap_camera_behind_player"),
-    QEX_NOT_BUILT_ROW("enable_gorbo_boss_mission_cam"),
-    QEX_NOT_BUILT_ROW("enable_ufo_island_boss_cam"),
-    QEX_NOT_BUILT_ROW("set_igc_camera_near_clip"),
-    QEX_NOT_BUILT_ROW("allow_cutscene_camera_roll"),
-    QEX_NOT_BUILT_ROW("disallow_cutscene_camera_roll"),
-    QEX_NOT_BUILT_ROW("send_net_message"),
+    {"snap_camera_behind_player", LuaLibQexRows::qexSnapCameraBehindPlayer},
+    {"enable_gorbo_boss_mission_cam", LuaLibQexRows::qexEnableGorboBossMissionCam},
+    {"enable_ufo_island_boss_cam", LuaLibQexRows::qexEnableUfoIslandBossCam},
+    {"set_igc_camera_near_clip", LuaLibQexRows::qexSetIgcCameraNearClip},
+    {"allow_cutscene_camera_roll", LuaLibQexRows::qexAllowCutsceneCameraRoll},
+    {"disallow_cutscene_camera_roll", LuaLibQexRows::qexDisallowCutsceneCameraRoll},
+    {"send_net_message", LuaLibQexRows::qexSendNetMessage},
     {"send_net_message_to_host", sendNetMessageToHost},
-    QEX_NOT_BUILT_ROW("mirror_group"),
-    QEX_NOT_BUILT_ROW("unmirror_group"),
-    QEX_NOT_BUILT_ROW("lobby_on_exit"),
-    QEX_NOT_BUILT_ROW("lobby_on_server_choose_level"),
-    QEX_NOT_BUILT_ROW("lobby_available_games_page_enter"),
-    QEX_NOT_BUILT_ROW("lobby_on_client_choose_join"),
+    {"mirror_group", LuaLibQexRows::qexMirrorGroup},
+    {"unmirror_group", LuaLibQexRows::qexUnmirrorGroup},
+    {"lobby_on_exit", LuaLibQexRows::qexLobbyOnExit},
+    {"lobby_on_server_choose_level", LuaLibQexRows::qexLobbyOnServerChooseLevel},
+    {"lobby_available_games_page_enter", LuaLibQexRows::qexLobbyAvailableGamesPageEnter},
+    {"lobby_on_client_choose_join", LuaLibQexRows::qexLobbyOnClientChooseJoin},
     {"inventorymanager_get_current_item_count", inventorymanagerGetCurrentItemCount},
-    QEX_NOT_BUILT_ROW("inventorymanager_get_unlockstate"),
-    QEX_NOT_BUILT_ROW("inventorymanager_unlock_hint"),
-    QEX_NOT_BUILT_ROW("inventorymanager_unlock_hint_by_name"),
+    {"inventorymanager_get_unlockstate", LuaLibQexRows::qexInventorymanagerGetUnlockstate},
+    {"inventorymanager_unlock_hint", LuaLibQexRows::qexInventorymanagerUnlockHint},
+    {"inventorymanager_unlock_hint_by_name", LuaLibQexRows::qexInventorymanagerUnlockHintByName},
     {"holoplosk_change_hologram", holoploskChangeHologram},
     {"holoplosk_set_animation", holoploskSetAnimation},
     {"holoplosk_speak", holoploskSpeak},
@@ -1400,14 +1376,14 @@ const luaL_Reg kFunctions[] = {
     {"vibration_stop", vibrationStop},
     {"vibration_play", vibrationPlay},
     {"vibration_play_sequence", vibrationPlaySequence},
-    QEX_NOT_BUILT_ROW("vibration_enable"),
-    QEX_NOT_BUILT_ROW("vibration_is_enabled"),
-    QEX_NOT_BUILT_ROW("trigger_hint"),
-    QEX_NOT_BUILT_ROW("complete_hint"),
-    QEX_NOT_BUILT_ROW("popup_enable"),
-    QEX_NOT_BUILT_ROW("popup_is_enabled"),
-    QEX_NOT_BUILT_ROW("set_camera_control_mode"),
-    QEX_NOT_BUILT_ROW("get_camera_control_mode"),
+    {"vibration_enable", LuaLibQexRows::qexVibrationEnable},
+    {"vibration_is_enabled", LuaLibQexRows::qexVibrationIsEnabled},
+    {"trigger_hint", LuaLibQexRows::qexTriggerHint},
+    {"complete_hint", LuaLibQexRows::qexCompleteHint},
+    {"popup_enable", LuaLibQexRows::qexPopupEnable},
+    {"popup_is_enabled", LuaLibQexRows::qexPopupIsEnabled},
+    {"set_camera_control_mode", LuaLibQexRows::qexSetCameraControlMode},
+    {"get_camera_control_mode", LuaLibQexRows::qexGetCameraControlMode},
     // The demo's own rows.
     {"save_slot_in_use", saveSlotInUse},
     {"spawn_car", spawnCar},
@@ -1416,13 +1392,13 @@ const luaL_Reg kFunctions[] = {
 
 // Added to the framework's "game" table.
 const luaL_Reg kCameraFunctions[] = {
-    QEX_NOT_BUILT_ROW("set_camera_mode"),
-    QEX_NOT_BUILT_ROW("handoff_camera_mode"),
+    {"set_camera_mode", LuaLibQexRows::qexCameraReadsItsArguments},
+    {"handoff_camera_mode", LuaLibQexRows::qexCameraReadsItsArguments},
     {"get_physobjectcamera_camobj", kGetPhysObjectCameraCamObj},
-    QEX_NOT_BUILT_ROW("get_lookatcamera_camobj"),
-    QEX_NOT_BUILT_ROW("get_lookatcamera_targobj"),
-    QEX_NOT_BUILT_ROW("get_camera_fov"),
-    QEX_NOT_BUILT_ROW("set_camera_fov"),
+    {"get_lookatcamera_camobj", LuaLibQexRows::qexCameraReadsItsArguments},
+    {"get_lookatcamera_targobj", LuaLibQexRows::qexCameraReadsItsArguments},
+    {"get_camera_fov", LuaLibQexRows::qexCameraReadsItsArguments},
+    {"set_camera_fov", LuaLibQexRows::qexCameraReadsItsArguments},
     {"get_camera_physobject", kGetPhysObjectCameraCamObj},
     {nullptr, nullptr},
 };
@@ -1482,6 +1458,7 @@ void Init()
 {
     for (bool& logged : sabNotBuiltLogged)
         logged = false;
+    LuaLibQexRows::ResetShellRows();
     Lua::LoadLib(kFunctions, "qex");
     Lua::LoadLib(kCameraFunctions, "game");
 }

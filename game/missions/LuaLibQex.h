@@ -9,6 +9,9 @@ class CGameOid;
 namespace LuaLibQex {
 
 void Init();
+// The save-slot listing of "wii_setup_slot_text": reads the metadata file,
+// marks which slots hold a game and writes their shell texts.
+void ListSaveSlots();
 // The tables in registration order, each ending with a null entry.
 const luaL_Reg* GetFunctions();
 const luaL_Reg* GetCameraFunctions();

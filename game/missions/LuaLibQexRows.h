@@ -117,4 +117,72 @@ int qexClearConversationQueue(lua_State* state);
 int qexCreateAmbientSoundObject(lua_State* state);
 int qexToggleAmbientSound(lua_State* state);
 
+// ---- Front end, pause menu, dialogs and save slots ----
+// Forgets the listed slots and the remembered one (a new script state).
+void ResetShellRows();
+int qexPauseMenuDone(lua_State* state);
+int qexPauseMenuDoNotReturn(lua_State* state);
+int qexPauseMenuGotoMissionOrInvasion(lua_State* state);
+int qexPauseMenuGotoMissionOrGuide(lua_State* state);
+int qexPauseMenuReturnFromHints(lua_State* state);
+int qexPauseMenuQuitMission(lua_State* state);
+int qexPauseMenuMissionSetfocus(lua_State* state);
+int qexPauseMenuDoIfNotFirstMission(lua_State* state);
+int qexResearchSetCurrentUpgradegroup(lua_State* state);
+int qexResearchScreenDone(lua_State* state);
+int qexUfoentrySetSelection(lua_State* state);
+int qexConfirmDialogOpen(lua_State* state);
+int qexConfirmDialogOk(lua_State* state);
+int qexConfirmDialogCancel(lua_State* state);
+int qexConfirmMessageOpen(lua_State* state);
+int qexShellSetHintTextTags(lua_State* state);
+int qexShellSetLeftHintTextTags(lua_State* state);
+int qexShellSetRightHintTextTags(lua_State* state);
+int qexShellSetHintTextTagsForSlot(lua_State* state);
+int qexShellSetLeftHintTextTagsForSlot(lua_State* state);
+int qexShellSetRightHintTextTagsForSlot(lua_State* state);
+int qexShellClearHintText(lua_State* state);
+int qexShellClearLeftHintText(lua_State* state);
+int qexShellClearRightHintText(lua_State* state);
+int qexShellSetfocusIfDebugAllowed(lua_State* state);
+int qexShellBack(lua_State* state);
+int qexShellCommandIfPositive(lua_State* state);
+int qexShellPauseMusic(lua_State* state);
+int qexWiiSetupSlotText(lua_State* state);
+int qexWiiDeleteAllSaveData(lua_State* state);
+int qexWiiNewOnSlot(lua_State* state);
+int qexWiiConfirmOnOverwrite(lua_State* state);
+int qexWiiConfirmOnLoad(lua_State* state);
+int qexShellWiiSetupSlot(lua_State* state);
+int qexShellWiiLoadSlot(lua_State* state);
+int qexShellFlowInit(lua_State* state);
+
+// ---- Camera, network, lobby, inventory, vibration and hints; the "game" cameras ----
+int qexSnapCameraBehindPlayer(lua_State* state);
+int qexEnableGorboBossMissionCam(lua_State* state);
+int qexEnableUfoIslandBossCam(lua_State* state);
+int qexSetIgcCameraNearClip(lua_State* state);
+int qexAllowCutsceneCameraRoll(lua_State* state);
+int qexDisallowCutsceneCameraRoll(lua_State* state);
+int qexSetCameraControlMode(lua_State* state);
+int qexGetCameraControlMode(lua_State* state);
+int qexSendNetMessage(lua_State* state);
+int qexMirrorGroup(lua_State* state);
+int qexUnmirrorGroup(lua_State* state);
+int qexLobbyOnExit(lua_State* state);
+int qexLobbyOnServerChooseLevel(lua_State* state);
+int qexLobbyAvailableGamesPageEnter(lua_State* state);
+int qexLobbyOnClientChooseJoin(lua_State* state);
+int qexInventorymanagerGetUnlockstate(lua_State* state);
+int qexInventorymanagerUnlockHint(lua_State* state);
+int qexInventorymanagerUnlockHintByName(lua_State* state);
+int qexVibrationEnable(lua_State* state);
+int qexVibrationIsEnabled(lua_State* state);
+int qexTriggerHint(lua_State* state);
+int qexCompleteHint(lua_State* state);
+int qexPopupEnable(lua_State* state);
+int qexPopupIsEnabled(lua_State* state);
+int qexCameraReadsItsArguments(lua_State* state);
+int qexGetPhysObjectCameraCamObj(lua_State* state);
+
 } // namespace LuaLibQexRows

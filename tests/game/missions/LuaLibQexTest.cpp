@@ -19,10 +19,13 @@
 #include "framework/visual/CVisualObject.h"
 #include "game/ai/heat/CHeatManager.h"
 #include "game/main/CGameModeMain.h"
+#include "game/main/CQexGameOptions.h"
 #include "game/main/QexIni.h"
+#include "game/menus/CGuideParams.h"
 #include "game/missions/CInventoryManager.h"
 #include "game/missions/CMissionManager.h"
 #include "game/missions/LuaLibQex.h"
+#include "game/player/CCameraAvatar.h"
 #include "game/props/CGameOidProp.h"
 #include "game/props/CGameOidSatelliteAntenna.h"
 #include "game/props/CLocatorPropManager.h"
@@ -206,6 +209,63 @@ TEST_F(LuaLibQexTest, AMessageToTheHostCallsItsFirstAndLastHandlers)
     EXPECT_NE(QorvTest::RunScript("qex.send_net_message_to_host()"), 0) << "the event name is required";
     ASSERT_EQ(QorvTest::RunScript("qex.destroy_zap_flash(f)"), 0);
     CGameObject::MaintainDefferedLists();
+}
+
+// A message to a script function carries a text, or the object of a handle.
+TEST_F(LuaLibQexTest, ANetMessageCallsTheFunctionWithTheTextOrTheObject)
+{
+    ASSERT_EQ(
+        QorvTest::RunScript(
+            "f = qex.create_zap_flash('Bulb') heard = '' "
+            "function Got(a) heard = heard .. (a == f and 'object' or type(a) == 'string' and a or type(a)) .. ';' end "
+            "qex.send_net_message('Got', 'hello') qex.send_net_message('Got', f) "
+            "qex.send_net_message('Got')"),
+        0);
+    EXPECT_EQ(QorvTest::GlobalText("heard"), "hello;object;userdata;") << "no object: the null handle";
+    ASSERT_EQ(QorvTest::RunScript("qex.destroy_zap_flash(f)"), 0);
+    CGameObject::MaintainDefferedLists();
+}
+
+// Options and inventory queries: a control mode outside 0-2, a hint tag no
+// hint has and queries without their argument change and answer nothing.
+TEST_F(LuaLibQexTest, OptionAndInventoryRowsIgnoreWhatNamesNothing)
+{
+    CQexGameOptions::Init();
+    const CCameraAvatar::ECameraControlMode mode = CQexGameOptions::GetCameraControlMode();
+    ASSERT_EQ(QorvTest::RunScript("qex.set_camera_control_mode(2) qex.set_camera_control_mode(3)"), 0);
+    EXPECT_EQ(CQexGameOptions::GetCameraControlMode(), CCameraAvatar::ECameraControlMode(2));
+    CQexGameOptions::SetCameraControlMode(mode);
+
+    CInventoryManager& inventory = *CInventoryManager::Instance();
+    CGuideParams* guide = CGuideParams::CreateInstance();
+    guide->SetHintNameTag(7, "HINT_JUMP");
+    ASSERT_EQ(QorvTest::RunScript("qex.inventorymanager_unlock_hint_by_name('HINT_NONE') "
+                                  "qex.inventorymanager_unlock_hint(-1) qex.inventorymanager_unlock_hint(54)"),
+              0);
+    for (unsigned int n = 0; n < CInventoryManager::kGuideHints; ++n)
+        EXPECT_FALSE(inventory.IsGuideHintUnlocked(n, true)) << n;
+    ASSERT_EQ(QorvTest::RunScript("qex.inventorymanager_unlock_hint_by_name('hint_jump')"), 0);
+    EXPECT_TRUE(inventory.IsGuideHintUnlocked(7, true));
+    CGuideParams::DestroyInstance();
+    inventory.Reset();
+
+    ASSERT_EQ(QorvTest::RunScript("a = qex.inventorymanager_get_unlockstate() "
+                                  "b = qex.inventorymanager_get_unlockstate(-1) "
+                                  "c = qex.inventorymanager_get_unlockstate(100000)"),
+              0);
+    EXPECT_EQ(QorvTest::GlobalText("a"), "nil");
+    EXPECT_EQ(QorvTest::GlobalText("b"), "false");
+    EXPECT_EQ(QorvTest::GlobalText("c"), "false");
+}
+
+// The game table's camera rows reach camera 0 only as a locatable camera.
+TEST_F(LuaLibQexTest, CameraZeroRowsNeedALocatableCamera)
+{
+    for (const char* call : {"game.get_camera_physobject()", "qex.disallow_cutscene_camera_roll()",
+                             "qex.enable_gorbo_boss_mission_cam()", "qex.lobby_on_exit()"})
+        EXPECT_NE(QorvTest::RunScript(call), 0) << call << " without what it drives";
+    ASSERT_EQ(QorvTest::RunScript("game.set_camera_fov(1, 2) game.set_camera_mode('x') c = game.get_camera_fov()"), 0);
+    EXPECT_EQ(QorvTest::GlobalText("c"), "nil");
 }
 
 // Props by name: made invulnerable, tossed by nobody (in a reference prop's
@@ -560,16 +620,11 @@ TEST_F(LuaLibQexTest, EveryRowIsRegisteredAndARowNotBuiltYetLogsItsNameOnce)
     Qorv::Log::SetLevel(Qorv::Log::kDebug);
     {
         QorvTest::LogCapture log;
-        ASSERT_EQ(QorvTest::RunScript("a = qex.add_heat(5) b = qex.add_heat() c = game.get_camera_fov() "
-                                      "d = game.get_camera_physobject() e = game.get_physobjectcamera_camobj()"),
-                  0);
+        ASSERT_EQ(QorvTest::RunScript("a = qex.add_heat(5) b = qex.add_heat() c = game.get_camera_fov()"), 0);
         EXPECT_EQ(QorvTest::GlobalText("a"), "nil");
         EXPECT_EQ(QorvTest::GlobalText("c"), "nil");
         const std::vector<std::string> lines = log.Texts(Qorv::Log::kDebug);
         EXPECT_EQ(1, std::count(lines.begin(), lines.end(), "LuaLibQex: add_heat: not built yet"));
-        EXPECT_EQ(1, std::count(lines.begin(), lines.end(), "LuaLibQex: get_camera_fov: not built yet"));
-        EXPECT_EQ(1, std::count(lines.begin(), lines.end(), "LuaLibQex: get_physobjectcamera_camobj: not built yet"))
-            << "one function under both names";
     }
     Qorv::Log::SetLevel(level);
 }
