@@ -279,6 +279,9 @@ public:
     int GetHypnosisLevel() const { return miHypnosisLevel; } // -1 not hypnotised
     // Hypnotised at the alien's power level (logged).
     void Hypnotize(int level);
+    // The behaviour hypnosis gives instead of the hypnosis table's; null: the table's.
+    void SetOverrideHypnosisBehavior(CParamBlockBehavior* block) { mpOverrideHypnosisBehavior = block; }
+    CParamBlockBehavior* GetOverrideHypnosisBehavior() const { return mpOverrideHypnosisBehavior; }
     // Dead, its brain still in, not immune and not shrunk.
     bool IsBrainExtractable() const;
     // Only a dead human's brain comes out, once; the alien passes no avatar.

@@ -18,6 +18,7 @@
 #include "framework/visual/CMeshArchetype.h"
 #include "framework/visual/CVisualObject.h"
 #include "game/ai/heat/CHeatManager.h"
+#include "game/ai/heat/CSpawner.h"
 #include "game/main/CGameModeMain.h"
 #include "game/main/QexIni.h"
 #include "game/missions/CInventoryManager.h"
@@ -184,6 +185,8 @@ TEST_F(LuaLibQexTest, SpawnAllInOuterRadiusAsksTheLocatorsForOneFullUpdateWithou
     EXPECT_TRUE(CGameOidProp::GetFadeInOnSpawn());
     if (!hadLocators)
         CLocatorPropManager::Shutdown();
+    EXPECT_TRUE(CSpawner::sbSpawnAllInOuterRadius) << "the spawners fill the ring too";
+    CSpawner::sbSpawnAllInOuterRadius = false;
 }
 
 // Outside a session game the host's scripts hear the event at once: its first
@@ -560,13 +563,13 @@ TEST_F(LuaLibQexTest, EveryRowIsRegisteredAndARowNotBuiltYetLogsItsNameOnce)
     Qorv::Log::SetLevel(Qorv::Log::kDebug);
     {
         QorvTest::LogCapture log;
-        ASSERT_EQ(QorvTest::RunScript("a = qex.add_heat(5) b = qex.add_heat() c = game.get_camera_fov() "
+        ASSERT_EQ(QorvTest::RunScript("a = qex.trigger_hint(5) b = qex.trigger_hint() c = game.get_camera_fov() "
                                       "d = game.get_camera_physobject() e = game.get_physobjectcamera_camobj()"),
                   0);
         EXPECT_EQ(QorvTest::GlobalText("a"), "nil");
         EXPECT_EQ(QorvTest::GlobalText("c"), "nil");
         const std::vector<std::string> lines = log.Texts(Qorv::Log::kDebug);
-        EXPECT_EQ(1, std::count(lines.begin(), lines.end(), "LuaLibQex: add_heat: not built yet"));
+        EXPECT_EQ(1, std::count(lines.begin(), lines.end(), "LuaLibQex: trigger_hint: not built yet"));
         EXPECT_EQ(1, std::count(lines.begin(), lines.end(), "LuaLibQex: get_camera_fov: not built yet"));
         EXPECT_EQ(1, std::count(lines.begin(), lines.end(), "LuaLibQex: get_physobjectcamera_camobj: not built yet"))
             << "one function under both names";
