@@ -184,18 +184,6 @@ int setListenerPositionIgcCamera(lua_State* state)
     return setListenerMode(state, CGameModeMain::kListenerIGCCamera, "set_listener_position_igc_camera");
 }
 
-// Every locator near a player spawns its prop in the next update, without
-// the fade-in: a level that wants its props standing as it starts asks for
-// this as it is set up. (No spawners or heat-managed spawning exist to share
-// the request yet.)
-int spawnAllInOuterRadius(lua_State*)
-{
-    if (CLocatorPropManager* locators = CLocatorPropManager::Instance())
-        locators->SpawnAllInOuter();
-    CGameModeMain::RequestPropFadeBlockSingleUpdate();
-    return 0;
-}
-
 // A level without a heat manager has no heat: level 0, and setting does nothing.
 int getHeatLevel(lua_State* state)
 {
@@ -1094,22 +1082,6 @@ int newMissionTimer(lua_State* state)
     return 1;
 }
 
-// ---- Rows of families not built yet ----
-
-// Such a row acts as when the singleton it drives is missing: it does nothing
-// and returns nothing, and says so once per script state at debug level.
-int notBuiltYetRow(lua_CFunction self);
-
-template <int Id>
-int notBuiltYet(lua_State*)
-{
-    return notBuiltYetRow(&notBuiltYet<Id>);
-}
-
-// Every row not built yet has a function of its own, so that it can be told
-// by name.
-#define QEX_NOT_BUILT_ROW(name) {name, notBuiltYet<__COUNTER__>}
-
 // One function under two camera names.
 constexpr lua_CFunction kGetPhysObjectCameraCamObj = LuaLibQexRows::qexGetPhysObjectCameraCamObj;
 
@@ -1184,39 +1156,39 @@ const luaL_Reg kFunctions[] = {
     {"visualobject_clone_prop_texture_setup", LuaLibQexRows::visualobjectClonePropTextureSetup},
     {"visualobject_turn_zombie", LuaLibQexRows::visualobjectTurnZombie},
     // Heat, spawning and mood
-    QEX_NOT_BUILT_ROW("add_heat"),
+    {"add_heat", LuaLibQexRows::qexAddHeat},
     {"set_heat_level", setHeatLevel},
-    QEX_NOT_BUILT_ROW("set_heat_level_quiet"),
-    QEX_NOT_BUILT_ROW("get_heat_value"),
+    {"set_heat_level_quiet", LuaLibQexRows::qexSetHeatLevelQuiet},
+    {"get_heat_value", LuaLibQexRows::qexGetHeatValue},
     {"get_heat_level", getHeatLevel},
-    QEX_NOT_BUILT_ROW("heat_manager_set_enemy_biped_cap"),
-    QEX_NOT_BUILT_ROW("heat_manager_set_enemy_vehicle_cap"),
-    QEX_NOT_BUILT_ROW("heat_manager_set_total_vehicle_cap"),
-    QEX_NOT_BUILT_ROW("heat_manager_set_total_biped_cap"),
-    QEX_NOT_BUILT_ROW("heat_manager_despawn_all"),
-    QEX_NOT_BUILT_ROW("heat_manager_enable_spawning"),
-    QEX_NOT_BUILT_ROW("heat_manager_disable_spawning"),
-    QEX_NOT_BUILT_ROW("heat_manager_enable_spawned_objects"),
-    QEX_NOT_BUILT_ROW("heat_manager_enable_spawned_humans"),
-    QEX_NOT_BUILT_ROW("heat_manager_enable_spawned_cars"),
-    QEX_NOT_BUILT_ROW("heat_manager_disable_spawned_objects"),
-    QEX_NOT_BUILT_ROW("heat_manager_disable_spawned_humans"),
-    QEX_NOT_BUILT_ROW("heat_manager_disable_spawned_cars"),
-    QEX_NOT_BUILT_ROW("heat_manager_set_maximum_heatlevel"),
-    QEX_NOT_BUILT_ROW("heat_manager_set_minimum_heatlevel"),
-    QEX_NOT_BUILT_ROW("heat_manager_clear_heatlevel_min_max"),
-    QEX_NOT_BUILT_ROW("spawn_group_despawn_all"),
-    {"spawn_all_in_outer_radius", spawnAllInOuterRadius},
-    QEX_NOT_BUILT_ROW("turn_on_special_alert"),
-    QEX_NOT_BUILT_ROW("turn_off_special_alert"),
-    QEX_NOT_BUILT_ROW("spawn_from_spawn_point"),
-    QEX_NOT_BUILT_ROW("force_despawn"),
-    QEX_NOT_BUILT_ROW("force_despawn_group"),
-    QEX_NOT_BUILT_ROW("lock_spawn"),
-    QEX_NOT_BUILT_ROW("lock_spawn_group"),
-    QEX_NOT_BUILT_ROW("always_regen"),
-    QEX_NOT_BUILT_ROW("always_regen_group"),
-    QEX_NOT_BUILT_ROW("spawn_ai"),
+    {"heat_manager_set_enemy_biped_cap", LuaLibQexRows::qexHeatManagerSetEnemyBipedCap},
+    {"heat_manager_set_enemy_vehicle_cap", LuaLibQexRows::qexHeatManagerSetEnemyVehicleCap},
+    {"heat_manager_set_total_vehicle_cap", LuaLibQexRows::qexHeatManagerSetTotalVehicleCap},
+    {"heat_manager_set_total_biped_cap", LuaLibQexRows::qexHeatManagerSetTotalBipedCap},
+    {"heat_manager_despawn_all", LuaLibQexRows::qexHeatManagerDespawnAll},
+    {"heat_manager_enable_spawning", LuaLibQexRows::qexHeatManagerEnableSpawning},
+    {"heat_manager_disable_spawning", LuaLibQexRows::qexHeatManagerDisableSpawning},
+    {"heat_manager_enable_spawned_objects", LuaLibQexRows::qexHeatManagerEnableSpawnedObjects},
+    {"heat_manager_enable_spawned_humans", LuaLibQexRows::qexHeatManagerEnableSpawnedHumans},
+    {"heat_manager_enable_spawned_cars", LuaLibQexRows::qexHeatManagerEnableSpawnedCars},
+    {"heat_manager_disable_spawned_objects", LuaLibQexRows::qexHeatManagerDisableSpawnedObjects},
+    {"heat_manager_disable_spawned_humans", LuaLibQexRows::qexHeatManagerDisableSpawnedHumans},
+    {"heat_manager_disable_spawned_cars", LuaLibQexRows::qexHeatManagerDisableSpawnedCars},
+    {"heat_manager_set_maximum_heatlevel", LuaLibQexRows::qexHeatManagerSetMaximumHeatlevel},
+    {"heat_manager_set_minimum_heatlevel", LuaLibQexRows::qexHeatManagerSetMinimumHeatlevel},
+    {"heat_manager_clear_heatlevel_min_max", LuaLibQexRows::qexHeatManagerClearHeatlevelMinMax},
+    {"spawn_group_despawn_all", LuaLibQexRows::qexSpawnGroupDespawnAll},
+    {"spawn_all_in_outer_radius", LuaLibQexRows::qexSpawnAllInOuterRadius},
+    {"turn_on_special_alert", LuaLibQexRows::qexTurnOnSpecialAlert},
+    {"turn_off_special_alert", LuaLibQexRows::qexTurnOffSpecialAlert},
+    {"spawn_from_spawn_point", LuaLibQexRows::qexSpawnFromSpawnPoint},
+    {"force_despawn", LuaLibQexRows::qexForceDespawn},
+    {"force_despawn_group", LuaLibQexRows::qexForceDespawnGroup},
+    {"lock_spawn", LuaLibQexRows::qexLockSpawn},
+    {"lock_spawn_group", LuaLibQexRows::qexLockSpawnGroup},
+    {"always_regen", LuaLibQexRows::qexAlwaysRegen},
+    {"always_regen_group", LuaLibQexRows::qexAlwaysRegenGroup},
+    {"spawn_ai", LuaLibQexRows::qexSpawnAi},
     {"set_mood_by_script", setMoodByScript},
     {"set_mood_by_heat", setMoodByHeat},
     {"increase_mood_level", increaseMoodLevel},
@@ -1224,26 +1196,26 @@ const luaL_Reg kFunctions[] = {
     {"set_mood_level", setMoodLevel},
     {"get_mood_level", getMoodLevel},
     // AI behaviours and vehicles
-    QEX_NOT_BUILT_ROW("user_set_ai_params"),
+    {"user_set_ai_params", LuaLibQexRows::qexUserSetAiParams},
     {"set_behavior_callback", setBehaviorCallback},
-    QEX_NOT_BUILT_ROW("fear_bomb"),
+    {"fear_bomb", LuaLibQexRows::qexFearBomb},
     {"set_navigation_mesh", setNavigationMesh},
     {"travel_to_waypoint", travelToWaypoint},
-    QEX_NOT_BUILT_ROW("ai_follow"),
-    QEX_NOT_BUILT_ROW("set_base_behavior"),
-    QEX_NOT_BUILT_ROW("set_attack_behavior"),
-    QEX_NOT_BUILT_ROW("set_base_behavior_group"),
-    QEX_NOT_BUILT_ROW("push_behavior"),
-    QEX_NOT_BUILT_ROW("push_behavior_group"),
-    QEX_NOT_BUILT_ROW("set_override_hypnosis_behavior"),
-    QEX_NOT_BUILT_ROW("set_override_hostile"),
+    {"ai_follow", LuaLibQexRows::qexAiFollow},
+    {"set_base_behavior", LuaLibQexRows::qexSetBaseBehavior},
+    {"set_attack_behavior", LuaLibQexRows::qexSetAttackBehavior},
+    {"set_base_behavior_group", LuaLibQexRows::qexSetBaseBehaviorGroup},
+    {"push_behavior", LuaLibQexRows::qexPushBehavior},
+    {"push_behavior_group", LuaLibQexRows::qexPushBehaviorGroup},
+    {"set_override_hypnosis_behavior", LuaLibQexRows::qexSetOverrideHypnosisBehavior},
+    {"set_override_hostile", LuaLibQexRows::qexSetOverrideHostile},
     {"force_base_behavior", forceBaseBehavior},
-    QEX_NOT_BUILT_ROW("is_hypnotized"),
-    QEX_NOT_BUILT_ROW("tank_enable_weapons"),
-    QEX_NOT_BUILT_ROW("mech_set_taunt_delays"),
-    QEX_NOT_BUILT_ROW("scooter_play_throw_anim"),
-    QEX_NOT_BUILT_ROW("dropoff_passengers"),
-    QEX_NOT_BUILT_ROW("set_passenger_override"),
+    {"is_hypnotized", LuaLibQexRows::qexIsHypnotized},
+    {"tank_enable_weapons", LuaLibQexRows::qexTankEnableWeapons},
+    {"mech_set_taunt_delays", LuaLibQexRows::qexMechSetTauntDelays},
+    {"scooter_play_throw_anim", LuaLibQexRows::qexScooterPlayThrowAnim},
+    {"dropoff_passengers", LuaLibQexRows::qexDropoffPassengers},
+    {"set_passenger_override", LuaLibQexRows::qexSetPassengerOverride},
     // Missions, objectives and reports
     {"hud_set_mission_gameoid", LuaLibQexRows::qexHudSetMissionGameoid},
     {"mission_health_on", LuaLibQexRows::qexMissionHealthOn},
@@ -1403,28 +1375,6 @@ const luaL_Reg kCameraFunctions[] = {
     {nullptr, nullptr},
 };
 
-#undef QEX_NOT_BUILT_ROW
-
-constexpr unsigned int kRowCount = sizeof kFunctions / sizeof kFunctions[0] - 1;
-constexpr unsigned int kCameraRowCount = sizeof kCameraFunctions / sizeof kCameraFunctions[0] - 1;
-bool sabNotBuiltLogged[kRowCount + kCameraRowCount] = {};
-
-int notBuiltYetRow(lua_CFunction self)
-{
-    const luaL_Reg* tables[] = {kFunctions, kCameraFunctions};
-    unsigned int slot = 0;
-    for (const luaL_Reg* table : tables)
-        for (const luaL_Reg* row = table; row->name; ++row, ++slot)
-            if (row->func == self)
-            {
-                if (!sabNotBuiltLogged[slot])
-                    Qorv::Log::Debug("LuaLibQex", "%s: not built yet", row->name);
-                sabNotBuiltLogged[slot] = true;
-                return 0;
-            }
-    return 0;
-}
-
 } // namespace
 
 namespace LuaLibQex {
@@ -1456,8 +1406,6 @@ CGameOid* GetContextualZeth()
 
 void Init()
 {
-    for (bool& logged : sabNotBuiltLogged)
-        logged = false;
     LuaLibQexRows::ResetShellRows();
     Lua::LoadLib(kFunctions, "qex");
     Lua::LoadLib(kCameraFunctions, "game");

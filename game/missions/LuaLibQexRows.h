@@ -185,4 +185,55 @@ int qexPopupIsEnabled(lua_State* state);
 int qexCameraReadsItsArguments(lua_State* state);
 int qexGetPhysObjectCameraCamObj(lua_State* state);
 
+// ---- Heat, spawning and spawn locks ----
+int qexAddHeat(lua_State* state);
+int qexSetHeatLevelQuiet(lua_State* state);
+int qexGetHeatValue(lua_State* state);
+int qexHeatManagerSetEnemyBipedCap(lua_State* state);
+int qexHeatManagerSetEnemyVehicleCap(lua_State* state);
+int qexHeatManagerSetTotalBipedCap(lua_State* state);
+int qexHeatManagerSetTotalVehicleCap(lua_State* state);
+int qexHeatManagerDespawnAll(lua_State* state);
+int qexHeatManagerEnableSpawning(lua_State* state);
+int qexHeatManagerDisableSpawning(lua_State* state);
+int qexHeatManagerEnableSpawnedObjects(lua_State* state);
+int qexHeatManagerDisableSpawnedObjects(lua_State* state);
+int qexHeatManagerEnableSpawnedHumans(lua_State* state);
+int qexHeatManagerDisableSpawnedHumans(lua_State* state);
+int qexHeatManagerEnableSpawnedCars(lua_State* state);
+int qexHeatManagerDisableSpawnedCars(lua_State* state);
+int qexHeatManagerSetMaximumHeatlevel(lua_State* state);
+int qexHeatManagerSetMinimumHeatlevel(lua_State* state);
+int qexHeatManagerClearHeatlevelMinMax(lua_State* state);
+int qexSpawnGroupDespawnAll(lua_State* state);
+int qexSpawnAllInOuterRadius(lua_State* state);
+int qexTurnOnSpecialAlert(lua_State* state);
+int qexTurnOffSpecialAlert(lua_State* state);
+int qexSpawnFromSpawnPoint(lua_State* state);
+int qexAlwaysRegen(lua_State* state);
+int qexAlwaysRegenGroup(lua_State* state);
+int qexForceDespawn(lua_State* state);
+int qexForceDespawnGroup(lua_State* state);
+int qexLockSpawn(lua_State* state);
+int qexLockSpawnGroup(lua_State* state);
+int qexSpawnAi(lua_State* state);
+
+// ---- AI behaviours, vehicles and bosses ----
+int qexUserSetAiParams(lua_State* state);
+int qexFearBomb(lua_State* state);
+int qexAiFollow(lua_State* state);
+int qexSetBaseBehavior(lua_State* state);
+int qexSetAttackBehavior(lua_State* state);
+int qexSetBaseBehaviorGroup(lua_State* state);
+int qexPushBehavior(lua_State* state);
+int qexPushBehaviorGroup(lua_State* state);
+int qexSetOverrideHypnosisBehavior(lua_State* state);
+int qexSetOverrideHostile(lua_State* state);
+int qexIsHypnotized(lua_State* state);
+int qexTankEnableWeapons(lua_State* state);
+int qexMechSetTauntDelays(lua_State* state);
+int qexScooterPlayThrowAnim(lua_State* state);
+int qexDropoffPassengers(lua_State* state);
+int qexSetPassengerOverride(lua_State* state);
+
 } // namespace LuaLibQexRows

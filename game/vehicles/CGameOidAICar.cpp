@@ -78,3 +78,21 @@ void CGameOidAICar::AllowAutopilot(bool allow)
     mbAllowAutopilot = allow;
     Qorv::Log::Debug("AI", "car %s autopilot %s", GetName(), allow ? "allowed" : "off");
 }
+
+void CGameOidAICar::AIDesireSpawnPassengers()
+{
+    if (mbPassengersDropped)
+        return;
+    mbPassengersDropped = true;
+    Qorv::Log::Debug("AI", "car %s lets its passengers out", GetName());
+    if (mePassengerOverride == kPassengersDefault)
+        mbPassengersShown = false;
+}
+
+void CGameOidAICar::SetPassengersOverride(EPassengerOverride value)
+{
+    mePassengerOverride = value;
+    mbPassengersShown =
+        value == kPassengersShown || (value == kPassengersDefault && IsEnabled() && !mbPassengersDropped);
+    Qorv::Log::Debug("AI", "car %s passengers %s", GetName(), mbPassengersShown ? "shown" : "hidden");
+}

@@ -82,6 +82,22 @@ public:
     float GetDesiredThrottle() const { return mfDesiredThrottle; }
     float GetDesiredYaw() const { return mfDesiredYaw; }
     bool IsAutopilotAllowed() const { return mbAllowAutopilot; }
+    // Lets the passengers out, once per car. Until drop-off blocks come
+    // nobody gets out: the car only notes that its passengers are gone.
+    void AIDesireSpawnPassengers();
+    bool ArePassengersDropped() const { return mbPassengersDropped; }
+
+    // Whether the passengers show: by default while the car is enabled and
+    // they have not got out, else always or never.
+    enum EPassengerOverride : int32_t
+    {
+        kPassengersDefault = 0,
+        kPassengersShown = 1,
+        kPassengersHidden = 2,
+    };
+    void SetPassengersOverride(EPassengerOverride value);
+    EPassengerOverride GetPassengersOverride() const { return mePassengerOverride; }
+    bool ArePassengersShown() const { return mbPassengersShown; }
 
 protected:
     void _takeDamage(float, EDamageAction, EDamageType, const Qorv::Vector3&, EInflictorType) override {}
@@ -100,4 +116,7 @@ private:
     float mfDesiredThrottle = 0.0f;
     float mfDesiredYaw = 0.0f;
     bool mbAllowAutopilot = false;
+    bool mbPassengersDropped = false;
+    bool mbPassengersShown = true;
+    EPassengerOverride mePassengerOverride = kPassengersDefault;
 };

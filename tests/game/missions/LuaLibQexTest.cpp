@@ -18,6 +18,7 @@
 #include "framework/visual/CMeshArchetype.h"
 #include "framework/visual/CVisualObject.h"
 #include "game/ai/heat/CHeatManager.h"
+#include "game/ai/heat/CSpawner.h"
 #include "game/main/CGameModeMain.h"
 #include "game/main/CQexGameOptions.h"
 #include "game/main/QexIni.h"
@@ -187,6 +188,8 @@ TEST_F(LuaLibQexTest, SpawnAllInOuterRadiusAsksTheLocatorsForOneFullUpdateWithou
     EXPECT_TRUE(CGameOidProp::GetFadeInOnSpawn());
     if (!hadLocators)
         CLocatorPropManager::Shutdown();
+    EXPECT_TRUE(CSpawner::sbSpawnAllInOuterRadius) << "the spawners fill the ring too";
+    CSpawner::sbSpawnAllInOuterRadius = false;
 }
 
 // Outside a session game the host's scripts hear the event at once: its first
@@ -584,9 +587,8 @@ TEST_F(LuaLibQexTest, MissionTimersGoWithTheMissionAndTheThirtyFirstIsRefused)
 namespace {
 
 // Every row answers as a function of "qex", the camera rows as functions of
-// the framework's "game" table beside its own; a row not built yet does
-// nothing and says so once per script state.
-TEST_F(LuaLibQexTest, EveryRowIsRegisteredAndARowNotBuiltYetLogsItsNameOnce)
+// the framework's "game" table beside its own.
+TEST_F(LuaLibQexTest, EveryRowIsRegisteredOnceInItsTable)
 {
     std::set<std::string> names;
     unsigned int rows = 0;
@@ -615,18 +617,6 @@ TEST_F(LuaLibQexTest, EveryRowIsRegisteredAndARowNotBuiltYetLogsItsNameOnce)
         ++gameEntries;
     lua_pop(state, 1);
     EXPECT_GT(gameEntries, cameraRows) << "added to the framework's table, not in its place";
-
-    const Qorv::Log::ELevel level = Qorv::Log::GetLevel();
-    Qorv::Log::SetLevel(Qorv::Log::kDebug);
-    {
-        QorvTest::LogCapture log;
-        ASSERT_EQ(QorvTest::RunScript("a = qex.add_heat(5) b = qex.add_heat() c = game.get_camera_fov()"), 0);
-        EXPECT_EQ(QorvTest::GlobalText("a"), "nil");
-        EXPECT_EQ(QorvTest::GlobalText("c"), "nil");
-        const std::vector<std::string> lines = log.Texts(Qorv::Log::kDebug);
-        EXPECT_EQ(1, std::count(lines.begin(), lines.end(), "LuaLibQex: add_heat: not built yet"));
-    }
-    Qorv::Log::SetLevel(level);
 }
 
 // Props reached by name or by handle alike; a name of another class, an
