@@ -1132,7 +1132,10 @@ int notBuiltYet(lua_State*)
 
 // Every row not built yet has a function of its own, so that it can be told
 // by name.
-#define QEX_NOT_BUILT_ROW(name) {name, notBuiltYet<__COUNTER__>}
+#define QEX_NOT_BUILT_ROW(name)                                                                                        \
+    {                                                                                                                  \
+        name, notBuiltYet<__COUNTER__>                                                                                 \
+    }
 
 // One function under two camera names.
 constexpr lua_CFunction kGetPhysObjectCameraCamObj = notBuiltYet<-1>;
