@@ -5,7 +5,8 @@
 // waits its delay, takes its avatar when the return starts, fades, flies along
 // its curve and is handed over, is destroyed when its avatar leaves play, and
 // stays a pickup when it cannot fly.
-#include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
