@@ -848,6 +848,32 @@ std::vector<SSeed> StreamSeeds()
                                   .Float("Ammo Ejection Speed", 5));
     ammo.AddObject(114, "CAmmoManager", "Bare");
     seeds.push_back({"object-CAmmoManager", WithControl(kFile, ammo.Build())});
+    // Pickups: energy cells and a brain archetype (its respawn time negative), a pickup whose
+    // archetype is a plain pickup archetype (its link fails) and one without an archetype.
+    Qorv::Tools::StreamWriter pickups;
+    const float cellAt[4][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {2, 0, -5}};
+    pickups.AddObject(115, "CMeshArchetype", "CellLook");
+    pickups.AddObject(116, "CPickupObjectArchetype", "CellType")
+        .List("CBasePickupArchetype", Qorv::Tools::PropertyListBuilder().Instance("Visual Archetype", 115))
+        .List("CPickupObjectArchetype", Qorv::Tools::PropertyListBuilder()
+                                            .Enum("Pickup Type", 6)
+                                            .Int("Pickup Value (ammo/dna amount, etc)", 1)
+                                            .String("Custom Pickup Tag", "Cell"));
+    pickups.AddObject(117, "CPickupBrainArchetype", "BrainType")
+        .List("CBasePickupArchetype", Qorv::Tools::PropertyListBuilder().Instance("Visual Archetype", 115))
+        .List("CPickupObjectArchetype", Qorv::Tools::PropertyListBuilder()
+                                            .Enum("Pickup Type", 0)
+                                            .Int("Pickup Value (ammo/dna amount, etc)", 25)
+                                            .String("Custom Pickup Tag", "Brain")
+                                            .Float("Respawn Time", -3));
+    pickups.AddObject(118, "CBasePickupArchetype", "Plain");
+    const uint64_t pickupArchetypes[4] = {116, 116, 118, 0};
+    for (uint64_t id = 119; id < 123; ++id)
+        pickups.AddObject(id, "CPickupObject", "Pickup" + std::to_string(id))
+            .List("CPlacedLocatable", Qorv::Tools::PropertyListBuilder().Matrix("Matrix", cellAt))
+            .List("CBasePickup",
+                  Qorv::Tools::PropertyListBuilder().Instance("Pickup Archetype", pickupArchetypes[id - 119]));
+    seeds.push_back({"object-CPickupObject", WithControl(kFile, pickups.Build())});
     // The ray gun's tuning: a block with its projectile and upgrade rows (a negative
     // capacity, a level's effects and sound naming objects of other classes), one naming
     // an object of another class as its projectile, and one without (both fail their link).

@@ -1,37 +1,132 @@
 #include "game/missions/CPickupObject.h"
 
 #include "engine/core/property/PropertyObjectFactory.h"
+#include "engine/core/system/CallTrace.h"
 #include "framework/event/CScriptCallSeam.h"
 #include "framework/net/NetGame.h"
 #include "framework/object/CRuntimeTypeInfo.h"
+#include "framework/windows/CTextWindow.h"
+#include "game/menus/QEXHudCommon.h"
+#include "game/missions/CInventoryManager.h"
 #include "game/missions/CPickupObjectArchetype.h"
 #include "game/player/CGameOidLocalAvatar.h"
 #include "game/player/CLocalPlayer.h"
 #include "game/player/CPlayerManager.h"
 #include "game/weapons/CAmmoManager.h"
+#include "platform/Log.h"
 
 QORV_REGISTER_PLACEABLE(CPickupObject, CBasePickup)
 
-CPickupObject::~CPickupObject() = default;
+const char* const CPickupObject::maspszPickupTypeToString[kNumPickupTypes] = {
+    mspsz_STRINGTABLE_DNA,
+    nullptr,
+    mspsz_STRINGTABLE_DISINTEGRATOR_AMMO,
+    mspsz_STRINGTABLE_ION_MINE_AMMO,
+    mspsz_STRINGTABLE_SHRINK_RAY_AMMO,
+    mspsz_STRINGTABLE_ZOMBIE_GUN_AMMO,
+    mspsz_STRINGTABLE_ENERGY_CELL,
+    mspsz_STRINGTABLE_DATACORE,
+};
+uint64_t CPickupObject::sullEnergyCellBit = 1;
+unsigned int CPickupObject::suEnergyCellIndex = 0;
+
+const char* CPickupObject::GetPickupTypeTag(int type)
+{
+    return type >= 0 && type < kNumPickupTypes ? maspszPickupTypeToString[type] : nullptr;
+}
+
+uint32_t CPickupObject::_secondsToMilliseconds(float seconds)
+{
+    const float milliseconds = 1000.0f * seconds;
+    if (!(milliseconds > 0.0f))
+        return 0;
+    return milliseconds < 4294967040.0f ? static_cast<uint32_t>(milliseconds) : 0xFFFFFFFFu;
+}
+
+void CPickupObject::FlushLevel()
+{
+    Qorv::CallTrace::Record("CPickupObject::FlushLevel");
+    sullEnergyCellBit = 1;
+    suEnergyCellIndex = 0;
+}
+
+namespace {
+
+// The pickup's archetype as the game's pickup archetype; null for any other.
+CPickupObjectArchetype* pickupArchetypeOf(CBasePickupArchetype* archetype)
+{
+    return archetype ? static_cast<CPickupObjectArchetype*>(archetype->GetAs(&CPickupObjectArchetype::s_ClassInfo))
+                     : nullptr;
+}
+
+} // namespace
+
+CPickupObject::~CPickupObject()
+{
+    // The inventory keeps the cell by address: a later object at the same address must not match it.
+    CInventoryManager* inventory = CInventoryManager::Instance();
+    if (miEnergyCellSlot >= 0 && inventory &&
+        inventory->GetRegisteredEnergyCell(static_cast<unsigned int>(miEnergyCellSlot)) == this)
+        inventory->RegisterEnergyCell(nullptr, static_cast<unsigned int>(miEnergyCellSlot));
+}
+
+uint32_t CPickupObject::_onLink()
+{
+    const uint32_t result = CBasePickup::_onLink();
+    if (result != 0)
+        return result;
+    if (pickupArchetypeOf(mpArchetype))
+        return 0;
+    Qorv::Log::Warning("CPickupObject", "\"%s\": its pickup archetype \"%s\" is no CPickupObjectArchetype", GetName(),
+                       mpArchetype->GetName());
+    return static_cast<uint32_t>(-1);
+}
 
 uint32_t CPickupObject::_onInit()
 {
+    const CPickupObjectArchetype* archetype = pickupArchetypeOf(mpArchetype);
+    if (mpArchetype && !archetype)
+    {
+        Qorv::Log::Warning("CPickupObject", "\"%s\": its pickup archetype is no CPickupObjectArchetype", GetName());
+        return static_cast<uint32_t>(-1);
+    }
     const uint32_t result = CBasePickup::_onInit();
     if (result != 0)
         return result;
-    // The archetype is stored as given: a base pickup archetype leaves the type at none.
-    auto* archetype =
-        mpArchetype ? static_cast<CPickupObjectArchetype*>(mpArchetype->GetAs(&CPickupObjectArchetype::s_ClassInfo))
-                    : nullptr;
-    if (archetype)
-    {
-        meType = archetype->meType;
-        miValue = archetype->miValue;
-    }
+    meType = archetype->meType;
+    miValue = archetype->miValue;
+    CBasePickup::suPlayerDetectPhysicsLayer = kPlayerDetectLayer;
+    CBasePickup::suDynamicPhysicsLayer = kDynamicLayer;
+    mbRespawns = archetype->mfRespawnTime != 0.0f;
+    muRespawnTime = _secondsToMilliseconds(archetype->mfRespawnTime);
+    if (meType == kPickupEnergyCell)
+        _registerEnergyCell();
     if (meType >= kPickupDisintegratorAmmo && meType <= kPickupZombieGunAmmo)
         if (CAmmoManager* ammo = CAmmoManager::Instance())
             ammo->AddPickupObject(this);
     return 0;
+}
+
+// The n-th cell initialised on the level owns bit n of the map's word; one
+// already collected stays out of the world.
+void CPickupObject::_registerEnergyCell()
+{
+    if (suEnergyCellIndex >= CInventoryManager::kEnergyCellSlots)
+    {
+        Qorv::Log::Warning("CPickupObject", "\"%s\": energy cell %u is past the %u a level keeps; not registered",
+                           GetName(), suEnergyCellIndex + 1, CInventoryManager::kEnergyCellSlots);
+        return;
+    }
+    CInventoryManager* inventory = CInventoryManager::Instance();
+    if (inventory)
+    {
+        miEnergyCellSlot = static_cast<int>(suEnergyCellIndex);
+        inventory->RegisterEnergyCell(this, suEnergyCellIndex);
+        if (inventory->GetEnergyCellHasBeenCollected(sullEnergyCellBit))
+            AutoDisable();
+    }
+    sullEnergyCellBit <<= 1;
+    ++suEnergyCellIndex;
 }
 
 namespace {
@@ -116,10 +211,21 @@ void CPickupObject::AcceptPickup(int playerId)
 {
     Disable();
     CBasePickup::OnPickup(playerId, true);
-    auto* archetype =
-        mpArchetype ? static_cast<CPickupObjectArchetype*>(mpArchetype->GetAs(&CPickupObjectArchetype::s_ClassInfo))
-                    : nullptr;
+    const CPickupObjectArchetype* archetype = pickupArchetypeOf(mpArchetype);
     const CScriptCallSeam::SArg args[2] = {CScriptCallSeam::SArg::String(archetype ? archetype->macCustomTag : ""),
                                            CScriptCallSeam::SArg::Number(static_cast<float>(meType))};
     CScriptCallSeam::Call("GBL_OnPickupObtained", args, 2); // a missing function is no error
+    _showItemAcquired(playerId);
+}
+
+void CPickupObject::_showItemAcquired(int playerId) const
+{
+    const char* tag = GetPickupTypeTag(meType);
+    if (!tag)
+        return;
+    if (CTextWindow* window = QEXHudCommon::GetInstance<CTextWindow>(playerId, kItemAcquiredWindow))
+    {
+        window->SetTextFromStringTable(tag);
+        window->Show(kItemAcquiredSeconds);
+    }
 }

@@ -225,9 +225,10 @@ int getPlayerViewportNumber(lua_State* state)
     if (args[0])
     {
         const int number = LuaArgInt(args[0]);
-        CPlayer* player = number >= 1 && number <= CPlayerManager::kMaxPlayers && number <= CPlayerManager::smiNumPlayers
-                              ? CPlayerManager::smapPlayerList[number - 1]
-                              : nullptr;
+        CPlayer* player =
+            number >= 1 && number <= CPlayerManager::kMaxPlayers && number <= CPlayerManager::smiNumPlayers
+                ? CPlayerManager::smapPlayerList[number - 1]
+                : nullptr;
         auto* local = player ? static_cast<CLocalPlayer*>(player->GetAs(&CLocalPlayer::s_ClassInfo)) : nullptr;
         if (local)
             viewport = local->GetLocalPlayerIndex() + 1;
