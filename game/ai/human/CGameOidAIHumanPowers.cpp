@@ -30,6 +30,7 @@
 #include "game/ai/behaviors/blocks/CParamBlockBehavior_Distraction.h"
 #include "game/ai/human/CGameOidAIHuman.h"
 #include "game/missions/CInventoryManager.h"
+#include "game/missions/CPickupBrain.h"
 #include "game/missions/CPickupObject.h"
 #include "game/missions/CPickupObjectArchetype.h"
 #include "game/player/CGameOidAvatar.h"
@@ -480,9 +481,13 @@ void CGameOidAIHuman::_createBrainPickup(CGameOidAvatar* avatar)
             CGameObject::ManageObject(pickup);
             pickup->Enable();
         }
-        // The probe's auto-collect flight belongs to the brain pickup; traced until it takes the probe.
+        // The probe's auto-collect flight belongs to the brain pickup.
         if (mpDeepProbe && mpDeepProbe->IsAutoCollect())
+        {
             Qorv::CallTrace::Record("CGameOidAIHuman::BrainAutoCollect");
+            if (auto* brain = static_cast<CPickupBrain*>(pickup->GetAs(&CPickupBrain::s_ClassInfo)))
+                brain->EnableAutoCollect(mpDeepProbe);
+        }
     }
     if (auto* effect = ObjectReferenceAs<CVisualArchetype>(h->mpBrainPopEffectArchetype))
     {
