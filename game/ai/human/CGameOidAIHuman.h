@@ -494,6 +494,7 @@ public:
     bool IsHypnotized() const;
     int GetHypnosisLevel() const { return miHypnosisLevel; } // -1 never hypnotised
     void SetOverrideHypnosisBehavior(CParamBlockBehavior* block) { mpOverrideHypnosisBehavior = block; }
+    CParamBlockBehavior* GetOverrideHypnosisBehavior() const { return mpOverrideHypnosisBehavior; }
     // The level's behaviour (or the override) as its hypnotised behaviour, a
     // stun unless it is a distraction, "Hypnotized" sent (logged). Without a
     // block for the level nothing happens (logged).
