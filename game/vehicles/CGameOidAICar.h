@@ -12,6 +12,8 @@
 #include <cstdint>
 
 class CGameRigidBody;
+class CNavigationMesh;
+class CWaypoint;
 
 namespace Qorv {
 struct Quat;
@@ -82,6 +84,47 @@ public:
     float GetDesiredThrottle() const { return mfDesiredThrottle; }
     float GetDesiredYaw() const { return mfDesiredYaw; }
     bool IsAutopilotAllowed() const { return mbAllowAutopilot; }
+    // Plays the honk at most once per honk interval; counted until cars sound.
+    void AIDesireHonk();
+    void AIDesireRev();
+    // Lets the passengers out once per car.
+    void AIDesireSpawnPassengers();
+    uint32_t GetHonkCount() const { return muHonks; }
+    uint32_t GetRevCount() const { return muRevs; }
+    bool PassengersSpawned() const { return mbPassengersSpawned; }
+
+    // The forward sensor: what its owner found in front of the car this tick.
+    void SetSensed(bool obstruction, bool pedestrian, CGameOid* zeth)
+    {
+        mbObstruction = obstruction;
+        mbPedestrian = pedestrian;
+        mpZethObstruction = zeth;
+    }
+    bool ObstructionExists() const { return mbObstruction; }
+    bool PedestrianObstructionExists() const { return mbPedestrian; }
+    CGameOid* GetZethObstruction() const { return mpZethObstruction; }
+    // Whether the car's own move was blocked this tick (a wall, a stuck wheel).
+    void SetMovementObstructed(bool obstructed) { mbMovementObstructed = obstructed; }
+    bool GetMovementObstructed() const { return mbMovementObstructed; }
+    // No traffic lights hold cars yet.
+    bool GetYieldToTraffic() const { return false; }
+
+    // Honk tuning of the sounds block (seconds); no chance without one.
+    void SetHonkTuning(float chance, float minPause, float maxPause)
+    {
+        mfHonkChance = chance;
+        mfHonkMinPause = minPause;
+        mfHonkMaxPause = maxPause;
+    }
+    float GetHonkChance() const { return mfHonkChance; }
+    float GetHonkMinPause() const { return mfHonkMinPause; }
+    float GetHonkMaxPause() const { return mfHonkMaxPause; }
+
+    // Where the car wanders and the waypoint it was placed at (both not owned).
+    void SetWanderNavigationMesh(const CNavigationMesh* mesh) { mpWanderMesh = mesh; }
+    const CNavigationMesh* GetWanderNavigationMesh() const { return mpWanderMesh; }
+    void SetStartWaypoint(const CWaypoint* waypoint) { mpStartWaypoint = waypoint; }
+    const CWaypoint* GetStartWaypoint() const { return mpStartWaypoint; }
 
 protected:
     void _takeDamage(float, EDamageAction, EDamageType, const Qorv::Vector3&, EInflictorType) override {}
@@ -100,4 +143,18 @@ private:
     float mfDesiredThrottle = 0.0f;
     float mfDesiredYaw = 0.0f;
     bool mbAllowAutopilot = false;
+    uint32_t muHonks = 0;
+    uint32_t muRevs = 0;
+    uint32_t muLastHonk = 0;
+    bool mbHonked = false;
+    bool mbPassengersSpawned = false;
+    bool mbObstruction = false;
+    bool mbPedestrian = false;
+    bool mbMovementObstructed = false;
+    CGameOid* mpZethObstruction = nullptr;
+    float mfHonkChance = 0.0f;
+    float mfHonkMinPause = 0.0f;
+    float mfHonkMaxPause = 0.0f;
+    const CNavigationMesh* mpWanderMesh = nullptr;
+    const CWaypoint* mpStartWaypoint = nullptr;
 };
