@@ -14,36 +14,36 @@
 
 namespace {
 
-constexpr uint32_t kStopMs = 2000;
-constexpr uint32_t kRunMs = 2000;
-constexpr float kStoppedSpeed = 0.1f;
-constexpr float kSlowSpeed = 0.2f;
-constexpr float kArriveSquared = 225.0f;
-constexpr float kPi = 3.14159265358979f;
+constexpr uint32_t kScriptedStopMs = 2000;
+constexpr uint32_t kScriptedRunMs = 2000;
+constexpr float kScriptedStoppedSpeed = 0.1f;
+constexpr float kScriptedSlowSpeed = 0.2f;
+constexpr float kScriptedArriveSquared = 225.0f;
+constexpr float kScriptedPi = 3.14159265358979f;
 
-float wrapped(float yaw)
+float wrappedScripted(float yaw)
 {
-    if (yaw > kPi)
-        return yaw - 2.0f * kPi;
-    if (yaw < -kPi)
-        return yaw + 2.0f * kPi;
+    if (yaw > kScriptedPi)
+        return yaw - 2.0f * kScriptedPi;
+    if (yaw < -kScriptedPi)
+        return yaw + 2.0f * kScriptedPi;
     return yaw;
 }
 
-float speedOf(const CGameOidAICar& car)
+float speedOfScripted(const CGameOidAICar& car)
 {
     Qorv::Vector3 v;
     car.GetVelocity(v);
     return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
 }
 
-CGameOidAI* actorOf(Qorv::ProcessParameters& entry)
+CGameOidAI* actorOfScripted(Qorv::ProcessParameters& entry)
 {
     auto* agent = static_cast<GameAIAgent*>(entry.mpData);
     return agent ? agent->GetOwner() : nullptr;
 }
 
-CGameOidAICar* carOf(CGameOidAI* actor)
+CGameOidAICar* carOfScripted(CGameOidAI* actor)
 {
     return actor ? static_cast<CGameOidAICar*>(actor->GetAs(&CGameOidAICar::s_ClassInfo)) : nullptr;
 }
@@ -60,7 +60,7 @@ B_CarDropoff::~B_CarDropoff() = default;
 
 uint32_t B_CarDropoff::Execute(Qorv::ProcessParameters& entry, float)
 {
-    if (CGameOidAICar* car = carOf(actorOf(entry)))
+    if (CGameOidAICar* car = carOfScripted(actorOfScripted(entry)))
         RunFor(*car);
     return 0;
 }
@@ -71,8 +71,8 @@ void B_CarDropoff::RunFor(CGameOidAICar& car)
     const Qorv::Vector3 d = mpBlock->mDropoffPos - car.GetPosition();
     const float yaw = Qorv::muGetYawFromHeadingVec(d);
     const float distSquared = d.x * d.x + d.y * d.y + d.z * d.z;
-    const float speed = speedOf(car);
-    if (speed < kStoppedSpeed)
+    const float speed = speedOfScripted(car);
+    if (speed < kScriptedStoppedSpeed)
     {
         if ((muFlags & kFlagStopped) == 0)
         {
@@ -83,12 +83,12 @@ void B_CarDropoff::RunFor(CGameOidAICar& car)
     else
         muFlags &= static_cast<uint8_t>(~kFlagStopped);
 
-    if (distSquared < kArriveSquared || ((muFlags & kFlagStopped) && now - muStopStart >= kStopMs))
+    if (distSquared < kScriptedArriveSquared || ((muFlags & kFlagStopped) && now - muStopStart >= kScriptedStopMs))
         muFlags |= kFlagArrived;
 
     if (!HasArrived())
         car.AIDesireDriveFast(1.0f, yaw);
-    else if (speed >= kStoppedSpeed)
+    else if (speed >= kScriptedStoppedSpeed)
         car.AIDesireDrive(0.0f, mpBlock->mfDropoffYaw);
     else
         car.AIDesireSpawnPassengers();
@@ -104,8 +104,8 @@ B_CarRam::~B_CarRam() = default;
 
 uint32_t B_CarRam::Execute(Qorv::ProcessParameters& entry, float)
 {
-    CGameOidAI* actor = actorOf(entry);
-    if (CGameOidAICar* car = carOf(actor))
+    CGameOidAI* actor = actorOfScripted(entry);
+    if (CGameOidAICar* car = carOfScripted(actor))
         RunFor(*car, actor->GetMostInterestingObject());
     return 0;
 }
@@ -152,20 +152,20 @@ void B_CarRam::RunFor(CGameOidAICar& car, const CGameOid* target)
         car.GetVelocity(v);
         const bool movingAway = v.x * d.x + v.y * d.y + v.z * d.z < 0.0f;
         const uint32_t now = CGameTimer::GetMilliseconds();
-        if (movingAway && now - muRunStart >= kRunMs)
+        if (movingAway && now - muRunStart >= kScriptedRunMs)
             muFlags |= kFlagDone;
-        else if ((mpBlock->JustDropOff() && distSquared < kArriveSquared) || car.GetMovementObstructed())
+        else if ((mpBlock->JustDropOff() && distSquared < kScriptedArriveSquared) || car.GetMovementObstructed())
             muFlags |= kFlagDone;
     }
 
     if (IsDone())
     {
-        if (speedOf(car) < kSlowSpeed)
+        if (speedOfScripted(car) < kScriptedSlowSpeed)
             car.AIDesireSpawnPassengers();
         else
-            car.AIDesireDrive(0.0f, wrapped(yaw + kPi / 2.0f));
+            car.AIDesireDrive(0.0f, wrappedScripted(yaw + kScriptedPi / 2.0f));
         return;
     }
-    const float aim = wrapped(yaw + (distSquared > 0.0f ? mfMissOffset / std::sqrt(distSquared) : 0.0f));
+    const float aim = wrappedScripted(yaw + (distSquared > 0.0f ? mfMissOffset / std::sqrt(distSquared) : 0.0f));
     car.AIDesireDriveFast(1.0f, aim);
 }

@@ -11,18 +11,18 @@
 
 namespace {
 
-constexpr float kPassSquared = 25.0f;
-constexpr uint32_t kLongAgo = 0x80000000u;
-constexpr int kZethKnockedDown = 3;
-constexpr float kFastThrottle = 0.45f;
-constexpr float kPi = 3.14159265358979f;
+constexpr float kWanderPassSquared = 25.0f;
+constexpr uint32_t kWanderLongAgo = 0x80000000u;
+constexpr int kWanderZethKnockedDown = 3;
+constexpr float kWanderFastThrottle = 0.45f;
+constexpr float kWanderPi = 3.14159265358979f;
 
-SVehicleTimer longAgo(uint32_t duration)
+SVehicleTimer longAgoWander(uint32_t duration)
 {
-    return {CGameTimer::GetMilliseconds() - kLongAgo, duration};
+    return {CGameTimer::GetMilliseconds() - kWanderLongAgo, duration};
 }
 
-CGameOidAICar* vehicleOf(Qorv::ProcessParameters& entry)
+CGameOidAICar* vehicleOfWander(Qorv::ProcessParameters& entry)
 {
     auto* agent = static_cast<GameAIAgent*>(entry.mpData);
     CGameOidAI* actor = agent ? agent->GetOwner() : nullptr;
@@ -31,7 +31,7 @@ CGameOidAICar* vehicleOf(Qorv::ProcessParameters& entry)
 
 // The same start for every traffic behaviour: only the first one uses the
 // waypoint the vehicle was placed at; later ones plan afresh.
-void startPathfinder(CPathfinder& pathfinder, CGameOidAICar& vehicle, bool first)
+void startPathfinderWander(CPathfinder& pathfinder, CGameOidAICar& vehicle, bool first)
 {
     pathfinder.SetClientPos(vehicle.GetPosition());
     pathfinder.SetNavigationMesh(vehicle.GetWanderNavigationMesh());
@@ -39,7 +39,7 @@ void startPathfinder(CPathfinder& pathfinder, CGameOidAICar& vehicle, bool first
         pathfinder.ForceTravelTo(vehicle.GetStartWaypoint());
 }
 
-bool pathEmpty(const CPathfinder& pathfinder)
+bool pathEmptyWander(const CPathfinder& pathfinder)
 {
     return pathfinder.GetPath().empty();
 }
@@ -49,9 +49,9 @@ bool pathEmpty(const CPathfinder& pathfinder)
 // ---- B_Car ----
 
 B_Car::B_Car(const CParamBlockBehavior_Car* block)
-    : B_Base(GameAIProcess::DefaultAIProcessParameters()), mpBlock(block), mStop(longAgo(0)),
-      mZethLatch(longAgo(20000)), mpPathfinder(new CPathfinder()), mfSpeedFactor(0.5f + Qorv::frand(0.5f)),
-      mHonk(longAgo(2000)), mHonkPause(longAgo(0))
+    : B_Base(GameAIProcess::DefaultAIProcessParameters()), mpBlock(block), mStop(longAgoWander(0)),
+      mZethLatch(longAgoWander(20000)), mpPathfinder(new CPathfinder()), mfSpeedFactor(0.5f + Qorv::frand(0.5f)),
+      mHonk(longAgoWander(2000)), mHonkPause(longAgoWander(0))
 {
     if (Qorv::frand(1.0f) < block->mfYieldToZethChance)
         muFlags |= kFlagYieldsToZeth;
@@ -64,27 +64,27 @@ B_Car::~B_Car()
 
 uint32_t B_Car::Execute(Qorv::ProcessParameters& entry, float)
 {
-    if (CGameOidAICar* car = vehicleOf(entry))
+    if (CGameOidAICar* car = vehicleOfWander(entry))
         RunFor(*car);
     return 0;
 }
 
 void B_Car::Start(Qorv::ProcessParameters& entry)
 {
-    if (CGameOidAICar* car = vehicleOf(entry))
+    if (CGameOidAICar* car = vehicleOfWander(entry))
         StartFor(*car);
 }
 
 void B_Car::StartFor(CGameOidAICar& car)
 {
-    startPathfinder(*mpPathfinder, car, (muFlags & kFlagStarted) == 0);
+    startPathfinderWander(*mpPathfinder, car, (muFlags & kFlagStarted) == 0);
     muFlags |= kFlagStarted;
 }
 
 void B_Car::RunFor(CGameOidAICar& car)
 {
     const uint32_t now = CGameTimer::GetMilliseconds();
-    if (pathEmpty(*mpPathfinder))
+    if (pathEmptyWander(*mpPathfinder))
         mpPathfinder->TravelToRandomWaypoint();
 
     const bool pedestrian = car.PedestrianObstructionExists();
@@ -110,7 +110,7 @@ void B_Car::RunFor(CGameOidAICar& car)
     {
         if (YieldsToZeth() || mZethLatch.Running(now))
             yieldToZeth = true;
-        else if (zeth->GetPhysicalState() == kZethKnockedDown)
+        else if (zeth->GetPhysicalState() == kWanderZethKnockedDown)
         {
             yieldToZeth = true;
             mZethLatch.muStart = now;
@@ -126,19 +126,19 @@ void B_Car::RunFor(CGameOidAICar& car)
         mStop.muStart = now;
     }
 
-    if (pathEmpty(*mpPathfinder))
+    if (pathEmptyWander(*mpPathfinder))
     {
         car.AIDesireIdle();
         return;
     }
     float yaw = 0.0f;
-    if (!mpPathfinder->UpdateAndGetAngle(yaw, kPassSquared, nullptr))
+    if (!mpPathfinder->UpdateAndGetAngle(yaw, kWanderPassSquared, nullptr))
         return;
     float speed = mfSpeedFactor;
     if (mpBlock->mbYieldToTraffic && (car.GetYieldToTraffic() || mStop.Running(now)))
         speed = 0.0f;
     if (mpBlock->mbDriveFast)
-        car.AIDesireDriveFast(kFastThrottle, yaw);
+        car.AIDesireDriveFast(kWanderFastThrottle, yaw);
     else
         car.AIDesireDrive(speed, yaw);
 }
@@ -146,7 +146,7 @@ void B_Car::RunFor(CGameOidAICar& car)
 // ---- B_Boat ----
 
 B_Boat::B_Boat(const CParamBlockBehavior_Boat* block)
-    : B_Base(GameAIProcess::DefaultAIProcessParameters()), mpBlock(block), mAvoid(longAgo(2000)),
+    : B_Base(GameAIProcess::DefaultAIProcessParameters()), mpBlock(block), mAvoid(longAgoWander(2000)),
       mpPathfinder(new CPathfinder())
 {}
 
@@ -157,39 +157,39 @@ B_Boat::~B_Boat()
 
 uint32_t B_Boat::Execute(Qorv::ProcessParameters& entry, float)
 {
-    if (CGameOidAICar* boat = vehicleOf(entry))
+    if (CGameOidAICar* boat = vehicleOfWander(entry))
         RunFor(*boat);
     return 0;
 }
 
 void B_Boat::Start(Qorv::ProcessParameters& entry)
 {
-    if (CGameOidAICar* boat = vehicleOf(entry))
+    if (CGameOidAICar* boat = vehicleOfWander(entry))
         StartFor(*boat);
 }
 
 void B_Boat::StartFor(CGameOidAICar& boat)
 {
-    startPathfinder(*mpPathfinder, boat, (muFlags & 0x80) == 0);
+    startPathfinderWander(*mpPathfinder, boat, (muFlags & 0x80) == 0);
     muFlags |= 0x80;
 }
 
 void B_Boat::RunFor(CGameOidAICar& boat)
 {
     const uint32_t now = CGameTimer::GetMilliseconds();
-    if (pathEmpty(*mpPathfinder))
+    if (pathEmptyWander(*mpPathfinder))
         mpPathfinder->TravelToRandomWaypoint();
     if (boat.ObstructionExists() && !mAvoid.Running(now))
     {
         mAvoid.muStart = now;
-        float yaw = boat.GetYaw() - kPi / 4.0f;
-        if (yaw > kPi)
-            yaw -= 2.0f * kPi;
-        else if (yaw < -kPi)
-            yaw += 2.0f * kPi;
+        float yaw = boat.GetYaw() - kWanderPi / 4.0f;
+        if (yaw > kWanderPi)
+            yaw -= 2.0f * kWanderPi;
+        else if (yaw < -kWanderPi)
+            yaw += 2.0f * kWanderPi;
         mfAvoidYaw = yaw;
     }
-    if (pathEmpty(*mpPathfinder))
+    if (pathEmptyWander(*mpPathfinder))
     {
         boat.AIDesireIdle();
         return;
@@ -200,7 +200,7 @@ void B_Boat::RunFor(CGameOidAICar& boat)
         return;
     }
     float yaw = 0.0f;
-    const bool onPath = mpPathfinder->UpdateAndGetAngle(yaw, kPassSquared, nullptr);
+    const bool onPath = mpPathfinder->UpdateAndGetAngle(yaw, kWanderPassSquared, nullptr);
     boat.AIDesireDrive(onPath && !boat.GetYieldToTraffic() ? 1.0f : 0.0f, yaw);
 }
 
@@ -217,34 +217,34 @@ B_Tank::~B_Tank()
 
 uint32_t B_Tank::Execute(Qorv::ProcessParameters& entry, float)
 {
-    if (CGameOidAICar* tank = vehicleOf(entry))
+    if (CGameOidAICar* tank = vehicleOfWander(entry))
         RunFor(*tank);
     return 0;
 }
 
 void B_Tank::Start(Qorv::ProcessParameters& entry)
 {
-    if (CGameOidAICar* tank = vehicleOf(entry))
+    if (CGameOidAICar* tank = vehicleOfWander(entry))
         StartFor(*tank);
 }
 
 void B_Tank::StartFor(CGameOidAICar& tank)
 {
-    startPathfinder(*mpPathfinder, tank, muStarted == 0);
+    startPathfinderWander(*mpPathfinder, tank, muStarted == 0);
     muStarted = 1;
 }
 
 void B_Tank::RunFor(CGameOidAICar& tank)
 {
-    if (pathEmpty(*mpPathfinder))
+    if (pathEmptyWander(*mpPathfinder))
         mpPathfinder->TravelToRandomWaypoint();
-    if (pathEmpty(*mpPathfinder))
+    if (pathEmptyWander(*mpPathfinder))
     {
         tank.AIDesireIdle();
         return;
     }
     float yaw = 0.0f;
-    if (mpPathfinder->UpdateAndGetAngle(yaw, kPassSquared, nullptr))
+    if (mpPathfinder->UpdateAndGetAngle(yaw, kWanderPassSquared, nullptr))
         tank.AIDesireDrive(1.0f, yaw);
 }
 
@@ -256,7 +256,7 @@ B_CarFear::~B_CarFear() = default;
 
 uint32_t B_CarFear::Execute(Qorv::ProcessParameters& entry, float)
 {
-    if (CGameOidAICar* car = vehicleOf(entry))
+    if (CGameOidAICar* car = vehicleOfWander(entry))
         RunFor(*car);
     return 0;
 }
