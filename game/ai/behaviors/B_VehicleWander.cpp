@@ -3,6 +3,7 @@
 #include "engine/ai/ProcessParameters.h"
 #include "engine/core/math/Random.h"
 #include "framework/hooks/CGameTimer.h"
+#include "game/ai/CGameOidAI.h"
 #include "game/ai/GameAIAgent.h"
 #include "game/ai/GameAIProcess.h"
 #include "game/ai/behaviors/blocks/CParamBlockBehavior_Vehicle.h"
