@@ -22,7 +22,7 @@ namespace {
 QORV_DEMO_STOPS("", QorvTest::kSquareCalmFrames);
 QORV_DEMO_STOPS(QorvTest::DemoSoloOptions(), QorvTest::kSoloFrames);
 
-const std::string kLevelLine = "Lua: Level2.stream: ";
+using QorvTest::kLevelLine;
 
 // The seconds at which the tone starts sounding: both channels' energy in 50 ms
 // Hann-windowed blocks (narrow enough to keep the 740 Hz and 880 Hz loops out

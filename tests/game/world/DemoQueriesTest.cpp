@@ -12,7 +12,7 @@
 
 namespace {
 
-const std::string kLevelLine = "Lua: Level2.stream: ";
+using QorvTest::kLevelLine;
 
 QORV_DEMO_STOPS("", QorvTest::kReadmeFrames);
 QORV_DEMO_STOPS(QorvTest::DemoSoloOptions(), QorvTest::kSoloFrames);
