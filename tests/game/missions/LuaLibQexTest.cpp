@@ -34,6 +34,7 @@
 #include "game/vehicles/CGameOidAICar.h"
 #include "game/vehicles/CParamBlockAICar.h"
 
+#include "framework/camera/CView.h"
 #include "framework/camera/ViewManager.h"
 #include "framework/object/CObGroup.h"
 #include "game/player/CLocalPlayer.h"
