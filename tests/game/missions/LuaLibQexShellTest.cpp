@@ -212,7 +212,11 @@ TEST_F(LuaLibQexShell, OverwritingAFreeSlotRunsTheCallbackAtOnceAndAUsedOneAsksF
 TEST_F(LuaLibQexShell, ANewGameCleansTheSlotAndTheOpeningMovieLeadsToTheFirstMap)
 {
     InventoryParams::CParamBlockInitUnlockState::EnableInitialUnlocks(false);
-    VideoManager::Init(-1);
+    // The started game keeps its player for the whole program: only a player made here goes again.
+    const bool ownPlayer = VideoManager::GetPlayer() == nullptr;
+    const int skipButton = VideoManager::GetSkipButton();
+    if (ownPlayer)
+        VideoManager::Init(-1);
     ASSERT_EQ(QorvTest::RunScript("qex.wii_new_on_slot(3, 'Main')"), 0);
     EXPECT_TRUE(InventoryParams::CParamBlockInitUnlockState::AreInitialUnlocksEnabled());
     EXPECT_EQ(mScratch.Read("Slot3").size(), size_t{CQexSaveData::kSaveBufferSize}) << "a clean save";
@@ -229,7 +233,11 @@ TEST_F(LuaLibQexShell, ANewGameCleansTheSlotAndTheOpeningMovieLeadsToTheFirstMap
                   lines.end());
     }
     EXPECT_TRUE(Game::IsLevelQueuedForLoad());
-    VideoManager::Shutdown();
+    if (ownPlayer)
+        VideoManager::Shutdown();
+    else
+        VideoManager::Flush();
+    VideoManager::SetSkipButton(skipButton);
 }
 
 // The remembered slot is loaded once, however often the load is asked.
