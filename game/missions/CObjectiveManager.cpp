@@ -93,9 +93,9 @@ void CObjectiveManager::InitPropertyList()
             l.AddNewStringPropertyAt(sacLabels[i][1 + j], sacNames[i][1 + j], kNameSize);
         }
     }
-    l.AddNewProperty(Game::InstanceProperty::kTypeId, "Mesh Archetype for Beacons",
+    l.AddNewProperty(Qorv::Game::InstanceProperty::kTypeId, "Mesh Archetype for Beacons",
                      offsetof(CObjectiveManager, mpBeaconArchetypeObject));
-    l.AddNewProperty(Game::InstanceProperty::kTypeId, "Update Sound Ref",
+    l.AddNewProperty(Qorv::Game::InstanceProperty::kTypeId, "Update Sound Ref",
                      offsetof(CObjectiveManager, mpUpdateSoundObject));
     if (!l.AllAdded())
         Log::Error("CObjectiveManager", "not every property of the objective manager could be registered");
