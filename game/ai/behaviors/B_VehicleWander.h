@@ -71,6 +71,7 @@ public:
 
     void StartFor(CGameOidAICar& boat);
     void RunFor(CGameOidAICar& boat);
+    const CParamBlockBehavior_Boat* GetBlock() const { return mpBlock; }
 
 private:
     const CParamBlockBehavior_Boat* mpBlock; // not owned
@@ -92,6 +93,7 @@ public:
 
     void StartFor(CGameOidAICar& tank);
     void RunFor(CGameOidAICar& tank);
+    const CParamBlockBehavior_Tank* GetBlock() const { return mpBlock; }
 
 private:
     const CParamBlockBehavior_Tank* mpBlock; // not owned
