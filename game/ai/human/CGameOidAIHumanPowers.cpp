@@ -30,9 +30,9 @@
 #include "game/ai/behaviors/blocks/CParamBlockBehavior_Distraction.h"
 #include "game/ai/human/CGameOidAIHuman.h"
 #include "game/missions/CInventoryManager.h"
-#include "game/missions/CPickupBrain.h"
-#include "game/missions/CPickupObject.h"
-#include "game/missions/CPickupObjectArchetype.h"
+#include "game/pickups/CPickupBrain.h"
+#include "game/pickups/CPickupObject.h"
+#include "game/pickups/CPickupObjectArchetype.h"
 #include "game/player/CGameOidAvatar.h"
 #include "game/player/CPlayer.h"
 #include "game/player/zeth/CGameOidZeth.h"
@@ -70,7 +70,8 @@ void powersCountGeneral(unsigned int item)
     Inv::Instance()->IncrementItemCount(Inv::InventoryItemSpec(static_cast<Inv::EInventoryItemGeneral>(item)));
 }
 
-bool powersHumanFilter(const void* object, CSpacialManager::EClientType, const Qorv::Vector3&, const Qorv::Vector3&, void*)
+bool powersHumanFilter(const void* object, CSpacialManager::EClientType, const Qorv::Vector3&, const Qorv::Vector3&,
+                       void*)
 {
     // The grid's prop lists hold props only.
     return static_cast<const CGameOidProp*>(object)->GetGameOidType() == CGameOid::kTagAIHuman;
@@ -113,8 +114,8 @@ bool CGameOidAIHuman::IsBodySnatchable() const
 {
     const bool animal = mpHumanParams && mpHumanParams->mbIsBodysnatchableAnimal &&
                         Inv::Instance()->IsUnlockableSelected(kBodysnatchAnimalUnlockable);
-    return (mbAllowBodysnatch || animal) && !mpSnatcher && !IsDead() && !IsZombieOrZombieTransition() &&
-           !IsShrunk() && (mauFlags[0] & kFlag1Incapacitated) == 0 && !IsFadingOut();
+    return (mbAllowBodysnatch || animal) && !mpSnatcher && !IsDead() && !IsZombieOrZombieTransition() && !IsShrunk() &&
+           (mauFlags[0] & kFlag1Incapacitated) == 0 && !IsFadingOut();
 }
 
 // The avatar's calls into the human are traced: its tests follow the hand-over by them.
@@ -312,8 +313,8 @@ void CGameOidAIHuman::ContagiousDistraction(const Qorv::Vector3&, unsigned int d
     }
     GotoHypnotizedBehaviorParams(block);
     B_Base* behavior = GetBehaviorSlot(kBehaviorHypnotized);
-    if (auto* distraction = behavior ? static_cast<B_Distraction*>(behavior->GetAs(&B_Distraction::s_ClassInfo))
-                                     : nullptr)
+    if (auto* distraction =
+            behavior ? static_cast<B_Distraction*>(behavior->GetAs(&B_Distraction::s_ClassInfo)) : nullptr)
         distraction->SetContagionDepth(depth);
     Qorv::Log::Info("AIHuman", "%s distracted by %s, depth %u", GetName(), source ? source->GetName() : "?", depth);
 }
@@ -347,7 +348,8 @@ void CGameOidAIHuman::GorboStomp(const Qorv::Vector3& dir, float speed)
 
 bool CGameOidAIHuman::CanDeepProbe() const
 {
-    const bool immune = mpHumanParams && (mpHumanParams->mbImmuneToProbeEffects || mpHumanParams->mbImmuneToBrainDamage);
+    const bool immune =
+        mpHumanParams && (mpHumanParams->mbImmuneToProbeEffects || mpHumanParams->mbImmuneToBrainDamage);
     return !IsDeepProbed() && !IsZombieOrZombieTransition() && !IsDead() && !immune && !mbImmuneToBrainDamage &&
            !IsSnatchDrained() && !mbBrainExtracted && !IsShrunk() && !mpDeepProbe;
 }
@@ -463,8 +465,8 @@ void CGameOidAIHuman::_createBrainPickup(CGameOidAvatar* avatar)
         const float factor = mech ? 2.0f : 1.0f;
         pickup->SetControlPos(p);
         CGameObject::ManageObject(pickup);
-        auto* arc = new CMotionControllerTrackingArc(pickup, p, target, gravity, p.y + h->mfBrainArcHeight * factor,
-                                                     avatar);
+        auto* arc =
+            new CMotionControllerTrackingArc(pickup, p, target, gravity, p.y + h->mfBrainArcHeight * factor, avatar);
         if (mech)
             arc->SetCompletionAgent(new CSimpleCallbackAgent(&_gorboBrainArcFinishCallback, pickup));
         arc->HandleAttachment();

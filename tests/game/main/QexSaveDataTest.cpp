@@ -25,7 +25,7 @@
 #include "game/missions/CParamBlockInitUnlockState.h"
 #include "game/missions/CParamBlockSaveBanner.h"
 #include "game/missions/CParamBlockUpgradeRequirement.h"
-#include "game/missions/LuaLibQex.h"
+#include "game/missions/script/LuaLibQex.h"
 #include "game/player/CCameraAvatar.h"
 #include "game/player/ProtoControls.h"
 #include "platform/HostStorage.h"

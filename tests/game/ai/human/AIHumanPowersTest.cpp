@@ -21,7 +21,7 @@
 #include "game/ai/behaviors/blocks/CParamBlockBehavior_Idle.h"
 #include "game/ai/human/CGameOidAIHuman.h"
 #include "game/missions/CInventoryManager.h"
-#include "game/missions/CPickupObjectArchetype.h"
+#include "game/pickups/CPickupObjectArchetype.h"
 #include "game/props/CParamBlockProp.h"
 #include "game/weapons/CParamBlockWeaponZombieGun.h"
 #include "game/world/CParamBlockWorld.h"
@@ -266,9 +266,10 @@ TEST_F(AIHumanPowersTest, ADistractionSpreadsOnceToEachFreeHumanWithinItsRadius)
 
     const std::vector<std::string> infos = log.Texts(Qorv::Log::kInfo);
     EXPECT_EQ(1, std::count(infos.begin(), infos.end(), "AIHuman: Local2 distracted by Local1, depth 0"));
-    EXPECT_EQ(0, std::count_if(infos.begin(), infos.end(), [](const std::string& line) {
-                  return line.find("Local1 distracted") != std::string::npos;
-              })) << "the source's slot is full";
+    EXPECT_EQ(
+        0, std::count_if(infos.begin(), infos.end(),
+                         [](const std::string& line) { return line.find("Local1 distracted") != std::string::npos; }))
+        << "the source's slot is full";
 
     // Distracted with depth 0 it spreads nothing; with depth 1 it spreads
     // once, then waits out the 2 s interval.

@@ -19,7 +19,7 @@
 #include "game/ai/behaviors/B_Follow.h"
 #include "game/ai/behaviors/blocks/CParamBlockBehavior_Follow.h"
 #include "game/ai/human/CGameOidAIHuman.h"
-#include "game/missions/LuaLibQex.h"
+#include "game/missions/script/LuaLibQex.h"
 #include "game/vehicles/CGameOidAICar.h"
 #include "game/vehicles/CGameOidAIScooter.h"
 #include "game/vehicles/CGameOidAITank.h"
@@ -165,10 +165,8 @@ TEST_F(LuaLibQexAITest, AFearBombScaresWithOneThousandUnlessToldOtherwise)
         int recordedFear; // hundredths; 0: no scare
     };
     const SCase cases[] = {
-        {"qex.fear_bomb('Spot')", 0, 100000},
-        {"qex.fear_bomb('Spot', 25.5)", 0, 2550},
-        {"qex.fear_bomb('Nobody')", 0, 0},
-        {"qex.fear_bomb('Spot', 0/0)", LUA_ERRRUN, 0},
+        {"qex.fear_bomb('Spot')", 0, 100000}, {"qex.fear_bomb('Spot', 25.5)", 0, 2550},
+        {"qex.fear_bomb('Nobody')", 0, 0},    {"qex.fear_bomb('Spot', 0/0)", LUA_ERRRUN, 0},
         {"qex.fear_bomb()", LUA_ERRRUN, 0},
     };
     for (const SCase& c : cases)
@@ -236,9 +234,8 @@ TEST_F(LuaLibQexAITest, ThePassengerOverrideReadsTheFirstFourCharacters)
     for (const SCase& c : cases)
     {
         car->SetPassengersOverride(CGameOidAICar::kPassengersShown == c.value ? CGameOidAICar::kPassengersHidden
-                                                                                : CGameOidAICar::kPassengersShown);
-        ASSERT_EQ(0, QorvTest::RunScript(std::string("qex.set_passenger_override('Cab', '") + c.text + "')"))
-            << c.text;
+                                                                              : CGameOidAICar::kPassengersShown);
+        ASSERT_EQ(0, QorvTest::RunScript(std::string("qex.set_passenger_override('Cab', '") + c.text + "')")) << c.text;
         EXPECT_EQ(c.value, car->GetPassengersOverride()) << c.text;
     }
     ASSERT_EQ(0, QorvTest::RunScript("qex.set_passenger_override('Cab', 'hideXYZ')"));

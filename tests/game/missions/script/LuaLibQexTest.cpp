@@ -25,7 +25,7 @@
 #include "game/menus/CGuideParams.h"
 #include "game/missions/CInventoryManager.h"
 #include "game/missions/CMissionManager.h"
-#include "game/missions/LuaLibQex.h"
+#include "game/missions/script/LuaLibQex.h"
 #include "game/player/CCameraAvatar.h"
 #include "game/props/CGameOidProp.h"
 #include "game/props/CGameOidSatelliteAntenna.h"
@@ -34,19 +34,19 @@
 #include "game/vehicles/CGameOidAICar.h"
 #include "game/vehicles/CParamBlockAICar.h"
 
+#include "engine/core/property/PropertyObjectFactory.h"
 #include "framework/camera/CView.h"
 #include "framework/camera/ViewManager.h"
 #include "framework/object/CObGroup.h"
+#include "framework/object/CRuntimeTypeInfo.h"
+#include "game/missions/script/CScriptHelper.h"
 #include "game/player/CLocalPlayer.h"
 #include "game/player/CPlayerManager.h"
 #include "game/player/ProtoControls.h"
 #include "game/player/zeth/CGameOidZeth.h"
 #include "game/props/CParamBlockProp.h"
 #include "game/props/CPropArchetype.h"
-#include "game/missions/CScriptHelper.h"
-#include "framework/object/CRuntimeTypeInfo.h"
 #include "game/world/CZethProximityLeash.h"
-#include "engine/core/property/PropertyObjectFactory.h"
 
 #include "tests/support/LogCapture.h"
 
@@ -676,8 +676,7 @@ TEST_F(LuaLibQexTest, ScriptsSetAPropsFlagsAndAGroupsInvulnerability)
     CGameOidProp* other = make("Other");
     ASSERT_TRUE(crate->IsPKTargetable());
     ASSERT_TRUE(crate->IsCarryableBySaucer());
-    ASSERT_EQ(QorvTest::RunScript("qex.set_prop_pk_targetable('Crate', false) qex.set_prop_ufo_carryable('Crate')"),
-              0);
+    ASSERT_EQ(QorvTest::RunScript("qex.set_prop_pk_targetable('Crate', false) qex.set_prop_ufo_carryable('Crate')"), 0);
     EXPECT_FALSE(crate->IsPKTargetable());
     EXPECT_TRUE(crate->IsCarryableBySaucer()) << "no flag given: nothing";
     ASSERT_EQ(QorvTest::RunScript("qex.set_prop_ufo_carryable('Crate', nil)"), 0);
@@ -702,9 +701,10 @@ TEST_F(LuaLibQexTest, ScriptsSetAPropsFlagsAndAGroupsInvulnerability)
 
 TEST_F(LuaLibQexTest, AVisualMissionObjectOfAnUnknownArchetypeIsNil)
 {
-    ASSERT_EQ(QorvTest::RunScript("v = qex.create_visual_mission_object('Nope') "
-                                  "w = qex.create_visual_mission_object('Bulb') x = qex.create_visual_mission_object()"),
-              0);
+    ASSERT_EQ(
+        QorvTest::RunScript("v = qex.create_visual_mission_object('Nope') "
+                            "w = qex.create_visual_mission_object('Bulb') x = qex.create_visual_mission_object()"),
+        0);
     EXPECT_EQ(QorvTest::GlobalText("v"), "nil");
     EXPECT_EQ(QorvTest::GlobalText("w"), "nil") << "a visual object is no visual archetype";
     EXPECT_EQ(QorvTest::GlobalText("x"), "nil");
@@ -746,9 +746,9 @@ TEST_F(LuaLibQexTest, SetProtoFeatureEnabledStoresTheTruncatedValueInTheNamedSwi
 
 TEST_F(LuaLibQexTest, TheSummonsNeedTheVehicleInTheLevel)
 {
-    for (const char* call : {"qex.summon_ufo_to_landing_zone()", "qex.summon_gorbo_to_landing_zone()",
-                             "qex.can_ufo_be_summoned()", "qex.can_gorbo_be_summoned()",
-                             "qex.move_ufo_to_landing_zone('Bulb')"})
+    for (const char* call :
+         {"qex.summon_ufo_to_landing_zone()", "qex.summon_gorbo_to_landing_zone()", "qex.can_ufo_be_summoned()",
+          "qex.can_gorbo_be_summoned()", "qex.move_ufo_to_landing_zone('Bulb')"})
         EXPECT_EQ(QorvTest::RunScript(call), LUA_ERRRUN) << call;
 }
 

@@ -1,7 +1,7 @@
 // The "qex" functions on the player, the three avatars and the proximity
 // leash. Functions that act on the player use the contextual alien while a
 // callback runs for one, else every local player's alien or local player 0's.
-#include "game/missions/LuaLibQexRows.h"
+#include "game/missions/script/LuaLibQexRows.h"
 
 #include <cmath>
 #include <cstdint>
@@ -15,7 +15,7 @@
 #include "framework/visual/CVisualArchetype.h"
 #include "game/ai/CGameOidAI.h"
 #include "game/ai/human/CGameOidAIHuman.h"
-#include "game/missions/LuaLibQex.h"
+#include "game/missions/script/LuaLibQex.h"
 #include "game/player/CLocalPlayer.h"
 #include "game/player/CPlayerManager.h"
 #include "game/player/zeth/CGameOidZeth.h"

@@ -19,7 +19,7 @@
 #include "game/ai/heat/CHeatManager.h"
 #include "game/ai/heat/CSpawner.h"
 #include "game/missions/CMissionManager.h"
-#include "game/missions/LuaLibQex.h"
+#include "game/missions/script/LuaLibQex.h"
 #include "game/player/CLocalPlayer.h"
 #include "game/player/CPlayerManager.h"
 #include "game/props/CGameOidProp.h"
@@ -241,8 +241,8 @@ TEST_F(LuaLibQexHeatTest, CapsAreSetPerAvatarKindAndOtherKindsAreRefused)
     };
     const SCase cases[] = {
         {"qex.heat_manager_set_enemy_biped_cap(1, 3)", 0, CHeatManager::kHeatEnemyBiped, CPlayer::kAvatarModeUfo, 3},
-        {"qex.heat_manager_set_enemy_vehicle_cap(2, 5)", 0, CHeatManager::kHeatEnemyVehicle,
-         CPlayer::kAvatarModeGorbo, 5},
+        {"qex.heat_manager_set_enemy_vehicle_cap(2, 5)", 0, CHeatManager::kHeatEnemyVehicle, CPlayer::kAvatarModeGorbo,
+         5},
         {"qex.heat_manager_set_enemy_biped_cap(0, -2)", 0, CHeatManager::kHeatEnemyBiped, CPlayer::kAvatarModeZeth, 0},
         {"qex.heat_manager_set_enemy_biped_cap(3, 1)", LUA_ERRRUN, CHeatManager::kHeatEnemyBiped,
          CPlayer::kAvatarModeZeth, 0},
@@ -441,8 +441,8 @@ TEST_F(LuaLibQexHeatTest, SpawnAiReturnsOneHandlePerObjectMade)
         const char* count;
     };
     const SCase cases[] = {
-        {"qex.spawn_ai('Once', 3)", "1"}, {"qex.spawn_ai('Idle', 3)", "0"},    {"qex.spawn_ai('Mob', 2)", "2"},
-        {"qex.spawn_ai('Mob', 0)", "0"}, {"qex.spawn_ai('Mob', -4)", "0"}, {"qex.spawn_ai('Nobody', 2)", "0"},
+        {"qex.spawn_ai('Once', 3)", "1"}, {"qex.spawn_ai('Idle', 3)", "0"}, {"qex.spawn_ai('Mob', 2)", "2"},
+        {"qex.spawn_ai('Mob', 0)", "0"},  {"qex.spawn_ai('Mob', -4)", "0"}, {"qex.spawn_ai('Nobody', 2)", "0"},
     };
     for (const SCase& c : cases)
         EXPECT_EQ(c.count, QorvTest::ScriptValue(std::string("v = select('#', ") + c.call + ")")) << c.call;

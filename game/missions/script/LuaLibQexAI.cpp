@@ -4,7 +4,7 @@
 // name does not find does nothing; a missing required argument is a script
 // error, as is a number that is not a number where a time or an amount is
 // stored.
-#include "game/missions/LuaLibQexRows.h"
+#include "game/missions/script/LuaLibQexRows.h"
 
 #include <lua.hpp>
 
@@ -94,8 +94,7 @@ int qexFearBomb(lua_State* state)
 // behaviour; the behaviour lives while the actor holds it.
 int qexAiFollow(lua_State* state)
 {
-    const void* tags[] = {&CGameOidAI::s_ClassInfo, &CParamBlockBehavior_Follow::s_ClassInfo,
-                          &CGameOid::s_ClassInfo};
+    const void* tags[] = {&CGameOidAI::s_ClassInfo, &CParamBlockBehavior_Follow::s_ClassInfo, &CGameOid::s_ClassInfo};
     void* args[3];
     getRequiredArguments(state, "ai_follow", 1, 3, tags, args);
     auto* ai = static_cast<CGameOidAI*>(args[0]);

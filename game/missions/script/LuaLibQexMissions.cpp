@@ -1,7 +1,7 @@
 // The "qex" functions through which mission scripts query and drive the
 // running mission, its objectives and report, mark objects with beacons and
 // minimap blips, queue the mission's conversations and make ambient sounds.
-#include "game/missions/LuaLibQexRows.h"
+#include "game/missions/script/LuaLibQexRows.h"
 
 #include <lua.hpp>
 

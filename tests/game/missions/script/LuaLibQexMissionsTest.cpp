@@ -27,9 +27,9 @@
 #include "game/missions/CMissionManager.h"
 #include "game/missions/CMissionSequence.h"
 #include "game/missions/CObjectiveManager.h"
-#include "game/missions/LuaLibQex.h"
-#include "game/props/CGameOidProp.h"
+#include "game/missions/script/LuaLibQex.h"
 #include "game/player/CPlayerManager.h"
+#include "game/props/CGameOidProp.h"
 #include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -248,8 +248,9 @@ TEST_F(LuaLibQexMissionsTest, BlipsNeedAKnownTypeAndGroupBlipsAMission)
                                      "qex.group_add_minimap_blips('Houses', 'BOSS')"));
     EXPECT_EQ(0u, minimap->GetNumBlips()) << "unknown types, a missing object, no mission";
 
-    ASSERT_EQ(0, QorvTest::RunScript("qex.add_minimap_blip('Tower', 'ENEMY') qex.add_minimap_blip('Tower', 'P2_BEACON') "
-                                     "qex.set_minimap_blip_always_show('Tower', true)"));
+    ASSERT_EQ(0,
+              QorvTest::RunScript("qex.add_minimap_blip('Tower', 'ENEMY') qex.add_minimap_blip('Tower', 'P2_BEACON') "
+                                  "qex.set_minimap_blip_always_show('Tower', true)"));
     EXPECT_TRUE(minimap->ContainsBlip(CMapBlip::ENEMY, tower));
     EXPECT_TRUE(minimap->ContainsBlip(CMapBlip::P2_BEACON, tower));
     ASSERT_EQ(2u, minimap->GetNumBlips());
@@ -355,8 +356,8 @@ TEST_F(LuaLibQexMissionsTest, AConversationTheMissionCannotKeepIsNotPlayed)
 // The archetype is found by name; a toggle twice returns the sound to its first state.
 TEST_F(LuaLibQexMissionsTest, AnAmbientSoundIsMadeFromItsArchetypeAndToggles)
 {
-    CSoundSingleArchetype* hum = QorvTest::MakeSingleArchetype("Hum", SoundManager::kCategorySFX,
-                                                               CSoundArchetype::kSoundTypeLooping, 1);
+    CSoundSingleArchetype* hum =
+        QorvTest::MakeSingleArchetype("Hum", SoundManager::kCategorySFX, CSoundArchetype::kSoundTypeLooping, 1);
     CObjectRegistry::spCurrentManager->AddObject(hum);
     ASSERT_EQ(0, QorvTest::RunScript("none = qex.create_ambient_sound_object('Nothing', 1.0, 2.0) "
                                      "s = qex.create_ambient_sound_object('Hum', 1.0, 2.0)"));
@@ -405,7 +406,8 @@ TEST_F(LuaLibQexMissionsTest, GroupBeaconsNeedTheMissionsObjectives)
     ASSERT_EQ(0, QorvTest::RunScript("qex.group_add_objective_beacons('Crowd')"));
     EXPECT_EQ(0u, mpObjectives->GetGroupListenerCount());
     StartMission();
-    ASSERT_EQ(0, QorvTest::RunScript("qex.group_add_objective_beacons('Crowd') qex.group_add_objective_beacons('None')"));
+    ASSERT_EQ(0,
+              QorvTest::RunScript("qex.group_add_objective_beacons('Crowd') qex.group_add_objective_beacons('None')"));
     EXPECT_EQ(1u, mpObjectives->GetGroupListenerCount());
     ASSERT_EQ(0, QorvTest::RunScript("qex.group_remove_objective_beacons('Crowd') qex.clear_objective_beacons() "
                                      "qex.remove_objective_beacon('Man')"));

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "framework/prop/CBasePickupArchetype.h"
-#include "game/missions/CPickupObject.h"
+#include "game/pickups/CPickupObject.h"
 
 class CPickupObjectArchetype : public CBasePickupArchetype
 {

@@ -1,8 +1,8 @@
-#include "game/missions/CPickupBrainArchetype.h"
+#include "game/pickups/CPickupBrainArchetype.h"
 
 #include "engine/core/property/PropertyObjectFactory.h"
 #include "framework/object/CRuntimeTypeInfo.h"
-#include "game/missions/CPickupBrain.h"
+#include "game/pickups/CPickupBrain.h"
 
 QORV_REGISTER_PLACEABLE(CPickupBrainArchetype, CPickupObjectArchetype)
 

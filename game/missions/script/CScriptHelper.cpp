@@ -1,4 +1,4 @@
-#include "game/missions/CScriptHelper.h"
+#include "game/missions/script/CScriptHelper.h"
 
 #include "framework/object/CRuntimeTypeInfo.h"
 

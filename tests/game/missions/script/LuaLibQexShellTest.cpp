@@ -13,7 +13,7 @@
 #include "game/missions/CInventoryManager.h"
 #include "game/missions/CMissionManager.h"
 #include "game/missions/CParamBlockInitUnlockState.h"
-#include "game/missions/LuaLibQex.h"
+#include "game/missions/script/LuaLibQex.h"
 #include "platform/HostStorage.h"
 #include "tests/framework/script/ScriptTestSupport.h"
 #include "tests/support/LogCapture.h"

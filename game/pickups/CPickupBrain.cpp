@@ -1,4 +1,4 @@
-#include "game/missions/CPickupBrain.h"
+#include "game/pickups/CPickupBrain.h"
 
 #include <cmath>
 

@@ -2,7 +2,7 @@
 // flags, attachments, shader animation, and the visual objects that missions
 // and cutscenes make. A missing object means no effect; the required ones of
 // each function are named in its script error.
-#include "game/missions/LuaLibQexRows.h"
+#include "game/missions/script/LuaLibQexRows.h"
 
 #include "engine/core/math/Vector3.h"
 #include "engine/gfx/device/GfxObject.h"
@@ -18,7 +18,7 @@
 #include "framework/visual/CVisualArchetype.h"
 #include "framework/visual/CVisualObject.h"
 #include "game/missions/CMissionManager.h"
-#include "game/missions/LuaLibQex.h"
+#include "game/missions/script/LuaLibQex.h"
 #include "game/player/zeth/CGameOidZeth.h"
 #include "game/props/CGameOidProp.h"
 #include "game/props/CLocatorProp.h"

@@ -1,7 +1,7 @@
 // The "qex" functions for cameras and the camera option, two-player messages
 // and the lobby, inventory queries and guide hints, the rumble option and
 // popup hints; and the camera functions added to the "game" table.
-#include "game/missions/LuaLibQexRows.h"
+#include "game/missions/script/LuaLibQexRows.h"
 
 #include <lua.hpp>
 

@@ -1,4 +1,4 @@
-#include "game/missions/CPickupObject.h"
+#include "game/pickups/CPickupObject.h"
 
 #include "engine/core/property/PropertyObjectFactory.h"
 #include "engine/core/system/CallTrace.h"
@@ -8,7 +8,7 @@
 #include "framework/windows/CTextWindow.h"
 #include "game/menus/QEXHudCommon.h"
 #include "game/missions/CInventoryManager.h"
-#include "game/missions/CPickupObjectArchetype.h"
+#include "game/pickups/CPickupObjectArchetype.h"
 #include "game/player/CGameOidLocalAvatar.h"
 #include "game/player/CLocalPlayer.h"
 #include "game/player/CPlayerManager.h"

@@ -1,4 +1,4 @@
-#include "game/missions/CPickupObjectArchetype.h"
+#include "game/pickups/CPickupObjectArchetype.h"
 
 #include <cstddef>
 

@@ -1,8 +1,8 @@
 // The "qex" functions of the front end and the in-game menus: the pause menu,
 // the research and saucer entry screens, the confirm box, the shell's hint
 // bar, focus and commands, menu music and the five save slots.
-#include "game/missions/LuaLibQex.h"
-#include "game/missions/LuaLibQexRows.h"
+#include "game/missions/script/LuaLibQex.h"
+#include "game/missions/script/LuaLibQexRows.h"
 
 #include <lua.hpp>
 

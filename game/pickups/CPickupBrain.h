@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "engine/core/math/Vector3.h"
-#include "game/missions/CPickupObject.h"
+#include "game/pickups/CPickupObject.h"
 
 class CEffect;
 class CProjectileDeepProbe;

@@ -4,7 +4,7 @@
 // switches, scripted spawn points and spawn groups, and the spawn locks that
 // keep an object from being despawned. Without a heat manager the heat
 // functions change nothing and the value reads 0.
-#include "game/missions/LuaLibQexRows.h"
+#include "game/missions/script/LuaLibQexRows.h"
 
 #include <lua.hpp>
 
