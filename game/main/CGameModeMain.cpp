@@ -58,7 +58,7 @@
 #include "game/menus/PopupHintSystem.h"
 #include "game/missions/CInventoryManager.h"
 #include "game/missions/CMissionManager.h"
-#include "game/missions/MPReferee.h"
+#include "game/missions/mp/MPReferee.h"
 #include "game/missions/script/LuaLibQex.h"
 #include "game/player/CLocalPlayer.h"
 #include "game/player/CPlayerManager.h"

@@ -56,7 +56,7 @@
 #include "game/missions/CMission.h"
 #include "game/missions/CMissionManager.h"
 #include "game/missions/CObjectiveManager.h"
-#include "game/missions/MPReferee.h"
+#include "game/missions/mp/MPReferee.h"
 #include "game/missions/script/LuaLibQex.h"
 #include "game/pickups/CPickupBrain.h"
 #include "game/pickups/CPickupObject.h"

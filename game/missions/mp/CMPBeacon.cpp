@@ -1,4 +1,4 @@
-#include "game/missions/CMPBeacon.h"
+#include "game/missions/mp/CMPBeacon.h"
 
 #include "engine/core/system/CallTrace.h"
 
