@@ -29,6 +29,7 @@
 #include "tests/framework/level/ObjectRecordSupport.h"
 #include "tests/framework/physics/PhysicsTestSupport.h"
 #include "tests/game/ai/heat/HeatManagerRecord.h"
+#include "tests/game/props/CrateArchetype.h"
 #include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -151,21 +152,7 @@ protected:
     {
         if (!mbArchetypeRead)
         {
-            SObjectRecord block{kBlockId, "CParamBlockProp", "CrateParams", {}};
-            block.List("CParamBlockProp", PropertyListBuilder());
-            EXPECT_TRUE(QorvTest::ReadObjectRecord(block));
-            for (auto& slot : CAnimObjectArchetype::saSlots)
-                slot = CAnimObjectArchetype::SSlot{};
-            CMeshArchetype::sScratch = CMeshArchetype::SScratch();
-            CMeshArchetype::sScratch.mapLodAssets[0] = mModel.Get();
-            mpFigure.reset(new CAnimObjectArchetype());
-            mpFigure->PostStuff();
-            Qorv::UidRegistry::Register(kVisualId, mpFigure.get());
-            SObjectRecord type{kArchetypeId, "CPropArchetype", "CrateType", {}};
-            type.List("CPropArchetype", PropertyListBuilder()
-                                            .Instance("Param Block Prop Name", kBlockId)
-                                            .Instance("Anim Object Archetype Name", kVisualId));
-            EXPECT_TRUE(QorvTest::ReadObjectRecord(type));
+            EXPECT_TRUE(QorvTest::ReadCrateArchetype(mModel.Get(), kBlockId, kVisualId, kArchetypeId, mpFigure));
             QorvTest::LinkAndInitPlacedObjects();
             mbArchetypeRead = true;
         }

@@ -5,6 +5,7 @@
 #include "tests/framework/physics/PhysicsTestSupport.h"
 #include "tests/framework/script/ScriptTestSupport.h"
 #include "tests/game/ai/heat/HeatManagerRecord.h"
+#include "tests/game/props/CrateArchetype.h"
 #include "tests/support/LogCapture.h"
 
 #include "engine/core/asset/UidRegistry.h"
@@ -110,21 +111,7 @@ protected:
 
     void ReadArchetype()
     {
-        SObjectRecord block{kBlockId, "CParamBlockProp", "CrateParams", {}};
-        block.List("CParamBlockProp", PropertyListBuilder());
-        ASSERT_TRUE(QorvTest::ReadObjectRecord(block));
-        for (auto& slot : CAnimObjectArchetype::saSlots)
-            slot = CAnimObjectArchetype::SSlot{};
-        CMeshArchetype::sScratch = CMeshArchetype::SScratch();
-        CMeshArchetype::sScratch.mapLodAssets[0] = mModel.Get();
-        mpFigure.reset(new CAnimObjectArchetype());
-        mpFigure->PostStuff();
-        Qorv::UidRegistry::Register(kVisualId, mpFigure.get());
-        SObjectRecord type{kArchetypeId, "CPropArchetype", "CrateType", {}};
-        type.List("CPropArchetype", PropertyListBuilder()
-                                        .Instance("Param Block Prop Name", kBlockId)
-                                        .Instance("Anim Object Archetype Name", kVisualId));
-        ASSERT_TRUE(QorvTest::ReadObjectRecord(type));
+        ASSERT_TRUE(QorvTest::ReadCrateArchetype(mModel.Get(), kBlockId, kVisualId, kArchetypeId, mpFigure));
     }
     static SObjectRecord Placed(uint64_t id, const char* cls, const std::string& name, const Vector3& at,
                                 bool startEnabled)
