@@ -108,7 +108,7 @@ public:
 };
 
 // The car takes its archetype's block and lets its passengers out through
-// it once; the car's driving block defaults to the road rules.
+// it once.
 TEST_F(CarDropoff, ACarLetsItsPassengersOutThroughItsArchetypesBlockOnce)
 {
     RecordingDropoff dropoff;
