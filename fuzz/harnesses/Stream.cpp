@@ -1656,6 +1656,62 @@ std::vector<SSeed> StreamSeeds()
     everyday.AddObject(156, "CParamBlockBehavior_Zombie", "NoReach")
         .List("CParamBlockBehavior_Zombie", Qorv::Tools::PropertyListBuilder().Float("Max Chase Distance", 20));
     seeds.push_back({"object-CParamBlockBehavior_Distraction", WithControl(kFile, everyday.Build())});
+    // The vehicle and bomber behaviour blocks on a two-waypoint graph, a drop-off
+    // locator and the cars' drop-off blocks; the ram, sweep and stand blocks lack
+    // required values, and one travel names a locator as its target.
+    Qorv::Tools::StreamWriter traffic;
+    const float roadAt[4][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, 20}};
+    traffic.AddObject(160, "CWaypoint", "Road_A");
+    traffic.AddObject(161, "CWaypoint", "Road_B")
+        .List("CPlacedLocatable", Qorv::Tools::PropertyListBuilder().Matrix("Matrix", roadAt));
+    traffic.AddObject(162, "CNavigationMesh", "RoadNav");
+    traffic.AddAttachedList(160, {161});
+    traffic.AddAttachedList(161, {160});
+    traffic.AddAttachedList(162, {160, 161});
+    traffic.AddObject(163, "CLocator", "DropSpot")
+        .List("CPlacedLocatable", Qorv::Tools::PropertyListBuilder().Matrix("Matrix", roadAt));
+    traffic.AddObject(164, "CParamBlockBehavior_Car", "CabDrive")
+        .List("CParamBlockBehavior_Car", Qorv::Tools::PropertyListBuilder()
+                                             .Float("Yield To Zeth Chance", 0.5f)
+                                             .Bool("Yield To Traffic", 1)
+                                             .Bool("Drive Fast", 0));
+    traffic.AddObject(165, "CParamBlockBehavior_Boat", "Cruise");
+    traffic.AddObject(166, "CParamBlockBehavior_Tank", "Patrol");
+    traffic.AddObject(167, "CParamBlockBehavior_CarDropoff", "VanDrop")
+        .List("CParamBlockBehavior_CarDropoff", Qorv::Tools::PropertyListBuilder().Instance("Dropoff position", 163));
+    traffic.AddObject(168, "CParamBlockBehavior_CarDropoff", "VanDrop2");
+    traffic.AddObject(169, "CParamBlockBehavior_CarRam", "Ram")
+        .List("CParamBlockBehavior_CarRam", Qorv::Tools::PropertyListBuilder().Bool("Just Drop Off", 1));
+    traffic.AddObject(170, "CParamBlockBehavior_TankAttack", "Close")
+        .List("CParamBlockBehavior_TankAttack", Qorv::Tools::PropertyListBuilder().Float("Approach Distance", 30));
+    traffic.AddObject(171, "CParamBlockBehavior_TankAttackS", "Stand");
+    traffic.AddObject(172, "CParamBlockBehavior_FireRandom", "Sweep")
+        .List("CParamBlockBehavior_FireRandom",
+              Qorv::Tools::PropertyListBuilder().Float("Min Yaw", -30).Float("Max Yaw", 30).Float("Min Pitch", 10));
+    traffic.AddObject(173, "CParamBlockBehavior_TankTravel", "Convoy")
+        .List("CParamBlockBehavior_TankTravel", Qorv::Tools::PropertyListBuilder()
+                                                    .Instance("Navigation Mesh", 162)
+                                                    .Instance("Navigation Target", 163)
+                                                    .Bool("Move Fast", 1)
+                                                    .Instance("Next Behavior", 172));
+    traffic.AddObject(174, "CParamBlockBehavior_Bomber", "BombRun")
+        .List("CParamBlockBehavior_Bomber",
+              Qorv::Tools::PropertyListBuilder().Instance("Navigation Mesh", 162).Instance("Bomb Target", 161));
+    traffic.AddObject(175, "CPropArchetype", "LocalType");
+    traffic.AddObject(176, "CParamBloAICarDropoffImmediate", "Unload")
+        .List("CParamBlockAICarDropoff",
+              Qorv::Tools::PropertyListBuilder().Bool("No Despawn Until Death", 1).Vector("Driver Offset", -2, 0, 0))
+        .List("CParamBloAICarDropoffImmediate",
+              Qorv::Tools::PropertyListBuilder().Instance("Dropoff Archetype", 175).Int("Number To Dropoff", 7));
+    traffic.AddObject(177, "CParamBloAICarDropoffInterval", "Troops")
+        .List("CParamBloAICarDropoffInterval", Qorv::Tools::PropertyListBuilder()
+                                                   .Instance("Driver Archetype", 175)
+                                                   .Int("Number To Dropoff Driver", 3)
+                                                   .Instance("Passenger 1 Archetype", 162)
+                                                   .Int("Number To Dropoff Pass 1", 1));
+    traffic.AddObject(178, "CCarArchetype", "VanType")
+        .List("CCarArchetype", Qorv::Tools::PropertyListBuilder().Instance("Param Block Car Dropoff Name", 177));
+    seeds.push_back({"object-CParamBlockBehavior_Bomber", WithControl(kFile, traffic.Build())});
     seeds.push_back({"mutate", {kMutatedFile, 0, 0, validLevel()[0]}});
     Qorv::Tools::StreamWriter writer;
     writer.AddAsset(1, "TEXT", Payloads::Text("chunk"));

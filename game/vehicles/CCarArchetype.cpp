@@ -9,6 +9,7 @@
 #include "engine/core/system/CallTrace.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/object/ObjectReference.h"
+#include "game/ai/behaviors/blocks/CParamBlockBehavior_Vehicle.h"
 #include "game/vehicles/CGameOidAICar.h"
 #include "game/vehicles/CGameOidAICarArmed.h"
 #include "game/vehicles/CGameOidAITank.h"
@@ -25,6 +26,12 @@ CCarArchetype::~CCarArchetype() = default;
 const CParamBlockAICar* CCarArchetype::GetCarParams() const
 {
     return ObjectReferenceAs<CParamBlockAICar>(mpCarParams);
+}
+
+const CParamBlockBehavior_Car& CCarArchetype::GetDefaultDrivingBlock()
+{
+    static const CParamBlockBehavior_Car* spDefault = new CParamBlockBehavior_Car();
+    return *spDefault;
 }
 
 CGameObject* CCarArchetype::_makeObject()

@@ -6,6 +6,7 @@
 #include "framework/object/PlaceableClass.h"
 
 class CParamBlockAICar;
+class CParamBlockBehavior_Car;
 
 class CCarArchetype : public CObjectArchetype
 {
@@ -17,9 +18,12 @@ public:
 
     // The linked "Param Block Car Name", or null.
     const CParamBlockAICar* GetCarParams() const;
+    // The driving block, with its defaults, of cars whose archetype names
+    // none; made at the first call and kept for the program's run.
+    static const CParamBlockBehavior_Car& GetDefaultDrivingBlock();
 
     void* mpCarParams = nullptr;
-    void* mpDropoffParams = nullptr; // "Param Block Car Dropoff Name": read by the car AI to come
+    void* mpDropoffParams = nullptr; // "Param Block Car Dropoff Name": the cars' drop-off block
 
 protected:
     CGameObject* _makeObject() override;

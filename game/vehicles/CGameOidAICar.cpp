@@ -6,6 +6,9 @@
 #include "engine/core/math/VectorMath.h"
 #include "framework/hooks/CGameTimer.h"
 #include "framework/object/CRuntimeTypeInfo.h"
+#include "framework/object/ObjectReference.h"
+#include "game/vehicles/CCarArchetype.h"
+#include "game/vehicles/CParamBlockAICarDropoff.h"
 #include "platform/Log.h"
 
 QORV_DEFINE_RUNTIME_CLASS(CGameOidAICar)
@@ -106,6 +109,8 @@ void CGameOidAICar::AIDesireSpawnPassengers()
         return;
     mbPassengersDropped = true;
     Qorv::Log::Debug("AI", "car %s lets its passengers out", GetName());
+    if (mpDropoffParams)
+        mpDropoffParams->DropOff(this, -1);
     if (mePassengerOverride == kPassengersDefault)
         mbPassengersShown = false;
 }
@@ -116,4 +121,11 @@ void CGameOidAICar::SetPassengersOverride(EPassengerOverride value)
     mbPassengersShown =
         value == kPassengersShown || (value == kPassengersDefault && IsEnabled() && !mbPassengersDropped);
     Qorv::Log::Debug("AI", "car %s passengers %s", GetName(), mbPassengersShown ? "shown" : "hidden");
+}
+
+void CGameOidAICar::SetArchetype(CObjectArchetype& archetype)
+{
+    CGameOid::SetArchetype(archetype);
+    auto* car = static_cast<CCarArchetype*>(archetype.GetAs(&CCarArchetype::s_ClassInfo));
+    mpDropoffParams = car ? ObjectReferenceAs<CParamBlockAICarDropoff>(car->mpDropoffParams) : nullptr;
 }

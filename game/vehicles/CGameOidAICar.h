@@ -12,6 +12,7 @@
 #include <cstdint>
 
 class CGameRigidBody;
+class CParamBlockAICarDropoff;
 class CNavigationMesh;
 class CWaypoint;
 
@@ -84,8 +85,12 @@ public:
     float GetDesiredThrottle() const { return mfDesiredThrottle; }
     float GetDesiredYaw() const { return mfDesiredYaw; }
     bool IsAutopilotAllowed() const { return mbAllowAutopilot; }
-    // Lets the passengers out, once per car. Until drop-off blocks come
-    // nobody gets out: the car only notes that its passengers are gone.
+    // Takes the car archetype's drop-off block.
+    void SetArchetype(CObjectArchetype& archetype) override;
+    // Who gets out when the passengers are let out; null: nobody.
+    void SetCarDropoffParameterBlock(CParamBlockAICarDropoff* block) { mpDropoffParams = block; }
+    CParamBlockAICarDropoff* GetCarDropoffParameterBlock() const { return mpDropoffParams; }
+    // Lets the passengers out through the drop-off block, once per car.
     void AIDesireSpawnPassengers();
     bool ArePassengersDropped() const { return mbPassengersDropped; }
 
@@ -173,4 +178,5 @@ private:
     float mfHonkMaxPause = 0.0f;
     const CNavigationMesh* mpWanderMesh = nullptr;
     const CWaypoint* mpStartWaypoint = nullptr;
+    CParamBlockAICarDropoff* mpDropoffParams = nullptr;
 };

@@ -42,6 +42,7 @@ CGameOidAICarArmed::~CGameOidAICarArmed()
 
 void CGameOidAICarArmed::SetArchetype(CObjectArchetype& archetype)
 {
+    CGameOidAICar::SetArchetype(archetype);
     auto* car = static_cast<CCarArchetype*>(archetype.GetAs(&CCarArchetype::s_ClassInfo));
     auto* block = car ? const_cast<CParamBlockAICar*>(car->GetCarParams()) : nullptr;
     mpCarParams =

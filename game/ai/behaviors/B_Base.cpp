@@ -2,6 +2,8 @@
 
 #include "engine/ai/ProcessParameters.h"
 #include "framework/object/CRuntimeTypeInfo.h"
+#include "game/ai/CGameOidAI.h"
+#include "game/ai/GameAIAgent.h"
 
 CRuntimeTypeInfo B_Base::s_ClassInfo("B_Base");
 
@@ -18,4 +20,16 @@ const CRuntimeTypeInfo* B_Base::GetClassID() const
 void* B_Base::GetAs(const void* classInfo)
 {
     return classInfo == &s_ClassInfo ? this : nullptr;
+}
+
+CGameOidAI* B_Base::ActorOf(const Qorv::ProcessParameters& entry)
+{
+    const auto* agent = static_cast<const GameAIAgent*>(entry.mpData);
+    return agent ? agent->GetOwner() : nullptr;
+}
+
+void* B_Base::_actorAs(const Qorv::ProcessParameters& entry, const void* classInfo)
+{
+    CGameOidAI* actor = ActorOf(entry);
+    return actor ? actor->GetAs(classInfo) : nullptr;
 }

@@ -9,6 +9,7 @@
 // entry, whose data word is the GameAIAgent.
 #include "engine/ai/AgentBehavior.h"
 
+class CGameOidAI;
 class CRuntimeTypeInfo;
 namespace Qorv {
 class ProcessParameters;
@@ -35,5 +36,17 @@ public:
     // False keeps fear and focus from replacing this default-slot behaviour. (default: true)
     virtual bool CanSwitchFromAsDefault() { return true; }
 
+    // The actor of the schedule entry's agent; null for an entry without one.
+    static CGameOidAI* ActorOf(const Qorv::ProcessParameters& entry);
+    // That actor as a T (GetAs), or null.
+    template <class T>
+    static T* ActorAs(const Qorv::ProcessParameters& entry)
+    {
+        return static_cast<T*>(_actorAs(entry, &T::s_ClassInfo));
+    }
+
     static CRuntimeTypeInfo s_ClassInfo;
+
+private:
+    static void* _actorAs(const Qorv::ProcessParameters& entry, const void* classInfo);
 };

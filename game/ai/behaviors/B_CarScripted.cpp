@@ -6,8 +6,8 @@
 #include "engine/collision/maths/MathUtil.h"
 #include "engine/core/math/Random.h"
 #include "framework/hooks/CGameTimer.h"
+#include "game/ai/AIAiming.h"
 #include "game/ai/CGameOidAI.h"
-#include "game/ai/GameAIAgent.h"
 #include "game/ai/GameAIProcess.h"
 #include "game/ai/behaviors/blocks/CParamBlockBehavior_CarScripted.h"
 #include "game/vehicles/CGameOidAICar.h"
@@ -21,26 +21,11 @@ constexpr float kScriptedSlowSpeed = 0.2f;
 constexpr float kScriptedArriveSquared = 225.0f;
 constexpr float kScriptedPi = 3.14159265358979f;
 
-float wrappedScripted(float yaw)
-{
-    if (yaw > kScriptedPi)
-        return yaw - 2.0f * kScriptedPi;
-    if (yaw < -kScriptedPi)
-        return yaw + 2.0f * kScriptedPi;
-    return yaw;
-}
-
 float speedOfScripted(const CGameOidAICar& car)
 {
     Qorv::Vector3 v;
     car.GetVelocity(v);
     return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-}
-
-CGameOidAI* actorOfScripted(Qorv::ProcessParameters& entry)
-{
-    auto* agent = static_cast<GameAIAgent*>(entry.mpData);
-    return agent ? agent->GetOwner() : nullptr;
 }
 
 CGameOidAICar* carOfScripted(CGameOidAI* actor)
@@ -60,7 +45,7 @@ B_CarDropoff::~B_CarDropoff() = default;
 
 uint32_t B_CarDropoff::Execute(Qorv::ProcessParameters& entry, float)
 {
-    if (CGameOidAICar* car = carOfScripted(actorOfScripted(entry)))
+    if (CGameOidAICar* car = carOfScripted(ActorOf(entry)))
         RunFor(*car);
     return 0;
 }
@@ -104,7 +89,7 @@ B_CarRam::~B_CarRam() = default;
 
 uint32_t B_CarRam::Execute(Qorv::ProcessParameters& entry, float)
 {
-    CGameOidAI* actor = actorOfScripted(entry);
+    CGameOidAI* actor = ActorOf(entry);
     if (CGameOidAICar* car = carOfScripted(actor))
         RunFor(*car, actor->GetMostInterestingObject());
     return 0;
@@ -163,9 +148,9 @@ void B_CarRam::RunFor(CGameOidAICar& car, const CGameOid* target)
         if (speedOfScripted(car) < kScriptedSlowSpeed)
             car.AIDesireSpawnPassengers();
         else
-            car.AIDesireDrive(0.0f, wrappedScripted(yaw + kScriptedPi / 2.0f));
+            car.AIDesireDrive(0.0f, AIWrapAngle(yaw + kScriptedPi / 2.0f));
         return;
     }
-    const float aim = wrappedScripted(yaw + (distSquared > 0.0f ? mfMissOffset / std::sqrt(distSquared) : 0.0f));
+    const float aim = AIWrapAngle(yaw + (distSquared > 0.0f ? mfMissOffset / std::sqrt(distSquared) : 0.0f));
     car.AIDesireDriveFast(1.0f, aim);
 }

@@ -8,7 +8,6 @@
 #include "framework/object/CObjectRegistry.h"
 #include "game/ai/AIAiming.h"
 #include "game/ai/CGameOidAI.h"
-#include "game/ai/GameAIAgent.h"
 #include "game/ai/GameAIProcess.h"
 #include "game/ai/behaviors/blocks/CParamBlockBehavior_TankCombat.h"
 #include "game/ai/navigation/CPathfinder.h"
@@ -18,12 +17,6 @@ namespace {
 
 constexpr float kTankPassSquared = 25.0f;
 constexpr float kTankTurretArrived = 0.1f;
-
-CGameOidAI* actorOfTank(Qorv::ProcessParameters& entry)
-{
-    auto* agent = static_cast<GameAIAgent*>(entry.mpData);
-    return agent ? agent->GetOwner() : nullptr;
-}
 
 CGameOidAITank* tankOfTank(CGameOidAI* actor)
 {
@@ -50,7 +43,7 @@ B_TankAttack::~B_TankAttack()
 
 uint32_t B_TankAttack::Execute(Qorv::ProcessParameters& entry, float)
 {
-    CGameOidAI* actor = actorOfTank(entry);
+    CGameOidAI* actor = ActorOf(entry);
     if (CGameOidAITank* tank = tankOfTank(actor))
         RunFor(*tank, actor->GetMostInterestingObject());
     return 0;
@@ -58,7 +51,7 @@ uint32_t B_TankAttack::Execute(Qorv::ProcessParameters& entry, float)
 
 void B_TankAttack::Start(Qorv::ProcessParameters& entry)
 {
-    if (CGameOidAITank* tank = tankOfTank(actorOfTank(entry)))
+    if (CGameOidAITank* tank = tankOfTank(ActorOf(entry)))
         StartFor(*tank);
 }
 
@@ -97,7 +90,7 @@ B_TankAttackStationary::~B_TankAttackStationary() = default;
 
 uint32_t B_TankAttackStationary::Execute(Qorv::ProcessParameters& entry, float)
 {
-    CGameOidAI* actor = actorOfTank(entry);
+    CGameOidAI* actor = ActorOf(entry);
     if (CGameOidAITank* tank = tankOfTank(actor))
         if (RunFor(*tank))
             actor->BehaviorDone(this);
@@ -147,7 +140,7 @@ void B_TankFireRandom::_drawAngles()
 
 uint32_t B_TankFireRandom::Execute(Qorv::ProcessParameters& entry, float)
 {
-    if (CGameOidAITank* tank = tankOfTank(actorOfTank(entry)))
+    if (CGameOidAITank* tank = tankOfTank(ActorOf(entry)))
         RunFor(*tank);
     return 0;
 }
@@ -176,7 +169,7 @@ B_TankTravel::~B_TankTravel()
 
 uint32_t B_TankTravel::Execute(Qorv::ProcessParameters& entry, float)
 {
-    CGameOidAI* actor = actorOfTank(entry);
+    CGameOidAI* actor = ActorOf(entry);
     CGameOidAITank* tank = tankOfTank(actor);
     if (!tank)
         return 0;
@@ -193,7 +186,7 @@ uint32_t B_TankTravel::Execute(Qorv::ProcessParameters& entry, float)
 
 void B_TankTravel::Start(Qorv::ProcessParameters& entry)
 {
-    if (CGameOidAITank* tank = tankOfTank(actorOfTank(entry)))
+    if (CGameOidAITank* tank = tankOfTank(ActorOf(entry)))
         StartFor(*tank);
 }
 
@@ -231,7 +224,7 @@ B_TankFlee::~B_TankFlee()
 
 uint32_t B_TankFlee::Execute(Qorv::ProcessParameters& entry, float)
 {
-    CGameOidAI* actor = actorOfTank(entry);
+    CGameOidAI* actor = ActorOf(entry);
     CGameOidAITank* tank = tankOfTank(actor);
     if (!tank)
         return 0;
@@ -243,7 +236,7 @@ uint32_t B_TankFlee::Execute(Qorv::ProcessParameters& entry, float)
 
 void B_TankFlee::Start(Qorv::ProcessParameters& entry)
 {
-    if (CGameOidAITank* tank = tankOfTank(actorOfTank(entry)))
+    if (CGameOidAITank* tank = tankOfTank(ActorOf(entry)))
         StartFor(*tank);
 }
 

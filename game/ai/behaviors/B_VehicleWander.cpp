@@ -3,8 +3,7 @@
 #include "engine/ai/ProcessParameters.h"
 #include "engine/core/math/Random.h"
 #include "framework/hooks/CGameTimer.h"
-#include "game/ai/CGameOidAI.h"
-#include "game/ai/GameAIAgent.h"
+#include "game/ai/AIAiming.h"
 #include "game/ai/GameAIProcess.h"
 #include "game/ai/behaviors/blocks/CParamBlockBehavior_Vehicle.h"
 #include "game/ai/navigation/CPathfinder.h"
@@ -21,13 +20,6 @@ constexpr float kWanderPi = 3.14159265358979f;
 SVehicleTimer longAgoWander(uint32_t duration)
 {
     return {CGameTimer::GetMilliseconds() - kWanderLongAgo, duration};
-}
-
-CGameOidAICar* vehicleOfWander(Qorv::ProcessParameters& entry)
-{
-    auto* agent = static_cast<GameAIAgent*>(entry.mpData);
-    CGameOidAI* actor = agent ? agent->GetOwner() : nullptr;
-    return actor ? static_cast<CGameOidAICar*>(actor->GetAs(&CGameOidAICar::s_ClassInfo)) : nullptr;
 }
 
 // The same start for every traffic behaviour: only the first one uses the
@@ -65,14 +57,14 @@ B_Car::~B_Car()
 
 uint32_t B_Car::Execute(Qorv::ProcessParameters& entry, float)
 {
-    if (CGameOidAICar* car = vehicleOfWander(entry))
+    if (CGameOidAICar* car = ActorAs<CGameOidAICar>(entry))
         RunFor(*car);
     return 0;
 }
 
 void B_Car::Start(Qorv::ProcessParameters& entry)
 {
-    if (CGameOidAICar* car = vehicleOfWander(entry))
+    if (CGameOidAICar* car = ActorAs<CGameOidAICar>(entry))
         StartFor(*car);
 }
 
@@ -158,14 +150,14 @@ B_Boat::~B_Boat()
 
 uint32_t B_Boat::Execute(Qorv::ProcessParameters& entry, float)
 {
-    if (CGameOidAICar* boat = vehicleOfWander(entry))
+    if (CGameOidAICar* boat = ActorAs<CGameOidAICar>(entry))
         RunFor(*boat);
     return 0;
 }
 
 void B_Boat::Start(Qorv::ProcessParameters& entry)
 {
-    if (CGameOidAICar* boat = vehicleOfWander(entry))
+    if (CGameOidAICar* boat = ActorAs<CGameOidAICar>(entry))
         StartFor(*boat);
 }
 
@@ -183,12 +175,7 @@ void B_Boat::RunFor(CGameOidAICar& boat)
     if (boat.ObstructionExists() && !mAvoid.Running(now))
     {
         mAvoid.muStart = now;
-        float yaw = boat.GetYaw() - kWanderPi / 4.0f;
-        if (yaw > kWanderPi)
-            yaw -= 2.0f * kWanderPi;
-        else if (yaw < -kWanderPi)
-            yaw += 2.0f * kWanderPi;
-        mfAvoidYaw = yaw;
+        mfAvoidYaw = AIWrapAngle(boat.GetYaw() - kWanderPi / 4.0f);
     }
     if (pathEmptyWander(*mpPathfinder))
     {
@@ -218,14 +205,14 @@ B_Tank::~B_Tank()
 
 uint32_t B_Tank::Execute(Qorv::ProcessParameters& entry, float)
 {
-    if (CGameOidAICar* tank = vehicleOfWander(entry))
+    if (CGameOidAICar* tank = ActorAs<CGameOidAICar>(entry))
         RunFor(*tank);
     return 0;
 }
 
 void B_Tank::Start(Qorv::ProcessParameters& entry)
 {
-    if (CGameOidAICar* tank = vehicleOfWander(entry))
+    if (CGameOidAICar* tank = ActorAs<CGameOidAICar>(entry))
         StartFor(*tank);
 }
 
@@ -257,7 +244,7 @@ B_CarFear::~B_CarFear() = default;
 
 uint32_t B_CarFear::Execute(Qorv::ProcessParameters& entry, float)
 {
-    if (CGameOidAICar* car = vehicleOfWander(entry))
+    if (CGameOidAICar* car = ActorAs<CGameOidAICar>(entry))
         RunFor(*car);
     return 0;
 }

@@ -132,8 +132,8 @@ bool CSpawnBox::_carDropoffCapCheck(unsigned int row)
     // A car without a drop-off block brings nobody.
     if (!car || !car->mpDropoffParams)
         return true;
-    // The drop-off blocks that name the people a car brings are not in the
-    // game yet: there is nobody to count against the caps.
+    // The drop-off blocks do not count the people a car brings against the
+    // caps yet.
     return true;
 }
 

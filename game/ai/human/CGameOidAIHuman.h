@@ -261,6 +261,8 @@ public:
     // Runs off for 0.6 s along the way from the point to the human, turned by
     // up to a radian either way (a timed move as its custom behaviour).
     void MoveAwayFrom(const Qorv::Vector3& point);
+    // Damage is ignored for the immunity window from this game time on (a passenger just let out).
+    void StartDamageImmunity(uint32_t now) { muDamageImmunityStart = now; }
 
     // The size of the alien's collision sphere while it wears this human, as
     // a factor; humans are the alien's size until they differ.

@@ -22,7 +22,12 @@ QORV_REGISTER_PROPERTY_LIST(CParamBlockBehavior_CarRam)
 
 void* CParamBlockBehavior_CarDropoff::spStagedDropoffLocator = nullptr;
 
-CParamBlockBehavior_CarDropoff::~CParamBlockBehavior_CarDropoff() = default;
+CParamBlockBehavior_CarDropoff::~CParamBlockBehavior_CarDropoff()
+{
+    // The staged reference may name a locator of the level going away with
+    // this block; a block of a later level must not inherit it.
+    spStagedDropoffLocator = nullptr;
+}
 CParamBlockBehavior_CarRam::~CParamBlockBehavior_CarRam() = default;
 
 B_Base* CParamBlockBehavior_CarDropoff::MakeBehavior() const

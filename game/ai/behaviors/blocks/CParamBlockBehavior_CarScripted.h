@@ -16,7 +16,7 @@ public:
     B_Base* MakeBehavior() const override; // a B_CarDropoff
 
     // "Dropoff position" is read into this: a record without one keeps the
-    // locator read last.
+    // locator read last (within a level: destroying a block clears it).
     static void* spStagedDropoffLocator;
     static void ResetStaging() { spStagedDropoffLocator = nullptr; }
 

@@ -48,9 +48,42 @@ B_Base* CParamBlockBehavior_TankTravel::MakeBehavior() const
     return new B_TankTravel(this);
 }
 
+namespace CParamBlockBehaviorTank {
+
+// A number the record left out reads 0, with a warning.
+void settle(float& value, const char* block, const char* label)
+{
+    if (value != kUnread)
+        return;
+    value = 0.0f;
+    Qorv::Log::Warning("AI", "\"%s\": no \"%s\"; it reads 0", block, label);
+}
+
+} // namespace CParamBlockBehaviorTank
+
+uint32_t CParamBlockBehavior_TankAttack::_onPostStuff()
+{
+    const uint32_t result = CParamBlockBehavior::_onPostStuff();
+    CParamBlockBehaviorTank::settle(mfApproachDistance, GetName(), "Approach Distance");
+    return result;
+}
+
+uint32_t CParamBlockBehavior_TankAttackS::_onPostStuff()
+{
+    const uint32_t result = CParamBlockBehavior::_onPostStuff();
+    if (macTargetName[0] == '\0')
+        Qorv::Log::Warning("AI", "\"%s\": no \"Target's Name\"; the stand ends at once", GetName());
+    return result;
+}
+
 uint32_t CParamBlockBehavior_FireRandom::_onPostStuff()
 {
     const uint32_t result = CParamBlockBehavior::_onPostStuff();
+    using CParamBlockBehaviorTank::settle;
+    settle(mfMinYaw, GetName(), "Min Yaw");
+    settle(mfMaxYaw, GetName(), "Max Yaw");
+    settle(mfMinPitch, GetName(), "Min Pitch");
+    settle(mfMaxPitch, GetName(), "Max Pitch");
     if (result != 0)
         return result;
     for (float* angle : {&mfMinYaw, &mfMaxYaw, &mfMinPitch, &mfMaxPitch})
@@ -58,28 +91,14 @@ uint32_t CParamBlockBehavior_FireRandom::_onPostStuff()
     return 0;
 }
 
-namespace {
-
-template <class T>
-void resolveTank(T*& field, const char* block, const char* label)
-{
-    T* named = field;
-    field = ObjectReferenceAs<T>(named);
-    if (named && !field)
-        Qorv::Log::Warning("AI", "\"%s\": \"%s\" names an object of the wrong class; it counts as unset", block,
-                           label);
-}
-
-} // namespace
-
 uint32_t CParamBlockBehavior_TankTravel::_onLink()
 {
     const uint32_t result = CParamBlockBehavior::_onLink();
     if (result != 0)
         return result;
-    resolveTank(mpNavigationMesh, GetName(), "Navigation Mesh");
-    resolveTank(mpNavigationTarget, GetName(), "Navigation Target");
-    resolveTank(mpNextBehavior, GetName(), "Next Behavior");
+    _resolveReference(mpNavigationMesh, "Navigation Mesh");
+    _resolveReference(mpNavigationTarget, "Navigation Target");
+    _resolveReference(mpNextBehavior, "Next Behavior");
     return 0;
 }
 

@@ -2,8 +2,14 @@
 // Blocks of the tank fights: closing in on the focus object, a stand against
 // one named target, a random turret sweep that fires all the time, and a drive
 // to a waypoint that shoots enemies on the way and hands over on arrival.
-// The data tools always write these properties; the constructors leave 0.
+// The data tools always write the number and name properties: a record
+// without one reads 0 (or no name) and warns. Unread numbers hold kUnread
+// until the post step.
 #include "game/ai/behaviors/blocks/CParamBlockBehavior.h"
+
+namespace CParamBlockBehaviorTank {
+constexpr float kUnread = -1.0e30f;
+}
 
 class CNavigationMesh;
 class CWaypoint;
@@ -16,7 +22,10 @@ public:
     ~CParamBlockBehavior_TankAttack() override;
     B_Base* MakeBehavior() const override; // a B_TankAttack
 
-    float mfApproachDistance = 0.0f; // horizontal
+    float mfApproachDistance = CParamBlockBehaviorTank::kUnread; // horizontal
+
+protected:
+    uint32_t _onPostStuff() override;
 };
 
 class CParamBlockBehavior_TankAttackS : public CParamBlockBehavior
@@ -29,6 +38,9 @@ public:
 
     static constexpr unsigned int kTargetNameSize = 32;
     char macTargetName[kTargetNameSize] = {};
+
+protected:
+    uint32_t _onPostStuff() override;
 };
 
 class CParamBlockBehavior_FireRandom : public CParamBlockBehavior
@@ -40,10 +52,10 @@ public:
     B_Base* MakeBehavior() const override; // a B_TankFireRandom
 
     // Degrees as read; radians in (-pi, pi] after the post step.
-    float mfMinYaw = 0.0f;
-    float mfMaxYaw = 0.0f;
-    float mfMinPitch = 0.0f;
-    float mfMaxPitch = 0.0f;
+    float mfMinYaw = CParamBlockBehaviorTank::kUnread;
+    float mfMaxYaw = CParamBlockBehaviorTank::kUnread;
+    float mfMinPitch = CParamBlockBehaviorTank::kUnread;
+    float mfMaxPitch = CParamBlockBehaviorTank::kUnread;
 
 protected:
     uint32_t _onPostStuff() override;

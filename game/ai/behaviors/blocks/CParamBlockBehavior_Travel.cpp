@@ -32,29 +32,14 @@ uint32_t CParamBlockBehavior_Travel::_onPostStuff()
     return 0;
 }
 
-namespace CParamBlockBehaviorTravelDetail {
-
-template <class T>
-void resolve(T*& field, const char* block, const char* label)
-{
-    T* named = field;
-    field = ObjectReferenceAs<T>(named);
-    if (named && !field)
-        Qorv::Log::Warning("AI", "\"%s\": \"%s\" names an object of the wrong class; it counts as unset", block,
-                           label);
-}
-
-} // namespace CParamBlockBehaviorTravelDetail
-
 uint32_t CParamBlockBehavior_Travel::_onLink()
 {
     const uint32_t result = CParamBlockBehavior_Base::_onLink();
     if (result != 0)
         return result;
-    using CParamBlockBehaviorTravelDetail::resolve;
-    resolve(mpNavigationMesh, GetName(), "Navigation Mesh");
-    resolve(mpNavigationTarget, GetName(), "Navigation Target");
-    resolve(mpNextBehavior, GetName(), "Next Behavior");
+    _resolveReference(mpNavigationMesh, "Navigation Mesh");
+    _resolveReference(mpNavigationTarget, "Navigation Target");
+    _resolveReference(mpNextBehavior, "Next Behavior");
     return 0;
 }
 

@@ -3,6 +3,7 @@
 // without a target, the attack that holds inside its approach distance, and
 // the travel's arrival.
 #include "tests/game/ai/navigation/NavigationTestSupport.h"
+#include "tests/support/LogCapture.h"
 
 #include "framework/object/CObjectRegistry.h"
 #include "game/ai/behaviors/B_TankCombat.h"
@@ -12,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -112,6 +115,45 @@ TEST_F(TankCombat, TravelArrivesAtOnceWithoutAPath)
     drive.StartFor(mTank);
     EXPECT_FALSE(drive.RunFor(mTank, &mTarget, 1));
     EXPECT_EQ(CGameOidAICar::kDesireDriveFast, mTank.GetDriveDesire());
+}
+
+// The data tools always write the tank blocks' numbers and name; a block
+// read without them takes 0 (no name) and says which are missing.
+TEST_F(TankCombat, TankBlocksWithoutTheirPropertiesReadZeroAndWarn)
+{
+    struct Attack : CParamBlockBehavior_TankAttack
+    {
+        using CParamBlockBehavior_TankAttack::_onPostStuff;
+    } attack;
+    struct Sweep : CParamBlockBehavior_FireRandom
+    {
+        using CParamBlockBehavior_FireRandom::_onPostStuff;
+    } sweep;
+    struct Stand : CParamBlockBehavior_TankAttackS
+    {
+        using CParamBlockBehavior_TankAttackS::_onPostStuff;
+    } stand;
+    sweep.mfMaxYaw = 90.0f;
+    QorvTest::LogCapture log;
+    EXPECT_EQ(0u, attack._onPostStuff());
+    EXPECT_EQ(0u, sweep._onPostStuff());
+    EXPECT_EQ(0u, stand._onPostStuff());
+    if (CObjectRegistry::spCurrentManager)
+        for (CNamedObject* block : std::vector<CNamedObject*>{&attack, &sweep, &stand})
+            CObjectRegistry::spCurrentManager->RemoveObject(block);
+    EXPECT_FLOAT_EQ(0.0f, attack.mfApproachDistance);
+    EXPECT_FLOAT_EQ(0.0f, sweep.mfMinYaw);
+    EXPECT_NEAR(1.5707963f, sweep.mfMaxYaw, 1e-5f) << "read, then turned into radians";
+    EXPECT_FLOAT_EQ(0.0f, sweep.mfMinPitch);
+    EXPECT_FLOAT_EQ(0.0f, sweep.mfMaxPitch);
+    // The blocks made here have no names of their own: only what follows the name is checked.
+    const std::vector<std::string> expected = {"no \"Approach Distance\"; it reads 0", "no \"Min Yaw\"; it reads 0",
+                                               "no \"Min Pitch\"; it reads 0", "no \"Max Pitch\"; it reads 0",
+                                               "no \"Target's Name\"; the stand ends at once"};
+    std::vector<std::string> said;
+    for (const std::string& text : log.Texts(Qorv::Log::kWarning))
+        said.push_back(text.substr(text.find("\": ") + 3));
+    EXPECT_EQ(expected, said);
 }
 
 } // namespace

@@ -103,6 +103,7 @@ protected:
         PropManager::Init();
         CSpawner::ResetStaging();
         CSpawnPoint::ResetStaging();
+        CSpawner::sbSpecialAlert = false; // a script run by an earlier test may have left the alert on
         muSavedClock = CGameTimer::suGameTimerLowerOrderMilliseconds;
         CGameTimer::suGameTimerLowerOrderMilliseconds = 100000;
         CPlayerManager::Init(1, 1u);
