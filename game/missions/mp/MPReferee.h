@@ -52,6 +52,9 @@ public:
     static float GetPlayerScore(int player);
     static bool IsRoundRunning();
 
+    // Every field back to its start-up value, the respawn list freed.
+    static void ResetForTests();
+
     // The "mp" rows, ending with a null entry.
     static const luaL_Reg* GetFunctions();
 };
