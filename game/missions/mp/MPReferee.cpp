@@ -72,7 +72,7 @@ void notifyDefendZone(int player)
     int other = -1;
     if (player != 0 && (sState.muPlayersInDefendZone & 1u))
         other = 1;
-    const bool inside = validPlayer(player) && (sState.muPlayersInDefendZone & (1u << player));
+    const bool inside = (sState.muPlayersInDefendZone & (1u << player)) != 0;
     const Lua::SArg args[3] = {Lua::SArg::Number(static_cast<float>(player + 1)),
                                Lua::SArg::Number(inside ? 1.0f : 0.0f),
                                Lua::SArg::Number(static_cast<float>(other))};
@@ -82,22 +82,21 @@ void notifyDefendZone(int player)
 void onDefendZoneEnter(Qorv::Event& event, void*)
 {
     CGameOidZeth* zeth = zethOf(static_cast<CTriggerEvent&>(event).mpBodyOwner);
-    if (!zeth || zeth->GetHealth() <= 0.0f)
+    // An alien of no player (id -1) has no bit to set.
+    if (!zeth || zeth->GetHealth() <= 0.0f || !validPlayer(zeth->GetPlayerId()))
         return;
     const int player = zeth->GetPlayerId();
-    if (validPlayer(player))
-        sState.muPlayersInDefendZone |= 1u << player;
+    sState.muPlayersInDefendZone |= 1u << player;
     notifyDefendZone(player);
 }
 
 void onDefendZoneLeave(Qorv::Event& event, void*)
 {
     CGameOidZeth* zeth = zethOf(static_cast<CTriggerEvent&>(event).mpBodyOwner);
-    if (!zeth)
+    if (!zeth || !validPlayer(zeth->GetPlayerId()))
         return;
     const int player = zeth->GetPlayerId();
-    if (validPlayer(player))
-        sState.muPlayersInDefendZone &= ~(1u << player);
+    sState.muPlayersInDefendZone &= ~(1u << player);
     notifyDefendZone(player);
     if (sState.mbCoopMode && sState.muPlayersInDefendZone == 0)
     {

@@ -61,7 +61,7 @@ protected:
         MPReferee::ResetForTests();
         dropPlayers();
         Lua::Shutdown();
-        NetGame::ForceSessionStateForTests(false, true);
+        NetGame::ClearForcedSessionState();
         CGameTimer::suGameTimerLowerOrderMilliseconds = muSavedTime;
         HudTest::TearDown();
     }
