@@ -24,6 +24,7 @@
 #include "game/missions/CMissionManager.h"
 #include "game/missions/CParamBlockInitUnlockState.h"
 #include "game/missions/script/CScriptHelper.h"
+#include "game/missions/mp/MPReferee.h"
 #include "game/missions/script/LuaLibQex.h"
 #include "game/player/ProtoControls.h"
 #include "game/vehicles/CSharedAvatarManager.h"
@@ -179,6 +180,7 @@ bool Lua(const uint8_t* data, size_t size)
         auto* gone = new CSimpleTimer();
         LuaLibGame::Init();
         LuaLibQex::Init();
+        MPReferee::Init();
         ::Lua::SetReportErrors(false);
         lua_State* state = ::Lua::GetLuaState();
         GameLua::PushObHandle(gone);
@@ -193,6 +195,7 @@ bool Lua(const uint8_t* data, size_t size)
         }
         ::Lua::Shutdown();
         ::Lua::SetReportErrors(true);
+        MPReferee::ResetForTests();
         // One at a time: destroying an object may take others with it. One
         // only marked dead stays listed until the purge: it is not asked twice.
         std::vector<CGameObject*> asked;
@@ -282,7 +285,28 @@ std::vector<SSeed> LuaSeeds()
                    "            pcall(f, long, long, long, long, long, long)\n"
                    "        end\n"
                    "    end\n"
-                   "end\n")}};
+                   "end\n")},
+        // Every "mp" function with nothing, nil, wrong types, NaN, huge and
+        // out-of-range numbers, over-long names and a stale handle, then a
+        // round started and ended by script: a script error or nothing.
+        {"mp-rows.lua", TextBytes("function GBL_SetUpLevel()\n"
+                                  "    local long = string.rep(\"R\", 80)\n"
+                                  "    local nan = 0 / 0\n"
+                                  "    for _, f in pairs(mp) do\n"
+                                  "        pcall(f)\n"
+                                  "        pcall(f, nil, nil)\n"
+                                  "        pcall(f, {}, true)\n"
+                                  "        pcall(f, nan, nan)\n"
+                                  "        pcall(f, 1e30, 'Spot')\n"
+                                  "        pcall(f, -1e30, 'Spot')\n"
+                                  "        pcall(f, long, 3)\n"
+                                  "        pcall(f, stale, stale)\n"
+                                  "        pcall(f, 'Helper', 'Spot')\n"
+                                  "    end\n"
+                                  "    mp.set_end_of_round_callback(long)\n"
+                                  "    mp.start_round()\n"
+                                  "    mp.force_end_of_round(2)\n"
+                                  "end\n")}};
 }
 
 } // namespace QorvFuzz

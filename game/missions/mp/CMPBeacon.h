@@ -30,6 +30,9 @@ public:
     int GetOwner() const { return miOwner; }
     void SetOwner(int owner) { miOwner = owner; }
     void SetPosition(const Qorv::Vector3& pos) { mPosition = pos; }
+    // The archetype's "Ownership points" and "Points per second" (none yet).
+    float GetOwnershipPoints() const { return 0.0f; }
+    float GetPointsPerSecond() const { return 0.0f; }
 
 private:
     Qorv::Vector3 mPosition{0.0f, 0.0f, 0.0f};

@@ -268,7 +268,8 @@ TEST_F(GameHooks, TheFlushLeavesThePlayersTheirViewsWhichGoWithThePlayers)
     EXPECT_EQ(first, ViewManager::GetView(0)) << "the players own their views";
     EXPECT_EQ((Strings{"CMissionManager::FlushLevel(1)", "CMission::FlushLevel", "CQexLuaScriptModule::FlushLevel",
                        "CPickupObject::FlushLevel", "CLandingPadUFO::FlushLevel", "QEXShellControls::Shutdown",
-                       "ProtoControls::StopVibration(-1)", "CInventoryManager::FlushLevel", "MPReferee::OnLevelFlush"}),
+                       "ProtoControls::StopVibration(-1)", "CInventoryManager::FlushLevel", "MPReferee::OnLevelFlush",
+                       "CMPBeacon::OnLevelFlush"}),
               traced());
     EXPECT_EQ(0u, CLandingPadUFO::suUFOLandingZoneIndex) << "the next level numbers its pads from 0";
     CPlayerManager::Shutdown();
