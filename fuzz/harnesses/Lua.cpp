@@ -19,6 +19,7 @@
 #include "framework/script/game/LuaLibGame.h"
 #include "fuzz/Harnesses.h"
 #include "game/ai/CGameOidAI.h"
+#include "game/ai/heat/CSpawner.h"
 #include "game/main/CGameModeMain.h"
 #include "game/main/QexIni.h"
 #include "game/missions/CMissionManager.h"
@@ -67,7 +68,8 @@ public:
           mbAutosave(CMissionManager::GetAutosaveOnCompletion()),
           mbInitialUnlocks(InventoryParams::CParamBlockInitUnlockState::AreInitialUnlocksEnabled()),
           mbLevelRequested(Game::GetLevelChangeRequest() != Game::kLevelChangeNone),
-          mbFadeBlock(CGameModeMain::IsPropFadeBlockRequested())
+          mbFadeBlock(CGameModeMain::IsPropFadeBlockRequested()), mbSpecialAlert(CSpawner::sbSpecialAlert),
+          mbSpawnAllInOuter(CSpawner::sbSpawnAllInOuterRadius)
     {
         std::memcpy(macStartMission, g_szStartMissionName, sizeof macStartMission);
     }
@@ -91,6 +93,8 @@ public:
             Game::CancelLevelChangeRequest();
         if (!mbFadeBlock)
             CGameModeMain::CancelPropFadeBlockRequest();
+        CSpawner::sbSpecialAlert = mbSpecialAlert;
+        CSpawner::sbSpawnAllInOuterRadius = mbSpawnAllInOuter;
     }
     CScriptWorldState(const CScriptWorldState&) = delete;
     CScriptWorldState& operator=(const CScriptWorldState&) = delete;
@@ -110,6 +114,8 @@ private:
     bool mbInitialUnlocks;
     bool mbLevelRequested;
     bool mbFadeBlock;
+    bool mbSpecialAlert;
+    bool mbSpawnAllInOuter;
 };
 
 std::vector<CGameObject*> managedObjects()
