@@ -536,8 +536,11 @@ bool CLandingPadUFO::IsUnlocked() const
 {
     if (g_QexIniData.mbUnlockAllLandingZones)
         return true;
-    const int bit = LandingZoneBit(muLandingZoneIndex);
-    return bit >= 0 && (CInventoryManager::Instance()->GetLandingZoneMask() & (1u << bit)) != 0;
+    // Not strict: a mission's temporary lock or unlock of the zone decides while it lasts.
+    const int map = CMapID::GetCurrentMapID();
+    return LandingZoneBit(muLandingZoneIndex) >= 0 &&
+           CInventoryManager::Instance()->IsLandingZoneUnlocked(static_cast<unsigned int>(map), muLandingZoneIndex,
+                                                                false);
 }
 
 void CLandingPadUFO::ResetForLock()

@@ -175,8 +175,9 @@ public:
     ~CLandingPadUFO() override;
 
     // Locks or unlocks the pad (and its mech pad) by the progression store's
-    // landing-zone bit of the current map, or unlocks it with the debug ini
-    // key "unlockAllLandingZones".
+    // answer for its landing zone of the current map (a mission's temporary
+    // state included), or unlocks it with the debug ini key
+    // "unlockAllLandingZones".
     void ResetForLock();
     bool IsUnlocked() const;
     // A level's end: the next level's saucer pads number from 0.

@@ -32,6 +32,7 @@
 #include "game/missions/CMissionTrigger.h"
 #include "game/player/CPlayerManager.h"
 #include "game/player/CPlayerRespawnManager.h"
+#include "game/player/zeth/CGameOidZeth.h"
 #include "game/player/ProtoControls.h"
 #include "game/vehicles/CGameOidGorbo.h"
 #include "game/vehicles/CGameOidUfo.h"
@@ -452,6 +453,32 @@ TEST_F(MissionFlowTest, EnteringATriggerOffersItsMissionAndANoForgetsTheOffer)
     CMissionTrigger stray;
     CMissionManager::TriggerBodyEntered(&stray);
     EXPECT_FALSE(box->IsActive());
+    mpSide->mpOpenWorldTrigger = nullptr;
+    CConfirmBox::DestroyInstance();
+}
+
+// Only the alien on foot sets a mission trigger off: the saucer, the mech and
+// the alien wearing a snatched body offer nothing.
+TEST_F(MissionFlowTest, OnlyTheAlienOnFootSetsATriggerOff)
+{
+    CConfirmBox* box = CConfirmBox::CreateInstance();
+    ASSERT_NE(nullptr, box);
+    CMissionTrigger* trigger = Trigger();
+    mpSide->mpOpenWorldTrigger = trigger;
+    CGameOidUfo saucer;
+    CGameOidGorbo mech;
+    CGameOidZeth snatched;
+    snatched.FlagsB().mbInBodySnatch = true;
+    for (CRigidBodyOwner* body : {static_cast<CRigidBodyOwner*>(&saucer), static_cast<CRigidBodyOwner*>(&mech),
+                                  static_cast<CRigidBodyOwner*>(&snatched)})
+    {
+        trigger->BodyEnter(body);
+        EXPECT_FALSE(box->IsActive());
+    }
+    CGameOidZeth alien;
+    trigger->BodyEnter(&alien);
+    EXPECT_TRUE(box->IsActive());
+    box->Answer(false);
     mpSide->mpOpenWorldTrigger = nullptr;
     CConfirmBox::DestroyInstance();
 }

@@ -1,11 +1,16 @@
 // Mission triggers: the ini switch that keeps them off, the archetypes'
-// required visuals and loaded values, and the story trigger's head.
+// required visuals and loaded values, the minimap blips, and the story
+// trigger's head.
 #include "framework/hooks/CGameTimer.h"
 #include "framework/object/CObjectRegistry.h"
 #include "game/main/QexIni.h"
+#include "game/menus/CMinimap.h"
+#include "game/menus/CQEXHud.h"
 #include "game/missions/CMissionTrigger.h"
 #include "game/missions/CStoryMissionTrigger.h"
+#include "game/player/CPlayerManager.h"
 #include "tests/framework/level/ObjectRecordSupport.h"
+#include "tests/game/world/GameWorldTestSupport.h"
 #include "tests/support/LogCapture.h"
 #include "tools/lib/stream/PropertyListBuilder.h"
 #include "tools/lib/stream/StreamWriter.h"
@@ -35,9 +40,11 @@ protected:
         ObjectRecordTest::SetUp();
         CGameTimer::Reset();
         g_QexIniData.mbTurnOffMissionTriggers = false;
+        mpSavedPlayer = CPlayerManager::smapLocalPlayerList[0];
     }
     void TearDown() override
     {
+        CPlayerManager::smapLocalPlayerList[0] = mpSavedPlayer;
         mpTrigger.reset();
         mpArchetype.reset();
         g_QexIniData.mbTurnOffMissionTriggers = false;
@@ -67,6 +74,7 @@ protected:
 
     std::unique_ptr<CStoryMissionTrigger> mpTrigger;
     std::unique_ptr<ExposedStoryArchetype> mpArchetype;
+    CLocalPlayer* mpSavedPlayer = nullptr;
 };
 
 TEST_F(MissionTriggerTest, TheIniSwitchKeepsTriggersOffAndTheLinkWaitsForTheManager)
@@ -116,6 +124,50 @@ TEST_F(MissionTriggerTest, StoryArchetypeSquaresItsDistanceAndReplacesTimesOfZer
     EXPECT_FLOAT_EQ(1.0f, archetype->mfExpandTime);
     EXPECT_FLOAT_EQ(1.0f, archetype->mfOverscaleTime);
     EXPECT_FLOAT_EQ(0.25f, archetype->mfOverscaleRatio);
+}
+
+// The blip shows the trigger's kind (story 3, side 4, none for two players)
+// with the archetype's always-show flag, and leaves when the trigger does.
+TEST_F(MissionTriggerTest, AnEnabledTriggerShowsTheBlipOfItsKindUntilDisabled)
+{
+    CQEXHud* hud = CQEXHud::CreateInstance();
+    ASSERT_NE(nullptr, hud);
+    hud->Init(1);
+    CMissionTriggerArchetype archetype;
+    archetype.mbAlwaysShowBlip = false;
+    const struct
+    {
+        const char* kind;
+        bool side, twoPlayer;
+        int blip; // -1 none
+    } cases[] = {
+        {"story", false, false, CMapBlip::MISSION},
+        {"side", true, false, CMapBlip::SIDE_MISSION},
+        {"two-player", false, true, -1},
+        {"two-player side", true, true, -1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.kind);
+        CMissionTrigger trigger;
+        trigger.SetArchetype(archetype);
+        if (c.side)
+            trigger.SetSideMissionTrigger();
+        if (c.twoPlayer)
+            trigger.SetMPMissionTrigger();
+        trigger.Enable();
+        const CMinimap& map = *hud->GetMinimap(0);
+        ASSERT_EQ(c.blip < 0 ? 0u : 1u, map.GetNumBlips());
+        if (c.blip >= 0)
+        {
+            EXPECT_EQ(c.blip, map.GetBlip(0).meType);
+            EXPECT_EQ(&trigger, map.GetBlip(0).mpObject);
+            EXPECT_FALSE(map.GetBlip(0).mbAlwaysShow);
+        }
+        trigger.Disable();
+        EXPECT_EQ(0u, map.GetNumBlips());
+    }
+    CQEXHud::DestroyInstance();
 }
 
 // Far from load: shown, the overshoot swells to 1 + ratio and back, the head
@@ -188,6 +240,55 @@ TEST_F(MissionTriggerTest, NearWhileShrinkingFinishesTheShrinkThenGrows)
     EXPECT_EQ(Head::kHeadExpanding, State());
     At(1033, true);
     EXPECT_NEAR(0.5f, Scale(), 1e-4f);
+}
+
+// Only the first player's alien on foot, strictly inside the show distance,
+// counts as near. Taking the saucer beside a shown head sends it away.
+TEST_F(MissionTriggerTest, OnlyTheAlienOnFootInsideTheShowDistanceIsNearAndTheSaucerSendsTheHeadAway)
+{
+    MakeHead(0.5f, 0.25f, 0.25f); // shown within 10 m
+    EXPECT_FALSE(mpTrigger->IsPlayerNear()) << "no player";
+    QorvTest::DrivingPlayer player(0, CPlayer::kAvatarModeZeth);
+    QorvTest::FakeActor alien(CGameOid::kTagZeth);
+    QorvTest::FakeActor saucer(CGameOid::kTagUfo);
+    QorvTest::FakeActor mech(CGameOid::kTagGorbo);
+    CPlayerManager::smapLocalPlayerList[0] = &player;
+    const struct
+    {
+        CPlayer::EAvatarMode mode;
+        QorvTest::FakeActor* avatar;
+        float distance;
+        bool near;
+    } cases[] = {
+        {CPlayer::kAvatarModeZeth, &alien, 9.99f, true}, {CPlayer::kAvatarModeZeth, &alien, 10.0f, false},
+        {CPlayer::kAvatarModeUfo, &saucer, 1.0f, false}, {CPlayer::kAvatarModeGorbo, &mech, 1.0f, false},
+        {CPlayer::kAvatarModeZeth, nullptr, 1.0f, false},
+    };
+    for (const auto& c : cases)
+    {
+        if (c.avatar)
+            c.avatar->SetPosition(Qorv::Vector3(0.0f, c.distance, 0.0f));
+        player.Drive(c.mode, c.avatar);
+        EXPECT_EQ(c.near, mpTrigger->IsPlayerNear()) << c.mode << " at " << c.distance;
+    }
+
+    alien.SetPosition(Qorv::Vector3(1.0f, 0.0f, 0.0f));
+    player.Drive(CPlayer::kAvatarModeZeth, &alien);
+    mpTrigger->PreCollideUpdate(1.0f / 30.0f);
+    ASSERT_EQ(Head::kHeadShown, State());
+    saucer.SetPosition(Qorv::Vector3(1.0f, 0.0f, 0.0f));
+    player.Drive(CPlayer::kAvatarModeUfo, &saucer);
+    const struct
+    {
+        uint32_t ms;
+        Head::EHeadState state;
+    } steps[] = {{100, Head::kHeadOvershootOut}, {350, Head::kHeadShrinking}, {850, Head::kHeadHidden}};
+    for (const auto& step : steps)
+    {
+        CGameTimer::suGameTimerLowerOrderMilliseconds = step.ms;
+        mpTrigger->PreCollideUpdate(1.0f / 30.0f);
+        EXPECT_EQ(step.state, State()) << step.ms << " ms";
+    }
 }
 
 } // namespace

@@ -18,11 +18,14 @@
 #include "framework/physics/CPhysicsBody.h"
 #include "framework/physics/CTriggerEvent.h"
 #include "framework/physics/CTriggerZone.h"
+#include "framework/state/GameState.h"
 #include "framework/visual/CMesh.h"
 #include "framework/visual/CMeshArchetype.h"
 #include "game/main/QexIni.h"
 #include "game/missions/CInventoryManager.h"
 #include "game/missions/CMapID.h"
+#include "game/missions/CMissionUnlockStates.h"
+#include "game/missions/CUnlockTriggers.h"
 #include "game/props/CParamBlockStunAndDamage.h"
 #include "game/world/CLandingPad.h"
 #include "tests/game/world/GameWorldTestSupport.h"
@@ -223,6 +226,46 @@ TEST_F(LandingPadTest, ASaucerPadIsUserDisabledWhileItsLandingZoneIsLocked)
     mPads.erase(mPads.begin());
     first->Disable();
     first->ResetForLock();
+}
+
+// A mission's temporary state decides the pad while it lasts: an unlock opens
+// a locked zone, a lock shuts an open one. Relocking a zone that a state
+// opens changes only the stored bit; the pad locks when the state ends.
+TEST_F(LandingPadTest, AMissionsTemporaryStateDecidesThePadAndARelockMeanwhileChangesOnlyTheStoredBit)
+{
+    CMapID::SetCurrentMapID(2);
+    CInventoryManager& store = *CInventoryManager::Instance();
+    store.SetLandingZoneMask(0);
+    auto* pad = Make<CLandingPadUFO>(); // zone 0 of map 2
+    ASSERT_FALSE(pad->IsEnabled());
+    const bool levelWasPresent = GameState::IsLevelPresent();
+    GameState::SetLevelPresent(true);
+
+    CMissionTempLockLandingZone open;
+    open.SetPad(pad);
+    open.Enable();
+    EXPECT_TRUE(pad->IsEnabled()) << "the state opens the locked zone";
+    store.SetLandingZoneUnlocked(2, 0, true);
+    CTriggerRelockLandingZone relock;
+    relock.SetPad(pad);
+    relock.Trigger();
+    EXPECT_FALSE(store.IsLandingZoneUnlocked(2, 0, true)) << "the stored bit is cleared";
+    EXPECT_TRUE(store.IsLandingZoneUnlocked(2, 0)) << "the state still answers";
+    EXPECT_TRUE(pad->IsEnabled());
+    open.Disable();
+    EXPECT_FALSE(pad->IsEnabled()) << "locked once the state ends";
+
+    store.SetLandingZoneUnlocked(2, 0, true);
+    pad->ResetForLock();
+    ASSERT_TRUE(pad->IsEnabled());
+    CMissionTempLockLandingZone shut;
+    shut.mbUnlocked = false;
+    shut.SetPad(pad);
+    shut.Enable();
+    EXPECT_FALSE(pad->IsEnabled()) << "the state shuts the open zone";
+    shut.Disable();
+    EXPECT_TRUE(pad->IsEnabled());
+    GameState::SetLevelPresent(levelWasPresent);
 }
 
 TEST_F(LandingPadTest, SummoningTheSaucerRaisesAPillarPerConeTransformAndTheSphereSeesTheAlien)
