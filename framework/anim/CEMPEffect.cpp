@@ -1,3 +1,4 @@
+#include "framework/object/CountCap.h"
 #include "framework/anim/CEMPEffect.h"
 
 #include "engine/collision/CollisionMesh.h"
@@ -172,6 +173,7 @@ uint32_t CEMPEffect::_onInit()
     mZapColor.SetZapNoiseBrightness(noise, noise, noise);
     mZapColor.SetZapNoiseMinInterval(mpArchetype->mfZapNoiseMinInterval);
     mZapColor.SetZapNoiseIntervalRange(mpArchetype->mfZapNoiseIntervalRange);
+    CapCount(*mpArchetype, "Number of Effects", mpArchetype->miNumEffects, CEMPEffectArchetype::kMaxEffects);
     const int32_t count = mpArchetype->miNumEffects;
     muArcCount = count > 0 ? static_cast<uint32_t>(count) : 0;
     if (muArcCount == 0)

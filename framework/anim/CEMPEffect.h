@@ -30,6 +30,7 @@ class CEMPEffectArchetype : public CObjectArchetype
 {
 public:
     static constexpr unsigned int kMaxMeshes = 6;
+    static constexpr int32_t kMaxEffects = 32; // arcs one EMP draws at once
 
     QORV_PLACEABLE_CLASS(CEMPEffectArchetype)
     QORV_CLASS_PROPERTY_LIST(CEMPEffectArchetype)

@@ -16,6 +16,7 @@
 #include "engine/gfx/device/RenderContext.h"
 #include "engine/gfx/texture/Texture.h"
 #include "engine/gfx/view/Camera.h"
+#include "framework/object/CountCap.h"
 #include "framework/render/RenderSys.h"
 
 namespace {
@@ -35,9 +36,14 @@ Qorv::Vector4 Point(const Qorv::Vector3& p)
 
 } // namespace
 
-void SEffectZapParams::FixupParams()
+void SEffectZapParams::FixupParams(CGameObject* owner, const char* strandsLabel, const char* segmentsLabel)
 {
     mFloatColor = Qorv::FloatColor(mColor.r / 255.0f, mColor.g / 255.0f, mColor.b / 255.0f, mColor.a / 255.0f);
+    if (owner)
+    {
+        CapCount(*owner, segmentsLabel, muSegments, kMaxSegments);
+        CapCount(*owner, strandsLabel, muStrands, kMaxStrands);
+    }
     if (muSegments > kMaxSegments)
         muSegments = kMaxSegments;
     if (muStrands > kMaxStrands)

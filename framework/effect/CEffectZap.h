@@ -22,13 +22,17 @@ class Raster;
 class Texture;
 } // namespace Qorv
 
+class CGameObject;
+
 struct SEffectZapParams
 {
     static constexpr uint32_t kMaxSegments = 12;
     static constexpr uint32_t kMaxStrands = 4;
 
-    // Float colour from the colour; segments and strands clamped to their limits.
-    void FixupParams();
+    // Float colour from the colour; segments and strands capped at their limits, with a
+    // warning naming the owner and the properties when it is given.
+    void FixupParams(CGameObject* owner = nullptr, const char* strandsLabel = "Num Strands",
+                     const char* segmentsLabel = "Num Segments");
 
     Qorv::Raster* mpTexture = nullptr;
     Qorv::Color mColor{0, 0, 0, 0};

@@ -80,7 +80,7 @@ uint32_t CPlacedEffectZap::_onLink()
                            GetName());
         return static_cast<uint32_t>(-1);
     }
-    mZapParams.FixupParams();
+    mZapParams.FixupParams(this);
     return 0;
 }
 

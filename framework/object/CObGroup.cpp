@@ -4,6 +4,7 @@
 #include "framework/event/CScriptCallSeam.h"
 #include "framework/event/EventRegistry.h"
 #include "framework/object/CObGroupListener.h"
+#include "framework/object/CountCap.h"
 #include "framework/object/CObjectRegistry.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/object/EventDefinition.h"
@@ -122,10 +123,8 @@ uint32_t CObGroup::_onLink()
     const uint32_t result = CNamedObject::_onLink();
     if (result != 0)
         return result;
-    const int total = CGameObject::GetAttachedCount(GetUniqueID());
-    if (total > kMaxAttached)
-        Qorv::Log::Warning("CObGroup", "%s has %d attached objects; the first %d are members", GetName(), total,
-                           kMaxAttached);
+    int total = CGameObject::GetAttachedCount(GetUniqueID());
+    CapCount(*this, "attached objects", total, kMaxAttached);
     void* attached[kMaxAttached];
     const int count = CGameObject::GetAttachedList(GetUniqueID(), attached, kMaxAttached);
     for (int i = 0; i < count; ++i)

@@ -5,6 +5,7 @@
 #include "engine/core/property/PropertyObjectFactory.h"
 #include "engine/core/property/PropertyTypeIds.h"
 #include "engine/gfx/device/Bloom.h"
+#include "framework/object/CountCap.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/object/SharedDefinition.h"
 #include "platform/Log.h"
@@ -43,12 +44,7 @@ uint32_t CBloomParams::_onInit()
     Bloom::SetEnabled(mbEnabled);
     Bloom::SetBloomTechnique(static_cast<Bloom::Technique>(miTechnique));
     Bloom::SetIntensity(mfIntensity);
-    if (miBlurPasses > kMaxBlurPasses)
-    {
-        Qorv::Log::Warning("CBloomParams", "\"Blur Passes\" %d is more than %d; %d are run", miBlurPasses,
-                           kMaxBlurPasses, kMaxBlurPasses);
-        miBlurPasses = kMaxBlurPasses;
-    }
+    CapCount(*this, "Blur Passes", miBlurPasses, kMaxBlurPasses);
     Bloom::SetBlurPasses(miBlurPasses);
     Bloom::SetLuminanceCoefficients(mvLuminanceCoefficients);
     Bloom::SetLuminanceLowThreshold(byte(miLowThreshold));

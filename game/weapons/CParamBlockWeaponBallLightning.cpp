@@ -6,6 +6,7 @@
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyObjectFactory.h"
 #include "engine/core/property/PropertyTypeIds.h"
+#include "framework/object/CountCap.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/object/ObjectReference.h"
 #include "game/weapons/projectiles/CProjectileArchetype.h"
@@ -35,8 +36,13 @@ float CParamBlockWeaponBallLightning::GetZapDamagePerSecond(unsigned int level) 
 uint32_t CParamBlockWeaponBallLightning::_onLink()
 {
     const uint32_t result = CParamBlockWeapon::_onLink();
-    return result != 0 ? result
-                       : _requireProjectile(GetProjectileArchetype(), "a ball lightning block has no ball archetype");
+    if (result != 0)
+        return result;
+    static const char* const kArcLabels[kLevels] = {"Base Num of Lightning Arcs", "Level 1 Num of Lightning Arcs",
+                                                    "Level 2 Num of Lightning Arcs", "Level 3 Num of Lightning Arcs"};
+    for (unsigned int level = 0; level < kLevels; ++level)
+        CapCount(*this, kArcLabels[level], maiNumArcs[level], kMaxArcs);
+    return _requireProjectile(GetProjectileArchetype(), "a ball lightning block has no ball archetype");
 }
 
 #pragma GCC diagnostic push

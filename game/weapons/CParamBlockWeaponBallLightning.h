@@ -24,6 +24,8 @@ public:
     uint32_t GetNumArcs(unsigned int level) const;
     float GetZapDamagePerSecond(unsigned int level) const;
 
+    static constexpr int32_t kMaxArcs = 16; // objects one ball zaps at once
+
     float mfMaxSpeed = 10.0f;
     int32_t maiNumArcs[kLevels] = {1, 1, 1, 1};
     float mafZapDamagePerSecond[kLevels] = {10.0f, 10.0f, 10.0f, 10.0f};

@@ -54,13 +54,13 @@ uint32_t CParamBlockWeaponZapper::_onPostStuff()
 namespace {
 
 // A count read as a negative INT would pass the clamp as a huge unsigned one.
-void zapperFixupZapRecord(SEffectZapParams& record)
+void zapperFixupZapRecord(CGameObject* owner, SEffectZapParams& record, const char* strands, const char* segments)
 {
     if (static_cast<int32_t>(record.muSegments) < 0)
         record.muSegments = 0;
     if (static_cast<int32_t>(record.muStrands) < 0)
         record.muStrands = 0;
-    record.FixupParams();
+    record.FixupParams(owner, strands, segments);
 }
 
 } // namespace
@@ -72,8 +72,8 @@ uint32_t CParamBlockWeaponZapper::_onLink()
         return result;
     mBranchParams.mpTexture = mZapParams.mpTexture;
     mBranchParams.mColor = mZapParams.mColor;
-    zapperFixupZapRecord(mZapParams);
-    zapperFixupZapRecord(mBranchParams);
+    zapperFixupZapRecord(this, mZapParams, "Zap Num Strands", "Zap Num Segments");
+    zapperFixupZapRecord(this, mBranchParams, "Branch Num Strands", "Branch Num Segments");
     return 0;
 }
 

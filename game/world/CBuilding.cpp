@@ -26,6 +26,7 @@
 #include "engine/gfx/render/Transform.h"
 #include "engine/gfx/render/TransformHierarchy.h"
 #include "engine/gfx/view/Camera.h"
+#include "framework/object/CountCap.h"
 #include "framework/effect/CPersistEffectBundle.h"
 #include "framework/event/CScriptCallSeam.h"
 #include "framework/object/CObGroup.h"
@@ -130,8 +131,7 @@ uint32_t CBuilding::_onPostStuff()
         return result;
     mParams.mfLod2StartDistSquared = mParams.mfLod2StartDist * mParams.mfLod2StartDist;
     StuffedMatrixBreakdown(mBasePosition, mScale, mBaseRotation);
-    if (mParams.muDamageSteps > kMaxDamageSteps)
-        mParams.muDamageSteps = kMaxDamageSteps;
+    CapCount(*this, "Number of Damage Steps", mParams.muDamageSteps, kMaxDamageSteps);
     mParams.mfPitchRate = mParams.mfPitchRate * kRadiansPerDegree / mParams.mfOrientationDuration;
     mParams.mfRollRate = mParams.mfRollRate * kRadiansPerDegree / mParams.mfOrientationDuration;
     // Level data may name objects of any class: references of the wrong kind are dropped.

@@ -21,6 +21,7 @@
 #include "framework/event/EventRegistry.h"
 #include "framework/hooks/CGameTimer.h"
 #include "framework/object/CGroup.h"
+#include "framework/object/CountCap.h"
 #include "framework/object/CObjectRegistry.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/object/ObjectReference.h"
@@ -85,6 +86,7 @@ uint32_t CLandingPadArchetype::_onLink()
     const uint32_t result = CObjectArchetype::_onLink();
     if (result != 0)
         return result;
+    CapCount(*this, "Number of Light Cones", miNumLightCones, kMaxLightCones);
     mpAnimObArchetype = ObjectReferenceAs<CVisualArchetype>(mpAnimObArchetype);
     mpEffectArchetype = ObjectReferenceAs<CVisualArchetype>(mpEffectArchetype);
     mpClearParams = ObjectReferenceAs<CParamBlockStunAndDamage>(mpClearParams);

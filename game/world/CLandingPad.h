@@ -47,6 +47,7 @@ public:
     float mfPadAnimScale = 1.0f;                       // "Pad Animation Scale"
     int32_t miLightConeTransformID = 0;                // "Light Cone Transform ID"
     int32_t miNumLightCones = 0;                       // "Number of Light Cones"
+    static constexpr int32_t kMaxLightCones = 32;      // cones are tagged transforms of one pad model
     float mfFlashTimeOn = 0.0f;                        // "Light Cone Flash Time On", seconds
     float mfFlashTimeOff = 0.0f;                       // "Light Cone Flash Time Off", seconds
 

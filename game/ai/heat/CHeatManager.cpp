@@ -9,6 +9,7 @@
 #include "engine/core/property/PropertyObjectFactory.h"
 #include "engine/core/property/PropertyTypeIds.h"
 #include "engine/core/system/CallTrace.h"
+#include "framework/object/CountCap.h"
 #include "framework/event/CScriptCallSeam.h"
 #include "framework/event/Event.h"
 #include "framework/event/EventRegistry.h"
@@ -95,16 +96,44 @@ uint32_t CHeatManager::_onLink()
     return 0;
 }
 
+namespace {
+
+// Cap rows by avatar mode: on foot 0, saucer ("UFO") 1, mech ("Gorbo") 2.
+const struct
+{
+    size_t mode;
+    const char* labels[5];
+} kCapRows[] = {
+    {0, {"Total Bipeds", "Total Vehicles", "Bipeds Enemies", "Vehicles Enemies", "Turret Cap"}},
+    {2,
+     {"Total Bipeds Gorbo", "Total Vehicles Gorbo", "Bipeds Enemies Gorbo", "Vehicles Enemies Gorbo",
+      "Turret Cap Gorbo"}},
+    {1, {"Total Bipeds UFO", "Total Vehicles UFO", "Bipeds Enemies UFO", "Vehicles Enemies UFO", "Turret Cap UFO"}},
+};
+
+} // namespace
+
 uint32_t CHeatManager::_onInit()
 {
     const uint32_t result = CNamedObject::_onInit();
     if (result != 0)
         return result;
+    // The caps size the table of spawned objects below.
+    for (const auto& row : kCapRows)
+    {
+        CapCount(*this, row.labels[0], mauTotalBipedCap[row.mode], kMaxUnitCap);
+        CapCount(*this, row.labels[1], mauTotalVehicleCap[row.mode], kMaxUnitCap);
+        CapCount(*this, row.labels[2], mauUnitCap[row.mode][kHeatEnemyBiped], kMaxUnitCap);
+        CapCount(*this, row.labels[3], mauUnitCap[row.mode][kHeatEnemyVehicle], kMaxUnitCap);
+        CapCount(*this, row.labels[4], mauUnitCap[row.mode][kHeatTurret], kMaxUnitCap);
+    }
     if (CPlayerManager::smiNumPlayers > 1)
     {
+        // A huge multiplier must not overflow the conversion.
         const auto scale = [this](uint32_t& cap) {
             const float scaled = static_cast<float>(cap) * mfMultiplayerCapMultiplier;
-            cap = scaled > 0.0f ? static_cast<uint32_t>(scaled) : 0u;
+            cap = scaled > 0.0f ? scaled < static_cast<float>(kMaxUnitCap) ? static_cast<uint32_t>(scaled) : kMaxUnitCap
+                                : 0u;
         };
         for (uint32_t mode = 0; mode < kModeCount; ++mode)
         {
@@ -323,18 +352,6 @@ void CHeatManager::InitPropertyList()
     };
     sPropertyList.AddNewProperties(fields);
 
-    // Cap rows by avatar mode: on foot 0, saucer ("UFO") 1, mech ("Gorbo") 2.
-    const struct
-    {
-        size_t mode;
-        const char* labels[5];
-    } kCapRows[] = {
-        {0, {"Total Bipeds", "Total Vehicles", "Bipeds Enemies", "Vehicles Enemies", "Turret Cap"}},
-        {2,
-         {"Total Bipeds Gorbo", "Total Vehicles Gorbo", "Bipeds Enemies Gorbo", "Vehicles Enemies Gorbo",
-          "Turret Cap Gorbo"}},
-        {1, {"Total Bipeds UFO", "Total Vehicles UFO", "Bipeds Enemies UFO", "Vehicles Enemies UFO", "Turret Cap UFO"}},
-    };
     for (const auto& row : kCapRows)
     {
         const size_t unitRow = offsetof(H, mauUnitCap) + row.mode * kHeatTypeCount * kU;

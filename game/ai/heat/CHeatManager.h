@@ -65,6 +65,7 @@ public:
     static constexpr uint32_t kAvatarSeenHoldMs = 500;
     static constexpr uint32_t kModeCount = 3;
     static constexpr uint32_t kMaxSpawnPoints = 150;
+    static constexpr uint32_t kMaxUnitCap = 256; // objects of one kind alive at once
     static constexpr uint32_t kMaxSpawnPointsForInit = 600;
     static constexpr uint32_t kParkedCap = 20;
     static constexpr uint32_t kExtraTableRoom = 50;

@@ -15,6 +15,7 @@
 #include "engine/core/property/types/InstanceProperty.h"
 #include "engine/core/property/types/IntProperty.h"
 #include "framework/object/CGroup.h"
+#include "framework/object/CountCap.h"
 #include "framework/object/CObjectRegistry.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/object/ObjectReference.h"
@@ -173,6 +174,9 @@ uint32_t CSpawnBox::_onInit()
     uint32_t kept = 0;
     for (uint32_t r = 0; r < kMaxRows; ++r)
     {
+        char label[32];
+        std::snprintf(label, sizeof(label), "Number To Spawn %u", r + 1);
+        CapCount(*this, label, mauNumber[r], kMaxNumberPerRow);
         if (!mapArchetype[r])
         {
             if (mauNumber[r] != 0)

@@ -185,6 +185,7 @@ public:
     static constexpr uint32_t kMaxRows = 10;
     static constexpr uint32_t kSpecialAlert = 6; // a row's heat level that marks a special-alert row
     static constexpr int kGrid = 16;
+    static constexpr uint32_t kMaxNumberPerRow = kGrid * kGrid; // a row places at most one object per cell
 
     QORV_RUNTIME_CLASS(CSpawnBox)
     QORV_CLASS_PROPERTY_LIST(CSpawnBox)

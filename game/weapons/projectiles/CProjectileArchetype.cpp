@@ -215,7 +215,7 @@ uint32_t CProjectileBallLightningArch::_onPostStuff()
     if (const uint32_t result = CProjectileArchetype::_onPostStuff())
         return result;
     mfMaxTurnRate *= Qorv::kRadiansPerDegreeShort;
-    mZapParams.FixupParams();
+    mZapParams.FixupParams(this, "Zap Num Strands", "Zap Num Segments");
     return 0;
 }
 

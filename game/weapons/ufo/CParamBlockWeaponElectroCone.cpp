@@ -17,6 +17,10 @@
 QORV_REGISTER_PLACEABLE(CParamBlockWeaponElectroCone, CParamBlockWeapon)
 QORV_REGISTER_PROPERTY_LIST(CParamBlockWeaponElectroCone)
 
+namespace {
+extern const char* const kConeZapLabels[CParamBlockWeaponElectroCone::kLevels][12];
+} // namespace
+
 CParamBlockWeaponElectroCone::CParamBlockWeaponElectroCone() = default;
 
 CParamBlockWeaponElectroCone::~CParamBlockWeaponElectroCone() = default;
@@ -91,14 +95,15 @@ uint32_t CParamBlockWeaponElectroCone::_onPostStuff()
     const uint32_t result = CParamBlockWeapon::_onPostStuff();
     if (result != 0)
         return result;
-    for (SEffectZapParams& record : maZapParams)
+    for (unsigned int level = 0; level < kLevels; ++level)
     {
+        SEffectZapParams& record = maZapParams[level];
         // A count read as a negative INT would pass the limit as a huge unsigned one.
         if (static_cast<int32_t>(record.muSegments) < 0)
             record.muSegments = 0;
         if (static_cast<int32_t>(record.muStrands) < 0)
             record.muStrands = 0;
-        record.FixupParams();
+        record.FixupParams(this, kConeZapLabels[level][2], kConeZapLabels[level][3]);
     }
     return 0;
 }
