@@ -1506,6 +1506,58 @@ std::vector<SSeed> StreamSeeds()
                                     .String("Start TextWindow Name", "MissionStartWindow")
                                     .String("TextWindow Name", "PlainWindow"));
     seeds.push_back({"object-CMissionReport", WithControl(kFile, report.Build())});
+    // Two-player levels: capture beacons with a zone, without one (height 0),
+    // without an archetype and naming a beacon as one; a two-player report over
+    // its windows and one whose second player window is missing.
+    Qorv::Tools::StreamWriter beacons;
+    const float capturedAt[4][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, 10}};
+    beacons.AddObject(180, "CMPBeaconArchetype", "CapArchetype")
+        .List("CMPBeaconArchetype", Qorv::Tools::PropertyListBuilder()
+                                        .Float("Trigger zone width", 4)
+                                        .Float("Trigger zone height", 2)
+                                        .Float("Ownership points", 5)
+                                        .Bool("Stealable", 1)
+                                        .String("Owner Change Callback", "MP_OnCapture"));
+    beacons.AddObject(181, "CMPBeaconArchetype", "FlatArchetype")
+        .List("CMPBeaconArchetype", Qorv::Tools::PropertyListBuilder().Float("Trigger zone height", 0));
+    beacons.AddObject(182, "CMPBeacon", "CapBeacon")
+        .List("CPlacedLocatable", Qorv::Tools::PropertyListBuilder().Matrix("Matrix", capturedAt))
+        .List("CMPBeacon", Qorv::Tools::PropertyListBuilder().Instance("MP Beacon Archetype", 180));
+    beacons.AddObject(183, "CMPBeacon", "FlatBeacon")
+        .List("CMPBeacon", Qorv::Tools::PropertyListBuilder().Instance("MP Beacon Archetype", 181));
+    beacons.AddObject(184, "CMPBeacon", "NoArchetype");
+    beacons.AddObject(185, "CMPBeacon", "BeaconAsArchetype")
+        .List("CMPBeacon", Qorv::Tools::PropertyListBuilder().Instance("MP Beacon Archetype", 182));
+    seeds.push_back({"object-CMPBeacon", WithControl(kFile, beacons.Build())});
+    Qorv::Tools::StreamWriter mpReport;
+    mpReport.AddObject(140, "CSpriteBank", "MissionPanel");
+    for (const auto& window : {std::pair<uint64_t, const char*>{141, "MissionStartWindow"},
+                               std::pair<uint64_t, const char*>{142, "MissionResultWindow"}})
+        mpReport.AddObject(window.first, "CFadeBackTextWindow", window.second)
+            .List("CWindow", Qorv::Tools::PropertyListBuilder().Instance("Border Sprite Bank Name", 140))
+            .List("CFadeBackTextWindow", Qorv::Tools::PropertyListBuilder()
+                                             .String("Background Sprite Bank Name", "MissionPanel")
+                                             .Float("Fade in Time (sec)", 0));
+    for (const auto& window : {std::pair<uint64_t, const char*>{143, "MPResult1"},
+                               std::pair<uint64_t, const char*>{144, "MPResult2"}})
+        mpReport.AddObject(window.first, "CTextWindow", window.second)
+            .List("CWindow", Qorv::Tools::PropertyListBuilder().Instance("Border Sprite Bank Name", 140));
+    const auto mpReportList = [](uint64_t second) {
+        return Qorv::Tools::PropertyListBuilder()
+            .Instance("Player 1 TextWindow Object", 143)
+            .Instance("Player 2 TextWindow Object", second)
+            .String("Tie Game Title Tag", "MP_COMP_TIE_01");
+    };
+    const auto baseReportList = Qorv::Tools::PropertyListBuilder()
+                                    .String("Start TextWindow Name", "MissionStartWindow")
+                                    .String("TextWindow Name", "MissionResultWindow");
+    mpReport.AddObject(145, "CMPMissionReport", "MPReport")
+        .List("CMissionReport", baseReportList)
+        .List("CMPMissionReport", mpReportList(144));
+    mpReport.AddObject(146, "CMPMissionReport", "OneWindowReport")
+        .List("CMissionReport", baseReportList)
+        .List("CMPMissionReport", mpReportList(140));
+    seeds.push_back({"object-CMPMissionReport", WithControl(kFile, mpReport.Build())});
     // Spawners: a spawn point with a count but no archetype, one naming a
     // locator as its archetype and omitting its staged labels, an area with a
     // row without an archetype and a half special-alert row, a navigation-

@@ -296,12 +296,12 @@ void CMPMission::_reportComplete()
         return;
     }
     if (spec->macSuccessTag[0] != '\0')
-        mpReport->SetSuccessTag(spec->macSuccessTag);
+        mpReport->SetMPSuccessTextTagName(spec->macSuccessTag);
     if (spec->mbCompetitive)
     {
         if (spec->macFailedTag[0] != '\0')
-            mpReport->SetFailedTag(spec->macFailedTag);
-        mpReport->ReportCompetitiveMissionComplete();
+            mpReport->SetMPFailedTextTagName(spec->macFailedTag);
+        mpReport->ReportMPCompMissionComplete();
     }
     else
     {

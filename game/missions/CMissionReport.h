@@ -33,6 +33,7 @@ public:
         kStateStartWindow = 2,
         kStateSuccessWindow = 3,
         kStateFailureWindow = 4,
+        kStateMPResults = 5, // the two-player report's result windows, one per player
     };
 
     CMissionReport();
@@ -85,6 +86,8 @@ public:
     int GetUnlockedMap() const { return miUnlockedMap; }
     bool GetRestartMissionOnClose() const { return mbRestartAfterFailure; }
     float GetInputDelayLeft() const { return mfInputDelayLeft; }
+    float GetIgnoreInputDelay() const { return mfIgnoreInputDelay; }
+    const char* GetFailureReasonTag() const { return macFailureReasonTag; }
     // The text last given to a window.
     const unsigned short* GetText() const { return maText; }
     // Pause requests pushed and not yet popped.
@@ -100,14 +103,21 @@ protected:
     void _onDisable() override;
     uint32_t _onInit() override;
 
-private:
+    // For the two-player report, which shows its own windows and texts.
+    void _setState(EState state) { meState = state; }
+    void _setInputDelayLeft(float seconds) { mfInputDelayLeft = seconds; }
+    void _forgetQueuedMission() { mpQueuedMission = nullptr; }
+    const char* _successTitleTag() const { return macSuccessTitleTag; }
+    const char* _failedTitleTag() const { return macFailedTitleTag; }
     void _showWindow(bool start);
-    void _hideWindow();
     void _beginText(const char* tag);
     void _appendNewline();
     void _appendTag(const char* tag);
-    void _appendText(const unsigned short* text);
     void _pushPause();
+
+private:
+    void _hideWindow();
+    void _appendText(const unsigned short* text);
     void _popPause();
 
     CMission* mpQueuedMission = nullptr; // not owned

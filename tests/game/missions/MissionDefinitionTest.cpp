@@ -363,15 +363,15 @@ TEST_F(MissionDefinitionTest, ATwoPlayerCompletionReachesTheTwoPlayerReportOnlyW
     {
         CMPMissionReport report;
         mission.Complete();
-        EXPECT_STREQ("WIN", report.GetSuccessTag());
-        EXPECT_STREQ("", report.GetFailedTag());
+        EXPECT_STREQ("WIN", report.GetMPSuccessTag());
+        EXPECT_STREQ("", report.GetMPFailedTag());
         EXPECT_EQ(CMissionReport::kStateSuccessWindow, report.GetState());
         report.SetDone();
         spec.mbCompetitive = true;
         mission.Complete();
-        EXPECT_STREQ("LOSE", report.GetFailedTag());
-        EXPECT_EQ(1u, report.GetCompetitiveCompletions());
-        EXPECT_EQ(CMissionReport::kStateIdle, report.GetState()) << "a competitive completion shows no success";
+        EXPECT_STREQ("LOSE", report.GetMPFailedTag());
+        EXPECT_EQ(CMissionReport::kStateSuccessWindow, report.GetState()) << "no outcomes stored: a tie";
+        report.SetDone();
     }
     mission.Complete(); // no report: nothing to tell
 }

@@ -476,11 +476,16 @@ TEST_F(ZethRenderTest, OnePlayerSeesTheSaucerTheMechAndTheLandingZonesWhileASwit
 
 TEST_F(ZethRenderTest, TwoPlayersSeeEachOtherAsAlliesAndTheBeaconsByTheirOwner)
 {
+    CMPBeaconArchetype archetype; // stealable, without a zone: the test walks the aliens in
+    archetype.mbStealable = true;
+    archetype.mfZoneHeight = 0.0f;
     CMPBeacon beacon, idle;
-    beacon.SetEnabled(true);
-    beacon.SetOwner(1);
-    beacon.Link();
-    idle.Link(); // disabled: no blip
+    for (CMPBeacon* b : {&beacon, &idle})
+    {
+        b->SetArchetype(archetype);
+        ASSERT_EQ(0u, b->Init());
+    }
+    beacon.Enable();
     StartPlayers(2);
     CQEXHud::Create(2);
     CGameOidZeth* first = Player(0)->GetZeth();
@@ -488,6 +493,7 @@ TEST_F(ZethRenderTest, TwoPlayersSeeEachOtherAsAlliesAndTheBeaconsByTheirOwner)
     CMinimap* firstMap = CQEXHud::Instance()->GetMinimap(0);
     CMinimap* secondMap = CQEXHud::Instance()->GetMinimap(1);
     ASSERT_TRUE(first && second && firstMap && secondMap);
+    beacon.BodyEnter(second);
 
     first->RefreshMinimap();
     EXPECT_TRUE(firstMap->ContainsBlip(CMapBlip::ALLY, second));
@@ -503,14 +509,26 @@ TEST_F(ZethRenderTest, TwoPlayersSeeEachOtherAsAlliesAndTheBeaconsByTheirOwner)
         int owner;
         CMapBlip::EBlipType shown;
     };
+    // One beacon changing hands: neutral, player 1's, then player 2's once player 1 leaves.
+    CMPBeacon cycled;
+    cycled.SetArchetype(archetype);
+    ASSERT_EQ(0u, cycled.Init());
+    cycled.Enable();
     for (const SOwner& c :
-         {SOwner{0, CMapBlip::P1_BEACON}, SOwner{-1, CMapBlip::NEUTRAL_BEACON}, SOwner{1, CMapBlip::P2_BEACON}})
+         {SOwner{-1, CMapBlip::NEUTRAL_BEACON}, SOwner{0, CMapBlip::P1_BEACON}, SOwner{1, CMapBlip::P2_BEACON}})
     {
-        beacon.SetOwner(c.owner);
+        if (c.owner == 0)
+            cycled.BodyEnter(first);
+        if (c.owner == 1)
+        {
+            cycled.BodyEnter(second);
+            cycled.BodyLeave(first);
+        }
+        ASSERT_EQ(c.owner, cycled.GetOwner());
         second->RefreshMinimap();
         for (CMinimap* map : {firstMap, secondMap})
             for (CMapBlip::EBlipType type : {CMapBlip::P1_BEACON, CMapBlip::NEUTRAL_BEACON, CMapBlip::P2_BEACON})
-                EXPECT_EQ(type == c.shown, map->ContainsBlip(type, &beacon)) << c.owner << " type " << type;
+                EXPECT_EQ(type == c.shown, map->ContainsBlip(type, &cycled)) << c.owner << " type " << type;
     }
     EXPECT_TRUE(secondMap->ContainsBlip(CMapBlip::ALLY, first));
 }
