@@ -10,7 +10,7 @@
 #include "framework/script/Lua.h"
 #include "framework/script/game/LuaLibGame.h"
 #include "game/missions/CMissionManager.h"
-#include "game/missions/LuaLibQex.h"
+#include "game/missions/script/LuaLibQex.h"
 #include "game/props/CGameOidProp.h"
 
 #include <lua.hpp>

@@ -23,7 +23,12 @@ public:
     bool GetLocatorFlag() const { return mbLocatorFlag; }
     void ClearLocatorFlag() { mbLocatorFlag = false; }
 
+    // Without roll the camera stays upright: its up is the world's whatever the locator's turn.
+    void SetRollAllowed(bool allowed) { mbRollAllowed = allowed; }
+    bool IsRollAllowed() const { return mbRollAllowed; }
+
 private:
     CLocator mLocator;
     bool mbLocatorFlag = true;
+    bool mbRollAllowed = true;
 };

@@ -8,10 +8,12 @@
 #include "engine/core/property/types/IntProperty.h"
 #include "framework/camera/CCameraShakeManager.h"
 #include "framework/object/CRuntimeTypeInfo.h"
+#include "framework/object/SharedDefinition.h"
 
 #include <cstddef>
 
 QORV_REGISTER_PLACEABLE(CCameraShake, CNamedObject)
+QORV_SHARED_DEFINITION(CCameraShake)
 QORV_REGISTER_PROPERTY_LIST(CCameraShake)
 
 // The class has virtual functions but no virtual base: its field offsets are fixed.

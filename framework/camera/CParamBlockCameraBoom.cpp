@@ -8,10 +8,12 @@
 #include "engine/core/property/types/FloatProperty.h"
 #include "engine/core/property/types/VectorProperty.h"
 #include "framework/object/CRuntimeTypeInfo.h"
+#include "framework/object/SharedDefinition.h"
 
 #include <cstddef>
 
 QORV_REGISTER_PLACEABLE(CParamBlockCameraBoom, CNamedObject)
+QORV_SHARED_DEFINITION(CParamBlockCameraBoom)
 QORV_REGISTER_PROPERTY_LIST(CParamBlockCameraBoom)
 
 #pragma GCC diagnostic push

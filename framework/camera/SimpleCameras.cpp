@@ -14,6 +14,7 @@ namespace {
 void registerLocator(CLocator& locator, const char* name)
 {
     locator.SetName(name);
+    locator.SetMember(); // scripts reach it by name, but it lives inside its camera
     if (CObjectRegistry::spCurrentManager)
         CObjectRegistry::spCurrentManager->AddObject(&locator);
 }
@@ -50,8 +51,10 @@ void CCameraLocatable::Manage(float)
     const Qorv::Vector3 forward(2.0f * q.x * q.z + 2.0f * q.w * q.y, 2.0f * q.y * q.z - 2.0f * q.w * q.x,
                                 1.0f - 2.0f * q.x * q.x - 2.0f * q.y * q.y);
     mData.mLookAt = mData.mPosition + forward;
-    mData.mUp = Qorv::Vector3(2.0f * q.x * q.y - 2.0f * q.w * q.z, 1.0f - 2.0f * q.x * q.x - 2.0f * q.z * q.z,
-                              2.0f * q.y * q.z + 2.0f * q.w * q.x);
+    mData.mUp = mbRollAllowed
+                    ? Qorv::Vector3(2.0f * q.x * q.y - 2.0f * q.w * q.z, 1.0f - 2.0f * q.x * q.x - 2.0f * q.z * q.z,
+                                    2.0f * q.y * q.z + 2.0f * q.w * q.x)
+                    : Qorv::Vector3(0.0f, 1.0f, 0.0f);
 }
 
 CCameraLookat::~CCameraLookat()

@@ -6,10 +6,12 @@
 #include "engine/core/property/types/FloatProperty.h"
 #include "engine/gfx/device/ColorProperty.h"
 #include "framework/object/CRuntimeTypeInfo.h"
+#include "framework/object/SharedDefinition.h"
 
 #include <cstddef>
 
 QORV_REGISTER_PLACEABLE(CHudFlashingParams, CNamedObject)
+QORV_SHARED_DEFINITION(CHudFlashingParams)
 QORV_REGISTER_PROPERTY_LIST(CHudFlashingParams)
 
 // The class has virtual functions but no virtual base: its field offsets are fixed.

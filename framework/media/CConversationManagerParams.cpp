@@ -6,6 +6,7 @@
 #include "engine/core/property/types/FloatProperty.h"
 #include "framework/media/ConversationManager.h"
 #include "framework/object/CRuntimeTypeInfo.h"
+#include "framework/object/SharedDefinition.h"
 
 namespace {
 
@@ -19,6 +20,7 @@ const char* const kRatioNames[CConversationManagerParams::kCategoryCount] = {"GU
 } // namespace
 
 QORV_REGISTER_PLACEABLE(CConversationManagerParams, CGameObject)
+QORV_SHARED_DEFINITION(CConversationManagerParams)
 QORV_REGISTER_PROPERTY_LIST_OF(CConversationManagerParams, sParamsList)
 
 void CConversationManagerParams::InitPropertyList()

@@ -417,6 +417,8 @@ void CGameObject::DestroyObject(CGameObject* object)
 {
     if (!object || object->muHolder != kHeldByNone)
         return; // a purge already holds it and will delete it
+    if (object->_refuseMemberDeath())
+        return;
     // While everything is purged, the purge destroys what it owns.
     if (sbPurgingAll && (object->muFlags & (kFlagManaged | kFlagPlaced)))
         return;
@@ -434,9 +436,19 @@ void CGameObject::DestroyObject(CGameObject* object)
     delete object;
 }
 
+bool CGameObject::_refuseMemberDeath() const
+{
+    if (!(muFlags & kFlagMember))
+        return false;
+    Qorv::Log::Warning("CGameObject", "\"%s\" is a part of another object and goes only with it", GetDebugName());
+    return true;
+}
+
 void CGameObject::MarkObjectForDeath(CGameObject* object)
 {
     if (!object || sbDestructLocked || object->IsDead() || object->muHolder != kHeldByNone)
+        return;
+    if (object->_refuseMemberDeath())
         return;
     _queueForDeath(object);
     if (object->muHolder != kHeldByDeadList)

@@ -49,6 +49,8 @@ public:
         kFlagAutoEnable = 0x80,
         kFlagUserEnable = 0x100,
         kFlagPlaced = 0x200,
+        // A member of another object: it goes with its owner, never on its own.
+        kFlagMember = 0x400,
     };
 
     using ObjectList = Qorv::LinkedList<CGameObject>;
@@ -109,6 +111,7 @@ public:
     void Despawn();
 
     uint32_t GetFlags() const { return muFlags; }
+    void SetMember() { muFlags |= kFlagMember; }
     bool IsEnabled() const { return (muFlags & kFlagEnabled) != 0; }
     bool IsDead() const { return (muFlags & kFlagDead) != 0; }
     uint64_t GetUniqueID() const { return muUniqueId; }
@@ -183,6 +186,7 @@ protected:
     virtual uint32_t _onLink() { return 0; }
 
 private:
+    bool _refuseMemberDeath() const;
     uint32_t _doInit();
     void _notifyListeners();
     void _runEnable();

@@ -4,9 +4,11 @@
 #include "framework/object/CObjectRegistry.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/object/PlaceableClass.h"
+#include "framework/object/SharedDefinition.h"
 #include "platform/Log.h"
 
 QORV_DEFINE_RUNTIME_CLASS(CObjectArchetype)
+QORV_SHARED_DEFINITION(CObjectArchetype)
 QORV_DEFINE_GETAS(CObjectArchetype, CNamedObject)
 uint32_t CObjectArchetype::suObjectCounter = 0;
 

@@ -8,9 +8,11 @@
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/types/BoolProperty.h"
 #include "framework/object/CRuntimeTypeInfo.h"
+#include "framework/object/SharedDefinition.h"
 #include "platform/Log.h"
 
 QORV_DEFINE_RUNTIME_CLASS(CCollisionMaterialParams)
+QORV_SHARED_DEFINITION(CCollisionMaterialParams)
 QORV_DEFINE_GETAS(CCollisionMaterialParams, CNamedObject)
 QORV_REGISTER_PROPERTY_LIST(CCollisionMaterialParams)
 

@@ -19,9 +19,11 @@
 #include "engine/core/property/types/VectorProperty.h"
 #include "framework/object/CObjectStreamLink.h"
 #include "framework/object/CRuntimeTypeInfo.h"
+#include "framework/object/SharedDefinition.h"
 #include "platform/Log.h"
 
 QORV_REGISTER_PLACEABLE(CPhysicsParams, CNamedObject)
+QORV_SHARED_DEFINITION(CPhysicsParams)
 QORV_REGISTER_PROPERTY_LIST(CPhysicsParams)
 CPhysicsParams::SStaging CPhysicsParams::sStaging = {false, false, 0, Qorv::Vector3(), 0.0f, 0.0f, 0.0f};
 

@@ -98,6 +98,8 @@ public:
 protected:
     // The next touch asks the pickup manager again.
     void _clearPickupRequested() { muPickupFlags &= ~kFlagRequested; }
+    // No timed fade-out and removal for this pickup.
+    void _clearDecays() { muPickupFlags &= ~kFlagDecays; }
     void _onEnable() override;
     void _onDisable() override;
     uint32_t _onPostStuff() override;

@@ -5,8 +5,10 @@
 #include "engine/core/property/PropertyObjectFactory.h"
 #include "engine/shell/Manager.h"
 #include "framework/object/CRuntimeTypeInfo.h"
+#include "framework/object/SharedDefinition.h"
 
 QORV_REGISTER_PLACEABLE(CShellParams, CGameObject)
+QORV_SHARED_DEFINITION(CShellParams)
 QORV_REGISTER_PROPERTY_LIST(CShellParams)
 
 char CShellParams::sacDefaultFont[32] = {};

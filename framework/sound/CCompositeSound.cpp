@@ -6,6 +6,7 @@
 #include "engine/core/property/PropertyObjectFactory.h"
 #include "engine/core/property/PropertyTypeIds.h"
 #include "framework/object/CRuntimeTypeInfo.h"
+#include "framework/object/SharedDefinition.h"
 #include "framework/sound/CSound.h"
 #include "framework/sound/CSoundArchetype.h"
 #include "framework/sound/SoundManager.h"
@@ -15,6 +16,7 @@
 #include <cstdio>
 
 QORV_DEFINE_RUNTIME_CLASS(CCompositeSoundArchetype)
+QORV_SHARED_DEFINITION(CCompositeSoundArchetype)
 QORV_REGISTER_PLACEABLE_FACTORY(CCompositeSoundArchetype)
 QORV_REGISTER_PROPERTY_LIST(CCompositeSoundArchetype)
 

@@ -6,11 +6,13 @@
 #include "engine/core/property/types/EnumProperty.h"
 #include "engine/core/property/types/FloatProperty.h"
 #include "framework/object/CRuntimeTypeInfo.h"
+#include "framework/object/SharedDefinition.h"
 #include "framework/sound/SoundManager.h"
 
 #include <cstddef>
 
 QORV_REGISTER_PLACEABLE(CDSPEffectParams, CNamedObject)
+QORV_SHARED_DEFINITION(CDSPEffectParams)
 QORV_REGISTER_PROPERTY_LIST(CDSPEffectParams)
 
 CDSPEffectParams::~CDSPEffectParams()

@@ -6,6 +6,7 @@
 #include "engine/sound/Event.h"
 #include "framework/object/CObjectRegistry.h"
 #include "framework/object/CRuntimeTypeInfo.h"
+#include "framework/object/SharedDefinition.h"
 #include "framework/sound/CSound.h"
 #include "framework/sound/CSoundLock.h"
 #include "framework/sound/SoundManager.h"
@@ -14,6 +15,7 @@
 #include <cstddef>
 
 QORV_DEFINE_RUNTIME_CLASS(CSoundArchetype)
+QORV_SHARED_DEFINITION(CSoundArchetype)
 QORV_REGISTER_PROPERTY_LIST(CSoundArchetype)
 
 CSoundArchetype::SShared CSoundArchetype::sShared;

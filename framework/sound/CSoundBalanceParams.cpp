@@ -6,11 +6,13 @@
 #include "engine/core/property/PropertyTypeIds.h"
 #include "engine/sound/Device.h"
 #include "framework/object/CRuntimeTypeInfo.h"
+#include "framework/object/SharedDefinition.h"
 #include "framework/sound/SoundManager.h"
 
 #include <cstddef>
 
 QORV_REGISTER_PLACEABLE(CSoundBalanceParams, CGameObject)
+QORV_SHARED_DEFINITION(CSoundBalanceParams)
 QORV_REGISTER_PROPERTY_LIST(CSoundBalanceParams)
 
 CSoundBalanceParams* CSoundBalanceParams::spInstance = nullptr;

@@ -6,12 +6,14 @@
 #include "engine/core/property/PropertyTypeIds.h"
 #include "engine/gfx/device/Bloom.h"
 #include "framework/object/CRuntimeTypeInfo.h"
+#include "framework/object/SharedDefinition.h"
 #include "platform/Log.h"
 
 #include <algorithm>
 #include <cstddef>
 
 QORV_REGISTER_PLACEABLE(CBloomParams, CGameObject)
+QORV_SHARED_DEFINITION(CBloomParams)
 QORV_REGISTER_PROPERTY_LIST(CBloomParams)
 
 #pragma GCC diagnostic push

@@ -10,10 +10,12 @@
 #include "engine/gfx/render/RenderObject.h"
 #include "framework/camera/LCamera.h"
 #include "framework/object/CRuntimeTypeInfo.h"
+#include "framework/object/SharedDefinition.h"
 
 #include <cstddef>
 
 QORV_REGISTER_PLACEABLE(CSkydomeArchetype, CNamedObject)
+QORV_SHARED_DEFINITION(CSkydomeArchetype)
 QORV_REGISTER_PROPERTY_LIST(CSkydomeArchetype)
 
 #pragma GCC diagnostic push

@@ -6,11 +6,13 @@
 #include "engine/core/property/types/FloatProperty.h"
 #include "framework/object/CObjectRegistry.h"
 #include "framework/object/CRuntimeTypeInfo.h"
+#include "framework/object/SharedDefinition.h"
 #include "framework/visual/CVisual.h"
 #include "framework/visual/CVisualObject.h"
 #include "platform/Log.h"
 
 QORV_DEFINE_RUNTIME_CLASS(CVisualArchetype)
+QORV_SHARED_DEFINITION(CVisualArchetype)
 QORV_DEFINE_GETAS(CVisualArchetype, CNamedObject)
 QORV_REGISTER_PROPERTY_LIST(CVisualArchetype)
 bool CVisualArchetype::sbUseObjectSizeRatio = false;

@@ -8,11 +8,13 @@
 #include "engine/core/property/types/AssetProperty.h"
 #include "engine/gfx/texture/Texture.h"
 #include "framework/object/CRuntimeTypeInfo.h"
+#include "framework/object/SharedDefinition.h"
 #include "platform/Log.h"
 
 #include <cstdio>
 
 QORV_REGISTER_PLACEABLE(CSpriteBank, CNamedObject)
+QORV_SHARED_DEFINITION(CSpriteBank)
 QORV_REGISTER_PROPERTY_LIST(CSpriteBank)
 
 CSpriteBank::SAssets CSpriteBank::sAssets;

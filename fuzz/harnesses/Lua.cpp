@@ -7,6 +7,7 @@
 // "Spot", a locator) and the global "stale", a handle of a destroyed object.
 // What the game's script functions change beyond the script state is put
 // back after each input, and the objects they made are destroyed.
+#include "framework/script/Lua.h"
 #include "framework/hooks/GameSpecific.h"
 #include "framework/hooks/SIniData.h"
 #include "framework/main/Game.h"
@@ -15,7 +16,6 @@
 #include "framework/object/CObjectRegistry.h"
 #include "framework/object/CSimpleTimer.h"
 #include "framework/script/GameLua.h"
-#include "framework/script/Lua.h"
 #include "framework/script/game/LuaLibGame.h"
 #include "fuzz/Harnesses.h"
 #include "game/ai/CGameOidAI.h"
@@ -23,8 +23,8 @@
 #include "game/main/QexIni.h"
 #include "game/missions/CMissionManager.h"
 #include "game/missions/CParamBlockInitUnlockState.h"
-#include "game/missions/CScriptHelper.h"
-#include "game/missions/LuaLibQex.h"
+#include "game/missions/script/CScriptHelper.h"
+#include "game/missions/script/LuaLibQex.h"
 #include "game/player/ProtoControls.h"
 #include "game/vehicles/CSharedAvatarManager.h"
 
@@ -234,11 +234,12 @@ std::vector<SSeed> LuaSeeds()
         {"rows_nil.lua", TextBytes(everyRowWith("nil, nil, nil, nil, nil, nil, nil, nil, nil, nil, nil, nil"))},
         {"rows_types.lua", TextBytes(everyRowWith("{}, true, {1, 'x'}, print, {}, false, {}, true, {}, {}, {}, {}"))},
         {"rows_nan.lua", TextBytes(everyRowWith("0/0, 0/0, 0/0, 0/0, 0/0, 0/0, 0/0, 0/0, 0/0, 0/0, 0/0, 0/0"))},
-        {"rows_huge.lua", TextBytes(everyRowWith("1e30, 1e30, 1e30, 1e30, 1e30, 1e30, 1e30, 1e30, 1e30, 1e30, 1e30, 1e30"))},
+        {"rows_huge.lua",
+         TextBytes(everyRowWith("1e30, 1e30, 1e30, 1e30, 1e30, 1e30, 1e30, 1e30, 1e30, 1e30, 1e30, 1e30"))},
         {"rows_tiny.lua",
          TextBytes(everyRowWith("-1e30, -1e30, -1e30, -1e30, -1e30, -1e30, -1e30, -1e30, -1e30, -1e30, -1e30, -1e30"))},
         {"rows_names.lua", TextBytes(everyRowWith("'Helper', 'Spot', 'Helper', 'Nobody', 'Helper', 'Spot', 'Helper', "
-                                                 "'Spot', 'Helper', 'Spot', 'Helper', 'Spot'"))},
+                                                  "'Spot', 'Helper', 'Spot', 'Helper', 'Spot'"))},
         {"rows_stale.lua",
          TextBytes(everyRowWith("stale, stale, stale, stale, stale, stale, stale, stale, stale, stale, stale, stale"))},
         // The mission, objective, report, beacon, blip, conversation and sound

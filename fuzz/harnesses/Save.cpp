@@ -1,7 +1,8 @@
 // Loads arbitrary save data: the input holds a slot file and the metadata
 // file. The slot is read through the game's load flow (storage, then the
 // game's record decoder and the level request it makes), and the metadata is
-// read and given the slot's entry as after a written slot.
+// listed as the front end lists it, then given the slot's entry as after a
+// written slot.
 //
 // Input: a control byte (slot in the low three bits), a big-endian u16 size
 // of the slot file, the slot file, then the metadata.
@@ -19,6 +20,7 @@
 #include "game/missions/CInventoryManager.h"
 #include "game/missions/CMapID.h"
 #include "game/missions/CMissionManager.h"
+#include "game/missions/script/LuaLibQex.h"
 #include "game/player/CCameraAvatar.h"
 #include "game/player/ProtoControls.h"
 #include "platform/HostStorage.h"
@@ -195,6 +197,7 @@ bool Save(const uint8_t* data, size_t size)
     const bool slotRead = stream[0] != '\0' && Qorv::SaveDataManager::LastActionSucceeded();
     uint8_t metadata[kMetadataSize] = {};
     const int metadataRead = Qorv::SaveDataManager::LoadOrCreateMetaData(metadata, sizeof metadata);
+    LuaLibQex::ListSaveSlots(); // the front end's listing of the same file
     saveData->UpdateMetadata(slot);
     Game::CancelLevelChangeRequest();
     Qorv::MessageDialog::SetFinishHook(nullptr, nullptr);

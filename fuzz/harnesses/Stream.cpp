@@ -848,6 +848,32 @@ std::vector<SSeed> StreamSeeds()
                                   .Float("Ammo Ejection Speed", 5));
     ammo.AddObject(114, "CAmmoManager", "Bare");
     seeds.push_back({"object-CAmmoManager", WithControl(kFile, ammo.Build())});
+    // Pickups: energy cells and a brain archetype (its respawn time negative), a pickup whose
+    // archetype is a plain pickup archetype (its link fails) and one without an archetype.
+    Qorv::Tools::StreamWriter pickups;
+    const float cellAt[4][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {2, 0, -5}};
+    pickups.AddObject(115, "CMeshArchetype", "CellLook");
+    pickups.AddObject(116, "CPickupObjectArchetype", "CellType")
+        .List("CBasePickupArchetype", Qorv::Tools::PropertyListBuilder().Instance("Visual Archetype", 115))
+        .List("CPickupObjectArchetype", Qorv::Tools::PropertyListBuilder()
+                                            .Enum("Pickup Type", 6)
+                                            .Int("Pickup Value (ammo/dna amount, etc)", 1)
+                                            .String("Custom Pickup Tag", "Cell"));
+    pickups.AddObject(117, "CPickupBrainArchetype", "BrainType")
+        .List("CBasePickupArchetype", Qorv::Tools::PropertyListBuilder().Instance("Visual Archetype", 115))
+        .List("CPickupObjectArchetype", Qorv::Tools::PropertyListBuilder()
+                                            .Enum("Pickup Type", 0)
+                                            .Int("Pickup Value (ammo/dna amount, etc)", 25)
+                                            .String("Custom Pickup Tag", "Brain")
+                                            .Float("Respawn Time", -3));
+    pickups.AddObject(118, "CBasePickupArchetype", "Plain");
+    const uint64_t pickupArchetypes[4] = {116, 116, 118, 0};
+    for (uint64_t id = 119; id < 123; ++id)
+        pickups.AddObject(id, "CPickupObject", "Pickup" + std::to_string(id))
+            .List("CPlacedLocatable", Qorv::Tools::PropertyListBuilder().Matrix("Matrix", cellAt))
+            .List("CBasePickup",
+                  Qorv::Tools::PropertyListBuilder().Instance("Pickup Archetype", pickupArchetypes[id - 119]));
+    seeds.push_back({"object-CPickupObject", WithControl(kFile, pickups.Build())});
     // The ray gun's tuning: a block with its projectile and upgrade rows (a negative
     // capacity, a level's effects and sound naming objects of other classes), one naming
     // an object of another class as its projectile, and one without (both fail their link).
@@ -1394,6 +1420,50 @@ std::vector<SSeed> StreamSeeds()
     }
     crowded.AddObject(150, "CMissionSequence", "Crowded").List("CMissionSequence", slots);
     seeds.push_back({"object-CMissionSequence-crowded", WithControl(kFile, crowded.Build())});
+    // Progress grants: the notifier on a window that is missing, every unlock
+    // trigger and mission state (values outside their tables, landing-zone
+    // objects without a pad), the side-mission unlock, mission trigger
+    // archetypes without their visuals and a trigger naming one.
+    Qorv::Tools::StreamWriter grants;
+    using Props = Qorv::Tools::PropertyListBuilder;
+    grants.AddObject(160, "CUpgradeNotificationManager", "Notifier")
+        .List("CUpgradeNotificationManager", Props().Instance("Text Window", 161).Float("Duration (sec)", 2));
+    grants.AddObject(162, "CTriggerUnlockUpgradeable", "Sonic")
+        .List("CTriggerUnlockUpgradeable", Props().Enum("Upgradeable to Unlock", 16));
+    grants.AddObject(163, "CTriggerUnlockUnlockable", "Costume")
+        .List("CTriggerUnlockUnlockable", Props().Enum("Unlockable to Unlock", 99));
+    grants.AddObject(164, "CTriggerUnlockMap", "Map").List("CTriggerUnlockMap", Props().Enum("Map Too Unlock", 7));
+    grants.AddObject(165, "CTriggerUnlockAvatar", "Saucer")
+        .List("CTriggerUnlockAvatar", Props().Enum("Avatar to Unlock", 1));
+    grants.AddObject(166, "CTriggerAddEnergyCells", "Cells")
+        .List("CTriggerAddEnergyCells", Props().Int("Energy Cells to Add", 2));
+    grants.AddObject(167, "CTriggerUnlockLandingZone", "Open")
+        .List("CTriggerUnlockLandingZone", Props().Instance("UFOLandingPad", 160));
+    grants.AddObject(168, "CTriggerRelockLandingZone", "Close");
+    grants.AddObject(169, "CMissionTempUnlockState", "Temp")
+        .List("CMissionTempUnlockState", Props().Enum("Upgradeable", 40).Bool("Unlocked", 0));
+    grants.AddObject(170, "CMissionTempAvatarUnlockState", "TempMech")
+        .List("CMissionTempAvatarUnlockState", Props().Bool("Unlocked", 1));
+    grants.AddObject(171, "CMissionTempLockLandingZone", "TempZone");
+    grants.AddObject(172, "CTriggerUnlockSideMission", "OddJob")
+        .List("CTriggerUnlockSideMission", Props()
+                                               .Enum("Map", 1)
+                                               .Int("Side Mission Index", 40)
+                                               .Enum("Prerequisite Mission Type", 1)
+                                               .Enum("Prerequisite Map", 9)
+                                               .Int("Prerequisite Mission Index", 3));
+    grants.AddObject(173, "CMissionTriggerArchetype", "NoVisual")
+        .List("CMissionTriggerArchetype", Props().Bool("Always Show Blip On Minimap", 0));
+    grants.AddObject(174, "CStoryMissionTriggerArchetype", "NoHead")
+        .List("CStoryMissionTriggerArchetype",
+              Props().Float("Expand/Shrink Time (sec)", 0).Float("Show Head Distance", 5));
+    grants.AddObject(175, "CMissionTrigger", "Offer")
+        .List("CMissionTrigger", Props().Instance("Mission Trigger Archetype Ref", 173));
+    grants.AddObject(176, "CStoryMissionTrigger", "StoryOffer")
+        .List("CMissionTrigger", Props().Instance("Mission Trigger Archetype Ref", 174));
+    grants.AddObject(177, "CStarmap", "Starmap");
+    grants.AddObject(178, "CResearchMenu", "Research");
+    seeds.push_back({"object-CUpgradeNotificationManager", WithControl(kFile, grants.Build())});
     // Objectives on the shared mission window with a beacon archetype, one
     // without its archetype; a report over two faded-back windows and one whose
     // result window is a plain text window; a faded-back window without its bank.

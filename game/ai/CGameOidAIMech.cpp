@@ -1,6 +1,7 @@
 #include "game/ai/CGameOidAIMech.h"
 
 #include "framework/object/CRuntimeTypeInfo.h"
+#include "platform/Log.h"
 
 QORV_DEFINE_RUNTIME_CLASS(CGameOidAIMech)
 
@@ -9,4 +10,12 @@ void* CGameOidAIMech::GetAs(const void* classInfo)
     if (classInfo == &s_ClassInfo)
         return this;
     return CGameOidAI::GetAs(classInfo);
+}
+
+void CGameOidAIMech::SetTauntDelays(float minimum, float maximum)
+{
+    Qorv::Log::Debug("AI", "%s: taunt delays %g to %g s", GetName(), static_cast<double>(minimum),
+                     static_cast<double>(maximum));
+    mfMinTauntDelay = minimum;
+    mfMaxTauntDelay = maximum;
 }

@@ -12,9 +12,11 @@
 #include "engine/core/property/PropertyTypeIds.h"
 #include "engine/core/property/types/BoolProperty.h"
 #include "framework/object/CRuntimeTypeInfo.h"
+#include "framework/object/SharedDefinition.h"
 #include "platform/Log.h"
 
 QORV_REGISTER_PLACEABLE(CParamBlockAI_Base, CNamedObject)
+QORV_SHARED_DEFINITION(CParamBlockAI_Base)
 QORV_REGISTER_PROPERTY_LIST(CParamBlockAI_Base)
 
 bool CParamBlockAI_Base::sbStagedCountAsEnemy = false;

@@ -8,8 +8,10 @@
 #include "engine/core/property/types/FloatProperty.h"
 #include "engine/core/property/types/InstanceProperty.h"
 #include "framework/object/CRuntimeTypeInfo.h"
+#include "framework/object/SharedDefinition.h"
 
 QORV_REGISTER_PLACEABLE(CParamBlockAISounds, CNamedObject)
+QORV_SHARED_DEFINITION(CParamBlockAISounds)
 QORV_REGISTER_PLACEABLE(CParamBlockHumanSounds, CParamBlockAISounds)
 QORV_REGISTER_PROPERTY_LIST(CParamBlockHumanSounds)
 

@@ -8,7 +8,7 @@
 #include "engine/core/system/CallTrace.h"
 #include "framework/script/Lua.h"
 #include "framework/script/game/LuaLibGame.h"
-#include "game/missions/LuaLibQex.h"
+#include "game/missions/script/LuaLibQex.h"
 
 #include <cstring>
 

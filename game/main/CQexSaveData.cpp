@@ -15,6 +15,7 @@
 #include "game/missions/CMissionManager.h"
 #include "game/missions/CParamBlockInitUnlockState.h"
 #include "game/missions/CParamBlockSaveBanner.h"
+#include "game/missions/CStarmap.h"
 #include "game/player/CCameraAvatar.h"
 #include "platform/HostStorage.h"
 #include "platform/HostSystem.h"
@@ -86,9 +87,12 @@ uint32_t wordAt(const unsigned char* buffer, unsigned int offset)
     return RecordReader(buffer + offset).U32();
 }
 
+// The map chosen for travel when there is one, else the loaded map.
 int savedMap()
 {
-    const int map = CMapID::GetCurrentMapID();
+    const CStarmap* starmap = CStarmap::GetInstance();
+    const int destination = starmap ? starmap->GetDestinationMap() : 0;
+    const int map = destination != 0 ? destination : CMapID::GetCurrentMapID();
     return map >= 1 && map <= 4 ? map : 0;
 }
 

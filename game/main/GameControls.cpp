@@ -9,6 +9,7 @@
 #include "engine/input/Controls.h"
 #include "engine/input/PointerDevice.h"
 #include "framework/object/CRuntimeTypeInfo.h"
+#include "framework/object/SharedDefinition.h"
 #include "platform/Log.h"
 
 #include <cstddef>
@@ -190,6 +191,7 @@ int GetTableEntryCount()
 }
 
 QORV_DEFINE_RUNTIME_CLASS(CButtonMap)
+QORV_SHARED_DEFINITION(CButtonMap)
 QORV_DEFINE_GETAS(CButtonMap, CNamedObject)
 
 void CButtonMap::Apply() const
@@ -231,6 +233,7 @@ uint32_t CWiiButtonMap::_onPostStuff()
 }
 
 QORV_REGISTER_PLACEABLE(CButtonMapList, CObGroup)
+QORV_SHARED_DEFINITION(CButtonMapList)
 
 CButtonMapList::~CButtonMapList()
 {
@@ -284,6 +287,7 @@ CWiiControllerParams::~CWiiControllerParams()
 }
 
 QORV_REGISTER_PLACEABLE(CWiiControllerParams, CNamedObject)
+QORV_SHARED_DEFINITION(CWiiControllerParams)
 QORV_REGISTER_PROPERTY_LIST(CWiiControllerParams)
 
 #pragma GCC diagnostic push

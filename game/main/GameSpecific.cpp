@@ -55,10 +55,11 @@
 #include "game/missions/CInventoryManager.h"
 #include "game/missions/CMission.h"
 #include "game/missions/CMissionManager.h"
-#include "game/missions/CPickupBrain.h"
-#include "game/missions/CPickupObject.h"
-#include "game/missions/LuaLibQex.h"
-#include "game/missions/MPReferee.h"
+#include "game/missions/CObjectiveManager.h"
+#include "game/missions/mp/MPReferee.h"
+#include "game/missions/script/LuaLibQex.h"
+#include "game/pickups/CPickupBrain.h"
+#include "game/pickups/CPickupObject.h"
 #include "game/player/CLocalPlayer.h"
 #include "game/player/CPlayerManager.h"
 #include "game/player/ProtoControls.h"
@@ -363,6 +364,8 @@ void GameSpecific::LogRunEnd()
 {
     AIManager::LogSchedule();
     CHeatManager::LogRunEnd();
+    if (const CObjectiveManager* objectives = CMissionManager::GetObjectives())
+        objectives->LogRunEnd();
 }
 
 bool GameSpecific::IsSavingEnabled()

@@ -25,6 +25,12 @@ public:
     void SetKind(int kind) { miKind = kind; }
     int GetKind() const { return miKind; }
     void SetMessageStringTextTag(const char* tag);
+    // The confirm page's text tag and the script text run when it is accepted.
+    void SetConfirmStringTextTag(const char* tag);
+    const char* GetConfirmStringTextTag() const { return macConfirmTag; }
+    static constexpr unsigned int kLuaCallbackSize = 64;
+    void SetConfirmLuaCallback(const char* text);
+    const char* GetConfirmLuaCallback() const { return macLuaCallback; }
     const char* GetMessageStringTextTag() const { return macMessageTag; }
     void SetController(int controller) { miController = controller; }
     int GetController() const { return miController; }
@@ -40,12 +46,21 @@ public:
     void* GetCallbackChunk() const { return mpCallbackChunk; }
     // The player's answer: the box closes and the call-back runs.
     void Answer(bool confirmed);
+    // The script's own answers: accepted (the script callback runs), or cancelled.
+    void HandleOk() { Answer(true); }
+    void HandleCancel() { Answer(false); }
+    // The last answer: 1 accepted, 0 cancelled, -1 none since it opened.
+    int GetResult() const { return miResult; }
+    void Open();
 
 private:
     CConfirmBox() = default;
 
     int miKind = kConfirmPage;
     char macMessageTag[32] = {};
+    char macConfirmTag[32] = {};
+    char macLuaCallback[kLuaCallbackSize] = {};
+    int miResult = -1;
     int miController = 0;
     bool mbActive = false;
     ConfirmCallback mpCallback = nullptr;

@@ -42,6 +42,14 @@ public:
         sbCloseRequest = close;
     }
     static bool GetCloseRequest() { return sbCloseRequest; }
+    // Page moves the menu's scripts ask for.
+    static void GotoMissionOrInvasion() { Qorv::CallTrace::Record("CPauseMenu::GotoMissionOrInvasion"); }
+    static void GotoMissionOrGuide() { Qorv::CallTrace::Record("CPauseMenu::GotoMissionOrGuide"); }
+    static void ReturnFromHintDisplay() { Qorv::CallTrace::Record("CPauseMenu::ReturnFromHintDisplay"); }
+    static void SetfocusIfNotMissionOne(const char* first, const char* second)
+    {
+        Qorv::CallTrace::Record("CPauseMenu::SetfocusIfNotMissionOne", (first && first[0]) + 2 * (second && second[0]));
+    }
 
 private:
     static inline bool sbActive = false;

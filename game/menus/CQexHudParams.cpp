@@ -9,11 +9,13 @@
 #include "engine/core/property/types/FloatProperty.h"
 #include "engine/core/property/types/StringProperty.h"
 #include "framework/object/CRuntimeTypeInfo.h"
+#include "framework/object/SharedDefinition.h"
 #include "framework/windows/CTextWindow.h"
 #include "game/menus/QEXHudCommon.h"
 #include "platform/Log.h"
 
 QORV_REGISTER_PLACEABLE(CQexHudParams, CNamedObject)
+QORV_SHARED_DEFINITION(CQexHudParams)
 QORV_REGISTER_PROPERTY_LIST(CQexHudParams)
 
 CQexHudParams* CQexHudParams::spInstance = nullptr;

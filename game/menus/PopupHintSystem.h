@@ -22,6 +22,14 @@ public:
         sbEnabled = !disabled;
     }
     static bool IsEnabled() { return sbEnabled; }
+    static void TriggerHint(const char* name, bool force)
+    {
+        Qorv::CallTrace::Record("PopupHintSystem::TriggerHint", name && name[0], force);
+    }
+    static void CompleteHint(const char* name)
+    {
+        Qorv::CallTrace::Record("PopupHintSystem::CompleteHint", name && name[0]);
+    }
 
 private:
     static inline bool sbEnabled = true;

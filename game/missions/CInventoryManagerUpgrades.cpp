@@ -9,6 +9,7 @@
 #include "game/main/QexIni.h"
 #include "game/missions/CParamBlockMPUpgradeState.h"
 #include "game/missions/CParamBlockUpgradeRequirement.h"
+#include "game/missions/CUpgradeNotificationManager.h"
 #include "game/player/CPlayerManager.h"
 #include "platform/Log.h"
 
@@ -285,6 +286,8 @@ void CInventoryManager::_checkUpgradeableForUpgrade(Upgradeable& record, bool no
             {
                 CSaveData::AutoSave();
                 Qorv::CallTrace::Record("CInventoryManager::QueueUpgradeNotification", static_cast<int>(record.meId));
+                if (CUpgradeNotificationManager* notices = CUpgradeNotificationManager::Instance())
+                    notices->QueueUpgradeNotification(record.meId);
             }
             mbUpgradeEffectsAllowed = true;
         }

@@ -8,8 +8,10 @@
 #include "engine/core/property/types/EnumProperty.h"
 #include "engine/core/text/StringTableManager.h"
 #include "framework/object/CRuntimeTypeInfo.h"
+#include "framework/object/SharedDefinition.h"
 
 QORV_REGISTER_PLACEABLE(CMapID, CNamedObject)
+QORV_SHARED_DEFINITION(CMapID)
 QORV_REGISTER_PROPERTY_LIST(CMapID)
 
 namespace {

@@ -4,7 +4,7 @@
 #include "framework/object/CObGroup.h"
 #include "framework/object/ObjectReference.h"
 #include "game/missions/CInventoryManager.h"
-#include "game/missions/CMPMissionReport.h"
+#include "game/missions/mp/CMPMissionReport.h"
 #include "game/missions/CMapID.h"
 #include "game/missions/CMissionReport.h"
 #include "game/world/CTriggerObject.h"

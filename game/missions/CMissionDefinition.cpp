@@ -9,11 +9,13 @@
 #include "framework/object/CObGroup.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/object/ObjectReference.h"
+#include "framework/object/SharedDefinition.h"
 #include "game/missions/CMissionTrigger.h"
 #include "game/world/CTriggerObject.h"
 #include "platform/Log.h"
 
 QORV_REGISTER_PLACEABLE(CMissionSpec, CNamedObject)
+QORV_SHARED_DEFINITION(CMissionSpec)
 QORV_REGISTER_PROPERTY_LIST(CMissionSpec)
 QORV_REGISTER_PLACEABLE(CStoryMissionSpec, CMissionSpec)
 QORV_REGISTER_PROPERTY_LIST(CStoryMissionSpec)

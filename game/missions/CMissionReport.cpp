@@ -64,8 +64,9 @@ private:
 // The placed window of that name as a faded-back window; null otherwise.
 CFadeBackTextWindow* findWindow(const char* name)
 {
-    CNamedObject* named =
-        CObjectRegistry::spCurrentManager && name[0] ? CObjectRegistry::spCurrentManager->GetObjectByName(name) : nullptr;
+    CNamedObject* named = CObjectRegistry::spCurrentManager && name[0]
+                              ? CObjectRegistry::spCurrentManager->GetObjectByName(name)
+                              : nullptr;
     return named ? static_cast<CFadeBackTextWindow*>(named->GetAs(&CFadeBackTextWindow::s_ClassInfo)) : nullptr;
 }
 

@@ -10,8 +10,8 @@
 #include "engine/core/property/types/InstanceProperty.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/object/ObjectReference.h"
-#include "game/missions/CMissionManager.h"
 #include "game/missions/CMissionDefinition.h"
+#include "game/missions/CMissionManager.h"
 #include "platform/Log.h"
 
 QORV_REGISTER_PLACEABLE(CMissionSequence, CNamedObject)

@@ -5,11 +5,13 @@
 #include "engine/core/property/PropertyObjectFactory.h"
 #include "engine/core/property/types/IntProperty.h"
 #include "framework/object/CRuntimeTypeInfo.h"
+#include "framework/object/SharedDefinition.h"
 #include "platform/Log.h"
 
 #include <cstddef>
 
 QORV_REGISTER_PLACEABLE(CMissionTotalsParamBlock, CNamedObject)
+QORV_SHARED_DEFINITION(CMissionTotalsParamBlock)
 QORV_REGISTER_PROPERTY_LIST(CMissionTotalsParamBlock)
 
 CMissionTotalsParamBlock* CMissionTotalsParamBlock::spInstance = nullptr;

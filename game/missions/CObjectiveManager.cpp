@@ -93,9 +93,9 @@ void CObjectiveManager::InitPropertyList()
             l.AddNewStringPropertyAt(sacLabels[i][1 + j], sacNames[i][1 + j], kNameSize);
         }
     }
-    l.AddNewProperty(Game::InstanceProperty::kTypeId, "Mesh Archetype for Beacons",
+    l.AddNewProperty(Qorv::Game::InstanceProperty::kTypeId, "Mesh Archetype for Beacons",
                      offsetof(CObjectiveManager, mpBeaconArchetypeObject));
-    l.AddNewProperty(Game::InstanceProperty::kTypeId, "Update Sound Ref",
+    l.AddNewProperty(Qorv::Game::InstanceProperty::kTypeId, "Update Sound Ref",
                      offsetof(CObjectiveManager, mpUpdateSoundObject));
     if (!l.AllAdded())
         Log::Error("CObjectiveManager", "not every property of the objective manager could be registered");
@@ -320,6 +320,31 @@ void CObjectiveManager::DisplayObjectives(float seconds)
     if (!mpUpdateSound)
         return;
     SoundManager::PlayFireAndForget(mpUpdateSound, playerPosition(), 1.0f);
+}
+
+void CObjectiveManager::LogRunEnd() const
+{
+    const CTextWindow* window = _window(muDisplayWindow);
+    if (!window || !window->IsShown() || !Qorv::Log::IsEnabled(Qorv::Log::kDebug))
+        return;
+    // Six characters at most for each of the window's characters.
+    char line[CTextWindow::kTextCapacity * 6 + 1];
+    size_t n = 0;
+    for (const unsigned short* c = window->GetText(); c && *c; ++c)
+    {
+        if (*c == '\n' || *c == '\t' || *c == '"' || *c == '\\')
+        {
+            line[n++] = '\\';
+            line[n++] = *c == '\n' ? 'n' : *c == '\t' ? 't' : static_cast<char>(*c);
+        }
+        else if (*c >= 0x20 && *c < 0x7F)
+            line[n++] = static_cast<char>(*c);
+        else
+            n +=
+                static_cast<size_t>(std::snprintf(line + n, sizeof line - n, "\\u%04X", static_cast<unsigned int>(*c)));
+    }
+    line[n] = 0;
+    Qorv::Log::Debug("Objectives", "\"%s\" shows \"%s\"", kWindowName, line);
 }
 
 void CObjectiveManager::HideObjectives()

@@ -72,6 +72,9 @@ public:
     // Removes every beacon; the mission manager's exit calls it.
     void Clear() { ClearBeacons(); }
     unsigned int GetQueuedMessageCount() const { return muQueued; }
+    // Debug output at a run's end: the display window's text while it shows,
+    // escaped onto one line (a run in another process is checked by it).
+    void LogRunEnd() const;
 
     // ---- Beacons ----
     void AddBeacon(CLocatable* target);

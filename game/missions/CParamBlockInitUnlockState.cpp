@@ -5,6 +5,7 @@
 #include "engine/core/property/PropertyObjectFactory.h"
 #include "engine/core/property/types/BoolProperty.h"
 #include "framework/object/CRuntimeTypeInfo.h"
+#include "framework/object/SharedDefinition.h"
 #include "game/missions/CInventoryManager.h"
 #include "platform/Log.h"
 
@@ -13,6 +14,7 @@
 namespace InventoryParams {
 
 QORV_REGISTER_PLACEABLE(CParamBlockInitUnlockState, CNamedObject)
+QORV_SHARED_DEFINITION(CParamBlockInitUnlockState)
 QORV_REGISTER_PROPERTY_LIST(CParamBlockInitUnlockState)
 
 bool CParamBlockInitUnlockState::sbUseUnlocks = true;

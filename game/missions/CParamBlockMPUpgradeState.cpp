@@ -6,6 +6,7 @@
 #include "engine/core/property/types/BoolProperty.h"
 #include "engine/core/property/types/IntProperty.h"
 #include "framework/object/CRuntimeTypeInfo.h"
+#include "framework/object/SharedDefinition.h"
 #include "game/missions/CInventoryManager.h"
 #include "platform/Log.h"
 
@@ -14,6 +15,7 @@
 namespace InventoryParams {
 
 QORV_REGISTER_PLACEABLE(CParamBlockMPUpgradeState, CNamedObject)
+QORV_SHARED_DEFINITION(CParamBlockMPUpgradeState)
 QORV_REGISTER_PROPERTY_LIST(CParamBlockMPUpgradeState)
 
 CParamBlockMPUpgradeState* CParamBlockMPUpgradeState::spDebugOverride = nullptr;

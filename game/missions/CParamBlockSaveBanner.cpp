@@ -6,11 +6,13 @@
 #include "engine/core/property/types/AssetProperty.h"
 #include "engine/gfx/texture/Raster.h"
 #include "framework/object/CRuntimeTypeInfo.h"
+#include "framework/object/SharedDefinition.h"
 #include "platform/Log.h"
 
 #include <cstring>
 
 QORV_REGISTER_PLACEABLE(CParamBlockSaveBanner, CNamedObject)
+QORV_SHARED_DEFINITION(CParamBlockSaveBanner)
 QORV_REGISTER_PROPERTY_LIST(CParamBlockSaveBanner)
 
 CParamBlockSaveBanner* CParamBlockSaveBanner::spInstance = nullptr;

@@ -7,6 +7,7 @@
 #include "engine/core/property/types/EnumProperty.h"
 #include "engine/core/property/types/IntProperty.h"
 #include "framework/object/CRuntimeTypeInfo.h"
+#include "framework/object/SharedDefinition.h"
 #include "game/missions/CInventoryManager.h"
 #include "platform/Log.h"
 
@@ -15,6 +16,7 @@
 namespace InventoryParams {
 
 QORV_REGISTER_PLACEABLE(CParamBlockUpgradeRequirement, CNamedObject)
+QORV_SHARED_DEFINITION(CParamBlockUpgradeRequirement)
 QORV_REGISTER_PROPERTY_LIST(CParamBlockUpgradeRequirement)
 
 SRequirementDataBlock CParamBlockUpgradeRequirement::sDataBlock;

@@ -1,28 +1,42 @@
 #pragma once
-// The research menu, one for the game. A least body: it has nothing to show, so the
-// player leaves it at once: its done flag, cleared when it opens, is set at
-// the first look after opening (the next frame's select update).
+// The research menu: a placed flash menu, one for the game, that the on-foot
+// alien opens from its selection menu and closes once its screen is done
+// (or the script says so: "research_screen_done"). Opening locks the pause
+// toggle and clears the done flag; closing unlocks it. The screen is a least
+// body: it finishes at the first look after opening (the next frame's select
+// update).
 #include <cstdint>
 
-class CResearchMenu
+#include "framework/object/PlaceableClass.h"
+#include "game/menus/CFlashMenu.h"
+
+class CResearchMenu : public CFlashMenu
 {
 public:
-    static CResearchMenu* GetInstance() { return &sInstance; }
+    CResearchMenu();
+    // Clears the singleton when it is this one; a menu that goes open gives its pause lock back.
+    ~CResearchMenu() override;
+    QORV_PLACEABLE_CLASS(CResearchMenu)
 
-    // Opening clears the done flag; both are logged.
+    // The placed research menu, or null.
+    static CResearchMenu* GetInstance() { return spInstance; }
+
+    // CFlashMenu's, traced and logged.
     void SetActive(bool active);
-    bool IsActive() const { return mbActive; }
-    // Whether the player has left it since it opened.
+    // Whether the screen has finished since the menu opened.
     bool IsDone();
-    // The whole state back to closed (tests, level flushes).
-    void Reset()
-    {
-        mbActive = false;
-        muDone = 0;
-    }
+    void SetDone(bool done) { mbDone = done; }
+    // The group of upgrades the screen shows.
+    void SetUpgradeGroup(int group);
+    int GetUpgradeGroup() const { return miUpgradeGroup; }
+
+protected:
+    void _onActivate() override;
+    void _onDeactivate() override;
 
 private:
-    bool mbActive = false;
-    uint8_t muDone = 0;
-    static CResearchMenu sInstance;
+    bool mbDone = false;
+    int miUpgradeGroup = 0;
+
+    static inline CResearchMenu* spInstance = nullptr;
 };

@@ -1,31 +1,62 @@
 #include "game/missions/CStarmap.h"
 
+#include "engine/core/property/PropertyObjectFactory.h"
 #include "engine/core/system/CallTrace.h"
+#include "framework/object/CRuntimeTypeInfo.h"
 #include "game/main/QexIni.h"
+#include "game/missions/CInventoryManager.h"
 #include "game/missions/CMissionManager.h"
+#include "game/player/CLocalPlayer.h"
 #include "platform/Log.h"
 
-CStarmap CStarmap::sInstance;
+QORV_REGISTER_PLACEABLE(CStarmap, CFlashMenu)
+
+CStarmap::CStarmap()
+{
+    spInstance = this;
+}
+
+CStarmap::~CStarmap()
+{
+    if (IsActive())
+        CLocalPlayer::PopLockTogglePause();
+    if (spInstance == this)
+        spInstance = nullptr;
+}
 
 void CStarmap::SetActive(bool active)
 {
     Qorv::CallTrace::Record("CStarmap::SetActive", active ? 1 : 0);
-    if (active == mbActive)
+    if (active == IsActive())
         return;
-    mbActive = active;
-    if (active)
-        muDone = 0;
+    CFlashMenu::SetActive(active);
     Qorv::Log::Info("Starmap", "%s", active ? "opened" : "closed");
+}
+
+void CStarmap::_onActivate()
+{
+    CLocalPlayer::PushLockTogglePause();
+    mbDone = false;
+}
+
+void CStarmap::_onDeactivate()
+{
+    CLocalPlayer::PopLockTogglePause();
 }
 
 bool CStarmap::IsDone()
 {
-    if (mbActive)
-        muDone = 1;
-    return muDone != 0;
+    // The least screen: it accepts with no destination as soon as it is looked at.
+    if (IsActive() && !mbDone)
+    {
+        mbDone = true;
+        miDestinationMap = 0;
+    }
+    return mbDone;
 }
 
 bool CStarmap::IsStarmapAllowed()
 {
-    return !CMissionManager::IsInAMission() && !g_QexIniData.mbDisableStarmap;
+    return !CMissionManager::IsInAMission() && CInventoryManager::Instance()->IsStarmapUnlocked() &&
+           !g_QexIniData.mbDisableStarmap;
 }

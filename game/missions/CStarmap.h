@@ -1,31 +1,46 @@
 #pragma once
-// The navigation computer, one for the game. A least body: it has nothing to show, so the
-// player leaves it at once: its done flag, cleared when it opens, is set at
-// the first look after opening (the next frame's select update).
+// The navigation computer: a placed flash menu, one for the game, that the
+// avatars open from their selection menus and close once its screen is done.
+// Opening locks the pause toggle and clears the done flag; closing unlocks
+// it. It keeps the map chosen for travel, which the save record stores as
+// the current map. The screen is a least body: it accepts at the first look
+// after opening (the next frame's select update) with no destination.
 #include <cstdint>
 
-class CStarmap
+#include "framework/object/PlaceableClass.h"
+#include "game/menus/CFlashMenu.h"
+
+class CStarmap : public CFlashMenu
 {
 public:
-    static CStarmap* GetInstance() { return &sInstance; }
-    // Whether the navigation computer may open: no mission running and the
-    // ini switch "disableStarmap" off.
+    CStarmap();
+    // Clears the singleton when it is this one; a menu that goes open gives its pause lock back.
+    ~CStarmap() override;
+    QORV_PLACEABLE_CLASS(CStarmap)
+
+    // The placed navigation computer, or null.
+    static CStarmap* GetInstance() { return spInstance; }
+    // Whether travel may be chosen: no mission running, some map besides the
+    // first unlocked (or a cheat or bonus that unlocks them) and the ini
+    // switch "disableStarmap" off.
     static bool IsStarmapAllowed();
 
-    // Opening clears the done flag; both are logged.
+    // CFlashMenu's, traced and logged.
     void SetActive(bool active);
-    bool IsActive() const { return mbActive; }
-    // Whether the player has left it since it opened.
+    // Whether the screen has finished since the menu opened.
     bool IsDone();
-    // The whole state back to closed (tests, level flushes).
-    void Reset()
-    {
-        mbActive = false;
-        muDone = 0;
-    }
+    void SetDone(bool done) { mbDone = done; }
+    // 0: none chosen.
+    int GetDestinationMap() const { return miDestinationMap; }
+    void SetDestinationMap(int map) { miDestinationMap = map; }
+
+protected:
+    void _onActivate() override;
+    void _onDeactivate() override;
 
 private:
-    bool mbActive = false;
-    uint8_t muDone = 0;
-    static CStarmap sInstance;
+    bool mbDone = false;
+    int32_t miDestinationMap = 0;
+
+    static inline CStarmap* spInstance = nullptr;
 };

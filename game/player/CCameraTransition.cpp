@@ -7,12 +7,14 @@
 #include "engine/core/property/types/FloatProperty.h"
 #include "framework/object/CObjectRegistry.h"
 #include "framework/object/CRuntimeTypeInfo.h"
+#include "framework/object/SharedDefinition.h"
 #include "game/player/CGameOidAvatar.h"
 #include "platform/Log.h"
 
 #include <cstddef>
 
 QORV_REGISTER_PLACEABLE(CParamBlockCameraTransition, CNamedObject)
+QORV_SHARED_DEFINITION(CParamBlockCameraTransition)
 QORV_REGISTER_PROPERTY_LIST(CParamBlockCameraTransition)
 
 #pragma GCC diagnostic push

@@ -9,11 +9,13 @@
 #include "engine/core/property/types/FloatProperty.h"
 #include "engine/core/property/types/IntProperty.h"
 #include "framework/object/CRuntimeTypeInfo.h"
+#include "framework/object/SharedDefinition.h"
 #include "platform/Log.h"
 
 using Qorv::Controls::ADSR;
 
 QORV_REGISTER_PLACEABLE(CVibration, CNamedObject)
+QORV_SHARED_DEFINITION(CVibration)
 QORV_REGISTER_PROPERTY_LIST(CVibration)
 QORV_REGISTER_PLACEABLE(CVibrationSequence, CNamedObject)
 QORV_REGISTER_PROPERTY_LIST(CVibrationSequence)

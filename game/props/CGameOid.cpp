@@ -10,7 +10,7 @@
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/visual/CMesh.h"
 #include "framework/visual/CVisual.h"
-#include "game/missions/MPReferee.h"
+#include "game/missions/mp/MPReferee.h"
 #include "platform/Log.h"
 
 QORV_DEFINE_RUNTIME_CLASS(CGameOid)

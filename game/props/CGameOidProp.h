@@ -195,7 +195,7 @@ public:
     bool IsImmuneToSpew() const;
     virtual bool IsPKTargetable() const;
     bool IsShrunk() const { return (muStatusB & (kStatusBShrinking | kStatusBShrunk)) != 0; }
-    bool CanShrink() const;
+    virtual bool CanShrink() const;
     bool IsTransmogrifyable() const;
     bool CanBeZapperInitialTarget() const;
     bool CanBeZapperChainTarget() const;

@@ -18,7 +18,7 @@
 #include "framework/sound/CSoundArchetype.h"
 #include "framework/sound/SoundManager.h"
 #include "framework/visual/CVisualArchetype.h"
-#include "game/missions/MPReferee.h"
+#include "game/missions/mp/MPReferee.h"
 #include "game/props/CGameOidProp.h"
 #include "game/props/CParamBlockProp.h"
 #include "game/props/CParamBlockTransmog.h"

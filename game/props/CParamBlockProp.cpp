@@ -16,12 +16,14 @@
 #include "engine/core/property/types/VectorProperty.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/object/ObjectReference.h"
+#include "framework/object/SharedDefinition.h"
 #include "framework/physics/CCollisionMaterialParams.h"
 #include "framework/physics/CPhysicsParams.h"
 #include "game/props/CParamBlockStunAndDamage.h"
 #include "platform/Log.h"
 
 QORV_REGISTER_PLACEABLE(CParamBlockProp, CNamedObject)
+QORV_SHARED_DEFINITION(CParamBlockProp)
 QORV_REGISTER_PROPERTY_LIST(CParamBlockProp)
 
 namespace {

@@ -12,9 +12,11 @@
 #include "framework/effect/CEffectArchetype.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/object/ObjectReference.h"
+#include "framework/object/SharedDefinition.h"
 #include "framework/sound/CSoundArchetype.h"
 
 QORV_REGISTER_PLACEABLE(CParamBlockStunAndDamage, CNamedObject)
+QORV_SHARED_DEFINITION(CParamBlockStunAndDamage)
 QORV_REGISTER_PROPERTY_LIST(CParamBlockStunAndDamage)
 
 CParamBlockStunAndDamage::~CParamBlockStunAndDamage() = default;

@@ -10,9 +10,11 @@
 #include "engine/core/property/types/InstanceProperty.h"
 #include "engine/core/property/types/VectorProperty.h"
 #include "framework/object/CRuntimeTypeInfo.h"
+#include "framework/object/SharedDefinition.h"
 #include "platform/Log.h"
 
 QORV_REGISTER_PLACEABLE(CParamBlockTransmog, CNamedObject)
+QORV_SHARED_DEFINITION(CParamBlockTransmog)
 QORV_REGISTER_PROPERTY_LIST(CParamBlockTransmog)
 
 CParamBlockTransmog::CParamBlockTransmog()

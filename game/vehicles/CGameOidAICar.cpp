@@ -78,3 +78,42 @@ void CGameOidAICar::AllowAutopilot(bool allow)
     mbAllowAutopilot = allow;
     Qorv::Log::Debug("AI", "car %s autopilot %s", GetName(), allow ? "allowed" : "off");
 }
+
+namespace {
+constexpr uint32_t kHonkIntervalMs = 1000;
+}
+
+void CGameOidAICar::AIDesireHonk()
+{
+    const uint32_t now = CGameTimer::GetMilliseconds();
+    if (mbHonked && now - muLastHonk < kHonkIntervalMs)
+        return;
+    mbHonked = true;
+    muLastHonk = now;
+    ++muHonks;
+    Qorv::Log::Debug("AI", "car %s honks", GetName());
+}
+
+void CGameOidAICar::AIDesireRev()
+{
+    ++muRevs;
+    Qorv::Log::Debug("AI", "car %s revs", GetName());
+}
+
+void CGameOidAICar::AIDesireSpawnPassengers()
+{
+    if (mbPassengersDropped)
+        return;
+    mbPassengersDropped = true;
+    Qorv::Log::Debug("AI", "car %s lets its passengers out", GetName());
+    if (mePassengerOverride == kPassengersDefault)
+        mbPassengersShown = false;
+}
+
+void CGameOidAICar::SetPassengersOverride(EPassengerOverride value)
+{
+    mePassengerOverride = value;
+    mbPassengersShown =
+        value == kPassengersShown || (value == kPassengersDefault && IsEnabled() && !mbPassengersDropped);
+    Qorv::Log::Debug("AI", "car %s passengers %s", GetName(), mbPassengersShown ? "shown" : "hidden");
+}

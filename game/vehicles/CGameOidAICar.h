@@ -12,6 +12,8 @@
 #include <cstdint>
 
 class CGameRigidBody;
+class CNavigationMesh;
+class CWaypoint;
 
 namespace Qorv {
 struct Quat;
@@ -85,6 +87,61 @@ public:
     float GetDesiredThrottle() const { return mfDesiredThrottle; }
     float GetDesiredYaw() const { return mfDesiredYaw; }
     bool IsAutopilotAllowed() const { return mbAllowAutopilot; }
+    // Lets the passengers out, once per car. Until drop-off blocks come
+    // nobody gets out: the car only notes that its passengers are gone.
+    void AIDesireSpawnPassengers();
+    bool ArePassengersDropped() const { return mbPassengersDropped; }
+
+    // Whether the passengers show: by default while the car is enabled and
+    // they have not got out, else always or never.
+    enum EPassengerOverride : int32_t
+    {
+        kPassengersDefault = 0,
+        kPassengersShown = 1,
+        kPassengersHidden = 2,
+    };
+    void SetPassengersOverride(EPassengerOverride value);
+    EPassengerOverride GetPassengersOverride() const { return mePassengerOverride; }
+    bool ArePassengersShown() const { return mbPassengersShown; }
+    // Plays the honk at most once per honk interval; counted until cars sound.
+    void AIDesireHonk();
+    void AIDesireRev();
+    uint32_t GetHonkCount() const { return muHonks; }
+    uint32_t GetRevCount() const { return muRevs; }
+    bool PassengersSpawned() const { return mbPassengersDropped; }
+
+    // The forward sensor: what its owner found in front of the car this tick.
+    void SetSensed(bool obstruction, bool pedestrian, CGameOid* zeth)
+    {
+        mbObstruction = obstruction;
+        mbPedestrian = pedestrian;
+        mpZethObstruction = zeth;
+    }
+    bool ObstructionExists() const { return mbObstruction; }
+    bool PedestrianObstructionExists() const { return mbPedestrian; }
+    CGameOid* GetZethObstruction() const { return mpZethObstruction; }
+    // Whether the car's own move was blocked this tick (a wall, a stuck wheel).
+    void SetMovementObstructed(bool obstructed) { mbMovementObstructed = obstructed; }
+    bool GetMovementObstructed() const { return mbMovementObstructed; }
+    // No traffic lights hold cars yet.
+    bool GetYieldToTraffic() const { return false; }
+
+    // Honk tuning of the sounds block (seconds); no chance without one.
+    void SetHonkTuning(float chance, float minPause, float maxPause)
+    {
+        mfHonkChance = chance;
+        mfHonkMinPause = minPause;
+        mfHonkMaxPause = maxPause;
+    }
+    float GetHonkChance() const { return mfHonkChance; }
+    float GetHonkMinPause() const { return mfHonkMinPause; }
+    float GetHonkMaxPause() const { return mfHonkMaxPause; }
+
+    // Where the car wanders and the waypoint it was placed at (both not owned).
+    void SetWanderNavigationMesh(const CNavigationMesh* mesh) { mpWanderMesh = mesh; }
+    const CNavigationMesh* GetWanderNavigationMesh() const { return mpWanderMesh; }
+    void SetStartWaypoint(const CWaypoint* waypoint) { mpStartWaypoint = waypoint; }
+    const CWaypoint* GetStartWaypoint() const { return mpStartWaypoint; }
 
 protected:
     void _takeDamage(float, EDamageAction, EDamageType, const Qorv::Vector3&, EInflictorType) override {}
@@ -104,4 +161,20 @@ private:
     float mfDesiredThrottle = 0.0f;
     float mfDesiredYaw = 0.0f;
     bool mbAllowAutopilot = false;
+    bool mbPassengersDropped = false;
+    bool mbPassengersShown = true;
+    EPassengerOverride mePassengerOverride = kPassengersDefault;
+    uint32_t muHonks = 0;
+    uint32_t muRevs = 0;
+    uint32_t muLastHonk = 0;
+    bool mbHonked = false;
+    bool mbObstruction = false;
+    bool mbPedestrian = false;
+    bool mbMovementObstructed = false;
+    CGameOid* mpZethObstruction = nullptr;
+    float mfHonkChance = 0.0f;
+    float mfHonkMinPause = 0.0f;
+    float mfHonkMaxPause = 0.0f;
+    const CNavigationMesh* mpWanderMesh = nullptr;
+    const CWaypoint* mpStartWaypoint = nullptr;
 };

@@ -64,7 +64,23 @@ void CGameOidAITank::GetMainWeaponProjectileStartPosition(Qorv::Vector3& out) co
 
 void CGameOidAITank::AIDesireSecondaryRangeAttack(float)
 {
-    ++muSecondaryShotRequests;
+    if (mbSecondaryWeaponEnabled)
+        ++muSecondaryShotRequests;
+}
+
+void CGameOidAITank::EnableWeapon(bool on)
+{
+    Qorv::Log::Debug("AI", "%s: main weapon %s", GetName(), on ? "enabled" : "disabled");
+    mbWeaponEnabled = on;
+    if (!on)
+        if (CWeapon* weapon = GetWeapon())
+            weapon->TriggerRelease();
+}
+
+void CGameOidAITank::PreCollideUpdate(float dt)
+{
+    if (mbWeaponEnabled)
+        CGameOidAICarArmed::PreCollideUpdate(dt);
 }
 
 void CGameOidAITank::_aimRequestedShot()

@@ -5,7 +5,7 @@
 // attack asks for and their current yaws relative to the hull, but do not
 // turn by themselves yet; it has no secondary gun yet, so the secondary
 // weapon sits at the tank's origin, answers speed 1 without gravity and
-// fires nothing.
+// fires nothing. Scripts switch either weapon off and on.
 #include <cstdint>
 
 #include "engine/core/math/Vector3.h"
@@ -50,10 +50,19 @@ public:
     float GetSecondaryBaseProjectileSpeed() const { return 1.0f; }
     float GetMaxSecondaryProjectileSpeed() const { return 1.0f; }
     bool IsSecondaryProjectileUsingGravity() const { return false; }
-    // Fires the secondary weapon at the launch speed; counted until the tank
-    // carries one.
+    // Fires the secondary weapon at the launch speed while it is enabled;
+    // counted until the tank carries one.
     void AIDesireSecondaryRangeAttack(float speed);
     uint32_t GetSecondaryShotRequests() const { return muSecondaryShotRequests; }
+    // Both weapons start enabled. A disabled main weapon has its trigger
+    // released and makes no attack of its own; a disabled secondary one
+    // takes no shot requests.
+    void EnableWeapon(bool on);
+    void EnableSecondaryWeapon(bool on) { mbSecondaryWeaponEnabled = on; }
+    bool IsWeaponEnabled() const { return mbWeaponEnabled; }
+    bool IsSecondaryWeaponEnabled() const { return mbSecondaryWeaponEnabled; }
+
+    void PreCollideUpdate(float dt) override;
 
 protected:
     // Makes and initialises the generic gun.
@@ -71,4 +80,6 @@ private:
     float mfSecondaryTargetPitch = 0.0f;
     uint32_t muSecondaryRequestTime = 0;
     uint32_t muSecondaryShotRequests = 0;
+    bool mbWeaponEnabled = true;
+    bool mbSecondaryWeaponEnabled = true;
 };

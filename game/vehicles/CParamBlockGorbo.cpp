@@ -10,10 +10,12 @@
 #include "engine/core/property/types/VectorProperty.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/object/ObjectReference.h"
+#include "framework/object/SharedDefinition.h"
 #include "game/weapons/mech/CParamBlockWeaponHeatBeamEyes.h"
 #include "platform/Log.h"
 
 QORV_REGISTER_PLACEABLE(CParamBlockGorbo, CNamedObject)
+QORV_SHARED_DEFINITION(CParamBlockGorbo)
 QORV_REGISTER_PROPERTY_LIST(CParamBlockGorbo)
 
 CParamBlockWeaponHeatBeamEyes* CParamBlockGorbo::GetHeatBeamParams() const

@@ -10,6 +10,7 @@
 #include "engine/core/property/types/VectorProperty.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/object/ObjectReference.h"
+#include "framework/object/SharedDefinition.h"
 #include "framework/physics/CPhysicsParams.h"
 #include "framework/sound/CSoundArchetype.h"
 #include "game/player/CVibration.h"
@@ -18,6 +19,7 @@
 #include "platform/Log.h"
 
 QORV_REGISTER_PLACEABLE(CParamBlockUfo, CNamedObject)
+QORV_SHARED_DEFINITION(CParamBlockUfo)
 QORV_REGISTER_PROPERTY_LIST(CParamBlockUfo)
 
 namespace {

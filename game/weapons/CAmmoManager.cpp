@@ -16,7 +16,7 @@
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/physics/CPhysicsParams.h"
 #include "framework/state/GameRandom.h"
-#include "game/missions/CPickupObjectArchetype.h"
+#include "game/pickups/CPickupObjectArchetype.h"
 #include "game/player/zeth/CGameOidZeth.h"
 #include "game/weapons/CWeapon.h"
 #include "platform/Log.h"

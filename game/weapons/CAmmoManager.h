@@ -12,7 +12,7 @@
 #include "framework/object/CGameObjectListener.h"
 #include "framework/object/CNamedObject.h"
 #include "framework/object/PlaceableClass.h"
-#include "game/missions/CPickupObject.h"
+#include "game/pickups/CPickupObject.h"
 
 class CGameOidZeth;
 class CPickupObjectArchetype;

@@ -9,9 +9,11 @@
 #include "engine/core/property/PropertyObjectFactory.h"
 #include "engine/core/property/PropertyTypeIds.h"
 #include "framework/object/CRuntimeTypeInfo.h"
+#include "framework/object/SharedDefinition.h"
 #include "platform/Log.h"
 
 QORV_REGISTER_PLACEABLE(CParamBlockWeapon, CGameObject)
+QORV_SHARED_DEFINITION(CParamBlockWeapon)
 QORV_REGISTER_PROPERTY_LIST(CParamBlockWeapon)
 
 CParamBlockWeapon::~CParamBlockWeapon() = default;

@@ -9,7 +9,7 @@
 
 #include "engine/core/math/Vector3.h"
 #include "framework/object/PlaceableClass.h"
-#include "game/missions/CPickupBrain.h"
+#include "game/pickups/CPickupBrain.h"
 #include "game/weapons/CParamBlockWeapon.h"
 
 class CProjectileDeepProbeArchetype;

@@ -2,10 +2,10 @@
 
 #include "engine/core/math/Random.h"
 #include "framework/object/ObjectReference.h"
-#include "game/missions/CPickupBrain.h"
-#include "game/player/zeth/CGameOidZeth.h"
+#include "game/pickups/CPickupBrain.h"
 #include "game/player/CVibration.h"
 #include "game/player/ProtoControls.h"
+#include "game/player/zeth/CGameOidZeth.h"
 #include "game/weapons/CParamBlockWeaponDeepProbe.h"
 #include "game/weapons/projectiles/CProjectileDeepProbe.h"
 

@@ -31,6 +31,7 @@
 #include "framework/object/CObGroup.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/object/ObjectReference.h"
+#include "framework/object/SharedDefinition.h"
 #include "framework/physics/CPhysicsBody.h"
 #include "framework/physics/CPhysicsParams.h"
 #include "framework/physics/CSpacialManager.h"
@@ -52,6 +53,7 @@
 QORV_REGISTER_PLACEABLE(CBuilding, CGameOid)
 QORV_REGISTER_PROPERTY_LIST(CBuilding)
 QORV_REGISTER_PLACEABLE(CParamBlockBuilding, CNamedObject)
+QORV_SHARED_DEFINITION(CParamBlockBuilding)
 QORV_REGISTER_PROPERTY_LIST(CParamBlockBuilding)
 
 namespace {

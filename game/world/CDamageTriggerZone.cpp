@@ -14,6 +14,7 @@
 #include "framework/effect/CEffect.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/object/ObjectReference.h"
+#include "framework/object/SharedDefinition.h"
 #include "framework/sound/CSoundArchetype.h"
 #include "framework/sound/SoundManager.h"
 #include "framework/update/CUpdateManager.h"
@@ -22,6 +23,7 @@
 #include "game/props/CGameOid.h"
 
 QORV_REGISTER_PLACEABLE(CDamageTriggerZoneParams, CNamedObject)
+QORV_SHARED_DEFINITION(CDamageTriggerZoneParams)
 QORV_REGISTER_PROPERTY_LIST(CDamageTriggerZoneParams)
 QORV_DEFINE_RUNTIME_CLASS(CDamageTriggerZone)
 QORV_REGISTER_PLACEABLE_FACTORY(CDamageTriggerZone)

@@ -20,7 +20,7 @@
 #include "framework/update/CUpdateManager.h"
 #include "game/ai/CGameOidAI.h"
 #include "game/ai/heat/CHeatManager.h"
-#include "game/missions/LuaLibQex.h"
+#include "game/missions/script/LuaLibQex.h"
 #include "game/player/CGameOidAvatar.h"
 #include "game/player/CGameOidLocalAvatar.h"
 #include "game/player/CLocalPlayer.h"

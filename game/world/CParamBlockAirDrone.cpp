@@ -9,9 +9,11 @@
 #include "engine/core/property/types/IntProperty.h"
 #include "engine/core/property/types/StringProperty.h"
 #include "framework/object/CRuntimeTypeInfo.h"
+#include "framework/object/SharedDefinition.h"
 #include "platform/Log.h"
 
 QORV_REGISTER_PLACEABLE(CParamBlockAirDrone, CNamedObject)
+QORV_SHARED_DEFINITION(CParamBlockAirDrone)
 QORV_REGISTER_PROPERTY_LIST(CParamBlockAirDrone)
 
 void CParamBlockAirDrone::SetDefaults()

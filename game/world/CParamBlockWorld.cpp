@@ -11,6 +11,7 @@
 #include "engine/core/property/types/InstanceProperty.h"
 #include "engine/gfx/device/ColorProperty.h"
 #include "framework/object/CRuntimeTypeInfo.h"
+#include "framework/object/SharedDefinition.h"
 #include "game/ai/human/CGameOidAIHuman.h"
 #include "game/player/CCameraAvatar.h"
 #include "game/player/ProtoControls.h"
@@ -18,6 +19,7 @@
 #include "platform/Log.h"
 
 QORV_REGISTER_PLACEABLE(CParamBlockWorld, CNamedObject)
+QORV_SHARED_DEFINITION(CParamBlockWorld)
 QORV_REGISTER_PROPERTY_LIST(CParamBlockWorld)
 
 CParamBlockWorld* CParamBlockWorld::spInstance = nullptr;

@@ -3,6 +3,7 @@
 #include "engine/gfx/device/GfxMemTokens.h"
 #include "platform/Log.h"
 
+#include <cmath>
 #include <cstring>
 #include <new>
 
@@ -78,8 +79,40 @@ bool WiiSkinData::Read(SerialData* stream)
     return halves == 0 || stream->ReadElements(mpPairs, 2, halves);
 }
 
+namespace {
+
+bool allFinite(const uint8_t* bytes, uint32_t floats)
+{
+    for (uint32_t i = 0; i < floats; ++i)
+    {
+        float value;
+        std::memcpy(&value, bytes + 4 * i, sizeof value);
+        if (!std::isfinite(value))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 bool WiiSkinData::Validate(uint32_t boneCount) const
 {
+    // A position, normal or weight that is not a number spreads through every
+    // bone it is blended with; the padding of the last block is not read.
+    const uint32_t vertexFloats = mbNormals ? 6u : 3u;
+    const uint32_t weightFloats = muWeights > 1 ? muWeights : 0u;
+    for (uint32_t block = 0, first = 0; block < muBlockCount; ++block, first += muVerticesPerBlock)
+    {
+        const uint8_t* bytes = mpBlocks + uint64_t(block) * suBlockSize;
+        const uint32_t count = muVertexCount - first < muVerticesPerBlock ? muVertexCount - first : muVerticesPerBlock;
+        if (!allFinite(bytes, count * vertexFloats) ||
+            !allFinite(bytes + muVerticesPerBlock * vertexFloats * 4, count * weightFloats))
+        {
+            Log::Error("Gfx", "skin block %u holds a position, normal or weight that is not a finite number", block);
+            return false;
+        }
+    }
+
     // Walk the run streams the way the skinning routines do; block edges do
     // not change when a run ends, so the whole mesh is one chunk sequence.
     uint32_t remaining[kMaxWeights] = {};

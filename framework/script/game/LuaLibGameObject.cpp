@@ -13,7 +13,9 @@
 #include "framework/object/CObGroup.h"
 #include "framework/object/CObjectArchetype.h"
 #include "framework/object/CObjectRegistry.h"
+#include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/object/CSimpleTimer.h"
+#include "framework/object/SharedDefinition.h"
 #include "framework/script/CAgentLuaCall.h"
 #include "framework/script/CLuaScript.h"
 #include "framework/script/GameLua.h"
@@ -21,6 +23,7 @@
 #include "framework/script/LuaArguments.h"
 #include "framework/visual/CVisualArchetype.h"
 #include "framework/visual/CVisualObject.h"
+#include "platform/Log.h"
 
 #include <lua.hpp>
 
@@ -177,9 +180,20 @@ int doesObjectExist(lua_State* state)
 // Program-wide: script objects keep distinct names across levels.
 unsigned int suScriptCount = 0;
 
+// Shared definitions stay until the level ends: what was made from them
+// keeps plain pointers to them.
 int destroyObject(lua_State* state)
 {
-    CGameObject::MarkObjectForDeath(getOnlyObjectArgument<CGameObject>(state, "destroy_object"));
+    auto* object = getOnlyObjectArgument<CGameObject>(state, "destroy_object");
+    if (object && SharedDefinition::Is(*object))
+    {
+        auto* named = static_cast<CNamedObject*>(object->GetAs(&CNamedObject::s_ClassInfo));
+        Qorv::Log::Warning("LuaLibGame",
+                           "destroy_object: \"%s\" is a shared definition (%s); it stays until the level ends",
+                           named ? named->GetName() : "", object->GetClassID() ? object->GetClassID()->GetName() : "");
+        return 0;
+    }
+    CGameObject::MarkObjectForDeath(object);
     return 0;
 }
 

@@ -213,9 +213,11 @@ void CSpawner::_setUpSpawned(CGameOidProp* prop, CInteractable* interactable)
     if (!ai)
         return;
     ai->SetWanderNavigationMesh(mpNavigationMesh);
+    // Popping in claims the spot: a pose alone would leave it free, and the
+    // next spawn would be put on the same spot, skipping the clear test.
     if (interactable)
         if (auto* human = static_cast<CGameOidAIHuman*>(prop->GetAs(&CGameOidAIHuman::s_ClassInfo)))
-            human->AIDesireInteract(interactable);
+            human->PopToInteraction(interactable);
 }
 
 uint32_t CSpawner::_onPostStuff()

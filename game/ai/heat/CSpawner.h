@@ -129,6 +129,11 @@ public:
     uint32_t GetLiveCount() const { return muLiveCount; }
     uint32_t GetNumberToSpawn() const { return muNumberToSpawn; }
     uint8_t GetOptions() const { return muOptions; }
+    // Whether a spawn removed dead also gives its slot back (scripts switch it).
+    void SetAlwaysRegenerate(bool on)
+    {
+        muOptions = static_cast<uint8_t>(on ? (muOptions | kAlwaysRegenerate) : (muOptions & ~kAlwaysRegenerate));
+    }
     uint32_t GetIntervalMs() const { return mSpawnTimer.GetDuration(); }
     CHeatManager::EHeatType GetHeatType() const { return meHeatType; }
     const Qorv::Vector3& GetSpawnPosition() const { return mSpawnPos; }

@@ -10,6 +10,7 @@
 #include "framework/anim/CAnimObjectSubHelper.h"
 #include "framework/effect/CSkeletonPool.h"
 #include "framework/event/CScriptCallSeam.h"
+#include "framework/event/EventRegistry.h"
 #include "framework/hooks/CGameTimer.h"
 #include "framework/object/CObjectArchetype.h"
 #include "framework/object/CRuntimeTypeInfo.h"
@@ -32,6 +33,8 @@
 #include "platform/Log.h"
 
 QORV_DEFINE_RUNTIME_CLASS(CGameOidAIHuman)
+EventDefinition CGameOidAIHuman::sHypnotizedEvent("Hypnotized", CGameOidAIHuman::s_ClassInfo);
+EventDefinition CGameOidAIHuman::sBodySnatchedEvent("BodySnatched", CGameOidAIHuman::s_ClassInfo);
 
 CParamBlockBehavior* CGameOidAIHuman::spZombieAttackBehavior = nullptr;
 const CParamBlockProp* CGameOidAIHuman::spZombiePropParams = nullptr;
@@ -76,6 +79,7 @@ CGameOidAIHuman::~CGameOidAIHuman()
     delete mpSubAnim;
     mpSubAnim = nullptr;
     _releaseDeepProbe();
+    _shutdownPowers();
     --suGameOidHumanAICount;
 }
 
@@ -261,6 +265,7 @@ void CGameOidAIHuman::PreCollideUpdate(float dt)
         _setFlag(2, kFlag3ZombieRequested, false);
     }
     UpdateBrainDrain(dt);
+    _updateBrainHealth(dt);
     _updateRagDoll(dt);
 }
 
@@ -332,82 +337,6 @@ void* CGameOidAIHuman::GetAs(const void* classInfo)
     if (classInfo == &s_ClassInfo)
         return this;
     return CGameOidAI::GetAs(classInfo);
-}
-
-// ---- brain and mind ----
-
-bool CGameOidAIHuman::IsHypnotizable() const
-{
-    return mbAllowHypnotize && !IsDead() && !IsShrunk();
-}
-
-void CGameOidAIHuman::Hypnotize(int level)
-{
-    miHypnosisLevel = level < 0 ? 0 : level;
-    Qorv::Log::Info("AIHuman", "%s hypnotised, level %d", GetName(), miHypnosisLevel);
-}
-
-bool CGameOidAIHuman::IsBrainExtractable() const
-{
-    return !mbImmuneToBrainDamage && IsDead() && !mbBrainExtracted && !IsShrunk();
-}
-
-void CGameOidAIHuman::ExtractBrain(CGameOidAvatar*)
-{
-    if (!IsDead() || mbBrainExtracted)
-        return;
-    mbBrainExtracted = true;
-    Qorv::CallTrace::Record("CGameOidAIHuman::ExtractBrain");
-}
-
-// ---- body snatch ----
-
-bool CGameOidAIHuman::IsBodySnatchable() const
-{
-    return mbAllowBodysnatch && !mpSnatcher && !IsDead() && !IsShrunk() && !IsFadingOut();
-}
-
-void CGameOidAIHuman::BodySnatch(CGameOidZeth* avatar)
-{
-    Qorv::CallTrace::Record("CGameOidAIHuman::BodySnatch");
-    // Set aside before the disable, which would hide the figure the alien now wears.
-    if (mpMesh)
-    {
-        mpKeptAnimOb = mpMesh;
-        mpMesh = nullptr;
-    }
-    AutoDisable();
-    Disable();
-    mpSnatcher = avatar;
-}
-
-void CGameOidAIHuman::BodySnatchRelease(float health, const Qorv::Vector3& pos, float yaw, EInflictorType inflictor)
-{
-    Qorv::CallTrace::Record("CGameOidAIHuman::BodySnatchRelease", static_cast<int>(inflictor));
-    mpSnatcher = nullptr;
-    if (mpKeptAnimOb)
-    {
-        mpMesh = mpKeptAnimOb;
-        mpKeptAnimOb = nullptr;
-    }
-    Qorv::Quat rot;
-    Qorv::muBuildQuatFromYaw(rot, yaw);
-    InitializePosition(pos, rot);
-    mVelocity = Qorv::Vector3(0.0f, 0.0f, 0.0f);
-    AutoEnable();
-    Enable();
-    if (health <= 0.0f)
-    {
-        // The body died worn: it falls to whoever the alien's death is laid to.
-        mePendingKillInflictor = inflictor;
-        meLastDamageAction = kDamageActionPlain;
-        meLastDamageType = kDamageBodySnatchExit;
-        Die(inflictor);
-    }
-    else if (GetHealth() > health)
-    {
-        TakeDamage(GetHealth() - health, kDamageActionPlain, kDamageBodySnatchExit, mPosition, inflictor);
-    }
 }
 
 // ---- all humans ----

@@ -20,6 +20,7 @@
 #include "engine/core/math/Matrix4.h"
 #include "engine/core/system/CallTrace.h"
 #include "engine/gfx/device/CColorInterpolator.h"
+#include "engine/gfx/device/Color.h"
 #include "framework/anim/CAnimEventListener.h"
 #include "framework/effect/CZapColorCalculator.h"
 #include "game/ai/CGameOidAI.h"
@@ -278,34 +279,11 @@ public:
     // ---- brain and mind ----
     bool HasBrainBeenExtracted() const { return mbBrainExtracted; }
     float GetBrainHealth() const { return mfBrainHealth; }
-    float GetMaxBrainHealth() const { return mfMaxBrainHealth; }
-    // Alive, allowed, not shrunk.
-    bool IsHypnotizable() const;
-    bool IsHypnotized() const { return miHypnosisLevel >= 0; }
-    int GetHypnosisLevel() const { return miHypnosisLevel; } // -1 not hypnotised
-    // Hypnotised at the alien's power level (logged).
-    void Hypnotize(int level);
-    // Dead, its brain still in, not immune and not shrunk.
-    bool IsBrainExtractable() const;
-    // Only a dead human's brain comes out, once; the alien passes no avatar.
-    void ExtractBrain(CGameOidAvatar* avatar);
     // The human threw the alien out of its mind (traced, with its voice line).
     void WonBrainBattle();
 
     // ---- body snatch ----
-    // Allowed, nobody wears it already, alive, not shrunk and not fading out.
-    bool IsBodySnatchable() const;
-    // Its reaction to the coming takeover, and its end when the takeover failed (traced).
-    void BodySnatchAttempt() { Qorv::CallTrace::Record("CGameOidAIHuman::BodySnatchAttempt"); }
-    void BodySnatchGiveUp() { Qorv::CallTrace::Record("CGameOidAIHuman::BodySnatchGiveUp"); }
     float GetBodySnatchHealthDecayRate() const { return mfBodySnatchDecayRate; }
-    // The alien takes the figure over: the human keeps it aside (its animated
-    // object is null while worn) and is disabled.
-    void BodySnatch(CGameOidZeth* avatar);
-    // Back at the position and yaw, enabled, with the figure; brought down to
-    // health by body-snatch exit damage, or dead by the inflictor when health
-    // is 0 or less.
-    void BodySnatchRelease(float health, const Qorv::Vector3& pos, float yaw, EInflictorType inflictor);
     CGameOidZeth* GetBodySnatcher() const { return mpSnatcher; }
     // Who the body's death is laid to at the release; -1 none.
     EInflictorType GetPendingKillInflictor() const { return mePendingKillInflictor; }
@@ -355,12 +333,6 @@ private:
 public:
     static constexpr float kBrainDrainRate = 20.0f; // brain per second, before the probe's multiplier
 
-    // Alive, its brain still in, not immune, not shrunk and no probe in it yet.
-    bool CanDeepProbe() const;
-    // Alive, not a zombie already, not shrunk and not worn by the alien.
-    bool CanZombify() const;
-    // Becomes a zombie with the zombie gun block's health (logged).
-    void TransformToZombie(bool byGun);
     // The probe stuck in it (which points back), or null.
     void SetDeepProbe(CProjectileDeepProbe* probe) { mpDeepProbe = probe; }
     CProjectileDeepProbe* GetDeepProbe() const { return mpDeepProbe; }
@@ -612,4 +584,107 @@ protected:
     CColorInterpolator mDisintegrationColor;
     int32_t miDisintegrationPhase = 0;
     CMesh* mpDisintegrationSkeleton = nullptr; // lent by the skeleton pool
+
+    // ---- the player's powers: snatch, hypnosis, zombies, shrinking, the brain, abduction ----
+public:
+    static constexpr float kContagionHalfHeight = 40.0f; // the spread's box reaches this far up and down
+    static constexpr int kRadioactiveUnlockable = 17;
+    static constexpr int kBodysnatchAnimalUnlockable = 21;
+
+    // Allowed (an animal only with its bonus), nobody wears it, alive, no
+    // zombie, not shrunk, incapacitated or fading out.
+    bool IsBodySnatchable() const;
+    // Voice line 4, then BodySnatchTransIn, which freezes its animation.
+    void BodySnatchAttempt();
+    // Back to Idle from BodySnatchTransIn; nothing otherwise.
+    void BodySnatchGiveUp();
+    // The alien takes the figure over: the human keeps it aside (its animated
+    // object is null while worn), is disabled and sends "BodySnatched".
+    void BodySnatch(CGameOidZeth* avatar);
+    // Back at the position and yaw, enabled, with the figure. Health above 0:
+    // brought down to it by body-snatch exit damage and thrown as a ragdoll
+    // once enabled. Health 0 or less: drained; it dies at its next brain
+    // update by the inflictor and its brain pops.
+    void BodySnatchRelease(float health, const Qorv::Vector3& pos, float yaw, EInflictorType inflictor);
+
+    // The block's "Allow Hypnotize", alive, no zombie, not shrunk or incapacitated.
+    bool IsHypnotizable() const;
+    // Its hypnotised behaviour slot holds a behaviour.
+    bool IsHypnotized() const;
+    int GetHypnosisLevel() const { return miHypnosisLevel; } // -1 never hypnotised
+    void SetOverrideHypnosisBehavior(CParamBlockBehavior* block) { mpOverrideHypnosisBehavior = block; }
+    CParamBlockBehavior* GetOverrideHypnosisBehavior() const { return mpOverrideHypnosisBehavior; }
+    // The level's behaviour (or the override) as its hypnotised behaviour, a
+    // stun unless it is a distraction, "Hypnotized" sent (logged). Without a
+    // block for the level nothing happens (logged).
+    void Hypnotize(int level);
+    // A distraction at the player's hypnosis level for a hypnotisable human
+    // whose hypnotised slot is empty, spreading depth further (logged with
+    // the source's name).
+    void ContagiousDistraction(const Qorv::Vector3& position, unsigned int depth,
+                               const CGameOidAIHuman* source = nullptr);
+    // Every human within radius of position (a box 40 high either way, at
+    // most 256 found) is offered the distraction at depth.
+    static void ContagiousDistraction(const Qorv::Vector3& position, float radius, unsigned int depth,
+                                      const CGameOidAIHuman* source = nullptr);
+
+    // No zombie, not turning, not immune, alive, not shrunk.
+    bool CanZombify() const;
+    // Asks for the turn; the next pre-collide update starts ZombieTransition,
+    // whose end makes the zombie (logged).
+    void TransformToZombie(bool byGun);
+    bool IsZombieRequested() const { return (mauFlags[2] & kFlag3ZombieRequested) != 0; }
+    CVisual* GetZombieEffect() const { return mpZombieEffect; }
+    void PerFrameUpdate(float dt) override;
+    bool CanShrink() const override;
+    void Shrink(int shrinker) override;
+
+    // Not yet deep-probed, no zombie, alive, no immunity, not drained by a
+    // snatch; one probe at a time.
+    bool CanDeepProbe() const;
+    // "Max Dead Brain Health" for a dead, unprobed human; "Brain Health" otherwise.
+    float GetMaxBrainHealth() const;
+    float GetPendingBrainDamage() const { return mfPendingBrainDamage; }
+    void AddPendingBrainDamage(float amount) { mfPendingBrainDamage += amount; }
+    void RemovePendingBrainDamage(float amount);
+    float GetBrainRegenMultiplier() const { return mfBrainRegenMultiplier; }
+    bool IsSnatchDrained() const { return (mauFlags[0] & kFlag1SnatchDrained) != 0; }
+    bool IsBrainPopPending() const { return (mauFlags[0] & kFlag1BrainPopPending) != 0; }
+    // Dead, not immune, its brain in, no zombie, not shrunk.
+    bool IsBrainExtractable() const;
+    // A dead human's brain comes out once (logged): a pickup that flies to
+    // the avatar, or is thrown out without one.
+    void ExtractBrain(CGameOidAvatar* avatar);
+    // The saucer's ray takes the human whole.
+    void Abduct(int player);
+    void GorboStomp(const Qorv::Vector3& dir, float speed) override;
+
+    static EventDefinition sHypnotizedEvent;   // "Hypnotized"
+    static EventDefinition sBodySnatchedEvent; // "BodySnatched"
+
+protected:
+    // Regeneration towards the maximum, slower while hypnotised; a pending
+    // brain pop kills.
+    virtual void _updateBrainHealth(float dt);
+    void _createBrainPickup(CGameOidAvatar* avatar);
+    static void _gorboBrainArcFinishCallback(void* pickup);
+    void OnBodySnatchTransInEnter();
+    void OnBodySnatchTransInLeave();
+    void OnZombieTransitionLeave();
+    void _transformToZombie();
+    void _setupZombieEffect();
+    void _updateZombieEffect();
+    void _cleanupZombieEffect();
+    // The statistics of a designer type that counts (not 0, 4 or 9).
+    bool _countsForStatistics() const;
+    void _countAIEvent(unsigned int event) const;
+    // Drops what the powers hold: effects and event receivers.
+    void _shutdownPowers();
+
+    float mfPendingBrainDamage = 0.0f;
+    float mfBrainRegenTime = 0.0f;
+    int32_t miPausedAnim = -1;
+    CVisual* mpZombieEffect = nullptr;           // owned
+    CVisual* mpZombieTransitionEffect = nullptr; // owned
+    Qorv::Color mRadioactiveColor{0, 0, 0, 255};  // the zombie shader reads it at the draw
 };

@@ -34,7 +34,7 @@
 
 namespace {
 
-constexpr float kBlend = 0.2f;
+constexpr float kDyingBlend = 0.2f;
 constexpr float kFlinchBlend = 0.01f;
 constexpr int kFlameBone = 201;
 constexpr int kZombieBurstFlags = 10;
@@ -324,14 +324,14 @@ void CGameOidAIHuman::OnDyingEnter()
             mfTargetSpeed = rate;
             const CParamBlockAI_Base* ai = GetAIParameterBlock();
             const float stride = ai ? ai->mfDeepprobeRunStride : 0.0f;
-            SetAnimationScaled("DeepProbeRun", stride / rate, true, kBlend);
+            SetAnimationScaled("DeepProbeRun", stride / rate, true, kDyingBlend);
             _setMotionScheme(kMotionSelfMovingSphere);
             return;
         }
         case kDamageActionCollision:
         case kActionKnockBackA:
         case kActionKnockBackB:
-            SetAnimation("knockbackfall", false, kBlend);
+            SetAnimation("knockbackfall", false, kDyingBlend);
             _setMotionScheme(kMotionBodiless);
             return;
         case kActionAbduction:
@@ -339,7 +339,7 @@ void CGameOidAIHuman::OnDyingEnter()
             _setMotionScheme(kMotionBodiless);
             return;
         default:
-            SetAnimation(_randomlyPickAnimation("Death", "Death2", nullptr), false, kBlend);
+            SetAnimation(_randomlyPickAnimation("Death", "Death2", nullptr), false, kDyingBlend);
             _setMotionScheme(kMotionBodiless);
             return;
     }
@@ -374,7 +374,7 @@ void CGameOidAIHuman::OnDying(float dt)
     ExtractBrain(nullptr);
     _setFlag(1, kFlag2DeepProbed, false);
     mfTargetSpeed = 0.0f;
-    SetAnimation(_randomlyPickAnimation("Death", "Death2", nullptr), false, kBlend);
+    SetAnimation(_randomlyPickAnimation("Death", "Death2", nullptr), false, kDyingBlend);
 }
 
 // ---- disintegration ----

@@ -27,7 +27,7 @@ bool CGameOidAIHuman::sbRagdollCollided = false;
 
 namespace {
 
-constexpr float kBlend = 0.2f;
+constexpr float kPhysicalBlend = 0.2f;
 constexpr float kCollidedDamping = 0.1f;
 constexpr float kFlyingDamping = 0.002f;
 constexpr float kWetDamping = 0.2f;
@@ -248,7 +248,7 @@ void CGameOidAIHuman::OnThrownEnter()
 void CGameOidAIHuman::OnThrownRemoteEnter()
 {
     if (!IsDead())
-        SetAnimation("Thrown", false, kBlend);
+        SetAnimation("Thrown", false, kPhysicalBlend);
     _playHumanSound(isPushKind(miCollisionDamageType) ? CParamBlockHumanSounds::kPKPush
                                                       : CParamBlockHumanSounds::kPKToss);
     CGameOidProp::_onEnterState();
@@ -279,7 +279,7 @@ void CGameOidAIHuman::OnThrownRemote(float dt)
 void CGameOidAIHuman::OnPKHoverEnter()
 {
     if (!IsDead())
-        SetAnimation("PKHoverAlert", false, kBlend);
+        SetAnimation("PKHoverAlert", false, kPhysicalBlend);
     CGameOidProp::_onEnterState();
 }
 
@@ -299,7 +299,7 @@ void CGameOidAIHuman::OnPKHoverRemote(float dt)
 void CGameOidAIHuman::OnCarriedEnter()
 {
     CGameOidProp::_onEnterState();
-    SetAnimation("idle", false, kBlend);
+    SetAnimation("idle", false, kPhysicalBlend);
 }
 
 // ---- the psychokinesis carry effects: four, at the hands and forearms ----
@@ -387,7 +387,7 @@ void CGameOidAIHuman::_startRagDollAnimation()
     const char* current = mpMesh->GetCurAnimRefName();
     if (!current || std::strcmp(current, "RagDoll") != 0)
     {
-        SetAnimation("RagDoll", false, kBlend);
+        SetAnimation("RagDoll", false, kPhysicalBlend);
         return;
     }
     if (auto* node = dynamic_cast<Qorv::AnimNodeRagDoll*>(mpMesh->GetAnimNode(mpMesh->GetCurAnim())))
@@ -544,11 +544,11 @@ void CGameOidAIHuman::OnStunnedEnter()
     if (IsKnockedDown())
     {
         mfKnockDownStunLength = mfStunTimeLeft;
-        SetAnimation("knockbackfall", false, kBlend);
+        SetAnimation("knockbackfall", false, kPhysicalBlend);
     }
     else
     {
-        SetAnimation("Stunned", true, kBlend);
+        SetAnimation("Stunned", true, kPhysicalBlend);
     }
 }
 
@@ -569,8 +569,8 @@ void CGameOidAIHuman::OnStunned(float dt)
     const float quarter = 0.25f * mfKnockDownStunLength;
     if (IsKnockedDown() && mfStunTimeLeft <= quarter && before > quarter)
     {
-        SetAnimation("knockbackgetup", false, kBlend);
-        QueueAnimation(IsInWater() && CanSwim() ? "swim" : "idle", kBlend);
+        SetAnimation("knockbackgetup", false, kPhysicalBlend);
+        QueueAnimation(IsInWater() && CanSwim() ? "swim" : "idle", kPhysicalBlend);
     }
 }
 
@@ -587,7 +587,7 @@ void CGameOidAIHuman::OnZappedEnter()
     mZapColor.Attack(true);
     mfSpeed = 0.0f;
     mfTargetSpeed = 0.0f;
-    SetAnimation("BeingZapped", true, kBlend);
+    SetAnimation("BeingZapped", true, kPhysicalBlend);
     _playHumanSound(CParamBlockHumanSounds::kZapped);
 }
 

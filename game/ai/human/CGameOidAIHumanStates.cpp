@@ -57,7 +57,7 @@ const H::HumanTransition H::sHumanEnteringStateHandlers[kHumanStateCount] = {
     &H::OnMovingEnter,
     &H::OnDyingEnter,
     &H::OnZappedEnter,
-    &H::OnNothingEnter,
+    &H::OnBodySnatchTransInEnter,
     &H::OnStunnedEnter,
     &H::OnAimEnter,
     &H::OnFireEnter,
@@ -87,7 +87,7 @@ const H::HumanTransition H::sHumanLeavingStateHandlers[kHumanStateCount] = {
     &H::OnMovingLeave,
     &H::OnNothingLeave,
     &H::OnZappedLeave,
-    &H::OnNothingLeave,
+    &H::OnBodySnatchTransInLeave,
     &H::OnStunnedLeave,
     &H::OnNothingLeave,
     &H::OnFireLeave,
@@ -102,7 +102,7 @@ const H::HumanTransition H::sHumanLeavingStateHandlers[kHumanStateCount] = {
     &H::OnHoverRagDollLeave,
     &H::OnNothingLeave,
     &H::OnNothingLeave,
-    &H::OnNothingLeave,
+    &H::OnZombieTransitionLeave,
 };
 
 namespace {
@@ -416,12 +416,8 @@ void CGameOidAIHuman::OnSimpleTimed(float)
 
 void CGameOidAIHuman::OnDistractionEnter()
 {
+    mfTargetSpeed = 0.0f;
     SetAnimation("Distraction", false, kStateBlend);
-}
-
-void CGameOidAIHuman::OnDistraction(float)
-{
-    _playHumanSound(CParamBlockHumanSounds::kDistraction);
 }
 
 void CGameOidAIHuman::OnCowerEnter()
@@ -449,18 +445,6 @@ void CGameOidAIHuman::OnTransitionFromInteractEnter()
 }
 
 void CGameOidAIHuman::OnTransitionFromInteract(float)
-{
-    if (GetAnimIsDone())
-        ChangeState(kStateIdle);
-}
-
-void CGameOidAIHuman::OnZombieTransitionEnter()
-{
-    SetAnimation("Stunned", false, kStateBlend);
-    miFaction = 3;
-}
-
-void CGameOidAIHuman::OnZombieTransition(float)
 {
     if (GetAnimIsDone())
         ChangeState(kStateIdle);

@@ -7,29 +7,6 @@
 #include "game/weapons/projectiles/CProjectileDeepProbe.h"
 #include "platform/Log.h"
 
-bool CGameOidAIHuman::CanDeepProbe() const
-{
-    return !IsDead() && !mbBrainExtracted && !mbImmuneToBrainDamage && !IsShrunk() && !mpDeepProbe;
-}
-
-bool CGameOidAIHuman::CanZombify() const
-{
-    return !IsDead() && !IsZombie() && !IsShrunk() && !mpSnatcher;
-}
-
-void CGameOidAIHuman::TransformToZombie(bool)
-{
-    if (IsZombie())
-        return;
-    SetZombie(true);
-    if (const CParamBlockWeaponZombieGun* rules = CParamBlockWeaponZombieGun::Instance())
-    {
-        const int32_t health = rules->GetZombieHealth();
-        mfHealth = health > 0 ? static_cast<float>(health) : 1.0f;
-    }
-    Qorv::Log::Info("AIHuman", "%s turned into a zombie", GetName());
-}
-
 float CGameOidAIHuman::GetRemainingDrainTime() const
 {
     const float rate = mpDeepProbe ? kBrainDrainRate * mpDeepProbe->GetDrainMultiplier() : 0.0f;

@@ -13,11 +13,13 @@
 #include "engine/core/property/PropertyObjectFactory.h"
 #include "engine/core/property/types/BoolProperty.h"
 #include "framework/object/CRuntimeTypeInfo.h"
+#include "framework/object/SharedDefinition.h"
 #include "game/ai/navigation/CWaypoint.h"
 #include "game/ai/navigation/NavigationManager.h"
 #include "platform/Log.h"
 
 QORV_REGISTER_PLACEABLE(CNavigationMesh, CNamedObject)
+QORV_SHARED_DEFINITION(CNavigationMesh)
 QORV_REGISTER_PROPERTY_LIST(CNavigationMesh)
 
 bool CNavigationMesh::sbStagedAllowVehicles = true;
@@ -60,7 +62,8 @@ public:
     }
 
 private:
-    union SFree {
+    union SFree
+    {
         SFree* mpNext;
         alignas(ParentEntry) unsigned char macEntry[sizeof(ParentEntry)];
     };
@@ -126,7 +129,8 @@ uint32_t CNavigationMesh::_onLink()
         auto* waypoint = object ? static_cast<CWaypoint*>(object->GetAs(&CWaypoint::s_ClassInfo)) : nullptr;
         if (!waypoint)
         {
-            Qorv::Log::Error("AI", "navigation mesh \"%s\" has an attachment that is not a waypoint: it has no waypoints",
+            Qorv::Log::Error("AI",
+                             "navigation mesh \"%s\" has an attachment that is not a waypoint: it has no waypoints",
                              GetName());
             return static_cast<uint32_t>(-1);
         }

@@ -14,11 +14,13 @@
 #include "engine/gfx/device/GfxDebug.h"
 #include "framework/object/CGameObject.h"
 #include "framework/object/CRuntimeTypeInfo.h"
+#include "framework/object/SharedDefinition.h"
 #include "framework/state/GameRandom.h"
 #include "game/ai/navigation/NavigationManager.h"
 #include "platform/Log.h"
 
 QORV_REGISTER_PLACEABLE(CWaypoint, CLocator)
+QORV_SHARED_DEFINITION(CWaypoint)
 QORV_REGISTER_PROPERTY_LIST(CWaypoint)
 
 bool gbNewDebug_Render_NavigationMeshes = false;

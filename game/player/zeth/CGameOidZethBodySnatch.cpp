@@ -19,9 +19,9 @@
 #include "framework/visual/CVisual.h"
 #include "game/ai/human/CGameOidAIHuman.h"
 #include "game/missions/CInventoryManager.h"
-#include "game/missions/LuaLibQex.h"
-#include "game/player/zeth/CParamBlockZeth.h"
+#include "game/missions/script/LuaLibQex.h"
 #include "game/player/ProtoControls.h"
+#include "game/player/zeth/CParamBlockZeth.h"
 #include "game/world/CParamBlockWorld.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "framework/sound/SoundManager.h"
 #include "game/main/QexIni.h"
 #include "game/missions/CInventoryManager.h"
-#include "game/missions/LuaLibQex.h"
+#include "game/missions/script/LuaLibQex.h"
 #include "game/player/CCameraTransition.h"
 #include "game/player/CLocalPlayer.h"
 #include "game/player/zeth/CParamBlockZeth.h"

@@ -14,10 +14,10 @@
 #include "framework/state/GameState.h"
 #include "framework/visual/CVisual.h"
 #include "game/missions/CMapID.h"
-#include "game/missions/CPickupObject.h"
+#include "game/pickups/CPickupObject.h"
+#include "game/player/CVibration.h"
 #include "game/player/zeth/CGameOidZeth.h"
 #include "game/player/zeth/CParamBlockZeth.h"
-#include "game/player/CVibration.h"
 #include "game/weapons/CAmmoManager.h"
 
 namespace {

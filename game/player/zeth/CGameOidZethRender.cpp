@@ -25,7 +25,7 @@
 #include "game/ai/human/CGameOidAIHuman.h"
 #include "game/menus/CMinimap.h"
 #include "game/menus/CQEXHud.h"
-#include "game/missions/CMPBeacon.h"
+#include "game/missions/mp/CMPBeacon.h"
 #include "game/player/CCameraAvatar.h"
 #include "game/player/CGameOidAvatarTargeting.h"
 #include "game/player/CLocalPlayer.h"

@@ -61,11 +61,11 @@ void CGameOidZeth::WeaponSelectUpdate(float)
             _weaponSelectorStep();
             break;
         case kSelectStarmap:
-            if (CStarmap::GetInstance()->IsDone())
+            if (!CStarmap::GetInstance() || CStarmap::GetInstance()->IsDone())
                 _endStarmap();
             break;
         case kSelectResearch:
-            if (CResearchMenu::GetInstance()->IsDone())
+            if (!CResearchMenu::GetInstance() || CResearchMenu::GetInstance()->IsDone())
                 _endResearch();
             break;
         case kSelectUfoEntry:
@@ -151,10 +151,12 @@ void CGameOidZeth::_clearZethSelectMode()
             _lockCameraForSelect(false);
             break;
         case kSelectStarmap:
-            CStarmap::GetInstance()->SetActive(false);
+            if (CStarmap* starmap = CStarmap::GetInstance())
+                starmap->SetActive(false);
             break;
         case kSelectResearch:
-            CResearchMenu::GetInstance()->SetActive(false);
+            if (CResearchMenu* research = CResearchMenu::GetInstance())
+                research->SetActive(false);
             break;
         case kSelectUfoEntry:
             if (CZethUFOEntryMenu* menu = CZethUFOEntryMenu::GetInstance())

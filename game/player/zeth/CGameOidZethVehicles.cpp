@@ -348,9 +348,10 @@ void CGameOidZeth::_hideUfoEntryMenu()
 
 void CGameOidZeth::_beginStarmap()
 {
-    if (g_QexIniData.mbDisableStarmap)
+    CStarmap* starmap = CStarmap::GetInstance();
+    if (g_QexIniData.mbDisableStarmap || !starmap)
         return;
-    CStarmap::GetInstance()->SetActive(true);
+    starmap->SetActive(true);
     miSelectMode = kSelectStarmap;
     if (CLocalPlayer* player = GetLocalPlayer())
         player->BeginWeaponSelect();
@@ -358,7 +359,8 @@ void CGameOidZeth::_beginStarmap()
 
 void CGameOidZeth::_endStarmap()
 {
-    CStarmap::GetInstance()->SetActive(false);
+    if (CStarmap* starmap = CStarmap::GetInstance())
+        starmap->SetActive(false);
     if (CLocalPlayer* player = GetLocalPlayer())
         player->EndWeaponSelect();
     miSelectMode = kSelectNone;
@@ -366,7 +368,10 @@ void CGameOidZeth::_endStarmap()
 
 void CGameOidZeth::_beginResearch()
 {
-    CResearchMenu::GetInstance()->SetActive(true);
+    CResearchMenu* research = CResearchMenu::GetInstance();
+    if (!research)
+        return;
+    research->SetActive(true);
     miSelectMode = kSelectResearch;
     if (CLocalPlayer* player = GetLocalPlayer())
         player->BeginWeaponSelect();
@@ -374,7 +379,8 @@ void CGameOidZeth::_beginResearch()
 
 void CGameOidZeth::_endResearch()
 {
-    CResearchMenu::GetInstance()->SetActive(false);
+    if (CResearchMenu* research = CResearchMenu::GetInstance())
+        research->SetActive(false);
     if (CLocalPlayer* player = GetLocalPlayer())
         player->EndWeaponSelect();
     miSelectMode = kSelectNone;

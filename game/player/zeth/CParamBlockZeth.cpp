@@ -12,6 +12,7 @@
 #include "framework/anim/CAnimObjectArchetype.h"
 #include "framework/effect/CEffectArchetype.h"
 #include "framework/object/CRuntimeTypeInfo.h"
+#include "framework/object/SharedDefinition.h"
 #include "framework/physics/CPhysicsParams.h"
 #include "framework/sound/CSoundArchetype.h"
 #include "framework/visual/CVisualArchetype.h"
@@ -22,6 +23,7 @@
 #include "platform/Log.h"
 
 QORV_REGISTER_PLACEABLE(CParamBlockZeth, CNamedObject)
+QORV_SHARED_DEFINITION(CParamBlockZeth)
 QORV_REGISTER_PROPERTY_LIST(CParamBlockZeth)
 
 namespace {

@@ -16,22 +16,24 @@
 #include "framework/object/CObjectRegistry.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/object/ObjectReference.h"
+#include "framework/object/SharedDefinition.h"
 #include "framework/sound/CSound.h"
 #include "framework/sound/CSoundArchetype.h"
 #include "framework/sound/SoundManager.h"
 #include "framework/state/GameRandom.h"
 #include "framework/visual/CMeshArchetype.h"
 #include "game/missions/CInventoryManager.h"
-#include "game/player/zeth/CBrainBattleMesh.h"
-#include "game/player/zeth/CGameOidZeth.h"
 #include "game/player/CLocalPlayer.h"
 #include "game/player/CVibration.h"
-#include "game/player/zeth/CWiiBrainBattleParamsPerHud.h"
 #include "game/player/ProtoControls.h"
+#include "game/player/zeth/CBrainBattleMesh.h"
+#include "game/player/zeth/CGameOidZeth.h"
+#include "game/player/zeth/CWiiBrainBattleParamsPerHud.h"
 #include "game/props/CGameOidProp.h"
 #include "platform/Log.h"
 
 QORV_REGISTER_PLACEABLE(CWiiBrainBattleParams, CNamedObject)
+QORV_SHARED_DEFINITION(CWiiBrainBattleParams)
 QORV_REGISTER_PROPERTY_LIST(CWiiBrainBattleParams)
 
 namespace {

@@ -7,9 +7,11 @@
 #include "engine/core/property/PropertyObjectFactory.h"
 #include "engine/core/property/PropertyTypeIds.h"
 #include "framework/object/CRuntimeTypeInfo.h"
+#include "framework/object/SharedDefinition.h"
 #include "platform/Log.h"
 
 QORV_REGISTER_PLACEABLE(CWiiBrainBattleParamsPerHud, CNamedObject)
+QORV_SHARED_DEFINITION(CWiiBrainBattleParamsPerHud)
 QORV_REGISTER_PROPERTY_LIST(CWiiBrainBattleParamsPerHud)
 
 CWiiBrainBattleParamsPerHud::~CWiiBrainBattleParamsPerHud() = default;

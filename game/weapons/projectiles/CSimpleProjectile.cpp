@@ -13,6 +13,7 @@
 #include "framework/effect/CEffectArchetype.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/object/ObjectReference.h"
+#include "framework/object/SharedDefinition.h"
 #include "framework/physics/CWaterHeightManager.h"
 #include "framework/sound/CSound.h"
 #include "framework/sound/CSoundArchetype.h"
@@ -26,6 +27,7 @@
 #include "platform/Log.h"
 
 QORV_REGISTER_PLACEABLE(CParamBlockSimpleProjectileFX, CNamedObject)
+QORV_SHARED_DEFINITION(CParamBlockSimpleProjectileFX)
 QORV_REGISTER_PROPERTY_LIST(CParamBlockSimpleProjectileFX)
 
 uint32_t CParamBlockSimpleProjectileFX::_onLink()

@@ -4,6 +4,7 @@
 #include "framework/object/CGameObjectListener.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/object/EventDefinition.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -237,6 +238,21 @@ TEST_F(GameObjectTest, DestroyObjectIsDeferredWhileLockedAndImmediateOtherwise)
     HookLog().clear();
     CGameObject::DestroyObject(runTime);
     EXPECT_EQ((Strings{"r:DeInit", "r:destroyed"}), HookLog());
+}
+
+// A member object (a camera's locator, reachable by name) lives inside its
+// owner: neither kind of destruction may delete it on its own.
+TEST_F(GameObjectTest, AMemberOfAnotherObjectIsNeverDestroyedOnItsOwn)
+{
+    TestObject member("member");
+    member.SetMember();
+    QorvTest::LogCapture log;
+    CGameObject::MarkObjectForDeath(&member);
+    CGameObject::DestroyObject(&member);
+    CGameObject::MaintainDefferedLists();
+    EXPECT_TRUE(HookLog().empty());
+    EXPECT_FALSE(member.IsDead());
+    EXPECT_EQ(log.Texts(Qorv::Log::kWarning).size(), 2u);
 }
 
 TEST_F(GameObjectTest, DeadObjectsLeaveThePlacedAndManagedListsBeforeTheyAreDeleted)

@@ -18,7 +18,7 @@
 #include "game/ai/GameAIAgent.h"
 #include "game/ai/GameAIProcess.h"
 #include "game/ai/behaviors/B_Default.h"
-#include "game/missions/LuaLibQex.h"
+#include "game/missions/script/LuaLibQex.h"
 #include "game/player/CPlayerManager.h"
 #include "game/weapons/CWeapon.h"
 #include "game/world/CParamBlockWorld.h"

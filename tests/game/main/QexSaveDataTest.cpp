@@ -12,6 +12,7 @@
 #include "engine/gfx/texture/Raster.h"
 #include "engine/shell/Variable.h"
 #include "framework/media/ConversationManager.h"
+#include "framework/media/VideoManager.h"
 #include "framework/script/Lua.h"
 #include "game/main/CQexGameOptions.h"
 #include "game/main/QexIni.h"
@@ -24,7 +25,7 @@
 #include "game/missions/CParamBlockInitUnlockState.h"
 #include "game/missions/CParamBlockSaveBanner.h"
 #include "game/missions/CParamBlockUpgradeRequirement.h"
-#include "game/missions/LuaLibQex.h"
+#include "game/missions/script/LuaLibQex.h"
 #include "game/player/CCameraAvatar.h"
 #include "game/player/ProtoControls.h"
 #include "platform/HostStorage.h"
@@ -578,6 +579,7 @@ TEST_F(QexSaveData, ALoadedSaveSwitchesTheInitialUnlocksOffAndANewGameOn)
     g_bReallyStartAfterMission = true;
     ASSERT_EQ(QorvTest::RunScript("qex.wii_new_on_slot(2, 'mission_select')"), 0);
     Lua::Shutdown();
+    VideoManager::Flush(); // the opening movie it queued
     EXPECT_TRUE(CParamBlockInitUnlockState::AreInitialUnlocksEnabled());
     EXPECT_EQ(inventory().GetItemCount(MissionSpec(0, 0)), 0u) << "progress starts from nothing";
     EXPECT_FALSE(inventory().IsSaucerUnlocked());

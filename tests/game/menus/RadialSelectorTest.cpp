@@ -79,6 +79,9 @@ protected:
         // The refusals below lean on a locked saucer: no cheat, no unlock.
         g_QexIniData.muCheatUnlockAll = 0;
         CInventoryManager::Instance()->SetSaucerUnlocked(false);
+        // Travel needs a map besides the first.
+        mbSavedMap2Unlocked = CInventoryManager::Instance()->IsMapUnlocked(2, true);
+        CInventoryManager::Instance()->SetMapUnlocked(2, true);
     }
     void TearDown() override
     {
@@ -86,6 +89,7 @@ protected:
         CMissionManager::SetCurrentMission(false, false);
         g_QexIniData = mSavedIni;
         CInventoryManager::Instance()->SetSaucerUnlocked(mbSavedSaucerUnlocked);
+        CInventoryManager::Instance()->SetMapUnlocked(2, mbSavedMap2Unlocked);
         RingTest::TearDown();
     }
     // The direction of entry i of a five-entry ring centred on top (1 straight up, clockwise).
@@ -96,6 +100,7 @@ protected:
     }
     SQexIniData mSavedIni;
     bool mbSavedSaucerUnlocked = false;
+    bool mbSavedMap2Unlocked = false;
 };
 
 // Four entries: the sector of a direction, from the centre, by whether entry

@@ -6,9 +6,9 @@
 #include "framework/object/CObjectRegistry.h"
 #include "framework/script/Lua.h"
 #include "framework/script/game/LuaLibGame.h"
-#include "game/missions/LuaLibQex.h"
 #include "game/missions/CHealthListener.h"
 #include "game/missions/CMissionManager.h"
+#include "game/missions/script/LuaLibQex.h"
 #include "game/props/CGameOid.h"
 #include "tests/framework/object/ObjectTestSupport.h"
 #include "tests/framework/script/ScriptTestSupport.h"
@@ -60,8 +60,8 @@ protected:
     {
         mpActor = new HealthActor(health);
         CGameObject::ManageObject(mpActor);
-        auto* listener = new CHealthListener(mpActor, 50.0f, new RecordingAgent(mRecord, 'b'),
-                                             new RecordingAgent(mRecord, 'a'));
+        auto* listener =
+            new CHealthListener(mpActor, 50.0f, new RecordingAgent(mRecord, 'b'), new RecordingAgent(mRecord, 'a'));
         CGameObject::ManageObject(listener);
         return listener;
     }

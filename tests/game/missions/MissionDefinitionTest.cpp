@@ -4,7 +4,7 @@
 #include "engine/core/asset/UidListManager.h"
 #include "framework/object/CObGroup.h"
 #include "game/missions/CInventoryManager.h"
-#include "game/missions/CMPMissionReport.h"
+#include "game/missions/mp/CMPMissionReport.h"
 #include "game/missions/CMapID.h"
 #include "game/missions/CMission.h"
 #include "game/missions/CMissionManager.h"

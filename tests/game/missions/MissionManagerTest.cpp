@@ -613,21 +613,42 @@ TEST_F(MissionFlowTest, TheEndTakesEveryMissionObjectWithIt)
 // report closes, but only on the first map.
 TEST_F(MissionFlowTest, FailingTheFirstStoryMissionRestartsItOnlyOnTheFirstMap)
 {
+    const uint32_t pauses = GameState::GetSimPauseRequestCount();
+    // The first map last: its restart leaves a mission starting.
     const struct
     {
         unsigned int map;
         bool restart;
-    } cases[] = {{1, true}, {2, false}};
+    } cases[] = {{2, false}, {1, true}};
     for (const auto& c : cases)
     {
         CMissionReport report;
         CMapID::SetCurrentMapID(c.map);
         CMissionManager::SetCurrentMission(Mission::kTypeStory, 0);
+        // As the mission's start report does.
+        report.QueueMissionStart(CMissionManager::GetCurrentMission(), "", "", true);
         CMissionManager::RequestFailCurrentMission();
         CMissionManager::SystemTickUpdate();
         EXPECT_EQ(c.restart, report.GetRestartMissionOnClose()) << c.map;
         EXPECT_EQ(CMissionReport::kStateFailureWindow, report.GetState()) << c.map;
+        EXPECT_FALSE(CMissionManager::IsInAMission()) << c.map;
+        report.SetDone();
+        EXPECT_EQ(c.restart, CMissionManager::IsInAStoryMission()) << c.map << ": restarted on dismissal";
+        EXPECT_EQ(c.restart, CMissionManager::IsStartFadeRunning()) << c.map;
+        EXPECT_FALSE(report.GetRestartMissionOnClose()) << c.map;
     }
+    // The restart's fade to black ends in the reload.
+    ViewFadeManager::Update(1.0f);
+    EXPECT_EQ(Game::kLevelChangeInstances, Game::GetLevelChangeRequest());
+    EXPECT_EQ(pauses + 1, GameState::GetSimPauseRequestCount()) << "the start fade's request alone";
+    Game::CancelLevelChangeRequest();
+    ViewFadeManager::Flush();
+    Game::PopSimPauseRequest();
+    CHudManager::Instance().Show(CHudManager::kLayer1);
+    ProtoControls::Enable();
+    ShellControls::Enable(true);
+    ProtoControls::ResumeContinuousVibration(-1);
+    SoundManager::ResumeAllSound();
     CMapID::SetCurrentMapID(1);
 }
 

@@ -30,7 +30,7 @@
 #include "game/ai/heat/CHeatManager.h"
 #include "game/missions/CInventoryManager.h"
 #include "game/missions/CMissionManager.h"
-#include "game/missions/LuaLibQex.h"
+#include "game/missions/script/LuaLibQex.h"
 #include "game/player/CCameraTransition.h"
 #include "game/player/CLocalPlayer.h"
 #include "game/player/CPlayerManager.h"

@@ -9,7 +9,7 @@
 #include "framework/script/Lua.h"
 #include "framework/script/game/LuaLibGame.h"
 #include "game/missions/CInventoryManager.h"
-#include "game/missions/LuaLibQex.h"
+#include "game/missions/script/LuaLibQex.h"
 #include "game/player/CLocalPlayer.h"
 #include "game/player/CPlayerManager.h"
 #include "game/vehicles/CGameOidGorbo.h"

@@ -5,7 +5,7 @@
 #include "framework/main/Game.h"
 #include "framework/object/CObjectRegistry.h"
 #include "framework/state/GameState.h"
-#include "game/missions/LuaLibQex.h"
+#include "game/missions/script/LuaLibQex.h"
 #include "game/player/CVibration.h"
 #include "game/player/ProtoControls.h"
 #include "tests/framework/script/ScriptTestSupport.h"

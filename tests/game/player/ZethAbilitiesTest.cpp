@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "engine/core/system/CallTrace.h"
+#include "game/ai/CHypnosisBehaviors.h"
+#include "game/ai/behaviors/blocks/CParamBlockBehavior_Distraction.h"
 #include "game/weapons/CAmmoManager.h"
 #include "tests/framework/main/GameTestSupport.h"
 #include "tests/game/player/ZethContestSupport.h"
@@ -29,7 +31,12 @@ protected:
         ZethContestTest::SetUp();
         Unlock({CInventoryManager::kUpgradeablePKCarry, CInventoryManager::kUpgradeablePKHypno,
                 CInventoryManager::kUpgradeablePKBodySnatch, CInventoryManager::kUpgradeablePKTransmog});
+        // Hypnosis installs the level's behaviour: a daze at every level.
+        for (CParamBlockBehavior*& level : mHypnosis.mapLevels)
+            level = &mDaze;
     }
+    CParamBlockBehavior_Distraction mDaze;
+    CHypnosisBehaviors mHypnosis;
     // Which of the four contest rules accept: hypnotise, body snatch, transmogrify, extract.
     std::string Rules(CGameOidProp* alive, CGameOidProp* dead) const
     {

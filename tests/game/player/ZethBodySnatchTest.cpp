@@ -181,8 +181,9 @@ TEST_F(ZethBodySnatchTest, TheWornBodyDecaysByThePowersLevelAndRestsInCutscenes)
 }
 
 // Below "BodySnatch Health Warning Level" of its maximum the script hears once
-// per snatch; at 0 the body dies: item 36, the release, the human killed by
-// whom the death was laid to, and the alien back with its own health.
+// per snatch; at 0 the body dies: item 36, the release, the human killed at
+// its next brain update by whom the death was laid to, and the alien back
+// with its own health.
 TEST_F(ZethBodySnatchTest, TheLowHealthWarningComesOnceAndTheBodysDeathReleasesIt)
 {
     mpZeth->SetHealth(70.0f);
@@ -202,6 +203,8 @@ TEST_F(ZethBodySnatchTest, TheLowHealthWarningComesOnceAndTheBodysDeathReleasesI
     EXPECT_FALSE(mpZeth->IsInBodysnatchMode());
     EXPECT_EQ(1u, Item(CInventoryManager::kItemBodySnatchDeaths));
     EXPECT_TRUE(human->IsEnabled());
+    EXPECT_FALSE(human->IsDead()) << "it dies at its next brain update";
+    human->PreCollideUpdate(QorvTest::kContestTick);
     EXPECT_TRUE(human->IsDead());
     const EInflictorType self = static_cast<EInflictorType>(mpZeth->GetPlayerId());
     EXPECT_EQ(self, human->GetPendingKillInflictor()) << "the decay is the alien's own damage";
@@ -257,7 +260,7 @@ TEST_F(ZethBodySnatchTest, TheLeaveButtonReleasesOutsidePsychokinesisWithAHop)
     EXPECT_TRUE(human->IsEnabled());
     EXPECT_EQ(nullptr, human->GetBodySnatcher());
     ASSERT_NE(nullptr, human->GetAnimOb());
-    EXPECT_EQ(nullptr, human->GetAnimOb()->mpListener);
+    EXPECT_EQ(static_cast<CAnimEventListener*>(human), human->GetAnimOb()->mpListener) << "it hears its figure again";
     Vector3 at;
     human->GetProvidedPos(at);
     QorvTest::ExpectNearVector(Vector3(5.0f, 1.0f, 7.0f), at, 1e-5f);

@@ -33,7 +33,7 @@
 #include "game/menus/CMinimap.h"
 #include "game/menus/CQEXHud.h"
 #include "game/missions/CInventoryManager.h"
-#include "game/missions/CMPBeacon.h"
+#include "game/missions/mp/CMPBeacon.h"
 #include "game/player/zeth/CGameOidZeth.h"
 #include "game/player/CLocalPlayer.h"
 #include "game/player/zeth/CParamBlockZeth.h"

@@ -76,8 +76,8 @@ protected:
             return;
         miSavedPlayers = CPlayerManager::smiNumPlayers;
         mbSavedDisableStarmap = g_QexIniData.mbDisableStarmap;
-        CStarmap::GetInstance()->Reset();
-        CResearchMenu::GetInstance()->Reset();
+        mpStarmap = std::make_unique<CStarmap>();
+        mpResearch = std::make_unique<CResearchMenu>();
         mpSelector = new CZethWeaponSelector();
         CGameObject::ManageObject(mpSelector);
         mpZeth.reset(new SelectZeth());
@@ -95,8 +95,8 @@ protected:
         }
         mpZeth.reset();
         CGameObject::DestroyObject(mpSelector);
-        CStarmap::GetInstance()->Reset();
-        CResearchMenu::GetInstance()->Reset();
+        mpStarmap.reset();
+        mpResearch.reset();
         g_QexIniData.mbDisableStarmap = mbSavedDisableStarmap;
         CPlayerManager::smiNumPlayers = miSavedPlayers;
         ZethMenuTest::TearDown();
@@ -125,6 +125,8 @@ protected:
 
     CZethWeaponSelector* mpSelector = nullptr;
     std::unique_ptr<SelectZeth> mpZeth;
+    std::unique_ptr<CStarmap> mpStarmap;
+    std::unique_ptr<CResearchMenu> mpResearch;
     int miSavedPlayers = 0;
     bool mbSavedDisableStarmap = false;
 };

@@ -105,6 +105,8 @@ protected:
         CInventoryManager::Instance()->SetSaucerUnlocked(false);
         CInventoryManager::Instance()->SetGorboUnlocked(false);
         mSavedIni = g_QexIniData;
+        mpStarmap = std::make_unique<CStarmap>();
+        mpResearch = std::make_unique<CResearchMenu>();
         mbOwnMotion = !MotionManager::IsInitialized();
         if (mbOwnMotion)
             MotionManager::Init(1);
@@ -168,8 +170,8 @@ protected:
         mpBlock.reset();
         Input(0);
         mRemote.Stop();
-        CStarmap::GetInstance()->Reset();
-        CResearchMenu::GetInstance()->Reset();
+        mpStarmap.reset();
+        mpResearch.reset();
         CMissionManager::SetCurrentMission(false, false);
         delete mpRenderWorld;
         CRenderWorld::spCurrent = mpSavedWorld;
@@ -266,6 +268,8 @@ protected:
 
     QorvTest::ButtonARemote mRemote;
     SQexIniData mSavedIni;
+    std::unique_ptr<CStarmap> mpStarmap;
+    std::unique_ptr<CResearchMenu> mpResearch;
     bool mbOwnMotion = false;
     bool mbOwnHud = false;
     CRenderWorld* mpRenderWorld = nullptr;

@@ -13,7 +13,7 @@
 #include "framework/script/game/LuaLibGame.h"
 #include "framework/state/GameRandom.h"
 #include "game/ai/heat/CHeatManager.h"
-#include "game/missions/LuaLibQex.h"
+#include "game/missions/script/LuaLibQex.h"
 #include "game/player/CLocalPlayer.h"
 #include "game/player/CPlayerManager.h"
 #include "game/props/CGameOidGateArm.h"

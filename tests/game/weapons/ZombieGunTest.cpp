@@ -123,12 +123,11 @@ protected:
     std::vector<CGameObject*> mObjects;
 };
 
-// A human who can be turned becomes a zombie with the block's health; the
-// statistic counts it unless its designer type is 0, 4 or 9. The shot dies
-// with the valid-target death and deals its damage all the same.
+// A human who can be turned is asked to turn (its next update starts the
+// transition); the statistic counts it unless its designer type is 0, 4 or 9.
+// The shot dies with the valid-target death and deals its damage all the same.
 TEST_F(ZombieGunTest, ATurnedHumanCountsUnlessItsKindDoesNot)
 {
-    QorvTest::LogCapture log;
     struct SCase
     {
         int32_t type;
@@ -141,15 +140,12 @@ TEST_F(ZombieGunTest, ATurnedHumanCountsUnlessItsKindDoesNot)
         const unsigned int before = Zombies();
         CProjectileZombieGun* shot = Shot();
         Touch(shot, human);
-        EXPECT_TRUE(human->IsZombie()) << c.type;
-        EXPECT_FALSE(human->CanZombify());
+        EXPECT_TRUE(human->IsZombieRequested()) << c.type;
         EXPECT_EQ(before + (c.counts ? 1u : 0u), Zombies()) << c.type;
-        EXPECT_FLOAT_EQ(60.0f - 7.0f, human->GetHealth()) << "the zombie's health, then the shot's damage";
+        EXPECT_FLOAT_EQ(100.0f - 7.0f, human->GetHealth()) << "the shot's damage";
         EXPECT_FALSE(shot->Update(kZombieTick));
         EXPECT_EQ(CSimpleProjectile::kDeathValidTarget, shot->GetDeath());
     }
-    const std::vector<std::string> infos = log.Texts(Qorv::Log::kInfo);
-    EXPECT_EQ(5, std::count(infos.begin(), infos.end(), "AIHuman: Dummy4 turned into a zombie"));
 }
 
 // On anything that is not a human who can be turned, the shot still dies and
@@ -158,7 +154,7 @@ TEST_F(ZombieGunTest, AStrikeOnAnythingElseDiesAndDealsItsDamage)
 {
     auto* crate = Place(new CGameOidProp(), "Crate");
     auto* zombie = Place(new ZombieHuman(), "Zombie");
-    zombie->TransformToZombie(true);
+    zombie->SetZombie(true);
     for (CGameOidProp* prop : {crate, static_cast<CGameOidProp*>(zombie)})
     {
         const float health = prop->GetHealth();

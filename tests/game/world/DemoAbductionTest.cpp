@@ -22,13 +22,13 @@ namespace {
 
 using QorvTest::SDemoRun;
 
-QORV_DEMO_STOPS("--input " + QorvTest::DemoSoloInputPath(), QorvTest::kSoloRayOnFrames, QorvTest::kSoloReticuleFrames,
+QORV_DEMO_STOPS(QorvTest::DemoSoloOptions(), QorvTest::kSoloRayOnFrames, QorvTest::kSoloReticuleFrames,
                 QorvTest::kSoloTetherFrames, QorvTest::kSoloFrames);
 QORV_DEMO_STOPS("", QorvTest::kReadmeFrames);
 
 const SDemoRun& soloRun(long frames)
 {
-    return QorvTest::DemoRun(frames, "--input " + QorvTest::DemoSoloInputPath());
+    return QorvTest::DemoRun(frames, QorvTest::DemoSoloOptions());
 }
 
 // The with-target reticule's cyan band texture, lit or not.

@@ -24,17 +24,17 @@
 #include "framework/visual/CMesh.h"
 #include "game/main/CGameModeMain.h"
 #include "game/main/GameControls.h"
-#include "game/missions/CPickupObjectArchetype.h"
+#include "game/pickups/CPickupObjectArchetype.h"
+#include "game/player/CVibration.h"
 #include "game/player/zeth/CGameOidZeth.h"
 #include "game/player/zeth/CParamBlockZeth.h"
-#include "game/player/CVibration.h"
 #include "game/player/zeth/CWiiBrainBattle.h"
 #include "game/weapons/CAmmoManager.h"
 #include "game/weapons/CParamBlockWeapon.h"
 #include "game/weapons/CParamBlockWeaponDisintegrator.h"
+#include "game/weapons/CWeaponDisintegrator.h"
 #include "game/weapons/projectiles/CProjectile.h"
 #include "game/weapons/projectiles/CProjectileArchetype.h"
-#include "game/weapons/CWeaponDisintegrator.h"
 #include "game/world/CQexCollisionMaterialParams.h"
 
 #include <gtest/gtest.h>
@@ -237,7 +237,8 @@ TEST_F(DemoAlienData, TheAliensTuningBlockLinksWithEverythingItNames)
     ASSERT_NE(nullptr, CGameModeMain::spMain);
     const CParamBlockZeth* params = CGameModeMain::spMain->GetZethParams();
     ASSERT_NE(nullptr, params) << mLog;
-    EXPECT_NE(std::string::npos, mLog.find("Players: ZethParams linked, PK cone cosine 0.866025, land span 4\n")) << mLog;
+    EXPECT_NE(std::string::npos, mLog.find("Players: ZethParams linked, PK cone cosine 0.866025, land span 4\n"))
+        << mLog;
     EXPECT_NEAR(std::cos(30.0f * 3.14159265f / 180.0f), params->mfPKTargetConeAngle, 1e-6f);
     EXPECT_EQ(4.0f, params->mfLandMaxFallingSpeed);
     EXPECT_EQ(2.0f, params->mfLandMinFallingSpeed);

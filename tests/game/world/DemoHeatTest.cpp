@@ -20,9 +20,9 @@
 namespace {
 
 QORV_DEMO_STOPS("", QorvTest::kSquareCalmFrames);
-QORV_DEMO_STOPS("--input " + QorvTest::DemoSoloInputPath(), QorvTest::kSoloFrames);
+QORV_DEMO_STOPS(QorvTest::DemoSoloOptions(), QorvTest::kSoloFrames);
 
-const std::string kLevelLine = "Lua: Level2.stream: ";
+using QorvTest::kLevelLine;
 
 // The seconds at which the tone starts sounding: both channels' energy in 50 ms
 // Hann-windowed blocks (narrow enough to keep the 740 Hz and 880 Hz loops out
@@ -58,22 +58,23 @@ TEST(DemoHeat, TheAlertRisesWithTheTowerAndTheSquareAndDropsOnceTheSoldiersAreDo
     ASSERT_EQ(0, run.miStatus) << run.mLog;
     const std::string& log = run.mLog;
     // The collapse's heat is heard on the next tick, before anything else happens.
-    EXPECT_NE(std::string::npos, log.find(kLevelLine + "GBL_OnBuildingDestroyed Tower\nSound: HeatRise pan 0.000\n" + kLevelLine +
-                                          "heat up to 1\n"))
+    EXPECT_NE(std::string::npos, log.find(kLevelLine + "GBL_OnBuildingDestroyed Tower\nSound: HeatRise pan 0.000\n" +
+                                          kLevelLine + "heat up to 1\n"))
         << log;
     QorvTest::ExpectInOrder(log, {kLevelLine + "GBL_OnBuildingDestroyed Tower", kLevelLine + "heat up to 1",
-                                  kLevelLine + "heat up to 2", kLevelLine + "Zeth by the square", kLevelLine + "the players are seen",
-                                  kLevelLine + "heat up to 3", kLevelLine + "heat up to 4",
-                                  kLevelLine + "Soldier2 died, Type_Soldier, ZAPPER",
+                                  kLevelLine + "heat up to 2", kLevelLine + "Zeth by the square",
+                                  kLevelLine + "the players are seen", kLevelLine + "heat up to 3",
+                                  kLevelLine + "heat up to 4", kLevelLine + "Soldier2 died, Type_Soldier, ZAPPER",
                                   kLevelLine + "Soldier1 died, Type_Soldier, ZAPPER",
                                   kLevelLine + "the players are no longer seen", kLevelLine + "heat down to 0"});
-    for (const char* line : {"heat up to 1\n", "heat up to 2\n", "heat up to 3\n", "heat up to 4\n",
-                             "heat down to 0\n", "the players are seen\n", "the players are no longer seen\n"})
+    for (const char* line : {"heat up to 1\n", "heat up to 2\n", "heat up to 3\n", "heat up to 4\n", "heat down to 0\n",
+                             "the players are seen\n", "the players are no longer seen\n"})
         EXPECT_EQ(1u, QorvTest::CountInLog(log, kLevelLine + line)) << line;
     EXPECT_EQ(4u, QorvTest::CountInLog(log, "Sound: HeatRise pan "));
     EXPECT_EQ(1u, QorvTest::CountInLog(log, "Sound: HeatFall pan "));
     // Both rises at the square come of the surprises, after the sighting.
-    EXPECT_LT(log.find(kLevelLine + "the players are seen"), log.find("Sound: HeatRise pan ", log.find(kLevelLine + "heat up to 2")));
+    EXPECT_LT(log.find(kLevelLine + "the players are seen"),
+              log.find("Sound: HeatRise pan ", log.find(kLevelLine + "heat up to 2")));
 }
 
 TEST(DemoHeat, EachRiseSoundsTwoPointSevenFiveKilohertzAndTheDropEightHundredOnce)
@@ -97,11 +98,10 @@ TEST(DemoHeat, EachRiseSoundsTwoPointSevenFiveKilohertzAndTheDropEightHundredOnc
 
 TEST(DemoHeat, TheSoloLegHasTheTowersTwoRises)
 {
-    const QorvTest::SDemoRun& run =
-        QorvTest::DemoRun(QorvTest::kSoloFrames, "--input " + QorvTest::DemoSoloInputPath());
+    const QorvTest::SDemoRun& run = QorvTest::DemoRun(QorvTest::kSoloFrames, QorvTest::DemoSoloOptions());
     ASSERT_EQ(0, run.miStatus) << run.mLog;
-    QorvTest::ExpectInOrder(run.mLog,
-                            {kLevelLine + "GBL_OnBuildingDestroyed Tower", kLevelLine + "heat up to 1", kLevelLine + "heat up to 2"});
+    QorvTest::ExpectInOrder(run.mLog, {kLevelLine + "GBL_OnBuildingDestroyed Tower", kLevelLine + "heat up to 1",
+                                       kLevelLine + "heat up to 2"});
     EXPECT_EQ(2u, QorvTest::CountInLog(run.mLog, "Sound: HeatRise pan "));
     EXPECT_EQ(0u, QorvTest::CountInLog(run.mLog, "Sound: HeatFall pan "));
     EXPECT_EQ(0u, QorvTest::CountInLog(run.mLog, "the players are")) << "the solo story registers no sightings";

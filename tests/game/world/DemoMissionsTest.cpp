@@ -18,17 +18,12 @@ namespace {
 
 using QorvTest::SDemoRun;
 
-std::string soloOptions()
-{
-    return "--input " + QorvTest::DemoSoloInputPath();
-}
-
-QORV_DEMO_STOPS(soloOptions(), QorvTest::kSoloSuccessWindowFrames, QorvTest::kSoloFrames);
+QORV_DEMO_STOPS(QorvTest::DemoSoloOptions(), QorvTest::kSoloSuccessWindowFrames, QorvTest::kSoloFrames);
 QORV_DEMO_STOPS("", QorvTest::kReadmeFrames);
 
 TEST(DemoMissions, SoloStoryStartsOnEntryAndTheMechCompletesItBookingTheStory)
 {
-    const SDemoRun& run = QorvTest::DemoRun(QorvTest::kSoloFrames, soloOptions());
+    const SDemoRun& run = QorvTest::DemoRun(QorvTest::kSoloFrames, QorvTest::DemoSoloOptions());
     ASSERT_EQ(0, run.miStatus) << run.mLog;
     const std::string lua = "Lua: Level2.stream: ";
     // Item 30 (story missions started), then the story and datacore counts
@@ -51,7 +46,7 @@ bool isGlyph(uint8_t r, uint8_t g, uint8_t b)
 
 TEST(DemoMissions, TheSuccessWindowReadsTheTitleANewlineAndTheDatacoreLineOverTheDarkPanel)
 {
-    const SDemoRun& run = QorvTest::DemoRun(QorvTest::kSoloSuccessWindowFrames, soloOptions());
+    const SDemoRun& run = QorvTest::DemoRun(QorvTest::kSoloSuccessWindowFrames, QorvTest::DemoSoloOptions());
     ASSERT_EQ(0, run.miStatus) << run.mLog;
     ASSERT_NE(std::string::npos, run.mLog.find("MissionReport: success window up\n")) << run.mLog;
     ASSERT_EQ(640u, run.muWidth);
@@ -90,8 +85,9 @@ TEST(DemoMissions, TheSuccessWindowReadsTheTitleANewlineAndTheDatacoreLineOverTh
         return std::max({r, g, b}) > 120;
     });
     const unsigned int inWindow =
-        run.Count(x0 - margin, y0 - margin, x1 + margin + 1, y1 + margin + 1,
-                  [](uint8_t r, uint8_t g, uint8_t b) { return std::max({r, g, b}) > 120; });
+        run.Count(x0 - margin, y0 - margin, x1 + margin + 1, y1 + margin + 1, [](uint8_t r, uint8_t g, uint8_t b) {
+            return std::max({r, g, b}) > 120;
+        });
     EXPECT_GT(inWindow, 0u);
     EXPECT_EQ(bright, inWindow);
 }
@@ -106,9 +102,8 @@ TEST(DemoMissions, TwoPlayersStartNoStoryMissionAndTheSquaresFlagStaysAway)
     EXPECT_EQ(1u, QorvTest::CountInLog(run.mLog, "back in the open world"));
     // GuardFlag, mission-only, would stand beyond the square in view 0, its
     // green banner (in shade from this side) over the soldiers' heads.
-    const unsigned int banner = run.Count(100, 140, 200, 200, [](uint8_t r, uint8_t g, uint8_t b) {
-        return r <= 8 && g >= 40 && g >= b + 5 && b >= 20;
-    });
+    const unsigned int banner = run.Count(
+        100, 140, 200, 200, [](uint8_t r, uint8_t g, uint8_t b) { return r <= 8 && g >= 40 && g >= b + 5 && b >= 20; });
     EXPECT_EQ(0u, banner);
 }
 

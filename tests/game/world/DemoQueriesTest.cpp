@@ -12,15 +12,10 @@
 
 namespace {
 
-const std::string kLevelLine = "Lua: Level2.stream: ";
-
-std::string soloOptions()
-{
-    return "--input " + QorvTest::DemoSoloInputPath();
-}
+using QorvTest::kLevelLine;
 
 QORV_DEMO_STOPS("", QorvTest::kReadmeFrames);
-QORV_DEMO_STOPS(soloOptions(), QorvTest::kSoloFrames);
+QORV_DEMO_STOPS(QorvTest::DemoSoloOptions(), QorvTest::kSoloFrames);
 
 TEST(DemoQueries, TwoPlayersReadTheirViewsBarrel3sTypeAndTargetBarrelsFallBelowHalf)
 {
@@ -38,7 +33,7 @@ TEST(DemoQueries, TwoPlayersReadTheirViewsBarrel3sTypeAndTargetBarrelsFallBelowH
 
 TEST(DemoQueries, TheSoloLegReadsTheStoryMissionItCompleted)
 {
-    const QorvTest::SDemoRun& run = QorvTest::DemoRun(QorvTest::kSoloFrames, soloOptions());
+    const QorvTest::SDemoRun& run = QorvTest::DemoRun(QorvTest::kSoloFrames, QorvTest::DemoSoloOptions());
     ASSERT_EQ(0, run.miStatus) << run.mLog;
     QorvTest::ExpectInOrder(run.mLog, {kLevelLine + "target wii, viewports 1 -1 -1", "Missions: SoloStory complete",
                                        kLevelLine + "back in the open world", kLevelLine + "last story mission 1"});

@@ -332,6 +332,11 @@ std::string DemoSoloInputPath()
         .string();
 }
 
+std::string DemoSoloOptions()
+{
+    return "--input " + DemoSoloInputPath();
+}
+
 const SDemoRun& DemoRun(long frames, const std::string& options)
 {
     static std::map<std::pair<long, std::string>, SDemoRun> sRuns;

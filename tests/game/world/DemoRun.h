@@ -212,6 +212,11 @@ void ExpectLikeReference(const char* name, const SDemoRun& shot);
 std::string DemoInputPath();
 // The solo run's scripted input, data/demo_solo.input.
 std::string DemoSoloInputPath();
+// What the second level's script lines begin with.
+inline const std::string kLevelLine = "Lua: Level2.stream: ";
+
+// The program options of the solo run.
+std::string DemoSoloOptions();
 
 // `qorv --headless --frames N --screenshot shot.png --wav capture.wav` on the
 // demo disc, with any further options; it plays the demo's scripted input

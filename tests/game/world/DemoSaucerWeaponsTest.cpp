@@ -23,12 +23,12 @@ namespace {
 
 using QorvTest::SDemoRun;
 
-QORV_DEMO_STOPS("--input " + QorvTest::DemoSoloInputPath(), QorvTest::kSoloDeathRayFrames, QorvTest::kSoloConeZapFrames,
+QORV_DEMO_STOPS(QorvTest::DemoSoloOptions(), QorvTest::kSoloDeathRayFrames, QorvTest::kSoloConeZapFrames,
                 QorvTest::kSoloFrames);
 
 const SDemoRun& soloRun(long frames)
 {
-    return QorvTest::DemoRun(frames, "--input " + QorvTest::DemoSoloInputPath());
+    return QorvTest::DemoRun(frames, QorvTest::DemoSoloOptions());
 }
 
 // The death ray's beam colour (255, 30, 30), lit or not.
@@ -61,14 +61,13 @@ TEST(DemoSaucerWeapons, EachWeaponKillsItsTargetsInTheStorysOrder)
     const SDemoRun& run = soloRun(QorvTest::kSoloFrames);
     ASSERT_EQ(0, run.miStatus) << run.mLog;
     const std::string lua = "Lua: Level2.stream: ";
-    QorvTest::ExpectInOrder(run.mLog, {lua + "GBL_SpecialAbductionDrainEnd", lua + "UFO aims at Ray1",
-                                       lua + "Ray1 died, Type_None, UFO_BEAM", lua + "Ray2 died, Type_None, UFO_BEAM",
-                                       lua + "UFO 10 m over the Cone props", lua + "UFO aims at Split1",
-                                       "StunZones: zone 0 at -14.0 0.8 1.5 hurls 1 props",
-                                       lua + "Split1 died, Type_None, UFO_PHASE_SPLITTER",
-                                       lua + "UFO back over UFOPad1", "UFO: player 0 left",
-                                       lua + "GBL_OnGorboEntered Gorbo",
-                                       lua + "Heat1 died, Type_None, GORBO_HEAT_BEAM_EYES"});
+    QorvTest::ExpectInOrder(
+        run.mLog,
+        {lua + "GBL_SpecialAbductionDrainEnd", lua + "UFO aims at Ray1", lua + "Ray1 died, Type_None, UFO_BEAM",
+         lua + "Ray2 died, Type_None, UFO_BEAM", lua + "UFO 10 m over the Cone props", lua + "UFO aims at Split1",
+         "StunZones: zone 0 at -14.0 0.8 1.5 hurls 1 props", lua + "Split1 died, Type_None, UFO_PHASE_SPLITTER",
+         lua + "UFO back over UFOPad1", "UFO: player 0 left", lua + "GBL_OnGorboEntered Gorbo",
+         lua + "Heat1 died, Type_None, GORBO_HEAT_BEAM_EYES"});
     // The three Cone props die of the cone's strikes, each once, while the
     // saucer hovers over them.
     const size_t over = run.mLog.find(lua + "UFO 10 m over the Cone props");

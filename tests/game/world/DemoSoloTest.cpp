@@ -12,12 +12,12 @@
 
 namespace {
 
-QORV_DEMO_STOPS("--input " + QorvTest::DemoSoloInputPath(), QorvTest::kSoloFrames);
+QORV_DEMO_STOPS(QorvTest::DemoSoloOptions(), QorvTest::kSoloFrames);
 QORV_DEMO_STOPS("", QorvTest::kReadmeFrames);
 
 const QorvTest::SDemoRun& soloRun()
 {
-    return QorvTest::DemoRun(QorvTest::kSoloFrames, "--input " + QorvTest::DemoSoloInputPath());
+    return QorvTest::DemoRun(QorvTest::kSoloFrames, QorvTest::DemoSoloOptions());
 }
 
 TEST(DemoSolo, TheLonePlayerSummonsTheSaucerFliesInAndOutThenTakesTheMech)

@@ -3,7 +3,8 @@
 // objects; its host script sets the square up again and shows the start
 // window, which holds play over its dark panel until B skips it; the guards
 // stand with the mission-only GuardFlag beyond them, the objectives show
-// with a chime, and zapping both guards completes the mission: its
+// with a chime, a blue beacon floats over each guard, and zapping both
+// guards completes the mission: its
 // success window reads the title alone, and play goes back to the open world,
 // the flag gone.
 #include "tests/game/world/DemoRun.h"
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -24,6 +26,9 @@ constexpr long kStillFrames = QorvTest::kMissionStartWindowFrames + 10;
 
 QORV_DEMO_STOPS("", QorvTest::kMissionStartWindowFrames, kStillFrames, QorvTest::kMissionObjectivesFrames,
                 QorvTest::kMissionSuccessWindowFrames, QorvTest::kReadmeFrames);
+// Run-end lines are debug output: this stop joins the other debug-level run's.
+const char* const kMissionDebugLog = "--log-level debug";
+QORV_DEMO_STOPS(kMissionDebugLog, QorvTest::kMissionObjectivesFrames);
 
 const std::string kLevel = "Lua: Level2.stream: ";
 const std::string kMission = "Lua: ClearTheSquare: ";
@@ -106,6 +111,88 @@ TEST(DemoSquareMission, TheObjectivesShowAndTheFlagStandsBeyondTheSquare)
     ASSERT_NE(std::string::npos, run.mLog.find(kMission + "start window done")) << run.mLog;
     const QorvTest::SViewRect view0 = run.View(0);
     EXPECT_GT(run.Count(view0, isBannerGreen), 20u) << "GuardFlag stands in view 0";
+}
+
+// The beacons' deep blue (30, 60, 255) in light or shade: blue well over
+// green and red. The mission window's border (40, 60, 200) passes too, as
+// one large frame.
+bool isBeaconBlue(uint8_t r, uint8_t g, uint8_t b)
+{
+    return b >= 50 && 3 * g < b && 3 * r < b;
+}
+
+struct SBlob
+{
+    unsigned int pixels = 0, x0 = ~0u, y0 = ~0u, x1 = 0, y1 = 0;
+};
+
+// The 4-connected areas of beacon blue in the rectangle.
+std::vector<SBlob> beaconBlobs(const SDemoRun& run, const QorvTest::SViewRect& area)
+{
+    std::vector<SBlob> blobs;
+    std::vector<bool> seen(size_t(run.muWidth) * run.muHeight, false);
+    auto blue = [&](unsigned int x, unsigned int y) {
+        const uint8_t* p = run.Pixel(x, y);
+        return area.Contains(x, y) && isBeaconBlue(p[0], p[1], p[2]);
+    };
+    for (unsigned int y = area.y; y < area.y + area.h && y < run.muHeight; ++y)
+        for (unsigned int x = area.x; x < area.x + area.w && x < run.muWidth; ++x)
+        {
+            if (seen[size_t(y) * run.muWidth + x] || !blue(x, y))
+                continue;
+            SBlob blob;
+            std::vector<std::pair<unsigned int, unsigned int>> open{{x, y}};
+            seen[size_t(y) * run.muWidth + x] = true;
+            while (!open.empty())
+            {
+                const auto [px, py] = open.back();
+                open.pop_back();
+                ++blob.pixels;
+                blob.x0 = std::min(blob.x0, px);
+                blob.y0 = std::min(blob.y0, py);
+                blob.x1 = std::max(blob.x1, px);
+                blob.y1 = std::max(blob.y1, py);
+                const std::pair<unsigned int, unsigned int> next[] = {
+                    {px + 1, py}, {px - 1, py}, {px, py + 1}, {px, py - 1}};
+                for (const auto& [nx, ny] : next)
+                    if (nx < run.muWidth && ny < run.muHeight && !seen[size_t(ny) * run.muWidth + nx] && blue(nx, ny))
+                    {
+                        seen[size_t(ny) * run.muWidth + nx] = true;
+                        open.push_back({nx, ny});
+                    }
+            }
+            blobs.push_back(blob);
+        }
+    return blobs;
+}
+
+// The window's text is logged at debug level as the run ends.
+TEST(DemoSquareMission, ASecondAfterTheDisplayTheWindowHoldsTheDescriptionTheObjectiveAndBothGuards)
+{
+    const SDemoRun& run = QorvTest::DemoRun(QorvTest::kMissionObjectivesFrames, kMissionDebugLog);
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    EXPECT_NE(std::string::npos,
+              run.mLog.find("Objectives: \"TextWindow_MissionTexts\" shows \"Two soldiers guard the square. Zap them "
+                            "both.\\n\\nDown the square's guards\\n\\tSoldier1\\n\\tSoldier2\\n\"\n"))
+        << run.mLog;
+}
+
+TEST(DemoSquareMission, ASecondAfterTheDisplayEachGuardWearsItsBeacon)
+{
+    const SDemoRun& run = QorvTest::DemoRun(QorvTest::kMissionObjectivesFrames);
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    // Each guard's whole diamond floats clear of it, taller than wide; a
+    // beacon left inside its guard shows at most a scrap of blue at the waist.
+    unsigned int diamonds = 0;
+    std::string seen;
+    for (const SBlob& blob : beaconBlobs(run, run.View(0)))
+    {
+        const unsigned int w = blob.x1 - blob.x0 + 1, h = blob.y1 - blob.y0 + 1;
+        seen += " " + std::to_string(blob.pixels) + "px " + std::to_string(w) + "x" + std::to_string(h) + " at " +
+                std::to_string(blob.x0) + "," + std::to_string(blob.y0);
+        diamonds += blob.pixels >= 40 && blob.pixels <= 1000 && h * 10 >= w * 14 ? 1 : 0;
+    }
+    EXPECT_EQ(2u, diamonds) << "beacon-blue areas in view 0:" << seen;
 }
 
 TEST(DemoSquareMission, TheMissionChimesOnce)

@@ -29,6 +29,8 @@ TEST(GamePlaceableClasses, AreRegisteredOnce)
                                    "CParamBlockWeaponDisintegrator",
                                    "CAmmoManager",
                                    "CPickupObjectArchetype",
+                                   "CPickupBrainArchetype",
+                                   "CPickupObject",
                                    "CParamBlockWeaponShrinkRay",
                                    "CParamBlockWeaponGenericGun",
                                    "CParamBlockTurretLauncher",

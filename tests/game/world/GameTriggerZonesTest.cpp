@@ -15,7 +15,7 @@
 #include "framework/hooks/CGameTimer.h"
 #include "framework/object/CObjectStreamLink.h"
 #include "game/ai/heat/CHeatManager.h"
-#include "game/missions/LuaLibQex.h"
+#include "game/missions/script/LuaLibQex.h"
 #include "game/player/CLocalPlayer.h"
 #include "game/player/CPlayerManager.h"
 #include "game/vehicles/CGameOidUfo.h"

@@ -16,7 +16,7 @@
 #include "framework/script/Lua.h"
 #include "framework/script/game/LuaLibGame.h"
 #include "framework/visual/CMeshArchetype.h"
-#include "game/missions/LuaLibQex.h"
+#include "game/missions/script/LuaLibQex.h"
 #include "game/player/CLocalPlayer.h"
 #include "game/player/CPlayerManager.h"
 #include "game/world/CHoloPlosk.h"

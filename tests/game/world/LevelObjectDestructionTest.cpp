@@ -13,6 +13,7 @@
 #include "framework/media/VideoManager.h"
 #include "framework/object/CGameObject.h"
 #include "framework/object/CRuntimeTypeInfo.h"
+#include "framework/object/SharedDefinition.h"
 #include "framework/state/GameState.h"
 #include "tests/support/ManualClock.h"
 
@@ -33,101 +34,12 @@ constexpr int kFramesAfterSetUp = 15;
 // Objects destroyed together at set-up: a level load per batch keeps the pass short.
 constexpr size_t kSetUpBatches = 3;
 
-// Shared definitions: archetypes, tuning blocks, navigation data, banks. What
-// was made from them or reads their tuning (visuals, sounds, props, paths)
-// still keeps plain pointers to them past the link, so they are not yet
-// destroyed here.
-const char* const kDefinitionClasses[] = {"CAIArchetype",
-                                          "CAnimObjectAIArchetype",
-                                          "CAnimObjectArchetype",
-                                          "CAnimObjectZethArchetype",
-                                          "CBasePickupArchetype",
-                                          "CBloomParams",
-                                          "CButtonMapList",
-                                          "CCameraShake",
-                                          "CCarArchetype",
-                                          "CDSPEffectParams",
-                                          "CDecorationArchetype",
-                                          "CFont",
-                                          "CLandingPadArchetype",
-                                          "CMPMissionSpec",
-                                          "CMapID",
-                                          "CMeshArchetype",
-                                          "CMindBulletArchetype",
-                                          "CMissionTotalsParamBlock",
-                                          "CMultipleBoxesPhysicsParams",
-                                          "CNavigationMesh",
-                                          "CParamBlockAICarArmed",
-                                          "CParamBlockAIHuman",
-                                          "CParamBlockAITank",
-                                          "CParamBlockAirDrone",
-                                          "CParamBlockBehavior_Combat",
-                                          "CParamBlockBehavior_Guard",
-                                          "CParamBlockBehavior_Idle",
-                                          "CParamBlockCameraPlayer",
-                                          "CParamBlockCameraTransition",
-                                          "CParamBlockGateArm",
-                                          "CParamBlockGorbo",
-                                          "CParamBlockHumanSounds",
-                                          "CParamBlockInitUnlockState",
-                                          "CParamBlockLaserSystem",
-                                          "CParamBlockProjectileFX",
-                                          "CParamBlockProp",
-                                          "CParamBlockSimpleProjectileFX",
-                                          "CParamBlockStunAndDamage",
-                                          "CParamBlockTurretLauncher",
-                                          "CParamBlockUfo",
-                                          "CParamBlockUpgradeRequirement",
-                                          "CParamBlockWeaponAbductionRay",
-                                          "CParamBlockWeaponBallLightning",
-                                          "CParamBlockWeaponDeepProbe",
-                                          "CParamBlockWeaponDisintegrator",
-                                          "CParamBlockWeaponElectroCone",
-                                          "CParamBlockWeaponFireBeam",
-                                          "CParamBlockWeaponGenericGun",
-                                          "CParamBlockWeaponHeatBeamEyes",
-                                          "CParamBlockWeaponIonMine",
-                                          "CParamBlockWeaponShrinkRay",
-                                          "CParamBlockWeaponSplitter",
-                                          "CParamBlockWeaponZapper",
-                                          "CParamBlockWeaponZombieGun",
-                                          "CParamBlockWorld",
-                                          "CParamBlockZeth",
-                                          "CPersistEffectBundleArchetype",
-                                          "CPhysicsParams",
-                                          "CPickupObjectArchetype",
-                                          "CProjectileArchetype",
-                                          "CProjectileBallLightningArch",
-                                          "CProjectileCannonAmmoArchetype",
-                                          "CProjectileDeepProbeArchetype",
-                                          "CProjectileIonBoltArchetype",
-                                          "CProjectileMissileArchetype",
-                                          "CProjectileShrinkRayArchetype",
-                                          "CProjectileSplitterArch",
-                                          "CProjectileZombieGunArchetype",
-                                          "CPropArchetype",
-                                          "CQexCollisionMaterialParams",
-                                          "CScreenWipeArchetype",
-                                          "CSimpleParticleArchetype",
-                                          "CSimpleStreakSpriteArchetype",
-                                          "CSkydomeArchetype",
-                                          "CSoundBalanceParams",
-                                          "CSoundSingleArchetype",
-                                          "CSpriteBank",
-                                          "CStoryMissionSpec",
-                                          "CStringTable",
-                                          "CVibration",
-                                          "CWaypoint",
-                                          "CWiiBrainBattleParams",
-                                          "CWiiBrainBattleParamsPerHud",
-                                          "CWiiButtonMap",
-                                          "CWiiControllerParams"};
-
-bool isDefinition(const CGameObject& object)
+// Shared definitions (archetypes, tuning blocks, navigation data, banks)
+// stay until the level ends: what was made from them keeps plain pointers to
+// them, and scripts may not destroy them.
+bool isDefinition(CGameObject& object)
 {
-    const char* name = object.GetClassID() ? object.GetClassID()->GetName() : "";
-    return std::any_of(std::begin(kDefinitionClasses), std::end(kDefinitionClasses),
-                       [name](const char* definition) { return std::strcmp(name, definition) == 0; });
+    return SharedDefinition::Is(object);
 }
 
 class LevelObjectDestruction : public testing::Test

@@ -244,6 +244,12 @@ TEST_F(SkinningTest, SkinPartsBeyondTheirDataFail)
     badBone.maRuns[1].first = 1;
     Tools::SSkinSource fiveWeights = good;
     fiveWeights.muWeights = 5;
+    Tools::SSkinSource nanPosition = good;
+    nanPosition.maVertices[9][1] = std::nanf("");
+    Tools::SSkinSource infiniteNormal = good;
+    infiniteNormal.maVertices[3][4] = INFINITY;
+    Tools::SSkinSource nanWeight = good;
+    nanWeight.maVertices[0].back() = std::nanf("");
     struct
     {
         const char* mpWhat;
@@ -254,6 +260,9 @@ TEST_F(SkinningTest, SkinPartsBeyondTheirDataFail)
                  {"an empty run", emptyRun, 0},
                  {"bone beyond the mesh's bones", badBone, 0},
                  {"five weights", fiveWeights, 0},
+                 {"a position not a number", nanPosition, 0},
+                 {"an infinite normal", infiniteNormal, 0},
+                 {"a weight not a number", nanWeight, 0},
                  {"blocks cut short", good, 4096 + 4}};
     for (const auto& c : cases)
         EXPECT_EQ(ReadSkinned(c.mSkin, 1, c.muTruncate), nullptr) << c.mpWhat;

@@ -11,6 +11,7 @@
 #include "framework/update/CUpdateManager.h"
 #include "tests/framework/object/ObjectTestSupport.h"
 #include "tests/framework/script/ScriptTestSupport.h"
+#include "tests/support/LogCapture.h"
 
 #include <lua.hpp>
 
@@ -19,6 +20,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -170,6 +172,21 @@ TEST_F(LuaLibGameObjectTest, CreatedObjectsAreOwnedUntilTheFlushAndUnknownArchet
     CGameObject::PurgeAllManagedObjects();
     EXPECT_TRUE(archetype.mbDestroyed);
     EXPECT_EQ(QorvTest::GlobalObject("made"), nullptr);
+}
+
+// What was made from an archetype keeps pointing at it, so scripts may destroy
+// what it made but not the archetype itself while the level runs.
+TEST_F(LuaLibGameObjectTest, ScriptsDestroyWhatAnArchetypeMadeButNotTheArchetype)
+{
+    TestArchetype archetype("Crate");
+    QorvTest::LogCapture log;
+    ASSERT_EQ(Run("made = game.create_object('Crate') game.destroy_object(made) game.destroy_object('Crate')"), 0);
+    EXPECT_TRUE(QorvTest::GlobalObject("made") == nullptr || QorvTest::GlobalObject("made")->IsDead());
+    EXPECT_FALSE(archetype.IsDead());
+    const std::vector<std::string> warnings = log.Texts(Qorv::Log::kWarning);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("\"Crate\" is a shared definition"), std::string::npos) << warnings[0];
+    CGameObject::PurgeAllManagedObjects();
 }
 
 TEST_F(LuaLibGameObjectTest, LocatorNamesCountOnAcrossScriptStatesAndNameRegisteredManagedLocators)

@@ -24,7 +24,7 @@
 #include "game/ai/behaviors/blocks/CParamBlockBehavior_Guard.h"
 #include "game/ai/behaviors/blocks/CParamBlockBehavior_Travel.h"
 #include "game/ai/human/CGameOidAIHuman.h"
-#include "game/missions/LuaLibQex.h"
+#include "game/missions/script/LuaLibQex.h"
 #include "game/vehicles/CGameOidAICar.h"
 
 #include <gtest/gtest.h>
@@ -203,12 +203,12 @@ TEST_F(TravelBehaviors, AFollowerHasHysteresisKeepsItsSideAndACarsThrottleInterp
         float mfThrottle;
     };
     const SCase steps[] = {
-        {6.4f, false, 0.0f},  // F + 0.4, standing: stays
-        {6.6f, true, 0.06f},  // F + 0.6: moves
-        {6.4f, true, 0.04f},  // back within F + 0.5 while moving: keeps moving
-        {5.9f, false, 0.0f},  // within F: stands
-        {11.0f, true, 0.5f},  // F + I/2
-        {20.0f, true, 1.0f},  // beyond F + I
+        {6.4f, false, 0.0f}, // F + 0.4, standing: stays
+        {6.6f, true, 0.06f}, // F + 0.6: moves
+        {6.4f, true, 0.04f}, // back within F + 0.5 while moving: keeps moving
+        {5.9f, false, 0.0f}, // within F: stands
+        {11.0f, true, 0.5f}, // F + I/2
+        {20.0f, true, 1.0f}, // beyond F + I
     };
     for (const SCase& step : steps)
     {

@@ -12,12 +12,17 @@
 #include "engine/core/containers/FixedArray.h"
 #include "engine/core/system/CallTrace.h"
 #include "framework/anim/CAnimObjectArchetype.h"
+#include "framework/anim/CAnimStateMachine.h"
 #include "framework/camera/CCamera.h"
 #include "framework/hooks/CGameTimer.h"
 #include "framework/object/CGameObjectListener.h"
 #include "framework/physics/CSpacialManager.h"
 #include "framework/physics/CWaterHeightManager.h"
 #include "framework/visual/CMeshArchetype.h"
+#include "game/ai/CAIArchetype.h"
+#include "game/ai/CAnimObjectAIArchetype.h"
+#include "game/ai/CParamBlockAIHuman.h"
+#include "game/ai/CParamBlockHumanSounds.h"
 #include "game/ai/heat/CHeatManager.h"
 #include "game/ai/heat/CSpawner.h"
 #include "game/ai/navigation/CNavigationMesh.h"
@@ -27,12 +32,15 @@
 #include "game/player/CLocalPlayer.h"
 #include "game/player/CPlayerManager.h"
 #include "game/props/CGameOidProp.h"
+#include "game/props/CInteractable.h"
+#include "game/props/CParamBlockProp.h"
 #include "game/props/CPropArchetype.h"
 #include "game/props/PropManager.h"
 #include "platform/physics/Body.h"
 #include "platform/physics/Shape.h"
 #include "tests/framework/level/ObjectRecordSupport.h"
 #include "tests/framework/physics/PhysicsTestSupport.h"
+#include "tests/framework/visual/VisualTestSupport.h"
 #include "tests/game/ai/heat/HeatManagerRecord.h"
 #include "tests/support/LogCapture.h"
 
@@ -49,6 +57,7 @@ constexpr uint64_t kBlockId = 0x990000002ull;
 constexpr uint64_t kVisualId = 0x990000003ull;
 constexpr uint64_t kArchetypeId = 0x990000004ull;
 constexpr uint64_t kFickleId = 0x990000005ull;
+constexpr uint64_t kHumanId = 0x990000006ull;
 constexpr uint64_t kHeatId = 0x990000010ull;
 constexpr uint64_t kPointIds = 0x990000100ull;
 
@@ -124,6 +133,8 @@ protected:
         }
         mBodies.clear();
         mpFigure.reset();
+        mpHumanFigure.reset();
+        mAnims.clear();
         PhysicsObjectTest::TearDown();
         CPlayerManager::Shutdown();
         PropManager::Shutdown();
@@ -152,6 +163,28 @@ protected:
                                         .Instance("Param Block Prop Name", kBlockId)
                                         .Instance("Anim Object Archetype Name", kVisualId));
         ASSERT_TRUE(QorvTest::ReadObjectRecord(type));
+    }
+
+    // An AI human over the crate's block, whose figure performs interactions
+    // of the kind given, under kHumanId.
+    void HumanArchetype(int32_t interactionType)
+    {
+        CMeshArchetype::sScratch = CMeshArchetype::SScratch();
+        CMeshArchetype::sScratch.mapLodAssets[0] = mModel.Get();
+        mpHumanFigure.reset(new CAnimObjectAIArchetype(32));
+        mpHumanFigure->PostStuff();
+        for (const char* name : {"idle", "walk", "Interact1"})
+        {
+            mAnims.push_back(QorvTest::MakeTestAnimation(1.0f));
+            mpHumanFigure->AddReferenceAnim(name, mAnims.back().get(), CAnimStateMachine::kKindState);
+        }
+        mpHumanFigure->maiInteractableTypes[0] = interactionType;
+        mHumanAI.mfFearFleeThreshold = 100.0f; // calm
+        mHumanArchetype.mpParamBlock = static_cast<CParamBlockProp*>(Qorv::UidRegistry::Lookup(kBlockId));
+        mHumanArchetype.mpVisualArchetype = mpHumanFigure.get();
+        mHumanArchetype.mpAIParams = &mHumanAI;
+        mHumanArchetype.mpAISounds = &mHumanSounds;
+        Qorv::UidRegistry::Register(kHumanId, &mHumanArchetype);
     }
 
     // Reads, links and initialises one spawn point; null when it was refused.
@@ -264,6 +297,12 @@ protected:
     std::vector<CGameRigidBody*> mBodies;
     QorvTest::PlainOwner mOwner{Vector3(0, 0, 0)};
     std::unique_ptr<CAnimObjectArchetype> mpFigure;
+    // Declared before the spawns' archetype: the heat manager's spawns go first.
+    CParamBlockAIHuman mHumanAI;
+    CParamBlockHumanSounds mHumanSounds;
+    std::unique_ptr<CAnimObjectAIArchetype> mpHumanFigure;
+    std::vector<std::unique_ptr<Qorv::Animation>> mAnims;
+    CAIArchetype mHumanArchetype;
     uint32_t muSavedClock = 0;
     uint64_t muPoints = 0;
 };
@@ -422,6 +461,37 @@ TEST_F(SpawnerTest, OnlyAMadeObjectTakesASlotAndRestartsTheTimer)
     fickle->mpReal = static_cast<CPropArchetype*>(Qorv::UidRegistry::Lookup(kArchetypeId));
     EXPECT_TRUE(point->DoSpawnWork());
     EXPECT_EQ(1u, point->GetLiveCount());
+}
+
+// A human spawned at a free interactable within 5 m is sent into it and holds
+// it: the next spawn finds it taken and stands on the point's own spot, which
+// the first has left clear.
+TEST_F(SpawnerTest, AHumanSpawnedAtAnInteractableHoldsItSoTheNextStandsOnThePoint)
+{
+    HumanArchetype(4);
+    ASSERT_TRUE(CSpacialManager::CreateInstance()->Init(Vector3(0, 0, 0), Vector3(8.0f, 100.0f, 8.0f), 16, 16));
+    auto seat = std::make_unique<CInteractable>(Vector3(19, 0, 0), 0.0f, 4, -1.0f, false, false);
+    ASSERT_TRUE(seat->IsInGrid());
+    SPointValues v;
+    v.archetype = kHumanId;
+    CSpawnPoint* point = Point(v);
+    ASSERT_NE(nullptr, point);
+    mpHeat->InitializeSpawnPoints();
+    Tick();
+    ASSERT_EQ(1u, mpHeat->GetSpawnedCount());
+    Vector3 at;
+    mpHeat->GetSpawned(0)->mpProp->GetProvidedPos(at);
+    EXPECT_EQ(Vector3(19, 0, 0), at);
+    EXPECT_FALSE(seat->IsFree()) << "the spawn holds the seat";
+    Tick(3);
+    ASSERT_EQ(2u, mpHeat->GetSpawnedCount());
+    mpHeat->GetSpawned(1)->mpProp->GetProvidedPos(at);
+    EXPECT_EQ(Vector3(15, 0, 0), at) << "not a second human on the seat";
+    // The spawns leave the grid, and the seat, before the grid goes.
+    mpHeat->DespawnAll();
+    CGameObject::PurgeDeadObjects();
+    seat.reset();
+    CSpacialManager::DestroyInstance();
 }
 
 TEST_F(SpawnerTest, TheGroundProbeReachesOneAboveAndTenBelowAndTheWaterCatchesTheRest)

@@ -21,9 +21,11 @@
 #include "game/ai/AIManager.h"
 #include "game/ai/CAIArchetype.h"
 #include "game/ai/CGameOidAI.h"
+#include "game/ai/CHypnosisBehaviors.h"
 #include "game/ai/GameAIAgent.h"
 #include "game/ai/GameAIProcess.h"
 #include "game/ai/P_Default.h"
+#include "game/ai/behaviors/blocks/CParamBlockBehavior_Distraction.h"
 #include "game/ai/human/CGameOidAIHuman.h"
 #include "game/props/CParamBlockProp.h"
 #include "tests/framework/level/ObjectRecordSupport.h"
@@ -197,6 +199,9 @@ TEST_F(AIHumanTest, TheBrainHooksAnswerFromTheHumansState)
     EXPECT_TRUE(human->IsBodySnatchable());
     EXPECT_FALSE(human->IsBrainExtractable()) << "alive";
 
+    CParamBlockBehavior_Distraction daze;
+    CHypnosisBehaviors table;
+    table.mapLevels[0] = &daze;
     human->Hypnotize(0);
     EXPECT_TRUE(human->IsHypnotized());
     const std::vector<std::string> lines = log.Texts(Qorv::Log::kInfo);
@@ -221,7 +226,8 @@ TEST_F(AIHumanTest, TheBrainHooksAnswerFromTheHumansState)
 // The snatch sets the figure aside (shown, the human's animated object null)
 // and disables the human; nobody else may snatch it. The release puts it back
 // at the place and heading given, enabled, brought down to the health given
-// by body-snatch exit damage; at 0 health it dies by the inflictor instead.
+// by body-snatch exit damage; at 0 health it dies by the inflictor at its
+// next brain update instead.
 TEST_F(AIHumanTest, ASnatchedHumanIsSetAsideAndTheReleaseGivesItBackDamagedOrDead)
 {
     struct SCase
@@ -256,6 +262,8 @@ TEST_F(AIHumanTest, ASnatchedHumanIsSetAsideAndTheReleaseGivesItBackDamagedOrDea
         Qorv::Quat rot;
         human->GetProvidedRot(rot);
         EXPECT_NEAR(0.75f, Qorv::muGetYawFromQuat(rot), 1e-4f);
+        EXPECT_FALSE(human->IsDead()) << "not before its brain update";
+        human->PreCollideUpdate(1.0f / 30.0f);
         EXPECT_EQ(c.dies, human->IsDead());
         if (c.left >= 0.0f)
         {

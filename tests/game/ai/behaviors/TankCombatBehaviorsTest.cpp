@@ -1,0 +1,117 @@
+// Tank fights: the random sweep (new angles once the turret arrives, a still
+// turret for an empty window, the block's degrees), the stand that ends
+// without a target, the attack that holds inside its approach distance, and
+// the travel's arrival.
+#include "tests/game/ai/navigation/NavigationTestSupport.h"
+
+#include "framework/object/CObjectRegistry.h"
+#include "game/ai/behaviors/B_TankCombat.h"
+#include "game/ai/behaviors/blocks/CParamBlockBehavior_TankCombat.h"
+#include "game/vehicles/CGameOidAITank.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+using Qorv::Vector3;
+
+class TankCombat : public QorvTest::NavigationGraphTest
+{
+protected:
+    CGameOidAITank mTank;
+    CGameOidAITank mTarget;
+};
+
+TEST_F(TankCombat, FireRandomRetargetsOnlyOnceTheTurretArrives)
+{
+    CParamBlockBehavior_FireRandom block;
+    block.mfMinYaw = 0.0f;
+    block.mfMaxYaw = 2.0f;
+    block.mfMinPitch = 0.1f;
+    block.mfMaxPitch = 0.1f;
+    B_TankFireRandom sweep(&block);
+    const float first = sweep.GetTargetYaw();
+    mTank.SetTurretYaw(first + 0.5f);
+    sweep.RunFor(mTank);
+    EXPECT_FLOAT_EQ(first, mTank.GetTurretTargetYaw());
+    EXPECT_FLOAT_EQ(0.1f, mTank.GetTurretTargetPitch());
+    EXPECT_FLOAT_EQ(first, sweep.GetTargetYaw());
+    mTank.SetTurretYaw(first + 0.05f); // within 0.1 rad: arrived
+    sweep.RunFor(mTank);
+    EXPECT_NE(first, sweep.GetTargetYaw());
+}
+
+TEST_F(TankCombat, FireRandomEmptyWindowHoldsStill)
+{
+    CParamBlockBehavior_FireRandom block;
+    block.mfMinYaw = block.mfMaxYaw = 0.5f;
+    B_TankFireRandom sweep(&block);
+    for (int i = 0; i < 3; ++i)
+    {
+        mTank.SetTurretYaw(0.5f);
+        sweep.RunFor(mTank);
+        EXPECT_FLOAT_EQ(0.5f, mTank.GetTurretTargetYaw());
+    }
+}
+
+TEST_F(TankCombat, FireRandomBlockReadsDegrees)
+{
+    struct Probe : CParamBlockBehavior_FireRandom
+    {
+        using CParamBlockBehavior_FireRandom::_onPostStuff;
+    } block;
+    block.mfMinYaw = -90.0f;
+    block.mfMaxYaw = 270.0f;
+    block.mfMinPitch = 0.0f;
+    block.mfMaxPitch = 45.0f;
+    ASSERT_EQ(0u, block._onPostStuff());
+    if (CObjectRegistry::spCurrentManager)
+        CObjectRegistry::spCurrentManager->RemoveObject(&block);
+    EXPECT_NEAR(-1.5707963f, block.mfMinYaw, 1e-5f);
+    EXPECT_NEAR(-1.5707963f, block.mfMaxYaw, 1e-5f); // wrapped
+    EXPECT_NEAR(0.7853981f, block.mfMaxPitch, 1e-5f);
+}
+
+TEST_F(TankCombat, StandWithoutATargetEndsAtOnce)
+{
+    CParamBlockBehavior_TankAttackS block;
+    B_TankAttackStationary stand(&block);
+    stand.FindTarget(); // the empty name finds nothing
+    EXPECT_TRUE(stand.RunFor(mTank));
+    EXPECT_EQ(CGameOidAICar::kDesireIdle, mTank.GetDriveDesire());
+}
+
+TEST_F(TankCombat, AttackHoldsInsideApproachDistanceAndDoesNothingWithoutTarget)
+{
+    CParamBlockBehavior_TankAttack block;
+    block.mfApproachDistance = 30.0f;
+    B_TankAttack attack(&block);
+    attack.StartFor(mTank);
+    attack.RunFor(mTank, nullptr);
+    EXPECT_EQ(CGameOidAICar::kDesireNone, mTank.GetDriveDesire());
+    mTarget.SetPosition(Vector3(0, 0, 20));
+    attack.RunFor(mTank, &mTarget);
+    EXPECT_EQ(CGameOidAICar::kDesireIdle, mTank.GetDriveDesire());
+}
+
+TEST_F(TankCombat, TravelArrivesAtOnceWithoutAPath)
+{
+    CParamBlockBehavior_TankTravel block;
+    B_TankTravel travel(&block);
+    travel.StartFor(mTank);
+    EXPECT_TRUE(travel.RunFor(mTank, nullptr, 0));
+
+    std::vector<CWaypoint*> road{Waypoint(0, 0), Waypoint(0, 50), Waypoint(0, 100)};
+    Chain(road);
+    block.mpNavigationMesh = Mesh(road);
+    block.mpNavigationTarget = road[2];
+    block.mbMoveFast = true;
+    B_TankTravel drive(&block);
+    drive.StartFor(mTank);
+    EXPECT_FALSE(drive.RunFor(mTank, &mTarget, 1));
+    EXPECT_EQ(CGameOidAICar::kDesireDriveFast, mTank.GetDriveDesire());
+}
+
+} // namespace
