@@ -150,6 +150,89 @@ void BM_AIHumanCrowdTick(benchmark::State& state)
 }
 BENCHMARK(BM_AIHumanCrowdTick);
 
+// The same crowd standing idle, the baseline of the one below.
+void BM_AIHumanIdleCrowdTick(benchmark::State& state)
+{
+    Crowd<CGameOidAIHuman> crowd("CivilianArch");
+    if (!crowd.IsReady())
+    {
+        state.SkipWithError("no civilians on the second level");
+        return;
+    }
+    for (int warm = 0; warm < 60; ++warm)
+        TickCrowd(crowd.Members());
+    for (auto _ : state)
+    {
+        TickCrowd(crowd.Members());
+        CGameOidAIHuman::GlobalUpdate(kCrowdTick);
+    }
+    state.counters["us_per_human"] = benchmark::Counter(static_cast<double>(state.iterations()) * kCrowd * 1e-6,
+                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_AIHumanIdleCrowdTick);
+
+// 150 humans of whom 8 were killed and thrown (ragdolls while the pool of four
+// lasts, prop throws after) and 4 are zapped every tick; the rest idle.
+// "ragdolls" counts the bodies that got one.
+void BM_AIHumanBodyCrowdTick(benchmark::State& state)
+{
+    Crowd<CGameOidAIHuman> crowd("CivilianArch");
+    if (!crowd.IsReady())
+    {
+        state.SkipWithError("no civilians on the second level");
+        return;
+    }
+    const std::vector<CGameOidAIHuman*>& humans = crowd.Members();
+    const Qorv::Vector3 at;
+    const auto zap = [&humans, &at]() {
+        for (int i = 8; i < 12; ++i)
+            humans[i]->TakeDamage(0.0f, kDamageActionZap, kDamageZapper, at, kInflictorNone);
+    };
+    const auto throwDead = [&humans]() {
+        for (int i = 0; i < 8; ++i)
+        {
+            if (!humans[i]->IsDead())
+                humans[i]->Kill();
+            if (!humans[i]->IsThrown())
+                humans[i]->PKThrow(Qorv::Vector3(1.0f, 6.0f, 0.0f), 0);
+        }
+    };
+    for (int warm = 0; warm < 60; ++warm)
+    {
+        throwDead();
+        zap();
+        TickCrowd(humans);
+        CGameOidAIHuman::GlobalUpdate(kCrowdTick);
+    }
+    uint64_t engineAllocs = 0;
+    uint64_t hostNews = 0;
+    for (auto _ : state)
+    {
+        const uint64_t engineBefore = Qorv::Memory::GetAllocationCount();
+        const uint64_t hostBefore = guHostNews.load(std::memory_order_relaxed);
+        zap();
+        TickCrowd(humans);
+        CGameOidAIHuman::GlobalUpdate(kCrowdTick);
+        engineAllocs += Qorv::Memory::GetAllocationCount() - engineBefore;
+        hostNews += guHostNews.load(std::memory_order_relaxed) - hostBefore;
+    }
+    int ragdolls = 0;
+    int zapped = 0;
+    for (CGameOidAIHuman* human : humans)
+    {
+        ragdolls += human->GetRagDoll() != nullptr;
+        zapped += human->GetState() == CGameOidAIHuman::kStateZapped;
+    }
+    state.counters["ragdolls"] = ragdolls;
+    state.counters["zapped"] = zapped;
+    state.counters["us_per_human"] = benchmark::Counter(static_cast<double>(state.iterations()) * kCrowd * 1e-6,
+                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["engine_allocs"] =
+        benchmark::Counter(static_cast<double>(engineAllocs), benchmark::Counter::kAvgIterations);
+    state.counters["host_news"] = benchmark::Counter(static_cast<double>(hostNews), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_AIHumanBodyCrowdTick);
+
 void BM_IdlePropCrowdTick(benchmark::State& state)
 {
     Crowd<CGameOidProp> crowd("CrateType");

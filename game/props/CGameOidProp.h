@@ -185,7 +185,7 @@ public:
     float GetCollisionHeight() const;
 
     // What may be done to the prop.
-    bool IsCarryableByPK(unsigned short level) const;
+    virtual bool IsCarryableByPK(unsigned short level) const;
     bool IsCarryableBySaucer() const;
     bool IsCarryableByBigGorbo() const;
     bool IsSpecialHighGQCarryTarget() const;
@@ -193,7 +193,7 @@ public:
     bool IsBigGorboClubObject() const;
     bool IsCrushableByBigGorbo() const;
     bool IsImmuneToSpew() const;
-    bool IsPKTargetable() const;
+    virtual bool IsPKTargetable() const;
     bool IsShrunk() const { return (muStatusB & (kStatusBShrinking | kStatusBShrunk)) != 0; }
     virtual bool CanShrink() const;
     bool IsTransmogrifyable() const;

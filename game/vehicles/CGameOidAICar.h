@@ -58,6 +58,9 @@ public:
     // A car lifted by psychokinesis bumps nobody.
     void SetBeingCarried(bool carried) { mbBeingCarried = carried; }
     bool IsBeingCarried() const { return mbBeingCarried; }
+    // How hard the car is to stop: 10 or more kills a human it touches.
+    void SetDestroyPriority(uint32_t priority) { muDestroyPriority = priority; }
+    uint32_t GetDestroyPriority() const { return muDestroyPriority; }
 
     // Neutral actor answers until cars drive: no health, no damage taken.
     void GetVelocity(Qorv::Vector3& out) const override { out = mVelocity; }
@@ -158,6 +161,7 @@ private:
     bool mbRideable = true;
     bool mbCanBumpZeth = true;
     bool mbBeingCarried = false;
+    uint32_t muDestroyPriority = 0;
     EDriveDesire meDriveDesire = kDesireNone;
     float mfDesiredThrottle = 0.0f;
     float mfDesiredYaw = 0.0f;

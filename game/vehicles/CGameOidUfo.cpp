@@ -239,5 +239,5 @@ void CGameOidUfo::AbductHumanAI(CGameOidAIHuman* human)
     if (!human)
         return;
     Qorv::Log::Info("UFO", "abducted %s", human->GetName());
-    human->Kill();
+    human->Abduct(GetPlayerId());
 }

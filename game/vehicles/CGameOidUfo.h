@@ -137,7 +137,7 @@ public:
         mfHeightAboveGround = heightAboveGround;
         mfProbeHeight = probeHeight;
     }
-    // The abduction ray delivered the human: it is abducted and dies. A least body: logged.
+    // The abduction ray delivered the human: taken whole, credited to the saucer's player (logged).
     void AbductHumanAI(CGameOidAIHuman* human);
     // A saucer weapon gained an upgrade level. A least body: recorded.
     void DoUpgradeNotification() { Qorv::CallTrace::Record("CGameOidUfo::_doUpgradeNotification"); }

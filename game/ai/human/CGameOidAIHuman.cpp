@@ -8,6 +8,7 @@
 #include "engine/core/system/CallTrace.h"
 #include "framework/anim/CAnimObject.h"
 #include "framework/anim/CAnimObjectSubHelper.h"
+#include "framework/effect/CSkeletonPool.h"
 #include "framework/event/CScriptCallSeam.h"
 #include "framework/event/EventRegistry.h"
 #include "framework/hooks/CGameTimer.h"
@@ -27,6 +28,7 @@
 #include "game/props/CPropArchetype.h"
 #include "game/weapons/CParamBlockWeapon.h"
 #include "game/weapons/CWeaponGenericGun.h"
+#include "game/world/CCorpseManager.h"
 #include "game/world/CParamBlockWorld.h"
 #include "platform/Log.h"
 
@@ -64,6 +66,16 @@ CGameOidAIHuman::CGameOidAIHuman()
 
 CGameOidAIHuman::~CGameOidAIHuman()
 {
+    if (CCorpseManager* corpses = CCorpseManager::Instance())
+        corpses->Remove(this);
+    if (mpDisintegrationSkeleton)
+    {
+        mpDisintegrationSkeleton->Disable();
+        CSkeletonPool::ReleaseSkeleton(mpDisintegrationSkeleton);
+        mpDisintegrationSkeleton = nullptr;
+    }
+    _cleanupPKCarryEffect();
+    _stopRagDoll();
     delete mpSubAnim;
     mpSubAnim = nullptr;
     _releaseDeepProbe();
@@ -191,11 +203,23 @@ void CGameOidAIHuman::_onEnable()
     CGameOidAI::_onEnable();
     if (mpBomb && GetWeapon())
         GetWeapon()->SwitchFrom(true);
+    if (mpDisintegrationSkeleton)
+        mpDisintegrationSkeleton->Enable();
+    // Asked by a release whose enable was deferred to the end of the frame.
+    if ((mauFlags[2] & kFlag3RagDollOnEnable) && _ragDollIsAllowed())
+    {
+        mThrowVelocity = Qorv::Vector3(0.0f, 0.0f, 0.0f);
+        ChangeState(kStateThrownRagDoll);
+    }
     _setFlag(2, kFlag3RagDollOnEnable, false);
 }
 
 void CGameOidAIHuman::_onDisable()
 {
+    if (mpRagDoll)
+        mpRagDoll->SetCollisionListener(nullptr);
+    if (mpDisintegrationSkeleton)
+        mpDisintegrationSkeleton->Disable();
     CGameOidAI::_onDisable();
 }
 
@@ -224,6 +248,7 @@ void CGameOidAIHuman::PreCollideUpdate(float dt)
     CGameOidAI::PreCollideUpdate(dt);
     if (!IsEnabled())
         return;
+    _updateZapEffect(dt);
     if (mpBomb && mpBomb->IsEnabled())
         mpBomb->UpdatePosition(dt);
     _updateWater();
@@ -241,6 +266,7 @@ void CGameOidAIHuman::PreCollideUpdate(float dt)
     }
     UpdateBrainDrain(dt);
     _updateBrainHealth(dt);
+    _updateRagDoll(dt);
 }
 
 void CGameOidAIHuman::_updateWater()
@@ -257,6 +283,7 @@ void CGameOidAIHuman::_updateWater()
 
 void CGameOidAIHuman::PostCollideUpdate(float dt)
 {
+    _updateTransformFromRagDoll();
     CGameOidAI::PostCollideUpdate(dt);
 }
 

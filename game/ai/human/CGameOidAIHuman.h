@@ -16,9 +16,13 @@
 // they start 2^31 ms in the past, so they read as long expired.
 #include <cstdint>
 
+#include "engine/collision/ragdoll/RagDoll.h"
+#include "engine/core/math/Matrix4.h"
 #include "engine/core/system/CallTrace.h"
+#include "engine/gfx/device/CColorInterpolator.h"
 #include "engine/gfx/device/Color.h"
 #include "framework/anim/CAnimEventListener.h"
+#include "framework/effect/CZapColorCalculator.h"
 #include "game/ai/CGameOidAI.h"
 #include "game/ai/CParamBlockHumanSounds.h"
 
@@ -29,6 +33,8 @@ class CAnimObjectAIArchetype;
 class CAnimObjectSubHelper;
 class CGameOidBomb;
 class CInteractable;
+class CMesh;
+class CVisual;
 class CParamBlockAIHuman;
 class CParamBlockAISounds;
 class CGameOidAvatar;
@@ -40,12 +46,11 @@ class CParamBlockHumanSounds;
 class CParamBlockProp;
 class CParamBlockStunAndDamage;
 class CProjectileDeepProbe;
-class CVisual;
 namespace Qorv {
 struct Vector3;
 }
 
-class CGameOidAIHuman : public CGameOidAI, public CAnimEventListener
+class CGameOidAIHuman : public CGameOidAI, public RagDollCollisionListener, public CAnimEventListener
 {
 public:
     static constexpr float kBrainHealth = 100.0f;
@@ -467,6 +472,120 @@ private:
     void _initBomb();
 
     CProjectileDeepProbe* mpDeepProbe = nullptr;
+
+    // ---- the body: throws, holds, knock-downs, stuns, zaps and the ragdoll ----
+public:
+    static constexpr uint32_t kRagDollBodyLayer = 29;
+    static constexpr uint32_t kRefilterLayer = 30;
+    static constexpr float kImpactStunSeconds = 5.0f;
+    static constexpr float kBuoyancyPerDepth = 0.3f;
+    static bool sbRagdollCollided; // true only while RagDollCollided runs
+
+    // Nothing when dead; Stunned for the time.
+    void Stun(float seconds);
+    // Knocked down and stunned unless already down, dynamic, or hit at 1 or less.
+    void HitByCar(CGameOidAICar* car, float speed) override;
+    // A car of destroy priority 10 or more kills outright; other impacts knock down.
+    bool OnCollidedDynamicProp(CGameOid* other, const Qorv::Vector3& point, float impactSpeed, bool& handled) override;
+    bool OnCollidedScenery(const Qorv::Vector3& point, const Qorv::Vector3& normal, float impactSpeed) override;
+    // Inside the physics step: any contact counts as scenery contact for the settle check.
+    bool OnContactAdded(const CollisionContactPoint& point) override;
+    bool UpdateAndCheckSettled(float dt) override;
+    void Jostle() override {}
+    void GetVelocity(Qorv::Vector3& out) const override;
+    bool IsCarryableByPK(unsigned short strength) const override;
+    bool IsPKTargetable() const override;
+    void GetPKTargetPos(Qorv::Vector3& out) const override;
+    void PKHover(const Qorv::Vector3& target, int player) override;
+    void PutDown() override;
+    void RagDollCollided(const Qorv::Vector3& normal, float impulse) override;
+    CRagDoll* GetRagDoll() const { return mpRagDoll; }
+    float GetStunTimeLeft() const { return mfStunTimeLeft; }
+    float GetKnockDownStunLength() const { return mfKnockDownStunLength; }
+    bool IsIncapacitated() const { return (mauFlags[0] & kFlag1Incapacitated) != 0; }
+    bool IsKnockedDown() const { return (mauFlags[0] & kFlag1KnockedDown) != 0; }
+    bool IsRagDollSettlingAllowed() const { return mbRagDollSettlingAllowed; }
+    const CZapColorCalculator& GetZapColor() const { return mZapColor; }
+    CVisual* GetPKCarryEffect(int index) const { return mapPKCarryEffects[index]; }
+
+protected:
+    // The figure's archetype allows ragdolls and the pool has one free.
+    virtual bool _ragDollIsAllowed() const;
+    bool _canGroundStateMoveUp() const override;
+    void _setupThrowMotion(const Qorv::Vector3& velocity, const Qorv::Vector3* point) override;
+    void _restoreFromThrownState() override;
+    void _setupPKCarryEffect() override;
+    void _cleanupPKCarryEffect() override;
+    void _enablePKCarryEffect() override;
+    void _disablePKCarryEffect() override;
+    void _updatePKCarryEffect() override;
+    void _startRagDoll();
+    void _startRagDollAnimation();
+    void _stopRagDoll();
+    void _updateRagDoll(float dt);
+    void _updateTransformFromRagDoll();
+    void _resolveToSafeRagdollPos();
+    void _resolveToSafeKeyframedPosition();
+    void _updateZapEffect(float dt);
+    void OnThrownLeave();
+    void OnThrownRemote(float dt);
+    void OnPKHover(float dt);
+    void OnPKHoverRemote(float dt);
+    void OnZapped(float dt);
+    void OnZappedLeave();
+    void OnStunned(float dt);
+    void OnStunnedLeave();
+    void OnThrownRagDollEnter();
+    void OnThrownRagDoll(float dt);
+    void OnThrownRagDollLeave();
+    void OnHoverRagDollEnter();
+    void OnHoverRagDoll(float dt);
+    void OnHoverRagDollLeave();
+
+    float mfKnockDownStunLength = 0.0f;
+    CRagDoll* mpRagDoll = nullptr; // owned
+    Qorv::Vector3 mRagDollCollisionNormal{0.0f, 1.0f, 0.0f};
+    Qorv::Vector3 mRagDollCollisionPos{0.0f, 0.0f, 0.0f};
+    float mfRagDollCollisionImpulse = 0.0f;
+    float mfStunTimeLeft = 0.0f;
+    CZapColorCalculator mZapColor;
+    CVisual* mapPKCarryEffects[4] = {}; // owned
+    Qorv::Matrix4 mPKCarryEffectOffset = Qorv::Matrix4::IDENTITY;
+    // The ragdoll itself has no such switch: the human withholds the settle while it was under water.
+    bool mbRagDollSettlingAllowed = true;
+
+    // ---- damage, dying and death ----
+public:
+    void Die(EInflictorType inflictor) override;
+    // The car drop-offs stamp each passenger: hits in the next 500 ms are lost.
+    void StartDamageImmunity();
+    int GetDisintegrationPhase() const { return miDisintegrationPhase; }
+    CMesh* GetDisintegrationSkeleton() const { return mpDisintegrationSkeleton; }
+    bool IsAbducted() const { return (mauFlags[1] & kFlag2Abducted) != 0; }
+    EDamageAction GetLastDamageAction() const { return meLastDamageAction; }
+
+protected:
+    void _takeDamage(float amount, EDamageAction action, EDamageType type, const Qorv::Vector3& hitPos,
+                     EInflictorType inflictor) override;
+    void _handleDyingLogic() override;
+    void _drown() override;
+    void _disintegrateSetup();
+    void _onDisintegrate(float dt);
+    void _reportDeathToStatboard();
+    // Seconds a death by the action lies before Dead.
+    float _deathUntilFade(int action) const;
+    // Statistics count every designer type but none, Vantari and bombs.
+    bool _isCountedDesignerType() const;
+    void OnDeadEnter();
+    void OnDead(float dt);
+    void OnDeadLeave();
+    void OnFadeOutEnter();
+    void OnDyingEnter();
+    void OnDying(float dt);
+
+    CColorInterpolator mDisintegrationColor;
+    int32_t miDisintegrationPhase = 0;
+    CMesh* mpDisintegrationSkeleton = nullptr; // lent by the skeleton pool
 
     // ---- the player's powers: snatch, hypnosis, zombies, shrinking, the brain, abduction ----
 public:

@@ -390,8 +390,8 @@ void CGameOidAIHuman::_updateBrainHealth(float dt)
     {
         mfBrainHealth = 0.0f;
         Die(mePendingKillInflictor);
-        // Dying takes the pop from here; without its rule the brain pops now.
-        if (IsDead() && IsBrainPopPending() && !mbBrainExtracted)
+        // Dying pops the brain at its next tick; a human that did not go there pops it now.
+        if (IsDead() && miState != kStateDying && IsBrainPopPending() && !mbBrainExtracted)
         {
             _setFlag(0, kFlag1BrainPopPending, false);
             ExtractBrain(nullptr);

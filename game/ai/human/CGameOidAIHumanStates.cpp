@@ -1,8 +1,6 @@
 // The AI human's state machine: the three 27-state tables, the desires that
 // behaviours ask through, and the timed state. The fighting states live with
-// the shot; the body states keep least handlers (their animation on entry)
-// until their rules come; a human
-// whose health reaches 0 dies through the prop's Dead and FadeOut.
+// the shot, the body states with the ragdoll, dying and death with the damage.
 #include <cmath>
 
 #include "engine/core/math/Scalar.h"
@@ -20,18 +18,18 @@ using H = CGameOidAIHuman;
 // Update, enter and leave per state; 0-7 keep the prop's meaning.
 const H::HumanTick H::sHumanStateHandlers[kHumanStateCount] = {
     &H::OnIdle,
-    &H::OnNothing,
-    &H::OnNothing,
-    &H::OnNothing,
-    &H::OnNothing,
-    &H::OnNothing,
-    &H::OnNothing,
-    &H::OnNothing,
+    &H::OnThrown,
+    &H::OnThrownRemote,
+    &H::OnPKHover,
+    &H::OnPKHoverRemote,
+    &H::OnCarried,
+    &H::OnDead,
+    &H::OnFadeOut,
     &H::OnMoving,
+    &H::OnDying,
+    &H::OnZapped,
     &H::OnNothing,
-    &H::OnNothing,
-    &H::OnNothing,
-    &H::OnNothing,
+    &H::OnStunned,
     &H::OnAim,
     &H::OnFire,
     &H::OnMelee,
@@ -41,8 +39,8 @@ const H::HumanTick H::sHumanStateHandlers[kHumanStateCount] = {
     &H::OnDistraction,
     &H::OnCower,
     &H::OnPlantBomb,
-    &H::OnNothing,
-    &H::OnNothing,
+    &H::OnThrownRagDoll,
+    &H::OnHoverRagDoll,
     &H::OnNothing,
     &H::OnTransitionFromInteract,
     &H::OnZombieTransition,
@@ -54,10 +52,10 @@ const H::HumanTransition H::sHumanEnteringStateHandlers[kHumanStateCount] = {
     &H::OnPKHoverEnter,
     &H::OnPKHoverEnter,
     &H::OnCarriedEnter,
-    &H::OnPropEnter,
-    &H::OnPropEnter,
+    &H::OnDeadEnter,
+    &H::OnFadeOutEnter,
     &H::OnMovingEnter,
-    &H::OnNothingEnter,
+    &H::OnDyingEnter,
     &H::OnZappedEnter,
     &H::OnBodySnatchTransInEnter,
     &H::OnStunnedEnter,
@@ -70,19 +68,41 @@ const H::HumanTransition H::sHumanEnteringStateHandlers[kHumanStateCount] = {
     &H::OnDistractionEnter,
     &H::OnCowerEnter,
     &H::OnPlantBombEnter,
-    &H::OnNothingEnter,
-    &H::OnNothingEnter,
+    &H::OnThrownRagDollEnter,
+    &H::OnHoverRagDollEnter,
     &H::OnNothingEnter,
     &H::OnTransitionFromInteractEnter,
     &H::OnZombieTransitionEnter,
 };
+// States 0-7 leave through the prop's own handlers, the human's work added where it has some.
 const H::HumanTransition H::sHumanLeavingStateHandlers[kHumanStateCount] = {
-    &H::OnNothingLeave, &H::OnNothingLeave, &H::OnNothingLeave, &H::OnNothingLeave, &H::OnNothingLeave,
-    &H::OnNothingLeave, &H::OnNothingLeave, &H::OnNothingLeave, &H::OnMovingLeave,  &H::OnNothingLeave,
-    &H::OnNothingLeave, &H::OnBodySnatchTransInLeave, &H::OnNothingLeave, &H::OnNothingLeave, &H::OnFireLeave,
-    &H::OnNothingLeave, &H::OnDodgeLeave,   &H::OnNothingLeave, &H::OnNothingLeave, &H::OnNothingLeave,
-    &H::OnCowerLeave,   &H::OnNothingLeave, &H::OnNothingLeave, &H::OnNothingLeave, &H::OnNothingLeave,
-    &H::OnNothingLeave, &H::OnZombieTransitionLeave,
+    &H::OnIdleLeave,
+    &H::OnThrownLeave,
+    &H::OnThrownRemoteLeave,
+    &H::OnPKHoverLeave,
+    &H::OnPKHoverRemoteLeave,
+    &H::OnCarriedLeave,
+    &H::OnDeadLeave,
+    &H::OnFadeOutLeave,
+    &H::OnMovingLeave,
+    &H::OnNothingLeave,
+    &H::OnZappedLeave,
+    &H::OnBodySnatchTransInLeave,
+    &H::OnStunnedLeave,
+    &H::OnNothingLeave,
+    &H::OnFireLeave,
+    &H::OnNothingLeave,
+    &H::OnDodgeLeave,
+    &H::OnNothingLeave,
+    &H::OnNothingLeave,
+    &H::OnNothingLeave,
+    &H::OnCowerLeave,
+    &H::OnNothingLeave,
+    &H::OnThrownRagDollLeave,
+    &H::OnHoverRagDollLeave,
+    &H::OnNothingLeave,
+    &H::OnNothingLeave,
+    &H::OnZombieTransitionLeave,
 };
 
 namespace {
@@ -102,9 +122,6 @@ void CGameOidAIHuman::_onLeaveState()
 {
     if (miState < 0 || miState >= kHumanStateCount)
         return;
-    // The prop's own leave work for the states that keep the prop's meaning.
-    if (miState < kStateCount)
-        CGameOidProp::_onLeaveState();
     const HumanTransition handler = sHumanLeavingStateHandlers[miState];
     (this->*handler)();
 }
@@ -121,8 +138,6 @@ void CGameOidAIHuman::_manageState(float dt)
 {
     if (miState < 0 || miState >= kHumanStateCount)
         return;
-    if (miState < kStateCount && miState != kStateIdle)
-        CGameOidProp::_manageState(dt);
     const HumanTick handler = sHumanStateHandlers[miState];
     (this->*handler)(dt);
 }
@@ -398,46 +413,6 @@ void CGameOidAIHuman::OnSimpleTimed(float)
     SendEventToScript(sSpecialAnimEvent, event);
 }
 
-// ---- least handlers of the combat and body states ----
-
-void CGameOidAIHuman::OnThrownEnter()
-{
-    _setFlag(2, kFlag3SceneryContact, false);
-    OnThrownRemoteEnter();
-}
-
-void CGameOidAIHuman::OnThrownRemoteEnter()
-{
-    if (!IsDead())
-        SetAnimation("Thrown", false, kStateBlend);
-    CGameOidProp::_onEnterState();
-}
-
-void CGameOidAIHuman::OnPKHoverEnter()
-{
-    if (!IsDead())
-        SetAnimation("PKHoverAlert", false, kStateBlend);
-    CGameOidProp::_onEnterState();
-}
-
-void CGameOidAIHuman::OnCarriedEnter()
-{
-    CGameOidProp::_onEnterState();
-    SetAnimation("idle", false, kStateBlend);
-}
-
-void CGameOidAIHuman::OnZappedEnter()
-{
-    SetAnimation("BeingZapped", false, kStateBlend);
-    _setFlag(0, kFlag1Incapacitated, true);
-    _playHumanSound(CParamBlockHumanSounds::kZapped);
-}
-
-void CGameOidAIHuman::OnStunnedEnter()
-{
-    SetAnimation((mauFlags[0] & kFlag1KnockedDown) ? "knockbackfall" : "Stunned", false, kStateBlend);
-    _setFlag(0, kFlag1Incapacitated, true);
-}
 
 void CGameOidAIHuman::OnDistractionEnter()
 {

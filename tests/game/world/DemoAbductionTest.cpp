@@ -144,7 +144,7 @@ TEST(DemoAbduction, TheTetherLoopSoundsWhileHoldingAndTheDrainLoopOnlyWhileDrain
     const SWindow windows[] = {
         {440, 486, false, false, "before the pickup"},     {496, 526, true, false, "carrying AbBarrel"},
         {534, 584, true, true, "draining AbBarrel"},       {596, 636, false, false, "AbBarrel gone"},
-        {646, 700, true, false, "carrying Dummy5 aboard"}, {714, 754, false, false, "Dummy5 abducted"},
+        {646, 730, true, false, "carrying Dummy5 aboard"}, {742, 754, false, false, "Dummy5 abducted"},
         {764, 794, true, true, "draining in AbductZone"},  {806, 840, false, false, "the ray off"},
     };
     for (const SWindow& w : windows)

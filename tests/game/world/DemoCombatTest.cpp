@@ -15,7 +15,8 @@
 
 namespace {
 
-QORV_DEMO_STOPS("", QorvTest::kSquareFirstShotFrames, QorvTest::kSquareBoltFrames, QorvTest::kSquareCalmFrames);
+QORV_DEMO_STOPS("", QorvTest::kSquareFirstShotFrames, QorvTest::kSquareBoltFrames, QorvTest::kSquareStrikeFrames,
+                QorvTest::kSquareCalmFrames);
 
 // Both channels' energy of the tone in consecutive 10 ms blocks, Hann-windowed.
 std::vector<double> blockEnergies(const SWavData& wav, double frequency)
@@ -130,30 +131,30 @@ TEST(DemoCombat, EachShotBangsAndTheBurstsAreSpacedUntilTheDeaths)
         EXPECT_LT(energies[i], 0.01 * peak) << "no shot after the deaths, at " << double(i) / 100.0 << " s";
 }
 
-// Mid-fight, view 0 behind Zeth: a pink bolt flies between a soldier and him,
-// and his shield flashes from the bolt that struck him. Ten frames earlier,
-// before the first shot, neither shows.
+// Mid-fight, view 0 behind Zeth: a pink bolt flies from the soldiers on the
+// left towards him, and a few frames later his shield flashes where it struck.
+// Before the first shot neither shows.
 TEST(DemoCombat, MidFightAPinkBoltFliesAtZethAndHisShieldFlashes)
 {
     const QorvTest::SDemoRun& before = QorvTest::DemoRun(QorvTest::kSquareFirstShotFrames);
-    const QorvTest::SDemoRun& shot = QorvTest::DemoRun(QorvTest::kSquareBoltFrames);
-    ASSERT_EQ(0, shot.miStatus) << shot.mLog;
-    const QorvTest::SViewRect view = shot.View(0);
-    ASSERT_GT(view.w, 0u) << shot.mLog;
+    const QorvTest::SDemoRun& flight = QorvTest::DemoRun(QorvTest::kSquareBoltFrames);
+    const QorvTest::SDemoRun& strike = QorvTest::DemoRun(QorvTest::kSquareStrikeFrames);
+    ASSERT_EQ(0, strike.miStatus) << strike.mLog;
+    const QorvTest::SViewRect view = strike.View(0);
+    ASSERT_GT(view.w, 0u) << strike.mLog;
     // Zeth stands in the lower middle of the view, below the bright clouds.
     const QorvTest::SViewRect zeth{view.x + view.w / 3, view.y + view.h * 5 / 12, view.w * 3 / 5, view.h * 7 / 12};
     EXPECT_EQ(0u, before.Count(view, isBoltPink)) << "no bolt before the first shot";
     EXPECT_LT(before.Count(zeth, isShieldFlash), 100u) << "no flash before the first shot";
 
-    const unsigned int pink = shot.Count(view, isBoltPink);
-    const unsigned int flash = shot.Count(zeth, isShieldFlash);
-    EXPECT_GE(pink, 3u) << "the bolt";
-    EXPECT_GE(flash, 2000u) << "the shield's flash";
+    EXPECT_GE(flight.Count(view, isBoltPink), 3u) << "the bolt";
+    EXPECT_LT(flight.Count(zeth, isShieldFlash), 100u) << "no flash while it flies";
+    EXPECT_GE(strike.Count(zeth, isShieldFlash), 2000u) << "the shield's flash";
     double boltX = 0.0, soldierX = 0.0, zethX = 0.0, least = 0.0;
-    pixelsX(shot, view, isBoltPink, boltX, least);
-    pixelsX(shot, view, isOlive, soldierX, least);
+    pixelsX(flight, view, isBoltPink, boltX, least);
+    pixelsX(flight, view, isOlive, soldierX, least);
     const double soldierLeast = least;
-    pixelsX(shot, zeth, isShieldFlash, zethX, least);
+    pixelsX(strike, zeth, isShieldFlash, zethX, least);
     ASSERT_GE(soldierLeast, 0.0) << "the soldiers in view";
     EXPECT_GT(boltX, soldierLeast) << "right of the soldiers on the left";
     EXPECT_LT(boltX, zethX) << "left of Zeth";

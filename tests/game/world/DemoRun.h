@@ -189,12 +189,13 @@ constexpr long kSoldier2AtTheWellFrames = 160 + kLeadInFrames;
 constexpr long kSoloSuccessWindowFrames = 1414;
 
 // The fight at the square: the soldiers fire their first shots in the frames
-// after this one (about 2953 and 2967), then their second ones 1.6 s and 1.8 s
-// later (3009 and 3022), each after "Time Between Shots" 1.5 and its aim.
+// after this one (about 2958 and 2962), then their second ones about 1.8 s
+// later, each after "Time Between Shots" 1.5 and its aim.
 constexpr long kSquareFirstShotFrames = 2766 + kLeadInFrames;
-// Mid-fight: Soldier2's bolt has struck Zeth, whose shield flashes, and
-// Soldier1's pink bolt flies between it and him.
-constexpr long kSquareBoltFrames = 2788 + kLeadInFrames;
+// Mid-fight: the first pink bolt flies from the soldiers at Zeth.
+constexpr long kSquareBoltFrames = 2786 + kLeadInFrames;
+// It has struck him (about frame 2971): his shield flashes.
+constexpr long kSquareStrikeFrames = 2791 + kLeadInFrames;
 // Zeth holds the zapper (1 pressed twice from frame 2970), the pointer on
 // Soldier2, and B from frame 3025 zaps it (dead in frame 3032) and then
 // Soldier1 (3038); both have died by here, as B is let go.

@@ -129,7 +129,8 @@ TEST(DemoSquare, ThreeSecondsLaterTheCiviliansHaveRunAndTheSoldiersStandToFire)
 }
 
 // The civilians' 1.45 kHz scream and the runners' 2.3 kHz steps sound only
-// once the square comes alive.
+// once the square comes alive. The floor is a lone scream from a fleeing
+// civilian some metres off: how many scream at once is left to chance.
 TEST(DemoSquare, TheCiviliansScreamAndTheirStepsPatOnlyAfterZethStops)
 {
     const QorvTest::SDemoRun& run = QorvTest::DemoRun(QorvTest::kSquareFledFrames, "--log-level debug");
@@ -143,7 +144,7 @@ TEST(DemoSquare, TheCiviliansScreamAndTheirStepsPatOnlyAfterZethStops)
     {
         const double quiet = loudestBlock(run.mWav, tone, before, stop);
         const double loud = loudestBlock(run.mWav, tone, stop, run.mWav.Frames());
-        EXPECT_GT(loud, 0.005) << tone << " Hz";
+        EXPECT_GT(loud, 0.002) << tone << " Hz";
         EXPECT_GT(loud, 10.0 * quiet + 1e-4) << tone << " Hz";
     }
 }

@@ -44,6 +44,7 @@ class PowersHuman : public CGameOidAIHuman
 {
 public:
     void BrainTick(float dt) { _updateBrainHealth(dt); }
+    void StateTick(float dt) { _manageState(dt); }
     void SetDesignerType(int32_t type) { miDesignerType = type; }
 };
 
@@ -345,8 +346,12 @@ TEST_F(AIHumanPowersTest, AReleaseAtNoHealthDiesAtTheNextBrainUpdateAndPopsTheBr
     drained->BrainTick(0.1f);
     EXPECT_TRUE(drained->IsDead());
     EXPECT_EQ(kDamageBodySnatchExit, drained->GetLastDamageType());
+    EXPECT_EQ(H::kStateDying, drained->GetState());
+    EXPECT_FALSE(drained->HasBrainBeenExtracted()) << "the pop is Dying's";
+    drained->StateTick(0.1f);
     EXPECT_TRUE(drained->HasBrainBeenExtracted());
     drained->BrainTick(0.1f);
+    drained->StateTick(0.1f);
     const std::vector<std::string> infos = log.Texts(Qorv::Log::kInfo);
     EXPECT_EQ(1, std::count(infos.begin(), infos.end(), "AIHuman: Dummy1 brain extracted"));
 
