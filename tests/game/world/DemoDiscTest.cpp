@@ -13,6 +13,7 @@
 #include "engine/collision/PhysicsManager.h"
 #include "engine/core/asset/StreamHandler.h"
 #include "engine/core/io/FileIO.h"
+#include "engine/core/math/Random.h"
 #include "engine/core/math/Vector3.h"
 #include "engine/core/math/VectorMath.h"
 #include "engine/core/memory/Memory.h"
@@ -59,6 +60,7 @@
 #include "framework/script/Lua.h"
 #include "framework/sound/CListener.h"
 #include "framework/sound/SoundManager.h"
+#include "framework/state/GameRandom.h"
 #include "framework/state/GameState.h"
 #include "framework/update/CUpdateManager.h"
 #include "framework/visual/CLight.h"
@@ -140,6 +142,12 @@ protected:
     {
         QorvTest::StartGameOnce();
         QorvTest::ResetGameState();
+        // The level's random events (a throw's spin, the humans' choices) draw
+        // from the process's generators: start them as a fresh game does, not
+        // where earlier tests of this process left them.
+        Qorv::gDefaultRandom.SetSeed(0xDEADBEEFu);
+        gLclRandom.SetSeed(0xFFFFFFFFu);
+        gNetRandom.SetSeed(0xFFFFFFFFu);
         VideoManager::Flush();
         Qorv::SetCurrentLanguage("ENG");
         ASSERT_TRUE(Qorv::FileIO::SetDiscRoot(QORV_DEMO_DISC));
