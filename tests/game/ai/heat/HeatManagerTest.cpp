@@ -71,6 +71,9 @@ protected:
         ASSERT_TRUE(QorvTest::StartObjectRecords());
         PropManager::Init();
         muSavedClock = CGameTimer::suGameTimerLowerOrderMilliseconds;
+        // A script or a cutscene of an earlier test may have left these on.
+        CSpawner::sbSpecialAlert = false;
+        CSpawner::sbSpawnAllInOuterRadius = false;
         CGameTimer::suGameTimerLowerOrderMilliseconds = 100000;
         gScriptCalls.clear();
         gLevelsAtCalls.clear();

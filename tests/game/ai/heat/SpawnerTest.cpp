@@ -103,7 +103,9 @@ protected:
         PropManager::Init();
         CSpawner::ResetStaging();
         CSpawnPoint::ResetStaging();
-        CSpawner::sbSpecialAlert = false; // a script run by an earlier test may have left the alert on
+        // A script or a cutscene of an earlier test may have left these on.
+        CSpawner::sbSpecialAlert = false;
+        CSpawner::sbSpawnAllInOuterRadius = false;
         muSavedClock = CGameTimer::suGameTimerLowerOrderMilliseconds;
         CGameTimer::suGameTimerLowerOrderMilliseconds = 100000;
         CPlayerManager::Init(1, 1u);

@@ -71,6 +71,9 @@ protected:
         CSpawner::ResetStaging();
         CSpawnPoint::ResetStaging();
         CSpawnGroup::InitList();
+        // A script or a cutscene of an earlier test may have left these on.
+        CSpawner::sbSpecialAlert = false;
+        CSpawner::sbSpawnAllInOuterRadius = false;
         muSavedClock = CGameTimer::suGameTimerLowerOrderMilliseconds;
         CGameTimer::suGameTimerLowerOrderMilliseconds = 100000;
         CPlayerManager::Init(1, 1u);
