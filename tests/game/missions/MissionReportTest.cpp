@@ -19,6 +19,7 @@
 #include "platform/PlatformInput.h"
 #include "tests/framework/hud/HudTestSupport.h"
 #include "tests/framework/level/ObjectRecordSupport.h"
+#include "tests/game/missions/MissionReportTestBase.h"
 #include "tools/lib/stream/PropertyListBuilder.h"
 
 #include <gtest/gtest.h>
@@ -40,33 +41,13 @@ constexpr uint64_t kReportResultId = 0x6303;
 constexpr uint64_t kReportObjectId = 0x6304;
 constexpr uint32_t kReportSkipButton = Input::kRemoteB; // action 63
 
-double sReportInputNow = 900.0;
-double reportInputNow()
-{
-    return sReportInputNow;
-}
-
-std::string ReportAscii(const unsigned short* text)
-{
-    std::string out;
-    for (; text && *text; ++text)
-        out.push_back(static_cast<char>(*text));
-    return out;
-}
-
-class MissionReportTest : public QorvTest::HudTest
+class MissionReportTest : public QorvTest::MissionReportTestBase
 {
 protected:
+    MissionReportTest() : MissionReportTestBase(1) {}
     void SetUp() override
     {
-        HudTest::SetUp();
-        ASSERT_TRUE(QorvTest::StartObjectRecords());
-        Qorv::ScreenManager::Shutdown();
-        Qorv::ScreenManager::Init();
-        std::memset(CTextWindow::sacTextTag, 0, sizeof CTextWindow::sacTextTag);
-        // The bank records read here name no assets: none of an earlier record's may carry over.
-        CSpriteBank::sAssets = CSpriteBank::SAssets();
-        muPausesBefore = GameState::GetSimPauseRequestCount();
+        MissionReportTestBase::SetUp();
         ReadBanks();
         SetTexts({{"M_NAME", "Square"},
                   {"M_DESC", "Clear it"},
@@ -77,46 +58,14 @@ protected:
                   {"M_CELL", "cell"},
                   {"M_CELLS", "cells"},
                   {"UNLOCK_MAP_DORNVALE", "Dornvale"}});
-        // The skip button through the manual input backend.
-        Qorv::Controls::InputClock::SetSource(&reportInputNow);
-        std::memcpy(mSavedTable, GameControls::sGameControls, sizeof mSavedTable);
-        int values[GameControls::CButtonMap::kValues] = {};
-        GameControls::BuildButtonTranslationTable(GameControls::sGameControls, values,
-                                                  GameControls::sEditorToPhysicalButtonMap,
-                                                  GameControls::kEditorButtons, GameControls::sButtonTypes);
-        mBackend = Input::GetBackend();
-        Input::SelectBackend(Input::kBackendManual);
-        Input::SetRemoteConnected(0, true);
-        Input::Remote(0).mLive = Input::SRemoteSample();
-        Press(0);
     }
     void TearDown() override
     {
-        Input::Remote(0).mLive = Input::SRemoteSample();
-        Press(0);
-        Input::SetRemoteConnected(0, false);
-        Input::SelectBackend(mBackend);
-        Qorv::Controls::InputClock::SetSource(nullptr);
-        std::memcpy(GameControls::sGameControls, mSavedTable, sizeof mSavedTable);
         CPauseMenu::SetActive(false);
-        Purge();
-        ViewFadeManager::Flush();
-        EXPECT_EQ(muPausesBefore, GameState::GetSimPauseRequestCount()) << "every push popped";
-        EXPECT_FALSE(CMissionReport::HasInstance());
-        Qorv::ScreenManager::Shutdown();
-        Qorv::ScreenManager::Init();
-        CSpriteBank::sAssets = CSpriteBank::SAssets();
-        HudTest::TearDown();
-        QorvTest::StopObjectRecords();
+        MissionReportTestBase::TearDown();
     }
 
-    void Press(uint32_t buttons)
-    {
-        sReportInputNow += 1.0 / 60.0;
-        Input::Remote(0).mLive.muButtons = buttons;
-        Qorv::Controls::Update();
-        ProtoControls::Update();
-    }
+    void Press(uint32_t buttons) { MissionReportTestBase::Press(0, buttons); }
     // The two windows (the result one as className) and the report.
     CMissionReport* Place(const char* resultClass = "CFadeBackTextWindow")
     {
@@ -151,18 +100,6 @@ protected:
         ASSERT_TRUE(QorvTest::ReadObjectRecord(SObjectRecord{kReportBorderId, "CSpriteBank", "Border", {}}));
         ASSERT_TRUE(QorvTest::ReadObjectRecord(SObjectRecord{kReportPanelId, "CSpriteBank", "MissionPanel", {}}));
     }
-    // Every placed and managed object goes, as at a level flush.
-    static void Purge()
-    {
-        CGameObject::LockDestructList(true);
-        CGameObject::PurgeAllManagedObjects();
-        CGameObject::LockDestructList(false);
-    }
-    unsigned int Held() const { return GameState::GetSimPauseRequestCount() - muPausesBefore; }
-
-    uint32_t muPausesBefore = 0;
-    Qorv::Controls::ButtonTranslation mSavedTable[GameControls::kTableSize];
-    Input::EBackend mBackend = Input::kBackendManual;
 };
 
 } // namespace
@@ -188,7 +125,7 @@ TEST_F(MissionReportTest, TheStartWindowPausesUntilSkippedAfterTheInputDelayThen
     EXPECT_EQ(CMissionReport::kStateStartWindow, report->GetState());
     CFadeBackTextWindow* start = report->GetStartWindow();
     ASSERT_NE(nullptr, start);
-    EXPECT_EQ("Square\nClear it", ReportAscii(start->GetText()));
+    EXPECT_EQ("Square\nClear it", Ascii(start->GetText()));
     EXPECT_TRUE(start->IsShown());
     EXPECT_TRUE(start->GetShowBackground());
     EXPECT_TRUE(report->IsShown());
@@ -247,7 +184,7 @@ TEST_F(MissionReportTest, TheSuccessTextNamesCellsOrTheUnlockedMapAndTheDatacore
         report->MapUnlocked(c.map);
         report->ReportMissionSuccess();
         EXPECT_EQ(CMissionReport::kStateSuccessWindow, report->GetState());
-        EXPECT_EQ(c.text, ReportAscii(report->GetResultWindow()->GetText()));
+        EXPECT_EQ(c.text, Ascii(report->GetResultWindow()->GetText()));
         EXPECT_TRUE(report->GetResultWindow()->IsShown());
         EXPECT_EQ(1u, Held());
         report->SetDone();
@@ -266,7 +203,7 @@ TEST_F(MissionReportTest, AFailurePushesAndPopsOnceAndRestartsOnlyWhenAsked)
     report->SetFailureReasonTagName("M_WHY");
     report->ReportMissionFailed();
     EXPECT_EQ(CMissionReport::kStateFailureWindow, report->GetState());
-    EXPECT_EQ("Lost\nToo slow", ReportAscii(report->GetResultWindow()->GetText()));
+    EXPECT_EQ("Lost\nToo slow", Ascii(report->GetResultWindow()->GetText()));
     EXPECT_EQ(2u, Held());
     report->SetDone();
     EXPECT_EQ(1u, Held()) << "the other request stays";

@@ -29,6 +29,7 @@
 #include "tests/framework/hud/HudTestSupport.h"
 #include "tests/framework/level/ObjectRecordSupport.h"
 #include "tests/framework/script/ScriptTestSupport.h"
+#include "tests/game/missions/MissionReportTestBase.h"
 #include "tools/lib/stream/PropertyListBuilder.h"
 
 #include <gtest/gtest.h>
@@ -52,32 +53,13 @@ constexpr uint64_t kPlayer2Id = 0x6405;
 constexpr uint64_t kReportId = 0x6406;
 constexpr uint32_t kSkipButton = Input::kRemoteB; // action 63
 
-double sMPReportInputNow = 1900.0;
-double mpReportInputNow()
-{
-    return sMPReportInputNow;
-}
-
-std::string Ascii(const unsigned short* text)
-{
-    std::string out;
-    for (; text && *text; ++text)
-        out.push_back(static_cast<char>(*text));
-    return out;
-}
-
-class MPMissionReportTest : public QorvTest::HudTest
+class MPMissionReportTest : public QorvTest::MissionReportTestBase
 {
 protected:
+    MPMissionReportTest() : MissionReportTestBase(2) {}
     void SetUp() override
     {
-        HudTest::SetUp();
-        ASSERT_TRUE(QorvTest::StartObjectRecords());
-        Qorv::ScreenManager::Shutdown();
-        Qorv::ScreenManager::Init();
-        std::memset(CTextWindow::sacTextTag, 0, sizeof CTextWindow::sacTextTag);
-        CSpriteBank::sAssets = CSpriteBank::SAssets();
-        muPausesBefore = GameState::GetSimPauseRequestCount();
+        MissionReportTestBase::SetUp();
         SetTexts({{"M_WIN", "Won"},
                   {"M_LOST", "Lost"},
                   {"M_WHY", "Too slow"},
@@ -85,55 +67,15 @@ protected:
                   {"MP_LOSE", "They took it"},
                   {"MP_COMP_TIE_01", "Tie"},
                   {"MY_TIE", "Even"}});
-        Qorv::Controls::InputClock::SetSource(&mpReportInputNow);
-        std::memcpy(mSavedTable, GameControls::sGameControls, sizeof mSavedTable);
-        int values[GameControls::CButtonMap::kValues] = {};
-        GameControls::BuildButtonTranslationTable(GameControls::sGameControls, values,
-                                                  GameControls::sEditorToPhysicalButtonMap,
-                                                  GameControls::kEditorButtons, GameControls::sButtonTypes);
-        mBackend = Input::GetBackend();
-        Input::SelectBackend(Input::kBackendManual);
-        for (int remote = 0; remote < 2; ++remote)
-        {
-            Input::SetRemoteConnected(remote, true);
-            Input::Remote(remote).mLive = Input::SRemoteSample();
-        }
-        Press(0, 0);
     }
     void TearDown() override
     {
-        for (int remote = 0; remote < 2; ++remote)
-            Input::Remote(remote).mLive = Input::SRemoteSample();
-        Press(0, 0);
-        for (int remote = 0; remote < 2; ++remote)
-            Input::SetRemoteConnected(remote, false);
-        Input::SelectBackend(mBackend);
-        Qorv::Controls::InputClock::SetSource(nullptr);
-        std::memcpy(GameControls::sGameControls, mSavedTable, sizeof mSavedTable);
         CConfirmBox::DestroyInstance();
-        CGameObject::LockDestructList(true);
-        CGameObject::PurgeAllManagedObjects();
-        CGameObject::LockDestructList(false);
-        ViewFadeManager::Flush();
-        EXPECT_EQ(muPausesBefore, GameState::GetSimPauseRequestCount()) << "every push popped";
-        EXPECT_EQ(0, CHudManager::Instance().GetHideCount(CHudManager::kLayer1)) << "the HUD given back";
-        EXPECT_FALSE(CMissionReport::HasInstance());
-        Qorv::ScreenManager::Shutdown();
-        Qorv::ScreenManager::Init();
-        CSpriteBank::sAssets = CSpriteBank::SAssets();
-        HudTest::TearDown();
-        QorvTest::StopObjectRecords();
+        Purge();
+        EXPECT_EQ(0, HudHidden()) << "the HUD given back";
+        MissionReportTestBase::TearDown();
     }
 
-    // Remote `player` holds these buttons (the other lets go) for one input frame.
-    void Press(int player, uint32_t buttons)
-    {
-        sMPReportInputNow += 1.0 / 60.0;
-        Input::Remote(player).mLive.muButtons = buttons;
-        Input::Remote(1 - player).mLive.muButtons = 0;
-        Qorv::Controls::Update();
-        ProtoControls::Update();
-    }
     // The banks, the report's four windows and the report; the player
     // windows' references as given (0 leaves one out).
     CMPMissionReport* Place(uint64_t player1 = kPlayer1Id, uint64_t player2 = kPlayer2Id)
@@ -175,12 +117,7 @@ protected:
         QorvTest::LinkAndInitPlacedObjects();
         return static_cast<CMPMissionReport*>(CMissionReport::GetInstance());
     }
-    unsigned int Held() const { return GameState::GetSimPauseRequestCount() - muPausesBefore; }
     static int HudHidden() { return CHudManager::Instance().GetHideCount(CHudManager::kLayer1); }
-
-    uint32_t muPausesBefore = 0;
-    Qorv::Controls::ButtonTranslation mSavedTable[GameControls::kTableSize];
-    Input::EBackend mBackend = Input::kBackendManual;
 };
 
 } // namespace
@@ -191,9 +128,7 @@ TEST_F(MPMissionReportTest, TheLinkNeedsBothPlayerWindowsAsTextWindows)
     {
         SCOPED_TRACE(missing);
         EXPECT_EQ(nullptr, Place(missing == kPlayer1Id ? 0 : kPlayer1Id, missing == kPlayer2Id ? 0 : kPlayer2Id));
-        CGameObject::LockDestructList(true);
-        CGameObject::PurgeAllManagedObjects();
-        CGameObject::LockDestructList(false);
+        Purge();
     }
     EXPECT_EQ(nullptr, Place(kPlayer1Id, kBorderId)) << "a sprite bank is no text window";
     CGameObject::LockDestructList(true);
