@@ -214,10 +214,12 @@ struct RenderImageTest : HeadlessGxTest<>
         Qorv::Gx::SetZMode(false, Qorv::Gx::kCompareLEqual, false);
     }
 
+    void StopRenderContext() { StopOwnRenderContext(mpContext, mpPrevious); }
+
     // Identity transforms and a black frame for the next test, then the
-    // context handed back (which releases the GL context from this thread) and
-    // Gx shut down.
-    void StopRenderContext()
+    // previous context made current again, the test's own released (which
+    // releases the GL context from this thread) and Gx shut down.
+    static void StopOwnRenderContext(std::unique_ptr<Qorv::RenderContext>& context, Qorv::RenderContext* previous)
     {
         const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
         Qorv::Gx::SetProjection(identity);
@@ -225,8 +227,8 @@ struct RenderImageTest : HeadlessGxTest<>
         Qorv::Gx::LoadPosMtxImm(rows, 0);
         Qorv::Gx::CopyDisp(true);
         Qorv::Gx::Flush();
-        Qorv::RenderContext::SetCurrent(mpPrevious);
-        mpContext.reset();
+        Qorv::RenderContext::SetCurrent(previous);
+        context.reset();
         Qorv::Platform::GpuMakeCurrent();
         Qorv::WiiDmaResourceManager::FlushAllDmaResources();
         Qorv::VertexFormatManager::FlushVAT();

@@ -165,18 +165,7 @@ protected:
             Qorv::RasterManager::GetInstance()->Init(slots);
             Qorv::LightManager::Init();
             QorvTest::RenderImageTest::RestoreStartUpStage();
-            Qorv::Gx::SetProjection(QorvTest::kIdentityMatrix);
-            const float rows[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
-            Qorv::Gx::LoadPosMtxImm(rows, 0);
-            Qorv::Gx::CopyDisp(true);
-            Qorv::Gx::Flush();
-            Qorv::RenderContext::SetCurrent(mpPreviousContext);
-            mpContext.reset();
-            Qorv::Platform::GpuMakeCurrent();
-            Qorv::WiiDmaResourceManager::FlushAllDmaResources();
-            Qorv::VertexFormatManager::FlushVAT();
-            Qorv::Gx::Shutdown();
-            Qorv::RenderInternals::Reset();
+            QorvTest::RenderImageTest::StopOwnRenderContext(mpContext, mpPreviousContext);
         }
         CGameTimer::Reset();
         GameWorldTest::TearDown();

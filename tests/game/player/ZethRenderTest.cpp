@@ -665,18 +665,7 @@ protected:
                 Qorv::MeshRenderer::FreeQueues();
             Qorv::LightManager::Init();
             QorvTest::RenderImageTest::RestoreStartUpStage();
-            Qorv::Gx::SetProjection(QorvTest::kIdentityMatrix);
-            const float rows[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
-            Qorv::Gx::LoadPosMtxImm(rows, 0);
-            Qorv::Gx::CopyDisp(true);
-            Qorv::Gx::Flush();
-            Qorv::RenderContext::SetCurrent(mpPreviousContext);
-            mpContext.reset();
-            Qorv::Platform::GpuMakeCurrent();
-            Qorv::WiiDmaResourceManager::FlushAllDmaResources();
-            Qorv::VertexFormatManager::FlushVAT();
-            Qorv::Gx::Shutdown();
-            Qorv::RenderInternals::Reset();
+            QorvTest::RenderImageTest::StopOwnRenderContext(mpContext, mpPreviousContext);
         }
         mpSquare.reset();
         ZethRenderTest::TearDown();
