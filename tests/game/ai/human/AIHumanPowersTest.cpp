@@ -11,6 +11,7 @@
 #include "framework/anim/CAnimObjectArchetype.h"
 #include "framework/anim/CAnimStateMachine.h"
 #include "framework/hooks/CGameTimer.h"
+#include "framework/physics/CPhysicsParams.h"
 #include "framework/physics/CSpacialManager.h"
 #include "game/ai/CAIArchetype.h"
 #include "game/ai/CAnimObjectAIArchetype.h"
@@ -46,6 +47,8 @@ public:
     void BrainTick(float dt) { _updateBrainHealth(dt); }
     void StateTick(float dt) { _manageState(dt); }
     void SetDesignerType(int32_t type) { miDesignerType = type; }
+    void BodyOff() { _disablePhysicsBody(); }
+    bool BodyOn() const { return GetPhysicsBody() && !(GetPropFlags() & kFlagBodyOutOfWorld); }
 };
 
 class AIHumanPowersTest : public QorvTest::PhysicsObjectTest
@@ -135,6 +138,7 @@ protected:
     }
 
     CParamBlockProp mBlock;
+    CPhysicsParams mBox;
     CParamBlockAIHuman mAI;
     CAIArchetype mArchetype;
     CParamBlockBehavior_Distraction mDaze;
@@ -322,6 +326,29 @@ TEST_F(AIHumanPowersTest, TheZombieTurnRunsThroughItsTransitionAndEndsWithTheGun
     mAI.mbImmuneToZombieTransformation = true;
     PowersHuman* immune = MakeHuman("Immune", Vector3(10.0f, 0.0f, 0.0f));
     EXPECT_FALSE(immune->CanZombify());
+}
+
+// The turn takes the physics body out of the world while it changes the
+// blocks and puts it back after; a body that was already out stays out.
+TEST_F(AIHumanPowersTest, TheZombieTurnGivesBackTheBodyItFoundInTheWorld)
+{
+    CParamBlockWeaponZombieGun gun;
+    mBox.muShapeKind = CPhysicsParams::kShapeBox;
+    mBox.mDimensions = Vector3(0.5f, 1.0f, 0.5f);
+    mBlock.mpPhysicsParams = &mBox;
+    PowersHuman* standing = MakeHuman("Standing");
+    PowersHuman* lifted = MakeHuman("Lifted", Vector3(10.0f, 0.0f, 0.0f));
+    ASSERT_TRUE(standing->BodyOn());
+    lifted->BodyOff();
+    for (PowersHuman* human : {standing, lifted})
+    {
+        human->TransformToZombie(false);
+        for (int tick = 0; tick < 40 && !human->IsZombie(); ++tick)
+            Tick(human, 0.1f);
+        ASSERT_TRUE(human->IsZombie()) << human->GetName();
+    }
+    EXPECT_TRUE(standing->BodyOn());
+    EXPECT_FALSE(lifted->BodyOn());
 }
 
 // Released at health 0 the body comes back enabled and alive, then dies at
