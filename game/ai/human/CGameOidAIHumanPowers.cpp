@@ -537,9 +537,12 @@ void CGameOidAIHuman::Abduct(int player)
     {
         _countAIEvent(kPowersEventAbducted);
         if (auto* brain = h ? ObjectReferenceAs<CPickupObjectArchetype>(h->mpBrainPickupArchetype) : nullptr)
+        {
             if (brain->miValue > 0)
                 Inv::Instance()->AddToItemCount(Inv::InventoryItemSpec(Inv::kItemDNACollected),
                                                 static_cast<unsigned int>(brain->miValue));
+            CPickupObject::ShowItemAcquired(player, CPickupObject::kPickupDNA);
+        }
     }
     _die();
 }

@@ -6,13 +6,18 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/io/MemSerialData.h"
+#include "engine/core/memory/Memory.h"
+#include "engine/core/text/StringTableManager.h"
 #include "engine/gfx/anim/Animation.h"
 #include "framework/anim/CAnimObject.h"
 #include "framework/anim/CAnimObjectArchetype.h"
 #include "framework/anim/CAnimStateMachine.h"
 #include "framework/hooks/CGameTimer.h"
 #include "framework/physics/CPhysicsParams.h"
+#include "framework/object/CObjectRegistry.h"
 #include "framework/physics/CSpacialManager.h"
+#include "framework/windows/CTextWindow.h"
 #include "game/ai/CAIArchetype.h"
 #include "game/ai/CAnimObjectAIArchetype.h"
 #include "game/ai/CHypnosisBehaviors.h"
@@ -30,6 +35,7 @@
 #include "tests/framework/physics/PhysicsTestSupport.h"
 #include "tests/framework/visual/VisualTestSupport.h"
 #include "tests/support/LogCapture.h"
+#include "tools/lib/text/TableWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -394,11 +400,52 @@ TEST_F(AIHumanPowersTest, AReleaseAtNoHealthDiesAtTheNextBrainUpdateAndPopsTheBr
     EXPECT_FALSE(worn->IsDead());
 }
 
+// The saucer's player's item-acquired window and a string table with the
+// DNA text, both gone again at the end.
+struct SAbductionHud
+{
+    SAbductionHud()
+    {
+        mbOwnTables = !Qorv::StringTableManager::IsInitialised();
+        Qorv::StringTableManager::Init(&Qorv::Memory::DefaultToken, "LANG");
+        Qorv::Tools::TableWriter writer;
+        writer.AddUtf8("PICKUP_DNA", "DNA!");
+        mBytes = writer.Build();
+        Qorv::MemSerialData data;
+        if (data.Open(mBytes.data(), static_cast<unsigned int>(mBytes.size()), nullptr))
+            Qorv::StringTableManager::Instance()->Load(&data, "Test", false);
+        mpWindow = new CTextWindow();
+        mpWindow->SetName("TextWindow_ItemAcquired2");
+        CObjectRegistry::spCurrentManager->AddObject(mpWindow);
+        CGameObject::ManageObject(mpWindow);
+        mpWindow->Init();
+    }
+    ~SAbductionHud()
+    {
+        CObjectRegistry::spCurrentManager->RemoveObject(mpWindow);
+        Qorv::StringTableManager::Instance()->Clear(false);
+        if (mbOwnTables)
+            Qorv::StringTableManager::Shutdown();
+    }
+    std::string Shown() const
+    {
+        std::string out;
+        for (const unsigned short* text = mpWindow->GetText(); mpWindow->IsShown() && text && *text; ++text)
+            out.push_back(static_cast<char>(*text));
+        return out;
+    }
+    CTextWindow* mpWindow = nullptr;
+    std::vector<uint8_t> mBytes;
+    bool mbOwnTables = false;
+};
+
 // The saucer takes a human whole: it dies, and the statistics count an
 // abduction for any non-animal, a zombie's abduction for a zombie, and the
-// brain's DNA for a counted human with a brain pickup.
+// brain's DNA, shown for a second in the saucer player's window, for a
+// counted human with a brain pickup.
 TEST_F(AIHumanPowersTest, AnAbductionKillsAndCountsByWhatWasTaken)
 {
+    SAbductionHud hud;
     CPickupObjectArchetype brain;
     brain.miValue = 25;
     struct SCase
@@ -409,21 +456,26 @@ TEST_F(AIHumanPowersTest, AnAbductionKillsAndCountsByWhatWasTaken)
         unsigned int abducted;
         unsigned int zombies;
         unsigned int dna;
+        bool brainless;
+        const char* text;
     };
     const SCase cases[] = {
-        {"human", false, false, 1, 0, 25},
-        {"animal", true, false, 0, 0, 25},
-        {"zombie", false, true, 1, 1, 0},
+        {"human", false, false, 1, 0, 25, false, "DNA!"},
+        {"animal", true, false, 0, 0, 25, false, "DNA!"},
+        {"zombie", false, true, 1, 1, 0, false, ""},
+        {"brainless", false, false, 1, 0, 0, true, ""},
     };
     float x = 0.0f;
     for (const SCase& c : cases)
     {
         PInv::Instance()->Reset();
         mAI.mbAnimal = c.animal;
-        mAI.mpBrainPickupArchetype = &brain;
+        mAI.mpBrainPickupArchetype = c.brainless ? nullptr : &brain;
+        hud.mpWindow->SetText(nullptr);
+        hud.mpWindow->FastHide();
         PowersHuman* human = MakeHuman(c.what, Vector3(x += 10.0f, 0.0f, 0.0f));
         human->SetZombie(c.zombie);
-        human->Abduct(0);
+        human->Abduct(1);
         // Marked for death: the purge takes it.
         mHumans.erase(std::find(mHumans.begin(), mHumans.end(), human));
         EXPECT_TRUE(human->IsDead()) << c.what;
@@ -431,6 +483,11 @@ TEST_F(AIHumanPowersTest, AnAbductionKillsAndCountsByWhatWasTaken)
         EXPECT_EQ(c.abducted, General(17)) << c.what;
         EXPECT_EQ(c.zombies, General(23)) << c.what;
         EXPECT_EQ(c.dna, General(PInv::kItemDNACollected)) << c.what;
+        EXPECT_EQ(c.text, hud.Shown()) << c.what;
+        if (*c.text)
+        {
+            EXPECT_FLOAT_EQ(1.0f, hud.mpWindow->GetShowTime()) << c.what;
+        }
     }
 }
 
