@@ -17,6 +17,7 @@
 #include "framework/physics/CPhysicsParams.h"
 #include "framework/object/CObjectRegistry.h"
 #include "framework/physics/CSpacialManager.h"
+#include "framework/visual/CMesh.h"
 #include "framework/windows/CTextWindow.h"
 #include "game/ai/CAIArchetype.h"
 #include "game/ai/CAnimObjectAIArchetype.h"
@@ -54,6 +55,7 @@ public:
     void StateTick(float dt) { _manageState(dt); }
     void SetDesignerType(int32_t type) { miDesignerType = type; }
     void BodyOff() { _disablePhysicsBody(); }
+    void Alert(bool show) { _bodysnatchAlert(show); }
     bool BodyOn() const { return GetPhysicsBody() && !(GetPropFlags() & kFlagBodyOutOfWorld); }
 };
 
@@ -332,6 +334,45 @@ TEST_F(AIHumanPowersTest, TheZombieTurnRunsThroughItsTransitionAndEndsWithTheGun
     mAI.mbImmuneToZombieTransformation = true;
     PowersHuman* immune = MakeHuman("Immune", Vector3(10.0f, 0.0f, 0.0f));
     EXPECT_FALSE(immune->CanZombify());
+}
+
+// Every human but an animal carries the snatch alert once the world names
+// one; it starts hidden, shows only on the living, follows the head (here,
+// with no head bone, the human's place), and hides again when the behaviour
+// choice finds no alien ready to snatch or the human is disabled.
+TEST_F(AIHumanPowersTest, TheSnatchAlertIsCarriedByHumansShownOnlyWhileAliveAndFollowsTheHead)
+{
+    struct SReset
+    {
+        ~SReset() { H::SetBodysnatchAlertMeshArchetype(nullptr); }
+    } reset;
+    EXPECT_EQ(nullptr, MakeHuman("Unnamed")->GetBodysnatchAlert());
+    H::SetBodysnatchAlertMeshArchetype(MakeMeshArchetype());
+    mAI.mbAnimal = true;
+    EXPECT_EQ(nullptr, MakeHuman("Dog", Vector3(10.0f, 0.0f, 0.0f))->GetBodysnatchAlert());
+    mAI.mbAnimal = false;
+
+    PowersHuman* human = MakeHuman("Farmer", Vector3(4.0f, 0.0f, 2.0f));
+    CMesh* alert = human->GetBodysnatchAlert();
+    ASSERT_NE(nullptr, alert);
+    EXPECT_FALSE(alert->IsEnabled());
+    human->Alert(true);
+    EXPECT_TRUE(alert->IsEnabled());
+    Tick(human, 0.1f);
+    Vector3 at;
+    alert->GetProvidedPos(at);
+    EXPECT_EQ(Vector3(4.0f, 0.0f, 2.0f), at);
+    human->UpdateAIState();
+    EXPECT_FALSE(alert->IsEnabled()) << "no alien in focus";
+    human->Alert(true);
+    human->Disable();
+    EXPECT_FALSE(alert->IsEnabled());
+
+    PowersHuman* dead = MakeHuman("Dead", Vector3(-10.0f, 0.0f, 0.0f));
+    dead->Die(static_cast<EInflictorType>(0));
+    ASSERT_TRUE(dead->IsDead());
+    dead->Alert(true);
+    EXPECT_FALSE(dead->GetBodysnatchAlert()->IsEnabled());
 }
 
 // The turn takes the physics body out of the world while it changes the
