@@ -215,12 +215,12 @@ void CPickupObject::AcceptPickup(int playerId)
     const CScriptCallSeam::SArg args[2] = {CScriptCallSeam::SArg::String(archetype ? archetype->macCustomTag : ""),
                                            CScriptCallSeam::SArg::Number(static_cast<float>(meType))};
     CScriptCallSeam::Call("GBL_OnPickupObtained", args, 2); // a missing function is no error
-    _showItemAcquired(playerId);
+    ShowItemAcquired(playerId, meType);
 }
 
-void CPickupObject::_showItemAcquired(int playerId) const
+void CPickupObject::ShowItemAcquired(int playerId, int type)
 {
-    const char* tag = GetPickupTypeTag(meType);
+    const char* tag = GetPickupTypeTag(type);
     if (!tag)
         return;
     if (CTextWindow* window = QEXHudCommon::GetInstance<CTextWindow>(playerId, kItemAcquiredWindow))

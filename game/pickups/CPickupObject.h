@@ -51,6 +51,9 @@ public:
     static const char* const maspszPickupTypeToString[kNumPickupTypes];
     // The tag of a type; null for type 1, none, or any type past the table.
     static const char* GetPickupTypeTag(int type);
+    // The player's item-acquired window shows the type's text for a second;
+    // nothing for a type without text or a player without the window.
+    static void ShowItemAcquired(int playerId, int type);
 
     QORV_PLACEABLE_CLASS(CPickupObject)
     // An energy cell leaves the inventory's registration with it.
@@ -94,7 +97,6 @@ protected:
 
 private:
     void _registerEnergyCell();
-    void _showItemAcquired(int playerId) const;
 
     EPickupObjectType meType = kPickupNone;
     int32_t miValue = 0;

@@ -145,6 +145,7 @@ uint32_t CGameOidAIHuman::_onInit()
     if (CInventoryManager::Instance()->IsUnlockableSelected(kUnlockableZombies) && CanZombify() &&
         !CMissionManager::IsInAMission())
         TransformToZombie(false);
+    _createBodysnatchAlert();
     return 0;
 }
 
@@ -216,6 +217,7 @@ void CGameOidAIHuman::_onEnable()
 
 void CGameOidAIHuman::_onDisable()
 {
+    _bodysnatchAlert(false);
     if (mpRagDoll)
         mpRagDoll->SetCollisionListener(nullptr);
     if (mpDisintegrationSkeleton)
@@ -267,6 +269,7 @@ void CGameOidAIHuman::PreCollideUpdate(float dt)
     UpdateBrainDrain(dt);
     _updateBrainHealth(dt);
     _updateRagDoll(dt);
+    _updateBodysnatchAlert(dt);
 }
 
 void CGameOidAIHuman::_updateWater()
@@ -292,6 +295,15 @@ void CGameOidAIHuman::UpdateAIState()
     const int previous = GetCurrentBehavior();
     CGameOidAI::UpdateAIState();
     const int now = GetCurrentBehavior();
+    if (mpBodysnatchAlert)
+    {
+        // Shown to a human that fights or flees the alien while it is ready to snatch.
+        CGameOid* focus = GetMostInterestingObject();
+        auto* zeth = focus && focus->GetGameOidType() == kTagZeth
+                         ? static_cast<CGameOidZeth*>(focus->GetAs(&CGameOidZeth::s_ClassInfo))
+                         : nullptr;
+        _bodysnatchAlert((now == kBehaviorCombat || now == kBehaviorFlee) && zeth && zeth->IsInBodysnatchMode());
+    }
     if (previous == kBehaviorFlee && now != kBehaviorFlee && now != kBehaviorCustom && now != kBehaviorHypnotized)
         AIDesireCowerLookaround();
 }

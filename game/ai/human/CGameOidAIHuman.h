@@ -637,6 +637,9 @@ public:
     void TransformToZombie(bool byGun);
     bool IsZombieRequested() const { return (mauFlags[2] & kFlag3ZombieRequested) != 0; }
     CVisual* GetZombieEffect() const { return mpZombieEffect; }
+    // Over the head of a human that sees the alien ready to snatch; null for
+    // animals and when the world block names no alert mesh.
+    CMesh* GetBodysnatchAlert() const { return mpBodysnatchAlert; }
     void PerFrameUpdate(float dt) override;
     bool CanShrink() const override;
     void Shrink(int shrinker) override;
@@ -682,11 +685,15 @@ protected:
     void _countAIEvent(unsigned int event) const;
     // Drops what the powers hold: effects and event receivers.
     void _shutdownPowers();
+    void _createBodysnatchAlert();
+    void _bodysnatchAlert(bool show);
+    void _updateBodysnatchAlert(float dt);
 
     float mfPendingBrainDamage = 0.0f;
     float mfBrainRegenTime = 0.0f;
     int32_t miPausedAnim = -1;
     CVisual* mpZombieEffect = nullptr;           // owned
     CVisual* mpZombieTransitionEffect = nullptr; // owned
+    CMesh* mpBodysnatchAlert = nullptr;          // owned
     Qorv::Color mRadioactiveColor{0, 0, 0, 255};  // the zombie shader reads it at the draw
 };

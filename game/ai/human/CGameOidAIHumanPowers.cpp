@@ -22,6 +22,7 @@
 #include "framework/physics/CSpacialManager.h"
 #include "framework/sound/CSoundArchetype.h"
 #include "framework/sound/SoundManager.h"
+#include "framework/visual/CMesh.h"
 #include "framework/visual/CVisual.h"
 #include "framework/visual/CVisualArchetype.h"
 #include "game/ai/CHypnosisBehaviors.h"
@@ -98,6 +99,11 @@ void CGameOidAIHuman::_countAIEvent(unsigned int event) const
 
 void CGameOidAIHuman::_shutdownPowers()
 {
+    if (mpBodysnatchAlert)
+    {
+        CVisual::DestroyObject(mpBodysnatchAlert);
+        mpBodysnatchAlert = nullptr;
+    }
     _cleanupZombieEffect();
     if (mpZombieTransitionEffect)
     {
@@ -116,6 +122,36 @@ bool CGameOidAIHuman::IsBodySnatchable() const
                         Inv::Instance()->IsUnlockableSelected(kBodysnatchAnimalUnlockable);
     return (mbAllowBodysnatch || animal) && !mpSnatcher && !IsDead() && !IsZombieOrZombieTransition() && !IsShrunk() &&
            (mauFlags[0] & kFlag1Incapacitated) == 0 && !IsFadingOut();
+}
+
+namespace {
+Qorv::Vector3 powersHeadBonePosition(const CAnimObject* figure, int boneId, const Qorv::Vector3& fallback);
+} // namespace
+
+void CGameOidAIHuman::_createBodysnatchAlert()
+{
+    if (mpBodysnatchAlert || !spBodysnatchAlertMesh || (mpHumanParams && mpHumanParams->mbAnimal))
+        return;
+    CVisual* made = spBodysnatchAlertMesh->MakeVisual();
+    mpBodysnatchAlert = made ? static_cast<CMesh*>(made->GetAs(&CMesh::s_ClassInfo)) : nullptr;
+    if (made && !mpBodysnatchAlert)
+        CVisual::DestroyObject(made);
+}
+
+void CGameOidAIHuman::_bodysnatchAlert(bool show)
+{
+    if (!mpBodysnatchAlert)
+        return;
+    if (show && !IsDead())
+        mpBodysnatchAlert->Enable();
+    else
+        mpBodysnatchAlert->Disable();
+}
+
+void CGameOidAIHuman::_updateBodysnatchAlert(float)
+{
+    if (mpBodysnatchAlert && mpMesh)
+        mpBodysnatchAlert->SetControlPos(powersHeadBonePosition(mpMesh, GetHeadBoneTag(), mPosition));
 }
 
 // The avatar's calls into the human are traced: its tests follow the hand-over by them.
@@ -537,9 +573,12 @@ void CGameOidAIHuman::Abduct(int player)
     {
         _countAIEvent(kPowersEventAbducted);
         if (auto* brain = h ? ObjectReferenceAs<CPickupObjectArchetype>(h->mpBrainPickupArchetype) : nullptr)
+        {
             if (brain->miValue > 0)
                 Inv::Instance()->AddToItemCount(Inv::InventoryItemSpec(Inv::kItemDNACollected),
                                                 static_cast<unsigned int>(brain->miValue));
+            CPickupObject::ShowItemAcquired(player, CPickupObject::kPickupDNA);
+        }
     }
     _die();
 }

@@ -93,6 +93,11 @@ void CGameOidAIHuman::_transformToZombie()
             static_cast<CInventoryManager::EInventoryItemGeneral>(kZombieItemTurned)));
         _countAIEvent(kZombieEventTurned);
     }
+    // The body leaves the world while the blocks and the figure change, and
+    // comes back at the human's place and facing; a body that was off stays off.
+    const bool bodyOn = GetPhysicsBody() && !(GetPropFlags() & kFlagBodyOutOfWorld);
+    if (bodyOn)
+        _disablePhysicsBody();
     const int look = IsFemale() ? 1 : 0;
     if (spZombiePropParams)
         SetPropParameterBlock(spZombiePropParams);
@@ -130,6 +135,8 @@ void CGameOidAIHuman::_transformToZombie()
     if (gun)
         mfHealth = static_cast<float>(static_cast<uint32_t>(gun->GetZombieHealth()));
     SetZombie(true);
+    if (bodyOn)
+        _enablePhysicsBody(true);
     Qorv::Log::Info("AIHuman", "%s turned into a zombie", GetName());
 }
 

@@ -6,12 +6,19 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/io/MemSerialData.h"
+#include "engine/core/memory/Memory.h"
+#include "engine/core/text/StringTableManager.h"
 #include "engine/gfx/anim/Animation.h"
 #include "framework/anim/CAnimObject.h"
 #include "framework/anim/CAnimObjectArchetype.h"
 #include "framework/anim/CAnimStateMachine.h"
 #include "framework/hooks/CGameTimer.h"
+#include "framework/physics/CPhysicsParams.h"
+#include "framework/object/CObjectRegistry.h"
 #include "framework/physics/CSpacialManager.h"
+#include "framework/visual/CMesh.h"
+#include "framework/windows/CTextWindow.h"
 #include "game/ai/CAIArchetype.h"
 #include "game/ai/CAnimObjectAIArchetype.h"
 #include "game/ai/CHypnosisBehaviors.h"
@@ -29,6 +36,7 @@
 #include "tests/framework/physics/PhysicsTestSupport.h"
 #include "tests/framework/visual/VisualTestSupport.h"
 #include "tests/support/LogCapture.h"
+#include "tools/lib/text/TableWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -46,6 +54,9 @@ public:
     void BrainTick(float dt) { _updateBrainHealth(dt); }
     void StateTick(float dt) { _manageState(dt); }
     void SetDesignerType(int32_t type) { miDesignerType = type; }
+    void BodyOff() { _disablePhysicsBody(); }
+    void Alert(bool show) { _bodysnatchAlert(show); }
+    bool BodyOn() const { return GetPhysicsBody() && !(GetPropFlags() & kFlagBodyOutOfWorld); }
 };
 
 class AIHumanPowersTest : public QorvTest::PhysicsObjectTest
@@ -135,6 +146,7 @@ protected:
     }
 
     CParamBlockProp mBlock;
+    CPhysicsParams mBox;
     CParamBlockAIHuman mAI;
     CAIArchetype mArchetype;
     CParamBlockBehavior_Distraction mDaze;
@@ -324,6 +336,68 @@ TEST_F(AIHumanPowersTest, TheZombieTurnRunsThroughItsTransitionAndEndsWithTheGun
     EXPECT_FALSE(immune->CanZombify());
 }
 
+// Every human but an animal carries the snatch alert once the world names
+// one; it starts hidden, shows only on the living, follows the head (here,
+// with no head bone, the human's place), and hides again when the behaviour
+// choice finds no alien ready to snatch or the human is disabled.
+TEST_F(AIHumanPowersTest, TheSnatchAlertIsCarriedByHumansShownOnlyWhileAliveAndFollowsTheHead)
+{
+    struct SReset
+    {
+        ~SReset() { H::SetBodysnatchAlertMeshArchetype(nullptr); }
+    } reset;
+    EXPECT_EQ(nullptr, MakeHuman("Unnamed")->GetBodysnatchAlert());
+    H::SetBodysnatchAlertMeshArchetype(MakeMeshArchetype());
+    mAI.mbAnimal = true;
+    EXPECT_EQ(nullptr, MakeHuman("Dog", Vector3(10.0f, 0.0f, 0.0f))->GetBodysnatchAlert());
+    mAI.mbAnimal = false;
+
+    PowersHuman* human = MakeHuman("Farmer", Vector3(4.0f, 0.0f, 2.0f));
+    CMesh* alert = human->GetBodysnatchAlert();
+    ASSERT_NE(nullptr, alert);
+    EXPECT_FALSE(alert->IsEnabled());
+    human->Alert(true);
+    EXPECT_TRUE(alert->IsEnabled());
+    Tick(human, 0.1f);
+    Vector3 at;
+    alert->GetProvidedPos(at);
+    EXPECT_EQ(Vector3(4.0f, 0.0f, 2.0f), at);
+    human->UpdateAIState();
+    EXPECT_FALSE(alert->IsEnabled()) << "no alien in focus";
+    human->Alert(true);
+    human->Disable();
+    EXPECT_FALSE(alert->IsEnabled());
+
+    PowersHuman* dead = MakeHuman("Dead", Vector3(-10.0f, 0.0f, 0.0f));
+    dead->Die(static_cast<EInflictorType>(0));
+    ASSERT_TRUE(dead->IsDead());
+    dead->Alert(true);
+    EXPECT_FALSE(dead->GetBodysnatchAlert()->IsEnabled());
+}
+
+// The turn takes the physics body out of the world while it changes the
+// blocks and puts it back after; a body that was already out stays out.
+TEST_F(AIHumanPowersTest, TheZombieTurnGivesBackTheBodyItFoundInTheWorld)
+{
+    CParamBlockWeaponZombieGun gun;
+    mBox.muShapeKind = CPhysicsParams::kShapeBox;
+    mBox.mDimensions = Vector3(0.5f, 1.0f, 0.5f);
+    mBlock.mpPhysicsParams = &mBox;
+    PowersHuman* standing = MakeHuman("Standing");
+    PowersHuman* lifted = MakeHuman("Lifted", Vector3(10.0f, 0.0f, 0.0f));
+    ASSERT_TRUE(standing->BodyOn());
+    lifted->BodyOff();
+    for (PowersHuman* human : {standing, lifted})
+    {
+        human->TransformToZombie(false);
+        for (int tick = 0; tick < 40 && !human->IsZombie(); ++tick)
+            Tick(human, 0.1f);
+        ASSERT_TRUE(human->IsZombie()) << human->GetName();
+    }
+    EXPECT_TRUE(standing->BodyOn());
+    EXPECT_FALSE(lifted->BodyOn());
+}
+
 // Released at health 0 the body comes back enabled and alive, then dies at
 // its next brain update with the body-snatch exit and its brain pops, once.
 // Released with health left it takes the difference as exit damage and is
@@ -367,11 +441,52 @@ TEST_F(AIHumanPowersTest, AReleaseAtNoHealthDiesAtTheNextBrainUpdateAndPopsTheBr
     EXPECT_FALSE(worn->IsDead());
 }
 
+// The saucer's player's item-acquired window and a string table with the
+// DNA text, both gone again at the end.
+struct SAbductionHud
+{
+    SAbductionHud()
+    {
+        mbOwnTables = !Qorv::StringTableManager::IsInitialised();
+        Qorv::StringTableManager::Init(&Qorv::Memory::DefaultToken, "LANG");
+        Qorv::Tools::TableWriter writer;
+        writer.AddUtf8("PICKUP_DNA", "DNA!");
+        mBytes = writer.Build();
+        Qorv::MemSerialData data;
+        if (data.Open(mBytes.data(), static_cast<unsigned int>(mBytes.size()), nullptr))
+            Qorv::StringTableManager::Instance()->Load(&data, "Test", false);
+        mpWindow = new CTextWindow();
+        mpWindow->SetName("TextWindow_ItemAcquired2");
+        CObjectRegistry::spCurrentManager->AddObject(mpWindow);
+        CGameObject::ManageObject(mpWindow);
+        mpWindow->Init();
+    }
+    ~SAbductionHud()
+    {
+        CObjectRegistry::spCurrentManager->RemoveObject(mpWindow);
+        Qorv::StringTableManager::Instance()->Clear(false);
+        if (mbOwnTables)
+            Qorv::StringTableManager::Shutdown();
+    }
+    std::string Shown() const
+    {
+        std::string out;
+        for (const unsigned short* text = mpWindow->GetText(); mpWindow->IsShown() && text && *text; ++text)
+            out.push_back(static_cast<char>(*text));
+        return out;
+    }
+    CTextWindow* mpWindow = nullptr;
+    std::vector<uint8_t> mBytes;
+    bool mbOwnTables = false;
+};
+
 // The saucer takes a human whole: it dies, and the statistics count an
 // abduction for any non-animal, a zombie's abduction for a zombie, and the
-// brain's DNA for a counted human with a brain pickup.
+// brain's DNA, shown for a second in the saucer player's window, for a
+// counted human with a brain pickup.
 TEST_F(AIHumanPowersTest, AnAbductionKillsAndCountsByWhatWasTaken)
 {
+    SAbductionHud hud;
     CPickupObjectArchetype brain;
     brain.miValue = 25;
     struct SCase
@@ -382,21 +497,26 @@ TEST_F(AIHumanPowersTest, AnAbductionKillsAndCountsByWhatWasTaken)
         unsigned int abducted;
         unsigned int zombies;
         unsigned int dna;
+        bool brainless;
+        const char* text;
     };
     const SCase cases[] = {
-        {"human", false, false, 1, 0, 25},
-        {"animal", true, false, 0, 0, 25},
-        {"zombie", false, true, 1, 1, 0},
+        {"human", false, false, 1, 0, 25, false, "DNA!"},
+        {"animal", true, false, 0, 0, 25, false, "DNA!"},
+        {"zombie", false, true, 1, 1, 0, false, ""},
+        {"brainless", false, false, 1, 0, 0, true, ""},
     };
     float x = 0.0f;
     for (const SCase& c : cases)
     {
         PInv::Instance()->Reset();
         mAI.mbAnimal = c.animal;
-        mAI.mpBrainPickupArchetype = &brain;
+        mAI.mpBrainPickupArchetype = c.brainless ? nullptr : &brain;
+        hud.mpWindow->SetText(nullptr);
+        hud.mpWindow->FastHide();
         PowersHuman* human = MakeHuman(c.what, Vector3(x += 10.0f, 0.0f, 0.0f));
         human->SetZombie(c.zombie);
-        human->Abduct(0);
+        human->Abduct(1);
         // Marked for death: the purge takes it.
         mHumans.erase(std::find(mHumans.begin(), mHumans.end(), human));
         EXPECT_TRUE(human->IsDead()) << c.what;
@@ -404,6 +524,11 @@ TEST_F(AIHumanPowersTest, AnAbductionKillsAndCountsByWhatWasTaken)
         EXPECT_EQ(c.abducted, General(17)) << c.what;
         EXPECT_EQ(c.zombies, General(23)) << c.what;
         EXPECT_EQ(c.dna, General(PInv::kItemDNACollected)) << c.what;
+        EXPECT_EQ(c.text, hud.Shown()) << c.what;
+        if (*c.text)
+        {
+            EXPECT_FLOAT_EQ(1.0f, hud.mpWindow->GetShowTime()) << c.what;
+        }
     }
 }
 
