@@ -23,6 +23,7 @@
 #include "framework/sound/CSoundArchetype.h"
 #include "framework/sound/SoundManager.h"
 #include "framework/visual/CMesh.h"
+#include "framework/visual/CMeshArchetype.h"
 #include "framework/visual/CVisual.h"
 #include "framework/visual/CVisualArchetype.h"
 #include "game/ai/CHypnosisBehaviors.h"
