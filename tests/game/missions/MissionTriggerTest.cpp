@@ -222,9 +222,8 @@ TEST_F(MissionTriggerSoundTest, TheVisualAndTheAmbientSoundStandAtTheTriggerAndF
     auto* visual = static_cast<PlacedVisualArchetype::PlacedVisual*>(loud->GetVisual());
     ASSERT_NE(nullptr, visual);
     EXPECT_NEAR(0.0f, Distance(visual->mPos, at), 1e-4f);
-    EXPECT_NEAR(1.0f, std::abs(visual->mRot.x * turn.x + visual->mRot.y * turn.y + visual->mRot.z * turn.z +
-                               visual->mRot.w * turn.w),
-                1e-4f);
+    const Qorv::Quat& r = visual->mRot;
+    EXPECT_NEAR(1.0f, std::abs(r.x * turn.x + r.y * turn.y + r.z * turn.z + r.w * turn.w), 1e-4f) << "the same turn";
 
     CAmbientSound* ambient = loud->GetAmbientSound();
     ASSERT_NE(nullptr, ambient);
