@@ -138,6 +138,7 @@ end
 -- mech to GorboPad1 and climbs in.
 function Level2_SoloStory()
     bSoloSaucerFlown = false
+    bSoloUnlocked = false
     iConesDead = 0
     -- Only the solo story has them: nothing of the two-player run moves for them.
     for _, name in ipairs({"AbBarrelSpot", "Dummy5Spot", "AbductZone", "Ray1Spot", "Ray2Spot", "Cone1Spot",
@@ -161,6 +162,24 @@ function GBL_OnUFOEntered(ufo)
     game.teleport_to_pos("CameraPlayerLocatable", x - 4, y + 9, z - 7)
     game.set_object_rot("CameraPlayerLocatable", 30, 45, 0)
     game.view_handoff_camera(0, 0, 0)
+end
+
+-- Zeth is out of the saucer: the solo story's unlocks fire together (the
+-- notifier shows them one at a time) and the map's once more a second later,
+-- when it is unlocked already.
+function GBL_OnUFOExited()
+    if bSoloSaucerFlown ~= true or bSoloUnlocked then
+        return
+    end
+    bSoloUnlocked = true
+    qex.trigger_triggerobject("SoloUnlocks")
+    local mapTimer = game.new_timer()
+    game.set_timer_script(mapTimer, "Level2_UnlockMapAgain")
+    game.start_timer(mapTimer, 1)
+end
+
+function Level2_UnlockMapAgain()
+    qex.trigger_triggerobject("UnlockMap")
 end
 
 function GBL_OnAbductionRayPickup(object)

@@ -1,8 +1,15 @@
 // Mission triggers: the ini switch that keeps them off, the archetypes'
-// required visuals and loaded values, the minimap blips, and the story
-// trigger's head.
+// required visuals and loaded values, the visual and ambient sound placed at
+// the trigger, the minimap blips, and the story trigger's head.
+#include "engine/core/asset/UidRegistry.h"
 #include "framework/hooks/CGameTimer.h"
 #include "framework/object/CObjectRegistry.h"
+#include "framework/sound/CAmbientSound.h"
+#include "framework/sound/CSound.h"
+#include "framework/sound/CSoundSingleArchetype.h"
+#include "framework/sound/SoundManager.h"
+#include "framework/visual/CVisual.h"
+#include "framework/visual/CVisualArchetype.h"
 #include "game/main/QexIni.h"
 #include "game/menus/CMinimap.h"
 #include "game/menus/CQEXHud.h"
@@ -10,7 +17,9 @@
 #include "game/missions/CStoryMissionTrigger.h"
 #include "game/player/CPlayerManager.h"
 #include "tests/framework/level/ObjectRecordSupport.h"
+#include "tests/framework/sound/SoundTestSupport.h"
 #include "tests/game/world/GameWorldTestSupport.h"
+#include "tests/support/DiscScratch.h"
 #include "tests/support/LogCapture.h"
 #include "tools/lib/stream/PropertyListBuilder.h"
 #include "tools/lib/stream/StreamWriter.h"
@@ -124,6 +133,135 @@ TEST_F(MissionTriggerTest, StoryArchetypeSquaresItsDistanceAndReplacesTimesOfZer
     EXPECT_FLOAT_EQ(1.0f, archetype->mfExpandTime);
     EXPECT_FLOAT_EQ(1.0f, archetype->mfOverscaleTime);
     EXPECT_FLOAT_EQ(0.25f, archetype->mfOverscaleRatio);
+}
+
+float Distance(const Qorv::Vector3& a, const Qorv::Vector3& b)
+{
+    const Qorv::Vector3 d = a - b;
+    return std::sqrt(Qorv::Dot(d, d));
+}
+
+// A visual archetype whose visuals remember where they were put.
+class PlacedVisualArchetype : public CVisualArchetype
+{
+public:
+    class PlacedVisual : public CVisual
+    {
+    public:
+        void SetControlPosRot(const Qorv::Vector3& pos, const Qorv::Quat& rot) override
+        {
+            mPos = pos;
+            mRot = rot;
+        }
+        Qorv::Vector3 mPos{-1.0f, -1.0f, -1.0f};
+        Qorv::Quat mRot{0.0f, 0.0f, 0.0f, 0.0f};
+
+    protected:
+        void _onEnable() override {}
+        void _onDisable() override {}
+    };
+    CVisual* MakeVisual() const override { return new PlacedVisual(); }
+};
+
+class MissionTriggerSoundTest : public MissionTriggerTest
+{
+protected:
+    void SetUp() override
+    {
+        MissionTriggerTest::SetUp();
+        SoundManager::SetForcedQuiet(false);
+        ASSERT_EQ(0, QorvTest::StartSoundWithTestBank(mDisc));
+    }
+    void TearDown() override
+    {
+        MissionTriggerTest::TearDown(); // the triggers and their sounds go first
+        SoundManager::Init(0);
+        SoundManager::Reset(true);
+        CSoundArchetype::sShared = {};
+    }
+    DiscScratch mDisc;
+    PlacedVisualArchetype mVisual;
+    std::unique_ptr<CSoundSingleArchetype> mpHum{
+        QorvTest::MakeSingleArchetype("Hum", SoundManager::kCategorySFX, CSoundArchetype::kSoundTypeLooping, 1)};
+};
+
+// The visual and the ambient loop stand where the trigger was placed and
+// follow its enabling; a trigger without an ambient sound has none, and the
+// trigger's sound goes with it.
+TEST_F(MissionTriggerSoundTest, TheVisualAndTheAmbientSoundStandAtTheTriggerAndFollowItsEnabling)
+{
+    Qorv::UidRegistry::Register(0x100, &mVisual);
+    Qorv::UidRegistry::Register(0x101, mpHum.get());
+    Qorv::Tools::StreamWriter writer;
+    writer.AddObject(1, "CMissionTriggerArchetype", "Humming")
+        .List("CMissionTriggerArchetype", PropertyListBuilder()
+                                              .Instance("Visual Archetype", 0x100)
+                                              .Instance("Ambient Sound", 0x101)
+                                              .Float("Ambient Sound Interval Min. Time", 2.0f)
+                                              .Float("Ambient Sound Interval Time Range", 3.0f));
+    writer.AddObject(2, "CMissionTriggerArchetype", "Silent")
+        .List("CMissionTriggerArchetype", PropertyListBuilder().Instance("Visual Archetype", 0x100));
+    // A quarter turn about the vertical axis, standing at (4, 1, -6).
+    const float rows[4][3] = {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}, {4, 1, -6}};
+    for (uint64_t id : {3, 4})
+        writer.AddObject(id, "CMissionTrigger", id == 3 ? "Loud" : "Quiet")
+            .List("CPlacedLocatable", PropertyListBuilder().Matrix("Matrix", rows))
+            .List("CMissionTrigger", PropertyListBuilder().Instance("Mission Trigger Archetype Ref", id - 2));
+    QorvTest::LoadStreamChunks(writer);
+    auto* loud = static_cast<CMissionTrigger*>(CObjectRegistry::spCurrentManager->GetObjectByName("Loud"));
+    auto* quiet = static_cast<CMissionTrigger*>(CObjectRegistry::spCurrentManager->GetObjectByName("Quiet"));
+    ASSERT_NE(nullptr, loud);
+    ASSERT_NE(nullptr, quiet);
+
+    Qorv::Vector3 at;
+    Qorv::Quat turn;
+    loud->GetProvidedPos(at);
+    loud->GetProvidedRot(turn);
+    EXPECT_NEAR(4.0f, at.x, 1e-4f);
+    EXPECT_NEAR(-6.0f, at.z, 1e-4f);
+    auto* visual = static_cast<PlacedVisualArchetype::PlacedVisual*>(loud->GetVisual());
+    ASSERT_NE(nullptr, visual);
+    EXPECT_NEAR(0.0f, Distance(visual->mPos, at), 1e-4f);
+    const Qorv::Quat& r = visual->mRot;
+    EXPECT_NEAR(1.0f, std::abs(r.x * turn.x + r.y * turn.y + r.z * turn.z + r.w * turn.w), 1e-4f) << "the same turn";
+
+    CAmbientSound* ambient = loud->GetAmbientSound();
+    ASSERT_NE(nullptr, ambient);
+    EXPECT_EQ(mpHum.get(), ambient->mpArchetype);
+    EXPECT_FLOAT_EQ(2.0f, ambient->mfMinTime);
+    EXPECT_FLOAT_EQ(3.0f, ambient->mfTimeRange);
+    EXPECT_EQ(nullptr, quiet->GetAmbientSound());
+    EXPECT_NE(nullptr, quiet->GetVisual());
+
+    // Offered and withdrawn twice, as the mission manager does.
+    loud->UserEnable();
+    quiet->UserEnable();
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE(round);
+        EXPECT_FALSE(ambient->IsEnabled());
+        EXPECT_FALSE(visual->IsEnabled());
+        EXPECT_EQ(nullptr, ambient->GetPersistentSound()) << "silent while the trigger is off";
+        loud->AutoEnable();
+        ASSERT_TRUE(loud->IsEnabled());
+        EXPECT_TRUE(visual->IsEnabled());
+        EXPECT_TRUE(ambient->IsEnabled());
+        CSound* loop = ambient->GetPersistentSound();
+        ASSERT_NE(nullptr, loop);
+        EXPECT_NEAR(0.0f, Distance(loop->GetPosition(), at), 1e-4f);
+        EXPECT_EQ(1u, mpHum->GetInstanceCount());
+        loud->AutoDisable();
+        EXPECT_EQ(0u, mpHum->GetInstanceCount());
+    }
+    quiet->AutoEnable();
+    EXPECT_TRUE(quiet->IsEnabled());
+
+    const uint32_t handle = ambient->GetHandle();
+    loud->AutoEnable();
+    CGameObject::DestroyObject(loud);
+    CGameObject::PurgeDeadObjects();
+    EXPECT_EQ(nullptr, CGameObject::FromHandle(handle));
+    EXPECT_EQ(0u, mpHum->GetInstanceCount());
 }
 
 // The blip shows the trigger's kind (story 3, side 4, none for two players)
