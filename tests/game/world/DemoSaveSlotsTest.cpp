@@ -93,14 +93,14 @@ TEST(DemoSaveSlots, LoadListsTheSlotsAndNewStartsAGameOnTheFreeSlotTwo)
     ASSERT_EQ(0, run.miStatus) << run.mLog;
 
     const std::string shell = "Lua: SHELL_WII_WIDE.STREAM: ";
-    QorvTest::ExpectInOrder(run.mLog, {"Shell: FrontEndMenu on page MainContinue", shell + "Load",
-                                       "Save: slot 2 free", "Save: slot 3 free",
-                                       "Save: slot 4 free", "Save: slot 5 free", "Shell: FrontEndMenu on page Load",
-                                       "Shell: FrontEndMenu on page MainContinue", shell + "New",
-                                       shell + "New game on slot 2", "Save: slot 2 written, empty",
+    QorvTest::ExpectInOrder(run.mLog, {"Shell: FrontEndMenu on page MainContinue", shell + "Load", "Save: slot 2 free",
+                                       "Save: slot 3 free", "Save: slot 4 free", "Save: slot 5 free",
+                                       "Shell: FrontEndMenu on page Load", "Shell: FrontEndMenu on page MainContinue",
+                                       shell + "New", shell + "New game on slot 2", "Save: slot 2 written, empty",
                                        "Game: level \"MAP01_EASTCOASTCITY.STREAM\" loaded (full load)"});
     // The pickup's save is a game with no story mission yet, at a 12-hour time.
-    const std::regex listed(R"(Save: slot 1 listed, New game, \d{4}/\d{2}/\d{2} (1[0-2]|[1-9]):[0-5]\d [AP]M, 0\.0%\n)");
+    const std::regex listed(
+        R"(Save: slot 1 listed, New game, \d{4}/\d{2}/\d{2} (1[0-2]|[1-9]):[0-5]\d [AP]M, 0\.0%\n)");
     std::smatch match;
     ASSERT_TRUE(std::regex_search(run.mLog, match, listed)) << run.mLog;
     EXPECT_LT(run.mLog.find(shell + "Load\n"), size_t(match.position(0)));
