@@ -321,6 +321,7 @@ bool CQexSaveData::SaveAsBinary(unsigned int, unsigned char* buffer, unsigned in
     const uint32_t checksum = Checksum(buffer + kOffsetSize, kSaveBufferSize - kOffsetSize);
     RecordWriter(buffer).U32(checksum);
     mbLastRecordEmpty = empty;
+    mbLastRecordQuiet = empty && mbMakingEmptySlots;
     return true;
 }
 
@@ -408,6 +409,8 @@ void CQexSaveData::OnSaveFinished(unsigned int slot, bool succeeded)
     UpdateMetadata(slot);
     if (!mbLastRecordEmpty)
         Qorv::Log::Info("Save", "slot %u written, map %d", slot, savedMap());
+    else if (!mbLastRecordQuiet)
+        Qorv::Log::Info("Save", "slot %u written, empty", slot);
 }
 
 void CQexSaveData::UpdateMetadata(unsigned int slot)
@@ -537,7 +540,9 @@ void CQexSaveData::ConstructOrConfirmSaveState()
             ++kept;
             continue;
         }
+        mbMakingEmptySlots = true;
         CleanSave(slot);
+        mbMakingEmptySlots = false;
         if (SaveDataManager::SlotExists(slot))
             ++made;
     }

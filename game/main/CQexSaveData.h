@@ -106,6 +106,9 @@ private:
     char mszCurrentStream[kTextSize] = {};
     unsigned char mucFlags = 0;
     bool mbLastRecordEmpty = false; // what the last record encoded held, for its metadata entry
+    // The first run's empty slots are announced by the banner's one line.
+    bool mbMakingEmptySlots = false;
+    bool mbLastRecordQuiet = false;
     static char sszContinueCallback[kCallbackNameSize];
     static const char16_t* (*spTextLookup)(const char*);
 };

@@ -1,12 +1,15 @@
 -- Front-end script of the demo disc, shared by the wide and standard shell
 -- streams (each names itself in kShellStream). The menu "FrontEndMenu" starts
--- on page "Main" (Play, Options and Solo); with a saved game in slot 1 it
--- shows "MainContinue" instead, which adds Continue. Nobody pressing anything for
--- three seconds plays, so the headless run goes on to the second level.
+-- on page "Main" (Play, Options and Solo, with Load and New beside them);
+-- with a saved game in slot 1 it shows "MainContinue" instead, which adds
+-- Continue. Nobody pressing anything for three seconds plays, so the headless
+-- run goes on to the second level; a player who opened Load is left reading.
 kAttractSeconds = 3
 kMusicStep = 10 -- volume_music units per block of the music slider
+kNewGameSlot = 2 -- New starts its game here, leaving the demo's slot 1 alone
 
 local chosen = false
+local browsed = false
 
 local function say(text)
     print(kShellStream .. ": " .. text)
@@ -15,8 +18,14 @@ end
 function GBL_SetUpLevel()
     say("GBL_SetUpLevel")
     local attract = game.new_timer()
-    game.set_timer_script(attract, "FrontEnd_Play")
+    game.set_timer_script(attract, "FrontEnd_Attract")
     game.start_timer(attract, kAttractSeconds)
+end
+
+function FrontEnd_Attract()
+    if not browsed then
+        FrontEnd_Play()
+    end
 end
 
 -- Main's entry commands: a saved game offers Continue.
@@ -68,4 +77,37 @@ end
 -- Leaving Options reports the music volume in slider blocks.
 function FrontEnd_OptionsBack()
     say(string.format("volume_music %d", game.get_shell_integer("volume_music") / kMusicStep))
+end
+
+-- Load: the five save slots listed on their own page (B goes back).
+function FrontEnd_Load()
+    browsed = true
+    say("Load")
+    qex.wii_setup_slot_text()
+    game.shell_gotopage("Load")
+end
+
+-- New: a new game on kNewGameSlot, asking first when the slot holds a game.
+-- The slot table is listed again here, as the check reads it.
+function FrontEnd_New()
+    if chosen then
+        return
+    end
+    browsed = true
+    say("New")
+    qex.construct_or_confirm_save_state()
+    qex.wii_setup_slot_text()
+    qex.wii_confirm_on_overwrite(kNewGameSlot, "FrontEnd_NewGame()")
+end
+
+-- The confirmed new game: a clean save in the slot, the opening movie, then
+-- the first map.
+function FrontEnd_NewGame()
+    if chosen then
+        return
+    end
+    chosen = true
+    say(string.format("New game on slot %d", kNewGameSlot))
+    game.load_ini_file("demo.ini")
+    qex.wii_new_on_slot(kNewGameSlot, "Main")
 end

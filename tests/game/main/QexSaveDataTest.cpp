@@ -725,6 +725,15 @@ TEST_F(QexSaveData, FirstRunMakesEmptySlotsAndTheBanner)
     EXPECT_EQ(mScratch.Read("Slot1"), slot1);
 }
 
+// A slot cleaned for a new game says so; the first run's five do not (above).
+TEST_F(QexSaveData, AnEmptySlotWrittenForANewGameIsLogged)
+{
+    QorvTest::LogCapture log;
+    mSave->CleanSave(4);
+    EXPECT_EQ(log.Texts(Qorv::Log::kInfo), std::vector<std::string>{"Save: slot 4 written, empty"});
+    EXPECT_EQ(mScratch.Read("Slot4").size(), 16384u);
+}
+
 TEST_F(QexSaveData, AMissingBannerKeepsExistingSlots)
 {
     fillProgress();
