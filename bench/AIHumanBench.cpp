@@ -173,7 +173,9 @@ BENCHMARK(BM_AIHumanIdleCrowdTick);
 
 // 150 humans of whom 8 were killed and thrown (ragdolls while the pool of four
 // lasts, prop throws after) and 4 are zapped every tick; the rest idle.
-// "ragdolls" counts the bodies that got one.
+// "ragdolls" and "thrown" count the bodies with a ragdoll and in the air when
+// the measured ticks begin. Only a figure whose archetype enables ragdolls
+// gets one: the civilians of the demo disc do not, so theirs fly as props.
 void BM_AIHumanBodyCrowdTick(benchmark::State& state)
 {
     Crowd<CGameOidAIHuman> crowd("CivilianArch");
@@ -204,6 +206,15 @@ void BM_AIHumanBodyCrowdTick(benchmark::State& state)
         TickCrowd(humans);
         CGameOidAIHuman::GlobalUpdate(kCrowdTick);
     }
+    // The bodies as the measured ticks begin: thrown ones may have landed and
+    // faded by the end.
+    int ragdolls = 0;
+    int thrown = 0;
+    for (CGameOidAIHuman* human : humans)
+    {
+        ragdolls += human->GetRagDoll() != nullptr;
+        thrown += human->IsThrown();
+    }
     uint64_t engineAllocs = 0;
     uint64_t hostNews = 0;
     for (auto _ : state)
@@ -216,14 +227,11 @@ void BM_AIHumanBodyCrowdTick(benchmark::State& state)
         engineAllocs += Qorv::Memory::GetAllocationCount() - engineBefore;
         hostNews += guHostNews.load(std::memory_order_relaxed) - hostBefore;
     }
-    int ragdolls = 0;
     int zapped = 0;
     for (CGameOidAIHuman* human : humans)
-    {
-        ragdolls += human->GetRagDoll() != nullptr;
         zapped += human->GetState() == CGameOidAIHuman::kStateZapped;
-    }
     state.counters["ragdolls"] = ragdolls;
+    state.counters["thrown"] = thrown;
     state.counters["zapped"] = zapped;
     state.counters["us_per_human"] = benchmark::Counter(static_cast<double>(state.iterations()) * kCrowd * 1e-6,
                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);

@@ -92,6 +92,10 @@ void CPathfinder::SetNavigationMesh(const CNavigationMesh* mesh)
 {
     mpMesh = mesh;
     _clearPath();
+    // A path visits each waypoint at most once: planning on this mesh never
+    // grows the path again.
+    if (mesh && mPath.capacity() < mesh->GetWaypoints().size())
+        mPath.reserve(mesh->GetWaypoints().size());
 }
 
 const CWaypoint* CPathfinder::GetCurrentWaypoint() const

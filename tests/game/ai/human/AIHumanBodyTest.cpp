@@ -286,6 +286,19 @@ TEST_F(AIHumanBodyTest, ADeadHumanLiftedHoversAsARagdollAndIsPutDownAtRest)
     EXPECT_FALSE(stunned->IsCarryableByPK(2));
 }
 
+// A dead human thrown by psychokinesis flies as a ragdoll with the throw's
+// velocity while the pool has one.
+TEST_F(AIHumanBodyTest, ADeadHumanThrownFliesAsARagdoll)
+{
+    BodyProbeHuman* human = MakeHuman(2, true);
+    human->Kill();
+    ASSERT_TRUE(human->IsDead());
+    human->PKThrow(Vector3(1.0f, 6.0f, 0.0f), 0);
+    EXPECT_EQ(H::kStateThrownRagDoll, human->GetState());
+    ASSERT_NE(nullptr, human->GetRagDoll());
+    EXPECT_EQ(Vector3(1.0f, 6.0f, 0.0f), human->GetThrowVelocity());
+}
+
 // A thrown ragdoll under water is pushed up (it falls less than one in the
 // air) and may not settle until it leaves the throw.
 TEST_F(AIHumanBodyTest, ARagdollUnderWaterIsPushedUpAndNeverSettles)

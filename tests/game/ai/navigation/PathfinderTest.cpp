@@ -60,6 +60,23 @@ TEST_F(PathFollowing, ATravellerBetweenTheFirstTwoWaypointsStartsWithTheSecond)
     EXPECT_EQ(nullptr, single.GetCurrentWaypoint());
 }
 
+// The path's storage is sized to the mesh when the mesh is set, so that
+// crossing the whole mesh later allocates nothing.
+TEST_F(PathFollowing, ThePathHoldsTheLongestRouteOfItsMeshWithoutGrowing)
+{
+    std::vector<CWaypoint*> line;
+    for (int i = 0; i < 20; ++i)
+        line.push_back(Waypoint(10.0f * static_cast<float>(i), 0));
+    Chain(line);
+    CPathfinder finder;
+    finder.SetNavigationMesh(Mesh(line));
+    finder.SetClientPos(mPos);
+    const CWaypoint* const* storage = finder.GetPath().data();
+    ASSERT_TRUE(finder.TravelTo(line.back()));
+    EXPECT_EQ(line.size(), finder.GetPath().size());
+    EXPECT_EQ(storage, finder.GetPath().data());
+}
+
 // A waypoint is reached within 1.05 units, or on passing it within the pass
 // radius; not reached, the heading turns back towards it.
 TEST_F(PathFollowing, APassedWaypointCountsOnlyWithinThePassRadius)
