@@ -11,7 +11,11 @@
 #include "game/ai/AIAiming.h"
 #include "game/ai/AIManager.h"
 #include "game/ai/CGameOidAI.h"
+#include "engine/ai/BehaviorEmpty.h"
 #include "game/ai/GameAIAgent.h"
+#include "game/ai/GameAIProcess.h"
+#include "game/ai/behaviors/B_CarDebug.h"
+#include "game/ai/behaviors/B_Debug.h"
 #include "game/ai/behaviors/B_Base.h"
 #include "game/ai/behaviors/blocks/CParamBlockBehavior.h"
 #include "game/vehicles/CCarArchetype.h"
@@ -31,6 +35,9 @@ CGameOidAICar::~CGameOidAICar()
 {
     delete mpAgent; // off the schedule, and its behaviour let go
     mpAgent = nullptr;
+    if (mpDrivingBehavior)
+        mpDrivingBehavior->Release();
+    mpDrivingBehavior = nullptr;
 }
 
 void CGameOidAICar::SetDrivingBlock(const CParamBlockBehavior* block)
@@ -45,10 +52,45 @@ void CGameOidAICar::SetDrivingBlock(const CParamBlockBehavior* block)
     }
     mpAgent = new GameAIAgent(this, GameAIAgent::VehicleTag{});
     if (!mpAgent)
+    {
         Qorv::Log::Error("AI", "no memory for car %s's agent: the car will not drive", GetName());
+        behavior->Release();
+        return;
+    }
+    mpAgent->SetBehavior(*behavior);
+    mpDrivingBehavior = behavior; // the creator's reference, for after debug control
+}
+
+void CGameOidAICar::SetDebugBehavior()
+{
+    if (!mpAgent)
+        mpAgent = new GameAIAgent(this, GameAIAgent::VehicleTag{});
+    if (!mpAgent)
+    {
+        Qorv::Log::Error("AI", "no memory for car %s's agent: no debug control", GetName());
+        return;
+    }
+    mpAgent->SetBehavior(GameAIProcess::Behavior::CarDebug());
+    if (IsEnabled())
+    {
+        if (!mpAgent->IsEnabled() && AIManager::spInstance && !mpAgent->Enable(AIManager::spInstance))
+            Qorv::Log::Warning("AI", "car %s is not on the AI schedule: it is full", GetName());
+        if (CUpdateManager::spCurrent)
+            CUpdateManager::spCurrent->ActivateObject(this);
+    }
+    LogDebugControl(*this, true);
+}
+
+void CGameOidAICar::EndDebugControl()
+{
+    LogDebugControl(*this, false);
+    AIDesireIdle();
+    if (!mpAgent)
+        return;
+    if (mpDrivingBehavior)
+        mpAgent->SetBehavior(*mpDrivingBehavior);
     else
-        mpAgent->SetBehavior(*behavior);
-    behavior->Release(); // the agent holds its own reference
+        mpAgent->SetBehavior(Qorv::AIAgent::Behavior::Empty);
 }
 
 void CGameOidAICar::_onEnable()

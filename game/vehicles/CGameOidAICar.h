@@ -19,6 +19,7 @@
 
 class CGameRigidBody;
 class CParamBlockAICarDropoff;
+class B_Base;
 class CParamBlockBehavior;
 class GameAIAgent;
 class CNavigationMesh;
@@ -97,8 +98,13 @@ public:
     // Gives the car an agent running the block's behaviour; once per car, a
     // null block or a block that makes no behaviour gives none.
     void SetDrivingBlock(const CParamBlockBehavior* block);
-    // Null for a car that does not drive itself.
+    // Null for a car that does not drive itself and was never debugged.
     GameAIAgent* GetAgent() const { return mpAgent; }
+    // Hands the car to the debug pad (B_CarDebug), giving it an agent when it
+    // has none; EndDebugControl gives it back its driving behaviour (a car
+    // without one stands).
+    void SetDebugBehavior();
+    void EndDebugControl();
     float GetSpeed() const { return mfSpeed; }
     // A self-driving car steers and moves for its last request.
     void PreCollideUpdate(float dt) override;
@@ -226,6 +232,7 @@ private:
     const CNavigationMesh* mpWanderMesh = nullptr;
     const CWaypoint* mpStartWaypoint = nullptr;
     CParamBlockAICarDropoff* mpDropoffParams = nullptr;
-    GameAIAgent* mpAgent = nullptr; // owned
+    GameAIAgent* mpAgent = nullptr;        // owned
+    B_Base* mpDrivingBehavior = nullptr;   // one reference held
     float mfSpeed = 0.0f;
 };

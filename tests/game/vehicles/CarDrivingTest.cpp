@@ -2,24 +2,44 @@
 // the AI schedule runs the block's behaviour and the car steers to the wanted
 // yaw at the asked speed. Cars of other archetypes neither think nor move, and
 // armed cars that drive themselves make no attack of their own.
+//
+// Debug control from the fourth pad port: a car handed to the pad drives by
+// its stick, fires, turns a tank's turret and is handed back; the bosses'
+// buttons are tested in their own order.
 #include "tests/game/ai/navigation/NavigationTestSupport.h"
 #include "tests/game/world/GameWorldTestSupport.h"
 
+#include "engine/ai/ProcessParameters.h"
 #include "engine/core/math/VectorMath.h"
+#include "engine/input/ConsoleControls.h"
+#include "engine/input/ControlConfiguration.h"
+#include "engine/input/Controller.h"
+#include "engine/input/Controls.h"
+#include "engine/input/InputClock.h"
+#include "engine/input/VibrationDevice.h"
+#include "framework/camera/CCameraDebug.h"
 #include "framework/hooks/CGameTimer.h"
 #include "game/ai/AIManager.h"
+#include "game/ai/CGameOidAIMech.h"
 #include "game/ai/GameAIAgent.h"
+#include "game/ai/GameAIProcess.h"
+#include "game/ai/behaviors/B_CarDebug.h"
+#include "game/ai/behaviors/B_Debug.h"
 #include "game/ai/behaviors/blocks/CParamBlockBehavior_Null.h"
 #include "game/ai/behaviors/blocks/CParamBlockBehavior_Vehicle.h"
+#include "game/bosses/CGameOidAIRockstar.h"
 #include "game/vehicles/CCarArchetype.h"
 #include "game/vehicles/CGameOidAICar.h"
 #include "game/vehicles/CGameOidAICarArmed.h"
+#include "game/vehicles/CGameOidAITank.h"
 #include "game/vehicles/CParamBlockAICar.h"
 #include "game/vehicles/CParamBlockAICarArmed.h"
 #include "game/weapons/CParamBlockWeaponGenericGun.h"
 #include "game/weapons/projectiles/CProjectile.h"
 #include "game/weapons/projectiles/CProjectileArchetype.h"
 #include "game/weapons/projectiles/CProjectileManager.h"
+#include "platform/PlatformInput.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -292,6 +312,187 @@ TEST_F(CarDriving, OnlyCarsWithADrivingBlockThinkAndTheyMakeNoAttackOfTheirOwn)
     EXPECT_EQ(nullptr, armedDriver->GetAttackTarget());
     EXPECT_EQ(1, CProjectileManager::Instance()->GetCount()) << "one shot: the gunner's, after 2 s";
     EXPECT_GT(Qorv::VectorLength(driver->GetPosition() - Vector3(0.0f, 0.0f, -3.0f)), 5.0f);
+}
+
+
+namespace PI = Qorv::PlatformInput;
+
+constexpr float kDebugTick = 1.0f / 30.0f;
+
+double& debugClock()
+{
+    static double sNow = 10.0;
+    return sNow;
+}
+double debugNow()
+{
+    return debugClock();
+}
+
+class DebugControl : public QorvTest::GameWorldTest
+{
+protected:
+    void SetUp() override
+    {
+        GameWorldTest::SetUp();
+        Qorv::Controls::StopVibrationService();
+        Qorv::Controls::vibration_set_thread_enabled(false);
+        debugClock() = 10.0;
+        Qorv::Controls::InputClock::SetSource(&debugNow);
+        PI::SelectBackend(PI::kBackendManual);
+        mpSavedTable = Qorv::Controls::_getConfiguration(DebugPad::kConfiguration)->Table();
+        Qorv::Controls::Init(nullptr);
+        PI::Pad(3).mbConnected = true;
+        PI::Pad(3).mLive = PI::SPadStatus();
+        PI::Pad(3).mLive.miError = PI::kPadOk;
+        DebugPad::Reset();
+        AIManager::Init();
+        B_Debug::Init();
+    }
+    void TearDown() override
+    {
+        B_Debug::Shutdown(); // also unbinds the pad
+        AIManager::Shutdown();
+        PI::Pad(3) = PI::SPadDevice();
+        Qorv::Controls::_getConfiguration(DebugPad::kConfiguration)->SetTable(mpSavedTable);
+        Qorv::Controls::InputClock::SetSource(nullptr);
+        CCameraDebug::ClearPlacement();
+        GameWorldTest::TearDown();
+    }
+    static PI::SPadStatus& Pad() { return PI::Pad(3).mLive; }
+    // One frame: input polled, then the AI's slice and the updates.
+    void Frame(int frames = 1)
+    {
+        for (int i = 0; i < frames; ++i)
+        {
+            debugClock() += kDebugTick;
+            Qorv::Controls::Update();
+            CGameTimer::Advance(kDebugTick);
+            AIManager::Poll(kDebugTick);
+            mpUpdates->PreCollideUpdate(kDebugTick);
+        }
+    }
+
+    const Qorv::Controls::ButtonTranslation* mpSavedTable = nullptr;
+};
+
+// A car handed to the pad: the stick drives it at full throttle along the
+// stick's yaw (fast with A held), a centred stick stands it; the preamble
+// binds the pad once and trains the debug camera on the car from 6 up and
+// 10 behind, 2 above it. Handing back restores its driving behaviour.
+TEST_F(DebugControl, TheStickDrivesACarHandedToThePadAndHandingBackRestoresItsBehaviour)
+{
+    CParamBlockBehavior_Car drive;
+    CGameOidAICar car;
+    car.SetName("Cab1");
+    car.SetDrivingBlock(&drive);
+    car.Drive(Vector3(4.0f, 0.0f, 5.0f), 0.0f);
+    car.Enable();
+    QorvTest::LogCapture log;
+    car.SetDebugBehavior();
+    EXPECT_EQ(&GameAIProcess::Behavior::CarDebug(), car.GetAgent()->GetBehavior());
+    ASSERT_FALSE(log.Texts(Qorv::Log::kInfo).empty());
+    EXPECT_EQ("AI: Cab1 under debug control at 4.00 0.00 5.00", log.Texts(Qorv::Log::kInfo).back());
+
+    Pad().miStickX = PI::kPadStickRadius; // full right
+    Frame();
+    const Vector3 at = car.GetPosition(); // where the next run finds the car
+    Frame();
+    EXPECT_TRUE(DebugPad::IsBound());
+    EXPECT_EQ(CGameOidAICar::kDesireDrive, car.GetDriveDesire());
+    EXPECT_FLOAT_EQ(1.0f, car.GetDesiredThrottle());
+    EXPECT_NEAR(1.5707963f, car.GetDesiredYaw(), 1e-3f);
+    ASSERT_TRUE(CCameraDebug::IsPlaced());
+    EXPECT_EQ(at + Vector3(0.0f, 2.0f, 0.0f), CCameraDebug::GetPlacedData().mLookAt);
+    EXPECT_EQ(at + Vector3(0.0f, 6.0f, 10.0f), CCameraDebug::GetPlacedData().mPosition);
+
+    Pad().muButtons = PI::kPadA;
+    Frame();
+    EXPECT_EQ(CGameOidAICar::kDesireDriveFast, car.GetDriveDesire());
+
+    Pad() = PI::SPadStatus();
+    Pad().miError = PI::kPadOk;
+    Pad().miStickX = 5; // inside the dead zone
+    Frame();
+    EXPECT_EQ(CGameOidAICar::kDesireIdle, car.GetDriveDesire());
+
+    car.EndDebugControl();
+    EXPECT_STREQ("B_Car", static_cast<B_Base*>(car.GetAgent()->GetBehavior())->GetDebugText());
+    EXPECT_EQ(0u, log.Texts(Qorv::Log::kInfo).back().find("AI: Cab1 back from debug control at "));
+    car.Disable();
+}
+
+// X: a tank's turret takes the stick (yaw pi - x wrapped, pitch the stick's
+// y) and the car does not drive; B: an armed car fires at its weapon's base
+// projectile speed (1 without a weapon).
+TEST_F(DebugControl, ButtonsFireAndTurnTheTurret)
+{
+    CGameOidAITank tank;
+    tank.SetName("Tank1");
+    tank.Enable();
+    tank.SetDebugBehavior();
+    Pad().miStickX = PI::kPadStickRadius;
+    Pad().miStickY = PI::kPadStickRadius / 2;
+    Pad().muButtons = PI::kPadX;
+    Frame();
+    const float x = static_cast<float>(DebugPad::GetController().Value(DebugPad::kAxisX)) / 127.0f;
+    const float y = static_cast<float>(DebugPad::GetController().Value(DebugPad::kAxisZ)) / 127.0f;
+    EXPECT_GT(x, 0.8f) << "right";
+    EXPECT_GT(y, 0.3f) << "up reads positive";
+    EXPECT_FLOAT_EQ(3.14159265f - x, tank.GetTurretTargetYaw());
+    EXPECT_FLOAT_EQ(y, tank.GetTurretTargetPitch());
+    EXPECT_NE(CGameOidAICar::kDesireDrive, tank.GetDriveDesire()) << "the turret row ends the run";
+    EXPECT_EQ(0.0f, tank.GetRequestedProjectileSpeed());
+    Pad().muButtons = PI::kPadB;
+    Frame();
+    EXPECT_EQ(1.0f, tank.GetRequestedProjectileSpeed());
+    tank.Disable();
+}
+
+// The bosses' rows go 0, 2, 3, 1, 10, 8, 9: with every button held the first
+// applies; letting go of each in turn walks down the order.
+TEST_F(DebugControl, BossRowsAreTestedInTheirOwnOrder)
+{
+    struct SRow
+    {
+        uint16_t mbutton;
+        const char* mech;
+        const char* star;
+    };
+    const SRow rows[] = {
+        {PI::kPadA, "move", nullptr},         {PI::kPadX, "taunt", nullptr},
+        {PI::kPadY, "stomp", "gaze"},        {PI::kPadB, "ram", "regenerate"},
+        {PI::kPadL, "kick", "bash"},         {PI::kPadR, "range attack", "guitar attack"},
+        {PI::kPadZ, "melee attack", nullptr},
+    };
+    CGameOidAIMech mech;
+    mech.SetName("Mech");
+    CGameOidAIRockstar star;
+    star.SetName("Star");
+    B_Debug* debug = B_Debug::Instance();
+    ASSERT_NE(nullptr, debug);
+    Qorv::ProcessParameters mechEntry{};
+    mechEntry.mpData = mech.GetAgent();
+    Qorv::ProcessParameters starEntry{};
+    starEntry.mpData = star.GetAgent();
+    uint16_t held = 0;
+    for (const SRow& row : rows)
+        held |= row.mbutton;
+    for (const SRow& row : rows)
+    {
+        SCOPED_TRACE(row.mech);
+        Pad().muButtons = held;
+        debugClock() += kDebugTick;
+        Qorv::Controls::Update();
+        debug->Execute(mechEntry, 0.0f);
+        debug->Execute(starEntry, 0.0f);
+        EXPECT_STREQ(row.mech, mech.GetLastRequest());
+        if (row.mbutton == PI::kPadA)
+            EXPECT_EQ(CGameOidAI::kMovingBackup, mech.GetLastRequestSubState());
+        if (row.star)
+            EXPECT_STREQ(row.star, star.GetLastRequest());
+        held = static_cast<uint16_t>(held & ~row.mbutton);
+    }
 }
 
 } // namespace
