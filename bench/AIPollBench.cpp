@@ -11,6 +11,7 @@
 #include "engine/ai/ProcessManager.h"
 #include "engine/ai/ProcessParameters.h"
 #include "engine/core/memory/Memory.h"
+#include "framework/hooks/CGameTimer.h"
 #include "game/ai/AIManager.h"
 #include "game/ai/CGameOidAI.h"
 #include "game/ai/GameAIAgent.h"
@@ -20,7 +21,6 @@
 #include "game/ai/navigation/CNavigationMesh.h"
 #include "game/ai/navigation/CPathfinder.h"
 #include "game/ai/navigation/CWaypoint.h"
-#include "framework/hooks/CGameTimer.h"
 #include "game/vehicles/CGameOidAICar.h"
 #include "game/vehicles/CGameOidAITank.h"
 

@@ -2,4 +2,5 @@
 
 #include "game/ai/CGameOidAI.h"
 
-GameAIAgent::GameAIAgent(CGameOidAI* owner) : mpOwner(owner), mpActor(owner) {}
+GameAIAgent::GameAIAgent(CGameOidAI* owner) : mpOwner(owner), mpActor(owner)
+{}

@@ -13,8 +13,7 @@ public:
     // The owner made the agent and destroys it; it is not owned here.
     explicit GameAIAgent(CGameOidAI* owner);
     struct VehicleTag
-    {
-    };
+    {};
     GameAIAgent(CGameOid* vehicle, VehicleTag) : mpOwner(nullptr), mpActor(vehicle) {}
     // The AI actor; null for a vehicle's agent.
     CGameOidAI* GetOwner() const { return mpOwner; }

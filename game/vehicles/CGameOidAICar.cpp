@@ -1,5 +1,6 @@
 #include "game/vehicles/CGameOidAICar.h"
 
+#include "engine/ai/BehaviorEmpty.h"
 #include "engine/collision/CGameRigidBody.h"
 #include "engine/collision/maths/MathUtil.h"
 #include "engine/core/math/Quat.h"
@@ -11,12 +12,11 @@
 #include "game/ai/AIAiming.h"
 #include "game/ai/AIManager.h"
 #include "game/ai/CGameOidAI.h"
-#include "engine/ai/BehaviorEmpty.h"
 #include "game/ai/GameAIAgent.h"
 #include "game/ai/GameAIProcess.h"
+#include "game/ai/behaviors/B_Base.h"
 #include "game/ai/behaviors/B_CarDebug.h"
 #include "game/ai/behaviors/B_Debug.h"
-#include "game/ai/behaviors/B_Base.h"
 #include "game/ai/behaviors/blocks/CParamBlockBehavior.h"
 #include "game/vehicles/CCarArchetype.h"
 #include "game/vehicles/CParamBlockAICarDropoff.h"
@@ -173,8 +173,7 @@ void CGameOidAICar::_drive(float dt)
     CGameOid* hit = nullptr;
     Qorv::Vector3 ground;
     if (CGameOidAI::RayCast(pos + Qorv::Vector3(0.0f, kGroundProbeUp, 0.0f),
-                            pos - Qorv::Vector3(0.0f, kGroundProbeDown, 0.0f), CGameOidAI::kSightLayer, &hit,
-                            ground) &&
+                            pos - Qorv::Vector3(0.0f, kGroundProbeDown, 0.0f), CGameOidAI::kSightLayer, &hit, ground) &&
         hit != this)
         pos.y = ground.y;
     Drive(pos, yaw);

@@ -232,7 +232,7 @@ private:
     const CNavigationMesh* mpWanderMesh = nullptr;
     const CWaypoint* mpStartWaypoint = nullptr;
     CParamBlockAICarDropoff* mpDropoffParams = nullptr;
-    GameAIAgent* mpAgent = nullptr;        // owned
-    B_Base* mpDrivingBehavior = nullptr;   // one reference held
+    GameAIAgent* mpAgent = nullptr;      // owned
+    B_Base* mpDrivingBehavior = nullptr; // one reference held
     float mfSpeed = 0.0f;
 };

@@ -39,9 +39,9 @@ using Qorv::Controls::kButtonNegated;
 // Pad inputs: 4 Z, 5 R, 6 L, 7 A, 8 B, 9 X, 10 Y, 12 and 13 the main stick
 // (whose y reads up negative: turned so that up is positive).
 const ButtonTranslation kDebugPadTable[] = {
-    {7, 0, kButtonDigital},  {8, 1, kButtonDigital},  {9, 2, kButtonDigital},  {10, 3, kButtonDigital},
-    {5, 8, kButtonDigital},  {4, 9, kButtonDigital},  {6, 10, kButtonDigital}, {12, 14, kButtonAxis},
-    {13, 15, kButtonNegated},   {0, 0, kButtonEnd},
+    {7, 0, kButtonDigital},   {8, 1, kButtonDigital}, {9, 2, kButtonDigital},  {10, 3, kButtonDigital},
+    {5, 8, kButtonDigital},   {4, 9, kButtonDigital}, {6, 10, kButtonDigital}, {12, 14, kButtonAxis},
+    {13, 15, kButtonNegated}, {0, 0, kButtonEnd},
 };
 
 Qorv::Controls::Controller& debugController()

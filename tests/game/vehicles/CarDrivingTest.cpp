@@ -314,7 +314,6 @@ TEST_F(CarDriving, OnlyCarsWithADrivingBlockThinkAndTheyMakeNoAttackOfTheirOwn)
     EXPECT_GT(Qorv::VectorLength(driver->GetPosition() - Vector3(0.0f, 0.0f, -3.0f)), 5.0f);
 }
 
-
 namespace PI = Qorv::PlatformInput;
 
 constexpr float kDebugTick = 1.0f / 30.0f;
@@ -461,8 +460,8 @@ TEST_F(DebugControl, BossRowsAreTestedInTheirOwnOrder)
     };
     const SRow rows[] = {
         {PI::kPadA, "move", nullptr},         {PI::kPadX, "taunt", nullptr},
-        {PI::kPadY, "stomp", "gaze"},        {PI::kPadB, "ram", "regenerate"},
-        {PI::kPadL, "kick", "bash"},         {PI::kPadR, "range attack", "guitar attack"},
+        {PI::kPadY, "stomp", "gaze"},         {PI::kPadB, "ram", "regenerate"},
+        {PI::kPadL, "kick", "bash"},          {PI::kPadR, "range attack", "guitar attack"},
         {PI::kPadZ, "melee attack", nullptr},
     };
     CGameOidAIMech mech;
@@ -488,9 +487,13 @@ TEST_F(DebugControl, BossRowsAreTestedInTheirOwnOrder)
         debug->Execute(starEntry, 0.0f);
         EXPECT_STREQ(row.mech, mech.GetLastRequest());
         if (row.mbutton == PI::kPadA)
+        {
             EXPECT_EQ(CGameOidAI::kMovingBackup, mech.GetLastRequestSubState());
+        }
         if (row.star)
+        {
             EXPECT_STREQ(row.star, star.GetLastRequest());
+        }
         held = static_cast<uint16_t>(held & ~row.mbutton);
     }
 }
