@@ -6,6 +6,7 @@
 // Debug control from the fourth pad port: a car handed to the pad drives by
 // its stick, fires, turns a tank's turret and is handed back; the bosses'
 // buttons are tested in their own order.
+#include "tests/game/ai/AIManagerSetAside.h"
 #include "tests/game/ai/navigation/NavigationTestSupport.h"
 #include "tests/game/world/GameWorldTestSupport.h"
 
@@ -44,6 +45,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <set>
 
 namespace {
@@ -80,6 +82,7 @@ protected:
     void SetUp() override
     {
         NavigationGraphFixture::SetUp();
+        mpGamesManager = std::make_unique<QorvTest::AIManagerSetAside>();
         AIManager::Init();
         CProjectileManager::Init();
         Qorv::gDefaultRandom = Qorv::Random(7);
@@ -105,7 +108,7 @@ protected:
             CGameObject::DestroyObject(car);
         CGameObject::PurgeDeadObjects();
         CProjectileManager::Shutdown();
-        AIManager::Shutdown();
+        mpGamesManager.reset();
         NavigationGraphFixture::TearDown();
     }
     // A car of the archetype at the point facing +Z, enabled.
@@ -158,6 +161,7 @@ protected:
     CParamBlockProjectileFX mFX;
     CCarArchetype mArchetype;
     std::vector<CGameOidAICar*> mCars;
+    std::unique_ptr<QorvTest::AIManagerSetAside> mpGamesManager;
 };
 
 // Under the schedule the car runs its block's B_Car: it plans to random
@@ -345,13 +349,16 @@ protected:
         PI::Pad(3).mLive = PI::SPadStatus();
         PI::Pad(3).mLive.miError = PI::kPadOk;
         DebugPad::Reset();
+        CGameTimer::Reset();
+        mpGamesManager = std::make_unique<QorvTest::AIManagerSetAside>();
         AIManager::Init();
         B_Debug::Init();
     }
     void TearDown() override
     {
         B_Debug::Shutdown(); // also unbinds the pad
-        AIManager::Shutdown();
+        mpGamesManager.reset();
+        CGameTimer::Reset();
         PI::Pad(3) = PI::SPadDevice();
         Qorv::Controls::_getConfiguration(DebugPad::kConfiguration)->SetTable(mpSavedTable);
         Qorv::Controls::InputClock::SetSource(nullptr);
@@ -373,6 +380,7 @@ protected:
     }
 
     const Qorv::Controls::ButtonTranslation* mpSavedTable = nullptr;
+    std::unique_ptr<QorvTest::AIManagerSetAside> mpGamesManager;
 };
 
 // A car handed to the pad: the stick drives it at full throttle along the
