@@ -4,15 +4,25 @@
 // one AIManager::Poll after warm-up; "engine_allocs" and "host_news" count
 // its allocations, which must be 0. The baseline makes the same virtual calls
 // on the same entries in a plain loop; the poll should stay within 1.5 times it.
+// BM_AIPollWithVehicles adds 30 self-driving cars and 5 self-driving tanks
+// wandering a 60-waypoint road graph: they should add at most 1/60 of a tick
+// (about 0.56 ms) to the humans-only poll and no allocations.
 #include "engine/ai/AgentManager.h"
 #include "engine/ai/ProcessManager.h"
 #include "engine/ai/ProcessParameters.h"
 #include "engine/core/memory/Memory.h"
+#include "framework/hooks/CGameTimer.h"
 #include "game/ai/AIManager.h"
 #include "game/ai/CGameOidAI.h"
 #include "game/ai/GameAIAgent.h"
 #include "game/ai/GameAIProcess.h"
 #include "game/ai/behaviors/B_Base.h"
+#include "game/ai/behaviors/blocks/CParamBlockBehavior_Vehicle.h"
+#include "game/ai/navigation/CNavigationMesh.h"
+#include "game/ai/navigation/CPathfinder.h"
+#include "game/ai/navigation/CWaypoint.h"
+#include "game/vehicles/CGameOidAICar.h"
+#include "game/vehicles/CGameOidAITank.h"
 
 #include <benchmark/benchmark.h>
 
@@ -116,6 +126,98 @@ void BM_AIPoll(benchmark::State& state)
     state.counters["host_news"] = benchmark::Counter(static_cast<double>(hostNews), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_AIPoll);
+
+constexpr int kPollRoadSide = 10; // a 10 x 6 grid of waypoints, 60 in all, 20 apart
+constexpr int kPollRoadRows = 6;
+constexpr int kPollCabs = 30;
+constexpr int kPollTanks = 5;
+
+// The crowd plus cabs and tanks driving themselves over a road grid.
+class PollTraffic
+{
+public:
+    PollTraffic()
+    {
+        CPathfinder::Init();
+        for (int i = 0; i < kPollRoadSide * kPollRoadRows; ++i)
+        {
+            mRoad.push_back(std::make_unique<CWaypoint>());
+            mRoad.back()->Place(Qorv::Vector3(20.0f * static_cast<float>(i % kPollRoadSide), 0.0f,
+                                              20.0f * static_cast<float>(i / kPollRoadSide)));
+        }
+        std::vector<CWaypoint*> all;
+        for (int i = 0; i < kPollRoadSide * kPollRoadRows; ++i)
+        {
+            const int x = i % kPollRoadSide;
+            const int z = i / kPollRoadSide;
+            std::vector<const CWaypoint*> to;
+            if (x > 0)
+                to.push_back(mRoad[i - 1].get());
+            if (x + 1 < kPollRoadSide)
+                to.push_back(mRoad[i + 1].get());
+            if (z > 0)
+                to.push_back(mRoad[i - kPollRoadSide].get());
+            if (z + 1 < kPollRoadRows)
+                to.push_back(mRoad[i + kPollRoadSide].get());
+            mRoad[i]->SetConnections(to.data(), static_cast<uint32_t>(to.size()));
+            all.push_back(mRoad[i].get());
+        }
+        mMesh.SetWaypoints(all.data(), all.size());
+        for (int i = 0; i < kPollCabs + kPollTanks; ++i)
+        {
+            mVehicles.push_back(i < kPollCabs ? std::make_unique<CGameOidAICar>() : std::make_unique<CGameOidAITank>());
+            CGameOidAICar& vehicle = *mVehicles.back();
+            vehicle.SetDrivingBlock(i < kPollCabs ? static_cast<const CParamBlockBehavior*>(&mCabDrive) : &mTankDrive);
+            vehicle.SetPosition(mRoad[static_cast<size_t>(i * 7) % mRoad.size()]->GetPosition());
+            vehicle.SetWanderNavigationMesh(&mMesh);
+            vehicle.Enable();
+        }
+    }
+    ~PollTraffic()
+    {
+        mVehicles.clear();
+        CPathfinder::Shutdown();
+    }
+    PollTraffic(const PollTraffic&) = delete;
+    PollTraffic& operator=(const PollTraffic&) = delete;
+
+private:
+    std::vector<std::unique_ptr<CWaypoint>> mRoad;
+    CNavigationMesh mMesh;
+    CParamBlockBehavior_Car mCabDrive;
+    CParamBlockBehavior_Tank mTankDrive;
+    std::vector<std::unique_ptr<CGameOidAICar>> mVehicles;
+};
+
+void BM_AIPollWithVehicles(benchmark::State& state)
+{
+    PollCrowd crowd;
+    PollTraffic traffic;
+    for (int i = 0; i < 30; ++i) // warm-up: every vehicle has planned a path
+    {
+        CGameTimer::Advance(kPollTick);
+        AIManager::Poll(kPollTick);
+    }
+    uint64_t engineAllocs = 0;
+    uint64_t hostNews = 0;
+    for (auto _ : state)
+    {
+        CGameTimer::Advance(kPollTick);
+        const uint64_t engineBefore = Qorv::Memory::GetAllocationCount();
+        const uint64_t hostBefore = guHostNews.load(std::memory_order_relaxed);
+        AIManager::Poll(kPollTick);
+        engineAllocs += Qorv::Memory::GetAllocationCount() - engineBefore;
+        hostNews += guHostNews.load(std::memory_order_relaxed) - hostBefore;
+    }
+    if (crowd.Runs() == 0)
+        state.SkipWithError("no process ran");
+    state.counters["us_per_poll"] = benchmark::Counter(static_cast<double>(state.iterations()) * 1e-6,
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["engine_allocs"] =
+        benchmark::Counter(static_cast<double>(engineAllocs), benchmark::Counter::kAvgIterations);
+    state.counters["host_news"] = benchmark::Counter(static_cast<double>(hostNews), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_AIPollWithVehicles);
 
 // The baseline: the entries the three polls of a cycle run, each list called
 // in a plain loop.

@@ -15,6 +15,7 @@
 #include "game/ai/P_Default.h"
 #include "game/ai/P_FocusObject.h"
 #include "game/ai/behaviors/B_Base.h"
+#include "game/ai/behaviors/B_Debug.h"
 #include "game/ai/behaviors/B_Default.h"
 #include "game/ai/behaviors/B_Travel.h"
 #include "game/ai/behaviors/blocks/CParamBlockBehavior.h"
@@ -229,13 +230,15 @@ void CGameOidAI::SetTraveling(const CWaypoint* destination, bool interruptible, 
 
 void CGameOidAI::SetDebugBehavior()
 {
-    static bool sbReported = false;
-    if (!sbReported)
-    {
-        sbReported = true;
-        Qorv::Log::Info("AI", "the debug behaviour is not built yet: a debug request drives no actor");
-    }
     Qorv::CallTrace::Record("CGameOidAI::SetDebugBehavior");
+    B_Debug* debug = B_Debug::Instance();
+    if (!debug)
+    {
+        Qorv::Log::Warning("AI", "%s: no debug control outside the game", _getAIName());
+        return;
+    }
+    GotoCustomBehavior(debug);
+    LogDebugControl(*this, true);
 }
 
 const char* CGameOidAI::SetBehaviorChangeScriptCallback(EAIBehaviors slot, const char* name)

@@ -150,8 +150,8 @@ public:
     // (with neither, nothing happens), as the custom behaviour; interruptible
     // lets combat or flight take over.
     void SetTraveling(const CWaypoint* destination, bool interruptible, bool run, const CNavigationMesh* mesh);
-    // Hands the actor to the debug controls' behaviour. A least body: it
-    // says once that the behaviour is not there yet and records each call.
+    // Hands the actor to the debug controls' behaviour (B_Debug) as its
+    // custom behaviour; nothing outside the game mode.
     virtual void SetDebugBehavior();
     B_Base* GetBehaviorSlot(EAIBehaviors slot) const;
     int GetCurrentBehavior() const { return miCurrentBehavior; }

@@ -19,7 +19,26 @@ public:
     float GetMinTauntDelay() const { return mfMinTauntDelay; }
     float GetMaxTauntDelay() const { return mfMaxTauntDelay; }
 
+    // ---- requests: least bodies until the bosses come; each is logged and
+    // kept as the last request (its name) ----
+    void AIDesireMove(int subState, float yaw) { _request("move", subState, yaw); }
+    void AIDesireIdle(float yaw) { _request("idle", 0, yaw); }
+    void AIDesireTaunt(float yaw) { _request("taunt", 0, yaw); }
+    void AIDesireStomp() { _request("stomp", 0, 0.0f); }
+    void AIDesireRam(float yaw) { _request("ram", 0, yaw); }
+    void AIDesireKick(float yaw) { _request("kick", 0, yaw); }
+    void AIDesireRangeAttack(float yaw, float, float) { _request("range attack", 0, yaw); }
+    void AIDesireMeleeAttack(float yaw) { _request("melee attack", 0, yaw); }
+    const char* GetLastRequest() const { return mpLastRequest; }
+    int GetLastRequestSubState() const { return miLastRequestSubState; }
+    float GetLastRequestYaw() const { return mfLastRequestYaw; }
+
 private:
+    void _request(const char* what, int subState, float yaw);
+
+    const char* mpLastRequest = "";
+    int miLastRequestSubState = 0;
+    float mfLastRequestYaw = 0.0f;
     float mfMinTauntDelay = 0.0f;
     float mfMaxTauntDelay = 0.0f;
 };

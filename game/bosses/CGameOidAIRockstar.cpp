@@ -26,3 +26,16 @@ bool CGameOidAIRockstar::InitHeatBeam(const CParamBlockWeapon* block)
     mpHeatBeam->SwitchTo(false);
     return true;
 }
+
+void CGameOidAIRockstar::_request(const char* what)
+{
+    Qorv::Log::Debug("AI", "%s: asked to %s", GetName(), what);
+    mpLastRequest = what;
+}
+
+void CGameOidAIRockstar::AIDesireGaze(float yaw, float pitch)
+{
+    mfGazeYaw = yaw;
+    mfGazePitch = pitch;
+    _request("gaze");
+}

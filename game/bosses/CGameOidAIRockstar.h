@@ -20,6 +20,21 @@ public:
     bool InitHeatBeam(const CParamBlockWeapon* block);
     CWeaponHeatBeamEyes* GetHeatBeam() const { return mpHeatBeam.get(); }
 
+    // ---- the rock star's own requests: least bodies until the bosses come;
+    // each is logged and kept as the last request (its name) ----
+    void AIDesireGaze(float yaw, float pitch);
+    void AIDesireRegen() { _request("regenerate"); }
+    void AIDesireBash(bool on) { _request(on ? "bash" : "stop bashing"); }
+    void AIDesireGuitarAttack() { _request("guitar attack"); }
+    const char* GetLastRequest() const { return mpLastRequest; }
+    float GetGazeYaw() const { return mfGazeYaw; }
+    float GetGazePitch() const { return mfGazePitch; }
+
 private:
+    void _request(const char* what);
+
     std::unique_ptr<CWeaponHeatBeamEyes> mpHeatBeam;
+    const char* mpLastRequest = "";
+    float mfGazeYaw = 0.0f;
+    float mfGazePitch = 0.0f;
 };

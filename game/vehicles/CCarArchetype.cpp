@@ -28,6 +28,11 @@ const CParamBlockAICar* CCarArchetype::GetCarParams() const
     return ObjectReferenceAs<CParamBlockAICar>(mpCarParams);
 }
 
+CParamBlockBehavior* CCarArchetype::GetDrivingParams() const
+{
+    return ObjectReferenceAs<CParamBlockBehavior>(mpDrivingParams);
+}
+
 const CParamBlockBehavior_Car& CCarArchetype::GetDefaultDrivingBlock()
 {
     static const CParamBlockBehavior_Car* spDefault = new CParamBlockBehavior_Car();
@@ -60,6 +65,8 @@ void CCarArchetype::InitPropertyList()
                                  static_cast<unsigned int>(offsetof(CCarArchetype, mpCarParams)));
     sPropertyList.AddNewProperty(Qorv::kPropertyTypeInstance, "Param Block Car Dropoff Name",
                                  static_cast<unsigned int>(offsetof(CCarArchetype, mpDropoffParams)));
+    sPropertyList.AddNewProperty(Qorv::kPropertyTypeInstance, "Behavior Param Block",
+                                 static_cast<unsigned int>(offsetof(CCarArchetype, mpDrivingParams)));
     if (!sPropertyList.AllAdded())
         Qorv::Log::Warning("CCarArchetype", "a property type is not registered or a name repeats; not all "
                                             "properties are read");

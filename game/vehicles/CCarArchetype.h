@@ -6,6 +6,7 @@
 #include "framework/object/PlaceableClass.h"
 
 class CParamBlockAICar;
+class CParamBlockBehavior;
 class CParamBlockBehavior_Car;
 
 class CCarArchetype : public CObjectArchetype
@@ -21,9 +22,13 @@ public:
     // The driving block, with its defaults, of cars whose archetype names
     // none; made at the first call and kept for the program's run.
     static const CParamBlockBehavior_Car& GetDefaultDrivingBlock();
+    // The linked "Behavior Param Block", or null: only a car whose archetype
+    // names one drives itself on the AI schedule.
+    CParamBlockBehavior* GetDrivingParams() const;
 
     void* mpCarParams = nullptr;
     void* mpDropoffParams = nullptr; // "Param Block Car Dropoff Name": the cars' drop-off block
+    void* mpDrivingParams = nullptr; // "Behavior Param Block": the cars' default behaviour
 
 protected:
     CGameObject* _makeObject() override;

@@ -1,5 +1,6 @@
 #include "game/vehicles/CGameOidAICar.h"
 
+#include "engine/ai/BehaviorEmpty.h"
 #include "engine/collision/CGameRigidBody.h"
 #include "engine/collision/maths/MathUtil.h"
 #include "engine/core/math/Quat.h"
@@ -7,12 +8,176 @@
 #include "framework/hooks/CGameTimer.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/object/ObjectReference.h"
+#include "framework/update/CUpdateManager.h"
+#include "game/ai/AIAiming.h"
+#include "game/ai/AIManager.h"
+#include "game/ai/CGameOidAI.h"
+#include "game/ai/GameAIAgent.h"
+#include "game/ai/GameAIProcess.h"
+#include "game/ai/behaviors/B_Base.h"
+#include "game/ai/behaviors/B_CarDebug.h"
+#include "game/ai/behaviors/B_Debug.h"
+#include "game/ai/behaviors/blocks/CParamBlockBehavior.h"
 #include "game/vehicles/CCarArchetype.h"
 #include "game/vehicles/CParamBlockAICarDropoff.h"
 #include "platform/Log.h"
 
 QORV_DEFINE_RUNTIME_CLASS(CGameOidAICar)
 QORV_DEFINE_GETAS(CGameOidAICar, CGameOid)
+
+namespace {
+// The ground is looked for this far above and below the car.
+constexpr float kGroundProbeUp = 2.0f;
+constexpr float kGroundProbeDown = 10.0f;
+} // namespace
+
+CGameOidAICar::~CGameOidAICar()
+{
+    delete mpAgent; // off the schedule, and its behaviour let go
+    mpAgent = nullptr;
+    if (mpDrivingBehavior)
+        mpDrivingBehavior->Release();
+    mpDrivingBehavior = nullptr;
+}
+
+void CGameOidAICar::SetDrivingBlock(const CParamBlockBehavior* block)
+{
+    if (!block || mpAgent)
+        return;
+    B_Base* behavior = block->MakeBehavior();
+    if (!behavior)
+    {
+        Qorv::Log::Warning("AI", "car %s: its driving block %s makes no behaviour", GetName(), block->GetName());
+        return;
+    }
+    mpAgent = new GameAIAgent(this, GameAIAgent::VehicleTag{});
+    if (!mpAgent)
+    {
+        Qorv::Log::Error("AI", "no memory for car %s's agent: the car will not drive", GetName());
+        behavior->Release();
+        return;
+    }
+    mpAgent->SetBehavior(*behavior);
+    mpDrivingBehavior = behavior; // the creator's reference, for after debug control
+}
+
+void CGameOidAICar::SetDebugBehavior()
+{
+    if (!mpAgent)
+        mpAgent = new GameAIAgent(this, GameAIAgent::VehicleTag{});
+    if (!mpAgent)
+    {
+        Qorv::Log::Error("AI", "no memory for car %s's agent: no debug control", GetName());
+        return;
+    }
+    mpAgent->SetBehavior(GameAIProcess::Behavior::CarDebug());
+    if (IsEnabled())
+    {
+        if (!mpAgent->IsEnabled() && AIManager::spInstance && !mpAgent->Enable(AIManager::spInstance))
+            Qorv::Log::Warning("AI", "car %s is not on the AI schedule: it is full", GetName());
+        if (CUpdateManager::spCurrent)
+            CUpdateManager::spCurrent->ActivateObject(this);
+    }
+    LogDebugControl(*this, true);
+}
+
+void CGameOidAICar::EndDebugControl()
+{
+    LogDebugControl(*this, false);
+    AIDesireIdle();
+    if (!mpAgent)
+        return;
+    if (mpDrivingBehavior)
+        mpAgent->SetBehavior(*mpDrivingBehavior);
+    else
+        mpAgent->SetBehavior(Qorv::AIAgent::Behavior::Empty);
+}
+
+void CGameOidAICar::_onEnable()
+{
+    CGameOid::_onEnable();
+    if (mpAgent && AIManager::spInstance && !mpAgent->Enable(AIManager::spInstance))
+        Qorv::Log::Warning("AI", "car %s is not on the AI schedule: it is full", GetName());
+    if (_needsUpdate() && CUpdateManager::spCurrent)
+        CUpdateManager::spCurrent->ActivateObject(this);
+}
+
+void CGameOidAICar::_onDisable()
+{
+    if (CUpdateManager::spCurrent)
+        CUpdateManager::spCurrent->DeactivateObject(this);
+    if (mpAgent)
+        mpAgent->Disable();
+    CGameOid::_onDisable();
+}
+
+void CGameOidAICar::PreCollideUpdate(float dt)
+{
+    if (mpAgent)
+        _drive(dt);
+}
+
+void CGameOidAICar::_sense()
+{
+    bool obstruction = false;
+    bool pedestrian = false;
+    CGameOid* zeth = nullptr;
+    const float forwardX = std::sin(mfYaw);
+    const float forwardZ = std::cos(mfYaw);
+    for (uint32_t i = 0; i < GetGameOidCount(); ++i)
+    {
+        CGameOid* oid = GetGameOid(i);
+        if (!oid || oid == this || !oid->IsEnabled())
+            continue;
+        Qorv::Vector3 at;
+        oid->GetProvidedPos(at);
+        const Qorv::Vector3 d = at - mPosition;
+        const float ahead = d.x * forwardX + d.z * forwardZ;
+        const float side = d.x * forwardZ - d.z * forwardX;
+        if (ahead <= 0.0f || ahead > kSensorLength || std::fabs(side) > kSensorHalfWidth ||
+            std::fabs(d.y) > kSensorHalfHeight)
+            continue;
+        const uint32_t tag = oid->GetGameOidType();
+        if (tag == kTagZeth)
+        {
+            zeth = oid;
+            continue;
+        }
+        obstruction = true;
+        pedestrian = pedestrian || tag == kTagAIHuman;
+    }
+    SetSensed(obstruction, pedestrian, zeth);
+}
+
+void CGameOidAICar::_drive(float dt)
+{
+    _sense();
+    const bool driving = meDriveDesire == kDesireDrive || meDriveDesire == kDesireDriveFast;
+    const float top = meDriveDesire == kDesireDriveFast ? kFastDriveSpeed : kDriveSpeed;
+    const float wanted = driving ? mfDesiredThrottle * top : 0.0f;
+    const float step = kAcceleration * dt;
+    mfSpeed = mfSpeed < wanted ? std::fmin(wanted, mfSpeed + step) : std::fmax(wanted, mfSpeed - step);
+    float yaw = mfYaw;
+    if (driving)
+    {
+        const float turn = kTurnRate * dt;
+        const float error = AIWrapAngle(mfDesiredYaw - mfYaw);
+        yaw = AIWrapAngle(mfYaw + std::fmax(-turn, std::fmin(turn, error)));
+    }
+    const Qorv::Vector3 forward(std::sin(yaw), 0.0f, std::cos(yaw));
+    mVelocity = forward * mfSpeed;
+    if (mfSpeed == 0.0f && yaw == mfYaw)
+        return;
+    Qorv::Vector3 pos = mPosition + mVelocity * dt;
+    // Along the ground: the car's own bodies are not its ground.
+    CGameOid* hit = nullptr;
+    Qorv::Vector3 ground;
+    if (CGameOidAI::RayCast(pos + Qorv::Vector3(0.0f, kGroundProbeUp, 0.0f),
+                            pos - Qorv::Vector3(0.0f, kGroundProbeDown, 0.0f), CGameOidAI::kSightLayer, &hit, ground) &&
+        hit != this)
+        pos.y = ground.y;
+    Drive(pos, yaw);
+}
 
 void CGameOidAICar::GetProvidedRot(Qorv::Quat& rot) const
 {
@@ -128,4 +293,5 @@ void CGameOidAICar::SetArchetype(CObjectArchetype& archetype)
     CGameOid::SetArchetype(archetype);
     auto* car = static_cast<CCarArchetype*>(archetype.GetAs(&CCarArchetype::s_ClassInfo));
     mpDropoffParams = car ? ObjectReferenceAs<CParamBlockAICarDropoff>(car->mpDropoffParams) : nullptr;
+    SetDrivingBlock(car ? car->GetDrivingParams() : nullptr);
 }

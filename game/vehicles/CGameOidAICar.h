@@ -4,7 +4,13 @@
 // reads the car's speed (the length of its velocity) and its position. Its
 // bodies name it as their owner: an avatar standing on one rides the car, and
 // one that the alien's sphere runs into may bump the alien.
+//
+// A car whose archetype names a driving block ("Behavior Param Block") gets
+// an AI agent running that block's behaviour on the AI schedule while the car
+// is enabled; each tick it then steers to the wanted yaw at the asked speed
+// along the ground. Other cars go only where scripts put them.
 #include "engine/collision/CRigidBodyOwner.h"
+#include "framework/update/CUpdateObject.h"
 #include "game/props/CGameOid.h"
 #include "game/world/CEngineSoundOwner.h"
 
@@ -13,6 +19,9 @@
 
 class CGameRigidBody;
 class CParamBlockAICarDropoff;
+class B_Base;
+class CParamBlockBehavior;
+class GameAIAgent;
 class CNavigationMesh;
 class CWaypoint;
 
@@ -20,11 +29,26 @@ namespace Qorv {
 struct Quat;
 }
 
-class CGameOidAICar : public CGameOid, public CEngineSoundOwner, public CRigidBodyOwner
+class CGameOidAICar : public CGameOid, public CEngineSoundOwner, public CRigidBodyOwner, public CUpdateObject
 {
 public:
+    // What throttle 1 asks for (m/s), how fast the speed follows (m/s per
+    // second) and how fast the car turns (rad/s).
+    static constexpr float kDriveSpeed = 8.0f;
+    static constexpr float kFastDriveSpeed = 16.0f;
+    static constexpr float kAcceleration = 8.0f;
+    static constexpr float kTurnRate = 2.0f;
+    // The forward sensor box: from the car's centre this far ahead, this far
+    // to either side and up or down.
+    static constexpr float kSensorLength = 8.0f;
+    static constexpr float kSensorHalfWidth = 1.5f;
+    static constexpr float kSensorHalfHeight = 2.0f;
+
     CGameOidAICar() { SetGameOidType(kTagCar); }
     QORV_RUNTIME_CLASS(CGameOidAICar)
+    ~CGameOidAICar() override;
+    CGameOidAICar(const CGameOidAICar&) = delete;
+    CGameOidAICar& operator=(const CGameOidAICar&) = delete;
 
     float GetEngineSoundRPM() const override
     {
@@ -69,6 +93,22 @@ public:
     void Kill() override {}
 
     int GetRigidBodyOwnerType() const override { return kRigidBodyOwnerAI; }
+
+    // ---- driving itself ----
+    // Gives the car an agent running the block's behaviour; once per car, a
+    // null block or a block that makes no behaviour gives none.
+    void SetDrivingBlock(const CParamBlockBehavior* block);
+    // Null for a car that does not drive itself and was never debugged.
+    GameAIAgent* GetAgent() const { return mpAgent; }
+    // Hands the car to the debug pad (B_CarDebug), giving it an agent when it
+    // has none; EndDebugControl gives it back its driving behaviour (a car
+    // without one stands).
+    void SetDebugBehavior();
+    void EndDebugControl();
+    float GetSpeed() const { return mfSpeed; }
+    // A self-driving car steers and moves for its last request.
+    void PreCollideUpdate(float dt) override;
+    void PerFrameUpdate(float) override {}
 
     // ---- what behaviours ask of the car ----
     // Until cars drive themselves the last request is only kept and logged.
@@ -115,7 +155,10 @@ public:
     uint32_t GetRevCount() const { return muRevs; }
     bool PassengersSpawned() const { return mbPassengersDropped; }
 
-    // The forward sensor: what its owner found in front of the car this tick.
+    // The forward sensor: what was found in front of the car this tick. A
+    // self-driving car fills it from its forward box each tick: the on-foot
+    // alien (not an obstruction: he is honked at, not stopped for), AI humans
+    // (pedestrians, obstructions too) and any other actor (an obstruction).
     void SetSensed(bool obstruction, bool pedestrian, CGameOid* zeth)
     {
         mbObstruction = obstruction;
@@ -150,6 +193,12 @@ public:
 
 protected:
     void _takeDamage(float, EDamageAction, EDamageType, const Qorv::Vector3&, EInflictorType) override {}
+    void _onEnable() override;
+    void _onDisable() override;
+    // Whether the car is updated each tick while enabled.
+    virtual bool _needsUpdate() const { return mpAgent != nullptr; }
+    void _drive(float dt);
+    void _sense();
 
 private:
     Qorv::Vector3 mVelocity{0.0f, 0.0f, 0.0f};
@@ -183,4 +232,7 @@ private:
     const CNavigationMesh* mpWanderMesh = nullptr;
     const CWaypoint* mpStartWaypoint = nullptr;
     CParamBlockAICarDropoff* mpDropoffParams = nullptr;
+    GameAIAgent* mpAgent = nullptr;      // owned
+    B_Base* mpDrivingBehavior = nullptr; // one reference held
+    float mfSpeed = 0.0f;
 };

@@ -7,7 +7,6 @@
 #include "engine/core/math/VectorMath.h"
 #include "engine/core/system/CallTrace.h"
 #include "framework/object/CRuntimeTypeInfo.h"
-#include "framework/update/CUpdateManager.h"
 #include "game/vehicles/CCarArchetype.h"
 #include "game/vehicles/CParamBlockAICarArmed.h"
 #include "game/weapons/CParamBlockLaserSystem.h"
@@ -112,17 +111,8 @@ bool CGameOidAICarArmed::_installWeapon(CWeapon* weapon, const CParamBlockWeapon
     return true;
 }
 
-void CGameOidAICarArmed::_onEnable()
-{
-    CGameOidAICar::_onEnable();
-    if (CUpdateManager::spCurrent)
-        CUpdateManager::spCurrent->ActivateObject(this);
-}
-
 void CGameOidAICarArmed::_onDisable()
 {
-    if (CUpdateManager::spCurrent)
-        CUpdateManager::spCurrent->DeactivateObject(this);
     if (mpWeapon)
         mpWeapon->TriggerCancel();
     CGameOidAICar::_onDisable();
@@ -130,7 +120,17 @@ void CGameOidAICarArmed::_onDisable()
 
 void CGameOidAICarArmed::PreCollideUpdate(float dt)
 {
-    _attack(dt);
+    if (!GetAgent())
+    {
+        _attack(dt);
+        return;
+    }
+    CGameOidAICar::PreCollideUpdate(dt);
+    if (mpWeapon)
+    {
+        mpWeapon->UpdatePosition();
+        mpWeapon->Update(dt, nullptr);
+    }
 }
 
 CGameOid* CGameOidAICarArmed::GetAttackTarget() const

@@ -7,10 +7,11 @@
 // updates it with that alien as target; every 2 seconds with a target it
 // presses and releases the trigger. The turret launcher's launch position is
 // kept at the weapon's muzzle. Its calls are recorded (Qorv::CallTrace).
+// A car that drives itself (its archetype names a driving block) makes no
+// attack of its own: its behaviour fires through AIDesireRangeAttack.
 #include <cstdint>
 
 #include "framework/object/PlaceableClass.h"
-#include "framework/update/CUpdateObject.h"
 #include "game/vehicles/CGameOidAICar.h"
 
 class CObjectArchetype;
@@ -18,7 +19,7 @@ class CParamBlockAICarArmed;
 class CParamBlockWeapon;
 class CWeapon;
 
-class CGameOidAICarArmed : public CGameOidAICar, public CUpdateObject
+class CGameOidAICarArmed : public CGameOidAICar
 {
 public:
     // Seconds between trigger pulls of the least attack.
@@ -36,7 +37,6 @@ public:
     bool SetAIParameterBlock(const CParamBlockAICarArmed* params);
 
     void PreCollideUpdate(float dt) override;
-    void PerFrameUpdate(float) override {}
 
     CWeapon* GetWeapon() const { return mpWeapon; }
     const CParamBlockAICarArmed* GetAIParameterBlock() const { return mpCarParams; }
@@ -59,8 +59,8 @@ public:
 
 protected:
     uint32_t _onInit() override;
-    void _onEnable() override;
     void _onDisable() override;
+    bool _needsUpdate() const override { return true; }
     // Makes the weapon at initialisation; tanks make theirs their own way.
     virtual void _arm();
     // Initialises, offsets and selects a new weapon, which the car then owns;

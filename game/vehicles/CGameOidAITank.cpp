@@ -79,7 +79,8 @@ void CGameOidAITank::EnableWeapon(bool on)
 
 void CGameOidAITank::PreCollideUpdate(float dt)
 {
-    if (mbWeaponEnabled)
+    // A self-driving tank drives with its gun switched off.
+    if (mbWeaponEnabled || GetAgent())
         CGameOidAICarArmed::PreCollideUpdate(dt);
 }
 

@@ -30,6 +30,7 @@ CGameOidAI* B_Base::ActorOf(const Qorv::ProcessParameters& entry)
 
 void* B_Base::_actorAs(const Qorv::ProcessParameters& entry, const void* classInfo)
 {
-    CGameOidAI* actor = ActorOf(entry);
+    const auto* agent = static_cast<const GameAIAgent*>(entry.mpData);
+    CGameOid* actor = agent ? agent->GetActor() : nullptr;
     return actor ? actor->GetAs(classInfo) : nullptr;
 }

@@ -38,7 +38,8 @@ public:
 
     // The actor of the schedule entry's agent; null for an entry without one.
     static CGameOidAI* ActorOf(const Qorv::ProcessParameters& entry);
-    // That actor as a T (GetAs), or null.
+    // What the entry's agent drives (the AI actor, or a vehicle) as a T
+    // (GetAs), or null.
     template <class T>
     static T* ActorAs(const Qorv::ProcessParameters& entry)
     {
