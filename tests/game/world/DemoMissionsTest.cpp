@@ -39,11 +39,6 @@ TEST(DemoMissions, SoloStoryStartsOnEntryAndTheMechCompletesItBookingTheStory)
     EXPECT_EQ(std::string::npos, run.mLog.find("MissionReport: start window up")) << "no script shows it";
 }
 
-bool isGlyph(uint8_t r, uint8_t g, uint8_t b)
-{
-    return r >= 200 && g >= 200 && b >= 200;
-}
-
 TEST(DemoMissions, TheSuccessWindowReadsTheTitleANewlineAndTheDatacoreLineOverTheDarkPanel)
 {
     const SDemoRun& run = QorvTest::DemoRun(QorvTest::kSoloSuccessWindowFrames, QorvTest::DemoSoloOptions());
@@ -59,7 +54,7 @@ TEST(DemoMissions, TheSuccessWindowReadsTheTitleANewlineAndTheDatacoreLineOverTh
         for (unsigned int x = 0; x < run.muWidth; ++x)
         {
             const uint8_t* p = run.Pixel(x, y);
-            if (!isGlyph(p[0], p[1], p[2]))
+            if (!QorvTest::IsWhiteGlyph(p[0], p[1], p[2]))
                 continue;
             textRows[y] = true;
             x0 = std::min(x0, x);

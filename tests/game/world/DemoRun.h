@@ -252,4 +252,10 @@ void ExpectInOrder(const std::string& log, const std::vector<std::string>& lines
 // How often the text stands in the log.
 size_t CountInLog(const std::string& log, const std::string& text);
 
+// A pixel of the text windows' white glyphs (the panel and the sky stay below).
+inline bool IsWhiteGlyph(uint8_t r, uint8_t g, uint8_t b)
+{
+    return r >= 200 && g >= 200 && b >= 200;
+}
+
 } // namespace QorvTest

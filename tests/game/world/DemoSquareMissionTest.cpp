@@ -220,11 +220,6 @@ TEST(DemoSquareMission, TheMissionChimesOnce)
     EXPECT_EQ(1u, onsets);
 }
 
-bool isGlyph(uint8_t r, uint8_t g, uint8_t b)
-{
-    return r >= 200 && g >= 200 && b >= 200;
-}
-
 TEST(DemoSquareMission, TheSuccessWindowReadsTheTitleAloneAndTheFlagIsGoneAfterwards)
 {
     const SDemoRun& window = QorvTest::DemoRun(QorvTest::kMissionSuccessWindowFrames);
@@ -237,7 +232,7 @@ TEST(DemoSquareMission, TheSuccessWindowReadsTheTitleAloneAndTheFlagIsGoneAfterw
         for (unsigned int x = 0; x < window.muWidth; ++x)
         {
             const uint8_t* p = window.Pixel(x, y);
-            if (!isGlyph(p[0], p[1], p[2]))
+            if (!QorvTest::IsWhiteGlyph(p[0], p[1], p[2]))
                 continue;
             rows[y] = true;
             x0 = std::min(x0, x);
