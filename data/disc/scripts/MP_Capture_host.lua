@@ -13,6 +13,9 @@ end
 mp.zeth_teleport_to_object(0, "Start1")
 mp.zeth_teleport_to_object(1, "Start2")
 mp.set_round_duration(20)
+-- The split HUD's score texts stand hidden until a match shows them.
+game.trigger_object("ScoreText1", "UserEnable")
+game.trigger_object("ScoreText2", "UserEnable")
 mp.set_player_score_hud_text("ScoreText")
 mp.set_end_of_round_callback("MP_RoundEnd")
 qex.set_mission_report_start_state_done_callback("MP_StartWindowDone")
