@@ -117,7 +117,7 @@ TEST_F(DemoDiscStreamTest, TheWideShellStreamCarriesTheFrontEnd)
     ASSERT_NE(nullptr, chunk);
     EXPECT_STREQ("FrontEnd", chunk->GetImageBank().GetName());
     EXPECT_EQ(5u, chunk->GetImageBank().GetCount());
-    EXPECT_EQ(9u, chunk->GetFrameArrayBank().GetCount());
+    EXPECT_EQ(10u, chunk->GetFrameArrayBank().GetCount());
     for (const char* page : {"Main", "MainContinue", "Options"})
         EXPECT_NE(nullptr, chunk->GetPageBank().Find(page)) << page;
     Qorv::StringTableManager::Instance()->Clear(false);
