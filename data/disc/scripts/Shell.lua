@@ -1,9 +1,10 @@
 -- Front-end script of the demo disc, shared by the wide and standard shell
 -- streams (each names itself in kShellStream). The menu "FrontEndMenu" starts
--- on page "Main" (Play, Options and Solo, with Load and New beside them);
--- with a saved game in slot 1 it shows "MainContinue" instead, which adds
--- Continue. Nobody pressing anything for three seconds plays, so the headless
--- run goes on to the second level; a player who opened Load is left reading.
+-- on page "Main" (Play, Options, Solo and Versus, with Load and New beside
+-- them); with a saved game in slot 1 it shows "MainContinue" instead, which
+-- adds Continue. Nobody pressing anything for three seconds plays, so the
+-- headless run goes on to the second level; a player who opened Load is left
+-- reading.
 kAttractSeconds = 3
 kMusicStep = 10 -- volume_music units per block of the music slider
 kNewGameSlot = 2 -- New starts its game here, leaving the demo's slot 1 alone
@@ -60,6 +61,19 @@ function FrontEnd_Solo()
     qex.construct_or_confirm_save_state()
     game.load_ini_file("demo_solo.ini")
     game.load_level("Level2.stream")
+end
+
+-- Versus: the two players' capture match on a stream of its own, with the
+-- demo's two-player settings; the mission manager starts "MP_Capture" there.
+function FrontEnd_Versus()
+    if chosen then
+        return
+    end
+    chosen = true
+    say("Versus")
+    qex.construct_or_confirm_save_state()
+    game.load_ini_file("demo.ini")
+    qex.load_stream_with_mission("Versus.stream", "MP_Capture")
 end
 
 -- Continue: the game saved in slot 1 starts on its map.

@@ -117,7 +117,7 @@ TEST_F(DemoDiscStreamTest, TheWideShellStreamCarriesTheFrontEnd)
     ASSERT_NE(nullptr, chunk);
     EXPECT_STREQ("FrontEnd", chunk->GetImageBank().GetName());
     EXPECT_EQ(5u, chunk->GetImageBank().GetCount());
-    EXPECT_EQ(12u, chunk->GetFrameArrayBank().GetCount());
+    EXPECT_EQ(13u, chunk->GetFrameArrayBank().GetCount());
     for (const char* page : {"Main", "MainContinue", "Options", "Load"})
         EXPECT_NE(nullptr, chunk->GetPageBank().Find(page)) << page;
     Qorv::StringTableManager::Instance()->Clear(false);

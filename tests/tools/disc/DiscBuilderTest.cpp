@@ -82,6 +82,66 @@ TEST(DiscBuilder, BadSourcesFailWithAMessage)
     }
 }
 
+// An include's records go first, or where markers place them; an included
+// file's references resolve beside it.
+TEST(DiscBuilder, IncludedSourcesMergeFirstOrWhereMarkersPlaceThem)
+{
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("qorv_discbuild_include_" + std::to_string(::getpid()));
+    fs::create_directories(root / "inc");
+    std::ofstream(root / "inc" / "w.lua") << "w = 1";
+    std::ofstream(root / "inc" / "W.json") << R"({
+      "assets": [ { "id": 1, "type": "LUA", "file": "w.lua" }, { "id": 2, "type": "TEXT", "text": "b" } ],
+      "objects": [ { "id": 10, "class": "CA" }, { "id": 11, "class": "CB" }, { "id": 12, "class": "CC" } ],
+      "attached": [ { "owner": 10, "ids": [11] } ] })";
+    std::ofstream(root / "inc" / "Nested.json") << R"({ "include": ["W.json"] })";
+
+    auto objects = [](const std::vector<std::pair<uint64_t, const char*>>& list) {
+        StreamWriter writer;
+        writer.AddAsset(1, "LUA", AssetPayloads::Lua("w = 1"));
+        writer.AddAsset(2, "TEXT", AssetPayloads::Text("b"));
+        writer.AddAttachedList(10, {11});
+        for (const auto& [id, cls] : list)
+            writer.AddObject(id, cls, "");
+        return writer.Build();
+    };
+    std::vector<uint8_t> built;
+    std::string error;
+    ASSERT_TRUE(DiscBuilder::BuildStream(R"({"include": ["inc/W.json"], "objects": [{"id": 20, "class": "CS"}]})",
+                                         root.string(), built, error))
+        << error;
+    EXPECT_EQ(objects({{10, "CA"}, {11, "CB"}, {12, "CC"}, {20, "CS"}}), built);
+    ASSERT_TRUE(DiscBuilder::BuildStream(R"({"include": ["inc/W.json"], "objects": [
+        {"include": "inc/W.json", "through": 10}, {"id": 20, "class": "CS"}, {"include": "inc/W.json"},
+        {"id": 21, "class": "CT"}]})",
+                                         root.string(), built, error))
+        << error;
+    EXPECT_EQ(objects({{10, "CA"}, {20, "CS"}, {11, "CB"}, {12, "CC"}, {21, "CT"}}), built);
+
+    const struct
+    {
+        const char* json;
+        const char* messagePart;
+    } bad[] = {
+        {R"({"include": ["inc/W.json"], "objects": [{"id": 11, "class": "CS"}]})", "used twice"},
+        {R"({"include": ["inc/W.json"], "assets": [{"id": 2, "type": "TEXT", "text": ""}]})", "used twice"},
+        {R"({"include": ["inc/Gone.json"]})", "Gone.json"},
+        {R"({"include": ["inc/Nested.json"]})", "cannot include"},
+        {R"({"objects": [{"include": "inc/W.json"}]})", "not in the \"include\" list"},
+        {R"({"include": ["inc/W.json"], "objects": [{"include": "inc/W.json", "through": 99}]})", "no objects record"},
+        {R"({"include": ["inc/W.json"], "objects": [{"include": "inc/W.json", "through": 11},
+            {"include": "inc/W.json", "through": 10}]})",
+         "no objects record"},
+        {R"({"include": ["inc/W.json"], "objects": [{"include": "inc/W.json", "through": 11}]})", "no marker places"},
+    };
+    for (const auto& c : bad)
+    {
+        EXPECT_FALSE(DiscBuilder::BuildStream(c.json, root.string(), built, error)) << c.json;
+        EXPECT_NE(error.find(c.messagePart), std::string::npos) << c.json << " gave: " << error;
+    }
+    fs::remove_all(root);
+}
+
 TEST(DiscBuilder, TableSourcesInBothFormsEncodeUcs2)
 {
     std::vector<uint8_t> fromArray, fromObject;

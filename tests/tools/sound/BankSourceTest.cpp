@@ -108,7 +108,7 @@ TEST(BankSource, DemoBankHasItsOneShotsAndSeamlessLoops)
     std::string error;
     ASSERT_TRUE(BankSource::Build(std::string(std::istreambuf_iterator<char>(in), {}), ".", writer, error)) << error;
     std::vector<SBuiltSample> samples = Samples(writer);
-    ASSERT_EQ(29u, samples.size());
+    ASSERT_EQ(32u, samples.size());
 
     const SBuiltSample& blip = samples[0];
     EXPECT_EQ(22050.0f, blip.rate);
@@ -265,6 +265,13 @@ TEST(BankSource, DemoBankHasItsOneShotsAndSeamlessLoops)
     }
     EXPECT_NEAR(1100, SignChanges(rise.decoded), 2); // 2.75 kHz
     EXPECT_NEAR(320, SignChanges(fall.decoded), 2);  // 800 Hz
+
+    // The Versus beacon's capture, 1.1 kHz for a quarter of a second.
+    const SBuiltSample& capture = samples[31];
+    EXPECT_EQ(32000.0f, capture.rate);
+    EXPECT_EQ(0u, capture.flags);
+    EXPECT_EQ(8000u, capture.decoded.size());         // 0.25 s
+    EXPECT_NEAR(550, SignChanges(capture.decoded), 2); // 1.1 kHz
 }
 
 TEST(BankSource, GeneratedKindsAndLoopsReachTheWriter)

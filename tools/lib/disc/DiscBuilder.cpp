@@ -483,32 +483,139 @@ void CheckName(const std::string& name, const char* what, size_t limit = Propert
         FailSource(std::string(what) + " \"" + name + "\" is longer than " + std::to_string(limit) + " characters");
 }
 
+// One record of a stream source with the directory its file references
+// resolve against (an included file's records keep their own).
+struct SSourceRecord
+{
+    json record;
+    fs::path baseDir;
+};
+
+struct SIncludedSource
+{
+    std::string name; // as the including source lists it
+    json source;
+    fs::path baseDir;
+};
+
+struct SMergedSource
+{
+    std::vector<SSourceRecord> assets, objects, attached;
+};
+
+// Merges one array ("assets", "objects" or "attached") of a source and its
+// includes. A marker {"include": NAME, "through": ID} in the array places the
+// included records up to ID (the last marker may leave "through" out: the
+// rest); an include without markers goes first, ahead of the source's own.
+std::vector<SSourceRecord> MergeArray(const json& source, const fs::path& baseDir,
+                                      const std::vector<SIncludedSource>& includes, const char* array,
+                                      const char* key)
+{
+    std::vector<SSourceRecord> own;
+    std::vector<size_t> cursor(includes.size(), 0);
+    std::vector<bool> placed(includes.size(), false);
+    for (const json& entry : source.value(array, json::array()))
+    {
+        if (!entry.is_object() || !entry.contains("include"))
+        {
+            own.push_back({entry, baseDir});
+            continue;
+        }
+        const std::string name = entry.at("include").get<std::string>();
+        size_t which = 0;
+        while (which < includes.size() && includes[which].name != name)
+            ++which;
+        if (which == includes.size())
+            FailSource("\"" + name + "\" is placed in \"" + std::string(array) + "\" but not in the \"include\" list");
+        const SIncludedSource& included = includes[which];
+        const json& records = included.source.value(array, json::array());
+        placed[which] = true;
+        const bool toEnd = !entry.contains("through");
+        const uint64_t through = toEnd ? 0 : ParseId(entry.at("through"));
+        bool found = toEnd;
+        while (cursor[which] < records.size())
+        {
+            const json& record = records[cursor[which]++];
+            own.push_back({record, included.baseDir});
+            if (!toEnd && ParseId(NeedMember(record, key)) == through)
+            {
+                found = true;
+                break;
+            }
+        }
+        if (!found)
+            FailSource("\"" + name + "\" has no " + std::string(array) + " record " + entry.at("through").dump() +
+                       " after the ones already placed");
+    }
+    std::vector<SSourceRecord> merged;
+    for (size_t i = 0; i < includes.size(); ++i)
+    {
+        const json& records = includes[i].source.value(array, json::array());
+        if (placed[i] && cursor[i] < records.size())
+            FailSource("\"" + includes[i].name + "\" has " + array + " records after " +
+                       NeedMember(records[cursor[i] - 1], key).dump() + " that no marker places");
+        if (!placed[i])
+            for (const json& record : records)
+                merged.push_back({record, includes[i].baseDir});
+    }
+    merged.insert(merged.end(), own.begin(), own.end());
+    return merged;
+}
+
+// A source's "include" list names other sources (relative to it) whose
+// records are merged into it; an included source may not include again.
+SMergedSource MergeIncludes(const json& source, const fs::path& baseDir)
+{
+    std::vector<SIncludedSource> includes;
+    for (const json& name : source.value("include", json::array()))
+    {
+        const fs::path path = baseDir / name.get<std::string>();
+        SIncludedSource included{name.get<std::string>(), ParseJson(ReadFile(path)), path.parent_path()};
+        if (!included.source.is_object())
+            FailSource(included.name + ": an included source must be an object");
+        if (included.source.contains("include"))
+            FailSource(included.name + ": an included source cannot include others");
+        includes.push_back(std::move(included));
+    }
+    return {MergeArray(source, baseDir, includes, "assets", "id"),
+            MergeArray(source, baseDir, includes, "objects", "id"),
+            MergeArray(source, baseDir, includes, "attached", "owner")};
+}
+
 std::vector<uint8_t> StreamFromJson(const json& source, const fs::path& baseDir)
 {
+    if (!source.is_object())
+        FailSource("a stream source must be an object");
+    const SMergedSource merged = MergeIncludes(source, baseDir);
     StreamWriter writer;
     std::vector<std::string> materialNames;
-    for (const json& asset : source.value("assets", json::array()))
+    std::unordered_set<uint64_t> assetIds;
+    for (const SSourceRecord& entry : merged.assets)
     {
+        const json& asset = entry.record;
         const std::string type = NeedMember(asset, "type").get<std::string>();
         CheckName(type, "asset type");
         uint64_t id = ParseId(NeedMember(asset, "id"));
         if (id == 0)
             FailSource("asset id 0 ends the asset chunk and cannot be used");
+        if (!assetIds.insert(id).second)
+            FailSource("asset id " + NeedMember(asset, "id").dump() + " is used twice");
         if (type == Sound::kAudioMarkerTypeName && asset.contains("markers"))
             SoundRecords::AddAudioMarkers(writer, id, MarkersOf(asset));
         else
-            writer.AddAsset(id, type, AssetPayload(asset, type, baseDir, materialNames));
+            writer.AddAsset(id, type, AssetPayload(asset, type, entry.baseDir, materialNames));
     }
-    for (const json& list : source.value("attached", json::array()))
+    for (const SSourceRecord& entry : merged.attached)
     {
         std::vector<uint64_t> ids;
-        for (const json& id : NeedMember(list, "ids"))
+        for (const json& id : NeedMember(entry.record, "ids"))
             ids.push_back(ParseId(id));
-        writer.AddAttachedList(ParseId(NeedMember(list, "owner")), ids);
+        writer.AddAttachedList(ParseId(NeedMember(entry.record, "owner")), ids);
     }
     std::unordered_set<uint64_t> objectIds; // a reused id would make references ambiguous
-    for (const json& object : source.value("objects", json::array()))
+    for (const SSourceRecord& entry : merged.objects)
     {
+        const json& object = entry.record;
         if (!objectIds.insert(ParseId(NeedMember(object, "id"))).second)
             FailSource("object id " + NeedMember(object, "id").dump() + " is used twice");
         CheckName(NeedMember(object, "class").get<std::string>(), "class name");

@@ -36,6 +36,16 @@
 // Property types: float, int, bool, enum, vector [x,y,z], matrix [[x,y,z] x 4],
 // string, texture, color [r,g,b,a], asset, instance.
 //
+// A stream source may merge others in: "include": ["World.include.json"]
+// (relative to it; an included file is a stream source without includes of
+// its own, and its file references resolve beside it). Its assets, objects and
+// attached lists go ahead of the source's own, unless markers in those arrays
+// place them: { "include": "World.include.json", "through": ID } places the
+// included records up to the one with that id (owner for attached lists),
+// following on from the previous marker; a marker without "through" places the
+// rest. Markers must place all of an array or none of it. An id used twice
+// across the merged records is an error.
+//
 // Video clip source "NAME.video.json" becomes the movie "NAME.mkv" (see
 // VideoClipWriter): { "width": 32, "height": 32, "frames": 8, "rate": 30,
 // "rateDivisor": 1, "keyInterval": 12, "soundRate": 0, "soundChannels": 1 },
