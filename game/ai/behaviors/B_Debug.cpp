@@ -73,6 +73,7 @@ void logDebugControl(CGameOid& ai, const char* what)
 // ---- the pad ----
 
 bool DebugPad::sbInited = false;
+const Qorv::Controls::ButtonTranslation* DebugPad::spReplacedTable = nullptr;
 CCameraDebug* DebugPad::spCamera = nullptr;
 
 Qorv::Controls::Controller& DebugPad::GetController()
@@ -87,6 +88,8 @@ SDebugStick DebugPad::Preamble(const Qorv::Vector3& at, float lookHeight)
     Qorv::Controls::Controller& pad = debugController();
     if (!sbInited)
     {
+        const Qorv::Controls::ControlConfiguration* held = Qorv::Controls::_getConfiguration(int(kConfiguration));
+        spReplacedTable = held ? held->Table() : nullptr;
         Qorv::Controls::config_init(static_cast<int>(kConfiguration), kDebugPadTable);
         pad.SetConfiguration(kConfiguration);
         pad.SetConsoleController(kConsoleController);
@@ -156,7 +159,7 @@ void DebugPad::Reset()
     delete spCamera;
     spCamera = nullptr;
     if (sbInited)
-        Qorv::Controls::config_init(static_cast<int>(kConfiguration), nullptr);
+        Qorv::Controls::config_init(static_cast<int>(kConfiguration), spReplacedTable);
     sbInited = false;
 }
 

@@ -27,6 +27,7 @@ class CParamBlockBehavior_Wander;
 namespace Qorv {
 namespace Controls {
 class Controller;
+struct ButtonTranslation;
 }
 } // namespace Qorv
 
@@ -66,6 +67,8 @@ private:
     static void _parkAvatar(const Qorv::Vector3& at);
 
     static bool sbInited;
+    // The table configuration 2 held before the pad took it (the core's pad table).
+    static const Qorv::Controls::ButtonTranslation* spReplacedTable;
     static CCameraDebug* spCamera; // owned; registered as camera 2 while no other is
 };
 

@@ -19,6 +19,7 @@
 #include "engine/input/InputClock.h"
 #include "engine/input/VibrationDevice.h"
 #include "framework/camera/CCameraDebug.h"
+#include "framework/control/CoreControls.h"
 #include "framework/hooks/CGameTimer.h"
 #include "game/ai/AIManager.h"
 #include "game/ai/CGameOidAIMech.h"
@@ -343,7 +344,9 @@ protected:
         debugClock() = 10.0;
         Qorv::Controls::InputClock::SetSource(&debugNow);
         PI::SelectBackend(PI::kBackendManual);
-        mpSavedTable = Qorv::Controls::_getConfiguration(DebugPad::kConfiguration)->Table();
+        // Init clears every configuration's table: the players' tables come back at TearDown.
+        for (int n = 0; n < Qorv::Controls::kConfigurationCount; ++n)
+            mapSavedTables[n] = Qorv::Controls::_getConfiguration(n)->Table();
         Qorv::Controls::Init(nullptr);
         PI::Pad(3).mbConnected = true;
         PI::Pad(3).mLive = PI::SPadStatus();
@@ -360,7 +363,8 @@ protected:
         mpGamesManager.reset();
         CGameTimer::Reset();
         PI::Pad(3) = PI::SPadDevice();
-        Qorv::Controls::_getConfiguration(DebugPad::kConfiguration)->SetTable(mpSavedTable);
+        for (int n = 0; n < Qorv::Controls::kConfigurationCount; ++n)
+            Qorv::Controls::_getConfiguration(n)->SetTable(mapSavedTables[n]);
         Qorv::Controls::InputClock::SetSource(nullptr);
         CCameraDebug::ClearPlacement();
         GameWorldTest::TearDown();
@@ -379,7 +383,7 @@ protected:
         }
     }
 
-    const Qorv::Controls::ButtonTranslation* mpSavedTable = nullptr;
+    const Qorv::Controls::ButtonTranslation* mapSavedTables[Qorv::Controls::kConfigurationCount] = {};
     std::unique_ptr<QorvTest::AIManagerSetAside> mpGamesManager;
 };
 
@@ -389,6 +393,8 @@ protected:
 // 10 behind, 2 above it. Handing back restores its driving behaviour.
 TEST_F(DebugControl, TheStickDrivesACarHandedToThePadAndHandingBackRestoresItsBehaviour)
 {
+    const Qorv::Controls::ButtonTranslation* coreTable = CoreControls::PadTable();
+    Qorv::Controls::config_init(int(DebugPad::kConfiguration), coreTable);
     CParamBlockBehavior_Car drive;
     CGameOidAICar car;
     car.SetName("Cab1");
@@ -427,6 +433,9 @@ TEST_F(DebugControl, TheStickDrivesACarHandedToThePadAndHandingBackRestoresItsBe
     EXPECT_STREQ("B_Car", static_cast<B_Base*>(car.GetAgent()->GetBehavior())->GetDebugText());
     EXPECT_EQ(0u, log.Texts(Qorv::Log::kInfo).back().find("AI: Cab1 back from debug control at "));
     car.Disable();
+    // Unbinding gives the players' configuration its own table back.
+    DebugPad::Reset();
+    EXPECT_EQ(coreTable, Qorv::Controls::_getConfiguration(DebugPad::kConfiguration)->Table());
 }
 
 // X: a tank's turret takes the stick (yaw pi - x wrapped, pitch the stick's
