@@ -310,6 +310,11 @@ struct WorldImpl : World
     std::vector<BodyImpl*> bodies;
     std::vector<BodyImpl*> borderScratch; // the bodies the border check walks, kept between steps
     std::vector<BodyImpl*> triggers;
+    // The triggers and ended overlaps a body removal walks, kept between
+    // removals; a removal that a listener makes inside one uses its own.
+    std::vector<BodyImpl*> endTriggerScratch;
+    std::vector<OverlapEntry> endedScratch;
+    int endOverlapsDepth = 0;
     std::vector<BodyImpl*> phantomSpheres;
     std::vector<BodyImpl*> collectors;       // bodies that collect triangles
     std::vector<BodyImpl*> collectorScratch; // the collectors a step walks, kept between steps

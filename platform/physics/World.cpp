@@ -358,10 +358,18 @@ void SettlePending(WorldImpl* world, BodyImpl* body)
 // Ends every overlap the body takes part in, as trigger or as other body.
 void EndOverlapsOf(WorldImpl* world, BodyImpl* body)
 {
-    const std::vector<BodyImpl*> triggers = world->triggers;
+    // Listeners may remove bodies, so the walk is over a copy; only the
+    // outermost call owns the kept buffers.
+    const bool outermost = world->endOverlapsDepth == 0;
+    std::vector<BodyImpl*> localTriggers;
+    std::vector<OverlapEntry> localEnded;
+    std::vector<BodyImpl*>& triggers = outermost ? world->endTriggerScratch : localTriggers;
+    std::vector<OverlapEntry>& ended = outermost ? world->endedScratch : localEnded;
+    triggers.assign(world->triggers.begin(), world->triggers.end());
+    ++world->endOverlapsDepth;
     for (BodyImpl* trigger : triggers)
     {
-        std::vector<OverlapEntry> ended;
+        ended.clear();
         std::vector<OverlapEntry>& list = trigger->overlaps;
         for (size_t i = 0; i < list.size();)
         {
@@ -376,6 +384,7 @@ void EndOverlapsOf(WorldImpl* world, BodyImpl* body)
         for (const OverlapEntry& entry : ended)
             Deliver(trigger, entry, false);
     }
+    --world->endOverlapsDepth;
 }
 
 // Whether a triangle (in the box's frame) touches the box of half-extents h
@@ -859,6 +868,11 @@ bool World::AddBody(Body* body)
     if (added->shape->GetTrigger())
     {
         world->triggers.push_back(added);
+        if (world->endOverlapsDepth == 0) // else a removal walks the buffers now
+        {
+            world->endTriggerScratch.reserve(world->triggers.capacity());
+            world->endedScratch.reserve(kTriggerOverlapRoom);
+        }
         // A trigger moving through a crowd meets new highs of overlapping
         // parts long after it is added: room for a crowd keeps the steps
         // from reallocating. The two lists swap every step, so both get it.

@@ -232,6 +232,65 @@ TEST_F(PhysicsKitTest, TriggerReportsEachPartOfACompoundAndEndsWhenItLeavesOrIsR
     EXPECT_EQ(2, recorder.Count(false));
 }
 
+TEST_F(PhysicsKitTest, ABodyRemovedByAnEndReportKeepsTheOuterRemovalsReportsWhole)
+{
+    // Removing trigger t1 ends its overlaps with a and b; the first end adds
+    // trigger t3 and removes the other probe, whose own removal ends its
+    // overlap with t2 in between.
+    struct Remover : Recorder
+    {
+        World* world = nullptr;
+        Body* probes[2] = {};
+        Body* added = nullptr;
+        void OnOverlapEnd(const Overlap& o) override
+        {
+            Recorder::OnOverlapEnd(o);
+            if (reports.size() != 1)
+                return;
+            world->AddBody(added);
+            world->RemoveBody(o.other == probes[0] ? probes[1] : probes[0]);
+        }
+    };
+    Remover first;
+    Recorder& second = mRecorder;
+    Body* t1 = MakeTrigger(Shape::CreateBox(Vec3{1, 1, 1}), Vec3{}, first);
+    Body* t2 = MakeTrigger(Shape::CreateBox(Vec3{1, 1, 1}), Vec3{}, second);
+    first.added = MakeTrigger(Shape::CreateBox(Vec3{1, 1, 1}), Vec3{}, second);
+    Body* a = Make(Shape::CreateSphere(0.2f), Vec3{-0.5f, 0, 0}, MotionKind::Keyframed);
+    Body* b = Make(Shape::CreateSphere(0.2f), Vec3{0.5f, 0, 0}, MotionKind::Keyframed);
+    first.world = mpWorld;
+    first.probes[0] = a;
+    first.probes[1] = b;
+    for (Body* body : {t1, t2, a, b})
+        mpWorld->AddBody(body);
+    mpWorld->Step(kTick);
+    ASSERT_EQ(2, first.Count(true));
+    ASSERT_EQ(2, second.Count(true));
+    first.reports.clear();
+    second.reports.clear();
+
+    mpWorld->RemoveBody(t1);
+    ASSERT_EQ(2u, first.reports.size());
+    EXPECT_FALSE(first.reports[0].begin || first.reports[1].begin);
+    EXPECT_NE(first.reports[0].other, first.reports[1].other); // the second end was not lost or doubled
+    Body* removedInside = first.reports[1].other;
+    ASSERT_EQ(1u, second.reports.size());
+    EXPECT_FALSE(second.reports[0].begin);
+    EXPECT_EQ(removedInside, second.reports[0].other);
+
+    // The kept buffers serve the next removal as before.
+    Body* left = removedInside == a ? b : a;
+    mpWorld->RemoveBody(left);
+    ASSERT_EQ(2u, second.reports.size());
+    EXPECT_EQ(left, second.reports[1].other);
+    mpWorld->Step(kTick);
+    EXPECT_EQ(2u, first.reports.size());
+    EXPECT_EQ(2u, second.reports.size());
+    // Its shape tells the listener when freed: t1 goes before the listener does.
+    t1->Destroy();
+    mBodies.erase(std::find(mBodies.begin(), mBodies.end(), t1));
+}
+
 struct Rejecter : ContactListener
 {
     bool accept = false;
