@@ -256,6 +256,12 @@ const char* CGameOidAI::GetBehaviorChangeScriptCallback(EAIBehaviors slot)
     return slot >= 0 && slot < kBehaviorCount ? sacBehaviorCallbacks[slot] : "";
 }
 
+void CGameOidAI::FlushLevel()
+{
+    for (char* name : sacBehaviorCallbacks)
+        name[0] = '\0';
+}
+
 void CGameOidAI::_setBehavior(EAIBehaviors slot)
 {
     if (slot == miCurrentBehavior)

@@ -36,7 +36,9 @@
 #include "framework/state/GameState.h"
 #include "framework/visual/FullscreenFade.h"
 #include "game/ai/AIManager.h"
+#include "game/ai/CGameOidAI.h"
 #include "game/ai/heat/CHeatManager.h"
+#include "game/ai/heat/CSpawner.h"
 #include "game/main/CGameModeMain.h"
 #include "game/main/CQexGameOptions.h"
 #include "game/main/CQexLuaScriptModule.h"
@@ -589,6 +591,8 @@ void GameSpecific::FlushLevel(bool fullFlush)
     CAnimEventHandler::FlushLevel(fullFlush);
     CRagDoll::ShutDownManagement();
     CInventoryManager::FlushLevel();
+    CGameOidAI::FlushLevel();
+    CSpawner::FlushLevel();
     MPReferee::OnLevelFlush();
 }
 

@@ -60,6 +60,9 @@ public:
     static bool sbSpawnAllInOuterRadius;
     // Enables the special-alert rows of spawn boxes.
     static bool sbSpecialAlert;
+    // Both flags are cleared with the level: one left during a cutscene would
+    // otherwise fill the next level's outer radius.
+    static void FlushLevel() { sbSpawnAllInOuterRadius = sbSpecialAlert = false; }
     // The mode labels are read into these, which the post step copies: a
     // record without one takes the value read for the spawner before it.
     static bool sbStagedActiveOnFoot;

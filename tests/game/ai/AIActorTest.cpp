@@ -417,6 +417,29 @@ TEST_F(AIActor, TheSlotsCallbackRunsOnEachEntryIntoTheSlot)
     EXPECT_EQ(2u, gActorScriptCalls.size()) << "after a custom behaviour is set, the same slot calls again";
 }
 
+TEST_F(AIActor, AFlushedLevelsCallbacksAreNotCalledAfterwards)
+{
+    for (int slot = 0; slot < CGameOidAI::kBehaviorCount; ++slot)
+        CGameOidAI::SetBehaviorChangeScriptCallback(static_cast<CGameOidAI::EAIBehaviors>(slot), "GoneLevel");
+    CGameOidAI::FlushLevel();
+    for (int slot = 0; slot < CGameOidAI::kBehaviorCount; ++slot)
+        EXPECT_STREQ("", CGameOidAI::GetBehaviorChangeScriptCallback(static_cast<CGameOidAI::EAIBehaviors>(slot)))
+            << slot;
+    SelectionActor* actor = Make(S0 | S2);
+    actor->_setFocusObject(Target(CGameOid::kTagZeth, Vector3(2.0f, 0.0f, 0.0f)), 4.0f, kInterestHostile,
+                           CGameOidAI::kFocusHostile);
+    actor->UpdateAIState();
+    ASSERT_EQ(CGameOidAI::kBehaviorCombat, actor->GetCurrentBehavior());
+    EXPECT_TRUE(gActorScriptCalls.empty());
+
+    // The next level's script registers its own, which are called.
+    CGameOidAI::SetBehaviorChangeScriptCallback(CGameOidAI::kBehaviorCombat, "NextLevel");
+    actor->GotoCustomBehavior(nullptr);
+    actor->UpdateAIState();
+    ASSERT_EQ(1u, gActorScriptCalls.size());
+    EXPECT_EQ("NextLevel", gActorScriptCalls[0].mName);
+}
+
 TEST_F(AIActor, ACallbackNameKeepsItsFirstSixtyThreeCharacters)
 {
     const std::string name(70, 'x');

@@ -24,7 +24,9 @@
 #include "framework/script/Lua.h"
 #include "framework/shell/CShellZoneManager.h"
 #include "framework/state/GameState.h"
+#include "game/ai/CGameOidAI.h"
 #include "game/ai/heat/CHeatManager.h"
+#include "game/ai/heat/CSpawner.h"
 #include "game/main/CGameModeMain.h"
 #include "game/main/GameMemoryLayout.h"
 #include "game/main/QexIni.h"
@@ -278,6 +280,22 @@ TEST_F(GameHooks, TheFlushLeavesThePlayersTheirViewsWhichGoWithThePlayers)
     CPlayerManager::Init(1, 1u);
     EXPECT_NE(nullptr, ViewManager::GetView(0));
     EXPECT_EQ(nullptr, ViewManager::GetView(1));
+}
+
+// A level left during a cutscene or with its script's handlers named must not
+// pass either on to the next level.
+TEST_F(GameHooks, TheFlushClearsTheClassWideBehaviourCallbacksAndSpawnFlags)
+{
+    for (int slot = 0; slot < CGameOidAI::kBehaviorCount; ++slot)
+        CGameOidAI::SetBehaviorChangeScriptCallback(static_cast<CGameOidAI::EAIBehaviors>(slot), "Level_Handler");
+    CSpawner::sbSpawnAllInOuterRadius = true;
+    CSpawner::sbSpecialAlert = true;
+    GameSpecific::FlushLevel(false); // an instance reload flushes them too
+    for (int slot = 0; slot < CGameOidAI::kBehaviorCount; ++slot)
+        EXPECT_STREQ("", CGameOidAI::GetBehaviorChangeScriptCallback(static_cast<CGameOidAI::EAIBehaviors>(slot)))
+            << slot;
+    EXPECT_FALSE(CSpawner::sbSpawnAllInOuterRadius);
+    EXPECT_FALSE(CSpawner::sbSpecialAlert);
 }
 
 TEST_F(GameHooks, ThePlacedObjectsPreInitRunsTheMissionClassBeforeTheManager)
