@@ -102,15 +102,16 @@ private:
     PollBehavior* mpShared = nullptr;
 };
 
-void BM_AIPoll(benchmark::State& state)
+// The measured polls after warm-up, timed and counted; `advanceClock` moves the
+// game clock a tick before each, as vehicles' plans read it.
+void MeasurePolls(benchmark::State& state, const PollCrowd& crowd, bool advanceClock)
 {
-    PollCrowd crowd;
-    for (int i = 0; i < 6; ++i)
-        AIManager::Poll(kPollTick); // warm-up
     uint64_t engineAllocs = 0;
     uint64_t hostNews = 0;
     for (auto _ : state)
     {
+        if (advanceClock)
+            CGameTimer::Advance(kPollTick);
         const uint64_t engineBefore = Qorv::Memory::GetAllocationCount();
         const uint64_t hostBefore = guHostNews.load(std::memory_order_relaxed);
         AIManager::Poll(kPollTick);
@@ -124,6 +125,14 @@ void BM_AIPoll(benchmark::State& state)
     state.counters["engine_allocs"] =
         benchmark::Counter(static_cast<double>(engineAllocs), benchmark::Counter::kAvgIterations);
     state.counters["host_news"] = benchmark::Counter(static_cast<double>(hostNews), benchmark::Counter::kAvgIterations);
+}
+
+void BM_AIPoll(benchmark::State& state)
+{
+    PollCrowd crowd;
+    for (int i = 0; i < 6; ++i)
+        AIManager::Poll(kPollTick); // warm-up
+    MeasurePolls(state, crowd, false);
 }
 BENCHMARK(BM_AIPoll);
 
@@ -198,24 +207,7 @@ void BM_AIPollWithVehicles(benchmark::State& state)
         CGameTimer::Advance(kPollTick);
         AIManager::Poll(kPollTick);
     }
-    uint64_t engineAllocs = 0;
-    uint64_t hostNews = 0;
-    for (auto _ : state)
-    {
-        CGameTimer::Advance(kPollTick);
-        const uint64_t engineBefore = Qorv::Memory::GetAllocationCount();
-        const uint64_t hostBefore = guHostNews.load(std::memory_order_relaxed);
-        AIManager::Poll(kPollTick);
-        engineAllocs += Qorv::Memory::GetAllocationCount() - engineBefore;
-        hostNews += guHostNews.load(std::memory_order_relaxed) - hostBefore;
-    }
-    if (crowd.Runs() == 0)
-        state.SkipWithError("no process ran");
-    state.counters["us_per_poll"] = benchmark::Counter(static_cast<double>(state.iterations()) * 1e-6,
-                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["engine_allocs"] =
-        benchmark::Counter(static_cast<double>(engineAllocs), benchmark::Counter::kAvgIterations);
-    state.counters["host_news"] = benchmark::Counter(static_cast<double>(hostNews), benchmark::Counter::kAvgIterations);
+    MeasurePolls(state, crowd, true);
 }
 BENCHMARK(BM_AIPollWithVehicles);
 

@@ -29,6 +29,7 @@
 #include "game/weapons/projectiles/CProjectile.h"
 #include "game/weapons/projectiles/CProjectileArchetype.h"
 #include "game/weapons/projectiles/CProjectileManager.h"
+#include "tests/game/vehicles/CarAlien.h"
 #include "tests/game/world/GameWorldTestSupport.h"
 #include "tests/support/LogCapture.h"
 
@@ -38,27 +39,7 @@ namespace {
 
 using Qorv::Vector3;
 
-// An on-foot alien as the cars see one: an enabled actor of the alien's tag.
-class CarAlien : public CGameOid
-{
-public:
-    explicit CarAlien(const Vector3& at)
-    {
-        SetGameOidType(kTagZeth);
-        mPosition = at;
-        Enable();
-        AddGameOid(this);
-    }
-    ~CarAlien() override { RemoveGameOid(this); }
-    void GetProvidedPos(Vector3& out) const override { out = mPosition; }
-    void GetVelocity(Vector3& out) const override { out = Vector3(0.0f, 0.0f, 0.0f); }
-    float GetHealth() const override { return 1.0f; }
-    float GetMaxHealth() const override { return 1.0f; }
-    void Kill() override {}
-
-protected:
-    void _takeDamage(float, EDamageAction, EDamageType, const Vector3&, EInflictorType) override {}
-};
+using QorvTest::CarAlien;
 
 class ArmedCarTest : public QorvTest::GameWorldTest
 {

@@ -8,6 +8,7 @@
 // buttons are tested in their own order.
 #include "tests/game/ai/AIManagerSetAside.h"
 #include "tests/game/ai/navigation/NavigationTestSupport.h"
+#include "tests/game/vehicles/CarAlien.h"
 #include "tests/game/world/GameWorldTestSupport.h"
 
 #include "engine/ai/ProcessParameters.h"
@@ -55,27 +56,7 @@ using Qorv::Vector3;
 
 constexpr float kTick = 1.0f / 30.0f;
 
-// An actor of the tag (the on-foot alien by default) where the cars look for one.
-class DrivingAlien : public CGameOid
-{
-public:
-    explicit DrivingAlien(const Vector3& at, uint32_t tag = kTagZeth)
-    {
-        SetGameOidType(tag);
-        mPosition = at;
-        Enable();
-        AddGameOid(this);
-    }
-    ~DrivingAlien() override { RemoveGameOid(this); }
-    void GetProvidedPos(Vector3& out) const override { out = mPosition; }
-    void GetVelocity(Vector3& out) const override { out = Vector3(0.0f, 0.0f, 0.0f); }
-    float GetHealth() const override { return 1.0f; }
-    float GetMaxHealth() const override { return 1.0f; }
-    void Kill() override {}
-
-protected:
-    void _takeDamage(float, EDamageAction, EDamageType, const Vector3&, EInflictorType) override {}
-};
+using QorvTest::CarAlien;
 
 class CarDriving : public QorvTest::NavigationGraphFixture<QorvTest::GameWorldTest>
 {
@@ -277,7 +258,7 @@ TEST_F(CarDriving, TheForwardBoxSensesTheAlienPedestriansAndObstructions)
     for (const SCase& c : cases)
     {
         SCOPED_TRACE(c.name);
-        DrivingAlien other(car->GetPosition() + c.offset, c.tag);
+        CarAlien other(car->GetPosition() + c.offset, c.tag);
         Tick(1);
         EXPECT_EQ(c.obstruction, car->ObstructionExists());
         EXPECT_EQ(c.pedestrian, car->PedestrianObstructionExists());
@@ -300,7 +281,7 @@ TEST_F(CarDriving, OnlyCarsWithADrivingBlockThinkAndTheyMakeNoAttackOfTheirOwn)
     Tick(30);
     EXPECT_EQ(Vector3(0.0f, 0.0f, 0.0f), plain->GetPosition());
 
-    DrivingAlien alien(Vector3(5.0f, 0.0f, 5.0f));
+    CarAlien alien(Vector3(5.0f, 0.0f, 5.0f));
     mArchetype.mpCarParams = &mArmed;
     CGameOidAICar* gunner = MakeCar(Vector3(0.0f, 0.0f, 0.0f));
     ASSERT_NE(nullptr, gunner);
