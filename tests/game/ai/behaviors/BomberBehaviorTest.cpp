@@ -2,26 +2,17 @@
 // waypoint, one bomb where the path ends (also across restarts), and a bomb
 // planted where the human stands when no path can be planned.
 #include "tests/framework/level/ObjectRecordSupport.h"
-#include "tests/framework/physics/PhysicsTestSupport.h"
-#include "tests/framework/visual/VisualTestSupport.h"
+#include "tests/game/ai/AIHumanFixture.h"
 #include "tests/game/ai/behaviors/SolidGroundMap.h"
 #include "tests/game/ai/navigation/NavigationTestSupport.h"
 
 #include "engine/ai/ProcessParameters.h"
-#include "engine/core/math/Quat.h"
-#include "engine/gfx/anim/Animation.h"
-#include "framework/anim/CAnimObjectArchetype.h"
-#include "framework/anim/CAnimStateMachine.h"
 #include "framework/hooks/CGameTimer.h"
-#include "framework/visual/CMeshArchetype.h"
-#include "game/ai/CAIArchetype.h"
-#include "game/ai/CParamBlockAIHuman.h"
 #include "game/ai/behaviors/B_Bomber.h"
 #include "game/ai/behaviors/CSolidGroundChecker.h"
 #include "game/ai/behaviors/blocks/CParamBlockBehavior_Bomber.h"
 #include "game/ai/human/CGameOidAIHuman.h"
 #include "game/ai/navigation/CPathfinder.h"
-#include "game/props/CParamBlockProp.h"
 #include "tools/lib/stream/StreamWriter.h"
 
 #include <gtest/gtest.h>
@@ -42,51 +33,30 @@ public:
     void Place(const Vector3& at) { mPosition = at; }
 };
 
-class BomberBehavior : public QorvTest::NavigationGraphFixture<QorvTest::PhysicsObjectTest>
+class BomberBehavior : public QorvTest::AIHumanFixture<QorvTest::NavigationGraphFixture<QorvTest::PhysicsObjectTest>>
 {
 protected:
     void SetUp() override
     {
-        NavigationGraphFixture::SetUp();
+        AIHumanFixture::SetUp();
         CGameTimer::suGameTimerLowerOrderMilliseconds = 900000;
         mpSavedGroundMap = CSolidGroundChecker::spGroundMap;
         CSolidGroundChecker::spGroundMap = &QorvTest::SolidGroundEverywhere;
-        CMeshArchetype::sScratch = CMeshArchetype::SScratch();
-        CMeshArchetype::sScratch.mapLodAssets[0] = mModel.Get();
-        for (auto& slot : CAnimObjectArchetype::saSlots)
-            slot = CAnimObjectArchetype::SSlot{};
-        mpFigure.reset(new CAnimObjectArchetype(16));
-        mpFigure->PostStuff();
-        for (const char* name : {"idle", "walk", "run", "plantbomb"})
-        {
-            mAnims.push_back(QorvTest::MakeTestAnimation(1.0f));
-            mpFigure->AddReferenceAnim(name, mAnims.back().get(), CAnimStateMachine::kKindState);
-        }
-        mProp.mfMaxHealth = 30.0f;
-        mProp.muFlagsB = CParamBlockProp::kShadowOffAlways;
+        MakeFigure<CAnimObjectArchetype>({"idle", "walk", "run", "plantbomb"}, 16);
         mAI.mfWalkRate = 2.0f;
         mAI.mfRunRate = 6.0f;
         mAI.mfMaxSpeed = 5.0f;
-        mArchetype.mpParamBlock = &mProp;
-        mArchetype.mpVisualArchetype = mpFigure.get();
-        mpHuman = new BomberHuman();
-        mpHuman->SetArchetype(mArchetype);
-        mpHuman->SetPropParameterBlock(&mProp);
-        mpHuman->SetAIParameterBlock(&mAI);
-        mpHuman->SetName("Bomber");
-        ASSERT_EQ(0u, mpHuman->Init());
-        mpHuman->InitializePosition(Vector3(0.0f, 0.0f, -2.0f), Qorv::Quat());
-        mpHuman->Enable();
+        mpHuman = PlaceHuman<BomberHuman>("Bomber", Vector3(0.0f, 0.0f, -2.0f), kWithAIBlock);
         mEntry.mpData = mpHuman->GetAgent();
     }
     void TearDown() override
     {
-        CGameObject::DestroyObject(mpHuman);
+        DestroyHumans();
         CGameObject::PurgeDeadObjects();
         mpFigure.reset();
         mAnims.clear();
         CSolidGroundChecker::spGroundMap = mpSavedGroundMap;
-        NavigationGraphFixture::TearDown();
+        AIHumanFixture::TearDown();
     }
     // The bomber becomes the human's current behaviour (custom slot) and starts.
     B_Bomber* Install(CParamBlockBehavior_Bomber& block)
@@ -100,11 +70,6 @@ protected:
         return bomber;
     }
 
-    CParamBlockProp mProp;
-    CParamBlockAIHuman mAI;
-    CAIArchetype mArchetype;
-    std::unique_ptr<CAnimObjectArchetype> mpFigure;
-    std::vector<std::unique_ptr<Qorv::Animation>> mAnims;
     BomberHuman* mpHuman = nullptr;
     Qorv::ProcessParameters mEntry;
     int32_t (*mpSavedGroundMap)(const Vector3&) = nullptr;

@@ -12,15 +12,11 @@
 #include "engine/collision/maths/MathUtil.h"
 #include "engine/core/math/Quat.h"
 #include "engine/core/math/Random.h"
-#include "engine/gfx/anim/Animation.h"
+#include "engine/core/math/Scalar.h"
 #include "framework/anim/CAnimObject.h"
-#include "framework/anim/CAnimStateMachine.h"
 #include "framework/hooks/CGameTimer.h"
 #include "framework/object/CObjectRegistry.h"
-#include "game/ai/CAIArchetype.h"
 #include "game/ai/CAnimObjectAIArchetype.h"
-#include "game/ai/CParamBlockAIHuman.h"
-#include "game/ai/CParamBlockHumanSounds.h"
 #include "game/ai/behaviors/A_Flee.h"
 #include "game/ai/behaviors/B_Distraction.h"
 #include "game/ai/behaviors/B_Flee.h"
@@ -29,20 +25,18 @@
 #include "game/ai/behaviors/B_Investigate.h"
 #include "game/ai/behaviors/B_Null.h"
 #include "game/ai/behaviors/B_ZombieAttack.h"
+#include "game/ai/behaviors/CSolidGroundChecker.h"
 #include "game/ai/behaviors/blocks/CParamBlockBehavior_Distraction.h"
 #include "game/ai/behaviors/blocks/CParamBlockBehavior_Idle.h"
 #include "game/ai/behaviors/blocks/CParamBlockBehavior_Interact.h"
 #include "game/ai/behaviors/blocks/CParamBlockBehavior_Null.h"
 #include "game/ai/behaviors/blocks/CParamBlockBehavior_Zombie.h"
-#include "game/ai/behaviors/CSolidGroundChecker.h"
 #include "game/ai/human/CGameOidAIHuman.h"
 #include "game/props/CInteractable.h"
-#include "game/props/CParamBlockProp.h"
 #include "tests/framework/level/ObjectRecordSupport.h"
-#include "tests/framework/physics/PhysicsTestSupport.h"
-#include "tests/framework/visual/VisualTestSupport.h"
-#include "tests/support/LogCapture.h"
+#include "tests/game/ai/AIHumanFixture.h"
 #include "tests/game/ai/behaviors/SolidGroundMap.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -74,74 +68,44 @@ public:
     int miForcedPhysical = -1;
 };
 
-class EverydayBehaviors : public QorvTest::PhysicsObjectTest
+class EverydayBehaviors : public QorvTest::AIHumanFixture<>
 {
 protected:
     void SetUp() override
     {
-        PhysicsObjectTest::SetUp();
+        AIHumanFixture::SetUp();
         ASSERT_TRUE(QorvTest::StartObjectRecords());
-        muSavedTime = CGameTimer::suGameTimerLowerOrderMilliseconds;
         CGameTimer::suGameTimerLowerOrderMilliseconds = kEverydayStart;
-        muSavedRandom = Qorv::gDefaultRandom.GetState();
         mpSavedGround = CSolidGroundChecker::spGroundMap;
         CSolidGroundChecker::spGroundMap = &QorvTest::SolidGroundEverywhere;
         miSavedDistractions = B_Distraction::siNumDistractions;
-        CMeshArchetype::sScratch = CMeshArchetype::SScratch();
-        CMeshArchetype::sScratch.mapLodAssets[0] = mModel.Get();
-        for (auto& slot : CAnimObjectArchetype::saSlots)
-            slot = CAnimObjectArchetype::SSlot{};
-        mBlock.mfMaxHealth = 30.0f;
-        mBlock.muFlagsB = CParamBlockProp::kShadowOffAlways;
         mAI.mfWalkRate = 2.0f;
         mAI.mfRunRate = 6.0f;
         mAI.mfMaxSpeed = 6.0f;
         mAI.mfSurpriseTime = 0.0f;
         mAI.mfFearFleeThreshold = 100.0f; // calm: the selection keeps the custom slot
-        mpFigure.reset(new CAnimObjectAIArchetype(32));
-        mpFigure->PostStuff();
-        for (const char* name : {"idle", "walk", "run", "backup", "runfear", "investigatewalk", "CowerLookaround",
-                                 "Interact1", "InteractTransition1"})
-        {
-            mAnims.push_back(QorvTest::MakeTestAnimation(1.0f));
-            mpFigure->AddReferenceAnim(name, mAnims.back().get(), CAnimStateMachine::kKindState);
-        }
-        mpFigure->maiInteractableTypes[0] = 4;
-        mpFigure->maiTransitionTypes[0] = 4;
+        CAnimObjectAIArchetype* figure = MakeFigure({"idle", "walk", "run", "backup", "runfear", "investigatewalk",
+                                                     "CowerLookaround", "Interact1", "InteractTransition1"});
+        figure->maiInteractableTypes[0] = 4;
+        figure->maiTransitionTypes[0] = 4;
     }
     void TearDown() override
     {
         for (CNamedObject* named : mRegistered)
             CObjectRegistry::spCurrentManager->RemoveObject(named);
         mRegistered.clear();
-        for (AH* human : mHumans)
-            CGameObject::DestroyObject(human);
-        mHumans.clear();
+        DestroyHumans();
         mpFigure.reset();
         mAnims.clear();
         EXPECT_EQ(miSavedDistractions, B_Distraction::siNumDistractions) << "a distraction count left unbalanced";
         B_Distraction::siNumDistractions = miSavedDistractions;
         CSolidGroundChecker::spGroundMap = mpSavedGround;
-        Qorv::gDefaultRandom.SetSeed(muSavedRandom);
-        CGameTimer::suGameTimerLowerOrderMilliseconds = muSavedTime;
-        PhysicsObjectTest::TearDown();
+        AIHumanFixture::TearDown();
         QorvTest::StopObjectRecords();
     }
     EverydayHuman* MakeHuman(const Vector3& at = Vector3(1.0f, 0.0f, 2.0f))
     {
-        mArchetype.mpParamBlock = &mBlock;
-        mArchetype.mpVisualArchetype = mpFigure.get();
-        auto* human = new EverydayHuman();
-        human->SetArchetype(mArchetype);
-        human->SetPropParameterBlock(&mBlock);
-        human->SetAIParameterBlock(&mAI);
-        human->SetAISoundsParamBlock(&mSounds);
-        human->SetName("Civ");
-        EXPECT_EQ(0u, human->Init());
-        human->InitializePosition(at, Qorv::Quat());
-        human->Enable();
-        mHumans.push_back(human);
-        return human;
+        return PlaceHuman<EverydayHuman>("Civ", at);
     }
     // The behaviour becomes the human's current one (its custom slot).
     static void Install(AH* human, B_Base* behavior)
@@ -159,12 +123,6 @@ protected:
     }
     static void AdvanceMs(uint32_t ms) { CGameTimer::suGameTimerLowerOrderMilliseconds += ms; }
     static uint32_t Now() { return CGameTimer::GetMilliseconds(); }
-    static Vector3 PosOf(const AH* human)
-    {
-        Vector3 at;
-        human->GetProvidedPos(at);
-        return at;
-    }
     static bool IsTimed(const AH* human, AH::ESimpleTimedSubState kind)
     {
         return human->GetState() == AH::kStateSimpleTimed && human->GetSimpleTimedSubState() == kind;
@@ -185,16 +143,7 @@ protected:
         mRegistered.push_back(named);
     }
 
-    CParamBlockProp mBlock;
-    CParamBlockAIHuman mAI;
-    CParamBlockHumanSounds mSounds;
-    CAIArchetype mArchetype;
-    std::unique_ptr<CAnimObjectAIArchetype> mpFigure;
-    std::vector<std::unique_ptr<Qorv::Animation>> mAnims;
-    std::vector<AH*> mHumans;
     std::vector<CNamedObject*> mRegistered;
-    uint32_t muSavedTime = 0;
-    uint32_t muSavedRandom = 0;
     int32_t (*mpSavedGround)(const Vector3&) = nullptr;
     int32_t miSavedDistractions = 0;
 };

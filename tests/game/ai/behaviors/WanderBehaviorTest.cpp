@@ -2,31 +2,22 @@
 // path following on the wander mesh, the 20 s wait before a free
 // interactable takes the human over, and chats between two wanderers.
 #include "tests/framework/level/ObjectRecordSupport.h"
-#include "tests/framework/physics/PhysicsTestSupport.h"
-#include "tests/framework/visual/VisualTestSupport.h"
+#include "tests/game/ai/AIHumanFixture.h"
 #include "tests/game/ai/behaviors/SolidGroundMap.h"
 #include "tests/game/ai/navigation/NavigationTestSupport.h"
 #include "tests/support/LogCapture.h"
 
 #include "engine/ai/ProcessParameters.h"
-#include "engine/core/math/Quat.h"
 #include "engine/core/math/Random.h"
-#include "engine/gfx/anim/Animation.h"
-#include "framework/anim/CAnimObjectArchetype.h"
-#include "framework/anim/CAnimStateMachine.h"
 #include "framework/hooks/CGameTimer.h"
 #include "framework/physics/CSpacialManager.h"
-#include "framework/visual/CMeshArchetype.h"
 #include "game/ai/AIAiming.h"
-#include "game/ai/CAIArchetype.h"
-#include "game/ai/CParamBlockAIHuman.h"
 #include "game/ai/behaviors/A_Wander.h"
 #include "game/ai/behaviors/B_Wander.h"
-#include "game/ai/behaviors/blocks/CParamBlockBehavior_Wander.h"
 #include "game/ai/behaviors/CSolidGroundChecker.h"
+#include "game/ai/behaviors/blocks/CParamBlockBehavior_Wander.h"
 #include "game/ai/human/CGameOidAIHuman.h"
 #include "game/props/CInteractable.h"
-#include "game/props/CParamBlockProp.h"
 #include "game/world/CParamBlockWorld.h"
 #include "tools/lib/stream/StreamWriter.h"
 
@@ -60,28 +51,16 @@ public:
     std::vector<CInteractable*> mInteracted;
 };
 
-class WanderBehavior : public QorvTest::NavigationGraphFixture<QorvTest::PhysicsObjectTest>
+class WanderBehavior : public QorvTest::AIHumanFixture<QorvTest::NavigationGraphFixture<QorvTest::PhysicsObjectTest>>
 {
 protected:
     void SetUp() override
     {
-        NavigationGraphFixture::SetUp();
+        AIHumanFixture::SetUp();
         CGameTimer::suGameTimerLowerOrderMilliseconds = kWanderTestStart;
         mpSavedGroundMap = CSolidGroundChecker::spGroundMap;
         CSolidGroundChecker::spGroundMap = &QorvTest::SolidGroundEverywhere;
-        CMeshArchetype::sScratch = CMeshArchetype::SScratch();
-        CMeshArchetype::sScratch.mapLodAssets[0] = mModel.Get();
-        for (auto& slot : CAnimObjectArchetype::saSlots)
-            slot = CAnimObjectArchetype::SSlot{};
-        mpFigure.reset(new CAnimObjectArchetype(16));
-        mpFigure->PostStuff();
-        for (const char* name : {"idle", "walk", "run"})
-        {
-            mAnims.push_back(QorvTest::MakeTestAnimation(1.0f));
-            mpFigure->AddReferenceAnim(name, mAnims.back().get(), CAnimStateMachine::kKindState);
-        }
-        mProp.mfMaxHealth = 30.0f;
-        mProp.muFlagsB = CParamBlockProp::kShadowOffAlways;
+        MakeFigure<CAnimObjectArchetype>({"idle", "walk", "run"}, 16);
         mAI.mfWalkRate = 2.0f;
         mAI.mfRunRate = 6.0f;
         mAI.mfMaxSpeed = 5.0f;
@@ -90,33 +69,17 @@ protected:
     }
     void TearDown() override
     {
-        for (WanderHuman* human : mHumans)
-            CGameObject::DestroyObject(human);
-        mHumans.clear();
+        DestroyHumans();
         CGameObject::PurgeDeadObjects();
         mpFigure.reset();
         mAnims.clear();
         if (mbGrid)
             CSpacialManager::DestroyInstance();
         CSolidGroundChecker::spGroundMap = mpSavedGroundMap;
-        NavigationGraphFixture::TearDown();
+        AIHumanFixture::TearDown();
     }
     // An enabled human standing at the point.
-    WanderHuman* MakeHuman(const Vector3& at)
-    {
-        mArchetype.mpParamBlock = &mProp;
-        mArchetype.mpVisualArchetype = mpFigure.get();
-        auto* human = new WanderHuman();
-        human->SetArchetype(mArchetype);
-        human->SetPropParameterBlock(&mProp);
-        human->SetAIParameterBlock(&mAI);
-        human->SetName("Stroller");
-        EXPECT_EQ(0u, human->Init());
-        human->InitializePosition(at, Qorv::Quat());
-        human->Enable();
-        mHumans.push_back(human);
-        return human;
-    }
+    WanderHuman* MakeHuman(const Vector3& at) { return PlaceHuman<WanderHuman>("Stroller", at, kWithAIBlock); }
     // A human whose current behaviour is a wander on the block, started where it stands.
     B_Wander* MakeWanderer(WanderHuman*& human, const Vector3& at, CParamBlockBehavior_Wander& block)
     {
@@ -136,12 +99,6 @@ protected:
         mbGrid = true;
     }
 
-    CParamBlockProp mProp;
-    CParamBlockAIHuman mAI;
-    CAIArchetype mArchetype;
-    std::unique_ptr<CAnimObjectArchetype> mpFigure;
-    std::vector<std::unique_ptr<Qorv::Animation>> mAnims;
-    std::vector<WanderHuman*> mHumans;
     int32_t (*mpSavedGroundMap)(const Vector3&) = nullptr;
     bool mbGrid = false;
 };
@@ -227,7 +184,7 @@ TEST_F(WanderBehavior, WithoutAMeshPointsStayWithinTheRadiusOfTheLastStartAndPau
                 action.Reset(human);
             }
             const Vector3 home = draw < 30 ? Vector3(10.0f, 1.0f, -20.0f) : Vector3(-30.0f, 2.0f, 5.0f);
-            Advance(15000); // past any pause
+            Advance(15000);                                                        // past any pause
             human->Place(action.GetFreeWanderPoint() + Vector3(0.3f, 0.0f, 0.3f)); // 0.18 away: reached
             action.Execute(human);
             const Vector3 point = action.GetFreeWanderPoint();

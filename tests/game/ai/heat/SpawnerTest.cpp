@@ -12,7 +12,6 @@
 #include "engine/core/containers/FixedArray.h"
 #include "engine/core/system/CallTrace.h"
 #include "framework/anim/CAnimObjectArchetype.h"
-#include "framework/anim/CAnimStateMachine.h"
 #include "framework/camera/CCamera.h"
 #include "framework/hooks/CGameTimer.h"
 #include "framework/object/CGameObjectListener.h"
@@ -41,6 +40,7 @@
 #include "tests/framework/level/ObjectRecordSupport.h"
 #include "tests/framework/physics/PhysicsTestSupport.h"
 #include "tests/framework/visual/VisualTestSupport.h"
+#include "tests/game/ai/AIHumanFixture.h"
 #include "tests/game/ai/heat/HeatManagerRecord.h"
 #include "tests/game/props/CrateArchetype.h"
 #include "tests/support/LogCapture.h"
@@ -159,15 +159,8 @@ protected:
     // of the kind given, under kHumanId.
     void HumanArchetype(int32_t interactionType)
     {
-        CMeshArchetype::sScratch = CMeshArchetype::SScratch();
-        CMeshArchetype::sScratch.mapLodAssets[0] = mModel.Get();
-        mpHumanFigure.reset(new CAnimObjectAIArchetype(32));
-        mpHumanFigure->PostStuff();
-        for (const char* name : {"idle", "walk", "Interact1"})
-        {
-            mAnims.push_back(QorvTest::MakeTestAnimation(1.0f));
-            mpHumanFigure->AddReferenceAnim(name, mAnims.back().get(), CAnimStateMachine::kKindState);
-        }
+        QorvTest::DrawNextMeshWith(mModel.Get());
+        mpHumanFigure = QorvTest::MakeHumanFigure(mAnims, {"idle", "walk", "Interact1"});
         mpHumanFigure->maiInteractableTypes[0] = interactionType;
         mHumanAI.mfFearFleeThreshold = 100.0f; // calm
         mHumanArchetype.mpParamBlock = static_cast<CParamBlockProp*>(Qorv::UidRegistry::Lookup(kBlockId));
@@ -697,7 +690,8 @@ TEST_F(SpawnerTest, ABoxNoUnionTookMakesItsOwnUnderItsNameInTheGrid)
         Qorv::Log::SetLevel(level);
         const std::vector<std::string> lines = log.Texts(Qorv::Log::kDebug);
         ASSERT_EQ(1u, lines.size());
-        EXPECT_EQ("Heat: player 0: union " + std::string(own->GetName()) + " in the grid as type 1, 1 area, at 20.0 0.0 4.0",
+        EXPECT_EQ("Heat: player 0: union " + std::string(own->GetName()) +
+                      " in the grid as type 1, 1 area, at 20.0 0.0 4.0",
                   lines[0]);
     }
     own->Disable();

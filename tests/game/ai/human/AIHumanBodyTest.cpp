@@ -8,24 +8,15 @@
 
 #include "engine/collision/ragdoll/RagDoll.h"
 #include "engine/core/math/Quat.h"
-#include "engine/core/math/Random.h"
-#include "engine/gfx/anim/Animation.h"
 #include "framework/anim/CAnimObject.h"
-#include "framework/anim/CAnimObjectArchetype.h"
-#include "framework/anim/CAnimStateMachine.h"
 #include "framework/hooks/CGameTimer.h"
 #include "framework/physics/CWaterHeightManager.h"
-#include "framework/visual/CMeshArchetype.h"
-#include "game/ai/CAIArchetype.h"
 #include "game/ai/CAnimObjectAIArchetype.h"
-#include "game/ai/CParamBlockAIHuman.h"
-#include "game/ai/CParamBlockHumanSounds.h"
 #include "game/ai/human/CGameOidAIHuman.h"
 #include "game/missions/CInventoryManager.h"
 #include "game/props/CParamBlockProp.h"
 #include "game/vehicles/CGameOidAICar.h"
-#include "tests/framework/physics/PhysicsTestSupport.h"
-#include "tests/framework/visual/VisualTestSupport.h"
+#include "tests/game/ai/AIHumanFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -46,24 +37,16 @@ public:
     using CGameOidAIHuman::GetLastDamageAction;
 };
 
-class AIHumanBodyTest : public QorvTest::PhysicsObjectTest
+class AIHumanBodyTest : public QorvTest::AIHumanFixture<>
 {
 protected:
     void SetUp() override
     {
-        PhysicsObjectTest::SetUp();
-        muSavedTime = CGameTimer::suGameTimerLowerOrderMilliseconds;
+        AIHumanFixture::SetUp();
         CGameTimer::suGameTimerLowerOrderMilliseconds = kBodyTestStart;
-        muSavedRandom = Qorv::gDefaultRandom.GetState();
-        CMeshArchetype::sScratch = CMeshArchetype::SScratch();
-        CMeshArchetype::sScratch.mapLodAssets[0] = mModel.Get();
-        for (auto& slot : CAnimObjectArchetype::saSlots)
-            slot = CAnimObjectArchetype::SSlot{};
         Inventory::Instance()->Reset();
         CRagDoll::ShutDownManagement();
 
-        mBlock.mfMaxHealth = 30.0f;
-        mBlock.muFlagsB = CParamBlockProp::kShadowOffAlways;
         mBlock.mfDeathTimeUntilFade = 1.0f;
         mAI.mfHitByCarDamage = 10.0f;
         mAI.mfHitByCarKnockdownDuration = 2.0f;
@@ -76,48 +59,26 @@ protected:
     }
     void TearDown() override
     {
-        for (H* human : mHumans)
-            CGameObject::DestroyObject(human);
-        mHumans.clear();
+        DestroyHumans();
         mpFigure.reset();
         mAnims.clear();
         CRagDoll::ShutDownManagement();
         Inventory::Instance()->Reset();
-        Qorv::gDefaultRandom.SetSeed(muSavedRandom);
-        CGameTimer::suGameTimerLowerOrderMilliseconds = muSavedTime;
-        PhysicsObjectTest::TearDown();
+        AIHumanFixture::TearDown();
     }
     void MakeFigure(bool ragdolls)
     {
         CAnimObjectAIArchetype::sbEnableRagDoll = ragdolls;
-        mpFigure.reset(new CAnimObjectAIArchetype(32));
-        mpFigure->PostStuff();
+        AIHumanFixture::MakeFigure({"idle", "Stunned", "BeingZapped", "knockbackfall", "knockbackgetup", "Death",
+                                    "Death2", "DeepProbeRun", "Thrown", "StunRecover"});
         CAnimObjectAIArchetype::sbEnableRagDoll = false;
-        for (const char* name : {"idle", "Stunned", "BeingZapped", "knockbackfall", "knockbackgetup", "Death",
-                                 "Death2", "DeepProbeRun", "Thrown", "StunRecover"})
-        {
-            mAnims.push_back(QorvTest::MakeTestAnimation(1.0f));
-            mpFigure->AddReferenceAnim(name, mAnims.back().get(), CAnimStateMachine::kKindState);
-        }
     }
     BodyProbeHuman* MakeHuman(int designerType = 2, bool ragdolls = false)
     {
         if (!mpFigure)
             MakeFigure(ragdolls);
-        mArchetype.mpParamBlock = &mBlock;
-        mArchetype.mpVisualArchetype = mpFigure.get();
         mArchetype.miDesignerType = designerType;
-        auto* human = new BodyProbeHuman();
-        human->SetArchetype(mArchetype);
-        human->SetPropParameterBlock(&mBlock);
-        human->SetAIParameterBlock(&mAI);
-        human->SetAISoundsParamBlock(&mSounds);
-        human->SetName("Civ");
-        EXPECT_EQ(0u, human->Init());
-        human->InitializePosition(Vector3(1.0f, 0.0f, 2.0f), Qorv::Quat());
-        human->Enable();
-        mHumans.push_back(human);
-        return human;
+        return PlaceHuman<BodyProbeHuman>("Civ", Vector3(1.0f, 0.0f, 2.0f));
     }
     static void Tick(H* human, float dt = kTick)
     {
@@ -136,20 +97,9 @@ protected:
     }
     static unsigned int AIEvent(int designerType, unsigned int event)
     {
-        return Inventory::Instance()->GetItemCount(
-            Inventory::InventoryItemSpec(static_cast<Inventory::EDesignerType>(designerType),
-                                         static_cast<Inventory::EAIEventType>(event)));
+        return Inventory::Instance()->GetItemCount(Inventory::InventoryItemSpec(
+            static_cast<Inventory::EDesignerType>(designerType), static_cast<Inventory::EAIEventType>(event)));
     }
-
-    CParamBlockProp mBlock;
-    CParamBlockAIHuman mAI;
-    CParamBlockHumanSounds mSounds;
-    CAIArchetype mArchetype;
-    std::unique_ptr<CAnimObjectArchetype> mpFigure;
-    std::vector<std::unique_ptr<Qorv::Animation>> mAnims;
-    std::vector<H*> mHumans;
-    uint32_t muSavedTime = 0;
-    uint32_t muSavedRandom = 0;
 };
 
 // A car at exactly speed 1 does nothing; faster, it hurts, knocks down and

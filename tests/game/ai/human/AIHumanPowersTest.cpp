@@ -9,32 +9,24 @@
 #include "engine/core/io/MemSerialData.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/core/text/StringTableManager.h"
-#include "engine/gfx/anim/Animation.h"
 #include "framework/anim/CAnimObject.h"
-#include "framework/anim/CAnimObjectArchetype.h"
-#include "framework/anim/CAnimStateMachine.h"
 #include "framework/hooks/CGameTimer.h"
-#include "framework/physics/CPhysicsParams.h"
 #include "framework/object/CObjectRegistry.h"
+#include "framework/physics/CPhysicsParams.h"
 #include "framework/physics/CSpacialManager.h"
 #include "framework/visual/CMesh.h"
 #include "framework/windows/CTextWindow.h"
-#include "game/ai/CAIArchetype.h"
-#include "game/ai/CAnimObjectAIArchetype.h"
 #include "game/ai/CHypnosisBehaviors.h"
-#include "game/ai/CParamBlockAIHuman.h"
 #include "game/ai/behaviors/B_Distraction.h"
 #include "game/ai/behaviors/blocks/CParamBlockBehavior_Distraction.h"
 #include "game/ai/behaviors/blocks/CParamBlockBehavior_Idle.h"
 #include "game/ai/human/CGameOidAIHuman.h"
 #include "game/missions/CInventoryManager.h"
 #include "game/pickups/CPickupObjectArchetype.h"
-#include "game/props/CParamBlockProp.h"
 #include "game/weapons/CParamBlockWeaponZombieGun.h"
 #include "game/world/CParamBlockWorld.h"
 #include "platform/Log.h"
-#include "tests/framework/physics/PhysicsTestSupport.h"
-#include "tests/framework/visual/VisualTestSupport.h"
+#include "tests/game/ai/AIHumanFixture.h"
 #include "tests/support/LogCapture.h"
 #include "tools/lib/text/TableWriter.h"
 
@@ -59,28 +51,15 @@ public:
     bool BodyOn() const { return GetPhysicsBody() && !(GetPropFlags() & kFlagBodyOutOfWorld); }
 };
 
-class AIHumanPowersTest : public QorvTest::PhysicsObjectTest
+class AIHumanPowersTest : public QorvTest::AIHumanFixture<>
 {
 protected:
     void SetUp() override
     {
-        PhysicsObjectTest::SetUp();
-        muSavedTime = CGameTimer::suGameTimerLowerOrderMilliseconds;
+        AIHumanFixture::SetUp();
         CGameTimer::suGameTimerLowerOrderMilliseconds = kPowersTestStart;
-        CMeshArchetype::sScratch = CMeshArchetype::SScratch();
-        CMeshArchetype::sScratch.mapLodAssets[0] = mModel.Get();
-        for (auto& slot : CAnimObjectArchetype::saSlots)
-            slot = CAnimObjectArchetype::SSlot{};
         ASSERT_TRUE(CSpacialManager::CreateInstance()->Init(Vector3(0, 0, 0), Vector3(8.0f, 100.0f, 8.0f), 16, 16));
-        mpFigure.reset(new CAnimObjectAIArchetype(8));
-        mpFigure->PostStuff();
-        for (const char* name : {"idle", "Stunned", "Distraction"})
-        {
-            mAnims.push_back(QorvTest::MakeTestAnimation(1.0f));
-            mpFigure->AddReferenceAnim(name, mAnims.back().get(), CAnimStateMachine::kKindState);
-        }
-        mBlock.mfMaxHealth = 30.0f;
-        mBlock.muFlagsB = CParamBlockProp::kShadowOffAlways;
+        MakeFigure({"idle", "Stunned", "Distraction"}, 8);
         mAI.mfBrainHealth = 100.0f;
         mAI.mfBrainHealthRegenerationRate = 10.0f;
         mAI.mfMaxDeadBrainHealth = 30.0f;
@@ -97,9 +76,7 @@ protected:
     }
     void TearDown() override
     {
-        for (H* human : mHumans)
-            CGameObject::DestroyObject(human);
-        mHumans.clear();
+        DestroyHumans();
         CGameObject::PurgeDeadObjects();
         mpTable.reset();
         mpFigure.reset();
@@ -107,23 +84,12 @@ protected:
         CSpacialManager::DestroyInstance();
         PInv::Instance()->Reset();
         CParamBlockWorld::spInstance = mSavedWorld;
-        CGameTimer::suGameTimerLowerOrderMilliseconds = muSavedTime;
-        PhysicsObjectTest::TearDown();
+        AIHumanFixture::TearDown();
     }
     PowersHuman* MakeHuman(const char* name, const Vector3& at = Vector3(0.0f, 0.0f, 0.0f), int type = 2)
     {
-        mArchetype.mpParamBlock = &mBlock;
-        mArchetype.mpVisualArchetype = mpFigure.get();
-        auto* human = new PowersHuman();
-        human->SetArchetype(mArchetype);
-        human->SetPropParameterBlock(&mBlock);
-        human->SetAIParameterBlock(&mAI);
-        human->SetName(name);
-        EXPECT_EQ(0u, human->Init());
+        auto* human = PlaceHuman<PowersHuman>(name, at, kWithAIBlock);
         human->SetDesignerType(type);
-        human->InitializePosition(at, Qorv::Quat());
-        human->Enable();
-        mHumans.push_back(human);
         return human;
     }
     // A hypnosis table with the given block at the given levels.
@@ -145,16 +111,9 @@ protected:
             figure->EarlyUpdate(dt);
     }
 
-    CParamBlockProp mBlock;
     CPhysicsParams mBox;
-    CParamBlockAIHuman mAI;
-    CAIArchetype mArchetype;
     CParamBlockBehavior_Distraction mDaze;
-    std::unique_ptr<CAnimObjectArchetype> mpFigure;
-    std::vector<std::unique_ptr<Qorv::Animation>> mAnims;
     std::unique_ptr<CHypnosisBehaviors> mpTable;
-    std::vector<H*> mHumans;
-    uint32_t muSavedTime = 0;
     CParamBlockWorld* mSavedWorld = nullptr;
 };
 

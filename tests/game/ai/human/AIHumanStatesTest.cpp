@@ -13,10 +13,7 @@
 #include "engine/core/math/Random.h"
 #include "engine/core/math/Scalar.h"
 #include "engine/core/math/VectorMath.h"
-#include "engine/gfx/anim/Animation.h"
 #include "framework/anim/CAnimObject.h"
-#include "framework/anim/CAnimObjectArchetype.h"
-#include "framework/anim/CAnimStateMachine.h"
 #include "framework/camera/ViewManager.h"
 #include "framework/event/CScriptCallSeam.h"
 #include "framework/hooks/CGameTimer.h"
@@ -26,7 +23,6 @@
 #include "framework/sound/CSoundSingleArchetype.h"
 #include "framework/sound/SoundManager.h"
 #include "game/ai/AIAiming.h"
-#include "game/ai/CAIArchetype.h"
 #include "game/ai/CAnimObjectAIArchetype.h"
 #include "game/ai/CParamBlockAIHuman.h"
 #include "game/ai/CParamBlockHumanSounds.h"
@@ -49,9 +45,8 @@
 #include "game/weapons/CWeaponGenericGun.h"
 #include "game/world/CParamBlockWorld.h"
 #include "game/world/CQexCollisionMaterialParams.h"
-#include "tests/framework/physics/PhysicsTestSupport.h"
 #include "tests/framework/sound/SoundTestSupport.h"
-#include "tests/framework/visual/VisualTestSupport.h"
+#include "tests/game/ai/AIHumanFixture.h"
 #include "tests/support/DiscScratch.h"
 
 #include <gtest/gtest.h>
@@ -154,22 +149,14 @@ struct SStatesSoundOn
     bool mbStarted = false;
 };
 
-class AIHumanStatesTest : public QorvTest::PhysicsObjectTest
+class AIHumanStatesTest : public QorvTest::AIHumanFixture<>
 {
 protected:
     void SetUp() override
     {
-        PhysicsObjectTest::SetUp();
-        muSavedTime = CGameTimer::suGameTimerLowerOrderMilliseconds;
+        AIHumanFixture::SetUp();
         CGameTimer::suGameTimerLowerOrderMilliseconds = kStatesTestStart;
-        muSavedRandom = Qorv::gDefaultRandom.GetState();
-        CMeshArchetype::sScratch = CMeshArchetype::SScratch();
-        CMeshArchetype::sScratch.mapLodAssets[0] = mModel.Get();
-        for (auto& slot : CAnimObjectArchetype::saSlots)
-            slot = CAnimObjectArchetype::SSlot{};
 
-        mBlock.mfMaxHealth = 30.0f;
-        mBlock.muFlagsB = CParamBlockProp::kShadowOffAlways;
         mBlock.mfTurnRate = 2.0f;
         mAI.mfWalkRate = 2.0f;
         mAI.mfRunRate = 6.0f;
@@ -185,71 +172,21 @@ protected:
         mAI.mfMaxAccel = 100.0f;
         mAI.mfMaxDecel = 100.0f;
     }
-    void TearDown() override
-    {
-        for (H* human : mHumans)
-            CGameObject::DestroyObject(human);
-        mHumans.clear();
-        mpFigure.reset();
-        mAnims.clear();
-        Qorv::gDefaultRandom.SetSeed(muSavedRandom);
-        CGameTimer::suGameTimerLowerOrderMilliseconds = muSavedTime;
-        PhysicsObjectTest::TearDown();
-    }
-    // A figure with these reference animations, each a second long.
-    void MakeFigure(std::initializer_list<const char*> names)
-    {
-        mpFigure.reset(new CAnimObjectAIArchetype(32));
-        mpFigure->PostStuff();
-        for (const char* name : names)
-        {
-            mAnims.push_back(QorvTest::MakeTestAnimation(1.0f));
-            mpFigure->AddReferenceAnim(name, mAnims.back().get(), CAnimStateMachine::kKindState);
-        }
-    }
     StatesProbeHuman* MakeHuman()
     {
         if (!mpFigure)
             MakeFigure({"idle", "walk", "run", "crawl", "backup", "runfear", "investigatewalk", "Idle2"});
-        mArchetype.mpParamBlock = &mBlock;
-        mArchetype.mpVisualArchetype = mpFigure.get();
-        auto* human = new StatesProbeHuman();
-        human->SetArchetype(mArchetype);
-        human->SetPropParameterBlock(&mBlock);
-        human->SetAIParameterBlock(&mAI);
-        human->SetAISoundsParamBlock(&mSounds);
-        human->SetName("Civ");
-        EXPECT_EQ(0u, human->Init());
-        human->InitializePosition(Vector3(1.0f, 0.0f, 2.0f), Qorv::Quat());
-        human->Enable();
-        mHumans.push_back(human);
-        return human;
+        return PlaceHuman<StatesProbeHuman>("Civ", Vector3(1.0f, 0.0f, 2.0f));
     }
     static void Tick(H* human, float dt = kHumanTick)
     {
         CGameTimer::suGameTimerLowerOrderMilliseconds += CGameTimer::SecondsToMilliseconds(dt);
         human->PreCollideUpdate(dt);
     }
-    static Vector3 PosOf(const H* human)
-    {
-        Vector3 at;
-        human->GetProvidedPos(at);
-        return at;
-    }
     static const char* CurrentAnim(const H* human)
     {
         return human->GetAnimOb() ? human->GetAnimOb()->GetCurAnimRefName() : "";
     }
-
-    CParamBlockProp mBlock;
-    CParamBlockAIHuman mAI;
-    CParamBlockHumanSounds mSounds;
-    CAIArchetype mArchetype;
-    std::unique_ptr<CAnimObjectArchetype> mpFigure;
-    std::vector<std::unique_ptr<Qorv::Animation>> mAnims;
-    std::vector<H*> mHumans;
-    uint32_t muSavedTime = 0;
-    uint32_t muSavedRandom = 0;
 };
 
 // A change to the current state does nothing; a disabled human changes only

@@ -13,10 +13,8 @@
 #include "engine/collision/maths/MathUtil.h"
 #include "engine/core/asset/UidRegistry.h"
 #include "engine/core/math/Quat.h"
-#include "engine/gfx/anim/Animation.h"
 #include "framework/anim/CAnimObject.h"
 #include "framework/anim/CAnimObjectArchetype.h"
-#include "framework/anim/CAnimStateMachine.h"
 #include "framework/visual/CMeshArchetype.h"
 #include "game/ai/AIManager.h"
 #include "game/ai/CAIArchetype.h"
@@ -29,9 +27,8 @@
 #include "game/ai/human/CGameOidAIHuman.h"
 #include "game/props/CParamBlockProp.h"
 #include "tests/framework/level/ObjectRecordSupport.h"
+#include "tests/game/ai/AIHumanFixture.h"
 #include "tests/game/ai/AIManagerSetAside.h"
-#include "tests/framework/physics/PhysicsTestSupport.h"
-#include "tests/framework/visual/VisualTestSupport.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/MotionExpect.h"
 #include "tools/lib/stream/StreamWriter.h"
@@ -48,12 +45,12 @@ constexpr uint64_t kHumanBlockId = 0x7A0000001ull;
 constexpr uint64_t kHumanVisualId = 0x7A0000002ull;
 constexpr uint64_t kHumanAIId = 0x7A0000003ull;
 
-class AIHumanTest : public QorvTest::PhysicsObjectTest
+class AIHumanTest : public QorvTest::AIHumanFixture<>
 {
 protected:
     void SetUp() override
     {
-        PhysicsObjectTest::SetUp();
+        AIHumanFixture::SetUp();
         ASSERT_TRUE(QorvTest::StartObjectRecords());
         SObjectRecord block{kHumanBlockId, "CParamBlockProp", "CivilianParams", {}};
         block.List("CParamBlockProp", PropertyListBuilder().Float("Max Health", 30));
@@ -63,25 +60,13 @@ protected:
         ASSERT_TRUE(QorvTest::ReadObjectRecord(ai));
         ASSERT_TRUE(QorvTest::ReadObjectRecord({kHumanVisualId, "CAnimObjectArchetype", "HumanLook", {}}));
 
-        CMeshArchetype::sScratch = CMeshArchetype::SScratch();
-        CMeshArchetype::sScratch.mapLodAssets[0] = mModel.Get();
-        for (auto& slot : CAnimObjectArchetype::saSlots)
-            slot = CAnimObjectArchetype::SSlot{};
-        mpFigure.reset(new CAnimObjectArchetype(16));
-        mpFigure->PostStuff();
-        mpIdle = QorvTest::MakeTestAnimation(1.0f);
-        mpFigure->AddReferenceAnim("idle", mpIdle.get(), CAnimStateMachine::kKindState);
-        mBlock.mfMaxHealth = 30.0f;
-        mBlock.muFlagsB = CParamBlockProp::kShadowOffAlways;
+        // The figure read above used up the mesh scratch.
+        QorvTest::DrawNextMeshWith(mModel.Get());
+        MakeFigure<CAnimObjectArchetype>({"idle"}, 16);
     }
     void TearDown() override
     {
-        for (CGameOidAIHuman* human : mHumans)
-            CGameObject::DestroyObject(human);
-        mHumans.clear();
-        mpFigure.reset();
-        mpIdle.reset();
-        PhysicsObjectTest::TearDown();
+        AIHumanFixture::TearDown();
         QorvTest::StopObjectRecords();
         CParamBlockProp::ResetScratch();
     }
@@ -100,24 +85,8 @@ protected:
     // An enabled human with a figure, named, at the point.
     CGameOidAIHuman* MakeHuman(const char* name, const Vector3& at = Vector3(1.0f, 0.0f, 2.0f))
     {
-        mArchetype.mpParamBlock = &mBlock;
-        mArchetype.mpVisualArchetype = mpFigure.get();
-        auto* human = new CGameOidAIHuman();
-        human->SetArchetype(mArchetype);
-        human->SetPropParameterBlock(&mBlock);
-        human->SetName(name);
-        EXPECT_EQ(0u, human->Init());
-        human->InitializePosition(at, Qorv::Quat());
-        human->Enable();
-        mHumans.push_back(human);
-        return human;
+        return PlaceHuman(name, at, kPropBlockOnly);
     }
-
-    CParamBlockProp mBlock;
-    CAIArchetype mArchetype;
-    std::unique_ptr<CAnimObjectArchetype> mpFigure;
-    std::unique_ptr<Qorv::Animation> mpIdle;
-    std::vector<CGameOidAIHuman*> mHumans;
 };
 
 // An archetype whose AI block is no human block, or whose figure is no
