@@ -77,9 +77,7 @@ protected:
     }
     void TearDown() override
     {
-        DestroyHumans();
-        mpFigure.reset();
-        mAnims.clear();
+        DestroyHumansAndFigure();
         Qorv::gDefaultRandom.SetSeed(muSavedHumanRandom);
         CGameTimer::suGameTimerLowerOrderMilliseconds = muSavedHumanClock;
         Base::TearDown();
@@ -114,13 +112,16 @@ protected:
         mHumans.push_back(human);
         return human;
     }
-    // Destroys every human placed so far; for suites whose own tear-down
-    // must come after the humans are gone.
-    void DestroyHumans()
+    // Destroys every human placed so far, then the figure they were drawn by;
+    // for suites whose own tear-down must come after both are gone.
+    void DestroyHumansAndFigure()
     {
         for (CGameOidAIHuman* human : mHumans)
             CGameObject::DestroyObject(human);
         mHumans.clear();
+        CGameObject::PurgeDeadObjects();
+        mpFigure.reset();
+        mAnims.clear();
     }
     static Qorv::Vector3 PosOf(const CGameOidAIHuman* human)
     {

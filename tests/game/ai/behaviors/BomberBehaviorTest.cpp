@@ -51,10 +51,7 @@ protected:
     }
     void TearDown() override
     {
-        DestroyHumans();
-        CGameObject::PurgeDeadObjects();
-        mpFigure.reset();
-        mAnims.clear();
+        DestroyHumansAndFigure();
         CSolidGroundChecker::spGroundMap = mpSavedGroundMap;
         AIHumanFixture::TearDown();
     }

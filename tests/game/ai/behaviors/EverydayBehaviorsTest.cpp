@@ -94,9 +94,7 @@ protected:
         for (CNamedObject* named : mRegistered)
             CObjectRegistry::spCurrentManager->RemoveObject(named);
         mRegistered.clear();
-        DestroyHumans();
-        mpFigure.reset();
-        mAnims.clear();
+        DestroyHumansAndFigure();
         EXPECT_EQ(miSavedDistractions, B_Distraction::siNumDistractions) << "a distraction count left unbalanced";
         B_Distraction::siNumDistractions = miSavedDistractions;
         CSolidGroundChecker::spGroundMap = mpSavedGround;

@@ -69,10 +69,7 @@ protected:
     }
     void TearDown() override
     {
-        DestroyHumans();
-        CGameObject::PurgeDeadObjects();
-        mpFigure.reset();
-        mAnims.clear();
+        DestroyHumansAndFigure();
         if (mbGrid)
             CSpacialManager::DestroyInstance();
         CSolidGroundChecker::spGroundMap = mpSavedGroundMap;

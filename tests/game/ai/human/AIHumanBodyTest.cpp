@@ -59,9 +59,7 @@ protected:
     }
     void TearDown() override
     {
-        DestroyHumans();
-        mpFigure.reset();
-        mAnims.clear();
+        DestroyHumansAndFigure();
         CRagDoll::ShutDownManagement();
         Inventory::Instance()->Reset();
         AIHumanFixture::TearDown();

@@ -76,11 +76,8 @@ protected:
     }
     void TearDown() override
     {
-        DestroyHumans();
-        CGameObject::PurgeDeadObjects();
+        DestroyHumansAndFigure();
         mpTable.reset();
-        mpFigure.reset();
-        mAnims.clear();
         CSpacialManager::DestroyInstance();
         PInv::Instance()->Reset();
         CParamBlockWorld::spInstance = mSavedWorld;
