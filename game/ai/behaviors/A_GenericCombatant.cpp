@@ -130,6 +130,25 @@ void A_GenericCombatant::Execute(CGameOidAIHuman* human, CGameOid* target)
     }
 
     const bool timersReady = mShotSpacingTimer.HasExpired() && mGraceTimer.HasExpired();
+    // Moves the given way, but once the timers allow, shoots a target in
+    // sight, or aims at a hidden one when the way is stuck.
+    const auto moveShootingWhenReady = [&](int moving) {
+        if (timersReady)
+        {
+            _refreshSight(human, targetPos);
+            if (!mbTargetObscured)
+            {
+                DoRangeAttack(human, target);
+                return;
+            }
+            if (mMover.GetStuckFactor() > 1)
+            {
+                human->AIDesireAim(yaw);
+                return;
+            }
+        }
+        mMover.Execute(human, moving, targetPos);
+    };
     if (distSquared > mpBlock->mfMaxChaseDistance)
     {
         human->AIDesireIdle();
@@ -149,18 +168,7 @@ void A_GenericCombatant::Execute(CGameOidAIHuman* human, CGameOid* target)
     }
     else if (distSquared > mpBlock->mfMaxShootDistance)
     {
-        if (!timersReady)
-            mMover.Execute(human, CGameOidAI::kMovingRun2, targetPos);
-        else
-        {
-            _refreshSight(human, targetPos);
-            if (!mbTargetObscured)
-                DoRangeAttack(human, target);
-            else if (mMover.GetStuckFactor() > 1)
-                human->AIDesireAim(yaw);
-            else
-                mMover.Execute(human, CGameOidAI::kMovingRun2, targetPos);
-        }
+        moveShootingWhenReady(CGameOidAI::kMovingRun2);
     }
     else if (distSquared > mpBlock->mfMinShootDistance)
     {
@@ -180,18 +188,7 @@ void A_GenericCombatant::Execute(CGameOidAIHuman* human, CGameOid* target)
     else if (distSquared > mpBlock->mfMeleeAttackRange || targetNeedsDistance(target))
     {
         // Too close to stand: back off, shooting when it may.
-        if (!timersReady)
-            mMover.Execute(human, CGameOidAI::kMovingBackup, targetPos);
-        else
-        {
-            _refreshSight(human, targetPos);
-            if (!mbTargetObscured)
-                DoRangeAttack(human, target);
-            else if (mMover.GetStuckFactor() > 1)
-                human->AIDesireAim(yaw);
-            else
-                mMover.Execute(human, CGameOidAI::kMovingBackup, targetPos);
-        }
+        moveShootingWhenReady(CGameOidAI::kMovingBackup);
     }
     else if (mGraceTimer.HasExpired())
         human->AIDesireMeleeAttack(yaw);

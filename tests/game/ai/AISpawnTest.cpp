@@ -130,6 +130,17 @@ protected:
             .List("CPlacedLocatable", PropertyListBuilder().Matrix("Matrix", m));
         return record;
     }
+    // The list of a marker that hands over one AI of the test archetype,
+    // named or tagged under the label, on the mesh toward the target.
+    static PropertyListBuilder HandOver(const char* label, const char* name, uint64_t mesh = 0, uint64_t target = 0)
+    {
+        PropertyListBuilder list;
+        list.String(label, name)
+            .Instance("AI Archetype Name", kArchetypes)
+            .Instance("Navigation Mesh", mesh)
+            .Instance("Initial Navigation Target", target);
+        return list;
+    }
     SObjectRecord Set(const std::string& name, const std::vector<std::pair<uint64_t, int>>& entries)
     {
         SObjectRecord record{kPlaced + muNext++, "CAISpawnSet", name, {}};
@@ -443,11 +454,7 @@ TEST_F(AISpawnTest, OnlyTheCreatorOfTheControllersIdSpawns)
 TEST_F(AISpawnTest, ALocatorAIHandsItsAIOverWhenAPlayerComesNear)
 {
     SObjectRecord record = Placed("CLocatorAI", "Lookout", Vector3(100, 0, 0), true);
-    record.List("CLocatorAI", PropertyListBuilder()
-                                  .String("Prop Name", "Watcher")
-                                  .Instance("AI Archetype Name", kArchetypes)
-                                  .Instance("Navigation Mesh", 0)
-                                  .Instance("Initial Navigation Target", 0));
+    record.List("CLocatorAI", HandOver("Prop Name", "Watcher"));
     Read(record);
     QorvTest::LinkAndInitPlacedObjects();
     auto* locator = Find<CLocatorAI>(record.id);
@@ -481,17 +488,9 @@ TEST_F(AISpawnTest, ALocatorAIHandsItsAIOverWhenAPlayerComesNear)
 TEST_F(AISpawnTest, AUserEnabledPlacedAIHandsOverAndDiscardsItself)
 {
     SObjectRecord eager = Placed("CPlacedAI", "Local1", Vector3(1, 0, 2), true);
-    eager.List("CPlacedAI", PropertyListBuilder()
-                                .String("Tag", "Local1")
-                                .Instance("AI Archetype Name", kArchetypes)
-                                .Instance("Navigation Mesh", 0)
-                                .Instance("Initial Navigation Target", 0));
+    eager.List("CPlacedAI", HandOver("Tag", "Local1"));
     SObjectRecord patient = Placed("CPlacedAI", "Marker2", Vector3(5, 0, 2));
-    patient.List("CPlacedAI", PropertyListBuilder()
-                                  .String("Tag", "Local2")
-                                  .Instance("AI Archetype Name", kArchetypes)
-                                  .Instance("Navigation Mesh", 0)
-                                  .Instance("Initial Navigation Target", 0));
+    patient.List("CPlacedAI", HandOver("Tag", "Local2"));
     Read(eager);
     Read(patient);
     QorvTest::LogCapture log;
@@ -603,11 +602,7 @@ TEST_F(AISpawnTravelTest, TheHandOverSendsTheAIToItsWaypointOnTheWanderMesh)
     Qorv::UidRegistry::Register(kMeshId, static_cast<CGameObject*>(mesh));
     Qorv::UidRegistry::Register(kGateId, static_cast<CGameObject*>(gate));
     SObjectRecord record = Placed("CPlacedAI", "Marker", Vector3(0, 0, 0));
-    record.List("CPlacedAI", PropertyListBuilder()
-                                 .String("Tag", "")
-                                 .Instance("AI Archetype Name", kArchetypes)
-                                 .Instance("Navigation Mesh", kMeshId)
-                                 .Instance("Initial Navigation Target", kGateId));
+    record.List("CPlacedAI", HandOver("Tag", "", kMeshId, kGateId));
     Read(record);
     QorvTest::LinkAndInitPlacedObjects();
     auto* marker = Find<CPlacedAI>(record.id);
