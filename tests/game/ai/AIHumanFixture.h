@@ -51,6 +51,24 @@ inline void DrawNextMeshWith(Qorv::RenderObject* model)
     CMeshArchetype::sScratch.mapLodAssets[0] = model;
 }
 
+// A human the tests steer from outside: put anywhere, its physical state
+// forced (-1: its own), its body pushed back along a yaw by what it ran into.
+class SteeredHuman : public CGameOidAIHuman
+{
+public:
+    void Place(const Qorv::Vector3& at) { mPosition = at; }
+    int GetPhysicalState() const override
+    {
+        return miForcedPhysical >= 0 ? miForcedPhysical : CGameOidAIHuman::GetPhysicalState();
+    }
+    void Obstruct(float pushYaw)
+    {
+        mfObstructionYaw = pushYaw;
+        muStatusA |= kStatusAObstructed;
+    }
+    int miForcedPhysical = -1;
+};
+
 template <class Base = PhysicsObjectTest>
 class AIHumanFixture : public Base
 {

@@ -27,11 +27,7 @@ using Qorv::Tools::PropertyListBuilder;
 using Qorv::Tools::SObjectRecord;
 using H = CGameOidAIHuman;
 
-class BomberHuman : public CGameOidAIHuman
-{
-public:
-    void Place(const Vector3& at) { mPosition = at; }
-};
+using BomberHuman = QorvTest::SteeredHuman;
 
 class BomberBehavior : public QorvTest::AIHumanFixture<QorvTest::NavigationGraphFixture<QorvTest::PhysicsObjectTest>>
 {

@@ -49,23 +49,12 @@ using Qorv::Tools::SObjectRecord;
 
 constexpr uint32_t kEverydayStart = 700000;
 
-// Opens what the tests steer: a forced physical state, a blow of no damage,
-// and a body pushed back by what it ran into.
-class EverydayHuman : public CGameOidAIHuman
+// Opens besides the steering a blow of no damage and the water flag.
+class EverydayHuman : public QorvTest::SteeredHuman
 {
 public:
-    int GetPhysicalState() const override
-    {
-        return miForcedPhysical >= 0 ? miForcedPhysical : CGameOidAIHuman::GetPhysicalState();
-    }
     void Hurt() { _takeDamage(0.0f, EDamageAction(0), EDamageType(0), mPosition, EInflictorType(-1)); }
-    void Obstruct(float pushYaw)
-    {
-        mfObstructionYaw = pushYaw;
-        muStatusA |= kStatusAObstructed;
-    }
     void SetInWater(bool inWater) { _setFlag(1, kFlag2InWater, inWater); }
-    int miForcedPhysical = -1;
 };
 
 class EverydayBehaviors : public QorvTest::AIHumanFixture<>

@@ -39,10 +39,9 @@ constexpr uint32_t kWanderTestStart = 700000;
 
 // A human the test can put anywhere, whose hand-over to an interactable is
 // recorded and always taken.
-class WanderHuman : public CGameOidAIHuman
+class WanderHuman : public QorvTest::SteeredHuman
 {
 public:
-    void Place(const Vector3& at) { mPosition = at; }
     bool Interact(CInteractable* spot) override
     {
         mInteracted.push_back(spot);

@@ -61,16 +61,11 @@ constexpr float kHumanTick = 1.0f / 30.0f;
 
 // Opens what the tests watch: the re-filter flag as the leave and enter
 // handlers see it, and the water edges.
-class StatesProbeHuman : public CGameOidAIHuman
+class StatesProbeHuman : public QorvTest::SteeredHuman
 {
 public:
-    // A target's kind and physical state as the combat steps see them.
+    // A target's kind as the combat steps see it.
     void SetTag(uint32_t tag) { SetGameOidType(tag); }
-    int GetPhysicalState() const override
-    {
-        return miForcedPhysical >= 0 ? miForcedPhysical : CGameOidAIHuman::GetPhysicalState();
-    }
-    int miForcedPhysical = -1;
     void SetInWater(bool inWater)
     {
         _setFlag(1, kFlag2InWater, inWater);
@@ -82,12 +77,6 @@ public:
     std::vector<uint8_t> mLeaveFlags;
     std::vector<uint8_t> mEnterFlags;
     void SetFaction(int faction) { miFaction = faction; }
-    // The body was pushed back along the yaw by what it ran into.
-    void Obstruct(float pushYaw)
-    {
-        mfObstructionYaw = pushYaw;
-        muStatusA |= kStatusAObstructed;
-    }
     // The last blow taken: its action, type and inflictor; -1 before any.
     int miDamageAction = -1;
     int miDamageType = -1;
