@@ -10,6 +10,7 @@
 #include "framework/sound/CListener.h"
 #include "framework/sound/CSound.h"
 #include "framework/sound/CSoundArchetype.h"
+#include "platform/HostSanitizer.h"
 
 #include <cstring>
 #include <new>
@@ -77,13 +78,76 @@ bool validListener(uint8_t index)
     return !SoundManager::IsQuiet() && index < SoundManager::kNumListeners;
 }
 
+constexpr uint16_t kNumSFXEvents = 150;
+// Every live fire-and-forget sound holds an SFX event, so the pool only runs
+// dry when the events have too.
+static_assert(SoundManager::kFireAndForgetPoolSize >= kNumSFXEvents, "a slot for every SFX event");
+
+// Fixed slots for fire-and-forget sounds and a stack of the free ones. A free
+// slot is poisoned so that the sanitizer still reports a use after release.
+class CFireAndForgetPool
+{
+public:
+    static constexpr unsigned int kSize = SoundManager::kFireAndForgetPoolSize;
+
+    CFireAndForgetPool()
+    {
+        for (unsigned int i = 0; i < kSize; ++i)
+            mauFree[i] = static_cast<uint16_t>(kSize - 1 - i); // slot 0 on top
+        muFreeCount = kSize;
+        Qorv::Platform::PoisonMemory(maStorage, sizeof(maStorage));
+    }
+
+    // Null when every slot is taken.
+    CSound* Take()
+    {
+        if (muFreeCount == 0)
+            return nullptr;
+        unsigned char* slot = maStorage[mauFree[--muFreeCount]];
+        Qorv::Platform::UnpoisonMemory(slot, sizeof(CSound));
+        return ::new (slot) CSound();
+    }
+
+    bool Owns(const CSound* sound) const
+    {
+        const auto at = reinterpret_cast<uintptr_t>(sound);
+        const auto begin = reinterpret_cast<uintptr_t>(maStorage);
+        return at >= begin && at < begin + sizeof(maStorage);
+    }
+
+    // The sound's destructor runs and its slot is free again.
+    void Give(CSound* sound)
+    {
+        const auto index = static_cast<uint16_t>((reinterpret_cast<unsigned char*>(sound) - maStorage[0]) / kSlot);
+        sound->~CSound();
+        Qorv::Platform::PoisonMemory(maStorage[index], kSlot);
+        mauFree[muFreeCount++] = index;
+    }
+
+    unsigned int FreeCount() const { return muFreeCount; }
+
+private:
+    static constexpr size_t kSlot = (sizeof(CSound) + 15) & ~size_t(15);
+
+    alignas(16) unsigned char maStorage[kSize][kSlot];
+    uint16_t mauFree[kSize];
+    unsigned int muFreeCount;
+};
+static_assert(alignof(CSound) <= 16, "pool slots are 16-byte aligned");
+
+CFireAndForgetPool& fireAndForgetPool()
+{
+    static CFireAndForgetPool sPool;
+    return sPool;
+}
+
 } // namespace
 
 Qorv::Sound::InitStruct SoundManager::GetEngineRecord()
 {
     Qorv::Sound::InitStruct init;
     init.uNumStreamEvents = 16;
-    init.uNumSFXEvents = 150;
+    init.uNumSFXEvents = kNumSFXEvents;
     init.uNumEventsPerEmitter = 16;
     init.uNumEventsPerCategory = 150;
     init.uNumEmitters = 150;
@@ -104,7 +168,8 @@ void SoundManager::Init(unsigned int)
     }
     sbIsQuiet = false;
     TurnOffDSPEffect(nullptr, nullptr);
-    // Every CSound is allocated on its own: the game asks for no pool.
+    // The game asks for no pool: a persistent CSound is allocated on its own
+    // (fire-and-forget ones have their fixed slots).
     sbIsQuiet = g_bForcedQuiet;
     suLastLoadedBankID = kNoBank;
     sbLastLoadSucceeded = false;
@@ -234,13 +299,20 @@ void SoundManager::Update(float dt)
 
 CSound* SoundManager::CreateSound(CSoundArchetype* archetype)
 {
+    return _createSound(archetype, false);
+}
+
+CSound* SoundManager::_createSound(CSoundArchetype* archetype, bool fireAndForget)
+{
     if (!archetype)
         return nullptr;
     if (archetype->miMaxInstances != 0 &&
         archetype->GetInstanceCount() >= static_cast<uint32_t>(archetype->miMaxInstances) &&
         !archetype->AttemptFreeSound())
         return nullptr;
-    auto* sound = new CSound();
+    CSound* sound = fireAndForget ? fireAndForgetPool().Take() : nullptr;
+    if (!sound)
+        sound = new CSound();
     if (!sound)
         return nullptr;
     if (!sound->InitializeSound(archetype))
@@ -258,7 +330,16 @@ void SoundManager::DestroySound(CSound* sound)
     if (sound->mbFireAndForget)
         _removeFireAndForget(sound);
     sound->DestroySound();
-    delete sound;
+    CFireAndForgetPool& pool = fireAndForgetPool();
+    if (pool.Owns(sound))
+        pool.Give(sound);
+    else
+        delete sound;
+}
+
+unsigned int SoundManager::GetFireAndForgetPoolFree()
+{
+    return fireAndForgetPool().FreeCount();
 }
 
 CSound* SoundManager::CreatePersistent(CSoundArchetype* archetype)
@@ -294,17 +375,13 @@ const CSound* SoundManager::GetFireAndForget(unsigned int index)
     return index < suFireAndForgetCount ? sapFireAndForget[index] : nullptr;
 }
 
-namespace {
-
-CSound* makeFireAndForget(CSoundArchetype* archetype)
+CSound* SoundManager::_makeFireAndForget(CSoundArchetype* archetype)
 {
-    if (SoundManager::IsQuiet() || !SoundManager::IsInitialized() || !archetype)
+    if (sbIsQuiet || !sbInitialized || !archetype)
         return nullptr;
-    SoundManager::AssertFireAndForget(archetype);
-    return SoundManager::CreateSound(archetype);
+    AssertFireAndForget(archetype);
+    return _createSound(archetype, true);
 }
-
-} // namespace
 
 // A sound that declines to play is released at once: nobody else holds it.
 void SoundManager::_playForgotten(CSound* sound)
@@ -316,13 +393,13 @@ void SoundManager::_playForgotten(CSound* sound)
 
 void SoundManager::PlayFireAndForget(CSoundArchetype* archetype)
 {
-    if (CSound* sound = makeFireAndForget(archetype))
+    if (CSound* sound = _makeFireAndForget(archetype))
         _playForgotten(sound);
 }
 
 void SoundManager::PlayFireAndForget(CSoundArchetype* archetype, const Qorv::Vector3& position, float volumeScale)
 {
-    CSound* sound = makeFireAndForget(archetype);
+    CSound* sound = _makeFireAndForget(archetype);
     if (!sound)
         return;
     sound->Teleport(position, Qorv::Vector3::ZERO);
@@ -332,7 +409,7 @@ void SoundManager::PlayFireAndForget(CSoundArchetype* archetype, const Qorv::Vec
 
 void SoundManager::PlayFireAndForget(CSoundArchetype* archetype, CLocatable* target, float volumeScale)
 {
-    CSound* sound = makeFireAndForget(archetype);
+    CSound* sound = _makeFireAndForget(archetype);
     if (!sound)
         return;
     AttachSound(sound, target);

@@ -87,6 +87,11 @@ public:
     // The fire-and-forget sounds still alive, oldest first.
     static unsigned int GetFireAndForgetCount() { return suFireAndForgetCount; }
     static const CSound* GetFireAndForget(unsigned int index); // null beyond the count
+    // Fire-and-forget sounds live in a fixed pool, one slot per engine SFX
+    // event, so playing one allocates nothing; should it run dry the sound is
+    // allocated on its own.
+    static constexpr unsigned int kFireAndForgetPoolSize = 150;
+    static unsigned int GetFireAndForgetPoolFree();
 
     static void EnableOverride(uint32_t bits) { suOverrideFlags |= bits; }
     static void DisableOverride(uint32_t bits) { suOverrideFlags &= ~bits; }
@@ -237,6 +242,8 @@ private:
     static void _addFireAndForget(CSound* sound);
     static void _removeFireAndForget(CSound* sound);
     static void _playForgotten(CSound* sound);
+    static CSound* _createSound(CSoundArchetype* archetype, bool fireAndForget);
+    static CSound* _makeFireAndForget(CSoundArchetype* archetype);
     static void _updateQueuingStreams();
     static void _manageStreamList();
     static void _managePlayingStreams();

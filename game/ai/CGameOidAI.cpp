@@ -260,6 +260,7 @@ void CGameOidAI::FlushLevel()
 {
     for (char* name : sacBehaviorCallbacks)
         name[0] = '\0';
+    sbForceDefaultBehavior = false;
 }
 
 void CGameOidAI::_setBehavior(EAIBehaviors slot)

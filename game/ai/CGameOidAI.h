@@ -164,8 +164,9 @@ public:
     // called with the actor whenever it enters the slot; returns the stored name.
     static const char* SetBehaviorChangeScriptCallback(EAIBehaviors slot, const char* name);
     static const char* GetBehaviorChangeScriptCallback(EAIBehaviors slot);
-    // The callbacks belong to the level's script: a flushed level's must not
-    // be called by the next level, nor survive into its re-run script.
+    // The callbacks and the forced default belong to the level's script: a
+    // flushed level's must not act in the next level, nor survive into its
+    // re-run script.
     static void FlushLevel();
 
     // ---- perception and selection ----

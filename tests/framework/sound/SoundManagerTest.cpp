@@ -3,8 +3,12 @@
 #include "framework/sound/SoundManager.h"
 #include "engine/core/asset/AssetHandler.h"
 #include "engine/core/asset/AssetManager.h"
+#include "engine/core/containers/LinkedList.h"
 #include "engine/core/io/BoundedSerialData.h"
 #include "engine/core/io/MemSerialData.h"
+#include "engine/core/memory/AllocationList.h"
+#include "engine/core/memory/MallocBackedSharedAllocationListAllocator.h"
+#include "engine/core/memory/Memory.h"
 #include "engine/core/system/Agent.h"
 #include "engine/shell/Variable.h"
 #include "engine/sound/Category.h"
@@ -352,6 +356,107 @@ TEST_F(SoundManagerTest, AFireAndForgetSoundEndsWhenTheEngineReleasesItsEvent)
     EXPECT_EQ(nullptr, owned->GetEvent());
     EXPECT_FALSE(owned->Play());
     SM::DestroySound(owned);
+}
+
+TEST_F(SoundManagerTest, FireAndForgetSoundsReuseFixedSlotsWithoutAllocating)
+{
+    const unsigned int slots = SM::kFireAndForgetPoolSize;
+    ASSERT_EQ(slots, SM::GetFireAndForgetPoolFree());
+    // The game's list nodes come from a pool; the test game allocates each
+    // one, which would hide what the sounds themselves allocate. The
+    // archetype's lists keep the allocator they were made with.
+    using Node = Qorv::LinkedList<void>::Node;
+    Qorv::AllocationList<Node> nodes(64, nullptr);
+    Qorv::MallocBackedSharedAllocationListAllocator<Node> pooledNodes(&nodes, nullptr);
+    Qorv::AllocatorBase* const savedNodes = Qorv::gpGlobalNodePoolAllocator;
+    Qorv::LinkedList<void>::Init(&pooledNodes);
+    std::unique_ptr<CSoundSingleArchetype> once(
+        QorvTest::MakeSingleArchetype("S", SM::kCategorySFX, CSoundArchetype::kSoundTypeFireAndForget));
+    Qorv::LinkedList<void>::Init(savedNodes);
+
+    const auto releaseAll = [] {
+        while (SM::GetFireAndForgetCount() > 0)
+            Qorv::Sound::SoundMgr::EventFree(SM::GetFireAndForget(0)->GetEvent());
+    };
+    const auto playAndRelease = [&once, &releaseAll](int sounds) {
+        for (int i = 0; i < sounds; ++i)
+            SM::PlayFireAndForget(once.get(), Vector3(float(i), 0, 0), 0.5f);
+        releaseAll();
+    };
+    playAndRelease(8); // warm-up
+    const uint64_t before = Qorv::Memory::GetAllocationCount();
+    for (int round = 0; round < 3; ++round)
+        playAndRelease(8);
+    EXPECT_EQ(before, Qorv::Memory::GetAllocationCount());
+    EXPECT_EQ(slots, SM::GetFireAndForgetPoolFree());
+
+    // A reused slot is a fresh sound: nothing of the previous one is left.
+    SM::PlayFireAndForget(once.get(), Vector3(7, 0, 0), 0.25f);
+    ASSERT_EQ(1u, SM::GetFireAndForgetCount());
+    const CSound* sound = SM::GetFireAndForget(0);
+    EXPECT_EQ(Vector3(7, 0, 0), sound->GetPosition());
+    EXPECT_EQ(0.25f, sound->GetVolumeScale());
+    EXPECT_TRUE(sound->IsFireAndForget());
+    EXPECT_FALSE(sound->IsStarted());
+    EXPECT_EQ(1u, once->GetInstanceCount());
+
+    // Persistent sounds stay their owners' and take no slot.
+    CSound* owned = SM::CreatePersistent(Single());
+    ASSERT_NE(nullptr, owned);
+    EXPECT_EQ(slots - 1, SM::GetFireAndForgetPoolFree());
+    SM::DestroySound(owned);
+    releaseAll(); // before the archetype goes
+}
+
+TEST_F(SoundManagerTest, WithEverySlotTakenAOneShotIsSkippedAsWhenNoEventIsFree)
+{
+    auto hum = Single(CSoundArchetype::kSoundTypeFireAndForget, SM::kCategorySFX, 1);
+    const unsigned int slots = SM::kFireAndForgetPoolSize;
+    for (unsigned int i = 0; i < slots; ++i)
+        SM::PlayFireAndForget(hum, Vector3(float(i), 0, 0), 1.0f);
+    ASSERT_EQ(slots, SM::GetFireAndForgetCount());
+    ASSERT_EQ(0u, SM::GetFireAndForgetPoolFree());
+    ASSERT_EQ(0u, Qorv::Sound::Event::GetNumFreeSFXEvents());
+
+    SM::PlayFireAndForget(hum, Vector3(-1, 0, 0), 1.0f); // made on its own, then no event
+    EXPECT_EQ(slots, SM::GetFireAndForgetCount());
+    EXPECT_EQ(slots, hum->GetInstanceCount());
+    EXPECT_EQ(nullptr, SM::CreatePersistent(hum));
+
+    // A sound that ends gives back its event and slot for the next one.
+    Qorv::Sound::SoundMgr::EventFree(SM::GetFireAndForget(0)->GetEvent());
+    EXPECT_EQ(1u, SM::GetFireAndForgetPoolFree());
+    SM::PlayFireAndForget(hum, Vector3(-2, 0, 0), 1.0f);
+    ASSERT_EQ(slots, SM::GetFireAndForgetCount());
+    EXPECT_EQ(Vector3(-2, 0, 0), SM::GetFireAndForget(slots - 1)->GetPosition());
+    EXPECT_EQ(0u, SM::GetFireAndForgetPoolFree());
+}
+
+TEST_F(SoundManagerTest, ALevelFlushStopsPlayingOneShotsAndReturnsTheirSlots)
+{
+    auto hum = Single(CSoundArchetype::kSoundTypeFireAndForget, SM::kCategorySFX, 1);
+    auto blip = Single(CSoundArchetype::kSoundTypeFireAndForget, SM::kCategory3D);
+    for (int i = 0; i < 3; ++i)
+    {
+        SM::PlayFireAndForget(hum, Vector3(0, 0, 0), 1.0f);
+        SM::PlayFireAndForget(blip);
+    }
+    ASSERT_EQ(6u, SM::GetFireAndForgetCount());
+    SM::Update(0.05f); // they are heard
+    for (bool full : {false, true})
+    {
+        SM::Reset(full);
+        EXPECT_EQ(0u, SM::GetFireAndForgetCount()) << full;
+        EXPECT_EQ(SM::kFireAndForgetPoolSize, SM::GetFireAndForgetPoolFree()) << full;
+        EXPECT_EQ(0u, hum->GetInstanceCount()) << full;
+        EXPECT_EQ(0u, blip->GetInstanceCount()) << full;
+        EXPECT_EQ(SM::GetEngineRecord().uNumSFXEvents, Qorv::Sound::Event::GetNumFreeSFXEvents()) << full;
+        if (!full)
+        {
+            SM::PlayFireAndForget(hum, Vector3(0, 0, 0), 1.0f); // the next level plays again
+            EXPECT_EQ(1u, SM::GetFireAndForgetCount());
+        }
+    }
 }
 
 TEST_F(SoundManagerTest, AnAttachedFireAndForgetSoundFollowsItsTargetAtTheLastFrameTime)

@@ -417,11 +417,13 @@ TEST_F(AIActor, TheSlotsCallbackRunsOnEachEntryIntoTheSlot)
     EXPECT_EQ(2u, gActorScriptCalls.size()) << "after a custom behaviour is set, the same slot calls again";
 }
 
-TEST_F(AIActor, AFlushedLevelsCallbacksAreNotCalledAfterwards)
+TEST_F(AIActor, AFlushedLevelsCallbacksAndForcedDefaultDoNotActAfterwards)
 {
     for (int slot = 0; slot < CGameOidAI::kBehaviorCount; ++slot)
         CGameOidAI::SetBehaviorChangeScriptCallback(static_cast<CGameOidAI::EAIBehaviors>(slot), "GoneLevel");
+    CGameOidAI::ForceDefaultBehavior(true);
     CGameOidAI::FlushLevel();
+    EXPECT_FALSE(CGameOidAI::IsDefaultBehaviorForced());
     for (int slot = 0; slot < CGameOidAI::kBehaviorCount; ++slot)
         EXPECT_STREQ("", CGameOidAI::GetBehaviorChangeScriptCallback(static_cast<CGameOidAI::EAIBehaviors>(slot)))
             << slot;
@@ -429,7 +431,7 @@ TEST_F(AIActor, AFlushedLevelsCallbacksAreNotCalledAfterwards)
     actor->_setFocusObject(Target(CGameOid::kTagZeth, Vector3(2.0f, 0.0f, 0.0f)), 4.0f, kInterestHostile,
                            CGameOidAI::kFocusHostile);
     actor->UpdateAIState();
-    ASSERT_EQ(CGameOidAI::kBehaviorCombat, actor->GetCurrentBehavior());
+    ASSERT_EQ(CGameOidAI::kBehaviorCombat, actor->GetCurrentBehavior()) << "no longer pinned to the default";
     EXPECT_TRUE(gActorScriptCalls.empty());
 
     // The next level's script registers its own, which are called.
