@@ -24,8 +24,9 @@ using QorvTest::kLevelLine;
 const char* const kPlaced[] = {"Local1", "Local2", "Local3"};
 const char* const kStrollers[] = {"Local1", "Local2", "Local3", "Local4"};
 
-const std::string kWake = kLevelLine + "back in the open world\n";
-const std::string kBlast = kLevelLine + "TargetBarrel blows up by the plaza\n";
+// Whole lines, as ExpectInOrder takes them; found with their newline.
+const std::string kWake = kLevelLine + "back in the open world";
+const std::string kBlast = kLevelLine + "TargetBarrel blows up by the plaza";
 
 // The distances "<name> is N m from TargetBarrel" reports from `from` on, in log order.
 std::vector<double> distancesOf(const std::string& log, const std::string& name, size_t from)
@@ -47,7 +48,7 @@ TEST(DemoLocals, ThePlazaSleepsUntilTheMissionIsOverAndThenWakesOnce)
     const QorvTest::SDemoRun& run = plazaRun();
     ASSERT_EQ(0, run.miStatus) << run.mLog;
     const std::string& log = run.mLog;
-    const size_t wake = log.find(kWake);
+    const size_t wake = log.find(kWake + "\n");
     ASSERT_NE(std::string::npos, wake) << log;
     const std::string before = log.substr(0, wake);
     EXPECT_EQ(std::string::npos, before.find("AISpawn: ")) << "nothing of the plaza before the wake";
@@ -58,9 +59,10 @@ TEST(DemoLocals, ThePlazaSleepsUntilTheMissionIsOverAndThenWakesOnce)
     {
         const std::string handed = std::string("AISpawn: ") + name + " handed over\n";
         EXPECT_EQ(1u, QorvTest::CountInLog(log, handed)) << name;
-        EXPECT_EQ(1u, distancesOf(log, name, wake).size() - distancesOf(log, name, log.find(kBlast)).size())
+        EXPECT_EQ(1u, distancesOf(log, name, wake).size() - distancesOf(log, name, log.find(kBlast + "\n")).size())
             << name << " reports once at the wake";
-        QorvTest::ExpectInOrder(log, {kWake, kLevelLine + name + " is ", handed});
+        EXPECT_LT(log.find(kLevelLine + name + " is ", wake), log.find(handed, wake))
+            << name << " reports where it stands before it is handed over";
     }
     EXPECT_EQ(1u, QorvTest::CountInLog(log, "AISpawn: Lookout triggered\n"));
     EXPECT_EQ(1u, QorvTest::CountInLog(log, "AISpawn: Plaza spawned")) << "the controller spawns once";
@@ -73,8 +75,8 @@ TEST(DemoLocals, TheyChatAndOneTakesTheBenchBeforeTheBlast)
     const QorvTest::SDemoRun& run = plazaRun();
     ASSERT_EQ(0, run.miStatus) << run.mLog;
     const std::string& log = run.mLog;
-    const size_t wake = log.find(kWake);
-    const size_t blast = log.find(kBlast);
+    const size_t wake = log.find(kWake + "\n");
+    const size_t blast = log.find(kBlast + "\n");
     ASSERT_NE(std::string::npos, wake) << log;
     ASSERT_NE(std::string::npos, blast) << log.substr(wake);
 
@@ -99,8 +101,8 @@ TEST(DemoLocals, TargetBarrelsBlastSendsThePlacedLocalsRunningFartherAway)
     const QorvTest::SDemoRun& run = plazaRun();
     ASSERT_EQ(0, run.miStatus) << run.mLog;
     const std::string& log = run.mLog;
-    const size_t wake = log.find(kWake);
-    const size_t blast = log.find(kBlast);
+    const size_t wake = log.find(kWake + "\n");
+    const size_t blast = log.find(kBlast + "\n");
     ASSERT_NE(std::string::npos, blast) << log;
     ASSERT_NE(std::string::npos, log.find(kLevelLine + "TargetBarrel died, ", blast)) << log.substr(blast);
     for (const char* name : kPlaced)
