@@ -32,6 +32,20 @@ uint32_t CAISpawnController::_onInit()
     return 0;
 }
 
+void CAISpawnController::_onEnable()
+{
+    CNamedObject::_onEnable();
+    if (mbLocalCreator && !mbSpawned && CUpdateManager::spCurrent)
+        CUpdateManager::spCurrent->ActivateObject(this);
+}
+
+void CAISpawnController::_onDisable()
+{
+    CNamedObject::_onDisable();
+    if (CUpdateManager::spCurrent)
+        CUpdateManager::spCurrent->DeactivateObject(this);
+}
+
 bool CAISpawnController::AddLocatorSpawnAI(const CLocatorSpawnAI* spot)
 {
     if (!spot || muNumSpots >= kMaxSpots)
@@ -58,6 +72,10 @@ bool CAISpawnController::_aPlayerIsNear() const
         const CPlayer* player = CPlayerManager::smapPlayerList[i];
         if (!player)
             continue;
+        // A world without a fade distance never fades anything out: every
+        // player sees the spots from anywhere.
+        if (!(fade > 0.0f))
+            return true;
         const Qorv::Vector3 at = player->GetCharacterPos();
         const float dx = at.x - mCentre.x;
         const float dz = at.z - mCentre.z;

@@ -1,9 +1,11 @@
 #pragma once
 // Spawns the AIs of up to 16 spots at once, the first time a player comes
 // within the render world's fade distance of the spots' centre, measured
-// horizontally. The spots register while they link; the centre is their
+// horizontally (anywhere, when the world fades nothing out). The spots register while they link; the centre is their
 // running average. In a networked game only the machine that created the
 // controller's init-time id spawns, so each controller spawns once per session.
+// Disabling the controller stops its watch and enabling it resumes it, so a
+// level script can hold the spawn back until its story wants the spots filled.
 #include <cstdint>
 
 #include "engine/core/math/Vector3.h"
@@ -35,6 +37,8 @@ public:
 protected:
     uint32_t _onPostStuff() override;
     uint32_t _onInit() override;
+    void _onEnable() override;
+    void _onDisable() override;
 
 private:
     bool _aPlayerIsNear() const;

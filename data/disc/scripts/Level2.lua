@@ -32,6 +32,9 @@ kGateArmReach = 4
 bLookedAtBeacon = false
 
 function GBL_SetUpLevel()
+    -- The plaza's spawn waits for the open world after the mission (each load
+    -- of the level, the mission's reload too, makes it afresh).
+    game.trigger_object("Plaza", "UserDisable")
     -- The mission's own scripts set the square up: the open world's story waits.
     if qex.mission_get_current_name() == "ClearTheSquare" then
         print("Level2.stream: ClearTheSquare runs")
@@ -577,12 +580,60 @@ function GBL_ReturnToOpenWorld()
     -- With two players the inventory keeps no progress to read.
     if game.get_last_parsed_ini_file() == "demo_solo.ini" then
         print("Level2.stream: last story mission " .. qex.mission_get_last_completed_story_mission())
+    else
+        Level2_WakeThePlaza()
     end
 end
 
--- The square's people as they take fright, go to look or fight.
+-- The plaza south-west of TargetBarrel sleeps through the story and the mission:
+-- its humans would draw on the shared random numbers the story's throws and
+-- fights depend on. Back in the open world the three placed locals take to
+-- "PlazaNav", the controller "Plaza" fills its spots by the Bench and the
+-- locator "Lookout" sends Local4 to "GateWP". Each placed local reports how
+-- far it stands from TargetBarrel now; 45 s later TargetBarrel blows up, and
+-- each reports its distance again 2 s after it first takes fright.
+kLocals = {"Local1", "Local2", "Local3"}
+
+function Level2_LocalFromBarrel(name, local_)
+    local x, y, z = game.get_object_pos(local_)
+    local bx, by, bz = game.get_object_pos("TargetBarrelSpot")
+    local dx, dz = x - bx, z - bz
+    print(string.format("Level2.stream: %s is %.1f m from TargetBarrel", name, (dx * dx + dz * dz) ^ 0.5))
+end
+
+function Level2_WakeThePlaza()
+    -- The flee callback of the story's set-up went with the mission's reload.
+    qex.set_behavior_callback("flee", "Level2_Flee")
+    tLocalsAway = {}
+    for _, name in ipairs(kLocals) do
+        -- Until it is enabled the marker holds the name, where its local stands.
+        Level2_LocalFromBarrel(name, name)
+        _G["Level2_" .. name .. "Away"] = function() Level2_LocalFromBarrel(name, tLocalsAway[name]) end
+        game.trigger_object(name, "UserEnable")
+    end
+    game.trigger_object("Plaza", "UserEnable")
+    game.trigger_object("Lookout", "UserEnable")
+    local blastTimer = game.new_timer()
+    game.set_timer_script(blastTimer, "Level2_BlowTargetBarrel")
+    game.start_timer(blastTimer, 45)
+end
+
+function Level2_BlowTargetBarrel()
+    print("Level2.stream: TargetBarrel blows up by the plaza")
+    qex.kill_gameoid("TargetBarrel")
+end
+
+-- The square's people as they take fright, go to look or fight; a plaza
+-- local's first flight is timed.
 function Level2_Flee(human)
-    print("Level2.stream: " .. game.get_object_name(human) .. " flees")
+    local name = game.get_object_name(human)
+    print("Level2.stream: " .. name .. " flees")
+    if tLocalsAway and _G["Level2_" .. name .. "Away"] and not tLocalsAway[name] then
+        tLocalsAway[name] = human
+        local awayTimer = game.new_timer()
+        game.set_timer_script(awayTimer, "Level2_" .. name .. "Away")
+        game.start_timer(awayTimer, 2)
+    end
 end
 
 function Level2_Investigate(human)

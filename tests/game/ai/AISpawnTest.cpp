@@ -448,6 +448,45 @@ TEST_F(AISpawnTest, OnlyTheCreatorOfTheControllersIdSpawns)
     EXPECT_TRUE(EnabledAIs().empty());
 }
 
+// A script holds a controller back by disabling it: nothing spawns and
+// nothing is drawn until it is enabled again, and then it spawns once;
+// enabling it after that spawns no more. The world here fades nothing out,
+// so the player, however far, sees the spots.
+TEST_F(AISpawnTest, ADisabledControllerWaitsUntilItIsEnabled)
+{
+    mpWorld->mFadeParams.mfFadeDistance = 0.0f;
+    mAvatar.SetPosition(Vector3(5000, 0, 0));
+    SObjectRecord plaza{kPlaced + muNext++, "CAISpawnController", "Held", {}};
+    plaza.List("CNamedObject", PropertyListBuilder().Bool("Start Enabled", 1));
+    const SObjectRecord set = Set("Locals", {{kArchetypes, 1}, {kArchetypes + 2, 3}});
+    Read(plaza);
+    Read(set);
+    Read(Spot(Vector3(0, 0, 1), set.id, plaza.id));
+    Read(Spot(Vector3(2, 0, 1), set.id, plaza.id));
+    QorvTest::LinkAndInitPlacedObjects();
+    auto* controller = Find<CAISpawnController>(plaza.id);
+    ASSERT_NE(nullptr, controller);
+    ASSERT_TRUE(controller->IsEnabled());
+    controller->UserDisable();
+    const uint32_t before = Qorv::gDefaultRandom.GetState();
+    for (int i = 0; i < 3; ++i)
+        Step();
+    EXPECT_FALSE(controller->HasSpawned());
+    EXPECT_TRUE(EnabledAIs().empty());
+    EXPECT_EQ(before, Qorv::gDefaultRandom.GetState()) << "a held controller draws nothing";
+
+    QorvTest::LogCapture log;
+    controller->UserEnable();
+    Step();
+    EXPECT_TRUE(controller->HasSpawned());
+    EXPECT_EQ(2u, EnabledAIs().size());
+    EXPECT_TRUE(Logged(log, Qorv::Log::kInfo, "AISpawn: Held spawned 2"));
+    controller->UserDisable();
+    controller->UserEnable();
+    Step();
+    EXPECT_EQ(2u, EnabledAIs().size());
+}
+
 // The locator AI's AI exists from the start, named and disabled; a player
 // within the fade distance sideways triggers it: the AI is enabled and the
 // locator goes.

@@ -141,10 +141,14 @@ constexpr long kMissionObjectivesFrames = kMissionStartFrames + 104;
 // mission completes and its success window comes up (about + 208), holding
 // play until B skips it at + 254; here it has faded in.
 constexpr long kMissionSuccessWindowFrames = kMissionStartFrames + 240;
+// Back in the open world after the mission (about kMissionStartFrames + 256)
+// the plaza south-west of TargetBarrel wakes: its locals stroll, chat and
+// take the Bench; 45 s later TargetBarrel blows up and sends them running,
+// and 2 s after their flight they report how far they got.
+constexpr long kPlazaFrames = kMissionStartFrames + 1800;
 // The README's run: the whole story of the second level after the front end,
-// to past the mission at the square: play is back in the open world, and the
-// heat's second drop has been heard.
-constexpr long kReadmeFrames = kMissionStartFrames + 372;
+// to past the mission at the square and the plaza's locals after it.
+constexpr long kReadmeFrames = kPlazaFrames;
 // The solo run's abduction ray, view 0 looking down on AbBarrel: Z is held
 // from frame 470 and the ray offers AbBarrel, its with-target reticule on the
 // ground below the saucer, just before A picks it up (let go at 492); then

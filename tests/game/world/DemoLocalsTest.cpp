@@ -1,0 +1,122 @@
+// The plaza's locals: asleep through the story and the mission, they wake
+// when play is back in the open world. The three placed ones are handed over
+// to stroll "PlazaNav", the locator "Lookout" sends Local4 to "GateWP" and the
+// controller "Plaza" fills its three spots by the Bench. They chat, one takes
+// the Bench, and TargetBarrel's blast sends them running, each placed local
+// farther from the barrel 2 s after its flight than at the wake.
+//
+// The random draws after the wake move with any change to the story before
+// it, so the checks hold orders, counts and bounds, not who does what when.
+#include "tests/game/world/DemoRun.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+QORV_DEMO_STOPS("", QorvTest::kPlazaFrames);
+
+using QorvTest::kLevelLine;
+
+const char* const kPlaced[] = {"Local1", "Local2", "Local3"};
+const char* const kStrollers[] = {"Local1", "Local2", "Local3", "Local4"};
+
+// Whole lines, as ExpectInOrder takes them; found with their newline.
+const std::string kWake = kLevelLine + "back in the open world";
+const std::string kBlast = kLevelLine + "TargetBarrel blows up by the plaza";
+
+// The distances "<name> is N m from TargetBarrel" reports from `from` on, in log order.
+std::vector<double> distancesOf(const std::string& log, const std::string& name, size_t from)
+{
+    std::vector<double> found;
+    const std::string line = kLevelLine + name + " is ";
+    for (size_t at = log.find(line, from); at != std::string::npos; at = log.find(line, at + 1))
+        found.push_back(std::strtod(log.c_str() + at + line.size(), nullptr));
+    return found;
+}
+
+const QorvTest::SDemoRun& plazaRun()
+{
+    return QorvTest::DemoRun(QorvTest::kPlazaFrames);
+}
+
+TEST(DemoLocals, ThePlazaSleepsUntilTheMissionIsOverAndThenWakesOnce)
+{
+    const QorvTest::SDemoRun& run = plazaRun();
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    const std::string& log = run.mLog;
+    const size_t wake = log.find(kWake + "\n");
+    ASSERT_NE(std::string::npos, wake) << log;
+    const std::string before = log.substr(0, wake);
+    EXPECT_EQ(std::string::npos, before.find("AISpawn: ")) << "nothing of the plaza before the wake";
+    for (const char* name : {"Local1", "Local2", "Local3", "Local4", "@LocalStandType"})
+        EXPECT_EQ(std::string::npos, before.find(name)) << name << " acts before the wake";
+
+    for (const char* name : kPlaced)
+    {
+        const std::string handed = std::string("AISpawn: ") + name + " handed over\n";
+        EXPECT_EQ(1u, QorvTest::CountInLog(log, handed)) << name;
+        EXPECT_EQ(1u, distancesOf(log, name, wake).size() - distancesOf(log, name, log.find(kBlast + "\n")).size())
+            << name << " reports once at the wake";
+        EXPECT_LT(log.find(kLevelLine + name + " is ", wake), log.find(handed, wake))
+            << name << " reports where it stands before it is handed over";
+    }
+    EXPECT_EQ(1u, QorvTest::CountInLog(log, "AISpawn: Lookout triggered\n"));
+    EXPECT_EQ(1u, QorvTest::CountInLog(log, "AISpawn: Plaza spawned")) << "the controller spawns once";
+    EXPECT_EQ(1u, QorvTest::CountInLog(log, "AISpawn: Plaza spawned 3\n")) << log.substr(wake);
+    QorvTest::ExpectInOrder(log, {kWake, "AISpawn: Lookout triggered", "AISpawn: Plaza spawned 3", kBlast});
+}
+
+TEST(DemoLocals, TheyChatAndOneTakesTheBenchBeforeTheBlast)
+{
+    const QorvTest::SDemoRun& run = plazaRun();
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    const std::string& log = run.mLog;
+    const size_t wake = log.find(kWake + "\n");
+    const size_t blast = log.find(kBlast + "\n");
+    ASSERT_NE(std::string::npos, wake) << log;
+    ASSERT_NE(std::string::npos, blast) << log.substr(wake);
+
+    size_t chats = 0;
+    size_t firstBench = std::string::npos;
+    for (const char* a : kStrollers)
+    {
+        for (const char* b : kStrollers)
+            chats += QorvTest::CountInLog(log, std::string("AIHuman: ") + a + " chats with " + b + "\n");
+        const size_t bench = log.find(std::string("AIHuman: ") + a + " interacts with Bench\n");
+        if (bench < firstBench)
+            firstBench = bench;
+    }
+    EXPECT_GE(chats, 1u) << log.substr(wake);
+    ASSERT_NE(std::string::npos, firstBench) << log.substr(wake);
+    EXPECT_GT(firstBench, wake);
+    EXPECT_LT(firstBench, blast) << "the Bench is taken before TargetBarrel blows up";
+}
+
+TEST(DemoLocals, TargetBarrelsBlastSendsThePlacedLocalsRunningFartherAway)
+{
+    const QorvTest::SDemoRun& run = plazaRun();
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    const std::string& log = run.mLog;
+    const size_t wake = log.find(kWake + "\n");
+    const size_t blast = log.find(kBlast + "\n");
+    ASSERT_NE(std::string::npos, blast) << log;
+    ASSERT_NE(std::string::npos, log.find(kLevelLine + "TargetBarrel died, ", blast)) << log.substr(blast);
+    for (const char* name : kPlaced)
+    {
+        const std::string flees = kLevelLine + name + " flees\n";
+        EXPECT_EQ(std::string::npos, log.substr(0, blast).find(flees)) << name << " ran before the blast";
+        const size_t fled = log.find(flees, blast);
+        ASSERT_NE(std::string::npos, fled) << name << "\n" << log.substr(blast);
+        const std::vector<double> atWake = distancesOf(log, name, wake);
+        const std::vector<double> after = distancesOf(log, name, fled);
+        ASSERT_FALSE(atWake.empty()) << name;
+        ASSERT_EQ(1u, after.size()) << name << " reports once, 2 s after its first flight";
+        EXPECT_GT(after.front(), atWake.front()) << name;
+    }
+}
+
+} // namespace
