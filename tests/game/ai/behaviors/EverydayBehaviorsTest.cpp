@@ -12,6 +12,7 @@
 #include "engine/collision/maths/MathUtil.h"
 #include "engine/core/math/Quat.h"
 #include "engine/core/math/Random.h"
+#include "engine/core/math/Scalar.h"
 #include "engine/gfx/anim/Animation.h"
 #include "engine/input/ControlConfiguration.h"
 #include "engine/input/Controls.h"
