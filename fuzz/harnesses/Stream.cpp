@@ -1764,6 +1764,31 @@ std::vector<SSeed> StreamSeeds()
     traffic.AddObject(178, "CCarArchetype", "VanType")
         .List("CCarArchetype", Qorv::Tools::PropertyListBuilder().Instance("Param Block Car Dropoff Name", 177));
     seeds.push_back({"object-CParamBlockBehavior_Bomber", WithControl(kFile, traffic.Build())});
+    // Cars that drive themselves: a cab naming a car driving block, a tank naming a
+    // sweep, a car naming a block of another kind as its driving block, and a car
+    // with a driving block but no car block.
+    Qorv::Tools::StreamWriter driving;
+    driving.AddObject(190, "CParamBlockBehavior_Car", "CabDrive")
+        .List("CParamBlockBehavior_Car",
+              Qorv::Tools::PropertyListBuilder().Float("Yield To Zeth Chance", 0).Bool("Drive Fast", 1));
+    driving.AddObject(191, "CParamBlockBehavior_FireRandom", "Sweep")
+        .List("CParamBlockBehavior_FireRandom",
+              Qorv::Tools::PropertyListBuilder().Float("Min Yaw", -30).Float("Max Yaw", 30).Float("Min Pitch", 10));
+    driving.AddObject(192, "CParamBlockAICar", "Cab");
+    driving.AddObject(193, "CParamBlockAITank", "Tank")
+        .List("CParamBlockAITank", Qorv::Tools::PropertyListBuilder().Bool("Turret", 1));
+    driving.AddObject(194, "CCarArchetype", "CabType")
+        .List("CCarArchetype",
+              Qorv::Tools::PropertyListBuilder().Instance("Param Block Car Name", 192).Instance("Behavior Param Block", 190));
+    driving.AddObject(195, "CCarArchetype", "SweepTank")
+        .List("CCarArchetype",
+              Qorv::Tools::PropertyListBuilder().Instance("Param Block Car Name", 193).Instance("Behavior Param Block", 191));
+    driving.AddObject(196, "CCarArchetype", "WrongDrive")
+        .List("CCarArchetype",
+              Qorv::Tools::PropertyListBuilder().Instance("Param Block Car Name", 192).Instance("Behavior Param Block", 193));
+    driving.AddObject(197, "CCarArchetype", "BareDrive")
+        .List("CCarArchetype", Qorv::Tools::PropertyListBuilder().Instance("Behavior Param Block", 190));
+    seeds.push_back({"object-CCarArchetype-driving", WithControl(kFile, driving.Build())});
     seeds.push_back({"mutate", {kMutatedFile, 0, 0, validLevel()[0]}});
     Qorv::Tools::StreamWriter writer;
     writer.AddAsset(1, "TEXT", Payloads::Text("chunk"));

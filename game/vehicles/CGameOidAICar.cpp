@@ -93,6 +93,32 @@ void CGameOidAICar::EndDebugControl()
         mpAgent->SetBehavior(Qorv::AIAgent::Behavior::Empty);
 }
 
+void CGameOidAICar::DrivingBehaviorDone(const CParamBlockBehavior* next)
+{
+    AIDesireIdle();
+    mbDrivingDone = true;
+    mpNextDrivingBlock = next;
+}
+
+void CGameOidAICar::_takeNextDrivingBehavior()
+{
+    mbDrivingDone = false;
+    const CParamBlockBehavior* next = mpNextDrivingBlock;
+    mpNextDrivingBlock = nullptr;
+    if (!mpAgent)
+        return;
+    B_Base* behavior = next ? next->MakeBehavior() : nullptr;
+    if (next && !behavior)
+        Qorv::Log::Warning("AI", "car %s: its next block %s makes no behaviour", GetName(), next->GetName());
+    if (behavior)
+        mpAgent->SetBehavior(*behavior);
+    else
+        mpAgent->SetBehavior(Qorv::AIAgent::Behavior::Empty);
+    if (mpDrivingBehavior)
+        mpDrivingBehavior->Release();
+    mpDrivingBehavior = behavior; // the creator's reference
+}
+
 void CGameOidAICar::_onEnable()
 {
     CGameOid::_onEnable();
@@ -113,6 +139,8 @@ void CGameOidAICar::_onDisable()
 
 void CGameOidAICar::PreCollideUpdate(float dt)
 {
+    if (mbDrivingDone)
+        _takeNextDrivingBehavior();
     if (mpAgent)
         _drive(dt);
 }

@@ -105,6 +105,10 @@ public:
     // without one stands).
     void SetDebugBehavior();
     void EndDebugControl();
+    // The driving behaviour has finished: the car stands, and from its next
+    // update (not inside the run that finished) the next block's behaviour
+    // drives it; with no next block, or one that makes no behaviour, nothing does.
+    void DrivingBehaviorDone(const CParamBlockBehavior* next);
     float GetSpeed() const { return mfSpeed; }
     // A self-driving car steers and moves for its last request.
     void PreCollideUpdate(float dt) override;
@@ -199,6 +203,7 @@ protected:
     virtual bool _needsUpdate() const { return mpAgent != nullptr; }
     void _drive(float dt);
     void _sense();
+    void _takeNextDrivingBehavior();
 
 private:
     Qorv::Vector3 mVelocity{0.0f, 0.0f, 0.0f};
@@ -234,5 +239,7 @@ private:
     CParamBlockAICarDropoff* mpDropoffParams = nullptr;
     GameAIAgent* mpAgent = nullptr;      // owned
     B_Base* mpDrivingBehavior = nullptr; // one reference held
+    bool mbDrivingDone = false;
+    const CParamBlockBehavior* mpNextDrivingBlock = nullptr; // not owned
     float mfSpeed = 0.0f;
 };

@@ -45,7 +45,7 @@ B_CarDropoff::~B_CarDropoff() = default;
 
 uint32_t B_CarDropoff::Execute(Qorv::ProcessParameters& entry, float)
 {
-    if (CGameOidAICar* car = carOfScripted(ActorOf(entry)))
+    if (CGameOidAICar* car = ActorAs<CGameOidAICar>(entry)) // needs no actor: runs on a car's own agent
         RunFor(*car);
     return 0;
 }

@@ -18,9 +18,25 @@ namespace {
 constexpr float kTankPassSquared = 25.0f;
 constexpr float kTankTurretArrived = 0.1f;
 
-CGameOidAITank* tankOfTank(CGameOidAI* actor)
+// The tank the entry's agent drives: an AI actor's, or a self-driving tank's
+// own agent (which has no actor, so no focus or fear).
+CGameOidAITank* tankOf(const Qorv::ProcessParameters& entry)
 {
-    return actor ? static_cast<CGameOidAITank*>(actor->GetAs(&CGameOidAITank::s_ClassInfo)) : nullptr;
+    return B_Base::ActorAs<CGameOidAITank>(entry);
+}
+
+// A finished behaviour: the AI actor's slot ends; a self-driving tank stands
+// and takes the next block's behaviour at its next update.
+void finished(B_Base* behavior, CGameOidAI* actor, CGameOidAITank& tank, CParamBlockBehavior* next)
+{
+    if (!actor)
+    {
+        tank.DrivingBehaviorDone(next);
+        return;
+    }
+    actor->BehaviorDone(behavior);
+    if (next)
+        actor->GotoCustomBehaviorParams(next);
 }
 
 void attackTank(CGameOidAITank& tank, CGameOid* target)
@@ -44,14 +60,14 @@ B_TankAttack::~B_TankAttack()
 uint32_t B_TankAttack::Execute(Qorv::ProcessParameters& entry, float)
 {
     CGameOidAI* actor = ActorOf(entry);
-    if (CGameOidAITank* tank = tankOfTank(actor))
-        RunFor(*tank, actor->GetMostInterestingObject());
+    if (CGameOidAITank* tank = tankOf(entry))
+        RunFor(*tank, actor ? actor->GetMostInterestingObject() : nullptr);
     return 0;
 }
 
 void B_TankAttack::Start(Qorv::ProcessParameters& entry)
 {
-    if (CGameOidAITank* tank = tankOfTank(ActorOf(entry)))
+    if (CGameOidAITank* tank = tankOf(entry))
         StartFor(*tank);
 }
 
@@ -90,10 +106,9 @@ B_TankAttackStationary::~B_TankAttackStationary() = default;
 
 uint32_t B_TankAttackStationary::Execute(Qorv::ProcessParameters& entry, float)
 {
-    CGameOidAI* actor = ActorOf(entry);
-    if (CGameOidAITank* tank = tankOfTank(actor))
+    if (CGameOidAITank* tank = tankOf(entry))
         if (RunFor(*tank))
-            actor->BehaviorDone(this);
+            finished(this, ActorOf(entry), *tank, nullptr);
     return 0;
 }
 
@@ -140,7 +155,7 @@ void B_TankFireRandom::_drawAngles()
 
 uint32_t B_TankFireRandom::Execute(Qorv::ProcessParameters& entry, float)
 {
-    if (CGameOidAITank* tank = tankOfTank(ActorOf(entry)))
+    if (CGameOidAITank* tank = tankOf(entry))
         RunFor(*tank);
     return 0;
 }
@@ -170,23 +185,23 @@ B_TankTravel::~B_TankTravel()
 uint32_t B_TankTravel::Execute(Qorv::ProcessParameters& entry, float)
 {
     CGameOidAI* actor = ActorOf(entry);
-    CGameOidAITank* tank = tankOfTank(actor);
+    CGameOidAITank* tank = tankOf(entry);
     if (!tank)
         return 0;
-    if (RunFor(*tank, actor->GetMostInterestingObject(), static_cast<int>(actor->GetMostInterestingObjectType())))
+    CGameOid* focus = actor ? actor->GetMostInterestingObject() : nullptr;
+    const int focusType = actor ? static_cast<int>(actor->GetMostInterestingObjectType()) : kInterestNone;
+    if (RunFor(*tank, focus, focusType))
     {
-        actor->NotifyReachedDestination();
-        CParamBlockBehavior* next = mpBlock->mpNextBehavior;
-        actor->BehaviorDone(this);
-        if (next)
-            actor->GotoCustomBehaviorParams(next);
+        if (actor)
+            actor->NotifyReachedDestination();
+        finished(this, actor, *tank, mpBlock->mpNextBehavior);
     }
     return 0;
 }
 
 void B_TankTravel::Start(Qorv::ProcessParameters& entry)
 {
-    if (CGameOidAITank* tank = tankOfTank(ActorOf(entry)))
+    if (CGameOidAITank* tank = tankOf(entry))
         StartFor(*tank);
 }
 
@@ -225,18 +240,18 @@ B_TankFlee::~B_TankFlee()
 uint32_t B_TankFlee::Execute(Qorv::ProcessParameters& entry, float)
 {
     CGameOidAI* actor = ActorOf(entry);
-    CGameOidAITank* tank = tankOfTank(actor);
+    CGameOidAITank* tank = tankOf(entry);
     if (!tank)
         return 0;
     Qorv::Vector3 scary;
-    const bool hasScary = actor->GetScaryObjectPosition(scary);
-    RunFor(*tank, hasScary ? &scary : nullptr, actor->GetMostInterestingObject());
+    const bool hasScary = actor && actor->GetScaryObjectPosition(scary);
+    RunFor(*tank, hasScary ? &scary : nullptr, actor ? actor->GetMostInterestingObject() : nullptr);
     return 0;
 }
 
 void B_TankFlee::Start(Qorv::ProcessParameters& entry)
 {
-    if (CGameOidAITank* tank = tankOfTank(ActorOf(entry)))
+    if (CGameOidAITank* tank = tankOf(entry))
         StartFor(*tank);
 }
 

@@ -8,7 +8,8 @@
 // the graph, shooting back. Aiming and firing go through DoTankAttack.
 //
 // Execute finds the tank (and the focus) through the agent; RunFor takes them
-// directly and reports whether the behaviour finished.
+// directly and reports whether the behaviour finished. A self-driving tank's
+// agent has no AI actor: it runs them with no focus and no scary object.
 #include <cstdint>
 
 #include "engine/core/math/Vector3.h"

@@ -1,8 +1,10 @@
 #include "tests/engine/input/InputFixture.h"
 
+#include "engine/input/Controller.h"
 #include "tools/lib/text/InputScriptWriter.h"
 
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <unistd.h>
 
@@ -52,6 +54,59 @@ TEST_F(ScriptedInputTest, ScriptDrivesTheDevicesFrameByFrame)
     EXPECT_EQ(Physical(6).Status(), kStatusFresh);
     EXPECT_EQ(Physical(6).Input(13), -127);
     EXPECT_EQ(PI::ScriptFrame(), 6u);
+}
+
+// "pad3" is the fourth pad port: console controller 7, the one the debug
+// control reads in its own configuration.
+TEST_F(ScriptedInputTest, Pad3DrivesTheFourthPadPortsButtonsAndStick)
+{
+    const ButtonTranslation table[] = {
+        {7, 0, kButtonDigital}, {5, 8, kButtonDigital},   {4, 9, kButtonDigital},
+        {12, 14, kButtonAxis},  {13, 15, kButtonNegated}, {0, 0, kButtonEnd},
+    };
+    Tools::InputScriptWriter script;
+    script.Add(1, "pad3", "connect", 1);
+    script.Add(1, "pad3", "a", 1);
+    script.Add(1, "pad3", "stick.x", 56);
+    script.Add(2, "pad3", "stick.y", 56);
+    script.Add(2, "pad3", "stick.x", 0);
+    script.Add(2, "pad3", "a", 0);
+    script.Add(2, "pad3", "r", 1);
+    script.Add(2, "pad3", "z", 1);
+    script.Add(3, "pad3", "stick.y", -28);
+    script.Add(4, "pad3", "connect", 0);
+    Start(script);
+    config_init(2, table);
+    Controller pad;
+    pad.SetConfiguration(2);
+    EXPECT_FALSE(pad.SetConsoleController(7)); // not plugged in before frame 1
+
+    const struct
+    {
+        int status, a, r, z, x, y;
+    } frames[] = {
+        {kStatusFresh, 127, 0, 0, 127, 0},
+        {kStatusFresh, 0, 127, 127, 0, 127}, // up is positive once negated
+        {kStatusFresh, 0, 127, 127, 0, -63},
+        {kStatusDisconnected, 0, 0, 0, 0, 0},
+    };
+    for (size_t n = 0; n < std::size(frames); ++n)
+    {
+        Poll();
+        pad.Update();
+        const auto& want = frames[n];
+        SCOPED_TRACE("frame " + std::to_string(n + 1));
+        EXPECT_EQ(pad.Status(), want.status);
+        EXPECT_EQ(pad.Value(0), want.a);
+        EXPECT_EQ(pad.Value(8), want.r);
+        EXPECT_EQ(pad.Value(9), want.z);
+        EXPECT_EQ(pad.Value(14), want.x);
+        EXPECT_EQ(pad.Value(15), want.y);
+        for (int other = 1; other < 7; ++other)
+        {
+            EXPECT_NE(Physical(other).Status(), kStatusFresh) << "controller " << other;
+        }
+    }
 }
 
 TEST_F(ScriptedInputTest, ScriptCoversConnectionsErrorsSamplesAndTheStickUnit)

@@ -11,6 +11,7 @@
 #include "tests/game/vehicles/CarAlien.h"
 #include "tests/game/world/GameWorldTestSupport.h"
 
+#include "engine/ai/BehaviorEmpty.h"
 #include "engine/ai/ProcessParameters.h"
 #include "engine/core/math/VectorMath.h"
 #include "engine/input/ConsoleControls.h"
@@ -28,7 +29,9 @@
 #include "game/ai/GameAIProcess.h"
 #include "game/ai/behaviors/B_CarDebug.h"
 #include "game/ai/behaviors/B_Debug.h"
+#include "game/ai/behaviors/blocks/CParamBlockBehavior_CarScripted.h"
 #include "game/ai/behaviors/blocks/CParamBlockBehavior_Null.h"
+#include "game/ai/behaviors/blocks/CParamBlockBehavior_TankCombat.h"
 #include "game/ai/behaviors/blocks/CParamBlockBehavior_Vehicle.h"
 #include "game/bosses/CGameOidAIRockstar.h"
 #include "game/vehicles/CCarArchetype.h"
@@ -37,6 +40,7 @@
 #include "game/vehicles/CGameOidAITank.h"
 #include "game/vehicles/CParamBlockAICar.h"
 #include "game/vehicles/CParamBlockAICarArmed.h"
+#include "game/vehicles/CParamBlockAITank.h"
 #include "game/weapons/CParamBlockWeaponGenericGun.h"
 #include "game/weapons/projectiles/CProjectile.h"
 #include "game/weapons/projectiles/CProjectileArchetype.h"
@@ -49,6 +53,7 @@
 #include <cmath>
 #include <memory>
 #include <set>
+#include <string>
 
 namespace {
 
@@ -298,6 +303,68 @@ TEST_F(CarDriving, OnlyCarsWithADrivingBlockThinkAndTheyMakeNoAttackOfTheirOwn)
     EXPECT_EQ(nullptr, armedDriver->GetAttackTarget());
     EXPECT_EQ(1, CProjectileManager::Instance()->GetCount()) << "one shot: the gunner's, after 2 s";
     EXPECT_GT(Qorv::VectorLength(driver->GetPosition() - Vector3(0.0f, 0.0f, -3.0f)), 5.0f);
+}
+
+// A vehicle's own agent has no AI actor, yet the behaviours that need no
+// focus run on it under the schedule: a drop-off drives to its point and lets
+// the passengers out; a travel over the road hands the tank to its next block
+// (a sweep, which turns the turret about its window and fires) on arrival;
+// a travel with no next block leaves the tank standing with nothing to run.
+TEST_F(CarDriving, BehavioursThatNeedNoFocusRunOnAVehiclesOwnAgent)
+{
+    CParamBlockBehavior_CarDropoff drop;
+    drop.mDropoffPos = Vector3(40.0f, 0.0f, 0.0f);
+    mArchetype.mpDrivingParams = &drop;
+    CGameOidAICar* van = MakeCar(Vector3(0.0f, 0.0f, 0.0f));
+    ASSERT_NE(nullptr, van);
+    Tick(30 * 8);
+    EXPECT_TRUE(van->ArePassengersDropped());
+    EXPECT_GT(van->GetPosition().x, 20.0f) << "drove there, stopping within 15";
+    EXPECT_LT(van->GetSpeed(), 0.1f);
+
+    CParamBlockAITank tankBlock;
+    mArchetype.mpCarParams = &tankBlock;
+    CParamBlockBehavior_FireRandom sweep;
+    sweep.mfMinYaw = -0.5f;
+    sweep.mfMaxYaw = 0.5f;
+    sweep.mfMinPitch = 0.1f;
+    sweep.mfMaxPitch = 0.2f;
+    CParamBlockBehavior_TankTravel travel;
+    travel.mpNavigationMesh = mpRoad;
+    travel.mpNavigationTarget = mCorners[1];
+    travel.mpNextBehavior = &sweep;
+    CParamBlockBehavior_TankTravel lastTravel;
+    lastTravel.mpNavigationMesh = mpRoad;
+    lastTravel.mpNavigationTarget = mCorners[3];
+    mArchetype.mpDrivingParams = &travel;
+    auto* tank = static_cast<CGameOidAITank*>(MakeCar(Vector3(0.0f, 0.0f, -3.0f))->GetAs(&CGameOidAITank::s_ClassInfo));
+    mArchetype.mpDrivingParams = &lastTravel;
+    auto* last = static_cast<CGameOidAITank*>(MakeCar(Vector3(0.0f, 0.0f, -3.0f))->GetAs(&CGameOidAITank::s_ClassInfo));
+    ASSERT_TRUE(tank && last);
+    const auto running = [](const CGameOidAICar* car) {
+        const Qorv::AgentBehavior* behavior = car->GetAgent()->GetBehavior();
+        return behavior == &Qorv::AIAgent::Behavior::Empty ? "nothing"
+                                                           : static_cast<const B_Base*>(behavior)->GetDebugText();
+    };
+    EXPECT_STREQ("B_TankTravel", running(tank));
+    for (int second = 0; second < 30 && std::string(running(tank)) == "B_TankTravel"; ++second)
+        Tick(30);
+    ASSERT_STREQ("B_TankFireRandom", running(tank));
+    EXPECT_LT(Qorv::VectorLength(tank->GetPosition() - mCorners[1]->GetPosition()), 6.0f);
+    Tick(30);
+    EXPECT_EQ(CGameOidAICar::kDesireIdle, tank->GetDriveDesire());
+    EXPECT_GE(tank->GetTurretTargetYaw(), -0.5f);
+    EXPECT_LE(tank->GetTurretTargetYaw(), 0.5f);
+    EXPECT_GE(tank->GetTurretTargetPitch(), 0.1f);
+    EXPECT_LE(tank->GetTurretTargetPitch(), 0.2f);
+    EXPECT_GT(tank->GetRequestedProjectileSpeed(), 0.0f) << "fires all the while";
+
+    for (int second = 0; second < 30 && std::string(running(last)) == "B_TankTravel"; ++second)
+        Tick(30);
+    EXPECT_STREQ("nothing", running(last));
+    Tick(60);
+    EXPECT_EQ(CGameOidAICar::kDesireIdle, last->GetDriveDesire());
+    EXPECT_EQ(0.0f, last->GetSpeed());
 }
 
 namespace PI = Qorv::PlatformInput;

@@ -1,6 +1,6 @@
 // The everyday behaviours of AI humans: flight and cowering, investigation,
 // distraction and its count, idle, null, interaction and the zombie's fight,
-// with their blocks as a level reads them.
+// with their blocks as a level reads them; a human handed to the debug pad.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -13,11 +13,20 @@
 #include "engine/core/math/Quat.h"
 #include "engine/core/math/Random.h"
 #include "engine/core/math/Scalar.h"
+#include "engine/gfx/anim/Animation.h"
+#include "engine/input/ControlConfiguration.h"
+#include "engine/input/Controls.h"
+#include "engine/input/DebugControls.h"
+#include "engine/input/InputClock.h"
+#include "engine/input/VibrationDevice.h"
 #include "framework/anim/CAnimObject.h"
+#include "framework/anim/CAnimStateMachine.h"
+#include "framework/camera/CCameraDebug.h"
 #include "framework/hooks/CGameTimer.h"
 #include "framework/object/CObjectRegistry.h"
 #include "game/ai/CAnimObjectAIArchetype.h"
 #include "game/ai/behaviors/A_Flee.h"
+#include "game/ai/behaviors/B_Debug.h"
 #include "game/ai/behaviors/B_Distraction.h"
 #include "game/ai/behaviors/B_Flee.h"
 #include "game/ai/behaviors/B_Idle.h"
@@ -33,6 +42,8 @@
 #include "game/ai/behaviors/blocks/CParamBlockBehavior_Zombie.h"
 #include "game/ai/human/CGameOidAIHuman.h"
 #include "game/props/CInteractable.h"
+#include "game/props/CParamBlockProp.h"
+#include "platform/PlatformInput.h"
 #include "tests/framework/level/ObjectRecordSupport.h"
 #include "tests/game/ai/AIHumanFixture.h"
 #include "tests/game/ai/behaviors/SolidGroundMap.h"
@@ -674,6 +685,221 @@ TEST_F(EverydayBehaviors, BlocksReadTheirValuesAndWarnWhenRequiredOnesAreMissing
     ASSERT_NE(nullptr, sitBlock);
     EXPECT_STREQ("Bench", sitBlock->macInteractTargetName);
     EXPECT_NE(nullptr, QorvTest::ReadObjectRecordAs<CParamBlockBehavior_Idle>(stand));
+}
+
+// ---- debug control ----
+
+namespace PI = Qorv::PlatformInput;
+
+double& debugHumanClock()
+{
+    static double sNow = 0.0;
+    return sNow;
+}
+double debugHumanNow()
+{
+    return debugHumanClock();
+}
+
+// The debug pad on the fourth pad port, and the debug actions on the first
+// pad (A, B, X as cross, circle, square; the pad's down as down) with no
+// shoulder chord.
+class DebugHuman : public EverydayBehaviors
+{
+protected:
+    static constexpr int kActionSlot = 5;
+    void SetUp() override
+    {
+        EverydayBehaviors::SetUp();
+        mBlock.mfTurnRate = 10.0f; // the walk follows the stick within a few frames
+        mAI.mfMaxAccel = 100.0f;
+        mAI.mfMaxDecel = 100.0f;
+        Qorv::Controls::StopVibrationService();
+        Qorv::Controls::vibration_set_thread_enabled(false);
+        debugHumanClock() = 10.0;
+        Qorv::Controls::InputClock::SetSource(&debugHumanNow);
+        PI::SelectBackend(PI::kBackendManual);
+        for (int n = 0; n < Qorv::Controls::kConfigurationCount; ++n)
+            mapSavedTables[n] = Qorv::Controls::_getConfiguration(n)->Table();
+        Qorv::Controls::Init(nullptr);
+        for (int port : {0, 3})
+        {
+            PI::Pad(port).mbConnected = true;
+            PI::Pad(port).mLive = PI::SPadStatus();
+            PI::Pad(port).mLive.miError = PI::kPadOk;
+        }
+        static const Qorv::Controls::ButtonTranslation kActionTable[] = {
+            {7, 0, Qorv::Controls::kButtonDigital},
+            {8, 1, Qorv::Controls::kButtonDigital},
+            {9, 2, Qorv::Controls::kButtonDigital},
+            {2, 11, Qorv::Controls::kButtonDigital},
+            {0, 0, Qorv::Controls::kButtonEnd},
+        };
+        Qorv::Controls::config_init(kActionSlot, kActionTable);
+        mbSavedDebugActions = DebugControls::IsEnabled();
+        DebugControls::Init(4, kActionSlot, false);
+        DebugControls::Enable(true);
+        DebugPad::Reset();
+        B_Debug::Init();
+    }
+    void TearDown() override
+    {
+        B_Debug::Shutdown(); // also unbinds the pad
+        DebugControls::Init(0, 0, true); // the game's binding
+        DebugControls::Enable(mbSavedDebugActions);
+        PI::Pad(0) = PI::SPadDevice();
+        PI::Pad(3) = PI::SPadDevice();
+        for (int n = 0; n < Qorv::Controls::kConfigurationCount; ++n)
+            Qorv::Controls::_getConfiguration(n)->SetTable(mapSavedTables[n]);
+        Qorv::Controls::InputClock::SetSource(nullptr);
+        CCameraDebug::ClearPlacement();
+        EverydayBehaviors::TearDown();
+    }
+    static PI::SPadStatus& Pad() { return PI::Pad(3).mLive; }
+    static PI::SPadStatus& ActionPad() { return PI::Pad(0).mLive; }
+    // A human under debug control, its B_Debug current.
+    EverydayHuman* HandOver(const Vector3& at)
+    {
+        EverydayHuman* human = MakeHuman(at);
+        human->SetDebugBehavior();
+        human->UpdateAIState();
+        EXPECT_EQ(B_Debug::Instance(), human->GetBehaviorSlot(CGameOidAI::kBehaviorCustom));
+        return human;
+    }
+    // One frame: input polled, the debug run, the human's update and its move.
+    static void Frame(EverydayHuman* human, int frames = 1)
+    {
+        for (int i = 0; i < frames; ++i)
+        {
+            debugHumanClock() += 1.0 / 30.0;
+            Qorv::Controls::Update();
+            DebugControls::Update();
+            Qorv::ProcessParameters entry = EntryOf(human);
+            B_Debug::Instance()->Execute(entry, 0.0f);
+            AdvanceMs(33);
+            human->PreCollideUpdate(1.0f / 30.0f);
+            CGameOidProp::_updateMovement(1.0f / 30.0f, human);
+        }
+    }
+
+    const Qorv::Controls::ButtonTranslation* mapSavedTables[Qorv::Controls::kConfigurationCount] = {};
+    bool mbSavedDebugActions = false;
+};
+
+// The rows go L, R, Z, X, B, A, Y: with every button held the first applies;
+// letting go of each in turn walks down the order (the human is stood idle
+// before each, as the dodges and the melee take no further wish). Without a
+// weapon the range row asks for nothing the human can do.
+TEST_F(DebugHuman, TheHumanRowsApplyInTheirOrder)
+{
+    struct SRow
+    {
+        uint16_t mButton;
+        int mState;
+        int mSub;
+        const char* mName;
+    };
+    const SRow rows[] = {
+        {PI::kPadL, CGameOidAI::kStateMoving, CGameOidAI::kMovingRunFear, "run in fear"},
+        {PI::kPadR, CGameOidProp::kStateIdle, -1, "range attack"},
+        {PI::kPadZ, AH::kStateMelee, -1, "melee"},
+        {PI::kPadX, AH::kStateDodge, 1, "dodge left"},
+        {PI::kPadB, AH::kStateDodge, 0, "dodge right"},
+        {PI::kPadA, CGameOidAI::kStateMoving, CGameOidAI::kMovingBackup, "back up"},
+        {PI::kPadY, AH::kStateSimpleTimed, AH::kTimedTaunt, "taunt"},
+    };
+    EverydayHuman* human = HandOver(Vector3(0.0f, 0.0f, 0.0f));
+    uint16_t held = 0;
+    for (const SRow& row : rows)
+        held = static_cast<uint16_t>(held | row.mButton);
+    for (const SRow& row : rows)
+    {
+        SCOPED_TRACE(row.mName);
+        human->ChangeState(CGameOidProp::kStateIdle);
+        Pad().muButtons = held;
+        debugHumanClock() += 1.0 / 30.0;
+        Qorv::Controls::Update();
+        Qorv::ProcessParameters entry = EntryOf(human);
+        B_Debug::Instance()->Execute(entry, 0.0f);
+        EXPECT_EQ(row.mState, human->GetState());
+        if (row.mState == CGameOidAI::kStateMoving)
+        {
+            EXPECT_EQ(row.mSub, human->GetMovingSubState());
+        }
+        if (row.mState == AH::kStateDodge)
+        {
+            EXPECT_EQ(row.mSub == 1, human->IsDodgeLeft());
+        }
+        if (row.mState == AH::kStateSimpleTimed)
+        {
+            EXPECT_EQ(row.mSub, human->GetSimpleTimedSubState());
+        }
+        held = static_cast<uint16_t>(held & ~row.mButton);
+    }
+}
+
+// No button: a stick past 0.2 walks and past 0.5 runs along the stick's yaw
+// (x right, up the far way): the human turns its walk there and takes the
+// walk's or the run's speed; a centred stick stands it facing pi.
+TEST_F(DebugHuman, TheStickWalksRunsAndStandsTheHuman)
+{
+    EverydayHuman* human = HandOver(Vector3(0.0f, 0.0f, 0.0f));
+    Pad().miStickX = PI::kPadStickRadius * 3 / 10;
+    Frame(human);
+    EXPECT_TRUE(IsMoving(human, CGameOidAI::kMovingWalk0));
+    Frame(human, 15);
+    EXPECT_NEAR(0.5f * Qorv::kPi, human->GetMovementYaw(), 1e-2f);
+    EXPECT_FLOAT_EQ(mAI.mfWalkRate, human->GetSpeed());
+
+    Pad().miStickX = 0;
+    Pad().miStickY = PI::kPadStickRadius; // up
+    Frame(human, 15);
+    EXPECT_TRUE(IsMoving(human, CGameOidAI::kMovingRun));
+    EXPECT_NEAR(0.0f, human->GetMovementYaw(), 1e-2f);
+    EXPECT_FLOAT_EQ(mAI.mfRunRate, human->GetSpeed());
+
+    Pad().miStickY = PI::kPadStickRadius / 10; // inside the dead zone
+    Frame(human, 15);
+    EXPECT_EQ(CGameOidProp::kStateIdle, human->GetState());
+    EXPECT_NEAR(Qorv::kPi, std::fabs(human->GetTargetFacingYaw()), 1e-3f);
+    EXPECT_EQ(0.0f, human->GetSpeed());
+}
+
+// Debug action 17 hands the human back (its custom slot ends, the line gives
+// where) yet the rest of that run still reads the pad. Action 46 switches to
+// the human actions, where Y runs the human by its mover; 46 again switches back.
+TEST_F(DebugHuman, Action17HandsBackWithoutEndingTheRunAnd46SwitchesToTheHumanActions)
+{
+    QorvTest::LogCapture log;
+    EverydayHuman* human = HandOver(Vector3(1.0f, 0.0f, 2.0f));
+    ASSERT_FALSE(log.Texts(Qorv::Log::kInfo).empty());
+    EXPECT_EQ("AI: Civ under debug control at 1.00 0.00 2.00", log.Texts(Qorv::Log::kInfo).back());
+
+    ActionPad().muButtons = PI::kPadX | PI::kPadDown; // square pressed with down: 46
+    Frame(human);
+    EXPECT_TRUE(B_Debug::Instance()->InHumanActionsMode());
+    Pad().muButtons = PI::kPadY;
+    Pad().miStickX = PI::kPadStickRadius;
+    Frame(human, 3);
+    EXPECT_TRUE(IsMoving(human, CGameOidAI::kMovingRun)) << "Y runs to the point ahead along the stick";
+    ActionPad().muButtons = 0;
+    Frame(human);
+    ActionPad().muButtons = PI::kPadX | PI::kPadDown;
+    Frame(human);
+    EXPECT_FALSE(B_Debug::Instance()->InHumanActionsMode());
+    ActionPad().muButtons = 0;
+
+    human->ChangeState(CGameOidProp::kStateIdle);
+    Pad().muButtons = PI::kPadL;
+    ActionPad().muButtons = PI::kPadB; // circle held: 17
+    const Vector3 at = PosOf(human);
+    Frame(human);
+    EXPECT_EQ(CGameOidAI::kBehaviorNone, human->GetCurrentBehavior());
+    EXPECT_TRUE(IsMoving(human, CGameOidAI::kMovingRunFear)) << "the run went on after the hand-back";
+    char expected[96];
+    std::snprintf(expected, sizeof expected, "AI: Civ back from debug control at %.2f %.2f %.2f", double(at.x),
+                  double(at.y), double(at.z));
+    EXPECT_EQ(expected, log.Texts(Qorv::Log::kInfo).back());
 }
 
 } // namespace
