@@ -46,6 +46,10 @@ inline bool StartObjectRecords()
 
 inline void StopObjectRecords()
 {
+    // The last record's id and name would otherwise name the next object a
+    // later test builds by hand.
+    Qorv::PropertyObjectFactory::SetCurrentId(0);
+    Qorv::PropertyObjectFactory::SetCurrentName("");
     Qorv::PropertyObjectFactory::FreePropertyListTable();
     Qorv::InitStructRegistry::Shutdown();
     Qorv::UidRegistry::Shutdown();
