@@ -169,13 +169,17 @@ end
 
 -- Zeth is out of the saucer: the solo story's unlocks fire together (the
 -- notifier shows them one at a time) and the map's once more a second later,
--- when it is unlocked already.
+-- when it is unlocked already. The energy cells appear on the ground between
+-- UFOPad1 and the mech's pad.
 function GBL_OnUFOExited()
     if bSoloSaucerFlown ~= true or bSoloUnlocked then
         return
     end
     bSoloUnlocked = true
     qex.trigger_triggerobject("SoloUnlocks")
+    for _, name in ipairs({"Cell1", "Cell2", "Cell3"}) do
+        game.trigger_object(name, "UserEnable")
+    end
     local mapTimer = game.new_timer()
     game.set_timer_script(mapTimer, "Level2_UnlockMapAgain")
     game.start_timer(mapTimer, 1)
@@ -495,10 +499,14 @@ function Level2_GateLeave(zone, other)
     end
 end
 
--- A pickup is progress: it is saved to slot 1. Its message shows for two
+-- The coin is progress: it is saved to slot 1. Its message shows for two
 -- seconds, and player 0's remote gives a short pulse ("CoinRumble"). The
 -- spline follower is reported 1.5 s later, Zeth's flight 4 s later.
 function GBL_OnPickup(pickup, kind, player)
+    -- The game's own pickups (energy cells) report to GBL_OnPickupObtained.
+    if game.get_object_name(pickup) ~= "Coin" then
+        return
+    end
     print("Level2.stream: player " .. player .. " picked up " .. kind .. " " .. game.get_object_name(pickup))
     qex.vibration_play("CoinRumble", 0)
     game.set_hud_text_numeric("CoinCount", "1")
@@ -513,6 +521,11 @@ function GBL_OnPickup(pickup, kind, player)
     game.start_timer(flightTimer, 4)
 end
 
+-- A pickup of the game's kinds has been taken: its custom tag and its type
+-- (6 energy cell). The game shows its text in the HUD itself.
+function GBL_OnPickupObtained(tag, kind)
+    print("Level2.stream: GBL_OnPickupObtained " .. tag .. " " .. kind)
+end
 
 -- Stage C: at 73.2 s Zeth is put at "StageC" among four boxes, and the cars
 -- are made: the tank "Tank1" and the launcher car "Launcher1" by the west
