@@ -90,6 +90,9 @@ struct GameHooks : testing::Test
         mSavedIni = g_IniData;
         mfSavedAspect = RenderSys::GetScreenAspectRatio();
         dropPlayerViews();
+        // Every remote unbound, whatever an earlier input test polled into it.
+        for (int remote = 0; remote < 4; ++remote)
+            Qorv::Controls::console_controls_request(remote)->_setStatus(Qorv::Controls::kStatusNone);
         Qorv::CallTrace::Enable(true);
     }
     void TearDown() override
