@@ -626,9 +626,34 @@ function Level2_WakeThePlaza()
     end
     game.trigger_object("Plaza", "UserEnable")
     game.trigger_object("Lookout", "UserEnable")
+    -- Zeth2 waits south-west of the gate, in reach of the lookout that will tail it.
+    game.teleport_to_object("Zeth2", "TailSpot")
+    game.register_for_object_event("Local4", "CGameOidAI", "ReachedDestination", "Level2_LookoutReached")
     local blastTimer = game.new_timer()
     game.set_timer_script(blastTimer, "Level2_BlowTargetBarrel")
     game.start_timer(blastTimer, 45)
+end
+
+-- At "GateWP" the lookout turns to tail Zeth2 by "TailZeth2" (2 m behind),
+-- and 5 s later tells how close it keeps. Only its first arrival counts.
+function Level2_LookoutReached(lookout)
+    if bLookoutFollows then
+        return
+    end
+    bLookoutFollows = true
+    qex.ai_follow(lookout, "TailZeth2", "Zeth2")
+    print("Level2.stream: Lookout follows Zeth2")
+    tLookout = lookout
+    local tailTimer = game.new_timer()
+    game.set_timer_script(tailTimer, "Level2_LookoutTails")
+    game.start_timer(tailTimer, 5)
+end
+
+function Level2_LookoutTails()
+    local x, y, z = game.get_object_pos(tLookout)
+    local zx, zy, zz = game.get_object_pos("Zeth2")
+    local dx, dz = x - zx, z - zz
+    print(string.format("Level2.stream: Lookout is %.1f m from Zeth2", (dx * dx + dz * dz) ^ 0.5))
 end
 
 function Level2_BlowTargetBarrel()

@@ -119,4 +119,34 @@ TEST(DemoLocals, TargetBarrelsBlastSendsThePlacedLocalsRunningFartherAway)
     }
 }
 
+// Zeth2, put by the plaza at the wake, is tailed by the lookout from
+// "GateWP" on, within 3 m of it 5 s later.
+TEST(DemoLocals, TheLookoutTailsZeth2FromTheGate)
+{
+    const QorvTest::SDemoRun& run = plazaRun();
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    const std::string& log = run.mLog;
+    const size_t wake = log.find(kWake + "\n");
+    const size_t blast = log.find(kBlast + "\n");
+    ASSERT_NE(std::string::npos, wake) << log;
+    ASSERT_NE(std::string::npos, blast) << log.substr(wake);
+
+    const std::string follows = kLevelLine + "Lookout follows Zeth2\n";
+    const std::string tails = kLevelLine + "Lookout is ";
+    EXPECT_EQ(1u, QorvTest::CountInLog(log, follows)) << "only the first arrival counts";
+    EXPECT_EQ(1u, QorvTest::CountInLog(log, tails));
+    QorvTest::ExpectInOrder(log, {kWake, "AISpawn: Lookout triggered", follows.substr(0, follows.size() - 1)});
+    const size_t at = log.find(tails);
+    ASSERT_NE(std::string::npos, at) << log.substr(wake);
+    ASSERT_GT(at, log.find(follows));
+    const char* number = log.c_str() + at + tails.size();
+    char* end = nullptr;
+    const double metres = std::strtod(number, &end);
+    ASSERT_NE(number, end) << log.substr(at, 60);
+    const std::string unit = " m from Zeth2\n";
+    EXPECT_EQ(0, log.compare(size_t(end - log.c_str()), unit.size(), unit)) << log.substr(at, 60);
+    EXPECT_GE(metres, 0.0);
+    EXPECT_LE(metres, 3.0) << "the lookout keeps close behind Zeth2";
+}
+
 } // namespace
