@@ -31,6 +31,13 @@
 kGateArmReach = 4
 bLookedAtBeacon = false
 
+-- Runs the named script function once, the given seconds from now.
+function Level2_After(seconds, script)
+    local timer = game.new_timer()
+    game.set_timer_script(timer, script)
+    game.start_timer(timer, seconds)
+end
+
 function GBL_SetUpLevel()
     -- The plaza's spawn waits for the open world after the mission (each load
     -- of the level, the mission's reload too, makes it afresh).
@@ -63,19 +70,11 @@ function GBL_SetUpLevel()
     -- Solo keeps the barrels standing: their blast would hurl Zeth off UFOPad1.
     local solo = game.get_last_parsed_ini_file() == "demo_solo.ini"
     if not solo then
-        local throwTimer = game.new_timer()
-        game.set_timer_script(throwTimer, "Level2_ThrowBarrel")
-        game.start_timer(throwTimer, 4)
+        Level2_After(4, "Level2_ThrowBarrel")
     end
-    local gateTimer = game.new_timer()
-    game.set_timer_script(gateTimer, "Level2_WatchGateArm")
-    game.start_timer(gateTimer, 0.5)
-    local towerTimer = game.new_timer()
-    game.set_timer_script(towerTimer, "Level2_KillTower")
-    game.start_timer(towerTimer, 6)
-    local watchTimer = game.new_timer()
-    game.set_timer_script(watchTimer, "Level2_WatchBarrels")
-    game.start_timer(watchTimer, 3.5)
+    Level2_After(0.5, "Level2_WatchGateArm")
+    Level2_After(6, "Level2_KillTower")
+    Level2_After(3.5, "Level2_WatchBarrels")
     game.register_for_object_event("Zeth", "CGameOidLocalAvatar", "EMPOn", "Level2_ZethEMPOn")
     game.register_for_object_event("Zeth", "CGameOidLocalAvatar", "EMPOff", "Level2_ZethEMPOff")
     qex.zeth_apply_emp_effect(1.5)
@@ -89,13 +88,9 @@ function GBL_SetUpLevel()
     if solo then
         Level2_SoloStory()
     else
-        local stageBTimer = game.new_timer()
-        game.set_timer_script(stageBTimer, "Level2_ToStageB")
-        game.start_timer(stageBTimer, 53.2)
+        Level2_After(53.2, "Level2_ToStageB")
         Level2_SetUpStageC()
-        local squareTimer = game.new_timer()
-        game.set_timer_script(squareTimer, "Level2_ToSquare")
-        game.start_timer(squareTimer, 90)
+        Level2_After(90, "Level2_ToSquare")
         qex.set_behavior_callback("flee", "Level2_Flee")
         qex.set_behavior_callback("investigate", "Level2_Investigate")
         qex.set_behavior_callback("combat", "Level2_Combat")
@@ -103,13 +98,9 @@ function GBL_SetUpLevel()
         game.register_for_object_event("HeatManager", "CHeatManager", "PlayerSeen", "Level2_PlayersSeen")
         game.register_for_object_event("HeatManager", "CHeatManager", "PlayerNotSeen", "Level2_PlayersNotSeen")
         -- The square's people stand from the first tick, after the set-up.
-        local wellTimer = game.new_timer()
-        game.set_timer_script(wellTimer, "Level2_SendSoldier2ToTheWell")
-        game.start_timer(wellTimer, 1)
+        Level2_After(1, "Level2_SendSoldier2ToTheWell")
         -- The barrels stand from the first tick: a second in they can be named.
-        local barrelTimer = game.new_timer()
-        game.set_timer_script(barrelTimer, "Level2_InspectBarrels")
-        game.start_timer(barrelTimer, 1)
+        Level2_After(1, "Level2_InspectBarrels")
     end
 end
 
@@ -180,9 +171,7 @@ function GBL_OnUFOExited()
     for _, name in ipairs({"Cell1", "Cell2", "Cell3"}) do
         game.trigger_object(name, "UserEnable")
     end
-    local mapTimer = game.new_timer()
-    game.set_timer_script(mapTimer, "Level2_UnlockMapAgain")
-    game.start_timer(mapTimer, 1)
+    Level2_After(1, "Level2_UnlockMapAgain")
 end
 
 function Level2_UnlockMapAgain()
@@ -276,9 +265,7 @@ end
 -- Two seconds later Zeth2 dies.
 function Level2_ZethThrew(zeth)
     print("Level2.stream: " .. game.get_object_name(zeth) .. " threw " .. sPKCarried)
-    local killTimer = game.new_timer()
-    game.set_timer_script(killTimer, "Level2_KillZeth2")
-    game.start_timer(killTimer, 2)
+    Level2_After(2, "Level2_KillZeth2")
 end
 
 function Level2_KillZeth2()
@@ -367,9 +354,7 @@ function GBL_OnPropDeath(prop, kind, damage)
         iConesDead = iConesDead + 1
         -- The trigger is still held: the firing loop keeps rising a while.
         if iConesDead == 3 then
-            local splitTimer = game.new_timer()
-            game.set_timer_script(splitTimer, "Level2_ToSplit1")
-            game.start_timer(splitTimer, 1.2)
+            Level2_After(1.2, "Level2_ToSplit1")
         end
     elseif name == "Split1" then
         Level2_BackToPad()
@@ -390,9 +375,7 @@ function Level2_ScriptedZap()
     zScriptedZap = qex.create_zapper_effect(ax, ay, az, bx, by, bz)
     if zScriptedZap then
         print("Level2.stream: zapper effect from ZapA to ZapB")
-        local endTimer = game.new_timer()
-        game.set_timer_script(endTimer, "Level2_ScriptedZapEnd")
-        game.start_timer(endTimer, 2)
+        Level2_After(2, "Level2_ScriptedZapEnd")
     end
 end
 
@@ -455,9 +438,7 @@ end
 function Level2_LookAtBeacon()
     game.view_handoff_camera(1, 1, 1)
     print("Level2.stream: view 1 hands over to the Beacon camera")
-    local backTimer = game.new_timer()
-    game.set_timer_script(backTimer, "Level2_ViewBack")
-    game.start_timer(backTimer, 0.3)
+    Level2_After(0.3, "Level2_ViewBack")
 end
 
 -- Camera 21 is player 1's alien camera, the first of the cameras it owns.
@@ -513,12 +494,8 @@ function GBL_OnPickup(pickup, kind, player)
     game.gui_text_window_show("PickupMessage", 2, "PICKUP_Coin")
     print("Level2.stream: PickupMessage shown")
     game.wii_save(1)
-    local pathTimer = game.new_timer()
-    game.set_timer_script(pathTimer, "Level2_CoinOnPath")
-    game.start_timer(pathTimer, 1.5)
-    local flightTimer = game.new_timer()
-    game.set_timer_script(flightTimer, "Level2_ReportFlight")
-    game.start_timer(flightTimer, 4)
+    Level2_After(1.5, "Level2_CoinOnPath")
+    Level2_After(4, "Level2_ReportFlight")
 end
 
 -- A pickup of the game's kinds has been taken: its custom tag and its type
@@ -534,12 +511,8 @@ end
 -- that the story before them uses. At 87 s the two stop, their last shots
 -- landing before the story moves on.
 function Level2_SetUpStageC()
-    local stageTimer = game.new_timer()
-    game.set_timer_script(stageTimer, "Level2_StageC")
-    game.start_timer(stageTimer, 73.2)
-    local ceaseTimer = game.new_timer()
-    game.set_timer_script(ceaseTimer, "Level2_StageCCeaseFire")
-    game.start_timer(ceaseTimer, 87)
+    Level2_After(73.2, "Level2_StageC")
+    Level2_After(87, "Level2_StageCCeaseFire")
 end
 
 function Level2_StageC()
@@ -629,9 +602,7 @@ function Level2_WakeThePlaza()
     -- Zeth2 waits south-west of the gate, in reach of the lookout that will tail it.
     game.teleport_to_object("Zeth2", "TailSpot")
     game.register_for_object_event("Local4", "CGameOidAI", "ReachedDestination", "Level2_LookoutReached")
-    local blastTimer = game.new_timer()
-    game.set_timer_script(blastTimer, "Level2_BlowTargetBarrel")
-    game.start_timer(blastTimer, 45)
+    Level2_After(45, "Level2_BlowTargetBarrel")
 end
 
 -- At "GateWP" the lookout turns to tail Zeth2 by "TailZeth2" (2 m behind),
@@ -644,9 +615,7 @@ function Level2_LookoutReached(lookout)
     qex.ai_follow(lookout, "TailZeth2", "Zeth2")
     print("Level2.stream: Lookout follows Zeth2")
     tLookout = lookout
-    local tailTimer = game.new_timer()
-    game.set_timer_script(tailTimer, "Level2_LookoutTails")
-    game.start_timer(tailTimer, 5)
+    Level2_After(5, "Level2_LookoutTails")
 end
 
 function Level2_LookoutTails()
@@ -668,9 +637,7 @@ function Level2_Flee(human)
     print("Level2.stream: " .. name .. " flees")
     if tLocalsAway and _G["Level2_" .. name .. "Away"] and not tLocalsAway[name] then
         tLocalsAway[name] = human
-        local awayTimer = game.new_timer()
-        game.set_timer_script(awayTimer, "Level2_" .. name .. "Away")
-        game.start_timer(awayTimer, 2)
+        Level2_After(2, "Level2_" .. name .. "Away")
     end
 end
 
