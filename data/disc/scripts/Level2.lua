@@ -484,7 +484,7 @@ end
 -- seconds, and player 0's remote gives a short pulse ("CoinRumble"). The
 -- spline follower is reported 1.5 s later, Zeth's flight 4 s later.
 function GBL_OnPickup(pickup, kind, player)
-    -- The game's own pickups (energy cells) report to GBL_OnPickupObtained.
+    -- The game's own pickups (brains, energy cells) report to GBL_OnPickupObtained.
     if game.get_object_name(pickup) ~= "Coin" then
         return
     end
@@ -499,7 +499,7 @@ function GBL_OnPickup(pickup, kind, player)
 end
 
 -- A pickup of the game's kinds has been taken: its custom tag and its type
--- (6 energy cell). The game shows its text in the HUD itself.
+-- (0 DNA, 6 energy cell). The game shows its text in the HUD itself.
 function GBL_OnPickupObtained(tag, kind)
     print("Level2.stream: GBL_OnPickupObtained " .. tag .. " " .. kind)
 end

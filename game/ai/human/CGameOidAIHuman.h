@@ -647,6 +647,9 @@ public:
     // Not yet deep-probed, no zombie, alive, no immunity, not drained by a
     // snatch; one probe at a time.
     bool CanDeepProbe() const;
+    // CanDeepProbe's test of the human alone: the probe that has just stuck
+    // in it does not keep its own hit from starting the probe run.
+    bool CanStartProbeRun() const;
     // "Max Dead Brain Health" for a dead, unprobed human; "Brain Health" otherwise.
     float GetMaxBrainHealth() const;
     float GetPendingBrainDamage() const { return mfPendingBrainDamage; }

@@ -161,7 +161,7 @@ void CGameOidAIHuman::_takeDamage(float amount, EDamageAction action, EDamageTyp
             meLastDamageType = type;
             if (!(ai && ai->mbImmuneToProbeHealthDamage))
                 CGameOidAI::_takeDamage(amount, kDamageActionPlain, kDamageProbe, hitPos, inflictor);
-            if (CanDeepProbe())
+            if (CanStartProbeRun())
             {
                 _playHumanSound(CParamBlockHumanSounds::kDeepProbed);
                 Die(inflictor);

@@ -383,12 +383,17 @@ void CGameOidAIHuman::GorboStomp(const Qorv::Vector3& dir, float speed)
 
 // ---- the brain ----
 
-bool CGameOidAIHuman::CanDeepProbe() const
+bool CGameOidAIHuman::CanStartProbeRun() const
 {
     const bool immune =
         mpHumanParams && (mpHumanParams->mbImmuneToProbeEffects || mpHumanParams->mbImmuneToBrainDamage);
     return !IsDeepProbed() && !IsZombieOrZombieTransition() && !IsDead() && !immune && !mbImmuneToBrainDamage &&
-           !IsSnatchDrained() && !mbBrainExtracted && !IsShrunk() && !mpDeepProbe;
+           !IsSnatchDrained() && !mbBrainExtracted && !IsShrunk();
+}
+
+bool CGameOidAIHuman::CanDeepProbe() const
+{
+    return CanStartProbeRun() && !mpDeepProbe;
 }
 
 float CGameOidAIHuman::GetMaxBrainHealth() const

@@ -19,7 +19,8 @@ float CGameOidAIHuman::GetRemainingDrainTime() const
 void CGameOidAIHuman::UpdateBrainDrain(float dt)
 {
     CProjectileDeepProbe* probe = mpDeepProbe;
-    if (!probe || !probe->IsHeldByHuman())
+    // A probed human on its run drains in Dying, where its brain comes out as a pickup.
+    if (!probe || !probe->IsHeldByHuman() || IsDeepProbed())
         return;
     Qorv::Vector3 from = mPosition;
     GetPKTargetPos(from);

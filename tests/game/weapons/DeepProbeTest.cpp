@@ -11,6 +11,7 @@
 #include "framework/effect/CEffect.h"
 #include "framework/hooks/CGameTimer.h"
 #include "framework/physics/CPhysicsParams.h"
+#include "game/ai/CParamBlockAIHuman.h"
 #include "game/ai/human/CGameOidAIHuman.h"
 #include "game/missions/CInventoryManager.h"
 #include "game/pickups/CPickupBrain.h"
@@ -154,6 +155,7 @@ protected:
     CParamBlockWeaponDeepProbe mBlock;
     CPhysicsParams mBox;
     CParamBlockProp mPropBlock;
+    CParamBlockAIHuman mRunnerAI; // immune to the probe's health damage, as by default
     std::vector<uint32_t> mauObjects;
 };
 
@@ -287,6 +289,34 @@ TEST_F(DeepProbeTest, TheBrainDrainsByTheMultiplierAndAZeroRateSendsTheProbeHome
     EXPECT_TRUE(probe->IsReturning());
     EXPECT_FALSE(human->HasBrainBeenExtracted());
     EXPECT_FLOAT_EQ(100.0f, human->GetBrainHealth());
+}
+
+// A probe whose hit is a deep probe (action 4) starts the probe run: the
+// probe that has just stuck in the human does not keep its own hit from
+// killing it, a second probe finds the human taken, and the living drain
+// leaves the run's brain to Dying.
+TEST_F(DeepProbeTest, AProbesDeepProbeHitRunsTheHumanOffWithTheProbeStuckInIt)
+{
+    mArch.meDamageAction = static_cast<EDamageAction>(4);
+    mArch.meDamageType = kDamageProbe;
+    CGameOidAIHuman* human = Human("Runner");
+    human->SetAIParameterBlock(&mRunnerAI);
+    ASSERT_TRUE(mRunnerAI.mbImmuneToProbeHealthDamage);
+    CProjectileDeepProbe* probe = Probe(2.0f);
+    Strike(probe, human);
+    EXPECT_EQ(probe, human->GetDeepProbe());
+    EXPECT_TRUE(human->IsDead());
+    EXPECT_TRUE(human->IsDeepProbed());
+    EXPECT_FALSE(human->CanDeepProbe());
+    CProjectileDeepProbe* second = Probe(2.0f);
+    Strike(second, human);
+    EXPECT_EQ(probe, human->GetDeepProbe()) << "the first stays";
+    EXPECT_TRUE(Tick(probe));
+    EXPECT_TRUE(probe->IsHeldByHuman());
+    const float brain = human->GetBrainHealth();
+    human->UpdateBrainDrain(kProbeTick);
+    EXPECT_EQ(brain, human->GetBrainHealth());
+    EXPECT_FALSE(human->HasBrainBeenExtracted());
 }
 
 // A human that despawns holding a probe sends it home unseen after

@@ -1,13 +1,15 @@
 // The demo's weapons at StageB: the weapon selector steps from the zapper to
 // the ion mine, the ion bolt pulses between Ion1 and Ion2 and blows them up,
-// a ball of lightning zaps Dummy2 to death, a deep probe drains Dummy3's
-// brain and the zombie gun turns Dummy4.
+// a ball of lightning zaps Dummy2 to death, a deep probe runs Dummy3 off
+// until its brain is drained, the brain flies home to Zeth as DNA, and the
+// zombie gun turns Dummy4.
 #include "tests/game/world/DemoRun.h"
 
 #include "platform/PlatformInput.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -38,7 +40,12 @@ std::vector<std::pair<long, long>> pressesOf(uint32_t button, long from, long to
     return presses;
 }
 
-QORV_DEMO_STOPS("", QorvTest::kBallFiredFrames, QorvTest::kBallZapFrames, QorvTest::kReadmeFrames);
+// The brain reaches Zeth at about frame 2088 + kLeadInFrames; the item
+// window shows its text for a second.
+constexpr long kBrainTextFrames = 2113 + QorvTest::kLeadInFrames;
+
+QORV_DEMO_STOPS("", QorvTest::kBallFiredFrames, QorvTest::kBallZapFrames, kBrainTextFrames, QorvTest::kStageCFrames,
+                QorvTest::kReadmeFrames);
 
 // The window from frame 1800 (the teleport to StageB) to 2400: down held with
 // three steps right inside it, B held a second for the throw, then the ball,
@@ -87,7 +94,9 @@ TEST(DemoWeapons, EachWeaponTakesItsTargetOnceInTheStorysOrder)
         "Lua: Level2.stream: Ion1 died, Type_None, ION_DET\n",
         "Lua: Level2.stream: Ion2 died, Type_None, ION_DET\n",
         "Lua: Level2.stream: Dummy2 died, Type_Civilian, BALL_LIGHTNING_ZAP\n",
+        "Lua: Level2.stream: Dummy3 died, Type_Civilian, PROBE\n",
         "AIHuman: Dummy3 brain extracted\n",
+        "Lua: Level2.stream: GBL_OnPickupObtained Brain 0\n",
         "AIHuman: Dummy4 turned into a zombie\n",
     };
     size_t from = 0;
@@ -98,9 +107,9 @@ TEST(DemoWeapons, EachWeaponTakesItsTargetOnceInTheStorysOrder)
         ASSERT_NE(std::string::npos, at) << "\"" << line << "\" missing or out of order in\n" << run.mLog;
         from = at;
     }
-    // The probe drains the brain of a living human, the zombie gun kills nobody.
-    EXPECT_EQ(std::string::npos, run.mLog.find("Dummy3 died")) << run.mLog;
+    // The zombie gun kills nobody; the brain is no coin.
     EXPECT_EQ(std::string::npos, run.mLog.find("Dummy4 died")) << run.mLog;
+    EXPECT_EQ(1u, count(run.mLog, "picked up pickup")) << "GBL_OnPickup reports the coin only";
     EXPECT_EQ(1u, count(run.mLog, "ZethWeaponSelector: ")) << "the selector's one choice";
 }
 
@@ -127,6 +136,34 @@ TEST(DemoWeapons, MidZapTheBallsArcsShowInViewZeroBeforeDummy2Dies)
     const unsigned int zapping = zap.Count(zap.View(0), isBallZap);
     EXPECT_LT(idle, 50u) << "no zap before the ball is out";
     EXPECT_GE(zapping, 300u) << "the ball's arcs in view 0";
+}
+
+// The item window "TextWindow_ItemAcquired", centred below the HUD's top
+// row: its translucent dark box, as far as it lies in view 0, and the white
+// of "DNA" inside. The sky's clouds are the only other white there.
+bool isWindowDark(int r, int g, int b)
+{
+    return std::max({r, g, b}) <= 95 && std::min({r, g, b}) >= 30;
+}
+
+bool isGlyphWhite(int r, int g, int b)
+{
+    return r >= 230 && g >= 230 && b >= 230;
+}
+
+TEST(DemoWeapons, TheBrainsDNAShowsItsTextInViewZeroAndItHidesAgain)
+{
+    const SDemoRun& shown = QorvTest::DemoRun(kBrainTextFrames);
+    const SDemoRun& later = QorvTest::DemoRun(QorvTest::kStageCFrames);
+    ASSERT_EQ(0, shown.miStatus) << shown.mLog;
+    ASSERT_EQ(0, later.miStatus) << later.mLog;
+    ASSERT_NE(std::string::npos, shown.mLog.find("Lua: Level2.stream: GBL_OnPickupObtained Brain 0\n")) << shown.mLog;
+    const QorvTest::SViewRect band{180, 80, 138, 46};
+    ASSERT_GE(shown.View(0).x + shown.View(0).w, band.x + band.w) << "the band lies in view 0";
+    const unsigned int dark = shown.Count(band, isWindowDark);
+    EXPECT_GE(dark, 3000u) << "the window's box";
+    EXPECT_GE(shown.Count(band, isGlyphWhite), 150u) << "the glyphs of its text";
+    EXPECT_LT(later.Count(band, isWindowDark), dark / 10) << "gone a second later";
 }
 
 } // namespace
