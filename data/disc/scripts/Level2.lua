@@ -602,7 +602,15 @@ function Level2_WakeThePlaza()
     -- Zeth2 waits south-west of the gate, in reach of the lookout that will tail it.
     game.teleport_to_object("Zeth2", "TailSpot")
     game.register_for_object_event("Local4", "CGameOidAI", "ReachedDestination", "Level2_LookoutReached")
+    Level2_After(10, "Level2_SpawnTheCrowd")
     Level2_After(45, "Level2_BlowTargetBarrel")
+end
+
+-- 10 s into the wake three strollers join from the group "Crowd" on the
+-- plaza's far side. Their archetype neither chats nor takes the Bench, which
+-- stays for the locals.
+function Level2_SpawnTheCrowd()
+    print("Level2.stream: Crowd spawned " .. select("#", qex.spawn_ai("Crowd", 3)))
 end
 
 -- At "GateWP" the lookout turns to tail Zeth2 by "TailZeth2" (2 m behind),

@@ -1,9 +1,10 @@
 // The plaza's locals: asleep through the story and the mission, they wake
 // when play is back in the open world. The three placed ones are handed over
 // to stroll "PlazaNav", the locator "Lookout" sends Local4 to "GateWP" and the
-// controller "Plaza" fills its three spots by the Bench. They chat, one takes
-// the Bench, and TargetBarrel's blast sends them running, each placed local
-// farther from the barrel 2 s after its flight than at the wake.
+// controller "Plaza" fills its three spots by the Bench; 10 s later the group
+// "Crowd" adds three strollers. They chat, one takes the Bench, and
+// TargetBarrel's blast sends them running, each placed local farther from the
+// barrel 2 s after its flight than at the wake.
 //
 // The random draws after the wake move with any change to the story before
 // it, so the checks hold orders, counts and bounds, not who does what when.
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -116,6 +118,34 @@ TEST(DemoLocals, TargetBarrelsBlastSendsThePlacedLocalsRunningFartherAway)
         ASSERT_FALSE(atWake.empty()) << name;
         ASSERT_EQ(1u, after.size()) << name << " reports once, 2 s after its first flight";
         EXPECT_GT(after.front(), atWake.front()) << name;
+    }
+}
+
+// 10 s into the wake the group "Crowd" adds three strollers of their own
+// archetype, which neither chat nor take the Bench: the locals keep it.
+TEST(DemoLocals, TheCrowdJoinsOnceAfterTheWakeAndLeavesTheBenchToTheLocals)
+{
+    const QorvTest::SDemoRun& run = plazaRun();
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    const std::string& log = run.mLog;
+    const std::string spawned = kLevelLine + "Crowd spawned 3";
+    EXPECT_EQ(1u, QorvTest::CountInLog(log, kLevelLine + "Crowd spawned"));
+    EXPECT_EQ(1u, QorvTest::CountInLog(log, spawned + "\n"));
+    QorvTest::ExpectInOrder(log, {kWake, spawned, kBlast});
+
+    const size_t at = log.find(spawned + "\n");
+    ASSERT_NE(std::string::npos, at) << log;
+    const std::string member = "@CrowdType_";
+    EXPECT_EQ(std::string::npos, log.substr(0, at).find(member)) << "no crowd before the spawn";
+    std::set<std::string> names;
+    for (size_t found = log.find(member); found != std::string::npos; found = log.find(member, found + 1))
+        names.insert(log.substr(found, log.find_first_not_of("0123456789abcdef", found + member.size()) - found));
+    EXPECT_FALSE(names.empty()) << "the crowd takes fright at the blast\n" << log.substr(at);
+    EXPECT_LE(names.size(), 3u) << log.substr(at);
+    for (const std::string& name : names)
+    {
+        EXPECT_EQ(0u, QorvTest::CountInLog(log, "AIHuman: " + name + " ")) << name << " chats or takes the Bench";
+        EXPECT_EQ(0u, QorvTest::CountInLog(log, " chats with " + name + "\n")) << name;
     }
 }
 
