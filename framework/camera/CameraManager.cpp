@@ -100,6 +100,12 @@ CCamera* CameraManager::GetCamera(unsigned int id)
     return slot < 0 ? nullptr : papCameraList[slot];
 }
 
+unsigned int CameraManager::GetCameraId(const CCamera* camera)
+{
+    const int slot = _slotOf(camera);
+    return slot < 0 ? kFreeSlot : pauIDList[slot];
+}
+
 int CameraManager::_slotOf(const CCamera* camera)
 {
     if (!camera)

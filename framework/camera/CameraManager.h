@@ -25,6 +25,8 @@ public:
     static void UnregisterCamera(unsigned int id);
     // The camera of the first slot with the id, or null.
     static CCamera* GetCamera(unsigned int id);
+    // The id the camera is registered under, or kFreeSlot.
+    static unsigned int GetCameraId(const CCamera* camera);
 
     // The first context activates the camera and manages it once with dt 0.
     // An unregistered camera does nothing; a context of 32 or more sets no bit.

@@ -13,6 +13,7 @@
 #include "engine/shell/ShellState.h"
 #include "framework/anim/CAnimEventHandler.h"
 #include "framework/camera/CView.h"
+#include "framework/camera/CameraManager.h"
 #include "framework/camera/ViewManager.h"
 #include "framework/hooks/ReadIniFile.h"
 #include "framework/hooks/SIniData.h"
@@ -364,6 +365,11 @@ void GameSpecific::PostRender()
 
 void GameSpecific::LogRunEnd()
 {
+    for (unsigned int n = 0; n < ViewManager::GetMaxViews(); ++n)
+        if (const CView* view = ViewManager::GetView(n))
+            if (view->GetCamera())
+                Qorv::Log::Debug("GameSpecific", "view %u looks through camera %u", n,
+                                 CameraManager::GetCameraId(view->GetCamera()));
     AIManager::LogSchedule();
     CHeatManager::LogRunEnd();
     if (const CObjectiveManager* objectives = CMissionManager::GetObjectives())

@@ -1,7 +1,9 @@
 // The scripted backend: a text file of timed inputs, one per line,
 //   <frame> <device> <input> <value>
-// applied to the device state before the poll of that frame. The format is
-// described in README.md ("Scripted input").
+// applied to the device state before the poll of that frame, and lines
+//   include <file> [through <frame>]
+// that take another file's inputs (up to that frame) in their place. The
+// format is described in README.md ("Scripted input").
 #include "platform/Log.h"
 #include "platform/PlatformInput.h"
 #include "platform/input/InputBackends.h"
@@ -14,6 +16,8 @@
 #include <cstring>
 #include <iterator>
 #include <string>
+#include <sys/stat.h>
+#include <utility>
 #include <vector>
 
 namespace Qorv {
@@ -166,10 +170,102 @@ bool Fail(const char* name, int line, const char* message)
     return false;
 }
 
-bool ParseLine(const std::string& line, const char* name, int lineNumber, std::vector<SEvent>& events)
+// Includes nest at most this deep; a file larger than the limit is refused
+// (an include can name any file, a device or a huge one among them).
+constexpr int kMaxIncludeDepth = 8;
+constexpr long long kMaxScriptBytes = 16ll << 20;
+
+// The files being read, outermost first, by device and inode: an include of
+// one of them would never end.
+using FileIds = std::vector<std::pair<unsigned long long, unsigned long long>>;
+
+// What one file's inputs are read with: the last frame kept (includes cut
+// the inputs after theirs) and the files it sits in.
+struct SParse
+{
+    uint32_t muThrough = UINT32_MAX;
+    int miDepth = 0; // includes between it and the loaded script
+    FileIds* mpFiles = nullptr;
+};
+
+bool ParseText(const char* text, const char* name, const SParse& parse, std::vector<SEvent>& events);
+
+// Reads a text file whole; null with the reason otherwise. An include must
+// name a regular file (a device or a pipe that it named could block or never
+// end); the file given to the program may be a pipe.
+const char* ReadScriptFile(const std::string& path, bool regularOnly, std::string& text, FileIds::value_type& id)
+{
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0)
+        return "cannot open the file";
+    if (regularOnly && !S_ISREG(info.st_mode))
+        return "not a regular file";
+    id = {static_cast<unsigned long long>(info.st_dev), static_cast<unsigned long long>(info.st_ino)};
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return "cannot open the file";
+    char buffer[4096];
+    size_t count;
+    while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0 && text.size() <= size_t(kMaxScriptBytes))
+        text.append(buffer, count);
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed)
+        return "read error";
+    if (text.size() > size_t(kMaxScriptBytes))
+        return "the file is too large";
+    if (text.find('\0') != std::string::npos)
+        return "the file is not text";
+    return nullptr;
+}
+
+// "include <file> [through <frame>]": the file's inputs, up to that frame
+// and within the includer's own limit, in the line's place; the file named
+// relative to the includer's folder.
+bool ParseInclude(const std::string& body, const char* name, int lineNumber, const SParse& parse,
+                  std::vector<SEvent>& events)
+{
+    char keyword[16], fileText[1024], throughText[16], frameText[32], extra[2];
+    const int count = std::sscanf(body.c_str(), "%15s %1023s %15s %31s %1s", keyword, fileText, throughText,
+                                  frameText, extra);
+    if ((count != 2 && count != 4) || (count == 4 && std::strcmp(throughText, "through") != 0))
+        return Fail(name, lineNumber, "expected: include file [through frame]");
+    SParse inner = parse;
+    if (count == 4)
+    {
+        char* end = nullptr;
+        errno = 0;
+        const unsigned long frame = std::strtoul(frameText, &end, 10);
+        if (*end != '\0' || frameText[0] == '-' || errno != 0 || frame > 0xFFFFFFFFul)
+            return Fail(name, lineNumber, "bad frame number");
+        inner.muThrough = std::min(parse.muThrough, uint32_t(frame));
+    }
+    std::string path = fileText;
+    const char* slash = std::strrchr(name, '/');
+    if (path[0] != '/' && slash)
+        path = std::string(name, size_t(slash - name) + 1) + path;
+    if (parse.miDepth >= kMaxIncludeDepth)
+        return Fail(name, lineNumber, "includes nested too deep");
+    ++inner.miDepth;
+    std::string text;
+    FileIds::value_type id;
+    if (const char* problem = ReadScriptFile(path, true, text, id))
+        return Fail(name, lineNumber, (std::string(problem) + ": " + path).c_str());
+    if (std::find(parse.mpFiles->begin(), parse.mpFiles->end(), id) != parse.mpFiles->end())
+        return Fail(name, lineNumber, ("the file includes itself: " + path).c_str());
+    parse.mpFiles->push_back(id);
+    const bool parsed = ParseText(text.c_str(), path.c_str(), inner, events);
+    parse.mpFiles->pop_back();
+    return parsed;
+}
+
+bool ParseLine(const std::string& line, const char* name, int lineNumber, const SParse& parse,
+               std::vector<SEvent>& events)
 {
     char frameText[32], deviceText[32], fieldText[32], valueText[64], extra[2];
     const std::string body = line.substr(0, line.find('#'));
+    if (std::sscanf(body.c_str(), "%31s", frameText) == 1 && std::strcmp(frameText, "include") == 0)
+        return ParseInclude(body, name, lineNumber, parse, events);
     const int count =
         std::sscanf(body.c_str(), "%31s %31s %31s %63s %1s", frameText, deviceText, fieldText, valueText, extra);
     if (count <= 0)
@@ -192,7 +288,23 @@ bool ParseLine(const std::string& line, const char* name, int lineNumber, std::v
         return Fail(name, lineNumber, "bad value");
     if (const char* problem = CheckValue(*event.mpField, event.mfValue))
         return Fail(name, lineNumber, problem);
-    events.push_back(event);
+    if (event.muFrame <= parse.muThrough)
+        events.push_back(event);
+    return true;
+}
+
+bool ParseText(const char* text, const char* name, const SParse& parse, std::vector<SEvent>& events)
+{
+    int lineNumber = 0;
+    for (const char* cursor = text; *cursor;)
+    {
+        const char* end = std::strchr(cursor, '\n');
+        const size_t length = end ? size_t(end - cursor) : std::strlen(cursor);
+        ++lineNumber;
+        if (!ParseLine(std::string(cursor, length), name, lineNumber, parse, events))
+            return false;
+        cursor += length + (end ? 1 : 0);
+    }
     return true;
 }
 
@@ -274,24 +386,18 @@ void ApplyPad(int port, const SFieldName& field, float value)
     }
 }
 
-} // namespace
-
-bool LoadScriptText(const char* text, const char* name)
+// Loads the text of the named script (includes are found beside the name),
+// which is the file of that id when there is one.
+bool LoadText(const char* text, const char* name, FileIds files)
 {
     if (!text)
         return Fail(name ? name : "(script)", 0, "no text");
     const char* scriptName = name ? name : "(script)";
     std::vector<SEvent> events;
-    int lineNumber = 0;
-    for (const char* cursor = text; *cursor;)
-    {
-        const char* end = std::strchr(cursor, '\n');
-        const size_t length = end ? size_t(end - cursor) : std::strlen(cursor);
-        ++lineNumber;
-        if (!ParseLine(std::string(cursor, length), scriptName, lineNumber, events))
-            return false;
-        cursor += length + (end ? 1 : 0);
-    }
+    SParse parse;
+    parse.mpFiles = &files;
+    if (!ParseText(text, scriptName, parse, events))
+        return false;
     std::stable_sort(events.begin(), events.end(),
                      [](const SEvent& a, const SEvent& b) { return a.muFrame < b.muFrame; });
     SelectBackend(kBackendScripted);
@@ -303,25 +409,22 @@ bool LoadScriptText(const char* text, const char* name)
     return true;
 }
 
+} // namespace
+
+bool LoadScriptText(const char* text, const char* name)
+{
+    return LoadText(text, name, {});
+}
+
 bool LoadScript(const char* path)
 {
     if (!path)
         return Fail("(null)", 0, "no file name");
-    std::FILE* file = std::fopen(path, "rb");
-    if (!file)
-        return Fail(path, 0, "cannot open the file");
     std::string text;
-    char buffer[4096];
-    size_t count;
-    while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        text.append(buffer, count);
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed)
-        return Fail(path, 0, "read error");
-    if (text.find('\0') != std::string::npos)
-        return Fail(path, 0, "the file is not text");
-    return LoadScriptText(text.c_str(), path);
+    FileIds::value_type id;
+    if (const char* problem = ReadScriptFile(path, false, text, id))
+        return Fail(path, 0, problem);
+    return LoadText(text.c_str(), path, {id});
 }
 
 const char* ScriptName()

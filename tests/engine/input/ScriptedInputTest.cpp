@@ -4,6 +4,7 @@
 #include "tools/lib/text/InputScriptWriter.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <iterator>
 #include <string>
 #include <unistd.h>
@@ -151,6 +152,101 @@ TEST_F(ScriptedInputTest, ScriptFileIsLoadedAndNamed)
     EXPECT_FALSE(PI::LoadScript(path.c_str()));
     EXPECT_NE(std::string(PI::LastScriptError()).find("cannot open"), std::string::npos);
     EXPECT_EQ(std::string(PI::ScriptName()), path); // the loaded script stays
+}
+
+// An include takes another file's inputs in its line's place, cut at its
+// frame; files are named relative to the including file's folder, and a
+// nested include's cut is within its includer's.
+TEST_F(ScriptedInputTest, IncludeTakesAnotherFilesInputsThroughAFrame)
+{
+    namespace fs = std::filesystem;
+    const fs::path root = TempPath("include");
+    fs::create_directories(root / "sub");
+    Tools::InputScriptWriter inner; // sub/inner.input
+    inner.Add(2, "remote0", "stick.x", -1.0f);
+    inner.Add(4, "remote0", "stick.x", 1.0f); // past the outer cut
+    ASSERT_TRUE(inner.WriteFile((root / "sub/inner.input").string()));
+    Tools::InputScriptWriter base; // sub/base.input
+    base.Add(1, "remote0", "a", 1);
+    base.Include("inner.input");
+    base.Add(3, "remote0", "a", 0);
+    base.Add(3, "remote0", "b", 1);
+    base.Add(5, "remote0", "b", 0); // past the cut
+    ASSERT_TRUE(base.WriteFile((root / "sub/base.input").string()));
+    Tools::InputScriptWriter main;
+    main.Include("sub/base.input", 3);
+    main.Add(3, "remote0", "a", 1); // after the include's frame 3 in file order: it wins
+    main.Add(4, "remote0", "a", 0);
+    const std::string path = (root / "main.input").string();
+    ASSERT_TRUE(main.WriteFile(path));
+    ASSERT_TRUE(PI::LoadScript(path.c_str())) << PI::LastScriptError();
+    Init(nullptr);
+
+    const ConsoleController& remote = Physical(0);
+    const struct
+    {
+        int a, b, stick;
+    } frames[] = {{127, 0, 0}, {127, 0, -127}, {127, 127, -127}, {0, 127, -127}, {0, 127, -127}, {0, 127, -127}};
+    for (size_t n = 0; n < std::size(frames); ++n)
+    {
+        Poll();
+        SCOPED_TRACE("frame " + std::to_string(n + 1));
+        EXPECT_EQ(remote.Input(6), frames[n].a);
+        EXPECT_EQ(remote.Input(7), frames[n].b);
+        EXPECT_EQ(remote.Input(20), frames[n].stick);
+    }
+    fs::remove_all(root);
+}
+
+TEST_F(ScriptedInputTest, BadIncludesAreRefusedNamingTheFileAndLine)
+{
+    namespace fs = std::filesystem;
+    const fs::path root = TempPath("bad_include");
+    fs::create_directories(root / "folder");
+    const auto write = [&](const char* name, const std::string& text) {
+        const std::string path = (root / name).string();
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fputs(text.c_str(), file);
+        std::fclose(file);
+    };
+    write("good.input", "1 remote0 a 1\n");
+    write("broken.input", "1 remote0 a 1\n2 remote0 a 7\n");
+    write("self.input", "include self.input through 9\n");
+    write("ping.input", "include pong.input\n");
+    write("pong.input", "0 remote0 a 1\ninclude ping.input\n");
+    for (int n = 0; n < 9; ++n) // chain0 includes chain1, ... chain8 includes chain9
+        write(("chain" + std::to_string(n) + ".input").c_str(), "include chain" + std::to_string(n + 1) + ".input\n");
+    write("chain9.input", "0 remote0 a 1\n");
+    const struct
+    {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"# a comment\ninclude\n", "main.input:2: expected: include file [through frame]"},
+        {"include good.input through\n", "expected: include file"},
+        {"include good.input until 3\n", "expected: include file"},
+        {"include good.input through 3 more\n", "expected: include file"},
+        {"include good.input through -3\n", "bad frame"},
+        {"include good.input through soon\n", "bad frame"},
+        {"include missing.input\n", "main.input:1: cannot open the file"},
+        {"include folder\n", "not a regular file"},
+        {"include /dev/zero\n", "not a regular file"},
+        {"0 remote0 a 1\ninclude broken.input\n", "broken.input:2: value must be 0 or 1"},
+        {"include self.input\n", "self.input:1: the file includes itself"},
+        {"include ping.input\n", "pong.input:2: the file includes itself"},
+        {"include chain0.input\n", "chain7.input:1: includes nested too deep"},
+    };
+    ASSERT_TRUE(PI::LoadScriptText("0 remote0 a 1\n", "good"));
+    const std::string name = (root / "main.input").string();
+    for (const auto& c : cases)
+    {
+        EXPECT_FALSE(PI::LoadScriptText(c.text, name.c_str())) << c.text;
+        EXPECT_NE(std::string(PI::LastScriptError()).find(c.message), std::string::npos)
+            << c.text << " gave " << PI::LastScriptError();
+        EXPECT_STREQ(PI::ScriptName(), "good");
+    }
+    fs::remove_all(root);
 }
 
 TEST_F(ScriptedInputTest, MalformedScriptsAreRefusedWithTheLine)

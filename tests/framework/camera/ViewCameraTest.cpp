@@ -99,10 +99,14 @@ TEST_F(ViewCameraTest, ADuplicateIdFillsASecondSlotAndLookupsFindTheLowerOne)
     CountingCamera second{Vector3(5, 5, 5)};
     ASSERT_TRUE(CameraManager::RegisterCamera(1, &second));
     EXPECT_EQ(&mA, CameraManager::GetCamera(1));
+    EXPECT_EQ(1u, CameraManager::GetCameraId(&second));
+    EXPECT_EQ(2u, CameraManager::GetCameraId(&mB));
     CameraManager::UnregisterCamera(1);
     EXPECT_EQ(&second, CameraManager::GetCamera(1));
+    EXPECT_EQ(CameraManager::kFreeSlot, CameraManager::GetCameraId(&mA)) << "no longer registered";
     CameraManager::UnregisterCamera(1);
     EXPECT_EQ(nullptr, CameraManager::GetCamera(1));
+    EXPECT_EQ(CameraManager::kFreeSlot, CameraManager::GetCameraId(nullptr));
     ASSERT_TRUE(CameraManager::RegisterCamera(1, &mA)); // for TearDown
 }
 

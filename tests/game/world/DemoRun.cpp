@@ -16,6 +16,7 @@
 #include <iterator>
 #include <map>
 #include <regex>
+#include <sstream>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <system_error>
@@ -71,8 +72,28 @@ std::string optionValue(const std::string& options, const std::string& option)
     return options.substr(from, options.find(' ', from) - from);
 }
 
+// An input file's bytes and those of the files it includes, in their places.
+std::string inputBytes(const fs::path& path, int depth = 0)
+{
+    const std::string text = readFile(path);
+    if (depth >= 8)
+        return text;
+    std::string bytes;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+    {
+        bytes += line + '\n';
+        std::istringstream words(line);
+        std::string keyword, file;
+        if (words >> keyword >> file && keyword == "include")
+            bytes += inputBytes(path.parent_path() / file, depth + 1);
+    }
+    return bytes;
+}
+
 // A run's name in the cache: its stops, its options, its input file's bytes
-// and the files of a disc the options name instead of the demo's.
+// (with the files it includes) and the files of a disc the options name
+// instead of the demo's.
 std::string runKey(const std::vector<long>& stops, const std::string& options, const std::string& input)
 {
     const std::string named = optionValue(options, "--input ");
@@ -83,7 +104,7 @@ std::string runKey(const std::vector<long>& stops, const std::string& options, c
         stopList += std::to_string(stop) + ',';
     char hex[17];
     std::snprintf(hex, sizeof(hex), "%016zx",
-                  std::hash<std::string>()(stopList + '\n' + options + '\n' + readFile(inputPath) +
+                  std::hash<std::string>()(stopList + '\n' + options + '\n' + inputBytes(inputPath) +
                                            (disc.empty() ? "" : '\n' + fileStamps(disc))));
     return hex;
 }

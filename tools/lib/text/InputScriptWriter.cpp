@@ -17,6 +17,16 @@ void InputScriptWriter::Add(uint32_t frame, const std::string& device, const std
     mText += line;
 }
 
+void InputScriptWriter::Include(const std::string& path)
+{
+    mText += "include " + path + "\n";
+}
+
+void InputScriptWriter::Include(const std::string& path, uint32_t through)
+{
+    mText += "include " + path + " through " + std::to_string(through) + "\n";
+}
+
 bool InputScriptWriter::WriteFile(const std::string& path) const
 {
     std::FILE* file = std::fopen(path.c_str(), "wb");
