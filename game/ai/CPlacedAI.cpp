@@ -111,7 +111,16 @@ uint32_t CPlacedAI::_onInit()
 void CPlacedAI::_onEnable()
 {
     CLocator::_onEnable();
+    CGameOidAI* ai = GetAI();
     _handOver();
+    // A marker that holds its AI's name would hide the AI from scripts for
+    // good: the name goes over with the AI.
+    CObjectRegistry* registry = CObjectRegistry::spCurrentManager;
+    if (ai && registry && registry->GetObjectByName(ai->GetName()) == this)
+    {
+        registry->RemoveObject(this);
+        registry->AddObject(ai);
+    }
 }
 
 void CPlacedAI::_handOver()

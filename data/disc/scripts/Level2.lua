@@ -602,6 +602,8 @@ function Level2_WakeThePlaza()
     -- Zeth2 waits south-west of the gate, in reach of the lookout that will tail it.
     game.teleport_to_object("Zeth2", "TailSpot")
     game.register_for_object_event("Local4", "CGameOidAI", "ReachedDestination", "Level2_LookoutReached")
+    game.register_for_object_event("Local1", "CGameOidAIHuman", "Hypnotized", "Level2_Local1Hypnotized")
+    Level2_After(2, "Level2_ZethFacesLocal1")
     Level2_After(10, "Level2_SpawnTheCrowd")
     Level2_After(45, "Level2_BlowTargetBarrel")
 end
@@ -611,6 +613,52 @@ end
 -- stays for the locals.
 function Level2_SpawnTheCrowd()
     print("Level2.stream: Crowd spawned " .. select("#", qex.spawn_ai("Crowd", 3)))
+end
+
+-- Once the success window is gone, Zeth stands 8 m from Local1 facing it,
+-- wherever its stroll has taken it: north, south, east or west of it,
+-- whichever side keeps it farthest from the other locals (the placed ones and
+-- the Bench's spots), out of their sight. Each side has its locator, turned
+-- to face Local1; the input plays the hypnosis from there.
+kPowersReach = 8
+kPowersSides = {{"PowersSpot", 0, 1}, {"PowersSouth", 0, -1}, {"PowersEast", 1, 0}, {"PowersWest", -1, 0}}
+
+function Level2_ZethFacesLocal1()
+    local x, y, z = game.get_object_pos("Local1")
+    local others = {}
+    for _, other in ipairs({"Local2", "Local3", "PlazaSpot1", "PlazaSpot2", "PlazaSpot3"}) do
+        local ox, oy, oz = game.get_object_pos(other)
+        others[#others + 1] = {ox, oz}
+    end
+    local best, bestRoom = nil, nil
+    for _, side in ipairs(kPowersSides) do
+        local sx, sz = x + kPowersReach * side[2], z + kPowersReach * side[3]
+        local room = nil
+        for _, o in ipairs(others) do
+            local d = (sx - o[1]) ^ 2 + (sz - o[2]) ^ 2
+            if room == nil or d < room then
+                room = d
+            end
+        end
+        if bestRoom == nil or room > bestRoom then
+            best, bestRoom = side, room
+        end
+    end
+    game.teleport_to_pos(best[1], x + kPowersReach * best[2], 0, z + kPowersReach * best[3])
+    game.teleport_to_object("Zeth", best[1])
+    print("Level2.stream: Zeth faces Local1")
+end
+
+function Level2_Local1Hypnotized(human)
+    print("Level2.stream: " .. game.get_object_name(human) .. " hypnotized " .. tostring(qex.is_hypnotized(human)))
+    Level2_After(1, "Level2_ZethLeavesThePlaza")
+end
+
+-- Its daze spread, Zeth goes back by the square, out of the locals' sight:
+-- an alien among them would send them running.
+function Level2_ZethLeavesThePlaza()
+    game.teleport_to_object("Zeth", "SquareView")
+    print("Level2.stream: Zeth back by the square")
 end
 
 -- At "GateWP" the lookout turns to tail Zeth2 by "TailZeth2" (2 m behind),

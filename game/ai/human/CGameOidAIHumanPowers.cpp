@@ -326,7 +326,8 @@ void CGameOidAIHuman::ContagiousDistraction(const Qorv::Vector3& position, float
     {
         auto* prop = static_cast<CGameOidProp*>(found[i]);
         auto* human = static_cast<CGameOidAIHuman*>(prop->GetAs(&CGameOidAIHuman::s_ClassInfo));
-        if (!human)
+        // The source spreads its daze to others: once its own is over it would catch it back.
+        if (!human || human == source)
             continue;
         Qorv::Vector3 at;
         human->GetProvidedPos(at);

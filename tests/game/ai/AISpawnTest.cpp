@@ -557,6 +557,27 @@ TEST_F(AISpawnTest, AUserEnabledPlacedAIHandsOverAndDiscardsItself)
     EXPECT_TRUE(Logged(log, Qorv::Log::kInfo, "AISpawn: Marker2 handed over"));
 }
 
+// A marker enabled later under its AI's own name gives the name over with the
+// AI: scripts then reach the AI, not the spent marker.
+TEST_F(AISpawnTest, APlacedAIEnabledLaterTakesTheNameItsMarkerHeld)
+{
+    SObjectRecord record = Placed("CPlacedAI", "Local3", Vector3(5, 0, 2));
+    record.List("CPlacedAI", HandOver("Tag", "Local3"));
+    Read(record);
+    QorvTest::LinkAndInitPlacedObjects();
+    auto* marker = Find<CPlacedAI>(record.id);
+    ASSERT_NE(nullptr, marker);
+    CGameOidAI* ai = marker->GetAI();
+    ASSERT_NE(nullptr, ai);
+    EXPECT_EQ(static_cast<CNamedObject*>(marker), CObjectRegistry::spCurrentManager->GetObjectByName("Local3"))
+        << "until it is enabled the marker holds the name";
+    marker->Enable();
+    EXPECT_EQ(static_cast<CNamedObject*>(ai), CObjectRegistry::spCurrentManager->GetObjectByName("Local3"));
+    marker->Disable();
+    marker->Enable();
+    EXPECT_EQ(static_cast<CNamedObject*>(ai), CObjectRegistry::spCurrentManager->GetObjectByName("Local3"));
+}
+
 // A disabled group makes nothing; an enabled one places each object at
 // x then z drawn from the local generator, or exactly on itself when the
 // rectangle is empty. Despawning all groups leaves what went to the heat manager.

@@ -49,6 +49,7 @@ public:
     void BodyOff() { _disablePhysicsBody(); }
     void Alert(bool show) { _bodysnatchAlert(show); }
     bool BodyOn() const { return GetPhysicsBody() && !(GetPropFlags() & kFlagBodyOutOfWorld); }
+    void ReleaseSlotForTest(EAIBehaviors slot) { _storeSlot(slot, nullptr); }
 };
 
 class AIHumanPowersTest : public QorvTest::AIHumanFixture<>
@@ -239,6 +240,11 @@ TEST_F(AIHumanPowersTest, ADistractionSpreadsOnceToEachFreeHumanWithinItsRadius)
         0, std::count_if(infos.begin(), infos.end(),
                          [](const std::string& line) { return line.find("Local1 distracted") != std::string::npos; }))
         << "the source's slot is full";
+    // Its own daze over, the source's next spread still passes it by.
+    source->ReleaseSlotForTest(CGameOidAI::kBehaviorHypnotized);
+    ASSERT_FALSE(source->IsHypnotized());
+    H::ContagiousDistraction(at, 5.0f, 0, source);
+    EXPECT_FALSE(source->IsHypnotized()) << "a source does not catch its own daze";
 
     // Distracted with depth 0 it spreads nothing; with depth 1 it spreads
     // once, then waits out the 2 s interval.

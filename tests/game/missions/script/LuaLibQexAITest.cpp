@@ -214,6 +214,12 @@ TEST_F(LuaLibQexAITest, TuningForcedTargetsAndHypnosisOfANamedActor)
     ASSERT_EQ(0, QorvTest::RunScript("qex.set_override_hypnosis_behavior('Local1', 'NoBlock')"));
     EXPECT_EQ(mpPush, human->GetOverrideHypnosisBehavior()) << "a block that names nothing changes nothing";
     EXPECT_EQ(LUA_ERRRUN, QorvTest::RunScript("qex.set_override_hypnosis_behavior('Local1')"));
+
+    // A human reads as hypnotised from the hypnosis on, before its choice runs
+    // the behaviour: its "Hypnotized" event is sent in between.
+    EXPECT_EQ("false", QorvTest::ScriptValue("v = qex.is_hypnotized('Local1')"));
+    human->GotoHypnotizedBehaviorParams(mpPush);
+    EXPECT_EQ("true", QorvTest::ScriptValue("v = qex.is_hypnotized('Local1')"));
 }
 
 // The passenger override reads only the first four characters, in their case.
