@@ -342,7 +342,7 @@ void CGameOidAICar::AIDesireSpawnPassengers()
     if (mbPassengersDropped)
         return;
     mbPassengersDropped = true;
-    Qorv::Log::Debug("AICar", "%s lets out its passengers", GetName());
+    Qorv::Log::Info("AICar", "%s lets out its passengers", GetName());
     if (mpDropoffParams)
         mpDropoffParams->DropOff(this, -1);
     if (mePassengerOverride == kPassengersDefault)
