@@ -603,6 +603,34 @@ function Level2_WakeThePlaza()
     game.teleport_to_object("Zeth2", "TailSpot")
     game.register_for_object_event("Local4", "CGameOidAI", "ReachedDestination", "Level2_LookoutReached")
     Level2_After(45, "Level2_BlowTargetBarrel")
+    Level2_WakeTheVehicles()
+end
+
+-- The vehicles wake with the plaza, far enough from its locals that no shell
+-- or blast of theirs scares them: the van "Van1" at "Van1Spot" in the west
+-- and the bomber "Bomber1", made at "BomberPost" by the east edge only now
+-- (its bomb with it), wait until 5 s later the script sends the van to
+-- "DropSpot" by "VanDrop" and the bomber to "BombSpot" by "BombRun"; Tank1
+-- stands again, in the north-west corner, sweeping its gun over its window by
+-- "Sweep" from the start.
+function Level2_WakeTheVehicles()
+    qex.spawn_car("VanType", "Van1", "Van1Spot")
+    game.trigger_object("Van1", "UserEnable")
+    qex.spawn_car("TankType", "Tank1", "Tank1SweepSpot")
+    game.trigger_object("Tank1", "UserEnable")
+    qex.push_behavior("Tank1", "Sweep")
+    game.trigger_object("BomberPost", "UserEnable")
+    Level2_After(5, "Level2_SendTheVehicles")
+end
+
+function Level2_SendTheVehicles()
+    print("Level2.stream: Van1 and Bomber1 set off")
+    qex.push_behavior("Van1", "VanDrop")
+    qex.push_behavior("Bomber1", "BombRun")
+end
+
+function GBL_OnPropCarrierDropping(carrier, bomb, kind)
+    print("Level2.stream: " .. game.get_object_name(carrier) .. " drops its bomb")
 end
 
 -- At "GateWP" the lookout turns to tail Zeth2 by "TailZeth2" (2 m behind),
