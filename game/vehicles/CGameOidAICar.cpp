@@ -38,6 +38,9 @@ CGameOidAICar::~CGameOidAICar()
     if (mpDrivingBehavior)
         mpDrivingBehavior->Release();
     mpDrivingBehavior = nullptr;
+    if (mpPushedBehavior)
+        mpPushedBehavior->Release();
+    mpPushedBehavior = nullptr;
 }
 
 void CGameOidAICar::SetDrivingBlock(const CParamBlockBehavior* block)
@@ -61,23 +64,31 @@ void CGameOidAICar::SetDrivingBlock(const CParamBlockBehavior* block)
     mpDrivingBehavior = behavior; // the creator's reference, for after debug control
 }
 
-void CGameOidAICar::SetDebugBehavior()
+bool CGameOidAICar::_ensureAgent(const char* what)
 {
     if (!mpAgent)
         mpAgent = new GameAIAgent(this, GameAIAgent::VehicleTag{});
     if (!mpAgent)
-    {
-        Qorv::Log::Error("AI", "no memory for car %s's agent: no debug control", GetName());
+        Qorv::Log::Error("AI", "no memory for car %s's agent: %s", GetName(), what);
+    return mpAgent != nullptr;
+}
+
+void CGameOidAICar::_scheduleAgent()
+{
+    if (!IsEnabled())
+        return; // enabling does it
+    if (!mpAgent->IsEnabled() && AIManager::spInstance && !mpAgent->Enable(AIManager::spInstance))
+        Qorv::Log::Warning("AI", "car %s is not on the AI schedule: it is full", GetName());
+    if (CUpdateManager::spCurrent)
+        CUpdateManager::spCurrent->ActivateObject(this);
+}
+
+void CGameOidAICar::SetDebugBehavior()
+{
+    if (!_ensureAgent("no debug control"))
         return;
-    }
     mpAgent->SetBehavior(GameAIProcess::Behavior::CarDebug());
-    if (IsEnabled())
-    {
-        if (!mpAgent->IsEnabled() && AIManager::spInstance && !mpAgent->Enable(AIManager::spInstance))
-            Qorv::Log::Warning("AI", "car %s is not on the AI schedule: it is full", GetName());
-        if (CUpdateManager::spCurrent)
-            CUpdateManager::spCurrent->ActivateObject(this);
-    }
+    _scheduleAgent();
     LogDebugControl(*this, true);
 }
 
@@ -100,6 +111,29 @@ void CGameOidAICar::DrivingBehaviorDone(const CParamBlockBehavior* next)
     mpNextDrivingBlock = next;
 }
 
+bool CGameOidAICar::PushDrivingBlock(const CParamBlockBehavior* block)
+{
+    if (!block)
+        return false;
+    B_Base* behavior = block->MakeBehavior();
+    if (!behavior)
+    {
+        Qorv::Log::Warning("AI", "car %s: the pushed block %s makes no behaviour", GetName(), block->GetName());
+        return false;
+    }
+    if (!_ensureAgent("the pushed behaviour will not run"))
+    {
+        behavior->Release();
+        return false;
+    }
+    if (mpPushedBehavior)
+        mpPushedBehavior->Release();
+    mpPushedBehavior = behavior;
+    mbDrivingDone = true;
+    _scheduleAgent();
+    return true;
+}
+
 void CGameOidAICar::_takeNextDrivingBehavior()
 {
     mbDrivingDone = false;
@@ -107,12 +141,19 @@ void CGameOidAICar::_takeNextDrivingBehavior()
     mpNextDrivingBlock = nullptr;
     if (!mpAgent)
         return;
-    B_Base* behavior = next ? next->MakeBehavior() : nullptr;
-    if (next && !behavior)
-        Qorv::Log::Warning("AI", "car %s: its next block %s makes no behaviour", GetName(), next->GetName());
-    if (behavior)
+    B_Base* behavior = mpPushedBehavior; // a push wins over the finished behaviour's next block
+    mpPushedBehavior = nullptr;
+    if (!behavior)
+    {
+        behavior = next ? next->MakeBehavior() : nullptr;
+        if (next && !behavior)
+            Qorv::Log::Warning("AI", "car %s: its next block %s makes no behaviour", GetName(), next->GetName());
+    }
+    // Under debug control the pad keeps the car: the behaviour drives it when it is given back.
+    const bool debugged = mpAgent->GetBehavior() == &GameAIProcess::Behavior::CarDebug();
+    if (!debugged && behavior)
         mpAgent->SetBehavior(*behavior);
-    else
+    else if (!debugged)
         mpAgent->SetBehavior(Qorv::AIAgent::Behavior::Empty);
     if (mpDrivingBehavior)
         mpDrivingBehavior->Release();
@@ -301,7 +342,7 @@ void CGameOidAICar::AIDesireSpawnPassengers()
     if (mbPassengersDropped)
         return;
     mbPassengersDropped = true;
-    Qorv::Log::Debug("AI", "car %s lets its passengers out", GetName());
+    Qorv::Log::Info("AICar", "%s lets out its passengers", GetName());
     if (mpDropoffParams)
         mpDropoffParams->DropOff(this, -1);
     if (mePassengerOverride == kPassengersDefault)

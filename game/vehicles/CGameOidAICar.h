@@ -109,6 +109,11 @@ public:
     // update (not inside the run that finished) the next block's behaviour
     // drives it; with no next block, or one that makes no behaviour, nothing does.
     void DrivingBehaviorDone(const CParamBlockBehavior* next);
+    // A script's push: the block's behaviour drives the car from its next
+    // update, in place of whatever drives it then (a car that drove nobody gets
+    // an agent). Under debug control it waits to be given back. False, and no
+    // change, for a null block or one that makes no behaviour.
+    bool PushDrivingBlock(const CParamBlockBehavior* block);
     float GetSpeed() const { return mfSpeed; }
     // A self-driving car steers and moves for its last request.
     void PreCollideUpdate(float dt) override;
@@ -204,6 +209,10 @@ protected:
     void _drive(float dt);
     void _sense();
     void _takeNextDrivingBehavior();
+    // Gives the car an agent when it has none (false, logged with what is lost, without memory).
+    bool _ensureAgent(const char* what);
+    // The agent on the schedule and the car updated, while the car is enabled.
+    void _scheduleAgent();
 
 private:
     Qorv::Vector3 mVelocity{0.0f, 0.0f, 0.0f};
@@ -241,5 +250,6 @@ private:
     B_Base* mpDrivingBehavior = nullptr; // one reference held
     bool mbDrivingDone = false;
     const CParamBlockBehavior* mpNextDrivingBlock = nullptr; // not owned
+    B_Base* mpPushedBehavior = nullptr;                      // the creator's reference, until taken
     float mfSpeed = 0.0f;
 };

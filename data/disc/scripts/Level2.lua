@@ -606,6 +606,34 @@ function Level2_WakeThePlaza()
     Level2_After(2, "Level2_ZethFacesLocal1")
     Level2_After(10, "Level2_SpawnTheCrowd")
     Level2_After(45, "Level2_BlowTargetBarrel")
+    Level2_WakeTheVehicles()
+end
+
+-- The vehicles wake with the plaza, far enough from its locals that no shell
+-- or blast of theirs scares them: the van "Van1" at "Van1Spot" in the west
+-- and the bomber "Bomber1", made at "BomberPost" by the east edge only now
+-- (its bomb with it), wait until 5 s later the script sends the van to
+-- "DropSpot" by "VanDrop" and the bomber to "BombSpot" by "BombRun"; Tank1
+-- stands again, in the north-west corner, sweeping its gun over its window by
+-- "Sweep" from the start.
+function Level2_WakeTheVehicles()
+    qex.spawn_car("VanType", "Van1", "Van1Spot")
+    game.trigger_object("Van1", "UserEnable")
+    qex.spawn_car("TankType", "Tank1", "Tank1SweepSpot")
+    game.trigger_object("Tank1", "UserEnable")
+    qex.push_behavior("Tank1", "Sweep")
+    game.trigger_object("BomberPost", "UserEnable")
+    Level2_After(5, "Level2_SendTheVehicles")
+end
+
+function Level2_SendTheVehicles()
+    print("Level2.stream: Van1 and Bomber1 set off")
+    qex.push_behavior("Van1", "VanDrop")
+    qex.push_behavior("Bomber1", "BombRun")
+end
+
+function GBL_OnPropCarrierDropping(carrier, bomb, kind)
+    print("Level2.stream: " .. game.get_object_name(carrier) .. " drops its bomb")
 end
 
 -- 10 s into the wake three strollers join from the group "Crowd" on the

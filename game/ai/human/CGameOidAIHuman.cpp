@@ -188,7 +188,9 @@ void CGameOidAIHuman::_initBomb()
         return;
     }
     mpBomb = bomb;
-    bomb->Enable();
+    // A carrier made asleep (disabled until woken) carries a sleeping bomb.
+    if (IsEnabled())
+        bomb->Enable();
     if (mpMesh)
         bomb->AttachToBone(mpMesh, kWeaponBone);
     const CScriptCallSeam::SArg args[] = {
@@ -202,6 +204,8 @@ void CGameOidAIHuman::_initBomb()
 void CGameOidAIHuman::_onEnable()
 {
     CGameOidAI::_onEnable();
+    if (mpBomb)
+        mpBomb->Enable();
     if (mpBomb && GetWeapon())
         GetWeapon()->SwitchFrom(true);
     if (mpDisintegrationSkeleton)
@@ -222,6 +226,8 @@ void CGameOidAIHuman::_onDisable()
         mpRagDoll->SetCollisionListener(nullptr);
     if (mpDisintegrationSkeleton)
         mpDisintegrationSkeleton->Disable();
+    if (mpBomb)
+        mpBomb->Disable();
     CGameOidAI::_onDisable();
 }
 

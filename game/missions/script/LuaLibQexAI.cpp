@@ -144,13 +144,28 @@ int qexSetBaseBehaviorGroup(lua_State* state)
     return 0;
 }
 
-// The block's behaviour as the custom one; a block that names nothing changes nothing.
+namespace {
+
+// An AI actor takes the block's behaviour as its custom one; a vehicle as
+// what drives it from its next update. A block that names nothing changes nothing.
+void pushBehavior(CGameObject* object, CParamBlockBehavior* block)
+{
+    if (!object || !block)
+        return;
+    if (CGameOidAI* ai = aiOf(object))
+        ai->GotoCustomBehaviorParams(block);
+    else if (auto* car = static_cast<CGameOidAICar*>(object->GetAs(&CGameOidAICar::s_ClassInfo)))
+        car->PushDrivingBlock(block);
+}
+
+} // namespace
+
 int qexPushBehavior(lua_State* state)
 {
-    CParamBlockBehavior* block = nullptr;
-    CGameOidAI* ai = aiAndBlock(state, "push_behavior", 2, block);
-    if (ai && block)
-        ai->GotoCustomBehaviorParams(block);
+    const void* tags[] = {&CGameObject::s_ClassInfo, &CParamBlockBehavior::s_ClassInfo};
+    void* args[2];
+    getRequiredArguments(state, "push_behavior", 2, 2, tags, args);
+    pushBehavior(static_cast<CGameObject*>(args[0]), static_cast<CParamBlockBehavior*>(args[1]));
     return 0;
 }
 
@@ -165,8 +180,7 @@ int qexPushBehaviorGroup(lua_State* state)
         return 0;
     for (const CGroup::MemberList::Node* node = group->GetMembers().GetHead(); node;
          node = CGroup::MemberList::GetNext(node))
-        if (CGameOidAI* ai = aiOf(node->data))
-            ai->GotoCustomBehaviorParams(block);
+        pushBehavior(node->data, block);
     return 0;
 }
 

@@ -9,6 +9,7 @@
 #include "game/vehicles/CGameOidAICar.h"
 #include "game/vehicles/CParamBlockAICarDropoff.h"
 #include "tools/lib/stream/StreamWriter.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -108,18 +109,27 @@ public:
 };
 
 // The car takes its archetype's block and lets its passengers out through
-// it once.
+// it once, saying so once.
 TEST_F(CarDropoff, ACarLetsItsPassengersOutThroughItsArchetypesBlockOnce)
 {
     RecordingDropoff dropoff;
     CCarArchetype archetype;
     archetype.mpDropoffParams = &dropoff;
     CGameOidAICar car;
+    car.SetName("Van1");
     car.SetArchetype(archetype);
     ASSERT_EQ(&dropoff, car.GetCarDropoffParameterBlock());
+    QorvTest::LogCapture log;
+    const Qorv::Log::ELevel savedLevel = Qorv::Log::GetLevel();
+    Qorv::Log::SetLevel(Qorv::Log::kDebug);
     car.AIDesireSpawnPassengers();
     car.AIDesireSpawnPassengers();
+    Qorv::Log::SetLevel(savedLevel);
     EXPECT_EQ(1, dropoff.miCalls);
+    int said = 0;
+    for (const QorvTest::LogCapture::SLine& line : log.Lines())
+        said += line.mChannel == "AICar" && line.mMessage == "Van1 lets out its passengers";
+    EXPECT_EQ(1, said);
     EXPECT_EQ(&car, dropoff.mpCar);
     EXPECT_EQ(-1, dropoff.miPlayer) << "nobody to turn on";
     EXPECT_TRUE(car.ArePassengersDropped());

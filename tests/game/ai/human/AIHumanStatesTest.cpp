@@ -742,7 +742,9 @@ int recordBombScriptCall(const char* name, const CScriptCallSeam::SArg*, int)
 }
 
 // A carrier at a plant fraction of 0 drops its bomb on the first tick of the
-// state, tells the scripts and drops nothing more.
+// state, tells the scripts and drops nothing more. The carried bomb sleeps
+// and wakes with its carrier, so a carrier made asleep leaves no live bomb in
+// the world.
 TEST_F(AIHumanStatesTest, PlantingDropsTheCarriedBombOnceAndTellsTheScripts)
 {
     CParamBlockBomb bombBlock;
@@ -756,6 +758,11 @@ TEST_F(AIHumanStatesTest, PlantingDropsTheCarriedBombOnceAndTellsTheScripts)
     StatesProbeHuman* human = MakeHuman();
     CGameOidBomb* bomb = human->GetCarriedBomb();
     ASSERT_NE(nullptr, bomb);
+    EXPECT_TRUE(bomb->IsEnabled());
+    human->Disable();
+    EXPECT_FALSE(bomb->IsEnabled());
+    human->Enable();
+    EXPECT_TRUE(bomb->IsEnabled());
     gBombScriptCalls.clear();
     CScriptCallSeam::SetCaller(&recordBombScriptCall);
     human->AIDesirePlaceBomb();

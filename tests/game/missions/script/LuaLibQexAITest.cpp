@@ -5,7 +5,9 @@
 #include "tests/framework/script/ScriptTestSupport.h"
 #include "tests/game/ai/RecordingBehavior.h"
 #include "tests/game/world/GameWorldTestSupport.h"
+#include "tests/support/LogCapture.h"
 
+#include "engine/ai/BehaviorEmpty.h"
 #include "engine/core/system/CallTrace.h"
 #include "framework/hooks/CGameTimer.h"
 #include "framework/object/CLocator.h"
@@ -16,6 +18,9 @@
 #include "game/ai/CGameOidAI.h"
 #include "game/ai/CGameOidAIMech.h"
 #include "game/ai/CParamBlockAI_Base.h"
+#include "game/ai/GameAIAgent.h"
+#include "game/ai/GameAIProcess.h"
+#include "game/ai/behaviors/B_CarDebug.h"
 #include "game/ai/behaviors/B_Follow.h"
 #include "game/ai/behaviors/blocks/CParamBlockBehavior_Follow.h"
 #include "game/ai/human/CGameOidAIHuman.h"
@@ -282,6 +287,55 @@ TEST_F(LuaLibQexAITest, VehicleAndBossCommandsReachTheirVehicles)
     for (const char* call : {"qex.tank_enable_weapons('Tank', true)", "qex.scooter_play_throw_anim()",
                              "qex.dropoff_passengers()", "qex.mech_set_taunt_delays('Boss', 1)"})
         EXPECT_EQ(LUA_ERRRUN, QorvTest::RunScript(call)) << call;
+}
+
+// A push on a vehicle replaces what drives it, but only at its next update;
+// a car that drove nobody gets an agent. The last push before the update
+// wins, also over the next block of a behaviour that just finished; a block
+// that makes no behaviour changes nothing; under debug control the pushed
+// behaviour waits to be given back. A group reaches actors and vehicles.
+TEST_F(LuaLibQexAITest, APushedBlockDrivesAVehicleFromItsNextUpdate)
+{
+    auto* van = Place(new CGameOidAICar(), "Van");
+    Place(new CParamBlockBehavior(), "NullBlock");
+    const auto running = [van]() -> const Qorv::AgentBehavior* { return van->GetAgent()->GetBehavior(); };
+    const auto as = [](const Qorv::AgentBehavior& behavior) { return &behavior; };
+    ASSERT_EQ(0, QorvTest::RunScript("qex.push_behavior('Van', 'PushBlock')"));
+    ASSERT_NE(nullptr, van->GetAgent());
+    EXPECT_EQ(van, van->GetAgent()->GetActor());
+    EXPECT_EQ(as(Qorv::AIAgent::Behavior::Empty), running()) << "not before the update";
+    van->PreCollideUpdate(1.0f / 30.0f);
+    EXPECT_EQ(as(*mpPush->mpLast), running());
+
+    ASSERT_EQ(0, QorvTest::RunScript("qex.push_behavior('Van', 'BaseBlock') qex.push_behavior('Van', 'PushBlock')"));
+    van->DrivingBehaviorDone(mpBase);
+    van->PreCollideUpdate(1.0f / 30.0f);
+    EXPECT_EQ(as(*mpPush->mpLast), running());
+    EXPECT_EQ(1, mpBase->miMade) << "the finished behaviour's next block is not made";
+    EXPECT_EQ(2, mpPush->mpLast->GetReferenceCount()) << "the agent's and the car's";
+
+    QorvTest::LogCapture log;
+    ASSERT_EQ(0, QorvTest::RunScript("qex.push_behavior('Van', 'NullBlock') qex.push_behavior('Nobody', 'PushBlock')"));
+    van->PreCollideUpdate(1.0f / 30.0f);
+    EXPECT_EQ(as(*mpPush->mpLast), running());
+    const std::vector<std::string> warnings = log.Texts(Qorv::Log::kWarning);
+    ASSERT_EQ(1u, warnings.size());
+    EXPECT_NE(std::string::npos, warnings[0].find("car Van: the pushed block NullBlock makes no behaviour"));
+
+    van->SetDebugBehavior();
+    ASSERT_EQ(0, QorvTest::RunScript("qex.push_behavior('Van', 'BaseBlock')"));
+    van->PreCollideUpdate(1.0f / 30.0f);
+    EXPECT_EQ(as(GameAIProcess::Behavior::CarDebug()), running()) << "the pad keeps the car";
+    van->EndDebugControl();
+    EXPECT_EQ(as(*mpBase->mpLast), running());
+
+    auto* convoy = Place(new CObGroup(), "Convoy");
+    convoy->AddObject(mpGuard);
+    convoy->AddObject(van);
+    ASSERT_EQ(0, QorvTest::RunScript("qex.push_behavior_group('Convoy', 'PushBlock')"));
+    EXPECT_NE(nullptr, mpGuard->GetBehaviorSlot(CGameOidAI::kBehaviorCustom));
+    van->PreCollideUpdate(1.0f / 30.0f);
+    EXPECT_EQ(as(*mpPush->mpLast), running());
 }
 
 } // namespace LuaLibQexAITests
