@@ -1764,9 +1764,10 @@ std::vector<SSeed> StreamSeeds()
     traffic.AddObject(178, "CCarArchetype", "VanType")
         .List("CCarArchetype", Qorv::Tools::PropertyListBuilder().Instance("Param Block Car Dropoff Name", 177));
     seeds.push_back({"object-CParamBlockBehavior_Bomber", WithControl(kFile, traffic.Build())});
-    // Cars that drive themselves: a cab naming a car driving block, a tank naming a
-    // sweep, a car naming a block of another kind as its driving block, and a car
-    // with a driving block but no car block.
+    // Cars that drive themselves: a cab naming a car driving block and a sounds
+    // block whose horn is no sound, a tank naming a sweep, a car naming a block
+    // of another kind as its driving block, and a car with a driving block but
+    // no car block.
     Qorv::Tools::StreamWriter driving;
     driving.AddObject(190, "CParamBlockBehavior_Car", "CabDrive")
         .List("CParamBlockBehavior_Car",
@@ -1777,9 +1778,17 @@ std::vector<SSeed> StreamSeeds()
     driving.AddObject(192, "CParamBlockAICar", "Cab");
     driving.AddObject(193, "CParamBlockAITank", "Tank")
         .List("CParamBlockAITank", Qorv::Tools::PropertyListBuilder().Bool("Turret", 1));
+    driving.AddObject(198, "CParamBlockCarSounds", "CabSounds")
+        .List("CParamBlockCarSounds", Qorv::Tools::PropertyListBuilder()
+                                          .Instance("Honk Sound Arch", 192)
+                                          .Float("Honk Chance", 1)
+                                          .Float("Honk Min Pause", 1)
+                                          .Float("Breaking- Required Velocity", 3));
     driving.AddObject(194, "CCarArchetype", "CabType")
-        .List("CCarArchetype",
-              Qorv::Tools::PropertyListBuilder().Instance("Param Block Car Name", 192).Instance("Behavior Param Block", 190));
+        .List("CCarArchetype", Qorv::Tools::PropertyListBuilder()
+                                   .Instance("Param Block Car Name", 192)
+                                   .Instance("Param Block Car Sounds", 198)
+                                   .Instance("Behavior Param Block", 190));
     driving.AddObject(195, "CCarArchetype", "SweepTank")
         .List("CCarArchetype",
               Qorv::Tools::PropertyListBuilder().Instance("Param Block Car Name", 193).Instance("Behavior Param Block", 191));

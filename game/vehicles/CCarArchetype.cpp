@@ -16,6 +16,7 @@
 #include "game/vehicles/CParamBlockAICar.h"
 #include "game/vehicles/CParamBlockAICarArmed.h"
 #include "game/vehicles/CParamBlockAITank.h"
+#include "game/vehicles/CParamBlockCarSounds.h"
 #include "platform/Log.h"
 
 QORV_REGISTER_PLACEABLE(CCarArchetype, CObjectArchetype)
@@ -31,6 +32,11 @@ const CParamBlockAICar* CCarArchetype::GetCarParams() const
 CParamBlockBehavior* CCarArchetype::GetDrivingParams() const
 {
     return ObjectReferenceAs<CParamBlockBehavior>(mpDrivingParams);
+}
+
+const CParamBlockCarSounds* CCarArchetype::GetSoundsParams() const
+{
+    return ObjectReferenceAs<CParamBlockCarSounds>(mpSoundsParams);
 }
 
 const CParamBlockBehavior_Car& CCarArchetype::GetDefaultDrivingBlock()
@@ -63,6 +69,8 @@ void CCarArchetype::InitPropertyList()
 {
     sPropertyList.AddNewProperty(Qorv::kPropertyTypeInstance, "Param Block Car Name",
                                  static_cast<unsigned int>(offsetof(CCarArchetype, mpCarParams)));
+    sPropertyList.AddNewProperty(Qorv::kPropertyTypeInstance, "Param Block Car Sounds",
+                                 static_cast<unsigned int>(offsetof(CCarArchetype, mpSoundsParams)));
     sPropertyList.AddNewProperty(Qorv::kPropertyTypeInstance, "Param Block Car Dropoff Name",
                                  static_cast<unsigned int>(offsetof(CCarArchetype, mpDropoffParams)));
     sPropertyList.AddNewProperty(Qorv::kPropertyTypeInstance, "Behavior Param Block",

@@ -8,6 +8,7 @@
 class CParamBlockAICar;
 class CParamBlockBehavior;
 class CParamBlockBehavior_Car;
+class CParamBlockCarSounds;
 
 class CCarArchetype : public CObjectArchetype
 {
@@ -25,10 +26,13 @@ public:
     // The linked "Behavior Param Block", or null: only a car whose archetype
     // names one drives itself on the AI schedule.
     CParamBlockBehavior* GetDrivingParams() const;
+    // The linked "Param Block Car Sounds", or null (a silent car that never honks).
+    const CParamBlockCarSounds* GetSoundsParams() const;
 
     void* mpCarParams = nullptr;
     void* mpDropoffParams = nullptr; // "Param Block Car Dropoff Name": the cars' drop-off block
     void* mpDrivingParams = nullptr; // "Behavior Param Block": the cars' default behaviour
+    void* mpSoundsParams = nullptr;  // "Param Block Car Sounds"
 
 protected:
     CGameObject* _makeObject() override;

@@ -8,6 +8,7 @@
 #include "framework/hooks/CGameTimer.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/object/ObjectReference.h"
+#include "framework/sound/SoundManager.h"
 #include "framework/update/CUpdateManager.h"
 #include "game/ai/AIAiming.h"
 #include "game/ai/AIManager.h"
@@ -20,6 +21,7 @@
 #include "game/ai/behaviors/blocks/CParamBlockBehavior.h"
 #include "game/vehicles/CCarArchetype.h"
 #include "game/vehicles/CParamBlockAICarDropoff.h"
+#include "game/vehicles/CParamBlockCarSounds.h"
 #include "platform/Log.h"
 
 QORV_DEFINE_RUNTIME_CLASS(CGameOidAICar)
@@ -329,6 +331,15 @@ void CGameOidAICar::AIDesireHonk()
     muLastHonk = now;
     ++muHonks;
     Qorv::Log::Debug("AI", "car %s honks", GetName());
+    if (mpHonkSound)
+        SoundManager::PlayFireAndForget(mpHonkSound, mPosition, 1.0f);
+}
+
+void CGameOidAICar::SetAISoundsParamBlock(const CParamBlockCarSounds* sounds)
+{
+    mpHonkSound = sounds ? sounds->GetHonkSound() : nullptr;
+    if (sounds)
+        SetHonkTuning(sounds->mfHonkChance, sounds->mfHonkMinPause, sounds->mfHonkMaxPause);
 }
 
 void CGameOidAICar::AIDesireRev()
@@ -362,5 +373,6 @@ void CGameOidAICar::SetArchetype(CObjectArchetype& archetype)
     CGameOid::SetArchetype(archetype);
     auto* car = static_cast<CCarArchetype*>(archetype.GetAs(&CCarArchetype::s_ClassInfo));
     mpDropoffParams = car ? ObjectReferenceAs<CParamBlockAICarDropoff>(car->mpDropoffParams) : nullptr;
+    SetAISoundsParamBlock(car ? car->GetSoundsParams() : nullptr);
     SetDrivingBlock(car ? car->GetDrivingParams() : nullptr);
 }

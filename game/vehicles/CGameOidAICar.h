@@ -21,6 +21,8 @@ class CGameRigidBody;
 class CParamBlockAICarDropoff;
 class B_Base;
 class CParamBlockBehavior;
+class CParamBlockCarSounds;
+class CSoundArchetype;
 class GameAIAgent;
 class CNavigationMesh;
 class CWaypoint;
@@ -157,7 +159,7 @@ public:
     void SetPassengersOverride(EPassengerOverride value);
     EPassengerOverride GetPassengersOverride() const { return mePassengerOverride; }
     bool ArePassengersShown() const { return mbPassengersShown; }
-    // Plays the honk at most once per honk interval; counted until cars sound.
+    // Plays the sounds block's horn at the car, at most once per honk interval.
     void AIDesireHonk();
     void AIDesireRev();
     uint32_t GetHonkCount() const { return muHonks; }
@@ -183,6 +185,9 @@ public:
     // No traffic lights hold cars yet.
     bool GetYieldToTraffic() const { return false; }
 
+    // The horn and the honk tuning of the block; null silences the horn and
+    // keeps the tuning (none: never chooses to honk).
+    void SetAISoundsParamBlock(const CParamBlockCarSounds* sounds);
     // Honk tuning of the sounds block (seconds); no chance without one.
     void SetHonkTuning(float chance, float minPause, float maxPause)
     {
@@ -241,6 +246,7 @@ private:
     bool mbMovementObstructed = false;
     CGameOid* mpZethObstruction = nullptr;
     float mfHonkChance = 0.0f;
+    CSoundArchetype* mpHonkSound = nullptr; // not owned
     float mfHonkMinPause = 0.0f;
     float mfHonkMaxPause = 0.0f;
     const CNavigationMesh* mpWanderMesh = nullptr;

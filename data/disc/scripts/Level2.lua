@@ -607,6 +607,7 @@ function Level2_WakeThePlaza()
     Level2_After(10, "Level2_SpawnTheCrowd")
     Level2_After(45, "Level2_BlowTargetBarrel")
     Level2_WakeTheVehicles()
+    Level2_StartTheCabs()
 end
 
 -- The vehicles wake with the plaza, far enough from its locals that no shell
@@ -687,6 +688,38 @@ end
 function Level2_ZethLeavesThePlaza()
     game.teleport_to_object("Zeth", "SquareView")
     print("Level2.stream: Zeth back by the square")
+end
+
+-- Two cabs of "CabType" wander the road graph "RoadNav" round the plaza,
+-- honking at the locals who cross it. They are made only now: any earlier,
+-- their driving behaviours' draws would move the story. Cab1's way is summed
+-- over half-second legs, and told 10 s after the wake.
+kCabLeg = 0.5
+kCabLegs = 20
+
+function Level2_StartTheCabs()
+    for _, name in ipairs({"Cab1", "Cab2"}) do
+        qex.spawn_car("CabType", name, name .. "Spot")
+        qex.set_navigation_mesh(name, "RoadNav")
+        game.trigger_object(name, "UserEnable")
+    end
+    fCab1Way = 0
+    iCab1Legs = 0
+    fCab1X, _, fCab1Z = game.get_object_pos("Cab1")
+    Level2_After(kCabLeg, "Level2_Cab1Leg")
+end
+
+function Level2_Cab1Leg()
+    local x, _, z = game.get_object_pos("Cab1")
+    local dx, dz = x - fCab1X, z - fCab1Z
+    fCab1Way = fCab1Way + (dx * dx + dz * dz) ^ 0.5
+    fCab1X, fCab1Z = x, z
+    iCab1Legs = iCab1Legs + 1
+    if iCab1Legs < kCabLegs then
+        Level2_After(kCabLeg, "Level2_Cab1Leg")
+    else
+        print(string.format("Level2.stream: Cab1 drove %.1f m", fCab1Way))
+    end
 end
 
 -- At "GateWP" the lookout turns to tail Zeth2 by "TailZeth2" (2 m behind),

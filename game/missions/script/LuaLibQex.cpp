@@ -685,14 +685,19 @@ int forceBaseBehavior(lua_State* state)
 }
 
 // The AI wanders, and travels when no mesh is named, over the navigation mesh
-// (nil: none).
+// (nil: none); a self-driving car takes it as the road graph its driving
+// behaviour wanders when that starts.
 int setNavigationMesh(lua_State* state)
 {
-    const void* tags[] = {&CGameOidAI::s_ClassInfo, &CNavigationMesh::s_ClassInfo};
+    const void* tags[] = {&CGameOid::s_ClassInfo, &CNavigationMesh::s_ClassInfo};
     void* args[2];
     getRequiredArguments(state, "set_navigation_mesh", 1, 2, tags, args);
-    if (auto* ai = static_cast<CGameOidAI*>(args[0]))
-        ai->SetWanderNavigationMesh(static_cast<CNavigationMesh*>(args[1]));
+    auto* oid = static_cast<CGameOid*>(args[0]);
+    auto* mesh = static_cast<CNavigationMesh*>(args[1]);
+    if (auto* ai = oid ? static_cast<CGameOidAI*>(oid->GetAs(&CGameOidAI::s_ClassInfo)) : nullptr)
+        ai->SetWanderNavigationMesh(mesh);
+    else if (auto* car = oid ? static_cast<CGameOidAICar*>(oid->GetAs(&CGameOidAICar::s_ClassInfo)) : nullptr)
+        car->SetWanderNavigationMesh(mesh);
     return 0;
 }
 

@@ -35,6 +35,7 @@
 #include "game/ai/behaviors/blocks/CParamBlockBehavior_Vehicle.h"
 #include "game/bosses/CGameOidAIRockstar.h"
 #include "game/vehicles/CCarArchetype.h"
+#include "game/vehicles/CParamBlockCarSounds.h"
 #include "game/vehicles/CGameOidAICar.h"
 #include "game/vehicles/CGameOidAICarArmed.h"
 #include "game/vehicles/CGameOidAITank.h"
@@ -189,6 +190,35 @@ TEST_F(CarDriving, WandersTheRoadGraphUnderTheSchedule)
     const Vector3 parked = car->GetPosition();
     Tick(30);
     EXPECT_EQ(parked, car->GetPosition());
+}
+
+// The archetype's sounds block gives its cars the honk tuning the car
+// behaviour reads; a car without one keeps no chance to honk.
+TEST_F(CarDriving, TheSoundsBlockTunesTheHonk)
+{
+    CGameOidAICar* silent = MakeCar(Vector3(0.0f, 0.0f, -3.0f));
+    ASSERT_NE(nullptr, silent);
+    EXPECT_EQ(0.0f, silent->GetHonkChance());
+
+    CParamBlockCarSounds sounds;
+    EXPECT_EQ(0.5f, sounds.mfHonkChance) << "the block's defaults";
+    EXPECT_EQ(2.0f, sounds.mfHonkMinPause);
+    EXPECT_EQ(10.0f, sounds.mfHonkMaxPause);
+    EXPECT_EQ(nullptr, sounds.GetHonkSound());
+    sounds.mfHonkChance = 1.0f;
+    sounds.mfHonkMinPause = 1.0f;
+    sounds.mfHonkMaxPause = 2.0f;
+    mArchetype.mpSoundsParams = &sounds;
+    CGameOidAICar* cab = MakeCar(Vector3(40.0f, 0.0f, -3.0f));
+    mArchetype.mpSoundsParams = nullptr;
+    ASSERT_NE(nullptr, cab);
+    EXPECT_EQ(1.0f, cab->GetHonkChance());
+    EXPECT_EQ(1.0f, cab->GetHonkMinPause());
+    EXPECT_EQ(2.0f, cab->GetHonkMaxPause());
+    // Without a horn the honk is still counted and rate-limited.
+    cab->AIDesireHonk();
+    cab->AIDesireHonk();
+    EXPECT_EQ(1u, cab->GetHonkCount());
 }
 
 // The drive model: speed follows throttle times the drive speed (the fast one
