@@ -603,7 +603,7 @@ function Level2_WakeThePlaza()
     game.teleport_to_object("Zeth2", "TailSpot")
     game.register_for_object_event("Local4", "CGameOidAI", "ReachedDestination", "Level2_LookoutReached")
     game.register_for_object_event("Local1", "CGameOidAIHuman", "Hypnotized", "Level2_Local1Hypnotized")
-    Level2_After(2, "Level2_ZethFacesLocal1")
+    Level2_After(30, "Level2_ZethFacesLocal1")
     Level2_After(10, "Level2_SpawnTheCrowd")
     Level2_After(45, "Level2_BlowTargetBarrel")
     Level2_WakeTheVehicles()
@@ -644,7 +644,8 @@ function Level2_SpawnTheCrowd()
     print("Level2.stream: Crowd spawned " .. select("#", qex.spawn_ai("Crowd", 3)))
 end
 
--- Once the success window is gone, Zeth stands 8 m from Local1 facing it,
+-- 30 s into the wake (the Bench has had its first sitter: a daze restarts
+-- the dazed locals' wait for it), Zeth stands 8 m from Local1 facing it,
 -- wherever its stroll has taken it: north, south, east or west of it,
 -- whichever side keeps it farthest from the other locals (the placed ones and
 -- the Bench's spots), out of their sight. Each side has its locator, turned

@@ -83,18 +83,18 @@ TEST(DemoLocals, TheyChatAndOneTakesTheBenchBeforeTheBlast)
     ASSERT_NE(std::string::npos, blast) << log.substr(wake);
 
     size_t chats = 0;
-    size_t firstBench = std::string::npos;
     for (const char* a : kStrollers)
-    {
         for (const char* b : kStrollers)
             chats += QorvTest::CountInLog(log, std::string("AIHuman: ") + a + " chats with " + b + "\n");
-        const size_t bench = log.find(std::string("AIHuman: ") + a + " interacts with Bench\n");
-        if (bench < firstBench)
-            firstBench = bench;
-    }
-    EXPECT_GE(chats, 1u) << log.substr(wake);
+    // Any local of the plaza may take it: a placed one, one of the controller's
+    // or of the van's; never one of the crowd, whose archetype does not interact.
+    const std::string bench = " interacts with Bench\n";
+    const size_t firstBench = log.find(bench, wake);
     ASSERT_NE(std::string::npos, firstBench) << log.substr(wake);
-    EXPECT_GT(firstBench, wake);
+    const size_t line = log.rfind("\nAIHuman: ", firstBench) + 1;
+    EXPECT_EQ(std::string::npos, log.substr(line, firstBench - line).find("@CrowdType_"))
+        << log.substr(line, firstBench + bench.size() - line);
+    EXPECT_GE(chats, 1u) << log.substr(wake);
     EXPECT_LT(firstBench, blast) << "the Bench is taken before TargetBarrel blows up";
 }
 
@@ -144,7 +144,8 @@ TEST(DemoLocals, TheCrowdJoinsOnceAfterTheWakeAndLeavesTheBenchToTheLocals)
     EXPECT_LE(names.size(), 3u) << log.substr(at);
     for (const std::string& name : names)
     {
-        EXPECT_EQ(0u, QorvTest::CountInLog(log, "AIHuman: " + name + " ")) << name << " chats or takes the Bench";
+        EXPECT_EQ(0u, QorvTest::CountInLog(log, "AIHuman: " + name + " chats with ")) << name;
+        EXPECT_EQ(0u, QorvTest::CountInLog(log, "AIHuman: " + name + " interacts with ")) << name;
         EXPECT_EQ(0u, QorvTest::CountInLog(log, " chats with " + name + "\n")) << name;
     }
 }

@@ -146,10 +146,10 @@ constexpr long kMissionSuccessWindowFrames = kMissionStartFrames + 240;
 // take the Bench; 45 s later TargetBarrel blows up and sends them running,
 // and 2 s after their flight they report how far they got.
 constexpr long kPlazaFrames = kMissionStartFrames + 1800;
-// Back in the open world Zeth wins the brain battle for Local1 (B at
-// kMissionStartFrames + 432) and hypnotises it; 2 s later its daze has spread
+// 30 s into the wake Zeth wins the brain battle for Local1 (B at
+// kMissionStartFrames + 1272) and hypnotises it; 2 s later its daze has spread
 // to the locals about it.
-constexpr long kPlazaDazeFrames = kMissionStartFrames + 492;
+constexpr long kPlazaDazeFrames = kMissionStartFrames + 1332;
 // The README's run: the whole story of the second level after the front end,
 // to past the mission at the square and the plaza's locals after it.
 constexpr long kReadmeFrames = kPlazaFrames;
