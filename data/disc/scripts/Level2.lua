@@ -95,6 +95,12 @@ function GBL_SetUpLevel()
         qex.set_behavior_callback("investigate", "Level2_Investigate")
         qex.set_behavior_callback("combat", "Level2_Combat")
         iSoldiersDown = 0
+        -- The spawn point belongs to the two players' open world: it keeps
+        -- two passers-by about the square, sitting on PasserBySeat and
+        -- PasserBySeat2 until the square comes alive.
+        game.trigger_object("PasserBySeat", "UserEnable")
+        game.trigger_object("PasserBySeat2", "UserEnable")
+        game.trigger_object("CivilianPoint", "UserEnable")
         game.register_for_object_event("HeatManager", "CHeatManager", "PlayerSeen", "Level2_PlayersSeen")
         game.register_for_object_event("HeatManager", "CHeatManager", "PlayerNotSeen", "Level2_PlayersNotSeen")
         -- The square's people stand from the first tick, after the set-up.

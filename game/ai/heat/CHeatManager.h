@@ -160,6 +160,8 @@ public:
 
     void RegisterSpawnPoint(CSpawnPoint* point);
     void UnregisterSpawnPoint(CSpawnPoint* point);
+    // The spawner is going: what it made outlives it and regenerates nothing.
+    void ForgetSpawner(const CSpawner* spawner);
     void RegisterSpawnPointForInit(CSpawnPoint* point);
     void InitializeSpawnPoints();
 

@@ -893,6 +893,13 @@ void CHeatManager::RegisterSpawnPoint(CSpawnPoint* point)
     mapSpawnPoints[muSpawnPointCount++] = point;
 }
 
+void CHeatManager::ForgetSpawner(const CSpawner* spawner)
+{
+    for (uint32_t i = 0; i < muSpawnedCount; ++i)
+        if (mpSpawned[i].mpSpawner == spawner)
+            mpSpawned[i].mpSpawner = nullptr;
+}
+
 void CHeatManager::UnregisterSpawnPoint(CSpawnPoint* point)
 {
     for (uint32_t i = 0; i < muSpawnPointCount; ++i)

@@ -256,6 +256,13 @@ void CSpawner::InitPropertyList()
 }
 #pragma GCC diagnostic pop
 
+// A level's flush may destroy the spawner before what it made.
+CSpawner::~CSpawner()
+{
+    if (CHeatManager* heat = CHeatManager::Instance())
+        heat->ForgetSpawner(this);
+}
+
 // ---- CSpawnPoint ----
 
 CSpawnPoint::CSpawnPoint() : muTextureCounter(static_cast<uint8_t>(Qorv::urand(3)))

@@ -39,6 +39,7 @@ public:
 
     QORV_RUNTIME_CLASS(CSpawner)
     QORV_CLASS_PROPERTY_LIST(CSpawner)
+    ~CSpawner() override;
 
     // Spawns when it may; true when it spawned or has nothing to do.
     virtual bool DoSpawnWork() { return _spawn(); }

@@ -76,8 +76,9 @@ TEST(DemoAISchedule, TheFirstPollWithAgentsCountsEveryHumanOfTheLevel)
 {
     const SDemoRun& run = QorvTest::DemoRun(QorvTest::kSquareCalmFrames);
     ASSERT_EQ(0, run.miStatus) << run.mLog;
-    const std::string line =
-        "AI: " + std::to_string(kDummies.size()) + " agents on the schedule, perceive and behaviour every 3 ticks\n";
+    // The spawn point's first passer-by comes in the same first tick.
+    const std::string line = "AI: " + std::to_string(kDummies.size() + 1) +
+                             " agents on the schedule, perceive and behaviour every 3 ticks\n";
     const size_t loaded = run.mLog.find("Game: level \"Level2.stream\" loaded");
     ASSERT_NE(std::string::npos, loaded) << run.mLog;
     const size_t counted = run.mLog.find(line);
@@ -88,6 +89,7 @@ TEST(DemoAISchedule, TheFirstPollWithAgentsCountsEveryHumanOfTheLevel)
         << "once per level load";
     for (const std::string& dummy : kDummies)
         EXPECT_LT(run.mLog.find("Props: " + dummy + " spawned at "), counted) << dummy << " stands by then";
+    EXPECT_LT(run.mLog.find("Heat: @CivilianPoint_0 spawned at "), counted) << "the first passer-by stands by then";
 }
 
 TEST(DemoAISchedule, EachHumanPerceivesAndActsInOneOfEveryThreePolls)

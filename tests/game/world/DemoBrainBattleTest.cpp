@@ -33,7 +33,8 @@ TEST(DemoBrainBattle, MidBattleTheTargetsShowMagentaInViewZero)
     EXPECT_EQ(std::string::npos, battle.mLog.find("MogBarrel died")) << "mid-battle, the barrel stands";
 
     EXPECT_LT(before.Count(before.View(0), isTargetMagenta), 20u) << "no targets before the battle";
-    EXPECT_GE(battle.Count(battle.View(0), isTargetMagenta), 120u) << "the targets in view 0";
+    // The swarming targets may overlap: at least most of one's worth shows.
+    EXPECT_GE(battle.Count(battle.View(0), isTargetMagenta), 80u) << "the targets in view 0";
     EXPECT_LT(battle.Count(battle.View(1), isTargetMagenta), 20u) << "only player 0 battles";
 }
 

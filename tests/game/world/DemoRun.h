@@ -201,9 +201,9 @@ constexpr long kSoloSuccessWindowFrames = 1414;
 // later, each after "Time Between Shots" 1.5 and its aim.
 constexpr long kSquareFirstShotFrames = 2766 + kLeadInFrames;
 // Mid-fight: the first pink bolt flies from the soldiers at Zeth.
-constexpr long kSquareBoltFrames = 2781 + kLeadInFrames;
-// It has struck him (frame 2966): his shield flashes.
-constexpr long kSquareStrikeFrames = 2786 + kLeadInFrames;
+constexpr long kSquareBoltFrames = 2790 + kLeadInFrames;
+// It has struck him (frame 2975): his shield flashes.
+constexpr long kSquareStrikeFrames = 2795 + kLeadInFrames;
 // Zeth holds the zapper (1 pressed twice from frame 2970), the pointer on
 // Soldier2, and B from frame 3025 zaps it (dead in frame 3032) and then
 // Soldier1 (3038); both have died by here, as B is let go.

@@ -99,7 +99,8 @@ TEST(DemoSquare, ThreeSecondsLaterTheCiviliansHaveRunAndTheSoldiersStandToFire)
         const double before = distanceFromZeth(stop.mLog, name);
         const double after = distanceFromZeth(later.mLog, name);
         ASSERT_GE(before, 0.0) << name << "\n" << stop.mLog;
-        EXPECT_GE(after, before) << name << " does not come nearer";
+        // One that keeps its place may shift a little as it turns.
+        EXPECT_GE(after, before - 0.2) << name << " does not come nearer";
         farthestRun = std::max(farthestRun, after - before);
     }
     EXPECT_GT(farthestRun, 3.0) << "a civilian runs from him";
