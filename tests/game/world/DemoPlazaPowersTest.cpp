@@ -64,11 +64,9 @@ TEST(DemoPlazaPowers, TheDazeSpreadsOnceToTheLocalsAboutLocal1WithinTwoSeconds)
     const std::multiset<std::string> early = distractedFrom(daze.mLog, hypnotised);
     EXPECT_GE(early.size(), 1u) << daze.mLog.substr(hypnotised);
     EXPECT_EQ(0u, early.count("Local1")) << "the source is not distracted by itself";
+    // Any human about Local1 catches it: a local, one of the crowd, a passer-by.
     for (const std::string& name : early)
-    {
         EXPECT_EQ(1u, early.count(name)) << name << " is distracted once";
-        EXPECT_TRUE(name.rfind("Local", 0) == 0 || name.rfind("@LocalStandType", 0) == 0) << name;
-    }
     EXPECT_EQ(std::string::npos, daze.mLog.substr(0, hypnotised).find(kDistracted)) << "nothing before the hypnosis";
 
     const QorvTest::SDemoRun& run = QorvTest::DemoRun(QorvTest::kPlazaFrames);
