@@ -813,6 +813,8 @@ TEST_F(ZethWeaponsViewTest, OnlyTheFirstPlayersZethHandsItsTargetToDebugControl)
             DebugControls::Enable(mbWasEnabled);
         }
     } back;
+    zeth._getAimVectorFromPointer(zeth.mAimVector, true);
+    ASSERT_TRUE(zeth.HasAnyTarget());
     DebugControls::Enable(true);
     const uint32_t chord = WeaponInput::kUnitC | WeaponInput::kUnitZ;
     Input(chord);
@@ -825,11 +827,9 @@ TEST_F(ZethWeaponsViewTest, OnlyTheFirstPlayersZethHandsItsTargetToDebugControl)
     QorvTest::DrivingPlayer second(1, CPlayer::kAvatarModeZeth);
     for (CLocalPlayer* player : {static_cast<CLocalPlayer*>(&second), mpLocal})
     {
-        zeth.Drive(mpLocal);
-        zeth._getAimVectorFromPointer(zeth.mAimVector, true);
-        ASSERT_TRUE(zeth.HasAnyTarget());
         zeth.Drive(player);
         zeth._handleWeaponLogic(kWeaponTick);
+        EXPECT_TRUE(zeth.HasAnyTarget()) << player->GetLocalPlayerIndex();
     }
     EXPECT_EQ(1u, Traced("CGameOidAI::SetDebugBehavior"));
 }
