@@ -228,7 +228,11 @@ void CGameOidZeth::_handleWeaponLogic(float dt)
     }
     CGameOid* target = _getWeaponTarget();
     CGameOid* any = mpTargeting ? mpTargeting->GetTarget(kTargetSlotAny) : nullptr;
-    if (any && DebugControls::CheckAction(DebugControls::kActionTrianglePressed))
+    // The debug controls are the first local player's (as its debug camera and parked avatar are): another
+    // player's Zeth reading the same press would hand its own target over too.
+    const CLocalPlayer* player = GetLocalPlayer();
+    const bool debugOwner = player && player->GetLocalPlayerIndex() == 0;
+    if (any && debugOwner && DebugControls::CheckAction(DebugControls::kActionTrianglePressed))
         if (auto* ai = static_cast<CGameOidAI*>(any->GetAs(&CGameOidAI::s_ClassInfo)))
             ai->SetDebugBehavior();
     _handleWeaponTrigger(target);

@@ -322,3 +322,37 @@ TEST_F(ControllerTest, SwitchingSourceStopsTheOldVibration)
     controller.SetConsoleController(1);
     EXPECT_EQ(device->GetStatus(), VibrationDevice::kIdle);
 }
+
+// A frame may update a controller once per simulation tick after one poll: a
+// press is one edge, seen by the first update only, whether the pad's data is
+// fresh or held, and the next frames with the button still down make no more.
+TEST_F(ControllerTest, UpdatesBetweenPollsKeepOnePressEdge)
+{
+    constexpr int kPadSource = kFirstPad + 3;
+    const ButtonTranslation table[] = {{7, 0, 1}, {0, 0, 0}}; // pad A
+    for (int8_t laterError : {int8_t(PI::kPadOk), int8_t(PI::kPadTransferError)})
+    {
+        SCOPED_TRACE(int(laterError));
+        PI::SPadStatus& live = ConnectPad(3);
+        PI::Pad(3).miError = PI::kPadOk;
+        live.muButtons = 0;
+        Controller controller;
+        Bind(controller, table, kPadSource);
+        Frame(controller);
+        live.muButtons = PI::kPadA;
+        int edges = 0;
+        for (int frame = 0; frame < 3; ++frame)
+        {
+            Advance(1.0 / 60.0);
+            Poll();
+            PI::Pad(3).miError = laterError; // from the next poll on
+            for (int tick = 0; tick < 2; ++tick)
+            {
+                controller.Update();
+                EXPECT_EQ(127, controller.Value(0)) << "frame " << frame << " tick " << tick;
+                edges += controller.Button(0).miValue != 0 && controller.Button(0).miPrevious == 0 ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(1, edges);
+    }
+}

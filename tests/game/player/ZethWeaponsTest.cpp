@@ -14,6 +14,7 @@
 #include "engine/core/system/CallTrace.h"
 #include "engine/gfx/device/GfxObject.h"
 #include "engine/input/Controls.h"
+#include "engine/input/DebugControls.h"
 #include "framework/camera/CView.h"
 #include "framework/camera/ViewManager.h"
 #include "framework/hooks/CGameTimer.h"
@@ -107,12 +108,15 @@ public:
     {
         if (classInfo == &CGameOidAIHuman::s_ClassInfo)
             return &mHuman;
+        if (mbAnswersAsAI && classInfo == &CGameOidAI::s_ClassInfo)
+            return static_cast<CGameOidAI*>(&mHuman);
         return CGameOidProp::GetAs(classInfo);
     }
     void GetVelocity(Vector3& out) const override { out = mVelocity; }
     void SetHealth(float health) { mfHealth = health; }
     CGameOidAIHuman mHuman;
     Vector3 mVelocity{0.0f, 0.0f, 0.0f};
+    bool mbAnswersAsAI = false;
 };
 
 class ZethWeaponsTest : public QorvTest::GameWorldTest
@@ -789,4 +793,43 @@ TEST_F(ZethWeaponsViewTest, AZeroAimNormalisesToPlusZ)
     zeth.mAimVector = Vector3(1.0f, 0.0f, 0.0f);
     zeth._getAimVectorFromPointer(zeth.mAimVector, false);
     EXPECT_EQ(Vector3(0.0f, 0.0f, 1.0f), zeth.mAimVector);
+}
+
+// The debug controls are the first local player's: one press of the hand-over
+// (the chord with 2) hands over the first player's target only, however many
+// local Zeths read the press in that tick.
+TEST_F(ZethWeaponsViewTest, OnlyTheFirstPlayersZethHandsItsTargetToDebugControl)
+{
+    WeaponZeth& zeth = AimingZeth();
+    Human().mbAnswersAsAI = true;
+    // The debug controls are the process's own: released and put back however the test ends.
+    struct SDebugControlsBack
+    {
+        bool mbWasEnabled = DebugControls::IsEnabled();
+        ~SDebugControlsBack()
+        {
+            Input(0);
+            DebugControls::Update();
+            DebugControls::Enable(mbWasEnabled);
+        }
+    } back;
+    zeth._getAimVectorFromPointer(zeth.mAimVector, true);
+    ASSERT_TRUE(zeth.HasAnyTarget());
+    DebugControls::Enable(true);
+    const uint32_t chord = WeaponInput::kUnitC | WeaponInput::kUnitZ;
+    Input(chord);
+    DebugControls::Update();
+    Input(chord | WeaponInput::kRemote2);
+    DebugControls::Update();
+    ASSERT_TRUE(DebugControls::CheckAction(DebugControls::kActionTrianglePressed));
+    Qorv::CallTrace::Enable(true);
+
+    QorvTest::DrivingPlayer second(1, CPlayer::kAvatarModeZeth);
+    for (CLocalPlayer* player : {static_cast<CLocalPlayer*>(&second), mpLocal})
+    {
+        zeth.Drive(player);
+        zeth._handleWeaponLogic(kWeaponTick);
+        EXPECT_TRUE(zeth.HasAnyTarget()) << player->GetLocalPlayerIndex();
+    }
+    EXPECT_EQ(1u, Traced("CGameOidAI::SetDebugBehavior"));
 }
