@@ -108,7 +108,7 @@ TEST(BankSource, DemoBankHasItsOneShotsAndSeamlessLoops)
     std::string error;
     ASSERT_TRUE(BankSource::Build(std::string(std::istreambuf_iterator<char>(in), {}), ".", writer, error)) << error;
     std::vector<SBuiltSample> samples = Samples(writer);
-    ASSERT_EQ(32u, samples.size());
+    ASSERT_EQ(33u, samples.size());
 
     const SBuiltSample& blip = samples[0];
     EXPECT_EQ(22050.0f, blip.rate);
@@ -272,6 +272,13 @@ TEST(BankSource, DemoBankHasItsOneShotsAndSeamlessLoops)
     EXPECT_EQ(0u, capture.flags);
     EXPECT_EQ(8000u, capture.decoded.size());         // 0.25 s
     EXPECT_NEAR(550, SignChanges(capture.decoded), 2); // 1.1 kHz
+
+    // The cabs' horn, 450 Hz for 0.3 s.
+    const SBuiltSample& honk = samples[32];
+    EXPECT_EQ(32000.0f, honk.rate);
+    EXPECT_EQ(0u, honk.flags);
+    EXPECT_EQ(9600u, honk.decoded.size());          // 0.3 s
+    EXPECT_NEAR(270, SignChanges(honk.decoded), 2); // 450 Hz
 }
 
 TEST(BankSource, GeneratedKindsAndLoopsReachTheWriter)
