@@ -143,7 +143,9 @@ public:
     void GotoCustomBehaviorParams(CParamBlockBehavior* block);
     void GotoHypnotizedBehavior(B_Base* behavior);
     void GotoHypnotizedBehaviorParams(CParamBlockBehavior* block);
-    bool IsHypnotized() const { return miCurrentBehavior == kBehaviorHypnotized; }
+    // A human holds its hypnotised slot from the hypnosis on, before its next
+    // choice runs it, and answers by the slot.
+    virtual bool IsHypnotized() const { return miCurrentBehavior == kBehaviorHypnotized; }
     // A finished behaviour empties the current slot, whichever behaviour calls.
     void BehaviorDone(B_Base* behavior);
     // Travels to the destination over the given mesh, else the wander mesh

@@ -612,7 +612,7 @@ public:
     // The block's "Allow Hypnotize", alive, no zombie, not shrunk or incapacitated.
     bool IsHypnotizable() const;
     // Its hypnotised behaviour slot holds a behaviour.
-    bool IsHypnotized() const;
+    bool IsHypnotized() const override;
     int GetHypnosisLevel() const { return miHypnosisLevel; } // -1 never hypnotised
     void SetOverrideHypnosisBehavior(CParamBlockBehavior* block) { mpOverrideHypnosisBehavior = block; }
     CParamBlockBehavior* GetOverrideHypnosisBehavior() const { return mpOverrideHypnosisBehavior; }

@@ -208,16 +208,13 @@ int qexSetOverrideHostile(lua_State* state)
     return 0;
 }
 
-// Whether the actor runs its hypnotised behaviour; no result without an actor.
-// A human holds its hypnotised behaviour from the hypnosis on, before its next
-// choice runs it: its "Hypnotized" event must not read false.
+// Whether the actor is hypnotised; no result without an actor.
 int qexIsHypnotized(lua_State* state)
 {
-    CGameOidAI* ai = getOnlyObjectArgument<CGameOidAI>(state, "is_hypnotized");
+    const CGameOidAI* ai = getOnlyObjectArgument<CGameOidAI>(state, "is_hypnotized");
     if (!ai)
         return 0;
-    const auto* human = static_cast<const CGameOidAIHuman*>(ai->GetAs(&CGameOidAIHuman::s_ClassInfo));
-    lua_pushboolean(state, (human ? human->IsHypnotized() : ai->IsHypnotized()) ? 1 : 0);
+    lua_pushboolean(state, ai->IsHypnotized() ? 1 : 0);
     return 1;
 }
 
