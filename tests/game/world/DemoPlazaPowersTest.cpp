@@ -16,7 +16,7 @@ QORV_DEMO_STOPS("", QorvTest::kPlazaDazeFrames, QorvTest::kPlazaFrames);
 
 using QorvTest::kLevelLine;
 
-const std::string kWake = kLevelLine + "back in the open world\n";
+const std::string kPowersWake = kLevelLine + "back in the open world\n";
 const std::string kHypnotised = "AIHuman: Local1 hypnotised, level 0\n";
 const std::string kDistracted = " distracted by Local1, depth 0\n";
 
@@ -39,11 +39,11 @@ TEST(DemoPlazaPowers, ZethHypnotisesLocal1ThroughTheMenuAndTheScriptHearsIt)
     const QorvTest::SDemoRun& run = QorvTest::DemoRun(QorvTest::kPlazaFrames);
     ASSERT_EQ(0, run.miStatus) << run.mLog;
     const std::string& log = run.mLog;
-    const size_t wake = log.find(kWake);
+    const size_t wake = log.find(kPowersWake);
     ASSERT_NE(std::string::npos, wake) << log;
     EXPECT_EQ(std::string::npos, log.substr(0, wake).find(" hypnotised")) << "nobody is hypnotised before the plaza";
     QorvTest::ExpectInOrder(log.substr(wake),
-                            {kWake.substr(0, kWake.size() - 1), kLevelLine + "Zeth faces Local1",
+                            {kPowersWake.substr(0, kPowersWake.size() - 1), kLevelLine + "Zeth faces Local1",
                              kLevelLine + "GBL_PKPickupAttempted Local1", "Shell: ZethMenus on page pk_human",
                              "BrainBattle: engaged, hypnotise, 3 targets", kHypnotised.substr(0, kHypnotised.size() - 1),
                              kLevelLine + "Local1 hypnotized true", kLevelLine + "Zeth back by the square"});
@@ -60,7 +60,7 @@ TEST(DemoPlazaPowers, TheDazeSpreadsOnceToTheLocalsAboutLocal1WithinTwoSeconds)
     const QorvTest::SDemoRun& daze = QorvTest::DemoRun(QorvTest::kPlazaDazeFrames);
     ASSERT_EQ(0, daze.miStatus) << daze.mLog;
     const size_t hypnotised = daze.mLog.find(kHypnotised);
-    ASSERT_NE(std::string::npos, hypnotised) << daze.mLog.substr(daze.mLog.find(kWake));
+    ASSERT_NE(std::string::npos, hypnotised) << daze.mLog.substr(daze.mLog.find(kPowersWake));
     const std::multiset<std::string> early = distractedFrom(daze.mLog, hypnotised);
     EXPECT_GE(early.size(), 1u) << daze.mLog.substr(hypnotised);
     EXPECT_EQ(0u, early.count("Local1")) << "the source is not distracted by itself";
