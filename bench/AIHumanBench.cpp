@@ -176,6 +176,9 @@ BENCHMARK(BM_AIHumanIdleCrowdTick);
 // "ragdolls" and "thrown" count the bodies with a ragdoll and in the air when
 // the measured ticks begin. Only a figure whose archetype enables ragdolls
 // gets one: the civilians of the demo disc do not, so theirs fly as props.
+// Each thrown body that finishes fading calls the level script's
+// GBL_OnPropDeathFinished once, whose printed line is a new Lua string: up to
+// 8 engine allocations in a run, from the script, none from the call itself.
 void BM_AIHumanBodyCrowdTick(benchmark::State& state)
 {
     Crowd<CGameOidAIHuman> crowd("CivilianArch");

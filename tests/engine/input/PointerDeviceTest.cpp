@@ -1,3 +1,4 @@
+#include "tests/engine/input/ControlsSetAside.h"
 #include "tests/engine/input/InputFixture.h"
 
 #include "engine/input/ControlConfiguration.h"
@@ -198,4 +199,39 @@ TEST_F(PointerDeviceTest, DeviceEightFollowsTheUnionSource)
     EXPECT_EQ(PointerDevice::GetDevice(kUnionSource), PointerDevice::GetDevice(1));
     EXPECT_EQ(PointerDevice::GetDevice(9), PointerDevice::GetDevice(-1));
     EXPECT_NE(PointerDevice::GetDevice(-1), PointerDevice::GetDevice(0));
+}
+
+// A test that restarts the controls while the game runs: the restart forgets
+// the pointer's screen rectangle (a centred pointer then reads as the
+// corner), and setting the game's state aside gives it back whole.
+TEST_F(PointerDeviceTest, ControlsSetAsideGivesBackWhatARestartForgets)
+{
+    const ButtonTranslation table[] = {{6, 0, 1}, {0, 0, 0}};
+    config_init(0, table);
+    config_init(1, table);
+    _setUnionControllerSource(1);
+    PointerDevice* pointer = EnabledAt(0.0f);
+    pointer->SetScreenParameters(-32, -24, 704, 528);
+    int px = -1, py = -1;
+    pointer->GetPosition(&px, &py);
+    ASSERT_EQ(px, 320);
+    ASSERT_EQ(py, 240);
+    {
+        QorvTest::ControlsSetAside aside;
+        Controls::Init(nullptr);
+        Poll();
+        pointer->GetPosition(&px, &py);
+        EXPECT_EQ(px, 0) << "the restart's own state";
+        EXPECT_EQ(pointer->GetState(), PointerDevice::kDisabled);
+        EXPECT_EQ(_getConfiguration(0)->Table(), nullptr);
+    }
+    pointer->GetPosition(&px, &py);
+    EXPECT_EQ(px, 320);
+    EXPECT_EQ(py, 240);
+    EXPECT_EQ(pointer->GetState(), PointerDevice::kEnabled);
+    EXPECT_EQ(pointer->GetEnableRequestCount(), 1);
+    EXPECT_EQ(_getConfiguration(0)->Table(), table);
+    EXPECT_EQ(_getConfiguration(1)->Table(), table);
+    EXPECT_EQ(_lastDefinedConfig(), 2);
+    EXPECT_EQ(get_union_controller_source(), 1);
 }

@@ -6,6 +6,7 @@
 // Debug control from the fourth pad port: a car handed to the pad drives by
 // its stick, fires, turns a tank's turret and is handed back; the bosses'
 // buttons are tested in their own order.
+#include "tests/engine/input/ControlsSetAside.h"
 #include "tests/game/ai/AIManagerSetAside.h"
 #include "tests/game/ai/navigation/NavigationTestSupport.h"
 #include "tests/game/vehicles/CarAlien.h"
@@ -422,9 +423,8 @@ protected:
         debugClock() = 10.0;
         Qorv::Controls::InputClock::SetSource(&debugNow);
         PI::SelectBackend(PI::kBackendManual);
-        // Init clears every configuration's table: the players' tables come back at TearDown.
-        for (int n = 0; n < Qorv::Controls::kConfigurationCount; ++n)
-            mapSavedTables[n] = Qorv::Controls::_getConfiguration(n)->Table();
+        // Init clears every configuration's table and pointer: the game's come back at TearDown.
+        mpSavedControls = std::make_unique<QorvTest::ControlsSetAside>();
         Qorv::Controls::Init(nullptr);
         PI::Pad(3).mbConnected = true;
         PI::Pad(3).mLive = PI::SPadStatus();
@@ -441,8 +441,7 @@ protected:
         mpGamesManager.reset();
         CGameTimer::Reset();
         PI::Pad(3) = PI::SPadDevice();
-        for (int n = 0; n < Qorv::Controls::kConfigurationCount; ++n)
-            Qorv::Controls::_getConfiguration(n)->SetTable(mapSavedTables[n]);
+        mpSavedControls.reset();
         Qorv::Controls::InputClock::SetSource(nullptr);
         CCameraDebug::ClearPlacement();
         GameWorldTest::TearDown();
@@ -461,7 +460,7 @@ protected:
         }
     }
 
-    const Qorv::Controls::ButtonTranslation* mapSavedTables[Qorv::Controls::kConfigurationCount] = {};
+    std::unique_ptr<QorvTest::ControlsSetAside> mpSavedControls;
     std::unique_ptr<QorvTest::AIManagerSetAside> mpGamesManager;
 };
 

@@ -15,6 +15,7 @@
 #include "framework/script/game/LuaLibGame.h"
 #include "platform/HostStorage.h"
 #include "platform/PlatformInput.h"
+#include "tests/engine/input/ControlsSetAside.h"
 #include "tests/framework/media/ConversationTestSupport.h"
 
 #include <lua.hpp>
@@ -179,6 +180,7 @@ TEST_F(LuaLibGameShellTest, PadFunctionsReadTheVirtualButtonsAndANonPadReadsZero
     Qorv::Controls::InputClock::SetSource(&fixedClock);
     PI::SelectBackend(PI::kBackendManual);
     Qorv::Controls::console_controls_set_connection_callback(nullptr);
+    const QorvTest::ControlsSetAside savedControls; // the restart below forgets the game's tables and pointers
     Qorv::Controls::Init(nullptr);
     CoreControls::Init();
     PI::SetRemoteConnected(0, true);

@@ -44,6 +44,7 @@
 #include "game/props/CInteractable.h"
 #include "game/props/CParamBlockProp.h"
 #include "platform/PlatformInput.h"
+#include "tests/engine/input/ControlsSetAside.h"
 #include "tests/framework/level/ObjectRecordSupport.h"
 #include "tests/game/ai/AIHumanFixture.h"
 #include "tests/game/ai/behaviors/SolidGroundMap.h"
@@ -719,8 +720,7 @@ protected:
         debugHumanClock() = 10.0;
         Qorv::Controls::InputClock::SetSource(&debugHumanNow);
         PI::SelectBackend(PI::kBackendManual);
-        for (int n = 0; n < Qorv::Controls::kConfigurationCount; ++n)
-            mapSavedTables[n] = Qorv::Controls::_getConfiguration(n)->Table();
+        mpSavedControls = std::make_unique<QorvTest::ControlsSetAside>();
         Qorv::Controls::Init(nullptr);
         for (int port : {0, 3})
         {
@@ -749,8 +749,7 @@ protected:
         DebugControls::Enable(mbSavedDebugActions);
         PI::Pad(0) = PI::SPadDevice();
         PI::Pad(3) = PI::SPadDevice();
-        for (int n = 0; n < Qorv::Controls::kConfigurationCount; ++n)
-            Qorv::Controls::_getConfiguration(n)->SetTable(mapSavedTables[n]);
+        mpSavedControls.reset();
         Qorv::Controls::InputClock::SetSource(nullptr);
         CCameraDebug::ClearPlacement();
         EverydayBehaviors::TearDown();
@@ -782,7 +781,7 @@ protected:
         }
     }
 
-    const Qorv::Controls::ButtonTranslation* mapSavedTables[Qorv::Controls::kConfigurationCount] = {};
+    std::unique_ptr<QorvTest::ControlsSetAside> mpSavedControls;
     bool mbSavedDebugActions = false;
 };
 
