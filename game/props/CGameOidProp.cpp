@@ -170,13 +170,20 @@ void CGameOidProp::SetFadeInOnSpawn(bool fade)
 
 void CGameOidProp::SetPropParameterBlock(const CParamBlockProp* block)
 {
+    _takePropParameterBlock(block);
+    if (!block)
+        return;
+    const float r = gLclRandom.frand(2.0f);
+    mfIdleAmbientTimer = block->mfIdleAmbientDelay + block->mfIdleAmbientVariance * (r - 1.0f);
+}
+
+void CGameOidProp::_takePropParameterBlock(const CParamBlockProp* block)
+{
     mpParamBlock = block;
     if (!block)
         return;
     mfHealth = block->mfMaxHealth;
     mfTransmogrifyHealth = block->mfMaxTransmogrifyHealth;
-    const float r = gLclRandom.frand(2.0f);
-    mfIdleAmbientTimer = block->mfIdleAmbientDelay + block->mfIdleAmbientVariance * (r - 1.0f);
     mfISectRadius = block->mfCollideRadius;
     muStatusA =
         static_cast<uint8_t>(block->HasFlagA(CParamBlockProp::kAIInvulnerable) ? (muStatusA | kStatusAInvulnerable)

@@ -137,6 +137,7 @@ public:
     ~CGameOidProp() override;
 
     // Life cycle
+    // Takes the block, then draws the idle ambient's first delay.
     virtual void SetPropParameterBlock(const CParamBlockProp* block);
     const CParamBlockProp* GetPropParameterBlock() const { return mpParamBlock; }
     // The prop archetype that made the prop; any other archetype leaves none.
@@ -390,6 +391,8 @@ protected:
     uint32_t _onInit() override;
     void _onEnable() override;
     void _onDisable() override;
+    // Everything the block sets but the idle ambient's random delay.
+    void _takePropParameterBlock(const CParamBlockProp* block);
     void _takeDamage(float amount, EDamageAction action, EDamageType type, const Qorv::Vector3& hitPos,
                      EInflictorType inflictor) override;
     void _doTeleport(const Qorv::Vector3& pos, const Qorv::Vector3& velocity) override;

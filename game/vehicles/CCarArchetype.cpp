@@ -15,11 +15,12 @@
 #include "game/vehicles/CGameOidAITank.h"
 #include "game/vehicles/CParamBlockAICar.h"
 #include "game/vehicles/CParamBlockAICarArmed.h"
+#include "game/vehicles/CParamBlockAICarDropoff.h"
 #include "game/vehicles/CParamBlockAITank.h"
 #include "game/vehicles/CParamBlockCarSounds.h"
 #include "platform/Log.h"
 
-QORV_REGISTER_PLACEABLE(CCarArchetype, CObjectArchetype)
+QORV_REGISTER_PLACEABLE(CCarArchetype, CPropArchetype)
 QORV_REGISTER_PROPERTY_LIST(CCarArchetype)
 
 CCarArchetype::~CCarArchetype() = default;
@@ -39,44 +40,101 @@ const CParamBlockCarSounds* CCarArchetype::GetSoundsParams() const
     return ObjectReferenceAs<CParamBlockCarSounds>(mpSoundsParams);
 }
 
+CParamBlockAICarDropoff* CCarArchetype::GetDropoffParams() const
+{
+    return ObjectReferenceAs<CParamBlockAICarDropoff>(mpDropoffParams);
+}
+
 const CParamBlockBehavior_Car& CCarArchetype::GetDefaultDrivingBlock()
 {
     static const CParamBlockBehavior_Car* spDefault = new CParamBlockBehavior_Car();
     return *spDefault;
 }
 
-CGameObject* CCarArchetype::_makeObject()
+uint32_t CCarArchetype::_onLink()
 {
-    const CParamBlockAICar* params = GetCarParams();
-    auto* block = const_cast<CParamBlockAICar*>(params);
+    const uint32_t result = CPropArchetype::_onLink();
+    if (result != 0)
+        return result;
+    if (GetCarParams())
+        return 0;
+    // Every car reads its car block: one without it would be no car.
+    Qorv::Log::Warning("CCarArchetype", "\"%s\": no \"Param Block Car Name\"", GetName());
+    return static_cast<uint32_t>(-1);
+}
+
+CGameOidProp* CCarArchetype::_makeProp()
+{
+    auto* block = const_cast<CParamBlockAICar*>(GetCarParams());
+    CGameOidAICar* car = nullptr;
+    // The tank block derives from the armed car's: it is asked first.
     if (block && block->GetAs(&CParamBlockAITank::s_ClassInfo))
     {
         Qorv::CallTrace::Record("CCarArchetype::MakeTank");
-        return new CGameOidAITank();
+        car = new CGameOidAITank();
     }
-    if (block && block->GetAs(&CParamBlockAICarArmed::s_ClassInfo))
+    else if (block && block->GetAs(&CParamBlockAICarArmed::s_ClassInfo))
     {
         Qorv::CallTrace::Record("CCarArchetype::MakeArmedCar");
-        return new CGameOidAICarArmed();
+        car = new CGameOidAICarArmed();
     }
-    Qorv::CallTrace::Record("CCarArchetype::MakeCar");
-    return new CGameOidAICar();
+    else
+    {
+        Qorv::CallTrace::Record("CCarArchetype::MakeCar");
+        car = new CGameOidAICar();
+    }
+    if (car)
+        _initProp(car);
+    return car;
+}
+
+void CCarArchetype::_initProp(CGameOidAICar* car)
+{
+    CPropArchetype::_initProp(car);
+    Qorv::CallTrace::Record("CCarArchetype::_initProp prop");
+    car->SetCarDropoffParameterBlock(GetDropoffParams());
+    Qorv::CallTrace::Record("CCarArchetype::_initProp drop-off");
+    car->SetCarParameterBlock(GetCarParams());
+    Qorv::CallTrace::Record("CCarArchetype::_initProp car block");
+    if (const CParamBlockCarSounds* sounds = GetSoundsParams())
+    {
+        car->SetAISoundsParamBlock(sounds);
+        Qorv::CallTrace::Record("CCarArchetype::_initProp sounds");
+    }
+    if (CParamBlockBehavior* driving = GetDrivingParams())
+    {
+        car->SetDrivingBlock(driving);
+        Qorv::CallTrace::Record("CCarArchetype::_initProp default behaviour");
+    }
+    if (auto* initial = ObjectReferenceAs<CParamBlockBehavior>(mpInitialBehavior))
+    {
+        car->GotoCustomBehaviorParams(initial);
+        Qorv::CallTrace::Record("CCarArchetype::_initProp initial behaviour");
+    }
+    car->SetCombatBehaviors(ObjectReferenceAs<CParamBlockBehavior>(mpCombatBehavior),
+                            ObjectReferenceAs<CParamBlockBehavior>(mpGorboCombatBehavior),
+                            ObjectReferenceAs<CParamBlockBehavior>(mpSaucerCombatBehavior));
+    Qorv::CallTrace::Record("CCarArchetype::_initProp combat behaviours");
+    car->SetCarArchetype(this);
+    Qorv::CallTrace::Record("CCarArchetype::_initProp car archetype");
 }
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 void CCarArchetype::InitPropertyList()
 {
-    sPropertyList.AddNewProperty(Qorv::kPropertyTypeInstance, "Param Block Car Name",
-                                 static_cast<unsigned int>(offsetof(CCarArchetype, mpCarParams)));
-    sPropertyList.AddNewProperty(Qorv::kPropertyTypeInstance, "Param Block Car Sounds",
-                                 static_cast<unsigned int>(offsetof(CCarArchetype, mpSoundsParams)));
-    sPropertyList.AddNewProperty(Qorv::kPropertyTypeInstance, "Param Block Car Dropoff Name",
-                                 static_cast<unsigned int>(offsetof(CCarArchetype, mpDropoffParams)));
-    sPropertyList.AddNewProperty(Qorv::kPropertyTypeInstance, "Behavior Param Block",
-                                 static_cast<unsigned int>(offsetof(CCarArchetype, mpDrivingParams)));
-    if (!sPropertyList.AllAdded())
-        Qorv::Log::Warning("CCarArchetype", "a property type is not registered or a name repeats; not all "
-                                            "properties are read");
+    using Field = Qorv::PropertyList::SField;
+    using P = CCarArchetype;
+    const Field fields[] = {
+        {Qorv::kPropertyTypeInstance, "Param Block Car Name", offsetof(P, mpCarParams)},
+        {Qorv::kPropertyTypeInstance, "Param Block Car Sounds", offsetof(P, mpSoundsParams)},
+        {Qorv::kPropertyTypeInstance, "Param Block Car Dropoff Name", offsetof(P, mpDropoffParams)},
+        {Qorv::kPropertyTypeInstance, "Behavior Param Block", offsetof(P, mpDrivingParams)},
+        {Qorv::kPropertyTypeInstance, "Initial Behavior", offsetof(P, mpInitialBehavior)},
+        {Qorv::kPropertyTypeInstance, "Combat Behavior", offsetof(P, mpCombatBehavior)},
+        {Qorv::kPropertyTypeInstance, "Gorbo Combat Behavior", offsetof(P, mpGorboCombatBehavior)},
+        {Qorv::kPropertyTypeInstance, "Saucer Combat Behavior", offsetof(P, mpSaucerCombatBehavior)},
+    };
+    sPropertyList.AddNewProperties(fields);
 }
 #pragma GCC diagnostic pop

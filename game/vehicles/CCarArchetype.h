@@ -1,16 +1,20 @@
 #pragma once
-// The archetype of AI cars. A least body: it makes the car its car block's
-// class asks for (a tank for a tank block, an armed car for an armed car's
-// block, a plain car otherwise) and hands the block to armed cars and tanks.
-#include "framework/object/CObjectArchetype.h"
+// The archetype of AI cars: a prop archetype (prop block, visual, designer
+// type) that also names the car block, whose class picks the car (a tank for
+// a tank block, an armed car for an armed car's block, a plain car
+// otherwise), the sounds and drop-off blocks and the behaviour blocks, and
+// wires them into each car it makes.
 #include "framework/object/PlaceableClass.h"
+#include "game/props/CPropArchetype.h"
 
+class CGameOidAICar;
 class CParamBlockAICar;
+class CParamBlockAICarDropoff;
 class CParamBlockBehavior;
 class CParamBlockBehavior_Car;
 class CParamBlockCarSounds;
 
-class CCarArchetype : public CObjectArchetype
+class CCarArchetype : public CPropArchetype
 {
 public:
     CCarArchetype() = default;
@@ -28,12 +32,21 @@ public:
     CParamBlockBehavior* GetDrivingParams() const;
     // The linked "Param Block Car Sounds", or null (a silent car that never honks).
     const CParamBlockCarSounds* GetSoundsParams() const;
+    CParamBlockAICarDropoff* GetDropoffParams() const;
 
-    void* mpCarParams = nullptr;
-    void* mpDropoffParams = nullptr; // "Param Block Car Dropoff Name": the cars' drop-off block
-    void* mpDrivingParams = nullptr; // "Behavior Param Block": the cars' default behaviour
-    void* mpSoundsParams = nullptr;  // "Param Block Car Sounds"
+    void* mpCarParams = nullptr;      // "Param Block Car Name"; required
+    void* mpDropoffParams = nullptr;  // "Param Block Car Dropoff Name": the cars' drop-off block
+    void* mpDrivingParams = nullptr;  // "Behavior Param Block": the cars' default behaviour
+    void* mpSoundsParams = nullptr;   // "Param Block Car Sounds"
+    void* mpInitialBehavior = nullptr;      // "Initial Behavior"
+    void* mpCombatBehavior = nullptr;       // "Combat Behavior"
+    void* mpGorboCombatBehavior = nullptr;  // "Gorbo Combat Behavior"
+    void* mpSaucerCombatBehavior = nullptr; // "Saucer Combat Behavior"
 
 protected:
-    CGameObject* _makeObject() override;
+    // The prop archetype's link, then fails (-1) without a car block.
+    uint32_t _onLink() override;
+    // The car the car block's class calls for, wired; null when memory ran out.
+    CGameOidProp* _makeProp() override;
+    void _initProp(CGameOidAICar* car);
 };

@@ -1,6 +1,7 @@
 #include "game/vehicles/CGameOidAICar.h"
 
 #include "engine/ai/BehaviorEmpty.h"
+#include "engine/ai/PerceiveEmpty.h"
 #include "engine/collision/CGameRigidBody.h"
 #include "engine/collision/maths/MathUtil.h"
 #include "engine/core/math/Quat.h"
@@ -25,7 +26,7 @@
 #include "platform/Log.h"
 
 QORV_DEFINE_RUNTIME_CLASS(CGameOidAICar)
-QORV_DEFINE_GETAS(CGameOidAICar, CGameOid)
+QORV_DEFINE_GETAS(CGameOidAICar, CGameOidAI)
 
 namespace {
 // The ground is looked for this far above and below the car.
@@ -33,21 +34,32 @@ constexpr float kGroundProbeUp = 2.0f;
 constexpr float kGroundProbeDown = 10.0f;
 } // namespace
 
+CGameOidAICar::CGameOidAICar()
+{
+    SetGameOidType(kTagCar);
+    // The car's plumbing, not perception, hands the agent its behaviours.
+    if (GameAIAgent* agent = GetAgent())
+    {
+        agent->SetPerceive(Qorv::AIAgent::Perceive::Empty);
+        agent->SetBehavior(Qorv::AIAgent::Behavior::Empty);
+    }
+}
+
 CGameOidAICar::~CGameOidAICar()
 {
-    delete mpAgent; // off the schedule, and its behaviour let go
-    mpAgent = nullptr;
-    if (mpDrivingBehavior)
-        mpDrivingBehavior->Release();
-    mpDrivingBehavior = nullptr;
     if (mpPushedBehavior)
         mpPushedBehavior->Release();
     mpPushedBehavior = nullptr;
 }
 
+void CGameOidAICar::SetPropParameterBlock(const CParamBlockProp* block)
+{
+    _takePropParameterBlock(block);
+}
+
 void CGameOidAICar::SetDrivingBlock(const CParamBlockBehavior* block)
 {
-    if (!block || mpAgent)
+    if (!block || mbDriven)
         return;
     B_Base* behavior = block->MakeBehavior();
     if (!behavior)
@@ -55,41 +67,41 @@ void CGameOidAICar::SetDrivingBlock(const CParamBlockBehavior* block)
         Qorv::Log::Warning("AI", "car %s: its driving block %s makes no behaviour", GetName(), block->GetName());
         return;
     }
-    mpAgent = new GameAIAgent(this, GameAIAgent::VehicleTag{});
-    if (!mpAgent)
+    if (!_useAgent("the car will not drive"))
     {
-        Qorv::Log::Error("AI", "no memory for car %s's agent: the car will not drive", GetName());
         behavior->Release();
         return;
     }
-    mpAgent->SetBehavior(*behavior);
-    mpDrivingBehavior = behavior; // the creator's reference, for after debug control
+    GetAgent()->SetBehavior(*behavior);
+    _storeSlot(kBehaviorDefault, behavior); // the creator's reference, for after debug control
 }
 
-bool CGameOidAICar::_ensureAgent(const char* what)
+bool CGameOidAICar::_useAgent(const char* what)
 {
-    if (!mpAgent)
-        mpAgent = new GameAIAgent(this, GameAIAgent::VehicleTag{});
-    if (!mpAgent)
-        Qorv::Log::Error("AI", "no memory for car %s's agent: %s", GetName(), what);
-    return mpAgent != nullptr;
+    if (!GetAgent())
+    {
+        Qorv::Log::Error("AI", "car %s has no agent: %s", GetName(), what);
+        return false;
+    }
+    mbDriven = true;
+    return true;
 }
 
 void CGameOidAICar::_scheduleAgent()
 {
     if (!IsEnabled())
         return; // enabling does it
-    if (!mpAgent->IsEnabled() && AIManager::spInstance && !mpAgent->Enable(AIManager::spInstance))
-        Qorv::Log::Warning("AI", "car %s is not on the AI schedule: it is full", GetName());
+    if (!GetAgent()->IsEnabled())
+        _enableAgent();
     if (CUpdateManager::spCurrent)
         CUpdateManager::spCurrent->ActivateObject(this);
 }
 
 void CGameOidAICar::SetDebugBehavior()
 {
-    if (!_ensureAgent("no debug control"))
+    if (!_useAgent("no debug control"))
         return;
-    mpAgent->SetBehavior(GameAIProcess::Behavior::CarDebug());
+    GetAgent()->SetBehavior(GameAIProcess::Behavior::CarDebug());
     _scheduleAgent();
     LogDebugControl(*this, true);
 }
@@ -98,12 +110,12 @@ void CGameOidAICar::EndDebugControl()
 {
     LogDebugControl(*this, false);
     AIDesireIdle();
-    if (!mpAgent)
+    if (!mbDriven)
         return;
-    if (mpDrivingBehavior)
-        mpAgent->SetBehavior(*mpDrivingBehavior);
+    if (B_Base* driving = GetBehaviorSlot(kBehaviorDefault))
+        GetAgent()->SetBehavior(*driving);
     else
-        mpAgent->SetBehavior(Qorv::AIAgent::Behavior::Empty);
+        GetAgent()->SetBehavior(Qorv::AIAgent::Behavior::Empty);
 }
 
 void CGameOidAICar::DrivingBehaviorDone(const CParamBlockBehavior* next)
@@ -123,7 +135,7 @@ bool CGameOidAICar::PushDrivingBlock(const CParamBlockBehavior* block)
         Qorv::Log::Warning("AI", "car %s: the pushed block %s makes no behaviour", GetName(), block->GetName());
         return false;
     }
-    if (!_ensureAgent("the pushed behaviour will not run"))
+    if (!_useAgent("the pushed behaviour will not run"))
     {
         behavior->Release();
         return false;
@@ -141,7 +153,7 @@ void CGameOidAICar::_takeNextDrivingBehavior()
     mbDrivingDone = false;
     const CParamBlockBehavior* next = mpNextDrivingBlock;
     mpNextDrivingBlock = nullptr;
-    if (!mpAgent)
+    if (!mbDriven)
         return;
     B_Base* behavior = mpPushedBehavior; // a push wins over the finished behaviour's next block
     mpPushedBehavior = nullptr;
@@ -152,39 +164,38 @@ void CGameOidAICar::_takeNextDrivingBehavior()
             Qorv::Log::Warning("AI", "car %s: its next block %s makes no behaviour", GetName(), next->GetName());
     }
     // Under debug control the pad keeps the car: the behaviour drives it when it is given back.
-    const bool debugged = mpAgent->GetBehavior() == &GameAIProcess::Behavior::CarDebug();
+    GameAIAgent* agent = GetAgent();
+    const bool debugged = agent->GetBehavior() == &GameAIProcess::Behavior::CarDebug();
     if (!debugged && behavior)
-        mpAgent->SetBehavior(*behavior);
+        agent->SetBehavior(*behavior);
     else if (!debugged)
-        mpAgent->SetBehavior(Qorv::AIAgent::Behavior::Empty);
-    if (mpDrivingBehavior)
-        mpDrivingBehavior->Release();
-    mpDrivingBehavior = behavior; // the creator's reference
+        agent->SetBehavior(Qorv::AIAgent::Behavior::Empty);
+    _storeSlot(kBehaviorDefault, behavior); // the creator's reference
 }
 
 void CGameOidAICar::_onEnable()
 {
-    CGameOid::_onEnable();
-    if (mpAgent && AIManager::spInstance && !mpAgent->Enable(AIManager::spInstance))
-        Qorv::Log::Warning("AI", "car %s is not on the AI schedule: it is full", GetName());
-    if (_needsUpdate() && CUpdateManager::spCurrent)
-        CUpdateManager::spCurrent->ActivateObject(this);
+    // The prop's enabling, not the actor's: the agent picks no slot, and only
+    // a car with something to drive goes on the AI schedule.
+    CGameOidProp::_onEnable();
+    if (mbDriven)
+        _enableAgent();
+    // A car that drives nothing is not updated until it does.
+    if (!_needsUpdate() && CUpdateManager::spCurrent)
+        CUpdateManager::spCurrent->DeactivateObject(this);
 }
 
 void CGameOidAICar::_onDisable()
 {
-    if (CUpdateManager::spCurrent)
-        CUpdateManager::spCurrent->DeactivateObject(this);
-    if (mpAgent)
-        mpAgent->Disable();
-    CGameOid::_onDisable();
+    CGameOidAI::_onDisable();
 }
 
 void CGameOidAICar::PreCollideUpdate(float dt)
 {
+    CGameOidAI::PreCollideUpdate(dt);
     if (mbDrivingDone)
         _takeNextDrivingBehavior();
-    if (mpAgent)
+    if (mbDriven)
         _drive(dt);
 }
 
@@ -198,7 +209,9 @@ void CGameOidAICar::_sense()
     for (uint32_t i = 0; i < GetGameOidCount(); ++i)
     {
         CGameOid* oid = GetGameOid(i);
-        if (!oid || oid == this || !oid->IsEnabled())
+        // Other cars are not sensed: until cars have bodies that meet, one
+        // never stops for another.
+        if (!oid || oid == this || !oid->IsEnabled() || oid->GetAs(&s_ClassInfo))
             continue;
         Qorv::Vector3 at;
         oid->GetProvidedPos(at);
@@ -335,8 +348,11 @@ void CGameOidAICar::AIDesireHonk()
         SoundManager::PlayFireAndForget(mpHonkSound, mPosition, 1.0f);
 }
 
-void CGameOidAICar::SetAISoundsParamBlock(const CParamBlockCarSounds* sounds)
+void CGameOidAICar::SetAISoundsParamBlock(const CParamBlockAISounds* block)
 {
+    auto* sounds = block ? static_cast<const CParamBlockCarSounds*>(
+                               const_cast<CParamBlockAISounds*>(block)->GetAs(&CParamBlockCarSounds::s_ClassInfo))
+                         : nullptr;
     mpHonkSound = sounds ? sounds->GetHonkSound() : nullptr;
     if (sounds)
         SetHonkTuning(sounds->mfHonkChance, sounds->mfHonkMinPause, sounds->mfHonkMaxPause);
@@ -366,13 +382,4 @@ void CGameOidAICar::SetPassengersOverride(EPassengerOverride value)
     mbPassengersShown =
         value == kPassengersShown || (value == kPassengersDefault && IsEnabled() && !mbPassengersDropped);
     Qorv::Log::Debug("AI", "car %s passengers %s", GetName(), mbPassengersShown ? "shown" : "hidden");
-}
-
-void CGameOidAICar::SetArchetype(CObjectArchetype& archetype)
-{
-    CGameOid::SetArchetype(archetype);
-    auto* car = static_cast<CCarArchetype*>(archetype.GetAs(&CCarArchetype::s_ClassInfo));
-    mpDropoffParams = car ? ObjectReferenceAs<CParamBlockAICarDropoff>(car->mpDropoffParams) : nullptr;
-    SetAISoundsParamBlock(car ? car->GetSoundsParams() : nullptr);
-    SetDrivingBlock(car ? car->GetDrivingParams() : nullptr);
 }

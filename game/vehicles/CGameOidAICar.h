@@ -1,29 +1,32 @@
 #pragma once
-// An AI-driven car. A least body: an actor that avatars can ride (their
-// listeners hear of its destruction) and the engine-sound owner part, which
-// reads the car's speed (the length of its velocity) and its position. Its
-// bodies name it as their owner: an avatar standing on one rides the car, and
-// one that the alien's sphere runs into may bump the alien.
+// An AI-driven car: an AI actor (CGameOidAI, so a prop that draws its
+// archetype's visual) and the engine-sound owner, which reads the car's speed
+// (the length of its velocity) and its position. Avatars can ride it (their
+// listeners hear of its destruction); its bodies name it as their owner: an
+// avatar standing on one rides the car, and one that the alien's sphere runs
+// into may bump the alien.
 //
-// A car whose archetype names a driving block ("Behavior Param Block") gets
-// an AI agent running that block's behaviour on the AI schedule while the car
-// is enabled; each tick it then steers to the wanted yaw at the asked speed
-// along the ground. Other cars go only where scripts put them.
-#include "engine/collision/CRigidBodyOwner.h"
-#include "framework/update/CUpdateObject.h"
-#include "game/props/CGameOid.h"
+// The actor's agent drives the car only once the car has something to drive:
+// a driving block from its archetype ("Behavior Param Block"), a script's
+// push or the debug pad. Until then the agent stays off the AI schedule, and
+// it never perceives or picks slots: the car's own plumbing hands it the
+// driving behaviours. While it drives, the car steers each tick to the
+// wanted yaw at the asked speed along the ground; other cars go only where
+// scripts put them. The prop moves nothing of the car (its driving model is
+// its own), and a car takes no damage yet.
+#include "game/ai/CGameOidAI.h"
 #include "game/world/CEngineSoundOwner.h"
 
 #include <cmath>
 #include <cstdint>
 
+class CCarArchetype;
 class CGameRigidBody;
+class CParamBlockAICar;
 class CParamBlockAICarDropoff;
-class B_Base;
 class CParamBlockBehavior;
 class CParamBlockCarSounds;
 class CSoundArchetype;
-class GameAIAgent;
 class CNavigationMesh;
 class CWaypoint;
 
@@ -31,7 +34,7 @@ namespace Qorv {
 struct Quat;
 }
 
-class CGameOidAICar : public CGameOid, public CEngineSoundOwner, public CRigidBodyOwner, public CUpdateObject
+class CGameOidAICar : public CGameOidAI, public CEngineSoundOwner
 {
 public:
     // What throttle 1 asks for (m/s), how fast the speed follows (m/s per
@@ -46,7 +49,7 @@ public:
     static constexpr float kSensorHalfWidth = 1.5f;
     static constexpr float kSensorHalfHeight = 2.0f;
 
-    CGameOidAICar() { SetGameOidType(kTagCar); }
+    CGameOidAICar();
     QORV_RUNTIME_CLASS(CGameOidAICar)
     ~CGameOidAICar() override;
     CGameOidAICar(const CGameOidAICar&) = delete;
@@ -81,42 +84,51 @@ public:
     // Whether the car pushes the on-foot alien over when it runs into it.
     void SetCanBumpZeth(bool can) { mbCanBumpZeth = can; }
     bool CanBumpZeth() const { return mbCanBumpZeth; }
-    // A car lifted by psychokinesis bumps nobody.
-    void SetBeingCarried(bool carried) { mbBeingCarried = carried; }
-    bool IsBeingCarried() const { return mbBeingCarried; }
+    // A car lifted by psychokinesis bumps nobody: it is held like any carried prop.
+    void SetBeingCarried(bool carried) { muFlags = carried ? (muFlags | kFlagHeld) : (muFlags & ~kFlagHeld); }
     // How hard the car is to stop: 10 or more kills a human it touches.
     void SetDestroyPriority(uint32_t priority) { muDestroyPriority = priority; }
     uint32_t GetDestroyPriority() const { return muDestroyPriority; }
 
-    // Neutral actor answers until cars drive: no health, no damage taken.
+    // Neutral actor answers until cars take damage: no health, no damage
+    // taken, not hit nor jostled by other cars and blasts.
     void GetVelocity(Qorv::Vector3& out) const override { out = mVelocity; }
     float GetHealth() const override { return 0.0f; }
     float GetMaxHealth() const override { return 0.0f; }
     void Kill() override {}
+    void HitByCar(CGameOidAICar*, float) override {}
+    void Jostle() override {}
 
-    int GetRigidBodyOwnerType() const override { return kRigidBodyOwnerAI; }
+    // ---- set-up by the car archetype ----
+    // The car block; its class says which car the archetype made.
+    void SetCarParameterBlock(const CParamBlockAICar* block) { mpCarBlock = block; }
+    const CParamBlockAICar* GetCarParameterBlock() const { return mpCarBlock; }
+    void SetCarArchetype(const CCarArchetype* archetype) { mpCarArchetype = archetype; }
+    const CCarArchetype* GetCarArchetype() const { return mpCarArchetype; }
+    // A car has no idle ambient to time: it takes the block without the
+    // prop's random draw, so placing a car leaves the game's draws alone.
+    void SetPropParameterBlock(const CParamBlockProp* block) override;
 
     // ---- driving itself ----
-    // Gives the car an agent running the block's behaviour; once per car, a
+    // The block's behaviour drives the car through its agent; once per car, a
     // null block or a block that makes no behaviour gives none.
     void SetDrivingBlock(const CParamBlockBehavior* block);
-    // Null for a car that does not drive itself and was never debugged.
-    GameAIAgent* GetAgent() const { return mpAgent; }
-    // Hands the car to the debug pad (B_CarDebug), giving it an agent when it
-    // has none; EndDebugControl gives it back its driving behaviour (a car
-    // without one stands).
-    void SetDebugBehavior();
+    // Whether the agent drives the car: false for a car that does not drive
+    // itself and was never pushed or debugged.
+    bool DrivesItself() const { return mbDriven; }
+    // Hands the car to the debug pad (B_CarDebug); EndDebugControl gives it
+    // back its driving behaviour (a car without one stands).
+    void SetDebugBehavior() override;
     void EndDebugControl();
     // The driving behaviour has finished: the car stands, and from its next
     // update (not inside the run that finished) the next block's behaviour
     // drives it; with no next block, or one that makes no behaviour, nothing does.
     void DrivingBehaviorDone(const CParamBlockBehavior* next);
     // A script's push: the block's behaviour drives the car from its next
-    // update, in place of whatever drives it then (a car that drove nobody gets
-    // an agent). Under debug control it waits to be given back. False, and no
-    // change, for a null block or one that makes no behaviour.
+    // update, in place of whatever drives it then (a car that drove nobody
+    // puts its agent to work). Under debug control it waits to be given back.
+    // False, and no change, for a null block or one that makes no behaviour.
     bool PushDrivingBlock(const CParamBlockBehavior* block);
-    float GetSpeed() const { return mfSpeed; }
     // A self-driving car steers and moves for its last request.
     void PreCollideUpdate(float dt) override;
     void PerFrameUpdate(float) override {}
@@ -139,8 +151,6 @@ public:
     float GetDesiredThrottle() const { return mfDesiredThrottle; }
     float GetDesiredYaw() const { return mfDesiredYaw; }
     bool IsAutopilotAllowed() const { return mbAllowAutopilot; }
-    // Takes the car archetype's drop-off block.
-    void SetArchetype(CObjectArchetype& archetype) override;
     // Who gets out when the passengers are let out; null: nobody.
     void SetCarDropoffParameterBlock(CParamBlockAICarDropoff* block) { mpDropoffParams = block; }
     CParamBlockAICarDropoff* GetCarDropoffParameterBlock() const { return mpDropoffParams; }
@@ -169,7 +179,8 @@ public:
     // The forward sensor: what was found in front of the car this tick. A
     // self-driving car fills it from its forward box each tick: the on-foot
     // alien (not an obstruction: he is honked at, not stopped for), AI humans
-    // (pedestrians, obstructions too) and any other actor (an obstruction).
+    // (pedestrians, obstructions too) and any other actor but a car (an
+    // obstruction).
     void SetSensed(bool obstruction, bool pedestrian, CGameOid* zeth)
     {
         mbObstruction = obstruction;
@@ -185,9 +196,9 @@ public:
     // No traffic lights hold cars yet.
     bool GetYieldToTraffic() const { return false; }
 
-    // The horn and the honk tuning of the block; null silences the horn and
-    // keeps the tuning (none: never chooses to honk).
-    void SetAISoundsParamBlock(const CParamBlockCarSounds* sounds);
+    // The horn and the honk tuning of a car sounds block; null or any other
+    // block silences the horn and keeps the tuning (none: never chooses to honk).
+    void SetAISoundsParamBlock(const CParamBlockAISounds* sounds) override;
     // Honk tuning of the sounds block (seconds); no chance without one.
     void SetHonkTuning(float chance, float minPause, float maxPause)
     {
@@ -199,28 +210,24 @@ public:
     float GetHonkMinPause() const { return mfHonkMinPause; }
     float GetHonkMaxPause() const { return mfHonkMaxPause; }
 
-    // Where the car wanders and the waypoint it was placed at (both not owned).
-    void SetWanderNavigationMesh(const CNavigationMesh* mesh) { mpWanderMesh = mesh; }
-    const CNavigationMesh* GetWanderNavigationMesh() const { return mpWanderMesh; }
-    void SetStartWaypoint(const CWaypoint* waypoint) { mpStartWaypoint = waypoint; }
-    const CWaypoint* GetStartWaypoint() const { return mpStartWaypoint; }
-
 protected:
     void _takeDamage(float, EDamageAction, EDamageType, const Qorv::Vector3&, EInflictorType) override {}
     void _onEnable() override;
     void _onDisable() override;
     // Whether the car is updated each tick while enabled.
-    virtual bool _needsUpdate() const { return mpAgent != nullptr; }
+    virtual bool _needsUpdate() const { return mbDriven; }
+    // The prop moves nothing of the car in any state: the car drives itself.
+    EMotionScheme _getMotionSchemeForState(int) const override { return kMotionNone; }
     void _drive(float dt);
     void _sense();
     void _takeNextDrivingBehavior();
-    // Gives the car an agent when it has none (false, logged with what is lost, without memory).
-    bool _ensureAgent(const char* what);
-    // The agent on the schedule and the car updated, while the car is enabled.
+    // Puts the agent to work (false, logged with what is lost, for an actor
+    // that got no agent).
+    bool _useAgent(const char* what);
+    // The agent on the schedule, while the car is enabled.
     void _scheduleAgent();
 
 private:
-    Qorv::Vector3 mVelocity{0.0f, 0.0f, 0.0f};
     float mfYaw = 0.0f;
     Qorv::Vector3 mMoveFrom{0.0f, 0.0f, 0.0f}; // the pose before the last Drive
     float mfMoveFromYaw = 0.0f;
@@ -228,7 +235,6 @@ private:
     bool mbMoved = false;
     bool mbRideable = true;
     bool mbCanBumpZeth = true;
-    bool mbBeingCarried = false;
     uint32_t muDestroyPriority = 0;
     EDriveDesire meDriveDesire = kDesireNone;
     float mfDesiredThrottle = 0.0f;
@@ -249,13 +255,11 @@ private:
     CSoundArchetype* mpHonkSound = nullptr; // not owned
     float mfHonkMinPause = 0.0f;
     float mfHonkMaxPause = 0.0f;
-    const CNavigationMesh* mpWanderMesh = nullptr;
-    const CWaypoint* mpStartWaypoint = nullptr;
     CParamBlockAICarDropoff* mpDropoffParams = nullptr;
-    GameAIAgent* mpAgent = nullptr;      // owned
-    B_Base* mpDrivingBehavior = nullptr; // one reference held
+    const CParamBlockAICar* mpCarBlock = nullptr;
+    const CCarArchetype* mpCarArchetype = nullptr;
+    bool mbDriven = false; // the agent drives the car
     bool mbDrivingDone = false;
     const CParamBlockBehavior* mpNextDrivingBlock = nullptr; // not owned
     B_Base* mpPushedBehavior = nullptr;                      // the creator's reference, until taken
-    float mfSpeed = 0.0f;
 };

@@ -39,15 +39,6 @@ CGameOidAICarArmed::~CGameOidAICarArmed()
     delete mpWeapon;
 }
 
-void CGameOidAICarArmed::SetArchetype(CObjectArchetype& archetype)
-{
-    CGameOidAICar::SetArchetype(archetype);
-    auto* car = static_cast<CCarArchetype*>(archetype.GetAs(&CCarArchetype::s_ClassInfo));
-    auto* block = car ? const_cast<CParamBlockAICar*>(car->GetCarParams()) : nullptr;
-    mpCarParams =
-        block ? static_cast<const CParamBlockAICarArmed*>(block->GetAs(&CParamBlockAICarArmed::s_ClassInfo)) : nullptr;
-}
-
 uint32_t CGameOidAICarArmed::_onInit()
 {
     const uint32_t result = CGameOidAICar::_onInit();
@@ -55,6 +46,9 @@ uint32_t CGameOidAICarArmed::_onInit()
         return result;
     Qorv::CallTrace::Record("CGameOidAICarArmed::_onInit");
     armedCarReportLeast();
+    auto* block = const_cast<CParamBlockAICar*>(GetCarParameterBlock());
+    if (!mpCarParams && block)
+        mpCarParams = static_cast<const CParamBlockAICarArmed*>(block->GetAs(&CParamBlockAICarArmed::s_ClassInfo));
     _arm();
     return 0;
 }
@@ -120,7 +114,7 @@ void CGameOidAICarArmed::_onDisable()
 
 void CGameOidAICarArmed::PreCollideUpdate(float dt)
 {
-    if (!GetAgent())
+    if (!DrivesItself())
     {
         _attack(dt);
         return;

@@ -29,12 +29,11 @@ public:
     QORV_RUNTIME_CLASS(CGameOidAICarArmed)
     ~CGameOidAICarArmed() override;
 
-    // Takes the car block of a car archetype.
-    void SetArchetype(CObjectArchetype& archetype) override;
     // Makes the weapon by the class of the block's "Weapon Params", initialises
     // it with the car as owner, offsets and selects it. False (no weapon,
     // logged) for a missing or unknown weapon block or a weapon that fails.
     bool SetAIParameterBlock(const CParamBlockAICarArmed* params);
+    using CGameOidAICar::SetAIParameterBlock;
 
     void PreCollideUpdate(float dt) override;
 
@@ -58,6 +57,7 @@ public:
     float GetRequestedProjectileSpeed() const { return mfRequestedSpeed; }
 
 protected:
+    // Takes the armed block of the car block, then arms the car.
     uint32_t _onInit() override;
     void _onDisable() override;
     bool _needsUpdate() const override { return true; }

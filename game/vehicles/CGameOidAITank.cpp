@@ -80,7 +80,7 @@ void CGameOidAITank::EnableWeapon(bool on)
 void CGameOidAITank::PreCollideUpdate(float dt)
 {
     // A self-driving tank drives with its gun switched off.
-    if (mbWeaponEnabled || GetAgent())
+    if (mbWeaponEnabled || DrivesItself())
         CGameOidAICarArmed::PreCollideUpdate(dt);
 }
 

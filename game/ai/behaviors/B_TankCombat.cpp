@@ -18,25 +18,17 @@ namespace {
 constexpr float kTankPassSquared = 25.0f;
 constexpr float kTankTurretArrived = 0.1f;
 
-// The tank the entry's agent drives: an AI actor's, or a self-driving tank's
-// own agent (which has no actor, so no focus or fear).
+// The tank the entry's agent drives: the tank's own agent.
 CGameOidAITank* tankOf(const Qorv::ProcessParameters& entry)
 {
     return B_Base::ActorAs<CGameOidAITank>(entry);
 }
 
-// A finished behaviour: the AI actor's slot ends; a self-driving tank stands
-// and takes the next block's behaviour at its next update.
-void finished(B_Base* behavior, CGameOidAI* actor, CGameOidAITank& tank, CParamBlockBehavior* next)
+// A finished behaviour: the tank stands and takes the next block's behaviour
+// at its next update (its own plumbing, not the actor's slots).
+void finished(B_Base*, CGameOidAI*, CGameOidAITank& tank, CParamBlockBehavior* next)
 {
-    if (!actor)
-    {
-        tank.DrivingBehaviorDone(next);
-        return;
-    }
-    actor->BehaviorDone(behavior);
-    if (next)
-        actor->GotoCustomBehaviorParams(next);
+    tank.DrivingBehaviorDone(next);
 }
 
 void attackTank(CGameOidAITank& tank, CGameOid* target)

@@ -696,8 +696,6 @@ int setNavigationMesh(lua_State* state)
     auto* mesh = static_cast<CNavigationMesh*>(args[1]);
     if (auto* ai = oid ? static_cast<CGameOidAI*>(oid->GetAs(&CGameOidAI::s_ClassInfo)) : nullptr)
         ai->SetWanderNavigationMesh(mesh);
-    else if (auto* car = oid ? static_cast<CGameOidAICar*>(oid->GetAs(&CGameOidAICar::s_ClassInfo)) : nullptr)
-        car->SetWanderNavigationMesh(mesh);
     return 0;
 }
 

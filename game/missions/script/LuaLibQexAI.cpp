@@ -152,10 +152,10 @@ void pushBehavior(CGameObject* object, CParamBlockBehavior* block)
 {
     if (!object || !block)
         return;
-    if (CGameOidAI* ai = aiOf(object))
-        ai->GotoCustomBehaviorParams(block);
-    else if (auto* car = static_cast<CGameOidAICar*>(object->GetAs(&CGameOidAICar::s_ClassInfo)))
+    if (auto* car = static_cast<CGameOidAICar*>(object->GetAs(&CGameOidAICar::s_ClassInfo)))
         car->PushDrivingBlock(block);
+    else if (CGameOidAI* ai = aiOf(object))
+        ai->GotoCustomBehaviorParams(block);
 }
 
 } // namespace

@@ -1,8 +1,11 @@
-// Armed cars and tanks: the car archetype makes them by their car block's
-// class, they make, offset and select their weapon by its block's class (a
-// tank always a generic gun), and their least attack aims at the nearest
-// alien in range and pulls the trigger every 2 seconds.
+// The car archetype and the armed cars and tanks it makes. The archetype read
+// from level records needs its car block, picks the car by the block's class
+// and wires its blocks in order; armed cars and tanks make, offset and select
+// their weapon by its block's class (a tank always a generic gun), and their
+// least attack aims at the nearest alien in range and pulls the trigger every
+// 2 seconds.
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,6 +36,17 @@
 #include "tests/game/world/GameWorldTestSupport.h"
 #include "tests/support/LogCapture.h"
 
+#include "engine/core/math/Matrix4.h"
+#include "engine/core/asset/UidRegistry.h"
+#include "framework/anim/CAnimObjectArchetype.h"
+#include "framework/visual/CMeshArchetype.h"
+#include "game/ai/behaviors/blocks/CParamBlockBehavior_Vehicle.h"
+#include "game/props/CParamBlockProp.h"
+#include "game/vehicles/CParamBlockAICarDropoff.h"
+#include "game/vehicles/CParamBlockCarSounds.h"
+#include "tests/framework/level/ObjectRecordSupport.h"
+#include "tests/framework/physics/PhysicsTestSupport.h"
+#include "tools/lib/stream/StreamWriter.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -101,8 +115,10 @@ protected:
     static std::vector<std::string> Trace()
     {
         std::vector<std::string> steps;
+        // The archetype's wiring steps have a test of their own.
         for (unsigned int i = 0; i < Qorv::CallTrace::Count(); ++i)
-            steps.emplace_back(Qorv::CallTrace::Step(i));
+            if (std::string(Qorv::CallTrace::Step(i)).rfind("CCarArchetype::_initProp", 0) != 0)
+                steps.emplace_back(Qorv::CallTrace::Step(i));
         return steps;
     }
 
@@ -361,6 +377,182 @@ TEST_F(ArmedCarTest, TheTankAttackTurnsEachWeaponInItsWindowAndFiresWithinTheAll
             EXPECT_NEAR(yaw, tank->GetSecondaryTargetYaw(), 1e-5f);
         }
         EXPECT_EQ(c.mbSecondaryFires ? 1u : 0u, tank->GetSecondaryShotRequests()) << c.mfDistance;
+        CGameObject::DestroyObject(car);
+        CGameObject::PurgeDeadObjects();
+    }
+}
+
+} // namespace
+
+namespace {
+
+// ---- the car archetype read from level records ----
+
+using Qorv::Tools::PropertyListBuilder;
+using Qorv::Tools::SObjectRecord;
+
+constexpr uint64_t kPropBlockId = 0x740000001ull;
+constexpr uint64_t kVisualId = 0x740000002ull;
+constexpr uint64_t kCarBlockId = 0x740000003ull;
+
+class CarArchetypeTest : public QorvTest::PhysicsObjectTest
+{
+protected:
+    void SetUp() override
+    {
+        PhysicsObjectTest::SetUp();
+        ASSERT_TRUE(QorvTest::StartObjectRecords());
+        SObjectRecord block{kPropBlockId, "CParamBlockProp", "CabLookParams", {}};
+        block.List("CParamBlockProp", PropertyListBuilder().Bool("Shadow- Off Always", true));
+        ASSERT_TRUE(QorvTest::ReadObjectRecord(block));
+        ASSERT_TRUE(QorvTest::ReadObjectRecord(SObjectRecord{kCarBlockId, "CParamBlockAICar", "CabParams", {}}));
+        // The car draws an animated object: a box model without animations.
+        for (auto& slot : CAnimObjectArchetype::saSlots)
+            slot = CAnimObjectArchetype::SSlot{};
+        CMeshArchetype::sScratch = CMeshArchetype::SScratch();
+        CMeshArchetype::sScratch.mapLodAssets[0] = mModel.Get();
+        mpLook.reset(new CAnimObjectArchetype());
+        mpLook->PostStuff();
+        Qorv::UidRegistry::Register(kVisualId, mpLook.get());
+    }
+    void TearDown() override
+    {
+        Qorv::CallTrace::Enable(false);
+        CGameObject::PurgeDeadObjects();
+        mpLook.reset();
+        CMeshArchetype::sScratch = CMeshArchetype::SScratch();
+        PhysicsObjectTest::TearDown();
+        QorvTest::StopObjectRecords();
+        CParamBlockProp::ResetScratch();
+    }
+    std::unique_ptr<CAnimObjectArchetype> mpLook;
+    static bool ReadCarArchetype(uint64_t id, const char* name, uint64_t carBlock)
+    {
+        SObjectRecord record{id, "CCarArchetype", name, {}};
+        record.List("CPropArchetype", PropertyListBuilder()
+                                          .Instance("Param Block Prop Name", kPropBlockId)
+                                          .Instance("Anim Object Archetype Name", kVisualId));
+        PropertyListBuilder car;
+        if (carBlock)
+            car.Instance("Param Block Car Name", carBlock);
+        record.List("CCarArchetype", car);
+        return QorvTest::ReadObjectRecord(record);
+    }
+    static std::vector<std::string> Trace()
+    {
+        std::vector<std::string> steps;
+        for (unsigned int i = 0; i < Qorv::CallTrace::Count(); ++i)
+            steps.emplace_back(Qorv::CallTrace::Step(i));
+        return steps;
+    }
+};
+
+// A car archetype is a prop archetype that also needs its car block: without
+// one it fails its link and is dropped. The car it makes carries the prop
+// archetype's block and visual, and draws the visual where it drives.
+TEST_F(CarArchetypeTest, ACarFromDataNeedsItsCarBlockAndDrawsItsVisualWhereItDrives)
+{
+    QorvTest::LogCapture log;
+    ASSERT_TRUE(ReadCarArchetype(0x740000010ull, "CabType", kCarBlockId));
+    ASSERT_TRUE(ReadCarArchetype(0x740000011ull, "NoCarBlock", 0));
+    QorvTest::LinkAndInitPlacedObjects();
+    EXPECT_EQ(nullptr, Qorv::UidRegistry::Lookup(0x740000011ull));
+    bool told = false;
+    for (const std::string& text : log.Texts(Qorv::Log::kWarning))
+        told = told || text.find("\"NoCarBlock\": no \"Param Block Car Name\"") != std::string::npos;
+    EXPECT_TRUE(told);
+
+    auto* archetype = static_cast<CCarArchetype*>(Qorv::UidRegistry::Lookup(0x740000010ull));
+    ASSERT_NE(nullptr, archetype);
+    CGameObject* made = archetype->MakeObject();
+    auto* car = made ? static_cast<CGameOidAICar*>(made->GetAs(&CGameOidAICar::s_ClassInfo)) : nullptr;
+    ASSERT_NE(nullptr, car);
+    EXPECT_EQ(&CGameOidAICar::s_ClassInfo, car->GetClassID());
+    EXPECT_EQ(CGameOid::kTagCar, car->GetGameOidType());
+    EXPECT_NE(nullptr, car->GetAs(&CGameOidAI::s_ClassInfo));
+    EXPECT_EQ(Qorv::UidRegistry::Lookup(kPropBlockId), car->GetPropParameterBlock());
+    EXPECT_EQ(Qorv::UidRegistry::Lookup(kCarBlockId), car->GetCarParameterBlock());
+    ASSERT_NE(nullptr, car->GetAnimOb()) << "the prop archetype's visual";
+
+    car->Drive(Qorv::Vector3(3.0f, 0.5f, -7.0f), 0.0f);
+    car->Enable();
+    EXPECT_TRUE(car->GetAnimOb()->IsEnabled());
+    car->Drive(Qorv::Vector3(4.0f, 0.5f, -6.0f), 0.0f);
+    car->PostCollideUpdate(1.0f / 30.0f);
+    Qorv::Matrix4 at;
+    car->GetAnimOb()->GetMatrix(at);
+    EXPECT_EQ(Qorv::Vector3(4.0f, 0.5f, -6.0f), Qorv::Vector3(at(3, 0), at(3, 1), at(3, 2)));
+    car->Disable();
+    EXPECT_FALSE(car->GetAnimOb()->IsEnabled());
+    CGameObject::DestroyObject(car);
+}
+
+// The car block's class picks the car, the tank block (an armed car's block
+// too) first; each car is wired in one order: the prop archetype's step, the
+// drop-off, car and sounds blocks, the default and initial behaviours, the
+// combat behaviours, then the archetype itself.
+TEST_F(CarArchetypeTest, TheCarBlockPicksTheCarAndTheBlocksAreWiredInOrder)
+{
+    CParamBlockProp look;
+    CParamBlockAICar plain;
+    CParamBlockAICarArmed armed;
+    CParamBlockAITank tank;
+    CParamBlockAICarDropoff dropoff;
+    CParamBlockCarSounds sounds;
+    sounds.mfHonkChance = 0.25f;
+    CParamBlockBehavior_Car drive;
+    CParamBlockBehavior_Car initial;
+    CCarArchetype archetype;
+    archetype.SetName("Cars");
+    archetype.mpParamBlock = &look;
+    archetype.mpDropoffParams = &dropoff;
+    archetype.mpSoundsParams = &sounds;
+    archetype.mpDrivingParams = &drive;
+    archetype.mpInitialBehavior = &initial;
+    const std::vector<std::string> wiring = {
+        "CCarArchetype::_initProp prop",
+        "CCarArchetype::_initProp drop-off",
+        "CCarArchetype::_initProp car block",
+        "CCarArchetype::_initProp sounds",
+        "CCarArchetype::_initProp default behaviour",
+        "CCarArchetype::_initProp initial behaviour",
+        "CCarArchetype::_initProp combat behaviours",
+        "CCarArchetype::_initProp car archetype",
+    };
+    struct SCase
+    {
+        CParamBlockAICar* block;
+        const CRuntimeTypeInfo* car;
+        const char* made;
+    };
+    const SCase cases[] = {
+        {&plain, &CGameOidAICar::s_ClassInfo, "CCarArchetype::MakeCar"},
+        {&armed, &CGameOidAICarArmed::s_ClassInfo, "CCarArchetype::MakeArmedCar"},
+        {&tank, &CGameOidAITank::s_ClassInfo, "CCarArchetype::MakeTank"},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.made);
+        QorvTest::LogCapture log; // an armed block without its weapon block is told
+        archetype.mpCarParams = c.block;
+        Qorv::CallTrace::Enable(true);
+        CGameObject* made = archetype.MakeObject();
+        auto* car = made ? static_cast<CGameOidAICar*>(made->GetAs(&CGameOidAICar::s_ClassInfo)) : nullptr;
+        ASSERT_NE(nullptr, car);
+        std::vector<std::string> steps = Trace();
+        ASSERT_LE(wiring.size() + 1, steps.size());
+        EXPECT_EQ(c.made, steps[0]);
+        EXPECT_EQ(wiring, std::vector<std::string>(steps.begin() + 1, steps.begin() + 1 + wiring.size()));
+        Qorv::CallTrace::Enable(false);
+        EXPECT_EQ(c.car, car->GetClassID());
+        EXPECT_EQ(&look, car->GetPropParameterBlock());
+        EXPECT_EQ(&dropoff, car->GetCarDropoffParameterBlock());
+        EXPECT_EQ(c.block, car->GetCarParameterBlock());
+        EXPECT_EQ(0.25f, car->GetHonkChance());
+        EXPECT_TRUE(car->DrivesItself());
+        EXPECT_NE(nullptr, car->GetBehaviorSlot(CGameOidAI::kBehaviorDefault));
+        EXPECT_NE(nullptr, car->GetBehaviorSlot(CGameOidAI::kBehaviorCustom));
+        EXPECT_EQ(&archetype, car->GetCarArchetype());
         CGameObject::DestroyObject(car);
         CGameObject::PurgeDeadObjects();
     }

@@ -304,15 +304,15 @@ TEST_F(CarDriving, TheForwardBoxSensesTheAlienPedestriansAndObstructions)
     EXPECT_FALSE(car->ObstructionExists()) << "gone: cleared on the next tick";
 }
 
-// Only a driving block makes a car think: without one the car has no agent
-// and goes nowhere whatever it is asked. An armed car that drives itself no
+// Only a driving block makes a car think: without one its agent drives
+// nothing and the car goes nowhere whatever it is asked. An armed car that drives itself no
 // longer picks the nearest alien and shoots on its own.
 TEST_F(CarDriving, OnlyCarsWithADrivingBlockThinkAndTheyMakeNoAttackOfTheirOwn)
 {
     mArchetype.mpDrivingParams = nullptr;
     CGameOidAICar* plain = MakeCar(Vector3(0.0f, 0.0f, 0.0f));
     ASSERT_NE(nullptr, plain);
-    EXPECT_EQ(nullptr, plain->GetAgent());
+    EXPECT_FALSE(plain->DrivesItself());
     plain->AIDesireDrive(1.0f, 1.0f);
     Tick(30);
     EXPECT_EQ(Vector3(0.0f, 0.0f, 0.0f), plain->GetPosition());

@@ -108,17 +108,14 @@ public:
     int miPlayer = 0;
 };
 
-// The car takes its archetype's block and lets its passengers out through
-// it once, saying so once.
+// The car lets its passengers out through its drop-off block once, saying
+// so once.
 TEST_F(CarDropoff, ACarLetsItsPassengersOutThroughItsArchetypesBlockOnce)
 {
     RecordingDropoff dropoff;
-    CCarArchetype archetype;
-    archetype.mpDropoffParams = &dropoff;
     CGameOidAICar car;
     car.SetName("Van1");
-    car.SetArchetype(archetype);
-    ASSERT_EQ(&dropoff, car.GetCarDropoffParameterBlock());
+    car.SetCarDropoffParameterBlock(&dropoff);
     QorvTest::LogCapture log;
     const Qorv::Log::ELevel savedLevel = Qorv::Log::GetLevel();
     Qorv::Log::SetLevel(Qorv::Log::kDebug);
@@ -134,9 +131,7 @@ TEST_F(CarDropoff, ACarLetsItsPassengersOutThroughItsArchetypesBlockOnce)
     EXPECT_EQ(-1, dropoff.miPlayer) << "nobody to turn on";
     EXPECT_TRUE(car.ArePassengersDropped());
 
-    CCarArchetype bare;
     CGameOidAICar plain;
-    plain.SetArchetype(bare);
     EXPECT_EQ(nullptr, plain.GetCarDropoffParameterBlock());
     plain.AIDesireSpawnPassengers();
     EXPECT_TRUE(plain.ArePassengersDropped()) << "nobody gets out, but the passengers count as out";

@@ -63,3 +63,20 @@ TEST(DemoCabs, TheHornSoundsOnlyAfterTheWake)
 }
 
 } // namespace
+
+// The cabs are yellow (240, 200, 0) boxes: at the end of the run the second
+// player looks along the plaza's road, where a cab shows in its view. Lit or
+// shaded, the cab keeps green near red and next to no blue (the locals'
+// yellow has a quarter of its red in blue, the bricks too much red).
+TEST(DemoCabs, ACabsYellowShowsInTheSecondView)
+{
+    const QorvTest::SDemoRun& run = cabsRun();
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    ASSERT_TRUE(run.mbCaptured);
+    const QorvTest::SViewRect view = run.View(1);
+    ASSERT_GT(view.w, 0u);
+    const auto cabYellow = [](uint8_t r, uint8_t g, uint8_t b) {
+        return r > 90 && b * 8 < r && g * 10 >= r * 7 && g * 20 < r * 19;
+    };
+    EXPECT_GT(run.Count(view, cabYellow), 100u);
+}
