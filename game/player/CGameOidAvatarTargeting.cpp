@@ -269,16 +269,24 @@ void CGameOidAvatarTargeting::_accumulate(float weight, CGameOid* object, const 
             maCandidates[slot] = SCandidate{weight, object};
     };
     offer(kTargetSlotAny);
-    // The living non-prop slot never beats the living one, so an object no
-    // better than the living and dead slots' candidates changes neither: the
-    // health need not be asked.
-    if (weight < maCandidates[kTargetSlotLiving].mfWeight || weight < maCandidates[kTargetSlotDead].mfWeight)
+    // The living non-prop slot never beats the living one (its candidates are
+    // a part of the living slot's), so the weight a living object must beat to
+    // enter either is the living non-prop slot's for a non-prop and the living
+    // slot's for a prop. An object that beats neither that nor the dead slot
+    // changes nothing: the health need not be asked.
+    const bool nonProp = object->GetGameOidType() != CGameOid::kTagProp;
+    const float livingBar = maCandidates[nonProp ? kTargetSlotLivingNonProp : kTargetSlotLiving].mfWeight;
+    if (weight < livingBar || weight < maCandidates[kTargetSlotDead].mfWeight)
     {
         if (object->GetHealth() != 0.0f)
         {
-            offer(kTargetSlotLiving);
-            if (object->GetGameOidType() != CGameOid::kTagProp)
-                offer(kTargetSlotLivingNonProp);
+            // Asked only of an object that would enter: the filter is a weapon's virtual test.
+            if (weight < livingBar && (!mpfnWeaponFilter || mpfnWeaponFilter(mpWeaponFilterContext, object)))
+            {
+                offer(kTargetSlotLiving);
+                if (nonProp)
+                    offer(kTargetSlotLivingNonProp);
+            }
         }
         else
         {

@@ -38,6 +38,9 @@ public:
     // The radius other players' avatars compete with.
     static constexpr float kAvatarTargetRadius = 0.5f;
 
+    // The weapon's own test of what it may aim at (context, object).
+    using WeaponFilter = bool (*)(void* context, CGameOid* object);
+
     struct SCandidate
     {
         float mfWeight = INVALID_TARGET_WEIGHT;
@@ -78,6 +81,14 @@ public:
     // Valid only until the next update.
     const SCandidate& GetCandidate(int slot) const { return maCandidates[slot]; }
     void SetIgnoredObject(CGameOid* object) { mpIgnored = object; }
+    // While set, only objects the filter accepts enter the living slots (the
+    // ones a weapon reads), so a target behind one the weapon may not aim at
+    // is still found. Null lets every object in.
+    void SetWeaponFilter(WeaponFilter filter, void* context)
+    {
+        mpfnWeaponFilter = filter;
+        mpWeaponFilterContext = filter ? context : nullptr;
+    }
     CGameOid* GetIgnoredObject() const { return mpIgnored; }
     bool IsUsingViewYaw() const { return mbUseViewYaw; }
     void SetYawOffset(float radians) { mfYawOffset = radians; }
@@ -104,6 +115,8 @@ protected:
     SCandidate maCandidates[kNumSlots];
     bool mbUseViewYaw = true;
     float mfYawOffset = 0.0f;
+    WeaponFilter mpfnWeaponFilter = nullptr;
+    void* mpWeaponFilterContext = nullptr;
 
 private:
     CGameOidAvatar* mpOwner;

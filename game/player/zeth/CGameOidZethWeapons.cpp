@@ -378,8 +378,14 @@ void CGameOidZeth::_getAimVectorFromPointer(Qorv::Vector3& aim, bool autoAim)
     const Qorv::Vector3& eye = view->GetPositionRef();
     const Qorv::Vector3 ray = Qorv::VectorNormalisedOrZ(pointer - eye);
     const float minDistance = Qorv::VectorLength(mPosition - eye) + mISect.mfRadius;
+    // Only what the weapon may aim at competes for its slots: an object it
+    // refuses would otherwise hide every valid target behind it.
+    mpTargeting->SetWeaponFilter(
+        [](void* context, CGameOid* object) { return static_cast<CWeapon*>(context)->IsGameOidValidTarget(object); },
+        weapon);
     mpTargeting->ManageWiiTargeting(weapon->GetTargetingParams(), weapon->GetMaxWeaponRange(), GetPlayerId(), eye, ray,
                                     false, weapon->GetTargetPointType(), false, minDistance);
+    mpTargeting->SetWeaponFilter(nullptr, nullptr);
     CGameOid* target = _getWeaponTarget();
     if (!target)
     {

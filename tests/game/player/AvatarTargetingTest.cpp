@@ -1,6 +1,7 @@
 // Avatar targeting over real props in a small spatial grid: the position
 // weight, the six slots, the listener registrations, the lock target, other
 // players' avatars and the mech's category weights.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -217,6 +218,74 @@ TEST_F(AvatarTargetingTest, ADeadObjectFillsAnyAndDeadAndPsychokinesisButNeverTh
         EXPECT_EQ(0u, wreck->GetListenerCount());
         CGameObject::DestroyObject(wreck);
     }
+}
+
+// Better dead and living-prop candidates met first do not keep a human
+// further along the line out of the living non-prop slot.
+TEST_F(AvatarTargetingTest, AHumanBehindBetterDeadAndLivingPropsStillTakesTheLivingNonPropSlot)
+{
+    CGameOidProp* wreck = Make({0, 0, 4});
+    wreck->Kill();
+    CGameOidProp* crate = Make({0, 0, 6});
+    CGameOidProp* human = Make({0, 0, 12}, CGameOid::kTagAIHuman);
+    Qorv::FixedArray<void*, 4> found;
+    CSpacialManager::Instance()->FindObjects(found, CSpacialManager::kProp, Vector3(0, 0, 10), Vector3(10, 10, 10),
+                                             nullptr, nullptr);
+    ASSERT_EQ(3, found.GetCount());
+    ASSERT_EQ(static_cast<void*>(human), found[2]) << "the human must be offered last";
+    Aim();
+    EXPECT_EQ(wreck, Target(kTargetSlotDead));
+    EXPECT_EQ(crate, Target(kTargetSlotLiving));
+    EXPECT_EQ(human, Target(kTargetSlotLivingNonProp));
+    for (CGameOidProp* prop : {wreck, crate, human})
+        CGameObject::DestroyObject(prop);
+}
+
+// A weapon's filter keeps what the weapon refuses out of the living slots
+// only: the best object it accepts takes them, however many refused objects
+// lie before it along the line.
+TEST_F(AvatarTargetingTest, AWeaponFilterLetsOnlyAcceptedObjectsIntoTheLivingSlots)
+{
+    CGameOidProp* crate = Make({0, 0, 4});                                // living prop, nearest
+    CGameOidProp* car = Make({0, 0, 8}, CGameOid::kTagCar);               // living non-prop
+    CGameOidProp* soldier = Make({0, 0, 14}, CGameOid::kTagAIHuman);      // living non-prop, farthest
+    CGameOidProp* wreck = Make({0, 0, 2}, CGameOid::kTagProp, &mPKBlock); // dead, psychokinesis
+    wreck->Kill();
+    std::vector<CGameOid*> refused;
+    const CGameOidAvatarTargeting::WeaponFilter filter = [](void* context, CGameOid* object) {
+        const auto& list = *static_cast<std::vector<CGameOid*>*>(context);
+        return std::find(list.begin(), list.end(), object) == list.end();
+    };
+    const struct
+    {
+        const char* what;
+        bool filtered;
+        std::vector<CGameOid*> refused;
+        CGameOid* living;
+        CGameOid* livingNonProp;
+    } cases[] = {
+        {"nothing refused", true, {}, crate, car},
+        {"the nearer non-prop refused: the farther one", true, {car}, crate, soldier},
+        {"the nearer prop refused", true, {crate}, car, car},
+        {"all but the farthest refused", true, {crate, car}, soldier, soldier},
+        {"all refused: none", true, {crate, car, soldier, wreck}, nullptr, nullptr},
+        {"the filter cleared", false, {crate, car, soldier, wreck}, crate, car},
+    };
+    for (const auto& c : cases)
+    {
+        refused = c.refused;
+        mpTargeting->SetWeaponFilter(c.filtered ? filter : nullptr, &refused);
+        Aim();
+        EXPECT_EQ(c.living, Target(kTargetSlotLiving)) << c.what;
+        EXPECT_EQ(c.livingNonProp, Target(kTargetSlotLivingNonProp)) << c.what;
+        // The other slots are not the weapon's.
+        EXPECT_EQ(wreck, Target(kTargetSlotAny)) << c.what;
+        EXPECT_EQ(wreck, Target(kTargetSlotDead)) << c.what;
+        EXPECT_EQ(wreck, Target(kTargetSlotPK)) << c.what;
+    }
+    mpTargeting->NotTargeting();
+    for (CGameOidProp* prop : {crate, car, soldier, wreck})
+        CGameObject::DestroyObject(prop);
 }
 
 TEST_F(AvatarTargetingTest, AnObjectInSeveralSlotsIsListenedToOnceUntilTheLastSlotLetsGo)

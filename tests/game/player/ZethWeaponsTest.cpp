@@ -35,6 +35,8 @@
 #include "game/props/CParamBlockProp.h"
 #include "game/weapons/CParamBlockWeapon.h"
 #include "game/weapons/CParamBlockWeaponDisintegrator.h"
+#include "game/weapons/CParamBlockWeaponZapper.h"
+#include "game/weapons/CWeaponZapper.h"
 #include "platform/PlatformInput.h"
 #include "tests/framework/main/GameTestSupport.h"
 #include "tests/game/player/ButtonARemote.h"
@@ -71,6 +73,7 @@ class WeaponZeth : public CGameOidZeth
 public:
     using CGameOidZeth::_changeWeapon;
     using CGameOidZeth::_getAimVectorFromPointer;
+    using CGameOidZeth::_getWeaponTarget;
     using CGameOidZeth::_handleWeaponLogic;
     using CGameOidZeth::mActionLockoutTimer;
     using CGameOidZeth::mAimVector;
@@ -780,6 +783,63 @@ TEST_F(ZethWeaponsViewTest, AutoAimLeadsTheTargetByTheShotsFlightTime)
     EXPECT_FALSE(zeth.HasAnyTarget());
     EXPECT_EQ(0.0f, zeth.GetTargetHealthPerc());
     EXPECT_EQ(0.0f, zeth.GetTargetBrainHealthPerc());
+}
+
+// The zapper's first target is the best object it may zap: a car flagged
+// "Invalid Zapper Initial Target" on the pointer's ray does not hide the
+// soldier behind it, and when both are flagged nothing is targeted.
+TEST_F(ZethWeaponsViewTest, TheZapperTargetsPastWhatMayNotBeZappedFirst)
+{
+    WeaponZeth& zeth = AimingZeth();
+    CParamBlockWeaponZapper tuning;
+    tuning.mfAimingSphereRadius = mLeadBlock.mfAimingSphereRadius;
+    tuning.maFireRows[0].mfRange = mLeadBlock.maFireRows[0].mfRange;
+    tuning.mTargetingParams = mLeadBlock.mTargetingParams;
+    auto zapper = std::make_unique<CWeaponZapper>();
+    ASSERT_TRUE(zapper->Initialize(&zeth, &tuning, false));
+    zeth.UseWeapon(CGameOidZeth::kWeaponZapper, zapper.get());
+    ASSERT_TRUE(zeth._changeWeapon(CGameOidZeth::kWeaponZapper));
+
+    RunningHuman& soldier = Human(); // 20 from the eye
+    soldier.SetHealth(4.0f);
+    CParamBlockProp carBlock;
+    carBlock.mfMaxHealth = mHumanBlock.mfMaxHealth;
+    carBlock.mfCollideRadius = mHumanBlock.mfCollideRadius;
+    carBlock.mCollisionExtents = mHumanBlock.mCollisionExtents;
+    carBlock.muFlagsB = mHumanBlock.muFlagsB;
+    auto* car = new CGameOidProp(); // 12 from the eye, on the same ray
+    car->SetPropParameterBlock(&carBlock);
+    ASSERT_EQ(0u, car->Init());
+    car->InitializePosition(Vector3(0, kEye.y, 6), Qorv::Quat());
+    Vector3 point;
+    car->GetTargetPoint(point, kTargetPointDefault);
+    car->InitializePosition(Vector3(0, 2.0f * kEye.y - point.y, 6), Qorv::Quat());
+    car->SetGameOidType(CGameOid::kTagCar);
+    car->Enable();
+
+    const struct
+    {
+        const char* what;
+        bool carRefused;
+        bool soldierRefused;
+        CGameOid* target;
+    } cases[] = {
+        {"both may be zapped: the nearer", false, false, car},
+        {"the nearer may not: the one behind it", true, false, &soldier},
+        {"neither may: none", true, true, nullptr},
+        {"only the farther may not: the nearer", false, true, car},
+    };
+    for (const auto& c : cases)
+    {
+        carBlock.muFlagsA = c.carRefused ? CParamBlockProp::kInvalidZapperInitialTarget : 0u;
+        mHumanBlock.muFlagsA = c.soldierRefused ? CParamBlockProp::kInvalidZapperInitialTarget : 0u;
+        zeth._getAimVectorFromPointer(zeth.mAimVector, true);
+        EXPECT_EQ(c.target, zeth._getWeaponTarget()) << c.what;
+    }
+    mHumanBlock.muFlagsA = 0u;
+    EXPECT_TRUE(zeth._changeWeapon(CGameOidZeth::kWeaponNone));
+    zeth.UseWeapon(CGameOidZeth::kWeaponZapper, nullptr);
+    CGameObject::DestroyObject(car);
 }
 
 // An alien standing on the pointer's point has no direction to it: the aim
