@@ -1004,14 +1004,16 @@ std::vector<SSeed> StreamSeeds()
     lasers.AddObject(164, "CParamBlockLaserSystem", "Flat")
         .List("CParamBlockLaserSystem", Qorv::Tools::PropertyListBuilder().Float("Pitch Angle Limit", 0));
     seeds.push_back({"object-CParamBlockLaserSystem", WithControl(kFile, lasers.Build())});
-    // Cars: an archetype of each car block (an armed one naming a weapon block, one
+    // Cars: an archetype of each car block (a plain one with AI values, an armed one naming a weapon block, one
     // naming an archetype as its weapon, a tank), and one naming no block.
     Qorv::Tools::StreamWriter cars;
     cars.AddObject(170, "CProjectileArchetype", "CarShot");
     cars.AddObject(171, "CParamBlockWeaponGenericGun", "CarGun")
         .List("CParamBlockWeaponGenericGun",
               Qorv::Tools::PropertyListBuilder().Instance("Projectile Archetype Ref", 170));
-    cars.AddObject(172, "CParamBlockAICar", "Sedan");
+    cars.AddObject(172, "CParamBlockAICar", "Sedan")
+        .List("CParamBlockAI_Base", Qorv::Tools::PropertyListBuilder().Bool("Count as Enemy", 1))
+        .List("CParamBlockAICar", Qorv::Tools::PropertyListBuilder().Float("Car Turn Rate (deg/sec)", 90));
     cars.AddObject(173, "CParamBlockAICarArmed", "Technical")
         .List(
             "CParamBlockAICarArmed",
