@@ -13,6 +13,8 @@ lower legs (tags 220, 221, the hover points). A human's position is its torso,
 import json
 import sys
 
+from box_faces import add_box
+
 COLOURS = {"civilian": (230, 200, 60), "soldier": (70, 95, 35)}
 FEET = -0.9
 # (parent, translation, tag) of each bone
@@ -28,30 +30,11 @@ BOXES = [(1, (-0.17, 0.86, -0.11), (0.17, 1.08, 0.11)), (2, (-0.2, 1.08, -0.12),
          (9, (0.03, 0.0, -0.07), (0.17, 0.1, 0.17)), (10, (-0.17, 0.1, -0.07), (-0.04, 0.9, 0.07)),
          (11, (-0.17, 0.0, -0.07), (-0.03, 0.1, 0.17))]
 
-# Each face: its normal and its four corners (0 min, 1 max on each axis) counter-clockwise seen from outside.
-FACES = [((1, 0, 0), [(1, 0, 1), (1, 0, 0), (1, 1, 0), (1, 1, 1)]),
-         ((-1, 0, 0), [(0, 0, 0), (0, 0, 1), (0, 1, 1), (0, 1, 0)]),
-         ((0, 1, 0), [(0, 1, 1), (1, 1, 1), (1, 1, 0), (0, 1, 0)]),
-         ((0, -1, 0), [(0, 0, 0), (1, 0, 0), (1, 0, 1), (0, 0, 1)]),
-         ((0, 0, 1), [(0, 0, 1), (1, 0, 1), (1, 1, 1), (0, 1, 1)]),
-         ((0, 0, -1), [(1, 0, 0), (0, 0, 0), (0, 1, 0), (1, 1, 0)])]
-UV = [(0, 1), (1, 1), (1, 0), (0, 0)]
-
-
-def num(value):
-    value = round(value, 5)
-    return int(value) if value == int(value) else value
-
 
 def model(kind):
     vertices, triangles = [], []
     for bone, low, high in BOXES:
-        for normal, corners in FACES:
-            base = len(vertices)
-            for corner, uv in zip(corners, UV):
-                at = [(high if c else low)[i] + (FEET if i == 1 else 0) for i, c in enumerate(corner)]
-                vertices.append([num(v) for v in at] + list(normal) + list(uv) + [bone, 1])
-            triangles += [[base, base + 1, base + 2], [base, base + 2, base + 3]]
+        add_box(vertices, triangles, low, high, FEET, (bone, 1))
     colour = list(COLOURS[kind]) + [255]
     transforms = [{"parent": parent, "translation": list(at), "tag": tag} for parent, at, tag in BONES]
     return {"transforms": transforms,

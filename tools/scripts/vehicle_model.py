@@ -9,6 +9,8 @@ A car stands on its position: the boxes rise from 0. Faces +z.
 import json
 import sys
 
+from box_faces import add_box, num
+
 # kind: (colour, [(min corner, max corner)])
 VEHICLES = {
     "cab": ((240, 200, 0), [((-0.9, 0.3, -2.1), (0.9, 1.0, 2.1)), ((-0.8, 1.0, -1.0), (0.8, 1.5, 0.9))]),
@@ -19,31 +21,12 @@ VEHICLES = {
     "laser": ((60, 60, 75), [((-1.0, 0.0, -1.5), (1.0, 1.0, 1.5)), ((-0.2, 1.0, -0.2), (0.2, 2.2, 0.2))]),
 }
 
-# Each face: its normal and its four corners (0 min, 1 max on each axis) counter-clockwise seen from outside.
-FACES = [((1, 0, 0), [(1, 0, 1), (1, 0, 0), (1, 1, 0), (1, 1, 1)]),
-         ((-1, 0, 0), [(0, 0, 0), (0, 0, 1), (0, 1, 1), (0, 1, 0)]),
-         ((0, 1, 0), [(0, 1, 1), (1, 1, 1), (1, 1, 0), (0, 1, 0)]),
-         ((0, -1, 0), [(0, 0, 0), (1, 0, 0), (1, 0, 1), (0, 0, 1)]),
-         ((0, 0, 1), [(0, 0, 1), (1, 0, 1), (1, 1, 1), (0, 1, 1)]),
-         ((0, 0, -1), [(1, 0, 0), (0, 0, 0), (0, 1, 0), (1, 1, 0)])]
-UV = [(0, 1), (1, 1), (1, 0), (0, 0)]
-
-
-def num(value):
-    value = round(value, 5)
-    return int(value) if value == int(value) else value
-
 
 def model(kind):
     colour, boxes = VEHICLES[kind]
     vertices, triangles = [], []
     for low, high in boxes:
-        for normal, corners in FACES:
-            base = len(vertices)
-            for corner, uv in zip(corners, UV):
-                at = [(high if c else low)[i] for i, c in enumerate(corner)]
-                vertices.append([num(v) for v in at] + list(normal) + list(uv))
-            triangles += [[base, base + 1, base + 2], [base, base + 2, base + 3]]
+        add_box(vertices, triangles, low, high)
     corners = [c for box in boxes for c in box]
     top = max(c[1] for c in corners)
     reach = max(max(abs(c[0]), abs(c[2])) for c in corners)
