@@ -9,11 +9,13 @@
 #include "engine/core/io/MemSerialData.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/core/text/StringTableManager.h"
+#include "engine/gfx/device/GfxObject.h"
 #include "framework/anim/CAnimObject.h"
 #include "framework/hooks/CGameTimer.h"
 #include "framework/object/CObjectRegistry.h"
 #include "framework/physics/CPhysicsParams.h"
 #include "framework/physics/CSpacialManager.h"
+#include "framework/render/COverrideShaders.h"
 #include "framework/visual/CMesh.h"
 #include "framework/windows/CTextWindow.h"
 #include "game/ai/CHypnosisBehaviors.h"
@@ -266,11 +268,14 @@ TEST_F(AIHumanPowersTest, ADistractionSpreadsOnceToEachFreeHumanWithinItsRadius)
 
 // The zombie gun's turn waits for the next pre-collide update, which starts
 // the transition (faction 3); its end makes the zombie with the zombie gun's
-// health for the current level, counted and logged. An immune human or a
-// turning one cannot be turned.
+// health for the current level, counted and logged, and from then on each
+// rendered frame draws it with the zombie shader in the world's colour. An
+// immune human or a turning one cannot be turned.
 TEST_F(AIHumanPowersTest, TheZombieTurnRunsThroughItsTransitionAndEndsWithTheGunsHealth)
 {
     QorvTest::LogCapture log;
+    CParamBlockWorld world;
+    world.mZombieColorControl = Qorv::Color(90, 255, 60, 255);
     CParamBlockWeaponZombieGun gun;
     gun.maiZombieHealth[0] = 60;
     ASSERT_EQ(&gun, CParamBlockWeaponZombieGun::Instance());
@@ -292,6 +297,12 @@ TEST_F(AIHumanPowersTest, TheZombieTurnRunsThroughItsTransitionAndEndsWithTheGun
     EXPECT_FALSE(human->CanZombify());
     const std::vector<std::string> infos = log.Texts(Qorv::Log::kInfo);
     EXPECT_EQ(1, std::count(infos.begin(), infos.end(), "AIHuman: Dummy4 turned into a zombie"));
+    Qorv::GfxObject* gfx = human->GetAnimOb()->GetGfxObject();
+    ASSERT_NE(nullptr, gfx);
+    gfx->ClearEffectShader(); // as a draw that replaced it would leave it
+    human->PerFrameUpdate(0.1f);
+    EXPECT_EQ(&CZombieShader::GetInstance(), gfx->GetEffectShader());
+    EXPECT_EQ(&world.mZombieColorControl, gfx->GetEffectShaderData());
 
     mAI.mbImmuneToZombieTransformation = true;
     PowersHuman* immune = MakeHuman("Immune", Vector3(10.0f, 0.0f, 0.0f));
