@@ -19,7 +19,6 @@ QORV_DEMO_STOPS("", QorvTest::kPlazaDazeFrames, QorvTest::kPlazaZombieAimFrames,
 
 using QorvTest::kLevelLine;
 
-const std::string kPowersWake = kLevelLine + "back in the open world\n";
 const std::string kHypnotised = "AIHuman: Local1 hypnotised, level 0\n";
 const std::string kDistracted = " distracted by Local1, depth 0\n";
 const std::string kZombieStaged = kLevelLine + "Zeth faces Dummy4 by the lookout\n";
@@ -51,11 +50,11 @@ TEST(DemoPlazaPowers, ZethHypnotisesLocal1ThroughTheMenuAndTheScriptHearsIt)
     const QorvTest::SDemoRun& run = QorvTest::DemoRun(QorvTest::kPlazaFrames);
     ASSERT_EQ(0, run.miStatus) << run.mLog;
     const std::string& log = run.mLog;
-    const size_t wake = log.find(kPowersWake);
+    const size_t wake = log.find(QorvTest::kPlazaWakeLine + "\n");
     ASSERT_NE(std::string::npos, wake) << log;
     EXPECT_EQ(std::string::npos, log.substr(0, wake).find(" hypnotised")) << "nobody is hypnotised before the plaza";
     QorvTest::ExpectInOrder(log.substr(wake),
-                            {kPowersWake.substr(0, kPowersWake.size() - 1), kLevelLine + "Zeth faces Local1",
+                            {QorvTest::kPlazaWakeLine, kLevelLine + "Zeth faces Local1",
                              kLevelLine + "GBL_PKPickupAttempted Local1", "Shell: ZethMenus on page pk_human",
                              "BrainBattle: engaged, hypnotise, 3 targets", kHypnotised.substr(0, kHypnotised.size() - 1),
                              kLevelLine + "Local1 hypnotized true", kLevelLine + "Zeth back by the square"});
@@ -72,7 +71,7 @@ TEST(DemoPlazaPowers, TheDazeSpreadsOnceToTheLocalsAboutLocal1WithinTwoSeconds)
     const QorvTest::SDemoRun& daze = QorvTest::DemoRun(QorvTest::kPlazaDazeFrames);
     ASSERT_EQ(0, daze.miStatus) << daze.mLog;
     const size_t hypnotised = daze.mLog.find(kHypnotised);
-    ASSERT_NE(std::string::npos, hypnotised) << daze.mLog.substr(daze.mLog.find(kPowersWake));
+    ASSERT_NE(std::string::npos, hypnotised) << daze.mLog.substr(daze.mLog.find(QorvTest::kPlazaWakeLine + "\n"));
     const std::multiset<std::string> early = distractedFrom(daze.mLog, hypnotised);
     EXPECT_GE(early.size(), 1u) << daze.mLog.substr(hypnotised);
     EXPECT_EQ(0u, early.count("Local1")) << "the source is not distracted by itself";
@@ -96,7 +95,7 @@ TEST(DemoPlazaPowers, Dummy4TurnsByTheLookoutAndItsBiteTurnsTheNearestLocal)
     ASSERT_EQ(0, run.miStatus) << run.mLog;
     const std::string& log = run.mLog;
     const size_t staged = log.find(kZombieStaged);
-    ASSERT_NE(std::string::npos, staged) << log.substr(log.find(kPowersWake));
+    ASSERT_NE(std::string::npos, staged) << log.substr(log.find(QorvTest::kPlazaWakeLine + "\n"));
     EXPECT_LT(log.find(kLevelLine + "Zeth back by the square"), staged);
     EXPECT_EQ(1u, QorvTest::CountInLog(log.substr(0, staged), kDummy4Turned)) << "StageB's turn";
     EXPECT_EQ(0u, QorvTest::CountInLog(log.substr(0, staged), kLevelLine + "Dummy4 fights")) << "held at StageB";
@@ -131,7 +130,7 @@ TEST(DemoPlazaPowers, TwoSecondsAfterItsTurnDummy4ShowsTheZombieColourInViewZero
         ASSERT_GT(shot->View(0).w, 0u) << shot->mLog;
     }
     const size_t staged = aim.mLog.find(kZombieStaged);
-    ASSERT_NE(std::string::npos, staged) << aim.mLog.substr(aim.mLog.find(kPowersWake));
+    ASSERT_NE(std::string::npos, staged) << aim.mLog.substr(aim.mLog.find(QorvTest::kPlazaWakeLine + "\n"));
     EXPECT_EQ(std::string::npos, aim.mLog.find(kDummy4Turned, staged)) << "not shot yet";
     const size_t turned = zombie.mLog.find(kDummy4Turned, zombie.mLog.find(kZombieStaged));
     ASSERT_NE(std::string::npos, turned) << zombie.mLog.substr(staged);
