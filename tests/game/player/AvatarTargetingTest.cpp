@@ -200,6 +200,40 @@ TEST_F(AvatarTargetingTest, EqualWeightsKeepTheObjectTheGridReturnsFirst)
     CGameObject::DestroyObject(left);
 }
 
+// The heat manager files what it spawns under its own client type: such an
+// object competes as a placed one does, and the nearer of the two on the
+// line wins whichever type it is filed under.
+TEST_F(AvatarTargetingTest, HeatSpawnedObjectsCompeteLikePlacedOnes)
+{
+    const auto fileAsSpawned = [](CGameOidProp* prop, const Vector3& at) {
+        CSpacialManager* grid = CSpacialManager::Instance();
+        void* record = grid->AddObject(prop, CSpacialManager::kHeatSpawnedProp, Vector3(0.5f, 1.0f, 0.5f));
+        ASSERT_NE(nullptr, record);
+        grid->UpdateObject(record, at);
+        prop->SetSpatialEntry(record);
+    };
+    CGameOidProp* spawned = Make({0, 0, 8}, CGameOid::kTagAIHuman);
+    fileAsSpawned(spawned, {0, 0, 8});
+    Qorv::FixedArray<void*, 4> placed;
+    CSpacialManager::Instance()->FindObjects(placed, CSpacialManager::kProp, Vector3(0, 0, 10), Vector3(10, 10, 10),
+                                             nullptr, nullptr);
+    ASSERT_EQ(0, placed.GetCount()) << "filed only as a spawn";
+    Aim();
+    EXPECT_EQ(spawned, Target(kTargetSlotAny));
+    EXPECT_EQ(spawned, Target(kTargetSlotLiving));
+    EXPECT_EQ(spawned, Target(kTargetSlotLivingNonProp));
+
+    CGameOidProp* nearer = Make({0, 0, 5}, CGameOid::kTagAIHuman);
+    Aim();
+    EXPECT_EQ(nearer, Target(kTargetSlotLiving));
+    CGameOidProp* nearest = Make({0, 0, 3}, CGameOid::kTagAIHuman);
+    fileAsSpawned(nearest, {0, 0, 3});
+    Aim();
+    EXPECT_EQ(nearest, Target(kTargetSlotLiving));
+    for (CGameOidProp* prop : {spawned, nearer, nearest})
+        CGameObject::DestroyObject(prop);
+}
+
 TEST_F(AvatarTargetingTest, ADeadObjectFillsAnyAndDeadAndPsychokinesisButNeverTheLivingSlots)
 {
     for (const bool pkTargetable : {false, true})

@@ -126,6 +126,24 @@ TEST_F(ZapTreeTest, PropsChainOnlyOnTheFirstTickAfterATargetChangeAndAIActorsAtO
     EXPECT_EQ(3u, mpZapper->GetZapArc().GetLinkedCount());
 }
 
+// The heat manager files what it spawns under its own client type: the chain
+// takes such an AI actor on as it does a placed one.
+TEST_F(ZapTreeTest, TheChainTakesOnHeatSpawnedActors)
+{
+    QorvTest::ZapTestProp* main = Make(Vector3(0, 0, 10));
+    QorvTest::ZapTestProp* spawned = Make(Vector3(1, 0, 13), true);
+    CSpacialManager* grid = CSpacialManager::Instance();
+    void* record = grid->AddObject(spawned, CSpacialManager::kHeatSpawnedProp, Vector3(0.5f, 1.0f, 0.5f));
+    ASSERT_NE(nullptr, record);
+    grid->UpdateObject(record, Vector3(1, 0, 13));
+    spawned->SetSpatialEntry(record);
+    ASSERT_TRUE(GridOrder(Vector3(0, 0, 10), 5.0f).empty()) << "filed only as a spawn";
+    Arm();
+    mpZapper->TriggerPress();
+    Fire(main);
+    EXPECT_EQ(std::vector<CGameOid*>({main, spawned}), Linked());
+}
+
 // main -> doomed -> beyond, a chain formed in one tick; doomed dies of its
 // first hit. Its branch loses its targets at once, is freed on the next tick,
 // and the kill counts once.
