@@ -693,6 +693,7 @@ end
 function Level2_Local1Hypnotized(human)
     print("Level2.stream: " .. game.get_object_name(human) .. " hypnotized " .. tostring(qex.is_hypnotized(human)))
     Level2_After(1, "Level2_ZethLeavesThePlaza")
+    Level2_After(9, "Level2_ZethFacesDummy4")
 end
 
 -- Its daze spread, Zeth goes back by the square, out of the locals' sight:
@@ -700,6 +701,32 @@ end
 function Level2_ZethLeavesThePlaza()
     game.teleport_to_object("Zeth", "SquareView")
     print("Level2.stream: Zeth back by the square")
+end
+
+-- As TargetBarrel is about to blow, Dummy4 (standing again since the
+-- mission's reload) is put 3 m south-east of the lookout, and Zeth 6 m
+-- farther south-east and a metre aside, both facing north-west, Zeth out of
+-- sight of the plaza; the input shoots Dummy4 with the zombie gun. The zombie
+-- goes for the nearest human, the lookout, over open ground.
+kDiagonal = 0.7071
+
+function Level2_ZethFacesDummy4()
+    local x, y, z = game.get_object_pos("Local4")
+    local dx, dz = x + 3 * kDiagonal, z - 3 * kDiagonal
+    game.teleport_to_pos("ZombieSpot", dx, 0.9, dz)
+    game.teleport_to_object("Dummy4", "ZombieSpot")
+    game.teleport_to_pos("ZombieShotSpot", dx + 7 * kDiagonal, 0, dz - 5 * kDiagonal)
+    game.teleport_to_object("Zeth", "ZombieShotSpot")
+    bPlazaZombie = true
+    print("Level2.stream: Zeth faces Dummy4 by the lookout")
+end
+
+-- The zombie gun's target at StageB stands where it turns: free, it would go
+-- for the humans about the stage and the square before the mission.
+function GBL_OnZombieProjectileTransform(human)
+    if not bPlazaZombie then
+        qex.push_behavior(human, "StandIdle")
+    end
 end
 
 -- Two cabs of "CabType" wander the road graph "RoadNav" round the plaza,

@@ -70,7 +70,8 @@ TEST(DemoAI, AtTheBallsFirstZapDummy2AttendsToTheFiringAlien)
 // The square's blocks link at the level's load, after the Dummies' one. Its
 // people notice Zeth as he stands by it: Civ1 turns on him as a hostile of
 // priority 2, at "Max Fear", with him in sight (flag 0x08) before it runs;
-// the blind Dummies notice nobody, Dummy5 beside him neither.
+// the blind Dummies notice nobody, Dummy5 beside him neither; the zombie
+// Dummy4 sees its prey but stands.
 TEST(DemoAI, ByTheSquareCiv1AttendsToZethInSightAtFullFear)
 {
     const QorvTest::SDemoRun& run = QorvTest::DemoRun(QorvTest::kSquareNoticedFrames, "--log-level debug");
@@ -96,9 +97,15 @@ TEST(DemoAI, ByTheSquareCiv1AttendsToZethInSightAtFullFear)
     const QorvTest::SDemoRun& later = QorvTest::DemoRun(QorvTest::kSquareFledFrames, "--log-level debug");
     QorvTest::ExpectInOrder(later.mLog,
                             {"Lua: Level2.stream: Zeth by the square", "Props: Dummy5 spawned at 16.2 0.9 12.6"});
-    for (const char* dummy : {"Dummy1", "Dummy3", "Dummy4", "Dummy5"})
+    for (const char* dummy : {"Dummy1", "Dummy3", "Dummy5"})
         EXPECT_NE(std::string::npos, later.mLog.find(std::string("AI: ") + dummy + ": focus none (type -1, priority 0)"))
             << dummy << " notices nobody";
+    // Dummy4, the zombie gun's, sees the nearest human as its prey, but the
+    // script holds it where it turned.
+    const size_t zombie = later.mLog.find("AI: Dummy4: focus Dummy1 (type 0, priority 2)");
+    ASSERT_NE(std::string::npos, zombie) << later.mLog;
+    EXPECT_NE(std::string::npos, later.mLog.find(", at 9.50 0.10 -10.00\n", zombie)) << "it stands at its spot";
+    EXPECT_EQ(std::string::npos, later.mLog.find("Lua: Level2.stream: Dummy4 fights")) << "it never fights here";
     EXPECT_EQ(std::string::npos, later.mLog.find("AI: Dummy5 attends to")) << "blind by Zeth's side";
 }
 

@@ -18,8 +18,6 @@ QORV_DEMO_STOPS("", QorvTest::kPlazaFrames);
 
 using QorvTest::kLevelLine;
 
-const std::string kCabsWake = kLevelLine + "back in the open world";
-
 const QorvTest::SDemoRun& cabsRun()
 {
     return QorvTest::DemoRun(QorvTest::kPlazaFrames);
@@ -30,7 +28,7 @@ TEST(DemoCabs, TheCabsAreMadeAtTheWakeAndCab1Drives20MetresIn10Seconds)
     const QorvTest::SDemoRun& run = cabsRun();
     ASSERT_EQ(0, run.miStatus) << run.mLog;
     const std::string& log = run.mLog;
-    const size_t wake = log.find(kCabsWake + "\n");
+    const size_t wake = log.find(QorvTest::kPlazaWakeLine + "\n");
     ASSERT_NE(std::string::npos, wake) << log;
     EXPECT_EQ(std::string::npos, log.substr(0, wake).find("Cab")) << "no cab before the wake";
 
@@ -55,7 +53,7 @@ TEST(DemoCabs, TheHornSoundsOnlyAfterTheWake)
     const QorvTest::SDemoRun& run = cabsRun();
     ASSERT_EQ(0, run.miStatus) << run.mLog;
     const std::string& log = run.mLog;
-    const size_t wake = log.find(kCabsWake + "\n");
+    const size_t wake = log.find(QorvTest::kPlazaWakeLine + "\n");
     ASSERT_NE(std::string::npos, wake) << log;
     const std::string honk = "Sound: Honk pan ";
     EXPECT_EQ(std::string::npos, log.substr(0, wake).find(honk));

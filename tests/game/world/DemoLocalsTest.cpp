@@ -27,7 +27,6 @@ const char* const kPlaced[] = {"Local1", "Local2", "Local3"};
 const char* const kStrollers[] = {"Local1", "Local2", "Local3", "Local4"};
 
 // Whole lines, as ExpectInOrder takes them; found with their newline.
-const std::string kWake = kLevelLine + "back in the open world";
 const std::string kBlast = kLevelLine + "TargetBarrel blows up by the plaza";
 
 // The distances "<name> is N m from TargetBarrel" reports from `from` on, in log order.
@@ -50,7 +49,7 @@ TEST(DemoLocals, ThePlazaSleepsUntilTheMissionIsOverAndThenWakesOnce)
     const QorvTest::SDemoRun& run = plazaRun();
     ASSERT_EQ(0, run.miStatus) << run.mLog;
     const std::string& log = run.mLog;
-    const size_t wake = log.find(kWake + "\n");
+    const size_t wake = log.find(QorvTest::kPlazaWakeLine + "\n");
     ASSERT_NE(std::string::npos, wake) << log;
     const std::string before = log.substr(0, wake);
     EXPECT_EQ(std::string::npos, before.find("AISpawn: ")) << "nothing of the plaza before the wake";
@@ -69,7 +68,7 @@ TEST(DemoLocals, ThePlazaSleepsUntilTheMissionIsOverAndThenWakesOnce)
     EXPECT_EQ(1u, QorvTest::CountInLog(log, "AISpawn: Lookout triggered\n"));
     EXPECT_EQ(1u, QorvTest::CountInLog(log, "AISpawn: Plaza spawned")) << "the controller spawns once";
     EXPECT_EQ(1u, QorvTest::CountInLog(log, "AISpawn: Plaza spawned 3\n")) << log.substr(wake);
-    QorvTest::ExpectInOrder(log, {kWake, "AISpawn: Lookout triggered", "AISpawn: Plaza spawned 3", kBlast});
+    QorvTest::ExpectInOrder(log, {QorvTest::kPlazaWakeLine, "AISpawn: Lookout triggered", "AISpawn: Plaza spawned 3", kBlast});
 }
 
 TEST(DemoLocals, TheyChatAndOneTakesTheBenchBeforeTheBlast)
@@ -77,7 +76,7 @@ TEST(DemoLocals, TheyChatAndOneTakesTheBenchBeforeTheBlast)
     const QorvTest::SDemoRun& run = plazaRun();
     ASSERT_EQ(0, run.miStatus) << run.mLog;
     const std::string& log = run.mLog;
-    const size_t wake = log.find(kWake + "\n");
+    const size_t wake = log.find(QorvTest::kPlazaWakeLine + "\n");
     const size_t blast = log.find(kBlast + "\n");
     ASSERT_NE(std::string::npos, wake) << log;
     ASSERT_NE(std::string::npos, blast) << log.substr(wake);
@@ -103,7 +102,7 @@ TEST(DemoLocals, TargetBarrelsBlastSendsThePlacedLocalsRunningFartherAway)
     const QorvTest::SDemoRun& run = plazaRun();
     ASSERT_EQ(0, run.miStatus) << run.mLog;
     const std::string& log = run.mLog;
-    const size_t wake = log.find(kWake + "\n");
+    const size_t wake = log.find(QorvTest::kPlazaWakeLine + "\n");
     const size_t blast = log.find(kBlast + "\n");
     ASSERT_NE(std::string::npos, blast) << log;
     ASSERT_NE(std::string::npos, log.find(kLevelLine + "TargetBarrel died, ", blast)) << log.substr(blast);
@@ -131,7 +130,7 @@ TEST(DemoLocals, TheCrowdJoinsOnceAfterTheWakeAndLeavesTheBenchToTheLocals)
     const std::string spawned = kLevelLine + "Crowd spawned 3";
     EXPECT_EQ(1u, QorvTest::CountInLog(log, kLevelLine + "Crowd spawned"));
     EXPECT_EQ(1u, QorvTest::CountInLog(log, spawned + "\n"));
-    QorvTest::ExpectInOrder(log, {kWake, spawned, kBlast});
+    QorvTest::ExpectInOrder(log, {QorvTest::kPlazaWakeLine, spawned, kBlast});
 
     const size_t at = log.find(spawned + "\n");
     ASSERT_NE(std::string::npos, at) << log;
@@ -157,7 +156,7 @@ TEST(DemoLocals, TheLookoutTailsZeth2FromTheGate)
     const QorvTest::SDemoRun& run = plazaRun();
     ASSERT_EQ(0, run.miStatus) << run.mLog;
     const std::string& log = run.mLog;
-    const size_t wake = log.find(kWake + "\n");
+    const size_t wake = log.find(QorvTest::kPlazaWakeLine + "\n");
     const size_t blast = log.find(kBlast + "\n");
     ASSERT_NE(std::string::npos, wake) << log;
     ASSERT_NE(std::string::npos, blast) << log.substr(wake);
@@ -166,7 +165,7 @@ TEST(DemoLocals, TheLookoutTailsZeth2FromTheGate)
     const std::string tails = kLevelLine + "Lookout is ";
     EXPECT_EQ(1u, QorvTest::CountInLog(log, follows)) << "only the first arrival counts";
     EXPECT_EQ(1u, QorvTest::CountInLog(log, tails));
-    QorvTest::ExpectInOrder(log, {kWake, "AISpawn: Lookout triggered", follows.substr(0, follows.size() - 1)});
+    QorvTest::ExpectInOrder(log, {QorvTest::kPlazaWakeLine, "AISpawn: Lookout triggered", follows.substr(0, follows.size() - 1)});
     const size_t at = log.find(tails);
     ASSERT_NE(std::string::npos, at) << log.substr(wake);
     ASSERT_GT(at, log.find(follows));

@@ -18,7 +18,6 @@ QORV_DEMO_STOPS("", QorvTest::kPlazaFrames);
 
 using QorvTest::kLevelLine;
 
-const std::string kWake = kLevelLine + "back in the open world\n";
 const std::string kSetOff = kLevelLine + "Van1 and Bomber1 set off\n";
 
 TEST(DemoVehicles, TheVanAndTheBomberSetOffAfterTheWakeAndDoTheirJobsOnce)
@@ -26,7 +25,7 @@ TEST(DemoVehicles, TheVanAndTheBomberSetOffAfterTheWakeAndDoTheirJobsOnce)
     const QorvTest::SDemoRun& run = QorvTest::DemoRun(QorvTest::kPlazaFrames);
     ASSERT_EQ(0, run.miStatus) << run.mLog;
     const std::string& log = run.mLog;
-    const size_t wake = log.find(kWake);
+    const size_t wake = log.find(QorvTest::kPlazaWakeLine + "\n");
     ASSERT_NE(std::string::npos, wake) << log;
     const std::string before = log.substr(0, wake);
     for (const char* name : {"Van1", "Bomber1", "Tank1:", "@BombType"})
@@ -55,7 +54,7 @@ TEST(DemoVehicles, Tank1SweepsFromTheWakeAndKeepsFiring)
     const QorvTest::SDemoRun& run = QorvTest::DemoRun(QorvTest::kPlazaFrames);
     ASSERT_EQ(0, run.miStatus) << run.mLog;
     const std::string& log = run.mLog;
-    const size_t wake = log.find(kWake);
+    const size_t wake = log.find(QorvTest::kPlazaWakeLine + "\n");
     ASSERT_NE(std::string::npos, wake) << log;
     const std::string after = log.substr(wake);
     EXPECT_GE(QorvTest::CountInLog(after, "Sound: MissileWarn pan"), 10u) << after;

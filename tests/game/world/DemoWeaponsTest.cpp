@@ -99,10 +99,12 @@ TEST(DemoWeapons, EachWeaponTakesItsTargetOnceInTheStorysOrder)
         "Lua: Level2.stream: GBL_OnPickupObtained Brain 0\n",
         "AIHuman: Dummy4 turned into a zombie\n",
     };
+    // The plaza's zombie after the mission is another turn of Dummy4's.
+    const std::string weapons = run.mLog.substr(0, run.mLog.find("Missions: ClearTheSquare started"));
     size_t from = 0;
     for (const char* line : story)
     {
-        EXPECT_EQ(1u, count(run.mLog, line)) << line << run.mLog;
+        EXPECT_EQ(1u, count(weapons, line)) << line << weapons;
         const size_t at = run.mLog.find(line, from);
         ASSERT_NE(std::string::npos, at) << "\"" << line << "\" missing or out of order in\n" << run.mLog;
         from = at;
