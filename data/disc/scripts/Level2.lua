@@ -390,10 +390,12 @@ function Level2_ScriptedZapEnd()
     zScriptedZap = nil
 end
 
--- The square calms down once both its soldiers are down.
+-- The square calms down once every soldier on it is down: in the open world
+-- its two and the two reinforcements, in the mission its two alone.
 function Level2_SoldierDown()
     iSoldiersDown = (iSoldiersDown or 0) + 1
-    if iSoldiersDown == 2 then
+    local soldiers = qex.mission_get_current_name() == "ClearTheSquare" and 2 or 4
+    if iSoldiersDown == soldiers then
         qex.set_heat_level(0)
     end
 end
@@ -541,10 +543,13 @@ end
 
 -- The square: after stage C Zeth stands 8 m east of its centre, facing the
 -- three civilians and two soldiers, who notice him only now. Dummy5, blind
--- like every Dummy, comes to stand between them and notices nobody.
+-- like every Dummy, comes to stand between them and notices nobody. The
+-- spawn area "ReinforceArea" on the square's far side sends two soldiers
+-- once the heat is up to 3.
 function Level2_ToSquare()
     game.teleport_to_object("Zeth", "SquareView")
     game.trigger_object("Dummy5Spot", "UserEnable")
+    game.trigger_object("ReinforceArea", "UserEnable")
     print("Level2.stream: Zeth by the square")
 end
 

@@ -1,7 +1,8 @@
 // The fight at the square: the soldiers, turned on Zeth, fire short pink bolts
 // at him in single-shot bursts, each with a 4 kHz "Bang" (a tone no other demo
 // sound uses); a bolt that strikes him flashes his shield. Zeth takes the
-// zapper and zaps them both; no shot follows their deaths.
+// zapper and zaps them both, then the two reinforcements; no shot follows
+// their deaths.
 #include "engine/core/math/Scalar.h"
 #include "tests/game/world/DemoRun.h"
 #include "tests/support/WavAnalysis.h"
@@ -71,8 +72,9 @@ void pixelsX(const QorvTest::SDemoRun& shot, const QorvTest::SViewRect& view, Te
 
 } // namespace
 
-// Each soldier fights once Zeth is by the square; the zapper kills both, and
-// every shot's "Bang" comes before their deaths. The civilians run on.
+// Each soldier fights once Zeth is by the square; the zapper kills the placed
+// two and the two reinforcements, and every shot's "Bang" comes before the
+// last death. The civilians run on.
 TEST(DemoCombat, TheSoldiersFightAndTheZapperKillsThem)
 {
     const QorvTest::SDemoRun& run = QorvTest::DemoRun(QorvTest::kSquareCalmFrames);
@@ -81,7 +83,7 @@ TEST(DemoCombat, TheSoldiersFightAndTheZapperKillsThem)
     const size_t placed = log.find("Lua: Level2.stream: Zeth by the square\n");
     ASSERT_NE(std::string::npos, placed) << log;
     size_t lastDeath = 0;
-    for (const char* name : {"Soldier1", "Soldier2"})
+    for (const char* name : {"Soldier1", "Soldier2", "@ReinforceArea_2", "@ReinforceArea_3"})
     {
         const std::string fights = std::string("Lua: Level2.stream: ") + name + " fights\n";
         const std::string died = std::string("Lua: Level2.stream: ") + name + " died, Type_Soldier, ZAPPER\n";
@@ -98,9 +100,10 @@ TEST(DemoCombat, TheSoldiersFightAndTheZapperKillsThem)
 }
 
 // One 4 kHz burst per logged shot, all after the soldiers turn on Zeth and
-// before their deaths. Each soldier fires single-shot bursts at least "Time
-// Between Shots" (1.5 s) apart, so of any three shots of the two, two are one
-// soldier's: the first and third lie more than 1.5 s apart.
+// before the reinforcements' deaths. Each soldier fires single-shot bursts at
+// least "Time Between Shots" (1.5 s) apart, so of any five shots of the four,
+// two are one soldier's: the first and fifth lie more than 1.5 s apart (shots
+// of two soldiers heard together make one onset, which only widens the gap).
 TEST(DemoCombat, EachShotBangsAndTheBurstsAreSpacedUntilTheDeaths)
 {
     const QorvTest::SDemoRun& run = QorvTest::DemoRun(QorvTest::kSquareCalmFrames);
@@ -120,12 +123,13 @@ TEST(DemoCombat, EachShotBangsAndTheBurstsAreSpacedUntilTheDeaths)
             onsets.push_back(double(i) / 100.0);
         sounding = loud;
     }
-    ASSERT_EQ(QorvTest::CountInLog(run.mLog, "Sound: Bang pan "), onsets.size()) << "a bang per shot";
+    // Shots of different soldiers in the same block make one onset.
+    ASSERT_GE(QorvTest::CountInLog(run.mLog, "Sound: Bang pan "), onsets.size()) << "a bang per shot";
     ASSERT_GE(onsets.size(), 4u) << "two bursts each";
     EXPECT_GE(onsets.front(), double(QorvTest::kSquareFirstShotFrames) / 30.0);
-    for (size_t i = 2; i < onsets.size(); ++i)
-        EXPECT_GT(onsets[i] - onsets[i - 2], 1.5) << "shot " << i;
-    const double down = double(QorvTest::kSquareSoldiersDownFrames) / 30.0;
+    for (size_t i = 4; i < onsets.size(); ++i)
+        EXPECT_GT(onsets[i] - onsets[i - 4], 1.5) << "shot " << i;
+    const double down = double(QorvTest::kSquareReinforcementsDownFrames) / 30.0;
     EXPECT_LT(onsets.back(), down);
     for (size_t i = size_t(down * 100.0); i < energies.size(); ++i)
         EXPECT_LT(energies[i], 0.01 * peak) << "no shot after the deaths, at " << double(i) / 100.0 << " s";

@@ -90,14 +90,14 @@ TEST(DemoDebugPad, ZethHandsLocal1ToThePadWhoseStickWalksItUntilActionSeventeenH
     EXPECT_EQ(QorvTest::CountInLog(under.mLog, " debug control at "), 1u) << debugControlLines(under.mLog);
     EXPECT_EQ(viewZeroCamera(under.mLog), 2);
 
-    // Handed back once, some metres up the stick (north, +z) from where it was taken, and view 0 is player 0's
-    // camera again.
+    // Handed back once, some metres down the stick (south, -z) from where it was taken, and view 0 is player
+    // 0's camera again.
     EXPECT_EQ(QorvTest::CountInLog(back.mLog, " debug control at "), 2u) << debugControlLines(back.mLog);
     double x0 = 0.0, z0 = 0.0, x1 = 0.0, z1 = 0.0;
     ASSERT_TRUE(positionAfter(back.mLog, kUnder, x0, z0)) << debugControlLines(back.mLog);
     ASSERT_TRUE(positionAfter(back.mLog, kBack, x1, z1)) << debugControlLines(back.mLog);
     EXPECT_LT(back.mLog.find(kUnder), back.mLog.find(kBack));
     EXPECT_GE(std::hypot(x1 - x0, z1 - z0), 3.0) << debugControlLines(back.mLog);
-    EXPECT_GT(z1 - z0, std::fabs(x1 - x0)) << "not walked up the stick:\n" << debugControlLines(back.mLog);
+    EXPECT_GT(z0 - z1, std::fabs(x1 - x0)) << "not walked down the stick:\n" << debugControlLines(back.mLog);
     EXPECT_EQ(viewZeroCamera(back.mLog), playerCamera);
 }

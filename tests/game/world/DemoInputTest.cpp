@@ -248,7 +248,8 @@ TEST(DemoInput, AtTheSquareZethTakesTheZapperAndHoldsItOnTheSoldiers)
     EXPECT_GT(nextWeapon[0].from, firstShot) << "once the soldiers have fired";
     ASSERT_EQ(1u, aimed.size());
     EXPECT_GT(aimed[0].from, nextWeapon[1].to);
-    ASSERT_EQ(1u, fire.size());
+    // The placed soldiers, then the two reinforcements beyond them.
+    ASSERT_EQ(3u, fire.size());
     EXPECT_GT(fire[0].from, aimed[0].from);
     EXPECT_LT(fire[0].to, aimed[0].to) << "held on the soldiers";
     EXPECT_EQ(down - 1, fire[0].to) << "let go as both have died";

@@ -122,7 +122,7 @@ constexpr long kRespawnFadeFrames = 913 + kLeadInFrames;
 // after the fight is heard in this frame and the script starts the mission
 // (Zeth has walked out of the civilians' sight). Every frame of the mission
 // leg counts from here, so the leg moves with this one number.
-constexpr long kMissionStartFrames = 2946 + kLeadInFrames;
+constexpr long kMissionStartFrames = 3031 + kLeadInFrames;
 // The open world's story to the square's calm, for the tests of what
 // happens before the mission: the run ends two frames before the heat's drop,
 // whose mission start pauses every sound; the other ends 12 frames after it
@@ -208,13 +208,18 @@ constexpr long kSoloSuccessWindowFrames = 1414;
 // later, each after "Time Between Shots" 1.5 and its aim.
 constexpr long kSquareFirstShotFrames = 2766 + kLeadInFrames;
 // Mid-fight: the first pink bolt flies from the soldiers at Zeth.
-constexpr long kSquareBoltFrames = 2790 + kLeadInFrames;
-// It has struck him (frame 2975): his shield flashes.
-constexpr long kSquareStrikeFrames = 2795 + kLeadInFrames;
+constexpr long kSquareBoltFrames = 2786 + kLeadInFrames;
+// It has struck him (by frame 2972): his shield flashes.
+constexpr long kSquareStrikeFrames = 2790 + kLeadInFrames;
 // Zeth holds the zapper (1 pressed twice from frame 2970), the pointer on
 // Soldier2, and B from frame 3025 zaps it (dead in frame 3032) and then
 // Soldier1 (3038); both have died by here, as B is let go.
 constexpr long kSquareSoldiersDownFrames = 2858 + kLeadInFrames;
+// The reinforcements fight on: B from frame 3045 zaps the one right of the
+// square's middle, Zeth walks north until the other's line is clear of the
+// civilians, and B from frame 3115 zaps it; both have died by here, as B is
+// let go.
+constexpr long kSquareReinforcementsDownFrames = 2942 + kLeadInFrames;
 
 // At most 0.5 % of the pixels (a channel off by more than 24) may differ from
 // the reference picture in tests/game/world/images/. A missing reference, or
