@@ -246,6 +246,14 @@ void CSpacialManager::RemoveObject(void* handle)
     mauFreeRecords[muFreeRecords++] = static_cast<uint16_t>(record - maRecords);
 }
 
+bool CSpacialManager::FindPropsAndSpawns(Qorv::FixedArrayBase<void*>& out, const Qorv::Vector3& centre,
+                                         const Qorv::Vector3& halfExtent, FilterFn filter, void* context)
+{
+    const bool props = FindObjects(out, kProp, centre, halfExtent, filter, context);
+    const bool spawns = FindObjects(out, kHeatSpawnedProp, centre, halfExtent, filter, context);
+    return props || spawns;
+}
+
 bool CSpacialManager::FindObjects(Qorv::FixedArrayBase<void*>& out, EClientType type, const Qorv::Vector3& centre,
                                   const Qorv::Vector3& halfExtent, FilterFn filter, void* context)
 {

@@ -86,6 +86,11 @@ public:
     // lies wholly outside the grid (or no grid was laid out). out is not cleared.
     bool FindObjects(Qorv::FixedArrayBase<void*>& out, EClientType type, const Qorv::Vector3& centre,
                      const Qorv::Vector3& halfExtent, FilterFn filter, void* context);
+    // FindObjects over the placed props and the heat's spawns, which stand in
+    // the grid under a type of their own: what the player's aim takes on.
+    // False when neither query reached the grid.
+    bool FindPropsAndSpawns(Qorv::FixedArrayBase<void*>& out, const Qorv::Vector3& centre,
+                            const Qorv::Vector3& halfExtent, FilterFn filter, void* context);
 
     uint16_t GetCellCountX() const { return muNx; }
     uint16_t GetCellCountZ() const { return muNz; }

@@ -146,10 +146,7 @@ void CGameOidAvatarTargeting::UpdateTargetList(const STargetingParams& params, f
         const float half = 0.5f * range;
         const Qorv::Vector3 centre(origin.x + direction.x * half, origin.y + direction.y * half,
                                    origin.z + direction.z * half);
-        // The heat's spawns stand in the grid under their own client type; they are targets as much as
-        // the placed props.
-        for (CSpacialManager::EClientType type : {CSpacialManager::kProp, CSpacialManager::kHeatSpawnedProp})
-            grid->FindObjects(found, type, centre, Qorv::Vector3(half, half, half), _cbFilter_GetAimTarget, nullptr);
+        grid->FindPropsAndSpawns(found, centre, Qorv::Vector3(half, half, half), _cbFilter_GetAimTarget, nullptr);
     }
     for (SCandidate& candidate : maCandidates)
         candidate = SCandidate();

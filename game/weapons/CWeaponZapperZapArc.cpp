@@ -445,9 +445,7 @@ void CWeaponZapper::CZapArc::_updateChainInfo(SZapNode* node, bool aiPass)
     const float reach = mpWeapon->GetTuning()->mfMaxSegmentLength;
     Qorv::FixedArray<void*, kMaxQueryResults> found;
     bool pass = aiPass;
-    // The heat's spawns stand in the grid under their own client type: the chain takes them on as well.
-    for (CSpacialManager::EClientType type : {CSpacialManager::kProp, CSpacialManager::kHeatSpawnedProp})
-        grid->FindObjects(found, type, centre, Qorv::Vector3(reach, reach, reach), &zapArcFilterChains, &pass);
+    grid->FindPropsAndSpawns(found, centre, Qorv::Vector3(reach, reach, reach), &zapArcFilterChains, &pass);
     for (int32_t i = 0; i < found.GetCount(); ++i)
     {
         auto* candidate = static_cast<CGameOidProp*>(found[i]);
