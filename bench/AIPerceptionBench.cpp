@@ -25,12 +25,12 @@
 #include "game/ai/navigation/CNavigationMesh.h"
 #include "game/ai/navigation/CWaypoint.h"
 #include "game/ai/human/CGameOidAIHuman.h"
-#include "game/player/CGameOidLocalAvatar.h"
-#include "game/player/CPlayer.h"
-#include "game/player/CPlayerManager.h"
+#include "game/actors/CGameOidLocalAvatar.h"
+#include "game/state/CPlayer.h"
+#include "game/state/CPlayerManager.h"
 #include "game/props/CGameOidProp.h"
 #include "game/props/CParamBlockProp.h"
-#include "game/world/CParamBlockWorld.h"
+#include "game/state/CParamBlockWorld.h"
 
 #include "bench/BenchWorld.h"
 

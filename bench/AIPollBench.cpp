@@ -17,7 +17,7 @@
 #include "game/ai/GameAIAgent.h"
 #include "game/ai/GameAIProcess.h"
 #include "game/ai/behaviors/B_Base.h"
-#include "game/ai/behaviors/blocks/CParamBlockBehavior_Vehicle.h"
+#include "game/vehicles/behaviors/CParamBlockBehavior_Vehicle.h"
 #include "game/ai/navigation/CNavigationMesh.h"
 #include "game/ai/navigation/CPathfinder.h"
 #include "game/ai/navigation/CWaypoint.h"

@@ -6,7 +6,7 @@
 // allocations per update; both must be 0.
 #include "engine/core/memory/Memory.h"
 #include "framework/physics/CSpacialManager.h"
-#include "game/player/CGameOidAvatarTargeting.h"
+#include "game/weapons/CGameOidAvatarTargeting.h"
 #include "game/props/CGameOidProp.h"
 #include "game/props/CParamBlockProp.h"
 

@@ -17,7 +17,7 @@
 #include "framework/object/CGameObject.h"
 #include "framework/physics/CPhysicsParams.h"
 #include "game/ai/human/CGameOidAIHuman.h"
-#include "game/props/CGameOid.h"
+#include "game/actors/CGameOid.h"
 #include "game/props/CGameOidProp.h"
 #include "game/props/CParamBlockProp.h"
 #include "game/props/PropManager.h"

@@ -4,7 +4,7 @@
 #include "framework/hooks/SIniData.h"
 #include "framework/main/Game.h"
 #include "framework/state/GameState.h"
-#include "game/player/CPlayerManager.h"
+#include "game/state/CPlayerManager.h"
 #include "platform/GpuBackend.h"
 #include "platform/HostTime.h"
 #include "platform/Log.h"

@@ -5,7 +5,7 @@
 #include "engine/collision/PhysicsManager.h"
 #include "engine/core/io/MemSerialData.h"
 #include "engine/core/math/Vector3.h"
-#include "game/world/QexPhysics.h"
+#include "game/state/QexPhysics.h"
 #include "platform/physics/World.h"
 #include "tools/lib/collision/CollisionWriter.h"
 

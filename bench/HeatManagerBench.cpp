@@ -21,8 +21,8 @@
 #include "framework/object/CObjectRegistry.h"
 #include "game/ai/heat/CHeatManager.h"
 #include "game/ai/heat/CSpawner.h"
-#include "game/player/CLocalPlayer.h"
-#include "game/player/CPlayerManager.h"
+#include "game/state/CLocalPlayer.h"
+#include "game/state/CPlayerManager.h"
 #include "game/props/CGameOidProp.h"
 #include "game/props/CPropArchetype.h"
 

@@ -9,8 +9,8 @@
 #include "framework/script/GameLua.h"
 #include "framework/script/Lua.h"
 #include "framework/script/game/LuaLibGame.h"
-#include "game/missions/CMissionManager.h"
-#include "game/missions/script/LuaLibQex.h"
+#include "game/state/CMissionManager.h"
+#include "game/script/LuaLibQex.h"
 #include "game/props/CGameOidProp.h"
 
 #include <lua.hpp>

@@ -14,9 +14,9 @@
 #include "framework/camera/CCamera.h"
 #include "framework/hooks/CGameTimer.h"
 #include "game/player/zeth/CGameOidZeth.h"
-#include "game/player/CLocalPlayer.h"
-#include "game/player/CPlayerManager.h"
-#include "game/player/ProtoControls.h"
+#include "game/state/CLocalPlayer.h"
+#include "game/state/CPlayerManager.h"
+#include "game/state/ProtoControls.h"
 #include "platform/PlatformInput.h"
 
 #include "bench/BenchLevel2.h"

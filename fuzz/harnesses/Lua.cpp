@@ -20,15 +20,15 @@
 #include "fuzz/Harnesses.h"
 #include "game/ai/CGameOidAI.h"
 #include "game/ai/heat/CSpawner.h"
-#include "game/main/CGameModeMain.h"
-#include "game/main/QexIni.h"
-#include "game/missions/CMissionManager.h"
+#include "game/state/CGameModeMain.h"
+#include "game/state/QexIni.h"
+#include "game/state/CMissionManager.h"
 #include "game/missions/CParamBlockInitUnlockState.h"
-#include "game/missions/script/CScriptHelper.h"
+#include "game/world/CScriptHelper.h"
 #include "game/missions/mp/MPReferee.h"
-#include "game/missions/script/LuaLibQex.h"
-#include "game/player/ProtoControls.h"
-#include "game/vehicles/CSharedAvatarManager.h"
+#include "game/script/LuaLibQex.h"
+#include "game/state/ProtoControls.h"
+#include "game/state/CSharedAvatarManager.h"
 
 #include <lua.hpp>
 

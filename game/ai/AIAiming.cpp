@@ -8,13 +8,13 @@
 #include "engine/core/math/Scalar.h"
 #include "game/ai/CParamBlockAI_Base.h"
 #include "game/ai/human/CGameOidAIHuman.h"
-#include "game/player/CLocalPlayer.h"
-#include "game/player/CPlayerManager.h"
+#include "game/state/CLocalPlayer.h"
+#include "game/state/CPlayerManager.h"
 #include "game/player/zeth/CGameOidZeth.h"
 #include "game/vehicles/CGameOidAITank.h"
 #include "game/vehicles/CParamBlockAITank.h"
 #include "game/weapons/CWeapon.h"
-#include "game/world/BestSpeedAndAngle.h"
+#include "game/ai/BestSpeedAndAngle.h"
 
 namespace {
 

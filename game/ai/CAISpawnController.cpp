@@ -5,9 +5,9 @@
 #include "framework/update/CUpdateManager.h"
 #include "framework/visual/FadeSystem.h"
 #include "game/ai/CLocatorSpawnAI.h"
-#include "game/main/CNetId.h"
-#include "game/player/CPlayer.h"
-#include "game/player/CPlayerManager.h"
+#include "game/state/CNetId.h"
+#include "game/state/CPlayer.h"
+#include "game/state/CPlayerManager.h"
 #include "game/props/CGameOidProp.h"
 #include "platform/Log.h"
 

@@ -19,11 +19,11 @@
 #include "game/ai/behaviors/B_Default.h"
 #include "game/ai/behaviors/B_Travel.h"
 #include "game/ai/behaviors/blocks/CParamBlockBehavior.h"
-#include "game/player/CGameOidLocalAvatar.h"
-#include "game/player/CPlayer.h"
-#include "game/player/CPlayerManager.h"
+#include "game/actors/CGameOidLocalAvatar.h"
+#include "game/state/CPlayer.h"
+#include "game/state/CPlayerManager.h"
 #include "game/weapons/CWeapon.h"
-#include "game/world/CParamBlockWorld.h"
+#include "game/state/CParamBlockWorld.h"
 #include "platform/Log.h"
 
 QORV_DEFINE_RUNTIME_CLASS(CGameOidAI)

@@ -7,7 +7,7 @@
 #include "framework/hooks/CGameTimer.h"
 #include "game/ai/CParamBlockAI_Base.h"
 #include "game/ai/behaviors/B_Base.h"
-#include "game/player/CPlayer.h"
+#include "game/state/CPlayer.h"
 #include "platform/Log.h"
 
 namespace {

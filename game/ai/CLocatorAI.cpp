@@ -19,8 +19,8 @@
 #include "game/ai/CPlacedAI.h"
 #include "game/ai/navigation/CNavigationMesh.h"
 #include "game/ai/navigation/CWaypoint.h"
-#include "game/player/CPlayer.h"
-#include "game/player/CPlayerManager.h"
+#include "game/state/CPlayer.h"
+#include "game/state/CPlayerManager.h"
 #include "game/props/CPropArchetype.h"
 #include "platform/Log.h"
 

@@ -2,7 +2,7 @@
 
 #include "engine/ai/ProcessParameters.h"
 #include "game/ai/P_Default.h"
-#include "game/ai/behaviors/B_CarDebug.h"
+#include "game/vehicles/behaviors/B_CarDebug.h"
 #include "game/ai/behaviors/B_Default.h"
 
 namespace {

@@ -4,9 +4,9 @@
 #include "game/ai/CGameOidAI.h"
 #include "game/ai/GameAIAgent.h"
 #include "game/ai/GameAIProcess.h"
-#include "game/props/CGameOid.h"
+#include "game/actors/CGameOid.h"
 #include "game/vehicles/CGameOidGorbo.h"
-#include "game/vehicles/CSharedAvatarManager.h"
+#include "game/state/CSharedAvatarManager.h"
 
 P_FocusObject::P_FocusObject()
     : AgentPerceive(GameAIProcess::PerceiveAIProcessParameters().muFirstParameter,

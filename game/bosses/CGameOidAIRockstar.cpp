@@ -3,7 +3,7 @@
 #include "engine/core/system/CallTrace.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "game/weapons/CParamBlockWeapon.h"
-#include "game/weapons/mech/CWeaponHeatBeamEyes.h"
+#include "game/vehicles/mech/CWeaponHeatBeamEyes.h"
 #include "platform/Log.h"
 
 QORV_DEFINE_RUNTIME_CLASS(CGameOidAIRockstar)

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "game/ai/human/CGameOidAIHuman.h"
-#include "game/weapons/mech/CWeaponHeatBeamEyes.h"
+#include "game/vehicles/mech/CWeaponHeatBeamEyes.h"
 
 class CParamBlockWeapon;
 

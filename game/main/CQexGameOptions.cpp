@@ -2,8 +2,8 @@
 
 #include "engine/core/system/CallTrace.h"
 #include "engine/shell/Variable.h"
-#include "game/main/QexIni.h"
-#include "game/player/ProtoControls.h"
+#include "game/state/QexIni.h"
+#include "game/state/ProtoControls.h"
 
 #include <cstring>
 #include <new>

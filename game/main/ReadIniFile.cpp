@@ -19,9 +19,9 @@
 #include "framework/main/IniParser.h"
 #include "framework/main/ParamSection.h"
 #include "framework/sound/SoundManager.h"
-#include "game/main/QexIni.h"
-#include "game/menus/PopupHintSystem.h"
-#include "game/missions/CInventoryManager.h"
+#include "game/state/QexIni.h"
+#include "game/hud/PopupHintSystem.h"
+#include "game/state/CInventoryManager.h"
 #include "platform/Log.h"
 
 #include <climits>

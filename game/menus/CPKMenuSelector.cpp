@@ -6,8 +6,8 @@
 #include "engine/core/text/StringTableManager.h"
 #include "framework/render/RenderSys.h"
 #include "game/player/zeth/CGameOidZeth.h"
-#include "game/player/CLocalPlayer.h"
-#include "game/player/CPlayerManager.h"
+#include "game/state/CLocalPlayer.h"
+#include "game/state/CPlayerManager.h"
 #include "game/player/zeth/CZethPKMenuWii.h"
 
 Qorv::Shell::Sequence* CreatePKMenuSelector(const char*, unsigned)

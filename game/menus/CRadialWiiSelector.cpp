@@ -10,7 +10,7 @@
 #include "framework/camera/CView.h"
 #include "framework/camera/ViewManager.h"
 #include "game/menus/RadialRing.h"
-#include "game/player/ProtoControls.h"
+#include "game/state/ProtoControls.h"
 #include "platform/Log.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "game/menus/CShellZethWeaponSelector.h"
 
 #include "game/player/zeth/CGameOidZeth.h"
-#include "game/player/CLocalPlayer.h"
-#include "game/player/CPlayerManager.h"
+#include "game/state/CLocalPlayer.h"
+#include "game/state/CPlayerManager.h"
 #include "game/player/zeth/CZethWeaponSelector.h"
 
 Qorv::Shell::Sequence* CreateShellZethWeaponSelector(const char*, unsigned)

@@ -2,14 +2,14 @@
 
 #include <cstring>
 
-#include "game/missions/CStarmap.h"
-#include "game/player/CLocalPlayer.h"
-#include "game/player/CPlayerManager.h"
+#include "game/hud/CStarmap.h"
+#include "game/state/CLocalPlayer.h"
+#include "game/state/CPlayerManager.h"
 #include "game/player/zeth/CGameOidZeth.h"
 #include "game/player/zeth/CZethUFOEntryMenu.h"
 #include "game/vehicles/CGameOidGorbo.h"
 #include "game/vehicles/CGameOidUfo.h"
-#include "game/vehicles/CSharedAvatarManager.h"
+#include "game/state/CSharedAvatarManager.h"
 
 Qorv::Shell::Sequence* CreateUFOEntrySelector(const char*, unsigned)
 {

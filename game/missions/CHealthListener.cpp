@@ -2,7 +2,7 @@
 
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/update/CUpdateManager.h"
-#include "game/props/CGameOid.h"
+#include "game/actors/CGameOid.h"
 
 CRuntimeTypeInfo CHealthListener::s_ClassInfo("CHealthListener");
 

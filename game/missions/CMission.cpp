@@ -3,10 +3,10 @@
 #include "engine/core/system/CallTrace.h"
 #include "framework/object/CObGroup.h"
 #include "framework/object/ObjectReference.h"
-#include "game/missions/CInventoryManager.h"
+#include "game/state/CInventoryManager.h"
 #include "game/missions/mp/CMPMissionReport.h"
-#include "game/missions/CMapID.h"
-#include "game/missions/CMissionReport.h"
+#include "game/state/CMapID.h"
+#include "game/state/CMissionReport.h"
 #include "game/world/CTriggerObject.h"
 
 namespace {

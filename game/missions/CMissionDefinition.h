@@ -5,7 +5,7 @@
 // its groups off until a mission (or the world's progress) switches them on.
 #include "framework/object/CNamedObject.h"
 #include "framework/object/PlaceableClass.h"
-#include "game/player/CPlayer.h"
+#include "game/state/CPlayer.h"
 
 class CMissionTrigger;
 class CObGroup;

@@ -1,4 +1,4 @@
-#include "game/missions/CMissionReport.h"
+#include "game/state/CMissionReport.h"
 
 #include "engine/core/property/PropertyList.h"
 #include "engine/core/property/PropertyListRegistrant.h"
@@ -21,14 +21,14 @@
 #include "framework/visual/CRenderWorld.h"
 #include "framework/visual/FullscreenFade.h"
 #include "framework/visual/ViewFadeManager.h"
-#include "game/menus/CConfirmBox.h"
-#include "game/menus/CFadeBackTextWindow.h"
-#include "game/menus/CHudPromptManager.h"
-#include "game/menus/CPauseMenu.h"
-#include "game/menus/PopupHintSystem.h"
+#include "game/hud/CConfirmBox.h"
+#include "game/hud/CFadeBackTextWindow.h"
+#include "game/hud/CHudPromptManager.h"
+#include "game/hud/CPauseMenu.h"
+#include "game/hud/PopupHintSystem.h"
 #include "game/missions/CMission.h"
-#include "game/missions/CMissionManager.h"
-#include "game/player/ProtoControls.h"
+#include "game/state/CMissionManager.h"
+#include "game/state/ProtoControls.h"
 #include "platform/Log.h"
 
 #include <cstddef>

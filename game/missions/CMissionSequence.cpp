@@ -11,7 +11,7 @@
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/object/ObjectReference.h"
 #include "game/missions/CMissionDefinition.h"
-#include "game/missions/CMissionManager.h"
+#include "game/state/CMissionManager.h"
 #include "platform/Log.h"
 
 QORV_REGISTER_PLACEABLE(CMissionSequence, CNamedObject)

@@ -6,7 +6,7 @@
 // the value read last; the link files what the table holds and then empties it.
 #include "framework/object/CNamedObject.h"
 #include "framework/object/PlaceableClass.h"
-#include "game/player/CPlayer.h"
+#include "game/state/CPlayer.h"
 
 class CMissionSpec;
 class CMPMissionSpec;

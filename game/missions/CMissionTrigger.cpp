@@ -13,9 +13,9 @@
 #include "framework/sound/SoundManager.h"
 #include "framework/visual/CVisual.h"
 #include "framework/visual/CVisualArchetype.h"
-#include "game/main/QexIni.h"
-#include "game/menus/CQEXHud.h"
-#include "game/missions/CMissionManager.h"
+#include "game/state/QexIni.h"
+#include "game/hud/CQEXHud.h"
+#include "game/state/CMissionManager.h"
 #include "game/player/zeth/CGameOidZeth.h"
 #include "platform/Log.h"
 

@@ -8,7 +8,7 @@
 #include "engine/core/property/PropertyTypeIds.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/state/GameState.h"
-#include "game/missions/CInventoryManager.h"
+#include "game/state/CInventoryManager.h"
 #include "game/world/CLandingPad.h"
 #include "platform/Log.h"
 

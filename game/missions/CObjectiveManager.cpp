@@ -17,11 +17,11 @@
 #include "framework/update/CUpdateManager.h"
 #include "framework/visual/CMeshArchetype.h"
 #include "framework/windows/CTextWindow.h"
-#include "game/menus/PopupHintSystem.h"
+#include "game/hud/PopupHintSystem.h"
 #include "game/missions/CObjectiveBeacon.h"
-#include "game/player/CGameOidLocalAvatar.h"
-#include "game/player/CLocalPlayer.h"
-#include "game/player/CPlayerManager.h"
+#include "game/actors/CGameOidLocalAvatar.h"
+#include "game/state/CLocalPlayer.h"
+#include "game/state/CPlayerManager.h"
 #include "platform/Log.h"
 
 #include <cstdio>

@@ -6,7 +6,7 @@
 #include "engine/core/property/types/BoolProperty.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/object/SharedDefinition.h"
-#include "game/missions/CInventoryManager.h"
+#include "game/state/CInventoryManager.h"
 #include "platform/Log.h"
 
 #include <cstddef>

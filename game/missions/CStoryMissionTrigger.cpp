@@ -14,9 +14,9 @@
 #include "framework/update/CUpdateManager.h"
 #include "framework/visual/CVisual.h"
 #include "framework/visual/CVisualArchetype.h"
-#include "game/player/CGameOidLocalAvatar.h"
-#include "game/player/CLocalPlayer.h"
-#include "game/player/CPlayerManager.h"
+#include "game/actors/CGameOidLocalAvatar.h"
+#include "game/state/CLocalPlayer.h"
+#include "game/state/CPlayerManager.h"
 #include "platform/Log.h"
 
 QORV_REGISTER_PLACEABLE(CStoryMissionTriggerArchetype, CMissionTriggerArchetype)

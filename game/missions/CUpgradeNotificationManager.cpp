@@ -16,11 +16,11 @@
 #include "framework/object/ObjectReference.h"
 #include "framework/update/CUpdateManager.h"
 #include "framework/windows/CTextWindow.h"
-#include "game/missions/CInventoryManager.h"
-#include "game/missions/CMapID.h"
+#include "game/state/CInventoryManager.h"
+#include "game/state/CMapID.h"
 #include "game/missions/CMission.h"
 #include "game/missions/CMissionDefinition.h"
-#include "game/missions/CMissionManager.h"
+#include "game/state/CMissionManager.h"
 #include "platform/Log.h"
 
 QORV_REGISTER_PLACEABLE(CUpgradeNotificationManager, CNamedObject)

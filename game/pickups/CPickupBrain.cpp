@@ -17,9 +17,9 @@
 #include "framework/state/GameRandom.h"
 #include "framework/update/CUpdateManager.h"
 #include "framework/visual/CVisual.h"
-#include "game/player/CGameOidLocalAvatar.h"
-#include "game/player/CLocalPlayer.h"
-#include "game/player/CPlayerManager.h"
+#include "game/actors/CGameOidLocalAvatar.h"
+#include "game/state/CLocalPlayer.h"
+#include "game/state/CPlayerManager.h"
 #include "game/weapons/projectiles/CProjectileDeepProbe.h"
 #include "platform/Log.h"
 

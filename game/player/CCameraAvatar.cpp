@@ -21,13 +21,13 @@
 #include "framework/object/ObjectReference.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/physics/CWaterHeightManager.h"
-#include "game/player/CGameOidLocalAvatar.h"
+#include "game/actors/CGameOidLocalAvatar.h"
 #include "game/player/zeth/CGameOidZeth.h"
-#include "game/player/CLocalPlayer.h"
-#include "game/player/ProtoControls.h"
+#include "game/state/CLocalPlayer.h"
+#include "game/state/ProtoControls.h"
 #include "game/props/CGameOidProp.h"
 #include "game/vehicles/CGameOidUfo.h"
-#include "game/world/QexPhysics.h"
+#include "game/state/QexPhysics.h"
 #include "platform/Log.h"
 
 #include <algorithm>

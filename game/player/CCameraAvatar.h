@@ -8,7 +8,7 @@
 #include "framework/camera/CCameraBoom.h"
 #include "framework/camera/CParamBlockCameraBoom.h"
 #include "framework/object/PlaceableClass.h"
-#include "game/player/CPlayer.h"
+#include "game/state/CPlayer.h"
 
 class CGameOidLocalAvatar;
 class CGameOidUfo;

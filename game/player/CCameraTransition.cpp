@@ -8,7 +8,7 @@
 #include "framework/object/CObjectRegistry.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/object/SharedDefinition.h"
-#include "game/player/CGameOidAvatar.h"
+#include "game/actors/CGameOidAvatar.h"
 #include "platform/Log.h"
 
 #include <cstddef>

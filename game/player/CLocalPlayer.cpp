@@ -1,4 +1,4 @@
-#include "game/player/CLocalPlayer.h"
+#include "game/state/CLocalPlayer.h"
 
 #include <cmath>
 #include <cstdio>
@@ -25,20 +25,20 @@
 #include "framework/state/GameState.h"
 #include "framework/visual/CRenderWorld.h"
 #include "game/ai/heat/CHeatManager.h"
-#include "game/main/QexIni.h"
-#include "game/menus/CPauseMenu.h"
-#include "game/menus/CQEXHud.h"
-#include "game/menus/PopupHintSystem.h"
+#include "game/state/QexIni.h"
+#include "game/hud/CPauseMenu.h"
+#include "game/hud/CQEXHud.h"
+#include "game/hud/PopupHintSystem.h"
 #include "game/player/CCameraAvatar.h"
 #include "game/player/CCameraHandoffQex.h"
 #include "game/player/CCameraTransition.h"
-#include "game/player/CGameOidLocalAvatar.h"
-#include "game/player/CPlayerManager.h"
-#include "game/player/ProtoControls.h"
+#include "game/actors/CGameOidLocalAvatar.h"
+#include "game/state/CPlayerManager.h"
+#include "game/state/ProtoControls.h"
 #include "game/player/zeth/CGameOidZeth.h"
 #include "game/vehicles/CGameOidGorbo.h"
 #include "game/vehicles/CGameOidUfo.h"
-#include "game/vehicles/CSharedAvatarManager.h"
+#include "game/state/CSharedAvatarManager.h"
 #include "platform/Log.h"
 
 QORV_DEFINE_RUNTIME_CLASS(CLocalPlayer)

@@ -1,4 +1,4 @@
-#include "game/player/CPlayerManager.h"
+#include "game/state/CPlayerManager.h"
 
 #include "engine/core/math/Quat.h"
 #include "engine/core/system/CallTrace.h"
@@ -9,9 +9,9 @@
 #include "framework/object/CNamedObject.h"
 #include "framework/object/CObjectRegistry.h"
 #include "framework/visual/CRenderWorld.h"
-#include "game/menus/CQEXHud.h"
-#include "game/player/CLocalPlayer.h"
-#include "game/vehicles/CSharedAvatarManager.h"
+#include "game/hud/CQEXHud.h"
+#include "game/state/CLocalPlayer.h"
+#include "game/state/CSharedAvatarManager.h"
 
 CPlayer* CPlayerManager::smapPlayerList[kMaxPlayers] = {};
 CLocalPlayer* CPlayerManager::smapLocalPlayerList[kMaxLocalPlayers] = {};

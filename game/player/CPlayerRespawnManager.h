@@ -12,7 +12,7 @@
 // AddLocalPlayer for each) and updates it every tick after them; Shutdown
 // comes before the players go. Main thread only.
 #include "framework/object/CPlacedLocatable.h"
-#include "game/player/CPlayer.h"
+#include "game/state/CPlayer.h"
 #include "game/world/CDistanceListener.h"
 
 namespace Qorv {

@@ -19,7 +19,7 @@
 #include "framework/sound/SoundManager.h"
 #include "framework/visual/CMesh.h"
 #include "game/vehicles/CGameOidGorbo.h"
-#include "game/vehicles/CSharedAvatarManager.h"
+#include "game/state/CSharedAvatarManager.h"
 #include "platform/Log.h"
 
 QORV_REGISTER_PLACEABLE(CParamBlockGQAntenna, CParamBlockProp)

@@ -28,7 +28,7 @@
 #include "framework/visual/CRenderWorld.h"
 #include "framework/visual/CTextureSelector.h"
 #include "framework/visual/CVisualArchetype.h"
-#include "game/player/CGameOidAvatar.h"
+#include "game/actors/CGameOidAvatar.h"
 #include "game/props/CInteractable.h"
 #include "game/props/CParamBlockProp.h"
 #include "game/props/CPropArchetype.h"

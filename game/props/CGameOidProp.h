@@ -16,7 +16,7 @@
 #include "engine/core/math/Vector3.h"
 #include "framework/motion/CMotionGroundState.h"
 #include "framework/update/CUpdateObject.h"
-#include "game/props/CGameOid.h"
+#include "game/actors/CGameOid.h"
 
 class CAnimObject;
 class CGameObject;

@@ -16,7 +16,7 @@
 #include "framework/visual/CVisualArchetype.h"
 #include "game/props/CGameOidProp.h"
 #include "game/props/CParamBlockProp.h"
-#include "game/world/CParamBlockWorld.h"
+#include "game/state/CParamBlockWorld.h"
 
 namespace {
 

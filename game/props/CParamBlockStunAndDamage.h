@@ -7,7 +7,7 @@
 
 #include "framework/object/CNamedObject.h"
 #include "framework/object/PlaceableClass.h"
-#include "game/props/DamageTypes.h"
+#include "game/actors/DamageTypes.h"
 
 class CCameraShake;
 class CEffectArchetype;

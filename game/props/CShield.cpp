@@ -6,7 +6,7 @@
 #include "framework/object/ObjectReference.h"
 #include "framework/visual/CMesh.h"
 #include "framework/visual/CVisualArchetype.h"
-#include "game/props/CGameOid.h"
+#include "game/actors/CGameOid.h"
 
 CShield::CShield()
 {

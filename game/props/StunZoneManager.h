@@ -8,7 +8,7 @@
 
 #include "engine/core/math/Quat.h"
 #include "engine/core/math/Vector3.h"
-#include "game/props/DamageTypes.h"
+#include "game/actors/DamageTypes.h"
 
 class CGameOid;
 class CParamBlockStunAndDamage;

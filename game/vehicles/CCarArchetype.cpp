@@ -9,7 +9,7 @@
 #include "engine/core/system/CallTrace.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/object/ObjectReference.h"
-#include "game/ai/behaviors/blocks/CParamBlockBehavior_Vehicle.h"
+#include "game/vehicles/behaviors/CParamBlockBehavior_Vehicle.h"
 #include "game/vehicles/CGameOidAICar.h"
 #include "game/vehicles/CGameOidAICarArmed.h"
 #include "game/vehicles/CGameOidAITank.h"

@@ -17,7 +17,7 @@
 #include "game/ai/GameAIAgent.h"
 #include "game/ai/GameAIProcess.h"
 #include "game/ai/behaviors/B_Base.h"
-#include "game/ai/behaviors/B_CarDebug.h"
+#include "game/vehicles/behaviors/B_CarDebug.h"
 #include "game/ai/behaviors/B_Debug.h"
 #include "game/ai/behaviors/blocks/CParamBlockBehavior.h"
 #include "game/vehicles/CCarArchetype.h"

@@ -15,7 +15,7 @@
 // scripts put them. The prop moves nothing of the car (its driving model is
 // its own), and a car takes no damage yet.
 #include "game/ai/CGameOidAI.h"
-#include "game/world/CEngineSoundOwner.h"
+#include "game/vehicles/CEngineSoundOwner.h"
 
 #include <cmath>
 #include <cstdint>

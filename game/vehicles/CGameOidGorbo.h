@@ -9,8 +9,8 @@
 #include <memory>
 
 #include "engine/core/system/CallTrace.h"
-#include "game/player/CGameOidLocalAvatar.h"
-#include "game/weapons/mech/CWeaponHeatBeamEyes.h"
+#include "game/actors/CGameOidLocalAvatar.h"
+#include "game/vehicles/mech/CWeaponHeatBeamEyes.h"
 
 class CParamBlockGorbo;
 class CTriggerZone;

@@ -3,7 +3,7 @@
 // one table for choosing what to grab and one for what to throw at. Lower
 // ranks first; the position weight (below 2) only orders objects within one
 // category weight. The mech fills the two fields each tick.
-#include "game/player/CGameOidAvatarTargeting.h"
+#include "game/weapons/CGameOidAvatarTargeting.h"
 
 class CGameOidProp;
 

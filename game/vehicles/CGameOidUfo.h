@@ -10,13 +10,13 @@
 // previous; holding the abduction button puts it away and hands five buttons
 // to the abduction ray.
 #include "engine/core/system/CallTrace.h"
-#include "game/player/CGameOidLocalAvatar.h"
-#include "game/weapons/ufo/CWeaponAbductionRay.h"
-#include "game/weapons/ufo/CWeaponElectroCone.h"
-#include "game/weapons/ufo/CWeaponFireBeam.h"
-#include "game/weapons/ufo/CWeaponPhaseSplitter.h"
-#include "game/weapons/ufo/CWeaponUfo.h"
-#include "game/world/CEngineSoundOwner.h"
+#include "game/actors/CGameOidLocalAvatar.h"
+#include "game/vehicles/ufo/CWeaponAbductionRay.h"
+#include "game/vehicles/ufo/CWeaponElectroCone.h"
+#include "game/vehicles/ufo/CWeaponFireBeam.h"
+#include "game/vehicles/ufo/CWeaponPhaseSplitter.h"
+#include "game/vehicles/ufo/CWeaponUfo.h"
+#include "game/vehicles/CEngineSoundOwner.h"
 
 #include <cmath>
 #include <memory>

@@ -11,7 +11,7 @@
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/object/ObjectReference.h"
 #include "framework/object/SharedDefinition.h"
-#include "game/weapons/mech/CParamBlockWeaponHeatBeamEyes.h"
+#include "game/vehicles/mech/CParamBlockWeaponHeatBeamEyes.h"
 #include "platform/Log.h"
 
 QORV_REGISTER_PLACEABLE(CParamBlockGorbo, CNamedObject)

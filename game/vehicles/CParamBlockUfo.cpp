@@ -13,9 +13,9 @@
 #include "framework/object/SharedDefinition.h"
 #include "framework/physics/CPhysicsParams.h"
 #include "framework/sound/CSoundArchetype.h"
-#include "game/player/CVibration.h"
+#include "game/state/CVibration.h"
 #include "game/weapons/CParamBlockWeapon.h"
-#include "game/weapons/ufo/CParamBlockWeaponSplitter.h"
+#include "game/vehicles/ufo/CParamBlockWeaponSplitter.h"
 #include "platform/Log.h"
 
 QORV_REGISTER_PLACEABLE(CParamBlockUfo, CNamedObject)

@@ -7,7 +7,7 @@
 #include "engine/core/math/QuatMath.h"
 #include "engine/core/math/VectorMath.h"
 #include "game/vehicles/CGameOidUfo.h"
-#include "game/vehicles/CSharedAvatarManager.h"
+#include "game/state/CSharedAvatarManager.h"
 #include "game/weapons/CParamBlockLaserSystem.h"
 
 namespace {

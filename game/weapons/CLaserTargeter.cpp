@@ -5,7 +5,7 @@
 #include "engine/core/memory/Memory.h"
 #include "framework/update/CUpdateManager.h"
 #include "game/vehicles/CGameOidUfo.h"
-#include "game/vehicles/CSharedAvatarManager.h"
+#include "game/state/CSharedAvatarManager.h"
 #include "game/weapons/CLaserProbe.h"
 #include "game/weapons/CParamBlockLaserSystem.h"
 #include "game/weapons/CWeapon.h"

@@ -11,7 +11,7 @@
 #include "engine/core/math/Vector3.h"
 #include "framework/object/CGameObject.h"
 #include "framework/object/PlaceableClass.h"
-#include "game/player/STargetingParams.h"
+#include "game/state/STargetingParams.h"
 
 class CParamBlockWeapon : public CGameObject
 {

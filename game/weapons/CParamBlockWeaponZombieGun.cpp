@@ -10,7 +10,7 @@
 #include "framework/effect/CEffectArchetype.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/object/ObjectReference.h"
-#include "game/missions/CInventoryManager.h"
+#include "game/state/CInventoryManager.h"
 #include "game/weapons/projectiles/CProjectileArchetype.h"
 #include "platform/Log.h"
 

@@ -17,8 +17,8 @@
 #include "engine/core/math/Vector3.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/gfx/device/Color.h"
-#include "game/player/CPlayer.h"
-#include "game/props/CGameOid.h"
+#include "game/state/CPlayer.h"
+#include "game/actors/CGameOid.h"
 
 class CEffectArchetype;
 class CMesh;

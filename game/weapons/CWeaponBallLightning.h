@@ -8,7 +8,7 @@
 
 #include "framework/object/CGameObjectListener.h"
 #include "framework/object/PlaceableClass.h"
-#include "game/missions/CInventoryManager.h"
+#include "game/state/CInventoryManager.h"
 #include "game/weapons/CWeapon.h"
 
 class CParamBlockWeaponBallLightning;

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "framework/object/PlaceableClass.h"
-#include "game/missions/CInventoryManager.h"
+#include "game/state/CInventoryManager.h"
 #include "game/weapons/CWeapon.h"
 
 class CParamBlockWeaponDisintegrator;

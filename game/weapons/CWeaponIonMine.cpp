@@ -8,8 +8,8 @@
 #include "framework/sound/CSoundArchetype.h"
 #include "framework/sound/SoundManager.h"
 #include "game/player/zeth/CGameOidZeth.h"
-#include "game/player/CVibration.h"
-#include "game/player/ProtoControls.h"
+#include "game/state/CVibration.h"
+#include "game/state/ProtoControls.h"
 #include "game/weapons/CParamBlockWeaponIonMine.h"
 #include "game/weapons/projectiles/CProjectileIonBolt.h"
 

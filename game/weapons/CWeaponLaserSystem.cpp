@@ -3,7 +3,7 @@
 #include "engine/core/math/VectorMath.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "game/vehicles/CGameOidUfo.h"
-#include "game/vehicles/CSharedAvatarManager.h"
+#include "game/state/CSharedAvatarManager.h"
 #include "platform/Log.h"
 
 QORV_DEFINE_RUNTIME_CLASS(CWeaponLaserSystem)

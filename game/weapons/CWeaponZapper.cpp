@@ -8,13 +8,13 @@
 #include "framework/sound/CSound.h"
 #include "framework/sound/SoundManager.h"
 #include "game/player/zeth/CGameOidZeth.h"
-#include "game/player/CLocalPlayer.h"
-#include "game/player/CVibration.h"
-#include "game/player/ProtoControls.h"
+#include "game/state/CLocalPlayer.h"
+#include "game/state/CVibration.h"
+#include "game/state/ProtoControls.h"
 #include "game/props/CGameOidGQAntenna.h"
 #include "game/props/CGameOidProp.h"
 #include "game/vehicles/CGameOidGorbo.h"
-#include "game/vehicles/CSharedAvatarManager.h"
+#include "game/state/CSharedAvatarManager.h"
 #include "game/weapons/CParamBlockWeaponZapper.h"
 
 QORV_DEFINE_RUNTIME_CLASS(CWeaponZapper)

@@ -11,9 +11,9 @@
 #include "framework/visual/CVisual.h"
 #include "framework/visual/CVisualArchetype.h"
 #include "game/ai/CGameOidAI.h"
-#include "game/player/CVibration.h"
+#include "game/state/CVibration.h"
 #include "game/props/CGameOidProp.h"
-#include "game/props/DamageTypes.h"
+#include "game/actors/DamageTypes.h"
 #include "game/weapons/CParamBlockWeaponZapper.h"
 #include "game/weapons/CWeaponZapper.h"
 

@@ -4,7 +4,7 @@
 // upgrades (chance to infect, zombie health) are read by the humans at the
 // moment of use; the gun only shows the alien's upgrade notice.
 #include "framework/object/PlaceableClass.h"
-#include "game/missions/CInventoryManager.h"
+#include "game/state/CInventoryManager.h"
 #include "game/weapons/CWeapon.h"
 
 class CParamBlockWeaponZombieGun;

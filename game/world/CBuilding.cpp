@@ -45,9 +45,9 @@
 #include "framework/visual/CRenderWorld.h"
 #include "game/ai/heat/CHeatManager.h"
 #include "game/ai/human/CGameOidAIHuman.h"
-#include "game/missions/CInventoryManager.h"
+#include "game/state/CInventoryManager.h"
 #include "game/props/CGameOidProp.h"
-#include "game/world/CParamBlockWorld.h"
+#include "game/state/CParamBlockWorld.h"
 #include "game/world/CQexLightingStrategy.h"
 #include "platform/Log.h"
 

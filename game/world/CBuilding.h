@@ -21,7 +21,7 @@
 #include "framework/object/PlaceableClass.h"
 #include "framework/update/CUpdateObject.h"
 #include "framework/visual/CRenderable.h"
-#include "game/props/CGameOid.h"
+#include "game/actors/CGameOid.h"
 
 namespace Qorv {
 class CollisionObjectList;

@@ -20,7 +20,7 @@
 #include "framework/update/CUpdateManager.h"
 #include "framework/visual/CVisual.h"
 #include "framework/visual/CVisualArchetype.h"
-#include "game/props/CGameOid.h"
+#include "game/actors/CGameOid.h"
 
 QORV_REGISTER_PLACEABLE(CDamageTriggerZoneParams, CNamedObject)
 QORV_SHARED_DEFINITION(CDamageTriggerZoneParams)

@@ -3,7 +3,7 @@
 #include "engine/core/math/Vector3.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/update/CUpdateManager.h"
-#include "game/props/CGameOid.h"
+#include "game/actors/CGameOid.h"
 
 QORV_DEFINE_RUNTIME_CLASS(CDistanceListener)
 QORV_DEFINE_GETAS(CDistanceListener, CGameObject)

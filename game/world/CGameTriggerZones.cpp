@@ -20,15 +20,15 @@
 #include "framework/update/CUpdateManager.h"
 #include "game/ai/CGameOidAI.h"
 #include "game/ai/heat/CHeatManager.h"
-#include "game/missions/script/LuaLibQex.h"
-#include "game/player/CGameOidAvatar.h"
-#include "game/player/CGameOidLocalAvatar.h"
-#include "game/player/CLocalPlayer.h"
-#include "game/player/CPlayerManager.h"
-#include "game/props/CGameOid.h"
+#include "game/script/LuaLibQex.h"
+#include "game/actors/CGameOidAvatar.h"
+#include "game/actors/CGameOidLocalAvatar.h"
+#include "game/state/CLocalPlayer.h"
+#include "game/state/CPlayerManager.h"
+#include "game/actors/CGameOid.h"
 #include "game/props/CGameOidProp.h"
 #include "game/vehicles/CGameOidUfo.h"
-#include "game/vehicles/CSharedAvatarManager.h"
+#include "game/state/CSharedAvatarManager.h"
 
 QORV_REGISTER_PLACEABLE_FACTORY(CQexTriggerZone)
 QORV_REGISTER_PROPERTY_LIST(CQexTriggerZone)

@@ -23,10 +23,10 @@
 #include "framework/sound/SoundManager.h"
 #include "framework/update/CUpdateManager.h"
 #include "framework/visual/CVisualArchetype.h"
-#include "game/player/CGameOidLocalAvatar.h"
-#include "game/player/CLocalPlayer.h"
-#include "game/player/CPlayerManager.h"
-#include "game/props/CGameOid.h"
+#include "game/actors/CGameOidLocalAvatar.h"
+#include "game/state/CLocalPlayer.h"
+#include "game/state/CPlayerManager.h"
+#include "game/actors/CGameOid.h"
 #include "platform/Log.h"
 
 QORV_DEFINE_RUNTIME_CLASS(CHoloPlosk)

@@ -21,12 +21,12 @@
 #include "framework/update/CUpdateManager.h"
 #include "framework/windows/CTextWindow.h"
 #include "game/ai/CGameOidAI.h"
-#include "game/menus/CQEXHud.h"
-#include "game/player/CGameOidAvatar.h"
-#include "game/player/CGameOidLocalAvatar.h"
-#include "game/player/CLocalPlayer.h"
-#include "game/player/CPlayerManager.h"
-#include "game/props/CGameOid.h"
+#include "game/hud/CQEXHud.h"
+#include "game/actors/CGameOidAvatar.h"
+#include "game/actors/CGameOidLocalAvatar.h"
+#include "game/state/CLocalPlayer.h"
+#include "game/state/CPlayerManager.h"
+#include "game/actors/CGameOid.h"
 
 QORV_DEFINE_RUNTIME_CLASS(CZethProximityLeash)
 QORV_REGISTER_PLACEABLE_FACTORY(CZethProximityLeash)

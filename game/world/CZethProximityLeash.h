@@ -14,7 +14,7 @@
 #include "framework/object/CGameObjectListener.h"
 #include "framework/object/PlaceableClass.h"
 #include "framework/update/CUpdateObject.h"
-#include "game/missions/script/CScriptHelper.h"
+#include "game/world/CScriptHelper.h"
 
 class CConversation;
 class CGameOid;

@@ -3,7 +3,7 @@
 // sequence is copied up to its terminating entry) and plays back the status
 // and priority a test sets, so priority rules can be checked without the
 // rumble thread.
-#include "game/player/ProtoControls.h"
+#include "game/state/ProtoControls.h"
 
 #include <string>
 #include <vector>

@@ -19,8 +19,8 @@
 #include "game/ai/behaviors/blocks/CParamBlockBehavior_Wander.h"
 #include "game/ai/human/CGameOidAIHuman.h"
 #include "game/bosses/CGameOidAIRockstar.h"
-#include "game/player/CLocalPlayer.h"
-#include "game/player/CPlayerManager.h"
+#include "game/state/CLocalPlayer.h"
+#include "game/state/CPlayerManager.h"
 #include "game/player/zeth/CGameOidZeth.h"
 #include "platform/Log.h"
 

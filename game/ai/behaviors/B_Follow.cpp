@@ -13,7 +13,7 @@
 #include "game/ai/GameAIProcess.h"
 #include "game/ai/behaviors/blocks/CParamBlockBehavior_Follow.h"
 #include "game/ai/human/CGameOidAIHuman.h"
-#include "game/props/CGameOid.h"
+#include "game/actors/CGameOid.h"
 #include "game/vehicles/CGameOidAICar.h"
 
 namespace B_FollowDetail {

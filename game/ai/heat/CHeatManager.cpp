@@ -17,7 +17,7 @@
 #include "framework/object/ObjectReference.h"
 #include "framework/sound/CSoundArchetype.h"
 #include "game/ai/heat/CSpawner.h"
-#include "game/player/CPlayerManager.h"
+#include "game/state/CPlayerManager.h"
 #include "game/props/CGameOidProp.h"
 #include "platform/Log.h"
 

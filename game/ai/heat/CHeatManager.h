@@ -17,8 +17,8 @@
 #include "framework/object/CNamedObject.h"
 #include "framework/object/EventDefinition.h"
 #include "framework/object/PlaceableClass.h"
-#include "game/player/CGameClockTimer.h"
-#include "game/player/CPlayer.h"
+#include "game/state/CGameClockTimer.h"
+#include "game/state/CPlayer.h"
 
 namespace Qorv {
 namespace Memory {

@@ -16,7 +16,7 @@
 #include "framework/object/CNamedObject.h"
 #include "framework/object/PlaceableClass.h"
 #include "game/ai/heat/CHeatManager.h"
-#include "game/player/CGameClockTimer.h"
+#include "game/state/CGameClockTimer.h"
 
 class CBasePropArchetype;
 class CGameOidProp;

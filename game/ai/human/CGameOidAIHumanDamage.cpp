@@ -20,17 +20,17 @@
 #include "framework/visual/CVisualArchetype.h"
 #include "game/ai/CParamBlockAIHuman.h"
 #include "game/ai/human/CGameOidAIHuman.h"
-#include "game/menus/CMinimap.h"
-#include "game/menus/CQEXHud.h"
-#include "game/missions/CInventoryManager.h"
-#include "game/missions/CMissionManager.h"
+#include "game/hud/CMinimap.h"
+#include "game/hud/CQEXHud.h"
+#include "game/state/CInventoryManager.h"
+#include "game/state/CMissionManager.h"
 #include "game/missions/CObjectiveManager.h"
 #include "game/props/CGameOidBomb.h"
 #include "game/props/CParamBlockProp.h"
 #include "game/props/StunZoneManager.h"
 #include "game/weapons/CParamBlockWeaponZombieGun.h"
 #include "game/weapons/projectiles/CProjectileDeepProbe.h"
-#include "game/world/CCorpseManager.h"
+#include "game/ai/CCorpseManager.h"
 
 namespace {
 

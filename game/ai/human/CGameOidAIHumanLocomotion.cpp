@@ -19,13 +19,13 @@
 #include "game/ai/behaviors/B_Interact.h"
 #include "game/ai/behaviors/B_Wander.h"
 #include "game/ai/human/CGameOidAIHuman.h"
-#include "game/main/CGameModeMain.h"
-#include "game/missions/CInventoryManager.h"
+#include "game/state/CGameModeMain.h"
+#include "game/state/CInventoryManager.h"
 #include "game/player/zeth/CGameOidZeth.h"
 #include "game/props/CInteractable.h"
 #include "game/props/CParamBlockProp.h"
 #include "game/props/CPropArchetype.h"
-#include "game/world/CQexCollisionMaterialParams.h"
+#include "game/state/CQexCollisionMaterialParams.h"
 #include "platform/Log.h"
 
 namespace {

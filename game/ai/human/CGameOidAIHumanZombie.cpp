@@ -13,10 +13,10 @@
 #include "game/ai/CParamBlockAIHuman.h"
 #include "game/ai/heat/CHeatManager.h"
 #include "game/ai/human/CGameOidAIHuman.h"
-#include "game/missions/CInventoryManager.h"
+#include "game/state/CInventoryManager.h"
 #include "game/props/CGameOidBomb.h"
 #include "game/weapons/CParamBlockWeaponZombieGun.h"
-#include "game/world/CParamBlockWorld.h"
+#include "game/state/CParamBlockWorld.h"
 #include "platform/Log.h"
 
 namespace {

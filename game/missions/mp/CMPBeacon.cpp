@@ -20,8 +20,8 @@
 #include "framework/visual/CVisual.h"
 #include "framework/visual/CVisualArchetype.h"
 #include "game/missions/mp/MPReferee.h"
-#include "game/player/CVibration.h"
-#include "game/player/ProtoControls.h"
+#include "game/state/CVibration.h"
+#include "game/state/ProtoControls.h"
 #include "game/player/zeth/CGameOidZeth.h"
 #include "platform/Log.h"
 

@@ -14,13 +14,13 @@
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/object/ObjectReference.h"
 #include "framework/windows/CTextWindow.h"
-#include "game/menus/CConfirmBox.h"
-#include "game/menus/CFadeBackTextWindow.h"
-#include "game/menus/CHudPromptManager.h"
+#include "game/hud/CConfirmBox.h"
+#include "game/hud/CFadeBackTextWindow.h"
+#include "game/hud/CHudPromptManager.h"
 #include "game/missions/CMission.h"
-#include "game/missions/CMissionManager.h"
+#include "game/state/CMissionManager.h"
 #include "game/missions/mp/MPReferee.h"
-#include "game/player/ProtoControls.h"
+#include "game/state/ProtoControls.h"
 #include "platform/Log.h"
 
 QORV_REGISTER_PLACEABLE(CMPMissionReport, CMissionReport)

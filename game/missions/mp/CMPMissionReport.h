@@ -10,7 +10,7 @@
 // thread only.
 #include <cstdint>
 
-#include "game/missions/CMissionReport.h"
+#include "game/state/CMissionReport.h"
 
 class CTextWindow;
 

@@ -15,12 +15,12 @@
 #include "framework/sound/CSoundArchetype.h"
 #include "framework/sound/SoundManager.h"
 #include "game/ai/human/CGameOidAIHuman.h"
-#include "game/missions/CInventoryManager.h"
+#include "game/state/CInventoryManager.h"
 #include "game/player/zeth/CParamBlockZeth.h"
 #include "game/player/zeth/CWiiBrainBattle.h"
 #include "game/props/CGameOidProp.h"
 #include "game/props/CParamBlockProp.h"
-#include "game/weapons/CAmmoManager.h"
+#include "game/pickups/CAmmoManager.h"
 
 namespace {
 

@@ -17,10 +17,10 @@
 #include "framework/visual/CVisual.h"
 #include "game/ai/human/CGameOidAIHuman.h"
 #include "game/player/zeth/CGameOidZeth.h"
-#include "game/player/CLocalPlayer.h"
+#include "game/state/CLocalPlayer.h"
 #include "game/player/zeth/CParamBlockZeth.h"
-#include "game/player/ProtoControls.h"
-#include "game/world/CQexCollisionMaterialParams.h"
+#include "game/state/ProtoControls.h"
+#include "game/state/CQexCollisionMaterialParams.h"
 
 namespace {
 

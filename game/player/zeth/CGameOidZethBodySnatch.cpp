@@ -18,11 +18,11 @@
 #include "framework/motion/MotionManager.h"
 #include "framework/visual/CVisual.h"
 #include "game/ai/human/CGameOidAIHuman.h"
-#include "game/missions/CInventoryManager.h"
-#include "game/missions/script/LuaLibQex.h"
-#include "game/player/ProtoControls.h"
+#include "game/state/CInventoryManager.h"
+#include "game/script/LuaLibQex.h"
+#include "game/state/ProtoControls.h"
 #include "game/player/zeth/CParamBlockZeth.h"
-#include "game/world/CParamBlockWorld.h"
+#include "game/state/CParamBlockWorld.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 // and it reads the outcome. A battle is only won or abandoned, never lost.
 #include "engine/core/math/Vector3.h"
 #include "game/player/zeth/CGameOidZeth.h"
-#include "game/player/CLocalPlayer.h"
+#include "game/state/CLocalPlayer.h"
 #include "game/player/zeth/CWiiBrainBattle.h"
-#include "game/player/ProtoControls.h"
+#include "game/state/ProtoControls.h"
 #include "game/props/CGameOidProp.h"
 
 namespace {

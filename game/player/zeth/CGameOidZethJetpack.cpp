@@ -12,10 +12,10 @@
 #include "framework/sound/SoundManager.h"
 #include "framework/visual/CDynamicShadow.h"
 #include "framework/visual/CVisual.h"
-#include "game/missions/CInventoryManager.h"
+#include "game/state/CInventoryManager.h"
 #include "game/player/zeth/CGameOidZeth.h"
 #include "game/player/zeth/CParamBlockZeth.h"
-#include "game/world/CQexCollisionMaterialParams.h"
+#include "game/state/CQexCollisionMaterialParams.h"
 
 namespace {
 

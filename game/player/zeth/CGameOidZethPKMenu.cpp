@@ -5,10 +5,10 @@
 #include "game/player/zeth/CGameOidZeth.h"
 
 #include "framework/sound/CSound.h"
-#include "game/player/CLocalPlayer.h"
+#include "game/state/CLocalPlayer.h"
 #include "game/player/zeth/CWiiBrainBattle.h"
 #include "game/player/zeth/CZethPKMenuWii.h"
-#include "game/player/ProtoControls.h"
+#include "game/state/ProtoControls.h"
 #include "game/props/CGameOidProp.h"
 
 namespace {

@@ -13,12 +13,12 @@
 #include "framework/sound/SoundManager.h"
 #include "framework/state/GameState.h"
 #include "framework/visual/CVisual.h"
-#include "game/missions/CMapID.h"
+#include "game/state/CMapID.h"
 #include "game/pickups/CPickupObject.h"
-#include "game/player/CVibration.h"
+#include "game/state/CVibration.h"
 #include "game/player/zeth/CGameOidZeth.h"
 #include "game/player/zeth/CParamBlockZeth.h"
-#include "game/weapons/CAmmoManager.h"
+#include "game/pickups/CAmmoManager.h"
 
 namespace {
 

@@ -6,15 +6,15 @@
 #include "game/player/zeth/CGameOidZeth.h"
 
 #include "framework/media/CCutscene.h"
-#include "game/missions/CMissionReport.h"
-#include "game/missions/CResearchMenu.h"
-#include "game/missions/CStarmap.h"
+#include "game/state/CMissionReport.h"
+#include "game/hud/CResearchMenu.h"
+#include "game/hud/CStarmap.h"
 #include "game/player/CCameraAvatar.h"
-#include "game/player/CLocalPlayer.h"
+#include "game/state/CLocalPlayer.h"
 #include "game/player/zeth/CZethPKMenuWii.h"
 #include "game/player/zeth/CZethUFOEntryMenu.h"
 #include "game/player/zeth/CZethWeaponSelector.h"
-#include "game/player/ProtoControls.h"
+#include "game/state/ProtoControls.h"
 #include "platform/Log.h"
 
 namespace {

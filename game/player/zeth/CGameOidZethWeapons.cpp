@@ -23,13 +23,13 @@
 #include "framework/visual/CMesh.h"
 #include "game/ai/CGameOidAI.h"
 #include "game/ai/human/CGameOidAIHuman.h"
-#include "game/main/QexIni.h"
-#include "game/player/CGameOidAvatarTargeting.h"
+#include "game/state/QexIni.h"
+#include "game/weapons/CGameOidAvatarTargeting.h"
 #include "game/player/zeth/CGameOidZeth.h"
-#include "game/player/CLocalPlayer.h"
+#include "game/state/CLocalPlayer.h"
 #include "game/player/zeth/CParamBlockZeth.h"
 #include "game/weapons/CParamBlockWeapon.h"
-#include "game/world/CParamBlockWorld.h"
+#include "game/state/CParamBlockWorld.h"
 
 const char* const CGameOidZeth::sWeaponTagNames[kNumWeapons] = {
     "HUD_ZAP",       "HUD_DISINTEGRATOR", "HUD_DEEPPROBE",     "HUD_IONMINE",

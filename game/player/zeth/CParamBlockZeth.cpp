@@ -16,7 +16,7 @@
 #include "framework/physics/CPhysicsParams.h"
 #include "framework/sound/CSoundArchetype.h"
 #include "framework/visual/CVisualArchetype.h"
-#include "game/player/CVibration.h"
+#include "game/state/CVibration.h"
 #include "game/player/zeth/CWiiBrainBattle.h"
 #include "game/weapons/CParamBlockWeapon.h"
 #include "game/weapons/projectiles/CProjectileArchetype.h"

@@ -13,7 +13,7 @@
 #include "framework/sound/SoundManager.h"
 #include "framework/visual/CVisual.h"
 #include "game/player/zeth/CParamBlockZeth.h"
-#include "game/props/CGameOid.h"
+#include "game/actors/CGameOid.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "engine/core/math/Matrix4.h"
 #include "engine/core/math/Vector3.h"
-#include "game/player/CGameClockTimer.h"
+#include "game/state/CGameClockTimer.h"
 
 class CAnimObject;
 class CEffect;

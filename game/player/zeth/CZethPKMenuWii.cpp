@@ -13,10 +13,10 @@
 #include "framework/media/CCutscene.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/shell/CShellObject.h"
-#include "game/menus/CShellSharedSoundParams.h"
+#include "game/hud/CShellSharedSoundParams.h"
 #include "game/player/zeth/CGameOidZeth.h"
-#include "game/player/CLocalPlayer.h"
-#include "game/player/CPlayerManager.h"
+#include "game/state/CLocalPlayer.h"
+#include "game/state/CPlayerManager.h"
 #include "game/props/CGameOidProp.h"
 #include "platform/Log.h"
 

@@ -7,7 +7,7 @@
 // target is lost; a cutscene closes it with the choice reset to cancel.
 // Placed once in the HUD stream; the second player's copy is cloned.
 #include "engine/core/math/Vector3.h"
-#include "game/menus/CSplitFlashMenu.h"
+#include "game/hud/CSplitFlashMenu.h"
 
 class CZethPKMenuWii : public CSplitFlashMenu
 {

@@ -5,7 +5,7 @@
 // the alien's select update acts on the choice. It opens on the saucer page
 // when local player 0's alien stands in the saucer's action zone, else on the
 // empty page. Main thread only.
-#include "game/menus/CSplitFlashMenu.h"
+#include "game/hud/CSplitFlashMenu.h"
 
 class CZethUFOEntryMenu : public CSplitFlashMenu
 {

@@ -2,10 +2,10 @@
 
 #include "engine/core/property/PropertyObjectFactory.h"
 #include "framework/object/CRuntimeTypeInfo.h"
-#include "game/menus/CShellSharedSoundParams.h"
+#include "game/hud/CShellSharedSoundParams.h"
 #include "game/player/zeth/CGameOidZeth.h"
-#include "game/player/CLocalPlayer.h"
-#include "game/player/CPlayerManager.h"
+#include "game/state/CLocalPlayer.h"
+#include "game/state/CPlayerManager.h"
 
 QORV_REGISTER_PLACEABLE(CZethWeaponSelector, CSplitFlashMenu)
 

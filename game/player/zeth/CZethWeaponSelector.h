@@ -5,7 +5,7 @@
 // player steps to, and the alien changes to it when the button is let go.
 // Placed once in the HUD stream; the second player's copy is cloned. Main
 // thread only.
-#include "game/menus/CSplitFlashMenu.h"
+#include "game/hud/CSplitFlashMenu.h"
 
 class CZethWeaponSelector : public CSplitFlashMenu
 {

@@ -6,7 +6,7 @@
 #include "engine/core/system/CallTrace.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "game/ai/human/CGameOidAIHuman.h"
-#include "game/props/CGameOid.h"
+#include "game/actors/CGameOid.h"
 #include "game/props/CGameOidProp.h"
 #include "game/weapons/projectiles/CProjectileArchetype.h"
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "framework/object/PlaceableClass.h"
-#include "game/props/CGameOid.h"
+#include "game/actors/CGameOid.h"
 #include "game/weapons/projectiles/CProjectile.h"
 
 class CProjectileMissileArchetype;

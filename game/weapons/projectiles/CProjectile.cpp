@@ -26,11 +26,11 @@
 #include "framework/sound/SoundManager.h"
 #include "game/ai/CGameOidAI.h"
 #include "game/ai/human/CGameOidAIHuman.h"
-#include "game/props/CGameOid.h"
+#include "game/actors/CGameOid.h"
 #include "game/props/CGameOidProp.h"
 #include "game/props/StunZoneManager.h"
 #include "game/weapons/projectiles/CProjectileArchetype.h"
-#include "game/world/CQexCollisionMaterialParams.h"
+#include "game/state/CQexCollisionMaterialParams.h"
 #include "platform/Log.h"
 
 QORV_REGISTER_PLACEABLE(CParamBlockProjectileFX, CParamBlockSimpleProjectileFX)

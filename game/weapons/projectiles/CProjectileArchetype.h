@@ -10,7 +10,7 @@
 #include "framework/effect/CEffectZap.h"
 #include "framework/object/CObjectArchetype.h"
 #include "framework/object/PlaceableClass.h"
-#include "game/props/DamageTypes.h"
+#include "game/actors/DamageTypes.h"
 
 class CEffectArchetype;
 class CParamBlockSimpleProjectileFX;

@@ -26,7 +26,7 @@
 #include "game/props/CGameOidGQAntenna.h"
 #include "game/props/CGameOidProp.h"
 #include "game/vehicles/CGameOidGorbo.h"
-#include "game/vehicles/CSharedAvatarManager.h"
+#include "game/state/CSharedAvatarManager.h"
 #include "game/weapons/projectiles/CProjectileArchetype.h"
 #include "game/weapons/CWeapon.h"
 #include "platform/Log.h"

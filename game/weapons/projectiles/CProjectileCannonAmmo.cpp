@@ -10,7 +10,7 @@
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/physics/CTriggerEvent.h"
 #include "framework/physics/CTriggerZone.h"
-#include "game/props/CGameOid.h"
+#include "game/actors/CGameOid.h"
 #include "game/weapons/projectiles/CProjectileArchetype.h"
 #include "game/weapons/projectiles/MissileWarning.h"
 

@@ -10,7 +10,7 @@
 #include "framework/physics/CPhysicsParams.h"
 #include "framework/sound/CSoundArchetype.h"
 #include "framework/sound/SoundManager.h"
-#include "game/props/CGameOid.h"
+#include "game/actors/CGameOid.h"
 #include "game/weapons/projectiles/CProjectileArchetype.h"
 #include "game/weapons/CWeapon.h"
 #include "platform/Log.h"

@@ -1,8 +1,8 @@
 #include "game/weapons/projectiles/CProjectilePhaseSplitter.h"
 
 #include "framework/object/CRuntimeTypeInfo.h"
-#include "game/player/CVibration.h"
-#include "game/player/ProtoControls.h"
+#include "game/state/CVibration.h"
+#include "game/state/ProtoControls.h"
 #include "game/props/StunZoneManager.h"
 
 QORV_DEFINE_RUNTIME_CLASS(CProjectilePhaseSplitter)

@@ -3,7 +3,7 @@
 #include "engine/collision/CGameRigidBody.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "game/ai/human/CGameOidAIHuman.h"
-#include "game/missions/CInventoryManager.h"
+#include "game/state/CInventoryManager.h"
 #include "game/props/CGameOidProp.h"
 #include "game/weapons/projectiles/CProjectileArchetype.h"
 

@@ -13,8 +13,8 @@
 #include "framework/object/CGameObject.h"
 #include "framework/object/CNamedObject.h"
 #include "framework/object/PlaceableClass.h"
-#include "game/main/CNetId.h"
-#include "game/props/DamageTypes.h"
+#include "game/state/CNetId.h"
+#include "game/actors/DamageTypes.h"
 
 class CEffect;
 class CEffectArchetype;

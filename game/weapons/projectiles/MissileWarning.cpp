@@ -6,7 +6,7 @@
 #include "framework/hooks/CGameTimer.h"
 #include "framework/object/CGameObject.h"
 #include "framework/sound/SoundManager.h"
-#include "game/world/CParamBlockWorld.h"
+#include "game/state/CParamBlockWorld.h"
 #include "platform/Log.h"
 
 CMissileLandingSite* MissileWarning::sapSites[MissileWarning::kMaxSites] = {};

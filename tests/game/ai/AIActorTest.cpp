@@ -18,10 +18,10 @@
 #include "game/ai/GameAIAgent.h"
 #include "game/ai/GameAIProcess.h"
 #include "game/ai/behaviors/B_Default.h"
-#include "game/missions/script/LuaLibQex.h"
-#include "game/player/CPlayerManager.h"
+#include "game/script/LuaLibQex.h"
+#include "game/state/CPlayerManager.h"
 #include "game/weapons/CWeapon.h"
-#include "game/world/CParamBlockWorld.h"
+#include "game/state/CParamBlockWorld.h"
 
 #include <gtest/gtest.h>
 

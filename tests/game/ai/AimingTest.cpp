@@ -7,7 +7,7 @@
 #include "game/ai/AIAiming.h"
 #include "game/ai/CGameOidAI.h"
 #include "game/ai/CParamBlockAI_Base.h"
-#include "game/player/CPlayerManager.h"
+#include "game/state/CPlayerManager.h"
 #include "game/props/CParamBlockProp.h"
 
 #include <gtest/gtest.h>

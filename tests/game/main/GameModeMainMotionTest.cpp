@@ -11,7 +11,7 @@
 #include "framework/visual/CViewFade.h"
 #include "framework/visual/FullscreenFade.h"
 #include "framework/visual/ViewFadeManager.h"
-#include "game/main/CGameModeMain.h"
+#include "game/state/CGameModeMain.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "framework/state/GameState.h"
 #include "framework/update/CUpdateManager.h"
 #include "framework/update/CUpdateObject.h"
-#include "game/main/CGameModeMain.h"
+#include "game/state/CGameModeMain.h"
 #include "tests/support/ManualClock.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "framework/hooks/CGameTimer.h"
 #include "framework/main/Game.h"
 #include "framework/state/GameState.h"
-#include "game/main/CGameModeMain.h"
+#include "game/state/CGameModeMain.h"
 #include "tests/framework/main/GameTestSupport.h"
 #include "tests/support/ManualClock.h"
 

@@ -1,7 +1,7 @@
 // The player's options in their shell variables, the volumes still driving the
 // sound categories, and the common scripts a level places.
 #include "game/main/CQexGameOptions.h"
-#include "game/main/CQexLuaScriptModule.h"
+#include "game/missions/CQexLuaScriptModule.h"
 
 #include "engine/core/memory/Memory.h"
 #include "engine/shell/Variable.h"
@@ -9,9 +9,9 @@
 #include "framework/hooks/GameSpecific.h"
 #include "framework/script/Lua.h"
 #include "framework/sound/SoundManager.h"
-#include "game/main/QexIni.h"
+#include "game/state/QexIni.h"
 #include "game/player/CCameraAvatar.h"
-#include "game/player/ProtoControls.h"
+#include "game/state/ProtoControls.h"
 #include "tests/framework/object/ObjectTestSupport.h"
 #include "tests/framework/script/ScriptTestSupport.h"
 #include "tests/framework/sound/SoundTestSupport.h"

@@ -11,7 +11,7 @@
 #include "framework/camera/CView.h"
 #include "framework/camera/ViewManager.h"
 #include "framework/render/RenderSys.h"
-#include "game/player/CPlayerManager.h"
+#include "game/state/CPlayerManager.h"
 #include "tests/engine/shell/ShellTestFixture.h"
 
 namespace QorvTest {

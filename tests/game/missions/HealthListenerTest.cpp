@@ -7,9 +7,9 @@
 #include "framework/script/Lua.h"
 #include "framework/script/game/LuaLibGame.h"
 #include "game/missions/CHealthListener.h"
-#include "game/missions/CMissionManager.h"
-#include "game/missions/script/LuaLibQex.h"
-#include "game/props/CGameOid.h"
+#include "game/state/CMissionManager.h"
+#include "game/script/LuaLibQex.h"
+#include "game/actors/CGameOid.h"
 #include "tests/framework/object/ObjectTestSupport.h"
 #include "tests/framework/script/ScriptTestSupport.h"
 

@@ -18,7 +18,7 @@
 #include "framework/visual/CRenderWorld.h"
 #include "framework/visual/FadeSystem.h"
 #include "game/missions/CStoryMissionTrigger.h"
-#include "game/player/CPlayerManager.h"
+#include "game/state/CPlayerManager.h"
 #include "tests/engine/gfx/RenderImageFixture.h"
 #include "tests/framework/level/ObjectRecordSupport.h"
 #include "tests/game/world/GameWorldTestSupport.h"

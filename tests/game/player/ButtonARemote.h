@@ -9,8 +9,8 @@
 
 #include "engine/input/DebugControls.h"
 #include "engine/input/InputClock.h"
-#include "game/main/GameControls.h"
-#include "game/player/ProtoControls.h"
+#include "game/state/GameControls.h"
+#include "game/state/ProtoControls.h"
 #include "platform/PlatformInput.h"
 
 namespace QorvTest {

@@ -10,7 +10,7 @@
 #include "engine/core/system/CallTrace.h"
 #include "game/ai/CHypnosisBehaviors.h"
 #include "game/ai/behaviors/blocks/CParamBlockBehavior_Distraction.h"
-#include "game/weapons/CAmmoManager.h"
+#include "game/pickups/CAmmoManager.h"
 #include "tests/framework/main/GameTestSupport.h"
 #include "tests/game/player/ZethContestSupport.h"
 #include "tests/support/LogCapture.h"

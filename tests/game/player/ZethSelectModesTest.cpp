@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "framework/camera/CCamera.h"
-#include "game/main/QexIni.h"
-#include "game/menus/CShellSharedSoundParams.h"
+#include "game/state/QexIni.h"
+#include "game/hud/CShellSharedSoundParams.h"
 #include "game/menus/CShellZethWeaponSelector.h"
-#include "game/missions/CMissionReport.h"
-#include "game/missions/CResearchMenu.h"
-#include "game/missions/CStarmap.h"
+#include "game/state/CMissionReport.h"
+#include "game/hud/CResearchMenu.h"
+#include "game/hud/CStarmap.h"
 #include "game/player/CCameraAvatar.h"
 #include "game/player/zeth/CZethUFOEntryMenu.h"
 #include "game/player/zeth/CZethWeaponSelector.h"

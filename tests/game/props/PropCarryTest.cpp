@@ -17,7 +17,7 @@
 #include "game/props/CGameOidProp.h"
 #include "game/props/CParamBlockProp.h"
 #include "game/props/PropManager.h"
-#include "game/world/CParamBlockWorld.h"
+#include "game/state/CParamBlockWorld.h"
 #include "platform/physics/KitTypes.h"
 #include "tests/framework/physics/PhysicsTestSupport.h"
 #include "tests/support/MotionExpect.h"

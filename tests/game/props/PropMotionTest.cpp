@@ -11,7 +11,7 @@
 #include "framework/hooks/CGameTimer.h"
 #include "framework/physics/CPhysicsBody.h"
 #include "framework/physics/CPhysicsParams.h"
-#include "game/player/CGameOidAvatar.h"
+#include "game/actors/CGameOidAvatar.h"
 #include "game/props/CGameOidProp.h"
 #include "game/props/CParamBlockProp.h"
 #include "game/props/PropManager.h"

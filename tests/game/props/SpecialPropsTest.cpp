@@ -31,7 +31,7 @@
 #include "game/props/CPropArchetype.h"
 #include "game/props/PropManager.h"
 #include "game/vehicles/CGameOidGorbo.h"
-#include "game/vehicles/CSharedAvatarManager.h"
+#include "game/state/CSharedAvatarManager.h"
 #include "tests/framework/physics/PhysicsTestSupport.h"
 #include "tests/framework/sound/SoundTestSupport.h"
 #include "tests/support/DiscScratch.h"

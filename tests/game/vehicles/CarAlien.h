@@ -2,7 +2,7 @@
 #pragma once
 
 #include "engine/core/math/Vector3.h"
-#include "game/props/CGameOid.h"
+#include "game/actors/CGameOid.h"
 
 #include <cstdint>
 

@@ -3,7 +3,7 @@
 #include "tests/framework/level/ObjectRecordSupport.h"
 
 #include "engine/core/asset/UidRegistry.h"
-#include "game/ai/behaviors/blocks/CParamBlockBehavior_CarScripted.h"
+#include "game/vehicles/behaviors/CParamBlockBehavior_CarScripted.h"
 #include "game/props/CPropArchetype.h"
 #include "game/vehicles/CCarArchetype.h"
 #include "game/vehicles/CGameOidAICar.h"

@@ -21,7 +21,7 @@
 #include "game/props/CParamBlockProp.h"
 #include "game/props/PropManager.h"
 #include "game/vehicles/CGameOidGorbo.h"
-#include "game/vehicles/CSharedAvatarManager.h"
+#include "game/state/CSharedAvatarManager.h"
 #include "game/weapons/CParamBlockWeaponBallLightning.h"
 #include "game/weapons/projectiles/CProjectileArchetype.h"
 #include "game/weapons/projectiles/CProjectileBallLightning.h"

@@ -12,7 +12,7 @@
 #include "engine/core/system/CallTrace.h"
 #include "framework/physics/CSpacialManager.h"
 #include "framework/physics/CWaterHeightManager.h"
-#include "game/missions/CInventoryManager.h"
+#include "game/state/CInventoryManager.h"
 #include "game/props/CGameOidProp.h"
 #include "game/props/CParamBlockProp.h"
 #include "game/world/CBuilding.h"

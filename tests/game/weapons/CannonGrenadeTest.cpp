@@ -11,7 +11,7 @@
 #include "framework/hooks/CGameTimer.h"
 #include "framework/physics/CTriggerZone.h"
 #include "framework/visual/CMesh.h"
-#include "game/props/CGameOid.h"
+#include "game/actors/CGameOid.h"
 #include "game/weapons/projectiles/CProjectileArchetype.h"
 #include "game/weapons/projectiles/CProjectileCannonAmmo.h"
 #include "game/weapons/projectiles/CProjectileGrenade.h"

@@ -15,7 +15,7 @@
 #include "framework/sound/CSoundArchetype.h"
 #include "framework/sound/CSoundSingleArchetype.h"
 #include "framework/sound/SoundManager.h"
-#include "game/props/CGameOid.h"
+#include "game/actors/CGameOid.h"
 #include "game/weapons/projectiles/CMissile.h"
 #include "game/weapons/CParamBlockTurretLauncher.h"
 #include "game/weapons/CParamBlockWeaponGenericGun.h"

@@ -9,7 +9,7 @@
 #include "engine/core/math/Vector3.h"
 #include "engine/core/system/CallTrace.h"
 #include "framework/hooks/CGameTimer.h"
-#include "game/props/CGameOid.h"
+#include "game/actors/CGameOid.h"
 #include "game/weapons/projectiles/CMindBullet.h"
 #include "game/weapons/projectiles/CMissile.h"
 #include "game/weapons/projectiles/CProjectile.h"

@@ -31,7 +31,7 @@
 #include "game/weapons/projectiles/CProjectile.h"
 #include "game/weapons/projectiles/CProjectileArchetype.h"
 #include "game/weapons/projectiles/CProjectileManager.h"
-#include "game/world/CQexCollisionMaterialParams.h"
+#include "game/state/CQexCollisionMaterialParams.h"
 #include "platform/physics/Body.h"
 #include "platform/physics/GroupFilter.h"
 #include "platform/physics/Shape.h"

@@ -12,7 +12,7 @@
 #include "framework/physics/CSpacialManager.h"
 #include "game/ai/CGameOidAI.h"
 #include "game/ai/human/CGameOidAIHuman.h"
-#include "game/missions/CInventoryManager.h"
+#include "game/state/CInventoryManager.h"
 #include "game/props/CGameOidProp.h"
 #include "game/props/CParamBlockProp.h"
 #include "game/weapons/CParamBlockWeaponZapper.h"

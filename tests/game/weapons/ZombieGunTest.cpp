@@ -11,7 +11,7 @@
 #include "framework/hooks/CGameTimer.h"
 #include "framework/physics/CPhysicsParams.h"
 #include "game/ai/human/CGameOidAIHuman.h"
-#include "game/missions/CInventoryManager.h"
+#include "game/state/CInventoryManager.h"
 #include "game/props/CGameOidProp.h"
 #include "game/props/CParamBlockProp.h"
 #include "game/props/PropManager.h"

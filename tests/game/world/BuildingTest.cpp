@@ -17,7 +17,7 @@
 #include "framework/physics/CPhysicsBody.h"
 #include "framework/physics/CSpacialManager.h"
 #include "game/ai/heat/CHeatManager.h"
-#include "game/missions/CInventoryManager.h"
+#include "game/state/CInventoryManager.h"
 #include "game/world/CBuilding.h"
 #include "tests/framework/effect/EffectTestSupport.h"
 #include "tests/framework/physics/PhysicsTestSupport.h"

@@ -14,11 +14,11 @@
 #include "framework/state/GameState.h"
 #include "game/ai/CGameOidAI.h"
 #include "game/ai/CParamBlockAI_Base.h"
-#include "game/player/CGameOidLocalAvatar.h"
-#include "game/player/CPlayer.h"
-#include "game/player/CPlayerManager.h"
-#include "game/props/CLocatorProp.h"
-#include "game/world/CParamBlockWorld.h"
+#include "game/actors/CGameOidLocalAvatar.h"
+#include "game/state/CPlayer.h"
+#include "game/state/CPlayerManager.h"
+#include "game/ai/CLocatorProp.h"
+#include "game/state/CParamBlockWorld.h"
 
 #include <gtest/gtest.h>
 

@@ -9,8 +9,8 @@
 #include "framework/hooks/CGameTimer.h"
 #include "framework/update/CUpdateManager.h"
 #include "game/ai/CGameOidAI.h"
-#include "game/player/CGameOidLocalAvatar.h"
-#include "game/player/CLocalPlayer.h"
+#include "game/actors/CGameOidLocalAvatar.h"
+#include "game/state/CLocalPlayer.h"
 #include "tests/framework/physics/PhysicsTestSupport.h"
 
 namespace QorvTest {

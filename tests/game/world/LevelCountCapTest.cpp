@@ -8,7 +8,7 @@
 #include "engine/core/asset/UidRegistry.h"
 #include "framework/effect/CEffectZap.h"
 #include "game/ai/heat/CHeatManager.h"
-#include "game/player/CPlayerManager.h"
+#include "game/state/CPlayerManager.h"
 #include "game/props/PropManager.h"
 #include "game/weapons/CParamBlockWeaponBallLightning.h"
 #include "game/weapons/projectiles/CProjectileArchetype.h"

@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <string>
 
-#include "game/menus/CQEXHud.h"
-#include "game/player/CLocalPlayer.h"
-#include "game/player/CPlayerManager.h"
+#include "game/hud/CQEXHud.h"
+#include "game/state/CLocalPlayer.h"
+#include "game/state/CPlayerManager.h"
 #include "game/world/CZethProximityLeash.h"
 #include "tests/game/world/GameWorldTestSupport.h"
 

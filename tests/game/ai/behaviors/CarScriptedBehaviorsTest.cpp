@@ -5,8 +5,8 @@
 #include "tests/game/ai/navigation/NavigationTestSupport.h"
 
 #include "framework/object/CObjectRegistry.h"
-#include "game/ai/behaviors/B_CarScripted.h"
-#include "game/ai/behaviors/blocks/CParamBlockBehavior_CarScripted.h"
+#include "game/vehicles/behaviors/B_CarScripted.h"
+#include "game/vehicles/behaviors/CParamBlockBehavior_CarScripted.h"
 #include "game/vehicles/CGameOidAICar.h"
 
 #include <gtest/gtest.h>

@@ -6,8 +6,8 @@
 #include "tests/support/LogCapture.h"
 
 #include "framework/object/CObjectRegistry.h"
-#include "game/ai/behaviors/B_TankCombat.h"
-#include "game/ai/behaviors/blocks/CParamBlockBehavior_TankCombat.h"
+#include "game/vehicles/behaviors/B_TankCombat.h"
+#include "game/vehicles/behaviors/CParamBlockBehavior_TankCombat.h"
 #include "game/vehicles/CGameOidAITank.h"
 
 #include <gtest/gtest.h>

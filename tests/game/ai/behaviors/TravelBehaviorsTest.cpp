@@ -24,7 +24,7 @@
 #include "game/ai/behaviors/blocks/CParamBlockBehavior_Guard.h"
 #include "game/ai/behaviors/blocks/CParamBlockBehavior_Travel.h"
 #include "game/ai/human/CGameOidAIHuman.h"
-#include "game/missions/script/LuaLibQex.h"
+#include "game/script/LuaLibQex.h"
 #include "game/vehicles/CGameOidAICar.h"
 
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 // the frightened car's stop, on a small road graph.
 #include "tests/game/ai/navigation/NavigationTestSupport.h"
 
-#include "game/ai/behaviors/B_VehicleWander.h"
-#include "game/ai/behaviors/blocks/CParamBlockBehavior_Vehicle.h"
+#include "game/vehicles/behaviors/B_VehicleWander.h"
+#include "game/vehicles/behaviors/CParamBlockBehavior_Vehicle.h"
 #include "game/vehicles/CGameOidAICar.h"
 
 #include <gtest/gtest.h>

@@ -18,7 +18,7 @@
 #include "game/ai/behaviors/blocks/CParamBlockBehavior_Wander.h"
 #include "game/ai/human/CGameOidAIHuman.h"
 #include "game/props/CInteractable.h"
-#include "game/world/CParamBlockWorld.h"
+#include "game/state/CParamBlockWorld.h"
 #include "tools/lib/stream/StreamWriter.h"
 
 #include <gtest/gtest.h>

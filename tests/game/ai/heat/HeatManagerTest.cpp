@@ -20,9 +20,9 @@
 #include "framework/visual/CRenderable.h"
 #include "game/ai/heat/CHeatManager.h"
 #include "game/ai/heat/CSpawner.h"
-#include "game/missions/CMissionManager.h"
-#include "game/player/CLocalPlayer.h"
-#include "game/player/CPlayerManager.h"
+#include "game/state/CMissionManager.h"
+#include "game/state/CLocalPlayer.h"
+#include "game/state/CPlayerManager.h"
 #include "game/props/CGameOidProp.h"
 #include "game/props/CPropArchetype.h"
 #include "game/props/PropManager.h"
@@ -37,7 +37,7 @@
 using Qorv::Vector3;
 using Qorv::Tools::PropertyListBuilder;
 using Qorv::Tools::SObjectRecord;
-using H = CHeatManager;
+using HM = CHeatManager;
 
 namespace {
 
@@ -104,7 +104,7 @@ protected:
     }
 
     // Reads the record, links and initialises it; null when it was refused.
-    H* Load(const QorvTest::SHeatManagerValues& values, bool withSounds = false)
+    HM* Load(const QorvTest::SHeatManagerValues& values, bool withSounds = false)
     {
         if (withSounds)
             for (uint64_t k = 0; k < 8; ++k)
@@ -115,7 +115,7 @@ protected:
             }
         EXPECT_TRUE(QorvTest::ReadObjectRecord(QorvTest::HeatManagerRecord(kHeatId + muLoads++, values)));
         QorvTest::LinkAndInitPlacedObjects();
-        mpHeat = H::Instance(); // the newest, unless its link failed
+        mpHeat = HM::Instance(); // the newest, unless its link failed
         return mpHeat;
     }
     static QorvTest::SHeatManagerValues WithSounds(std::initializer_list<int> up, std::initializer_list<int> down)
@@ -166,7 +166,7 @@ protected:
         mProps.push_back(prop);
         return prop;
     }
-    CGameOidProp* Spawn(H::EHeatType type, const Vector3& pos)
+    CGameOidProp* Spawn(HM::EHeatType type, const Vector3& pos)
     {
         CGameOidProp* prop = MakeProp(pos);
         EXPECT_TRUE(mpHeat->OnSpawnForce(prop, type));
@@ -185,7 +185,7 @@ protected:
                 return true;
         return false;
     }
-    const H::SSpawnedInfo* Entry(const CGameOidProp* prop) const
+    const HM::SSpawnedInfo* Entry(const CGameOidProp* prop) const
     {
         for (uint32_t i = 0; i < mpHeat->GetSpawnedCount(); ++i)
             if (mpHeat->GetSpawned(i)->mpProp == prop)
@@ -193,7 +193,7 @@ protected:
         return nullptr;
     }
 
-    H* mpHeat = nullptr;
+    HM* mpHeat = nullptr;
     std::vector<CGameOidProp*> mProps;
     std::vector<CSoundSingleArchetype*> mSounds;
     std::unique_ptr<CAnimObjectArchetype> mpFigure;
@@ -208,7 +208,7 @@ TEST_F(HeatManagerTest, TheRecordSquaresTheRadiiInTheOrderOnFootMechSaucerCutsce
 {
     QorvTest::SHeatManagerValues v;
     ASSERT_NE(nullptr, Load(v));
-    EXPECT_EQ(mpHeat, H::Instance());
+    EXPECT_EQ(mpHeat, HM::Instance());
     EXPECT_FLOAT_EQ(900.0f, mpHeat->GetOuterRadiusSqr(0));
     EXPECT_FLOAT_EQ(1600.0f, mpHeat->GetOuterRadiusForCarsSqr(0));
     EXPECT_FLOAT_EQ(36.0f, mpHeat->GetInnerRadiusSqr(0));
@@ -235,7 +235,7 @@ TEST_F(HeatManagerTest, ThresholdsThatDoNotRiseStrictlyFailTheLinkWithALogLine)
         QorvTest::SHeatManagerValues v;
         (table == 0 ? v.onFoot : v.saucer)[2] = (table == 0 ? v.onFoot : v.saucer)[1]; // levels 2 and 3 equal
         EXPECT_EQ(nullptr, Load(v)) << table;
-        EXPECT_EQ(nullptr, H::Instance());
+        EXPECT_EQ(nullptr, HM::Instance());
         const auto errors = log.Texts(Qorv::Log::kError);
         EXPECT_NE(errors.end(), std::find_if(errors.begin(), errors.end(), [](const std::string& line) {
                       return line.find("rise strictly") != std::string::npos;
@@ -245,15 +245,15 @@ TEST_F(HeatManagerTest, ThresholdsThatDoNotRiseStrictlyFailTheLinkWithALogLine)
 
 TEST_F(HeatManagerTest, ASecondHeatManagerAnswersAndTheFirstsEndLeavesItInPlace)
 {
-    auto* first = new H();
-    auto* second = new H();
-    EXPECT_EQ(second, H::Instance());
+    auto* first = new HM();
+    auto* second = new HM();
+    EXPECT_EQ(second, HM::Instance());
     CGameObject::DestroyObject(first);
     CGameObject::PurgeDeadObjects();
-    EXPECT_EQ(second, H::Instance());
+    EXPECT_EQ(second, HM::Instance());
     CGameObject::DestroyObject(second);
     CGameObject::PurgeDeadObjects();
-    EXPECT_EQ(nullptr, H::Instance());
+    EXPECT_EQ(nullptr, HM::Instance());
 }
 
 // ---- the heat value and level ----
@@ -452,7 +452,7 @@ TEST_F(HeatManagerTest, SightingsSendSeenOnceAndNotSeenHalfASecondAfterTheLast)
     Qorv::RegisterForEvent(
         mpHeat->GetPlayerSeenEventID(),
         [](Qorv::Event& e, void* d) {
-            EXPECT_EQ(static_cast<CGameObject*>(H::Instance()), e.mpSender);
+            EXPECT_EQ(static_cast<CGameObject*>(HM::Instance()), e.mpSender);
             ++static_cast<SCounts*>(d)->seen;
         },
         &counts);
@@ -525,22 +525,22 @@ TEST_F(HeatManagerTest, CapsAverageOverTheLocalPlayersAndOnlyTheTurretsEscapeThe
     ASSERT_NE(nullptr, Load(v));
     SetMode(0, CPlayer::kAvatarModeZeth);
     SetMode(1, CPlayer::kAvatarModeGorbo);
-    EXPECT_EQ(7u, mpHeat->GetCap(H::kHeatEnemyBiped)) << "6 and 8: (14 + 1) / 2";
-    EXPECT_EQ(4u, mpHeat->GetCap(H::kHeatEnemyVehicle)) << "4 and 4";
+    EXPECT_EQ(7u, mpHeat->GetCap(HM::kHeatEnemyBiped)) << "6 and 8: (14 + 1) / 2";
+    EXPECT_EQ(4u, mpHeat->GetCap(HM::kHeatEnemyVehicle)) << "4 and 4";
     EXPECT_EQ(3u, mpHeat->GetTotalTurretCap()) << "3 and 3: turrets are not scaled";
-    EXPECT_EQ(20u, mpHeat->GetUnitCap(H::kHeatCivilianBiped, CPlayer::kAvatarModeZeth)) << "10 x 2 less no enemies";
-    EXPECT_EQ(20u, mpHeat->GetCap(H::kHeatParked));
-    EXPECT_EQ(0u, mpHeat->GetCap(H::kHeatNone));
+    EXPECT_EQ(20u, mpHeat->GetUnitCap(HM::kHeatCivilianBiped, CPlayer::kAvatarModeZeth)) << "10 x 2 less no enemies";
+    EXPECT_EQ(20u, mpHeat->GetCap(HM::kHeatParked));
+    EXPECT_EQ(0u, mpHeat->GetCap(HM::kHeatNone));
 
-    mpHeat->SetUnitCap(H::kHeatEnemyBiped, 3, CPlayer::kAvatarModeZeth);
-    mpHeat->SetUnitCap(H::kHeatEnemyBiped, 4, CPlayer::kAvatarModeGorbo);
-    EXPECT_EQ(4u, mpHeat->GetCap(H::kHeatEnemyBiped)) << "3 and 4";
-    mpHeat->SetUnitCap(H::kHeatEnemyBiped, 2, CPlayer::kAvatarModeGorbo);
-    mpHeat->SetUnitCap(H::kHeatEnemyBiped, 2, CPlayer::kAvatarModeZeth);
-    EXPECT_EQ(2u, mpHeat->GetCap(H::kHeatEnemyBiped)) << "2 and 2";
+    mpHeat->SetUnitCap(HM::kHeatEnemyBiped, 3, CPlayer::kAvatarModeZeth);
+    mpHeat->SetUnitCap(HM::kHeatEnemyBiped, 4, CPlayer::kAvatarModeGorbo);
+    EXPECT_EQ(4u, mpHeat->GetCap(HM::kHeatEnemyBiped)) << "3 and 4";
+    mpHeat->SetUnitCap(HM::kHeatEnemyBiped, 2, CPlayer::kAvatarModeGorbo);
+    mpHeat->SetUnitCap(HM::kHeatEnemyBiped, 2, CPlayer::kAvatarModeZeth);
+    EXPECT_EQ(2u, mpHeat->GetCap(HM::kHeatEnemyBiped)) << "2 and 2";
     // Two local players size the table by the on-foot caps times two.
     EXPECT_EQ((20u + 8u + 3u) * 2u + 50u, mpHeat->GetTableCapacity());
-    mpHeat->SetUnitCap(H::kHeatEnemyBiped, 2, static_cast<CPlayer::EAvatarMode>(3)); // refused, no row 3
+    mpHeat->SetUnitCap(HM::kHeatEnemyBiped, 2, static_cast<CPlayer::EAvatarMode>(3)); // refused, no row 3
 }
 
 TEST_F(HeatManagerTest, TheUnitCapCountsTheLivingWhileTheTotalsCountTheDeadToo)
@@ -551,23 +551,23 @@ TEST_F(HeatManagerTest, TheUnitCapCountsTheLivingWhileTheTotalsCountTheDeadToo)
     ASSERT_NE(nullptr, Load(v));
     std::vector<CGameOidProp*> props;
     for (int i = 0; i < 5; ++i)
-        props.push_back(Spawn(H::kHeatEnemyBiped, Vector3(15.0f + static_cast<float>(i), 0, 0)));
+        props.push_back(Spawn(HM::kHeatEnemyBiped, Vector3(15.0f + static_cast<float>(i), 0, 0)));
     for (int i = 0; i < 2; ++i)
         props[static_cast<size_t>(i)]->Die(kInflictorNone);
     Tick();
-    ASSERT_EQ(5u, mpHeat->GetLiveCount(H::kHeatEnemyBiped));
-    ASSERT_EQ(2u, mpHeat->GetDeadCount(H::kHeatEnemyBiped));
-    mpHeat->SetUnitCap(H::kHeatEnemyBiped, 3, CPlayer::kAvatarModeZeth);
-    EXPECT_EQ(5u, mpHeat->GetLiveCount(H::kHeatEnemyBiped)) << "3 living: nothing over the cap";
-    EXPECT_TRUE(mpHeat->IsCapHit(H::kHeatEnemyBiped));
-    mpHeat->SetUnitCap(H::kHeatEnemyBiped, 4, CPlayer::kAvatarModeZeth);
-    EXPECT_TRUE(mpHeat->IsCapHit(H::kHeatEnemyBiped)) << "5 bipeds, dead ones too, fill the total of 5";
+    ASSERT_EQ(5u, mpHeat->GetLiveCount(HM::kHeatEnemyBiped));
+    ASSERT_EQ(2u, mpHeat->GetDeadCount(HM::kHeatEnemyBiped));
+    mpHeat->SetUnitCap(HM::kHeatEnemyBiped, 3, CPlayer::kAvatarModeZeth);
+    EXPECT_EQ(5u, mpHeat->GetLiveCount(HM::kHeatEnemyBiped)) << "3 living: nothing over the cap";
+    EXPECT_TRUE(mpHeat->IsCapHit(HM::kHeatEnemyBiped));
+    mpHeat->SetUnitCap(HM::kHeatEnemyBiped, 4, CPlayer::kAvatarModeZeth);
+    EXPECT_TRUE(mpHeat->IsCapHit(HM::kHeatEnemyBiped)) << "5 bipeds, dead ones too, fill the total of 5";
     mpHeat->SetBipedCap(6, CPlayer::kAvatarModeZeth);
-    EXPECT_FALSE(mpHeat->IsCapHit(H::kHeatEnemyBiped));
+    EXPECT_FALSE(mpHeat->IsCapHit(HM::kHeatEnemyBiped));
     // Civilian caps wrap below zero and the total still holds the line.
     mpHeat->SetBipedCap(4, CPlayer::kAvatarModeZeth);
-    EXPECT_EQ(0xFFFFFFFFu, mpHeat->GetUnitCap(H::kHeatCivilianBiped, CPlayer::kAvatarModeZeth));
-    EXPECT_TRUE(mpHeat->IsCapHit(H::kHeatCivilianBiped));
+    EXPECT_EQ(0xFFFFFFFFu, mpHeat->GetUnitCap(HM::kHeatCivilianBiped, CPlayer::kAvatarModeZeth));
+    EXPECT_TRUE(mpHeat->IsCapHit(HM::kHeatCivilianBiped));
 }
 
 TEST_F(HeatManagerTest, OutOfViewInTheRingForTheDespawnDelayRemovesOnThatTick)
@@ -575,7 +575,7 @@ TEST_F(HeatManagerTest, OutOfViewInTheRingForTheDespawnDelayRemovesOnThatTick)
     QorvTest::SHeatManagerValues v;
     v.despawnDelay = 1.0f;
     ASSERT_NE(nullptr, Load(v));
-    CGameOidProp* prop = Spawn(H::kHeatCivilianBiped, Vector3(15, 0, 0));
+    CGameOidProp* prop = Spawn(HM::kHeatCivilianBiped, Vector3(15, 0, 0));
     Tick(3, 0.25f);
     SetVisible(prop, true);
     Tick(4, 0.25f);
@@ -589,33 +589,33 @@ TEST_F(HeatManagerTest, OutOfViewInTheRingForTheDespawnDelayRemovesOnThatTick)
     ASSERT_TRUE(Registered(prop));
     Tick(1, 0.25f);
     EXPECT_FALSE(Registered(prop)) << "exactly the delay";
-    EXPECT_EQ(0u, mpHeat->GetLiveCount(H::kHeatCivilianBiped));
+    EXPECT_EQ(0u, mpHeat->GetLiveCount(HM::kHeatCivilianBiped));
 }
 
 TEST_F(HeatManagerTest, ALockedLivingPropBeyondTheRingsParksUntilItIsBackInTheRing)
 {
     ASSERT_NE(nullptr, Load(QorvTest::SHeatManagerValues()));
-    CGameOidProp* prop = Spawn(H::kHeatEnemyBiped, Vector3(15, 0, 0));
-    CGameOidProp* unlocked = Spawn(H::kHeatEnemyBiped, Vector3(0, 0, 50));
+    CGameOidProp* prop = Spawn(HM::kHeatEnemyBiped, Vector3(15, 0, 0));
+    CGameOidProp* unlocked = Spawn(HM::kHeatEnemyBiped, Vector3(0, 0, 50));
     EXPECT_TRUE(mpHeat->SwitchSpawnLock(prop, true));
     prop->InitializePosition(Vector3(50, 0, 0), Qorv::Quat());
     Tick();
     EXPECT_FALSE(Registered(unlocked)) << "beyond every outer radius";
     ASSERT_TRUE(Registered(prop));
-    EXPECT_EQ(H::kHeatParked, Entry(prop)->meCountedType);
-    EXPECT_EQ(1u, mpHeat->GetLiveCount(H::kHeatParked));
-    EXPECT_EQ(0u, mpHeat->GetLiveCount(H::kHeatEnemyBiped));
+    EXPECT_EQ(HM::kHeatParked, Entry(prop)->meCountedType);
+    EXPECT_EQ(1u, mpHeat->GetLiveCount(HM::kHeatParked));
+    EXPECT_EQ(0u, mpHeat->GetLiveCount(HM::kHeatEnemyBiped));
     prop->InitializePosition(Vector3(3, 0, 0), Qorv::Quat());
     Tick();
-    EXPECT_EQ(H::kHeatParked, Entry(prop)->meCountedType) << "straight inside the inner radius: still parked";
+    EXPECT_EQ(HM::kHeatParked, Entry(prop)->meCountedType) << "straight inside the inner radius: still parked";
     prop->InitializePosition(Vector3(15, 0, 0), Qorv::Quat());
     Tick();
-    EXPECT_EQ(H::kHeatEnemyBiped, Entry(prop)->meCountedType);
-    EXPECT_EQ(1u, mpHeat->GetLiveCount(H::kHeatEnemyBiped));
-    EXPECT_EQ(0u, mpHeat->GetLiveCount(H::kHeatParked));
+    EXPECT_EQ(HM::kHeatEnemyBiped, Entry(prop)->meCountedType);
+    EXPECT_EQ(1u, mpHeat->GetLiveCount(HM::kHeatEnemyBiped));
+    EXPECT_EQ(0u, mpHeat->GetLiveCount(HM::kHeatParked));
     // While parked, a new kind changes only the heat type.
-    mpHeat->ChangeHeatType(prop, H::kHeatCivilianBiped);
-    EXPECT_EQ(1u, mpHeat->GetLiveCount(H::kHeatCivilianBiped));
+    mpHeat->ChangeHeatType(prop, HM::kHeatCivilianBiped);
+    EXPECT_EQ(1u, mpHeat->GetLiveCount(HM::kHeatCivilianBiped));
     EXPECT_FALSE(mpHeat->SwitchSpawnLock(unlocked, true)) << "no longer registered";
 }
 
@@ -625,8 +625,8 @@ TEST_F(HeatManagerTest, AMissionsSpawnLocksAreReleasedWhenItExits)
 {
     ASSERT_NE(nullptr, Load(QorvTest::SHeatManagerValues()));
     ASSERT_EQ(mpHeat, CHeatManager::Instance());
-    CGameOidProp* kept = Spawn(H::kHeatEnemyBiped, Vector3(15, 0, 0));
-    CGameOidProp* gone = Spawn(H::kHeatEnemyBiped, Vector3(0, 0, 15));
+    CGameOidProp* kept = Spawn(HM::kHeatEnemyBiped, Vector3(15, 0, 0));
+    CGameOidProp* gone = Spawn(HM::kHeatEnemyBiped, Vector3(0, 0, 15));
     for (CGameOidProp* prop : {kept, gone})
     {
         ASSERT_TRUE(mpHeat->SwitchSpawnLock(prop, true));
@@ -648,7 +648,7 @@ TEST_F(HeatManagerTest, QuickEnemyKillsStartASpawnBreakThatFurtherKillsDoNotExte
     v.bipedBreakTime = 2.0f;
     ASSERT_NE(nullptr, Load(v));
     const auto kill = [this] {
-        CGameObject::DestroyObject(Spawn(H::kHeatEnemyBiped, Vector3(15, 0, 0)));
+        CGameObject::DestroyObject(Spawn(HM::kHeatEnemyBiped, Vector3(15, 0, 0)));
         CGameObject::PurgeDeadObjects();
     };
     for (int i = 0; i < 5; ++i)
@@ -656,14 +656,14 @@ TEST_F(HeatManagerTest, QuickEnemyKillsStartASpawnBreakThatFurtherKillsDoNotExte
         kill();
         Tick(20); // 0.66 s apart
     }
-    EXPECT_TRUE(mpHeat->IsSpawnBreakActive(H::kHeatEnemyBiped));
-    EXPECT_FALSE(mpHeat->IsSpawnBreakActive(H::kHeatEnemyVehicle));
-    EXPECT_FALSE(mpHeat->IsSpawnBreakActive(H::kHeatCivilianBiped));
+    EXPECT_TRUE(mpHeat->IsSpawnBreakActive(HM::kHeatEnemyBiped));
+    EXPECT_FALSE(mpHeat->IsSpawnBreakActive(HM::kHeatEnemyVehicle));
+    EXPECT_FALSE(mpHeat->IsSpawnBreakActive(HM::kHeatCivilianBiped));
     kill();   // during the break
     Tick(40); // 1.98 s since the break began (one tick after the fifth kill)
-    EXPECT_TRUE(mpHeat->IsSpawnBreakActive(H::kHeatEnemyBiped));
+    EXPECT_TRUE(mpHeat->IsSpawnBreakActive(HM::kHeatEnemyBiped));
     Tick(2);
-    EXPECT_FALSE(mpHeat->IsSpawnBreakActive(H::kHeatEnemyBiped)) << "not extended by the sixth kill";
+    EXPECT_FALSE(mpHeat->IsSpawnBreakActive(HM::kHeatEnemyBiped)) << "not extended by the sixth kill";
 
     // Four kills, then two in one tick: the count passes 5 without equalling it.
     for (int i = 0; i < 4; ++i)
@@ -674,10 +674,10 @@ TEST_F(HeatManagerTest, QuickEnemyKillsStartASpawnBreakThatFurtherKillsDoNotExte
     kill();
     kill();
     Tick();
-    EXPECT_FALSE(mpHeat->IsSpawnBreakActive(H::kHeatEnemyBiped));
-    EXPECT_EQ(6u, mpHeat->GetSpawnBreak(H::kHeatEnemyBiped).muKillCount);
+    EXPECT_FALSE(mpHeat->IsSpawnBreakActive(HM::kHeatEnemyBiped));
+    EXPECT_EQ(6u, mpHeat->GetSpawnBreak(HM::kHeatEnemyBiped).muKillCount);
     Tick(31);
-    EXPECT_EQ(0u, mpHeat->GetSpawnBreak(H::kHeatEnemyBiped).muKillCount) << "reset once the kills are too far apart";
+    EXPECT_EQ(0u, mpHeat->GetSpawnBreak(HM::kHeatEnemyBiped).muKillCount) << "reset once the kills are too far apart";
 }
 
 TEST_F(HeatManagerTest, DespawnBehindTakesTheFarthestBehindEveryPlayerOutsideTheDespawnRadius)
@@ -689,10 +689,10 @@ TEST_F(HeatManagerTest, DespawnBehindTakesTheFarthestBehindEveryPlayerOutsideThe
     local->GetCamera(local->GetCurrentCameraType())->mData.mPosition = c;
     local->GetCamera(local->GetCurrentCameraType())->mData.mLookAt = c + Vector3(0, 0, -1); // facing -z
     CountingSpawnPoint point;
-    CGameOidProp* front = Spawn(H::kHeatCivilianBiped, c + Vector3(0, 0, -25));
-    CGameOidProp* nearBehind = Spawn(H::kHeatCivilianBiped, c + Vector3(0, 0, 7));
-    CGameOidProp* behind = Spawn(H::kHeatCivilianBiped, c + Vector3(0, 0, 20));
-    CGameOidProp* locked = Spawn(H::kHeatCivilianBiped, c + Vector3(0, 0, 28));
+    CGameOidProp* front = Spawn(HM::kHeatCivilianBiped, c + Vector3(0, 0, -25));
+    CGameOidProp* nearBehind = Spawn(HM::kHeatCivilianBiped, c + Vector3(0, 0, 7));
+    CGameOidProp* behind = Spawn(HM::kHeatCivilianBiped, c + Vector3(0, 0, 20));
+    CGameOidProp* locked = Spawn(HM::kHeatCivilianBiped, c + Vector3(0, 0, 28));
     mpHeat->SwitchSpawnLock(locked, true);
     unsigned char texture = 0;
     auto* archetype = static_cast<CPropArchetype*>(Qorv::UidRegistry::Lookup(kArchetypeId));
@@ -700,14 +700,14 @@ TEST_F(HeatManagerTest, DespawnBehindTakesTheFarthestBehindEveryPlayerOutsideThe
         mpHeat->SpawnProp(archetype, c + Vector3(0, 0, 29), 0.0f, texture, &point, false, false, true, 0);
     ASSERT_NE(nullptr, pointMade);
     mProps.push_back(pointMade);
-    mpHeat->ChangeHeatType(pointMade, H::kHeatCivilianBiped);
+    mpHeat->ChangeHeatType(pointMade, HM::kHeatCivilianBiped);
 
-    EXPECT_TRUE(mpHeat->DespawnBehind(H::kHeatCivilianBiped));
+    EXPECT_TRUE(mpHeat->DespawnBehind(HM::kHeatCivilianBiped));
     EXPECT_FALSE(Registered(behind));
-    EXPECT_FALSE(mpHeat->DespawnBehind(H::kHeatCivilianBiped)) << "in front, inside 8 m, locked, a point's";
+    EXPECT_FALSE(mpHeat->DespawnBehind(HM::kHeatCivilianBiped)) << "in front, inside 8 m, locked, a point's";
     for (CGameOidProp* kept : {front, nearBehind, locked, pointMade})
         EXPECT_TRUE(Registered(kept));
-    EXPECT_FALSE(mpHeat->DespawnBehind(H::kHeatParked));
+    EXPECT_FALSE(mpHeat->DespawnBehind(HM::kHeatParked));
 }
 
 TEST_F(HeatManagerTest, ABipedCapOfZeroDespawnsEveryUnprotectedCivilian)
@@ -715,8 +715,8 @@ TEST_F(HeatManagerTest, ABipedCapOfZeroDespawnsEveryUnprotectedCivilian)
     ASSERT_NE(nullptr, Load(QorvTest::SHeatManagerValues()));
     std::vector<CGameOidProp*> civilians;
     for (int i = 0; i < 4; ++i)
-        civilians.push_back(Spawn(H::kHeatCivilianBiped, Vector3(10.0f + static_cast<float>(i), 0, 0)));
-    CGameOidProp* enemy = Spawn(H::kHeatEnemyBiped, Vector3(12, 0, 3));
+        civilians.push_back(Spawn(HM::kHeatCivilianBiped, Vector3(10.0f + static_cast<float>(i), 0, 0)));
+    CGameOidProp* enemy = Spawn(HM::kHeatEnemyBiped, Vector3(12, 0, 3));
     mpHeat->SwitchSpawnLock(civilians[1], true);
     SetVisible(civilians[2], true);
     mpHeat->SetBipedCap(0, CPlayer::kAvatarModeZeth);
@@ -725,7 +725,7 @@ TEST_F(HeatManagerTest, ABipedCapOfZeroDespawnsEveryUnprotectedCivilian)
     EXPECT_FALSE(Registered(civilians[2])) << "seen ones go last, but they go";
     EXPECT_FALSE(Registered(civilians[3]));
     EXPECT_TRUE(Registered(enemy));
-    EXPECT_EQ(1u, mpHeat->GetLiveCount(H::kHeatCivilianBiped));
+    EXPECT_EQ(1u, mpHeat->GetLiveCount(HM::kHeatCivilianBiped));
 }
 
 TEST_F(HeatManagerTest, SpawnPropNamesRegistersAndEntersTheGridAndAFullTableRefuses)
@@ -743,7 +743,7 @@ TEST_F(HeatManagerTest, SpawnPropNamesRegistersAndEntersTheGridAndAFullTableRefu
     CGameOidProp* first = mpHeat->SpawnProp(archetype, Vector3(12, 0, 0), 0.0f, texture, &point, true, false, false, 3);
     ASSERT_NE(nullptr, first);
     EXPECT_EQ(0, std::string(first->GetName()).find("@Point_"));
-    EXPECT_EQ(H::kHeatNone, Entry(first)->meHeatType) << "a plain prop archetype";
+    EXPECT_EQ(HM::kHeatNone, Entry(first)->meHeatType) << "a plain prop archetype";
     EXPECT_EQ(3, Entry(first)->miSpawnPointIndex);
     EXPECT_EQ(1u, first->GetListenerCount());
     EXPECT_NE(nullptr, first->GetSpatialEntry());
@@ -789,7 +789,7 @@ TEST_F(HeatManagerTest, SpawnPointsGetATurnPerLocalPlayerWhileSpawningIsEnabled)
     EXPECT_EQ(0u, mpHeat->GetSpawnPointCount());
 
     // A regenerating object gives its slot back when destroyed alive.
-    CGameOidProp* prop = Spawn(H::kHeatCivilianBiped, Vector3(15, 0, 0));
+    CGameOidProp* prop = Spawn(HM::kHeatCivilianBiped, Vector3(15, 0, 0));
     EXPECT_TRUE(mpHeat->ForceDespawn(prop));
     EXPECT_FALSE(mpHeat->ForceDespawn(prop)) << "no longer registered";
 }
@@ -854,8 +854,8 @@ namespace {
 TEST_F(HeatManagerTest, EnablingFollowsTheCountedKindAndACutsceneDespawnsAtOnceUntilTheNextUpdate)
 {
     ASSERT_NE(nullptr, Load(QorvTest::SHeatManagerValues()));
-    CGameOidProp* human = Spawn(H::kHeatCivilianBiped, Vector3(15, 0, 0));
-    CGameOidProp* car = Spawn(H::kHeatCivilianVehicle, Vector3(16, 0, 0));
+    CGameOidProp* human = Spawn(HM::kHeatCivilianBiped, Vector3(15, 0, 0));
+    CGameOidProp* car = Spawn(HM::kHeatCivilianVehicle, Vector3(16, 0, 0));
     mpHeat->EnableSpawnedHumans(false);
     EXPECT_FALSE(human->IsEnabled());
     EXPECT_TRUE(car->IsEnabled());

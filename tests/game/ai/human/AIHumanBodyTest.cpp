@@ -13,7 +13,7 @@
 #include "framework/physics/CWaterHeightManager.h"
 #include "game/ai/CAnimObjectAIArchetype.h"
 #include "game/ai/human/CGameOidAIHuman.h"
-#include "game/missions/CInventoryManager.h"
+#include "game/state/CInventoryManager.h"
 #include "game/props/CParamBlockProp.h"
 #include "game/vehicles/CGameOidAICar.h"
 #include "tests/game/ai/AIHumanFixture.h"

@@ -17,7 +17,7 @@
 #include "framework/visual/CVisual.h"
 #include "game/missions/mp/CMPBeacon.h"
 #include "game/missions/mp/MPReferee.h"
-#include "game/player/CVibration.h"
+#include "game/state/CVibration.h"
 #include "game/player/zeth/CGameOidZeth.h"
 #include "tests/framework/level/ObjectRecordSupport.h"
 #include "tests/framework/script/ScriptTestSupport.h"

@@ -18,12 +18,12 @@
 #include "framework/script/Lua.h"
 #include "game/missions/mp/MPReferee.h"
 #include "game/missions/mp/MPRefereeState.h"
-#include "game/missions/script/LuaLibQex.h"
-#include "game/player/CLocalPlayer.h"
-#include "game/player/CPlayerManager.h"
+#include "game/script/LuaLibQex.h"
+#include "game/state/CLocalPlayer.h"
+#include "game/state/CPlayerManager.h"
 #include "game/player/zeth/CGameOidZeth.h"
 #include "game/props/CGameOidProp.h"
-#include "game/props/DamageTypes.h"
+#include "game/actors/DamageTypes.h"
 #include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>

@@ -1,0 +1,473 @@
+// The game HUD's naming rule, its tuning block read from stream records, and
+// its pointer handling against scripted remote input: the reticule's
+// off-screen override, the recovery of a lost pointer, the lost-pointer icon's
+// timing and the reticule block counter.
+#include "tests/framework/level/ObjectRecordSupport.h"
+#include "tests/framework/main/GameTestSupport.h"
+#include "tests/framework/object/ObjectTestSupport.h"
+
+#include "engine/input/Controller.h"
+#include "engine/input/Controls.h"
+#include "engine/input/InputClock.h"
+#include "engine/input/PointerDevice.h"
+#include "framework/hooks/CGameTimer.h"
+#include "framework/hud/CHudSprite.h"
+#include "framework/hud/CHudText.h"
+#include "framework/object/CObjectRegistry.h"
+#include "framework/windows/CTextWindow.h"
+#include "game/hud/CQEXHud.h"
+#include "game/hud/CQexHudParams.h"
+#include "game/hud/QEXHudCommon.h"
+#include "game/state/CLocalPlayer.h"
+#include "game/state/CPlayerManager.h"
+#include "game/state/ProtoControls.h"
+#include "game/state/CSharedAvatarManager.h"
+#include "platform/PlatformInput.h"
+#include "tools/lib/stream/PropertyListBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <string>
+
+namespace {
+
+namespace Input = Qorv::PlatformInput;
+using Qorv::Controls::PointerDevice;
+using Qorv::Tools::PropertyListBuilder;
+using Qorv::Tools::SObjectRecord;
+using HudReticules = QEXHudGroups::CReticuleGroup;
+using namespace QorvTest::PropertyType;
+
+// ---- names ----
+
+TEST(HudNames, PlayersAfterTheFirstLookForTheirDigit)
+{
+    struct Case
+    {
+        int player;
+        std::string name;
+        std::string expected;
+    };
+    const std::string longName(70, 'n');
+    const Case cases[] = {{0, "Minimap", "Minimap"},
+                          {-1, "Minimap", "Minimap"},
+                          {1, "HudMeter_ZethHealth", "HudMeter_ZethHealth2"},
+                          {0, longName, std::string(63, 'n')},
+                          {1, longName, std::string(62, 'n') + "2"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(c.expected, QEXHudCommon::GetModifiedInstanceName(c.player, c.name.c_str()))
+            << c.player << " " << c.name;
+}
+
+TEST(HudNames, AnInstanceIsFoundOnlyUnderThePlayersNameAndOfItsClass)
+{
+    QorvTest::StartGameOnce();
+    CObjectRegistry* registry = CObjectRegistry::spCurrentManager;
+    ASSERT_NE(nullptr, registry);
+    CHudSprite icon;
+    icon.SetName("HudTestIcon2");
+    CHudText label;
+    label.SetName("HudTestLabel");
+    ASSERT_TRUE(registry->AddObject(&icon));
+    ASSERT_TRUE(registry->AddObject(&label));
+
+    EXPECT_EQ(&icon, QEXHudCommon::GetInstance<CHudSprite>(1, "HudTestIcon"));
+    EXPECT_EQ(nullptr, QEXHudCommon::GetInstance<CHudSprite>(0, "HudTestIcon")) << "player 0's is absent";
+    EXPECT_EQ(&label, QEXHudCommon::GetInstance<CHudText>(0, "HudTestLabel"));
+    EXPECT_EQ(nullptr, QEXHudCommon::GetInstance<CHudSprite>(0, "HudTestLabel")) << "a text is no sprite";
+    EXPECT_EQ(nullptr, QEXHudCommon::GetInstance<CHudText>(0, nullptr));
+    registry->RemoveObject(&icon);
+    registry->RemoveObject(&label);
+}
+
+// ---- tuning ----
+
+class HudParamsTest : public QorvTest::ObjectRecordTest
+{
+protected:
+    static CQexHudParams* Read(uint64_t id, const PropertyListBuilder& values)
+    {
+        SObjectRecord record{id, "CQexHudParams", "QexHudParams", {}};
+        record.List("CQexHudParams", values);
+        return QorvTest::ReadObjectRecordAs<CQexHudParams>(record);
+    }
+};
+
+TEST_F(HudParamsTest, ListsItsLabelsInStreamOrder)
+{
+    const std::vector<QorvTest::Label> labels = {
+        {"Target Ret Backgrnd Rot Spd", kFloat}, {"Brain Battle Ret Backgrnd Rot Spd", kFloat},
+        {"Recovery Zone Width", kFloat},         {"Recovery Zone Height", kFloat},
+        {"Hint TextWindow Name", kString},       {"Weapon Meter Time To Progress", kFloat}};
+    EXPECT_EQ(labels, QorvTest::ListedLabels(CQexHudParams::sPropertyList));
+}
+
+// Turn rates arrive in degrees and are kept in radians; each player's hint
+// window is found under its suffixed name at link; the first block read is
+// the one the HUD uses.
+TEST_F(HudParamsTest, ConvertsItsTurnRatesAndLinksEachPlayersHintWindow)
+{
+    CTextWindow first;
+    first.SetName("HintWindow");
+    ASSERT_TRUE(CObjectRegistry::spCurrentManager->AddObject(&first));
+
+    const std::string name33(33, 'h'); // one past the 32 characters kept
+    CQexHudParams* params = Read(0x700000001ull, PropertyListBuilder()
+                                                     .Float("Target Ret Backgrnd Rot Spd", 180.0f)
+                                                     .Float("Brain Battle Ret Backgrnd Rot Spd", -90.0f)
+                                                     .Float("Recovery Zone Width", 0.3f)
+                                                     .Float("Recovery Zone Height", 0.4f)
+                                                     .String("Hint TextWindow Name", "HintWindow")
+                                                     .Float("Weapon Meter Time To Progress", 0.25f));
+    ASSERT_NE(nullptr, params);
+    EXPECT_EQ(params, CQexHudParams::spInstance);
+    EXPECT_NEAR(3.14159265f, params->mfTargetRetBackgrndRotSpd, 1e-5f);
+    EXPECT_NEAR(-1.57079633f, params->mfBrainBattleRetBackgrndRotSpd, 1e-5f);
+    EXPECT_FLOAT_EQ(0.3f, params->mfRecoveryZoneWidth);
+    EXPECT_FLOAT_EQ(0.4f, params->mfRecoveryZoneHeight);
+    EXPECT_FLOAT_EQ(0.25f, params->mfWeaponMeterTimeToProgress);
+
+    CQexHudParams* second = Read(0x700000002ull, PropertyListBuilder().String("Hint TextWindow Name", name33));
+    ASSERT_NE(nullptr, second);
+    EXPECT_EQ(params, CQexHudParams::spInstance) << "the first block stays the HUD's";
+    EXPECT_EQ(std::string(32, 'h'), second->macHintTextWindowName);
+
+    QorvTest::LinkAndInitPlacedObjects();
+    EXPECT_EQ(&first, params->GetHintTextWindow(0));
+    EXPECT_EQ(nullptr, params->GetHintTextWindow(1)) << "no HintWindow2 in the registry";
+    EXPECT_EQ(nullptr, params->GetHintTextWindow(2));
+    CObjectRegistry::spCurrentManager->RemoveObject(&first);
+}
+
+// ---- pointer ----
+
+double sHudInputNow = 900.0;
+double hudInputNow()
+{
+    return sHudInputNow;
+}
+
+constexpr uint32_t kHudAcceptPress = Input::kRemoteA; // virtual button 0
+constexpr uint32_t kHudCancelPress = Input::kRemoteB; // virtual button 1
+
+// The HUD's override reached directly, on a HUD that is not the singleton.
+class HudProbe : public CQEXHud
+{
+public:
+    using CQEXHud::_overrideReticule;
+};
+
+// Remote 0 on the manual backend with its pointer enabled, mapping into a
+// 640 x 480 view with 10 % margins on each side (pixels -64..704, -48..528);
+// a recovery zone of a quarter of the width and half the height: x 240..400,
+// y 120..360.
+class HudPointerTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QorvTest::StartGameOnce();
+        mSavedTimer = CGameTimer::suGameTimerLowerOrderMilliseconds;
+        Qorv::Controls::InputClock::SetSource(&hudInputNow);
+        mBackend = Input::GetBackend();
+        Input::SelectBackend(Input::kBackendManual);
+        Input::SetRemoteConnected(0, true);
+        Live() = Input::SRemoteSample();
+        Live().miPointerValid = 2;
+        mpPointer = ProtoControls::GetController(0)->Pointer();
+        ASSERT_NE(nullptr, mpPointer);
+        mpPointer->GetScreenParameters(&maSavedScreen[0], &maSavedScreen[1], &maSavedScreen[2], &maSavedScreen[3]);
+        mpPointer->PushEnableRequest();
+        mpPointer->SetScreenParameters(-64, -48, 768, 576);
+        mParams.mfRecoveryZoneWidth = 0.25f;
+        mParams.mfRecoveryZoneHeight = 0.5f;
+        ASSERT_EQ(&mParams, CQexHudParams::spInstance);
+        mIcon.SetName("HudSprite_LostPointer");
+        ASSERT_TRUE(CObjectRegistry::spCurrentManager->AddObject(&mIcon));
+        ProtoControls::RecoverPointer(0);
+        Frame(0);
+        Frame(0);
+        ASSERT_EQ(PointerDevice::kEnabled, mpPointer->GetState());
+    }
+    void TearDown() override
+    {
+        mpPointer->PopEnableRequest();
+        mpPointer->SetScreenParameters(maSavedScreen[0], maSavedScreen[1], maSavedScreen[2], maSavedScreen[3]);
+        Live() = Input::SRemoteSample();
+        Frame(0);
+        Input::SetRemoteConnected(0, false);
+        Input::SelectBackend(mBackend);
+        Qorv::Controls::InputClock::SetSource(nullptr);
+        ProtoControls::RecoverPointer(0);
+        CGameTimer::suGameTimerLowerOrderMilliseconds = mSavedTimer;
+    }
+    static Input::SRemoteSample& Live() { return Input::Remote(0).mLive; }
+    virtual void Frame(uint32_t buttons)
+    {
+        sHudInputNow += 1.0 / 60.0;
+        Live().muButtons = buttons;
+        Qorv::Controls::Update();
+        ProtoControls::Update();
+    }
+    // Lets the smoothed pointer settle on a pixel of the view.
+    void MoveTo(int x, int y)
+    {
+        Live().mfPointer[0] = 2.0f * (float(x) + 64.0f) / 768.0f - 1.0f;
+        Live().mfPointer[1] = 2.0f * (float(y) + 48.0f) / 576.0f - 1.0f;
+        int px = -1000;
+        int py = -1000;
+        for (int frame = 0; frame < 300 && (px != x || py != y); ++frame)
+        {
+            Frame(0);
+            mpPointer->GetPosition(&px, &py);
+        }
+        ASSERT_EQ(x, px);
+        ASSERT_EQ(y, py);
+    }
+
+    CQexHudParams mParams;
+    CHudSprite mIcon;
+    PointerDevice* mpPointer = nullptr;
+    int maSavedScreen[4] = {};
+    uint32_t mSavedTimer = 0;
+    Input::EBackend mBackend = Input::kBackendManual;
+};
+
+// What the override makes of a brain-battle reticule that would show: by
+// where the pointer is, whether its values are valid and whether it is
+// marked lost. The view's edges and the zone's bounds count as inside.
+TEST_F(HudPointerTest, TheOverrideFollowsThePointerAndKeepsALostOneOffScreenOutsideTheZone)
+{
+    constexpr auto kBrain = HudReticules::RETICULE_BRAIN_BATTLE;
+    constexpr auto kOff = HudReticules::RETICULE_OFF_SCREEN;
+    struct Case
+    {
+        const char* what;
+        int x, y;
+        bool valid, lost;
+        HudReticules::EReticuleMode mode;
+        bool shown, lostAfter;
+    };
+    const Case cases[] = {
+        {"on screen", 320, 240, true, false, kBrain, true, false},
+        {"view corner", 640, 480, true, false, kBrain, true, false},
+        {"view origin", 0, 0, true, false, kBrain, true, false},
+        {"right of the view", 641, 240, true, false, kOff, true, false},
+        {"left of the view", -1, 240, true, false, kOff, true, false},
+        {"below the view", 320, 481, true, false, kOff, true, false},
+        {"invalid", 320, 240, false, false, kOff, false, false},
+        {"lost, zone centre", 320, 240, true, true, kBrain, true, false},
+        {"lost, zone top left", 240, 120, true, true, kBrain, true, false},
+        {"lost, zone bottom right", 400, 360, true, true, kBrain, true, false},
+        {"lost, left of the zone", 239, 240, true, true, kOff, true, true},
+        {"lost, right of the zone", 401, 240, true, true, kOff, true, true},
+        {"lost, above the zone", 320, 119, true, true, kOff, true, true},
+        {"lost, below the zone", 320, 361, true, true, kOff, true, true},
+        {"lost, off the view", 700, 240, true, true, kOff, true, true},
+        {"lost, invalid in the zone", 320, 240, false, true, kOff, false, true},
+    };
+    HudProbe hud;
+    hud.SetViewport(0, Qorv::Vector4(0.0f, 0.0f, 640.0f, 480.0f));
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ProtoControls::RecoverPointer(0);
+        Live().miPointerValid = 2;
+        MoveTo(c.x, c.y);
+        Live().miPointerValid = c.valid ? 2 : 0;
+        Frame(0);
+        if (c.lost)
+            ProtoControls::LosePointer(0);
+        HudReticules::EReticuleMode mode = kBrain;
+        bool shown = true;
+        hud._overrideReticule(0, &mode, &shown);
+        EXPECT_EQ(c.mode, mode);
+        EXPECT_EQ(c.shown, shown);
+        EXPECT_EQ(c.lostAfter, ProtoControls::PointerIsLost(0));
+    }
+}
+
+// A lost pointer outside the zone comes back with a fresh press of accept or
+// cancel; a button held since before the loss does not count.
+TEST_F(HudPointerTest, AFreshAcceptOrCancelPressRecoversALostPointer)
+{
+    HudProbe hud;
+    hud.SetViewport(0, Qorv::Vector4(0.0f, 0.0f, 640.0f, 480.0f));
+    MoveTo(600, 240);
+    const uint32_t presses[] = {kHudAcceptPress, kHudCancelPress};
+    for (uint32_t button : presses)
+    {
+        SCOPED_TRACE(button);
+        Frame(0);
+        ProtoControls::LosePointer(0);
+        Frame(button);
+        HudReticules::EReticuleMode mode = HudReticules::RETICULE_NORMAL;
+        bool shown = true;
+        hud._overrideReticule(0, &mode, &shown);
+        EXPECT_FALSE(ProtoControls::PointerIsLost(0));
+        EXPECT_EQ(HudReticules::RETICULE_NORMAL, mode) << "recovered before the zone test";
+        EXPECT_TRUE(shown);
+
+        ProtoControls::LosePointer(0);
+        Frame(button); // still held
+        hud._overrideReticule(0, &mode, &shown);
+        EXPECT_TRUE(ProtoControls::PointerIsLost(0));
+        EXPECT_EQ(HudReticules::RETICULE_OFF_SCREEN, mode);
+    }
+}
+
+TEST_F(HudPointerTest, APointerThatIsNotEnabledLeavesEverythingAsItIs)
+{
+    HudProbe hud;
+    mpPointer->PopEnableRequest();
+    Live().miPointerValid = 0;
+    Frame(kHudAcceptPress);
+    mpPointer->PushEnableRequest(); // for the tear-down; the state follows at the next update
+    ASSERT_NE(PointerDevice::kEnabled, mpPointer->GetState());
+    ProtoControls::LosePointer(0);
+    HudReticules::EReticuleMode mode = HudReticules::RETICULE_BRAIN_BATTLE;
+    bool shown = true;
+    hud._overrideReticule(0, &mode, &shown);
+    EXPECT_EQ(HudReticules::RETICULE_BRAIN_BATTLE, mode);
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(ProtoControls::PointerIsLost(0));
+}
+
+// The icon shows once the pointer has been lost for the delay (game-timer
+// milliseconds, unsigned across the wrap); the delay serves one loss only.
+TEST_F(HudPointerTest, TheLostPointerIconWaitsItsDelayForOneLossOnly)
+{
+    HudProbe hud;
+    hud.Init(1);
+    ASSERT_EQ(&mIcon, hud.GetLostPointerIcon(0));
+    mIcon.SetVisible(false);
+    uint32_t& now = CGameTimer::suGameTimerLowerOrderMilliseconds;
+
+    now = 0xFFFFFF00u;
+    hud.SetPointerLostIconDelayTime(0, 0.5f);
+    ProtoControls::LosePointer(0);
+    hud.Update(1.0f / 30.0f);
+    EXPECT_FALSE(mIcon.IsVisible());
+    now += 499u;
+    hud.Update(1.0f / 30.0f);
+    EXPECT_FALSE(mIcon.IsVisible()) << "1 ms early";
+    now += 1u; // past the wrap
+    hud.Update(1.0f / 30.0f);
+    EXPECT_TRUE(mIcon.IsVisible());
+
+    ProtoControls::RecoverPointer(0);
+    hud.Update(1.0f / 30.0f);
+    EXPECT_FALSE(mIcon.IsVisible());
+    ProtoControls::LosePointer(0);
+    hud.Update(1.0f / 30.0f);
+    EXPECT_TRUE(mIcon.IsVisible()) << "the next loss shows at once";
+
+    // A disabled pointer hides the icon even while marked lost.
+    mpPointer->PopEnableRequest();
+    Frame(0);
+    hud.Update(1.0f / 30.0f);
+    EXPECT_FALSE(mIcon.IsVisible());
+    mpPointer->PushEnableRequest();
+    Frame(0);
+
+    // Negative or NaN delays wait no time.
+    for (float seconds : {-1.0f, std::numeric_limits<float>::quiet_NaN()})
+    {
+        ProtoControls::RecoverPointer(0);
+        hud.Update(1.0f / 30.0f);
+        hud.SetPointerLostIconDelayTime(0, seconds);
+        ProtoControls::LosePointer(0);
+        hud.Update(1.0f / 30.0f);
+        EXPECT_TRUE(mIcon.IsVisible()) << seconds;
+    }
+}
+
+TEST(HudReticuleBlock, EachBlockNeedsItsOwnReleaseAndAReleaseAtZeroStaysAtZero)
+{
+    HudProbe hud;
+    hud.RequestBlockReticule(1, true);
+    hud.RequestBlockReticule(1, true);
+    hud.RequestBlockReticule(1, false);
+    EXPECT_EQ(1u, hud.GetReticuleBlockCount(1));
+    hud.RequestBlockReticule(1, false);
+    hud.RequestBlockReticule(1, false);
+    EXPECT_EQ(0u, hud.GetReticuleBlockCount(1));
+    EXPECT_EQ(0u, hud.GetReticuleBlockCount(0)) << "per player";
+    hud.RequestBlockReticule(5, true); // no such player: ignored
+}
+
+// ---- the players' updates ----
+
+// The HUD as the game runs it: made by the player manager for one player on
+// foot and updated by the player's run update.
+class HudPlayerTest : public HudPointerTest
+{
+protected:
+    void SetUp() override
+    {
+        HudPointerTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        QorvTest::ResetGameState();
+        CPlayerManager::Init(1, 1u);
+        mpHud = CQEXHud::Instance();
+        ASSERT_NE(nullptr, mpHud);
+        mpHud->SetViewport(0, Qorv::Vector4(0.0f, 0.0f, 640.0f, 480.0f));
+        ASSERT_EQ(CPlayer::kAvatarModeZeth, CPlayerManager::GetLocalPlayer(0)->GetAvatarMode());
+    }
+    void TearDown() override
+    {
+        CPlayerManager::Shutdown();
+        CSharedAvatarManager::Instance()->SetUfo(nullptr);
+        HudPointerTest::TearDown();
+        QorvTest::ResetGameState();
+    }
+    void Frame(uint32_t buttons) override
+    {
+        HudPointerTest::Frame(buttons);
+        CPlayerManager::GameRunUpdate(1.0f / 30.0f);
+    }
+
+    CQEXHud* mpHud = nullptr;
+};
+
+// A cutscene's end marks the alien's pointer lost; held at the centre of the
+// view it is recovered at the next run update, while one left at the side
+// keeps the off-screen reticule and shows the icon until a press.
+TEST_F(HudPlayerTest, TheRunUpdateRecoversAPointerLostByACutsceneOnceItIsInTheZone)
+{
+    CLocalPlayer* player = CPlayerManager::GetLocalPlayer(0);
+    ASSERT_EQ(&mIcon, mpHud->GetLostPointerIcon(0));
+    MoveTo(320, 240);
+    player->BeginCutscene();
+    player->EndCutscene();
+    ASSERT_TRUE(ProtoControls::PointerIsLost(0));
+    Frame(0);
+    EXPECT_FALSE(ProtoControls::PointerIsLost(0));
+    EXPECT_EQ(HudReticules::RETICULE_NORMAL, mpHud->GetReticuleMode(0));
+    EXPECT_FALSE(mIcon.IsVisible());
+
+    MoveTo(600, 240);
+    player->BeginCutscene();
+    player->EndCutscene();
+    Frame(0);
+    EXPECT_TRUE(ProtoControls::PointerIsLost(0));
+    EXPECT_EQ(HudReticules::RETICULE_OFF_SCREEN, mpHud->GetReticuleMode(0));
+    EXPECT_TRUE(mIcon.IsVisible());
+    Frame(kHudAcceptPress);
+    EXPECT_FALSE(ProtoControls::PointerIsLost(0));
+    EXPECT_EQ(HudReticules::RETICULE_NORMAL, mpHud->GetReticuleMode(0));
+    EXPECT_FALSE(mIcon.IsVisible());
+
+    // A paused run update (time step 0) leaves the mark alone.
+    MoveTo(320, 240);
+    ProtoControls::LosePointer(0);
+    HudPointerTest::Frame(0);
+    CPlayerManager::GameRunUpdate(0.0f);
+    EXPECT_TRUE(ProtoControls::PointerIsLost(0));
+}
+
+} // namespace
