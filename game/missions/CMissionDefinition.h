@@ -6,20 +6,11 @@
 #include "framework/object/CNamedObject.h"
 #include "framework/object/PlaceableClass.h"
 #include "game/state/CPlayer.h"
+#include "game/state/MissionType.h"
 
 class CMissionTrigger;
 class CObGroup;
 class CTriggerObject;
-
-namespace Mission {
-enum EType : uint32_t
-{
-    kTypeNone = 0,
-    kTypeStory = 1,
-    kTypeSide = 2,
-    kTypeMP = 3,
-};
-}
 
 class CMissionSpec : public CNamedObject
 {

@@ -10,7 +10,7 @@
 // level hooks call it at every load step. Main thread only.
 #include <cstdint>
 
-#include "game/missions/CMissionDefinition.h"
+#include "game/state/MissionType.h"
 
 class CConversation;
 class CDistanceListener;
