@@ -103,7 +103,6 @@ constexpr unsigned int kListenerBodyLayer = 22;
 QORV_REGISTER_CLASS(CGameModeMain, createOb, postStuff)
 QORV_REGISTER_PROPERTY_LIST(CGameModeMain)
 
-CGameModeMain* CGameModeMain::spMain = nullptr;
 bool CGameModeMain::sbBlockFadeInRequest = false;
 bool CGameModeMain::sbHypnotizeSoundStarted = false;
 bool CGameModeMain::sbHypnotizeDuckSucceeded = false;
@@ -530,45 +529,9 @@ void CGameModeMain::ExitingSimPauseMode()
         ProtoControls::ResumeContinuousVibration();
 }
 
-CNamedObject* CGameModeMain::GetZethAnimObjectArchetype() const
-{
-    return mpZethArchetype ? static_cast<CNamedObject*>(mpZethArchetype) : namedObject("ZethArch");
-}
-
-CNamedObject* CGameModeMain::GetZethParamBlock() const
-{
-    return mpZethParams ? static_cast<CNamedObject*>(mpZethParams) : namedObject("ZethParams");
-}
-
 CParamBlockZeth* CGameModeMain::GetZethParams() const
 {
     return ObjectReferenceAs<CParamBlockZeth>(GetZethParamBlock());
-}
-
-CNamedObject* CGameModeMain::GetUfoAnimObjectArchetype()
-{
-    return namedObject("UFOArch");
-}
-
-CNamedObject* CGameModeMain::GetUfoParamBlock()
-{
-    return namedObject("UFOParams");
-}
-
-CNamedObject* CGameModeMain::GetGorboAnimObjectArchetype()
-{
-    return namedObject("GorboArch");
-}
-
-CNamedObject* CGameModeMain::GetGorboParamBlock()
-{
-    return namedObject("GorboParams");
-}
-
-CLocator* CGameModeMain::GetStartLocator()
-{
-    CNamedObject* named = namedObject("LOC_PlayerStartPos");
-    return named ? static_cast<CLocator*>(named->GetAs(&CLocator::s_ClassInfo)) : nullptr;
 }
 
 #pragma GCC diagnostic push

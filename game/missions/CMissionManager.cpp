@@ -49,8 +49,6 @@
 #include "game/world/CDistanceListener.h"
 #include "platform/Log.h"
 
-bool CMissionManager::sbAutosaveOnCompletion = true;
-
 namespace {
 
 // Drops a destroyed spawn or timer from its mission list.
@@ -381,13 +379,6 @@ void CMissionManager::RequestRestartCurrentMission()
 void CMissionManager::RequestCompleteCurrentMission()
 {
     sbCompleteRequest = true;
-}
-
-void CMissionManager::RequestFailCurrentMission()
-{
-    Qorv::CallTrace::Record("CMissionManager::RequestFailCurrentMission");
-    Qorv::Log::Info("Missions", "the current mission is to fail");
-    sbFailRequest = true;
 }
 
 void CMissionManager::SetAutosaveOnCompletion(bool on)

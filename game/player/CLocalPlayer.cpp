@@ -41,16 +41,6 @@
 #include "game/state/CSharedAvatarManager.h"
 #include "platform/Log.h"
 
-QORV_DEFINE_RUNTIME_CLASS(CLocalPlayer)
-
-void* CLocalPlayer::GetAs(const void* classInfo)
-{
-    return classInfo == &s_ClassInfo ? this : CPlayer::GetAs(classInfo);
-}
-
-int CLocalPlayer::siPauseOwner = -1;
-unsigned CLocalPlayer::suLockTogglePause = 0;
-
 namespace {
 
 // "OPD" and the player id: players are no game objects, so their event ids
@@ -130,13 +120,6 @@ void CLocalPlayer::SetDefaults()
 uint64_t CLocalPlayer::GetPlayerDeathEventID() const
 {
     return kPlayerDeathEventBase + static_cast<uint64_t>(miPlayerId & 0xFF);
-}
-
-CCamera* CLocalPlayer::GetCamera(int type) const
-{
-    if (!mpCameras || type < 0 || type >= kNumPlayerCameras)
-        return nullptr;
-    return mpCameras[type].mpCamera;
 }
 
 void CLocalPlayer::Init(int playerId)
@@ -567,23 +550,6 @@ void CLocalPlayer::EndCutscene()
     muFlags = static_cast<uint8_t>((muFlags | kFlagRestoreCamera) & ~kFlagCutscene);
     if (meAvatarMode == kAvatarModeZeth)
         ProtoControls::LosePointer(miLocalPlayerIndex);
-}
-
-bool CLocalPlayer::GetSpawningCenterPos(Qorv::Vector3& out) const
-{
-    if (muFlags & kFlagCutscene)
-    {
-        CCameraLocatable* shared = CPlayerManager::GetSharedLocatableCamera();
-        if (!shared)
-            return false;
-        out = shared->mData.mPosition;
-        return true;
-    }
-    const CCamera* camera = GetCamera(meCurrentCamera);
-    if (!camera)
-        return false;
-    out = camera->mData.mPosition;
-    return true;
 }
 
 void CLocalPlayer::_onAvatarDestroyedEvent(Qorv::Event& event, void* player)

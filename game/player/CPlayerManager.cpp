@@ -13,13 +13,6 @@
 #include "game/state/CLocalPlayer.h"
 #include "game/state/CSharedAvatarManager.h"
 
-CPlayer* CPlayerManager::smapPlayerList[kMaxPlayers] = {};
-CLocalPlayer* CPlayerManager::smapLocalPlayerList[kMaxLocalPlayers] = {};
-int CPlayerManager::smiNumPlayers = 0;
-int CPlayerManager::smiNumLocalPlayers = 0;
-CCameraLocatable* CPlayerManager::spLocatableCamera = nullptr;
-CCameraLookat* CPlayerManager::spLookatCamera = nullptr;
-
 namespace {
 
 // A level may place objects under the shared cameras' locator names; the name
@@ -189,9 +182,4 @@ void CPlayerManager::EndCutscene()
     for (CPlayer* player : smapPlayerList)
         if (player)
             player->EndCutscene();
-}
-
-CLocalPlayer* CPlayerManager::GetLocalPlayer(int index)
-{
-    return index >= 0 && index < kMaxLocalPlayers ? smapLocalPlayerList[index] : nullptr;
 }

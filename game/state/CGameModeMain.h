@@ -3,6 +3,10 @@
 // simulation, builds the players and their sound listeners, reacts to pauses
 // and cutscenes, ducks the music while humans are hypnotised and counts the
 // play time. At most one lives; it is the framework's game mode and spMain.
+//
+// spMain and the named-object getters but GetZethParams are defined in
+// state/CGameModeMainData.cpp for the rooms below main; the rest in
+// main/CGameModeMain.cpp.
 #include "framework/state/CGameMode.h"
 
 #include <cstddef>

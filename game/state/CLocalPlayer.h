@@ -5,6 +5,10 @@
 // pointer and the heat thresholds in step with that choice, switches its view
 // between its cameras, opens and closes the pause menu, and turns the death of
 // its avatar into "OnPlayerDeath".
+//
+// The class, the pause lock, GetCamera and GetSpawningCenterPos are defined
+// in state/CLocalPlayerData.cpp for the rooms below the players; the rest
+// with the players.
 #include <cstdint>
 
 #include "engine/core/math/Vector3.h"

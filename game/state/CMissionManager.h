@@ -8,6 +8,10 @@
 // the system tick; the end of a mission calls the scripts, cleans up what the
 // mission made and returns to the open world without a reload. The game's
 // level hooks call it at every load step. Main thread only.
+//
+// The data and RequestFailCurrentMission are defined in
+// state/CMissionManagerData.cpp for the rooms below the missions; the rest
+// with the missions.
 #include <cstdint>
 
 #include "game/state/MissionType.h"

@@ -6,6 +6,9 @@
 // shared cameras at ids 0 (a locatable camera that scripts and cutscenes
 // move) and 1 (a look-at camera), and makes the game HUD for the local
 // players.
+//
+// The lists and GetLocalPlayer are defined in state/CPlayerManagerData.cpp,
+// as every room reads them; the rest with the players.
 #include "game/state/CPlayer.h"
 
 class CCameraLocatable;

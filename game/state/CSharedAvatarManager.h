@@ -7,8 +7,13 @@
 // time; between Shutdown and Init it simply holds no avatars. A saucer or
 // mech registered through SetUfo/SetGorbo stands in for the made one: Init
 // makes only what is missing and Shutdown destroys only what Init made.
+//
+// The instance, the getters and the permissions are defined in
+// state/CSharedAvatarManagerData.cpp, as every room asks them; making the
+// avatars and changing the permissions with the vehicles.
 #include <cstdint>
 
+class CGameObject;
 class CGameOidGorbo;
 class CGameOidUfo;
 
@@ -58,9 +63,12 @@ private:
     void _setFlag(uint8_t flag, bool allowed);
 
     // Each avatar with its handle, to notice a destruction elsewhere, and
-    // whether Init made it.
+    // whether Init made it. The getters check the handle against the avatar
+    // as a game object, kept beside it, so they need not see the avatar classes.
     CGameOidUfo* mpUfo = nullptr;
     CGameOidGorbo* mpGorbo = nullptr;
+    CGameObject* mpUfoObject = nullptr;
+    CGameObject* mpGorboObject = nullptr;
     uint32_t muUfoHandle = 0;
     uint32_t muGorboHandle = 0;
     bool mbOwnsUfo = false;

@@ -2,17 +2,11 @@
 
 #include "engine/core/system/CallTrace.h"
 #include "framework/object/CObjectRegistry.h"
-#include "game/state/CInventoryManager.h"
 #include "game/state/CLocalPlayer.h"
 #include "game/state/CPlayerManager.h"
 #include "game/vehicles/CGameOidGorbo.h"
 #include "game/vehicles/CGameOidUfo.h"
 #include "platform/Log.h"
-
-CSharedAvatarManager CSharedAvatarManager::sInstance;
-bool CSharedAvatarManager::sbUfoEnabled = true;
-bool CSharedAvatarManager::sbAlwaysAllowUfo = false;
-bool CSharedAvatarManager::sbAlwaysAllowGorbo = false;
 
 namespace {
 
@@ -40,12 +34,13 @@ T* sharedAvatarLive(T* avatar, uint32_t handle)
 
 // Stores the avatar; a made one it replaces is destroyed.
 template <class T>
-void sharedAvatarStore(T*& slot, uint32_t& handle, bool& owned, T* avatar, bool ownsNew)
+void sharedAvatarStore(T*& slot, CGameObject*& object, uint32_t& handle, bool& owned, T* avatar, bool ownsNew)
 {
     T* previous = sharedAvatarLive(slot, handle);
     if (owned && previous && previous != avatar)
         CGameObject::DestroyObject(previous);
     slot = avatar;
+    object = avatar;
     handle = avatar ? avatar->GetHandle() : 0;
     owned = avatar && ownsNew;
 }
@@ -63,10 +58,10 @@ void CSharedAvatarManager::Init()
     if (manager.mbOwnsGorbo)
         manager.SetGorbo(nullptr);
     if (sbUfoEnabled && !manager.GetUfo())
-        sharedAvatarStore(manager.mpUfo, manager.muUfoHandle, manager.mbOwnsUfo, sharedAvatarMake<CGameOidUfo>("UFO"),
-                          true);
+        sharedAvatarStore(manager.mpUfo, manager.mpUfoObject, manager.muUfoHandle, manager.mbOwnsUfo,
+                          sharedAvatarMake<CGameOidUfo>("UFO"), true);
     if (!manager.GetGorbo())
-        sharedAvatarStore(manager.mpGorbo, manager.muGorboHandle, manager.mbOwnsGorbo,
+        sharedAvatarStore(manager.mpGorbo, manager.mpGorboObject, manager.muGorboHandle, manager.mbOwnsGorbo,
                           sharedAvatarMake<CGameOidGorbo>("Gorbo"), true);
 
     const bool ufo = manager.GetUfo() != nullptr;
@@ -85,36 +80,14 @@ void CSharedAvatarManager::Shutdown()
         manager.SetGorbo(nullptr);
 }
 
-CGameOidUfo* CSharedAvatarManager::GetUfo() const
-{
-    return sharedAvatarLive(mpUfo, muUfoHandle);
-}
-
-CGameOidGorbo* CSharedAvatarManager::GetGorbo() const
-{
-    return sharedAvatarLive(mpGorbo, muGorboHandle);
-}
-
 void CSharedAvatarManager::SetUfo(CGameOidUfo* ufo)
 {
-    sharedAvatarStore(mpUfo, muUfoHandle, mbOwnsUfo, ufo, false);
+    sharedAvatarStore(mpUfo, mpUfoObject, muUfoHandle, mbOwnsUfo, ufo, false);
 }
 
 void CSharedAvatarManager::SetGorbo(CGameOidGorbo* gorbo)
 {
-    sharedAvatarStore(mpGorbo, muGorboHandle, mbOwnsGorbo, gorbo, false);
-}
-
-bool CSharedAvatarManager::IsSwitchToUfoAllowed() const
-{
-    return ((muFlags & kFlagSwitchToUfoAllowed) && CInventoryManager::Instance()->IsSaucerUnlocked()) ||
-           sbAlwaysAllowUfo;
-}
-
-bool CSharedAvatarManager::IsSwitchToGorboAllowed() const
-{
-    return ((muFlags & kFlagSwitchToGorboAllowed) && CInventoryManager::Instance()->IsGorboUnlocked()) ||
-           sbAlwaysAllowGorbo;
+    sharedAvatarStore(mpGorbo, mpGorboObject, muGorboHandle, mbOwnsGorbo, gorbo, false);
 }
 
 void CSharedAvatarManager::SetSwitchToUfoAllowed(bool allowed)

@@ -249,7 +249,8 @@ void* CGameOidZeth::GetAs(const void* classInfo)
 uint32_t CGameOidZeth::_onInit()
 {
     // Tuning; a level without the alien's block gets the edited defaults.
-    mpParams = CGameModeMain::spMain ? CGameModeMain::spMain->GetZethParams() : nullptr;
+    mpParams =
+        CGameModeMain::spMain ? zethReference<CParamBlockZeth>(CGameModeMain::spMain->GetZethParamBlock()) : nullptr;
     if (!mpParams)
     {
         if (!mpOwnedParams)
