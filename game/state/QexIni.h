@@ -3,6 +3,8 @@
 // Every game key starts a read from its variable's current value, so a second
 // read starts where the first one left off; the system keys (SIniData) start
 // from fixed defaults. Booleans kept in an unsigned word hold 0 or 1.
+// The globals are defined in state/QexIni.cpp, as every room reads them; the
+// reads and the keys in main/ReadIniFile.cpp.
 #include "framework/hooks/SIniData.h"
 
 #include <cstdint>
