@@ -346,3 +346,12 @@ void CGameOidLocalAvatar::ExitZoneCallback(Qorv::Event& event, void* avatar)
     if (CGameOidZeth* zeth = LocalAvatarZoneZeth(event))
         static_cast<CGameOidLocalAvatar*>(avatar)->_onActionAvatarTriggerZone(false, zeth);
 }
+
+// A member of CPlayer, defined with the avatar it reads: CPlayer's room sits below the actors.
+Qorv::Vector3 CPlayer::GetCharacterPos() const
+{
+    Qorv::Vector3 pos(0.0f, 0.0f, 0.0f);
+    if (mpCurrentAvatar)
+        mpCurrentAvatar->GetProvidedPos(pos);
+    return pos;
+}

@@ -36,7 +36,8 @@ public:
     virtual void BeginCutscene() = 0;
     virtual void EndCutscene() = 0;
 
-    // The current avatar's position; the zero vector without one.
+    // The current avatar's position; the zero vector without one. Defined
+    // with the local avatar (actors/CGameOidLocalAvatar.cpp).
     Qorv::Vector3 GetCharacterPos() const;
 
     EAvatarMode GetAvatarMode() const { return meAvatarMode; }
