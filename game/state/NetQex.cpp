@@ -6,7 +6,6 @@
 #include "framework/net/NetGame.h"
 #include "framework/state/GameState.h"
 #include "game/state/CNetId.h"
-#include "game/actors/CGameOid.h"
 
 #include <cstdio>
 
@@ -111,11 +110,6 @@ unsigned int GetLocalMachineId()
 const SSessionClock& GetSessionClock()
 {
     return sClock;
-}
-
-void InformHostOfNetMessage(const char* name, CGameOid* object)
-{
-    inform(name, SScriptArg::Object(object));
 }
 
 void InformHostOfNetMessage(const char* name, CGameObject* object)

@@ -9,7 +9,6 @@
 #include <cstdint>
 
 class CGameObject;
-class CGameOid;
 
 class CNetQexPacketReceiver : public Qorv::CPacketReceiver
 {
@@ -55,9 +54,7 @@ const SSessionClock& GetSessionClock();
 // Outside a session game calls "OnFirstMessage_<name>" and then
 // "OnLastMessage_<name>" with the object, or with the argument (the empty
 // string when null); in a session game does nothing.
-void InformHostOfNetMessage(const char* name, CGameOid* object);
 void InformHostOfNetMessage(const char* name, const char* argument);
-// The script's form: any game object it holds a handle to.
 void InformHostOfNetMessage(const char* name, CGameObject* object);
 
 } // namespace NetQex

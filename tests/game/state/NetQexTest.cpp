@@ -6,6 +6,7 @@
 #include "framework/event/CScriptCallSeam.h"
 #include "framework/net/NetGame.h"
 #include "framework/state/GameState.h"
+#include "game/actors/CGameOid.h"
 #include "game/state/CNetId.h"
 
 #include <gtest/gtest.h>
