@@ -10,9 +10,9 @@
 
 #include "framework/object/EventDefinition.h"
 #include "game/actors/CGameOidAvatar.h"
+#include "game/state/CGameObjectListenerHelper.h"
 #include "game/state/ProtoControls.h"
 #include "game/vehicles/CGameOidAICar.h"
-#include "game/world/CDistanceListener.h"
 
 namespace Qorv {
 class Event;

@@ -9,37 +9,9 @@
 #include "framework/object/CGameObjectListener.h"
 #include "framework/object/PlaceableClass.h"
 #include "framework/update/CUpdateObject.h"
+#include "game/state/CGameObjectListenerHelper.h"
 
 class CGameOid;
-
-// A pointer to a game object that turns null when the object is destroyed.
-template <class T>
-class CGameObjectListenerHelper : public CGameObjectListener
-{
-public:
-    CGameObjectListenerHelper() = default;
-    CGameObjectListenerHelper(const CGameObjectListenerHelper&) = delete;
-    CGameObjectListenerHelper& operator=(const CGameObjectListenerHelper&) = delete;
-    ~CGameObjectListenerHelper() { SetPointer(nullptr); }
-
-    void SetPointer(T* object)
-    {
-        if (object == mpObject)
-            return;
-        if (mpObject)
-            mpObject->RemoveListener(this);
-        mpObject = object;
-        if (mpObject)
-            mpObject->AddListener(this);
-    }
-    T* GetPointer() const { return mpObject; }
-
-    // The object has already dropped its listeners.
-    void OnGameObjectDestroyed(CGameObject*) override { mpObject = nullptr; }
-
-private:
-    T* mpObject = nullptr;
-};
 
 class CDistanceListener : public CGameObject, public CUpdateObject
 {

@@ -13,7 +13,7 @@
 #include "engine/core/math/Vector3.h"
 #include "game/ai/AITimer.h"
 #include "game/ai/behaviors/A_MoveSmart.h"
-#include "game/world/CDistanceListener.h"
+#include "game/state/CGameObjectListenerHelper.h"
 
 class CGameOidAIHuman;
 class CParamBlockBehavior_Wander;
