@@ -1382,31 +1382,6 @@ const luaL_Reg kCameraFunctions[] = {
 
 namespace LuaLibQex {
 
-namespace {
-CGameOid* spContextualZeth = nullptr;
-int siContextualZethDepth = 0;
-} // namespace
-
-void SetContextualZeth(CGameOid* zeth)
-{
-    if (zeth)
-    {
-        spContextualZeth = zeth;
-        ++siContextualZethDepth;
-        return;
-    }
-    if (--siContextualZethDepth <= 0)
-    {
-        spContextualZeth = nullptr;
-        siContextualZethDepth = 0;
-    }
-}
-
-CGameOid* GetContextualZeth()
-{
-    return spContextualZeth;
-}
-
 void Init()
 {
     LuaLibQexRows::ResetShellRows();

@@ -2,9 +2,10 @@
 // The game's own script table, "qex", and its camera functions, added to the
 // framework's "game" table: registered in the shell's, the common scripts'
 // and the main game mode's script states, after the framework's own tables.
+#include "game/state/QexScriptContext.h"
+
 struct lua_State;
 struct luaL_Reg;
-class CGameOid;
 
 namespace LuaLibQex {
 
@@ -15,11 +16,5 @@ void ListSaveSlots();
 // The tables in registration order, each ending with a null entry.
 const luaL_Reg* GetFunctions();
 const luaL_Reg* GetCameraFunctions();
-
-// The on-foot alien on whose behalf script callbacks run (null: no particular
-// player). Callers bracket a call: the alien, the call, then null; brackets
-// nest, and the last null clears it.
-void SetContextualZeth(CGameOid* zeth);
-CGameOid* GetContextualZeth();
 
 } // namespace LuaLibQex

@@ -20,7 +20,7 @@
 #include "framework/update/CUpdateManager.h"
 #include "game/ai/CGameOidAI.h"
 #include "game/ai/heat/CHeatManager.h"
-#include "game/script/LuaLibQex.h"
+#include "game/state/QexScriptContext.h"
 #include "game/actors/CGameOidAvatar.h"
 #include "game/actors/CGameOidLocalAvatar.h"
 #include "game/state/CLocalPlayer.h"

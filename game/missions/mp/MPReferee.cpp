@@ -15,7 +15,7 @@
 #include "framework/physics/CTriggerZone.h"
 #include "framework/script/Lua.h"
 #include "game/missions/mp/CMPBeacon.h"
-#include "game/script/LuaLibQex.h"
+#include "game/state/QexScriptContext.h"
 #include "game/actors/CGameOidAvatar.h"
 #include "game/state/CLocalPlayer.h"
 #include "game/state/CPlayerManager.h"

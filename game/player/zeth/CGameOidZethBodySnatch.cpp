@@ -19,7 +19,7 @@
 #include "framework/visual/CVisual.h"
 #include "game/ai/human/CGameOidAIHuman.h"
 #include "game/state/CInventoryManager.h"
-#include "game/script/LuaLibQex.h"
+#include "game/state/QexScriptContext.h"
 #include "game/state/ProtoControls.h"
 #include "game/player/zeth/CParamBlockZeth.h"
 #include "game/state/CParamBlockWorld.h"

@@ -19,7 +19,7 @@
 #include "framework/sound/SoundManager.h"
 #include "game/state/QexIni.h"
 #include "game/state/CInventoryManager.h"
-#include "game/script/LuaLibQex.h"
+#include "game/state/QexScriptContext.h"
 #include "game/player/CCameraTransition.h"
 #include "game/state/CLocalPlayer.h"
 #include "game/player/zeth/CParamBlockZeth.h"

@@ -29,7 +29,7 @@
 #include "game/hud/CQEXHud.h"
 #include "game/hud/CQexHudParams.h"
 #include "game/state/CInventoryManager.h"
-#include "game/script/LuaLibQex.h"
+#include "game/state/QexScriptContext.h"
 #include "game/weapons/CGameOidAvatarTargeting.h"
 #include "game/state/CLocalPlayer.h"
 #include "game/state/ProtoControls.h"
