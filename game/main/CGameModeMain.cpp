@@ -58,8 +58,8 @@
 #include "game/hud/PopupHintSystem.h"
 #include "game/state/CInventoryManager.h"
 #include "game/state/CMissionManager.h"
+#include "game/missions/CQexLuaScriptModule.h"
 #include "game/missions/mp/MPReferee.h"
-#include "game/script/LuaLibQex.h"
 #include "game/state/CLocalPlayer.h"
 #include "game/state/CPlayerManager.h"
 #include "game/player/CPlayerRespawnManager.h"
@@ -193,7 +193,7 @@ bool CGameModeMain::Link()
 void CGameModeMain::Init()
 {
     B_Debug::Init();
-    LuaLibQex::Init();
+    CQexLuaScriptModule::InitLibrary();
     CSpawnGroup::InitList();
     CLocatorPropManager::Init();
     CPathfinder::Init();

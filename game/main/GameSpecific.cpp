@@ -60,7 +60,6 @@
 #include "game/state/CMissionManager.h"
 #include "game/missions/CObjectiveManager.h"
 #include "game/missions/mp/MPReferee.h"
-#include "game/script/LuaLibQex.h"
 #include "game/pickups/CPickupBrain.h"
 #include "game/pickups/CPickupObject.h"
 #include "game/state/CLocalPlayer.h"
@@ -604,7 +603,7 @@ void GameSpecific::FlushLevel(bool fullFlush)
 
 void GameSpecific::OnShellInit()
 {
-    LuaLibQex::Init();
+    CQexLuaScriptModule::InitLibrary();
     MPReferee::Init();
 }
 

@@ -8,7 +8,6 @@
 #include "engine/core/system/CallTrace.h"
 #include "framework/script/Lua.h"
 #include "framework/script/game/LuaLibGame.h"
-#include "game/script/LuaLibQex.h"
 
 #include <cstring>
 
@@ -60,7 +59,13 @@ void CQexLuaScriptModule::LoadCommonScripts()
     if (!Lua::Init(Qorv::Memory::kCategoryScripts))
         return;
     LuaLibGame::Init();
-    LuaLibQex::Init();
+    InitLibrary();
     for (auto* node = mCommonScripts.GetHead(); node; node = Qorv::LinkedList<const char>::GetNext(node))
         Lua::LoadBuffer(node->data, static_cast<int>(std::strlen(node->data)));
+}
+
+void CQexLuaScriptModule::InitLibrary()
+{
+    if (spLibraryInit)
+        spLibraryInit();
 }

@@ -25,8 +25,17 @@ public:
     // Restarts the script state with the framework's and the game's script
     // libraries and runs every remembered script in order.
     static void LoadCommonScripts();
+
+    // The game's script library ("qex"), registered into the current script
+    // state; the script room installs it. Null: InitLibrary does nothing.
+    using LibraryInit = void (*)();
+    static void SetLibraryInit(LibraryInit init) { spLibraryInit = init; }
+    static void InitLibrary();
     static unsigned int GetCommonScriptCount() { return mCommonScripts.GetCount(); }
 
     static SInitData sInitData;
     static Qorv::LinkedList<const char> mCommonScripts;
+
+private:
+    static inline LibraryInit spLibraryInit = nullptr;
 };

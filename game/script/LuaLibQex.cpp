@@ -43,6 +43,7 @@
 #include "game/state/CMissionReport.h"
 #include "game/missions/CObjectiveManager.h"
 #include "game/missions/CParamBlockInitUnlockState.h"
+#include "game/missions/CQexLuaScriptModule.h"
 #include "game/actors/CGameOidLocalAvatar.h"
 #include "game/state/CLocalPlayer.h"
 #include "game/state/CPlayerManager.h"
@@ -1400,3 +1401,11 @@ const luaL_Reg* GetCameraFunctions()
 }
 
 } // namespace LuaLibQex
+
+namespace {
+
+// The shell's, the common scripts' and the main game mode's script states get
+// the "qex" table.
+[[maybe_unused]] const bool sbLibraryInitInstalled = (CQexLuaScriptModule::SetLibraryInit(&LuaLibQex::Init), true);
+
+} // namespace

@@ -9,6 +9,8 @@ struct luaL_Reg;
 
 namespace LuaLibQex {
 
+// Installed as CQexLuaScriptModule's library init, through which the shell,
+// the common scripts and the main game mode register the tables.
 void Init();
 // The save-slot listing of "wii_setup_slot_text": reads the metadata file,
 // marks which slots hold a game and writes their shell texts.
