@@ -1,5 +1,6 @@
 #include "game/actors/CGameOid.h"
 
+#include "engine/collision/CRigidBodyOwner.h"
 #include "engine/core/math/Matrix4.h"
 #include "engine/core/math/MatrixMath.h"
 #include "engine/core/math/Quat.h"
@@ -34,6 +35,11 @@ void* CGameOid::GetAs(const void* classInfo)
     if (classInfo == &s_ClassInfo)
         return this;
     return CPlacedLocatable::GetAs(classInfo);
+}
+
+CGameOid* CGameOid::FromBodyOwner(CRigidBodyOwner* owner)
+{
+    return owner ? static_cast<CGameOid*>(owner->GetAs(&s_ClassInfo)) : nullptr;
 }
 
 void CGameOid::GetTrackingPos(Qorv::Vector3& out) const

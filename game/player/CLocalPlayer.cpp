@@ -227,6 +227,17 @@ void CLocalPlayer::_attachCamera(int type)
     avatarCamera->SetCameraParamsByName(kCameraBlockNames[type]);
 }
 
+CGameOidZeth* CLocalPlayer::GetZeth() const
+{
+    return static_cast<CGameOidZeth*>(mpZeth);
+}
+
+void CLocalPlayer::ExitSaucer(const Qorv::Vector3& hatch, const Qorv::Vector3& exit, float yaw)
+{
+    if (CGameOidZeth* zeth = GetZeth())
+        zeth->SetMotionControlledUfoExit(hatch, exit, yaw, miLocalPlayerIndex);
+}
+
 void CLocalPlayer::SetupZeth()
 {
     mpZeth = new CGameOidZeth();
@@ -541,7 +552,7 @@ void CLocalPlayer::BeginSuspendGameplay()
 {
     ProtoControls::Disable();
     if (mpZeth)
-        mpZeth->SetGameplaySuspended(true);
+        GetZeth()->SetGameplaySuspended(true);
     CHudManager::Instance().Hide(CHudManager::kLayer0);
 }
 
@@ -549,7 +560,7 @@ void CLocalPlayer::EndSuspendGameplay()
 {
     CHudManager::Instance().Show(CHudManager::kLayer0);
     if (mpZeth)
-        mpZeth->SetGameplaySuspended(false);
+        GetZeth()->SetGameplaySuspended(false);
     ProtoControls::Enable();
 }
 
@@ -557,7 +568,7 @@ void CLocalPlayer::BeginCutscene()
 {
     muFlags = static_cast<uint8_t>((muFlags | kFlagCutscene) & ~kFlagRestoreCamera);
     if (mpZeth)
-        mpZeth->ClearPKMode(true);
+        GetZeth()->ClearPKMode(true);
 }
 
 void CLocalPlayer::EndCutscene()

@@ -197,6 +197,11 @@ public:
     virtual bool IsPKTargetable() const;
     bool IsShrunk() const { return (muStatusB & (kStatusBShrinking | kStatusBShrunk)) != 0; }
     virtual bool CanShrink() const;
+    // An AI's tuning class and a human's zombie turn, for the rooms below
+    // them; a plain prop has class 0 and never turns.
+    virtual int GetAIClass() const { return 0; }
+    virtual bool CanZombify() const { return false; }
+    virtual void TransformToZombie(bool byGun) {}
     bool IsTransmogrifyable() const;
     bool CanBeZapperInitialTarget() const;
     bool CanBeZapperChainTarget() const;

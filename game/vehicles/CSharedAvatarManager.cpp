@@ -95,6 +95,16 @@ CGameOidGorbo* CSharedAvatarManager::GetGorbo() const
     return sharedAvatarLive(mpGorbo, muGorboHandle);
 }
 
+CGameOidLocalAvatar* CSharedAvatarManager::GetUfoAvatar() const
+{
+    return GetUfo();
+}
+
+CGameOidLocalAvatar* CSharedAvatarManager::GetGorboAvatar() const
+{
+    return GetGorbo();
+}
+
 void CSharedAvatarManager::SetUfo(CGameOidUfo* ufo)
 {
     sharedAvatarStore(mpUfo, muUfoHandle, mbOwnsUfo, ufo, false);

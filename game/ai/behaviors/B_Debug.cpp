@@ -12,6 +12,7 @@
 #include "framework/camera/CView.h"
 #include "framework/camera/CameraManager.h"
 #include "framework/camera/ViewManager.h"
+#include "game/actors/CGameOidLocalAvatar.h"
 #include "game/ai/AIAiming.h"
 #include "game/ai/CGameOidAIMech.h"
 #include "game/ai/GameAIProcess.h"
@@ -21,7 +22,6 @@
 #include "game/bosses/CGameOidAIRockstar.h"
 #include "game/state/CLocalPlayer.h"
 #include "game/state/CPlayerManager.h"
-#include "game/player/zeth/CGameOidZeth.h"
 #include "platform/Log.h"
 
 namespace {
@@ -128,8 +128,7 @@ void DebugPad::_parkAvatar(const Qorv::Vector3& at)
         return;
     const Qorv::Vector3 still(0.0f, 0.0f, 0.0f);
     avatar->ControlTeleport(at + Qorv::Vector3(0.0f, kParkHeight, 0.0f), still);
-    if (auto* zeth = static_cast<CGameOidZeth*>(avatar->GetAs(&CGameOidZeth::s_ClassInfo)))
-        zeth->SetMotionVelocity(still);
+    avatar->SetMotionVelocity(still);
 }
 
 bool DebugPad::Held(int button)

@@ -16,13 +16,13 @@
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/object/ObjectReference.h"
 #include "framework/object/PlaceableClass.h"
+#include "game/actors/CGameOidLocalAvatar.h"
 #include "game/ai/heat/CHeatManager.h"
 #include "game/ai/CParamBlockAIHuman.h"
 #include "game/ai/behaviors/B_Flee.h"
 #include "game/ai/behaviors/B_Investigate.h"
 #include "game/state/CInventoryManager.h"
 #include "game/state/CMissionManager.h"
-#include "game/player/zeth/CGameOidZeth.h"
 #include "game/props/CGameOidBomb.h"
 #include "game/props/CParamBlockProp.h"
 #include "game/props/CPropArchetype.h"
@@ -58,6 +58,7 @@ constexpr unsigned int kUnlockableZombies = 18;
 CGameOidAIHuman::CGameOidAIHuman()
 {
     SetGameOidType(kTagAIHuman);
+    _addKind(kKindAIHuman);
     const uint32_t longAgo = CGameTimer::GetMilliseconds() - kLongAgoMs;
     muMeleeStart = muReloadStart = muAimStart = muShotStart = muDodgeStart = longAgo;
     muDamageImmunityStart = muLastVoiceTime = muTimedStart = muLastContagionTime = muCrawlStart = longAgo;
@@ -305,9 +306,8 @@ void CGameOidAIHuman::UpdateAIState()
     {
         // Shown to a human that fights or flees the alien while it is ready to snatch.
         CGameOid* focus = GetMostInterestingObject();
-        auto* zeth = focus && focus->GetGameOidType() == kTagZeth
-                         ? static_cast<CGameOidZeth*>(focus->GetAs(&CGameOidZeth::s_ClassInfo))
-                         : nullptr;
+        const CGameOidLocalAvatar* zeth =
+            focus && focus->GetGameOidType() == kTagZeth ? CGameOidLocalAvatar::AsAlien(focus) : nullptr;
         _bodysnatchAlert((now == kBehaviorCombat || now == kBehaviorFlee) && zeth && zeth->IsInBodysnatchMode());
     }
     if (previous == kBehaviorFlee && now != kBehaviorFlee && now != kBehaviorCustom && now != kBehaviorHypnotized)
