@@ -96,6 +96,10 @@ public:
     static void AllowDamage(bool allow) { sbDamageAllowed = allow; }
     static bool IsDamageAllowed() { return sbDamageAllowed; }
 
+    // Scores a death in a two-player round (the referee installs it); null: nobody keeps score.
+    using DeathReportHook = void (*)(CGameOid* victim, EInflictorType inflictor);
+    static void SetDeathReportHook(DeathReportHook hook) { spDeathReportHook = hook; }
+
     uint64_t GetDestroyedEventID() const { return MakeEventID(sDestroyedEvent); }
 
     // Places the visual at the bone with the offset given in the bone's frame
@@ -109,6 +113,7 @@ protected:
                              EInflictorType inflictor) = 0;
     // Sends "Destroyed" and calls the script callback registered for it, if any.
     void _destroyedCallback();
+    void _sendDeathReport(EInflictorType inflictor);
 
     Qorv::Vector3 mPosition; // as last stored by the subclass
 
@@ -117,6 +122,7 @@ private:
     uint32_t muOidFlags = 0;
 
     static bool sbDamageAllowed;
+    static DeathReportHook spDeathReportHook;
 };
 
 // The registry of live actors. Removal moves the last entry into the freed

@@ -375,6 +375,23 @@ void CGameOidAIHuman::SetZombieAnimObjects(const CAnimObjectArchetype* male, con
     spZombieAnimObjects[1] = female ? female : male;
 }
 
+namespace {
+
+// The zombie set-up and the bodysnatch alert come with the level's world block.
+void humanTakeWorldParams(const CParamBlockWorld::SApplied& applied)
+{
+    CGameOidAIHuman::SetZombieAttackBehavior(applied.mpZombieCombatBehavior);
+    CGameOidAIHuman::SetZombiePropParams(applied.mpZombieProps);
+    CGameOidAIHuman::SetZombieAIParams(applied.mapZombieAI[0], applied.mapZombieAI[1], applied.mapZombieSounds[0],
+                                       applied.mapZombieSounds[1]);
+    CGameOidAIHuman::SetZombieAnimObjects(applied.mapZombieAnimObjects[0], applied.mapZombieAnimObjects[1]);
+    CGameOidAIHuman::SetZombieExplodeStunAndDamage(applied.mpZombieExplode);
+    CGameOidAIHuman::SetBodysnatchAlertMeshArchetype(applied.mpBodysnatchAlertMesh);
+}
+[[maybe_unused]] const bool sbHumanWorldParamsHook = CParamBlockWorld::AddAppliedHook(&humanTakeWorldParams);
+
+} // namespace
+
 void CGameOidAIHuman::GlobalUpdate(float dt)
 {
     // Traced: the main game mode's phase order is checked by its calls.
