@@ -43,6 +43,8 @@ const CParamBlockHumanSounds* CGameOidAIHuman::spZombieSounds[2] = {};
 const CAnimObjectArchetype* CGameOidAIHuman::spZombieAnimObjects[2] = {};
 const CParamBlockStunAndDamage* CGameOidAIHuman::spZombieExplode = nullptr;
 const CMeshArchetype* CGameOidAIHuman::spBodysnatchAlertMesh = nullptr;
+CGameOidAIHuman::EnemyFiredHook CGameOidAIHuman::spEnemyFiredHook = nullptr;
+CGameOidAIHuman::BeaconRemovalHook CGameOidAIHuman::spBeaconRemovalHook = nullptr;
 
 float CGameOidAIHuman::sfRadioactiveZombieTimeParameter = 0.0f;
 uint8_t CGameOidAIHuman::sauRadioactiveZombieColor[4] = {0, 0, 0, 255};

@@ -58,6 +58,7 @@ EventDefinition CGameOidZeth::sPKThrowEvent("Throw", CGameOidZeth::s_ClassInfo);
 const char* CGameOidZeth::mpAnimEventId_FOOTSTEP = nullptr;
 const char* CGameOidZeth::mpAnimEventId_LAND = nullptr;
 uint32_t CGameOidZeth::suZethDebugCount = 0;
+CGameOidZeth::BeaconBlipHook CGameOidZeth::spBeaconBlipHook = nullptr;
 
 namespace {
 
