@@ -11,13 +11,13 @@
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/visual/CMesh.h"
 #include "framework/visual/CVisual.h"
-#include "game/missions/mp/MPReferee.h"
 #include "platform/Log.h"
 
 QORV_DEFINE_RUNTIME_CLASS(CGameOid)
 EventDefinition CGameOid::sDestroyedEvent("Destroyed", CGameOid::s_ClassInfo);
 
 bool CGameOid::sbDamageAllowed = true;
+CGameOid::DeathReportHook CGameOid::spDeathReportHook = nullptr;
 
 CGameOid* gGameOidPtrList[CGameOid::kRegistryCapacity];
 uint32_t guNumGameOids = 0;
@@ -54,8 +54,14 @@ void CGameOid::GetTargetPoint(Qorv::Vector3& out, ETargetPointType) const
 
 void CGameOid::Die(EInflictorType inflictor)
 {
-    MPReferee::ReportGameOidDying(this, inflictor);
+    _sendDeathReport(inflictor);
     _destroyedCallback();
+}
+
+void CGameOid::_sendDeathReport(EInflictorType inflictor)
+{
+    if (spDeathReportHook)
+        spDeathReportHook(this, inflictor);
 }
 
 void CGameOid::TakeDamage(float amount, EDamageAction action, EDamageType type, const Qorv::Vector3& hitPos,

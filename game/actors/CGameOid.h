@@ -112,6 +112,10 @@ public:
     static void AllowDamage(bool allow) { sbDamageAllowed = allow; }
     static bool IsDamageAllowed() { return sbDamageAllowed; }
 
+    // Scores a death in a two-player round (the referee installs it); null: nobody keeps score.
+    using DeathReportHook = void (*)(CGameOid* victim, EInflictorType inflictor);
+    static void SetDeathReportHook(DeathReportHook hook) { spDeathReportHook = hook; }
+
     uint64_t GetDestroyedEventID() const { return MakeEventID(sDestroyedEvent); }
 
     // Places the visual at the bone with the offset given in the bone's frame
@@ -126,6 +130,7 @@ protected:
     // Sends "Destroyed" and calls the script callback registered for it, if any.
     void _destroyedCallback();
     void _addKind(EKind kind) { muKinds |= kind; }
+    void _sendDeathReport(EInflictorType inflictor);
 
     Qorv::Vector3 mPosition; // as last stored by the subclass
 
@@ -135,6 +140,7 @@ private:
     uint32_t muKinds = 0;
 
     static bool sbDamageAllowed;
+    static DeathReportHook spDeathReportHook;
 };
 
 // The registry of live actors. Removal moves the last entry into the freed

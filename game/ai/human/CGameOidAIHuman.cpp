@@ -43,6 +43,8 @@ const CParamBlockHumanSounds* CGameOidAIHuman::spZombieSounds[2] = {};
 const CAnimObjectArchetype* CGameOidAIHuman::spZombieAnimObjects[2] = {};
 const CParamBlockStunAndDamage* CGameOidAIHuman::spZombieExplode = nullptr;
 const CMeshArchetype* CGameOidAIHuman::spBodysnatchAlertMesh = nullptr;
+CGameOidAIHuman::EnemyFiredHook CGameOidAIHuman::spEnemyFiredHook = nullptr;
+CGameOidAIHuman::BeaconRemovalHook CGameOidAIHuman::spBeaconRemovalHook = nullptr;
 
 float CGameOidAIHuman::sfRadioactiveZombieTimeParameter = 0.0f;
 uint8_t CGameOidAIHuman::sauRadioactiveZombieColor[4] = {0, 0, 0, 255};
@@ -374,6 +376,23 @@ void CGameOidAIHuman::SetZombieAnimObjects(const CAnimObjectArchetype* male, con
     spZombieAnimObjects[0] = male;
     spZombieAnimObjects[1] = female ? female : male;
 }
+
+namespace {
+
+// The zombie set-up and the bodysnatch alert come with the level's world block.
+void humanTakeWorldParams(const CParamBlockWorld::SApplied& applied)
+{
+    CGameOidAIHuman::SetZombieAttackBehavior(applied.mpZombieCombatBehavior);
+    CGameOidAIHuman::SetZombiePropParams(applied.mpZombieProps);
+    CGameOidAIHuman::SetZombieAIParams(applied.mapZombieAI[0], applied.mapZombieAI[1], applied.mapZombieSounds[0],
+                                       applied.mapZombieSounds[1]);
+    CGameOidAIHuman::SetZombieAnimObjects(applied.mapZombieAnimObjects[0], applied.mapZombieAnimObjects[1]);
+    CGameOidAIHuman::SetZombieExplodeStunAndDamage(applied.mpZombieExplode);
+    CGameOidAIHuman::SetBodysnatchAlertMeshArchetype(applied.mpBodysnatchAlertMesh);
+}
+[[maybe_unused]] const bool sbHumanWorldParamsHook = CParamBlockWorld::AddAppliedHook(&humanTakeWorldParams);
+
+} // namespace
 
 void CGameOidAIHuman::GlobalUpdate(float dt)
 {

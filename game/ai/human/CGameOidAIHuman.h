@@ -313,6 +313,16 @@ public:
     static const CParamBlockStunAndDamage* spZombieExplode;
     static const CMeshArchetype* spBodysnatchAlertMesh;
 
+    // Rooms above install these; null: nothing is told.
+    // A human fired its weapon (the alien's proximity leash counts it).
+    using EnemyFiredHook = void (*)();
+    static void SetEnemyFiredHook(EnemyFiredHook hook) { spEnemyFiredHook = hook; }
+    // A human died: its objective beacon goes (the objective manager).
+    using BeaconRemovalHook = void (*)(CLocatable* target);
+    static void SetBeaconRemovalHook(BeaconRemovalHook hook) { spBeaconRemovalHook = hook; }
+    static EnemyFiredHook spEnemyFiredHook;
+    static BeaconRemovalHook spBeaconRemovalHook;
+
     // What the human's tuning will set; open to the tests until it comes.
     int miHeadBoneTag = -1;
     bool mbFemale = false;

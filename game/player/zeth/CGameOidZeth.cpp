@@ -56,6 +56,7 @@ EventDefinition CGameOidZeth::sKnockedDownEvent("KnockedDown", CGameOidZeth::s_C
 EventDefinition CGameOidZeth::sPKThrowEvent("Throw", CGameOidZeth::s_ClassInfo);
 
 uint32_t CGameOidZeth::suZethDebugCount = 0;
+CGameOidZeth::BeaconBlipHook CGameOidZeth::spBeaconBlipHook = nullptr;
 
 namespace {
 

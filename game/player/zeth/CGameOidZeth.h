@@ -54,6 +54,7 @@ class CGameOidProp;
 class CGameRigidBody;
 class CParamBlockZeth;
 class CProjectile;
+class CQEXHud;
 class CSound;
 class CSoundArchetype;
 class CVisual;
@@ -221,6 +222,12 @@ public:
     static EventDefinition sPKThrowEvent;     // "Throw"
     // Live aliens: the constructor adds one, the destructor removes one.
     static uint32_t suZethDebugCount;
+
+    // Puts the two-player capture beacons on the minimaps, coloured by owner
+    // (the beacons install it); null: no beacon blips.
+    using BeaconBlipHook = void (*)(CQEXHud& hud);
+    static void SetBeaconBlipHook(BeaconBlipHook hook) { spBeaconBlipHook = hook; }
+    static BeaconBlipHook spBeaconBlipHook;
 
     // The figure for in-game cutscenes, in the selected costume; null without
     // an archetype or game mode.
