@@ -1,5 +1,6 @@
 #include "game/actors/CGameOid.h"
 
+#include "engine/collision/CRigidBodyOwner.h"
 #include "engine/core/math/Matrix4.h"
 #include "engine/core/math/MatrixMath.h"
 #include "engine/core/math/Quat.h"
@@ -10,13 +11,13 @@
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/visual/CMesh.h"
 #include "framework/visual/CVisual.h"
-#include "game/missions/mp/MPReferee.h"
 #include "platform/Log.h"
 
 QORV_DEFINE_RUNTIME_CLASS(CGameOid)
 EventDefinition CGameOid::sDestroyedEvent("Destroyed", CGameOid::s_ClassInfo);
 
 bool CGameOid::sbDamageAllowed = true;
+CGameOid::DeathReportHook CGameOid::spDeathReportHook = nullptr;
 
 CGameOid* gGameOidPtrList[CGameOid::kRegistryCapacity];
 uint32_t guNumGameOids = 0;
@@ -36,6 +37,11 @@ void* CGameOid::GetAs(const void* classInfo)
     return CPlacedLocatable::GetAs(classInfo);
 }
 
+CGameOid* CGameOid::FromBodyOwner(CRigidBodyOwner* owner)
+{
+    return owner ? static_cast<CGameOid*>(owner->GetAs(&s_ClassInfo)) : nullptr;
+}
+
 void CGameOid::GetTrackingPos(Qorv::Vector3& out) const
 {
     out = mPosition;
@@ -48,8 +54,14 @@ void CGameOid::GetTargetPoint(Qorv::Vector3& out, ETargetPointType) const
 
 void CGameOid::Die(EInflictorType inflictor)
 {
-    MPReferee::ReportGameOidDying(this, inflictor);
+    _sendDeathReport(inflictor);
     _destroyedCallback();
+}
+
+void CGameOid::_sendDeathReport(EInflictorType inflictor)
+{
+    if (spDeathReportHook)
+        spDeathReportHook(this, inflictor);
 }
 
 void CGameOid::TakeDamage(float amount, EDamageAction action, EDamageType type, const Qorv::Vector3& hitPos,

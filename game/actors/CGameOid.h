@@ -20,6 +20,7 @@ struct Matrix4;
 class CAnimObject;
 class CGameOidAICar;
 class CMesh;
+class CRigidBodyOwner;
 class CVisual;
 
 // Which point of an actor is aimed at; 0 the ordinary one.
@@ -60,6 +61,18 @@ public:
         kOidFlagStopsSimulated = 0x8, // a simulated prop is stopped by it rather than passing through
     };
 
+    // What an actor is, for rooms that cannot name its class: each bit is set
+    // by the constructor of the class it stands for, so it answers as GetAs of
+    // that class does.
+    enum EKind : uint32_t
+    {
+        kKindAI = 0x1,      // CGameOidAI
+        kKindAIHuman = 0x2, // CGameOidAIHuman
+        kKindCar = 0x4,     // CGameOidAICar
+        kKindAlien = 0x8,   // CGameOidZeth, the on-foot alien
+        kKindMech = 0x10,   // CGameOidGorbo
+    };
+
     static constexpr uint32_t kRegistryCapacity = 512;
 
     CGameOid();
@@ -70,6 +83,9 @@ public:
     uint32_t GetGameOidType() const { return muType; }
     void SetGameOidFlags(uint32_t flags) { muOidFlags = flags; }
     uint32_t GetGameOidFlags() const { return muOidFlags; }
+    bool IsKind(EKind kind) const { return (muKinds & kind) != 0; }
+    // The actor that owns a physics body, or null.
+    static CGameOid* FromBodyOwner(CRigidBodyOwner* owner);
 
     bool IsProvidingOrientation() const override { return true; }
     bool IsControllable() const override { return false; }
@@ -96,6 +112,10 @@ public:
     static void AllowDamage(bool allow) { sbDamageAllowed = allow; }
     static bool IsDamageAllowed() { return sbDamageAllowed; }
 
+    // Scores a death in a two-player round (the referee installs it); null: nobody keeps score.
+    using DeathReportHook = void (*)(CGameOid* victim, EInflictorType inflictor);
+    static void SetDeathReportHook(DeathReportHook hook) { spDeathReportHook = hook; }
+
     uint64_t GetDestroyedEventID() const { return MakeEventID(sDestroyedEvent); }
 
     // Places the visual at the bone with the offset given in the bone's frame
@@ -109,14 +129,18 @@ protected:
                              EInflictorType inflictor) = 0;
     // Sends "Destroyed" and calls the script callback registered for it, if any.
     void _destroyedCallback();
+    void _addKind(EKind kind) { muKinds |= kind; }
+    void _sendDeathReport(EInflictorType inflictor);
 
     Qorv::Vector3 mPosition; // as last stored by the subclass
 
 private:
     uint32_t muType = kTagNone;
     uint32_t muOidFlags = 0;
+    uint32_t muKinds = 0;
 
     static bool sbDamageAllowed;
+    static DeathReportHook spDeathReportHook;
 };
 
 // The registry of live actors. Removal moves the last entry into the freed

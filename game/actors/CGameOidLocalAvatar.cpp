@@ -17,7 +17,6 @@
 #include "framework/physics/CTriggerZone.h"
 #include "framework/visual/CVisual.h"
 #include "game/state/CInventoryManager.h"
-#include "game/player/zeth/CGameOidZeth.h"
 #include "game/state/CLocalPlayer.h"
 #include "game/state/CVibration.h"
 #include "game/state/QexPhysics.h"
@@ -28,6 +27,8 @@ QORV_DEFINE_GETAS(CGameOidLocalAvatar, CGameOidAvatar)
 
 EventDefinition CGameOidLocalAvatar::sEMPOffEvent("EMPOff", CGameOidLocalAvatar::s_ClassInfo);
 EventDefinition CGameOidLocalAvatar::sEMPOnEvent("EMPOn", CGameOidLocalAvatar::s_ClassInfo);
+const char* CGameOidLocalAvatar::mpAnimEventId_FOOTSTEP = nullptr;
+const char* CGameOidLocalAvatar::mpAnimEventId_LAND = nullptr;
 
 namespace {
 
@@ -36,15 +37,24 @@ constexpr CInventoryManager::EUnlockable kLocalAvatarInvulnerableUnlockable =
     static_cast<CInventoryManager::EUnlockable>(3);
 
 // The alien behind a trigger-zone event's body, or null.
-CGameOidZeth* LocalAvatarZoneZeth(const Qorv::Event& event)
+CGameOidLocalAvatar* LocalAvatarZoneZeth(const Qorv::Event& event)
 {
     if (event.muType != CTriggerEvent::TriggerEventType())
         return nullptr;
     CRigidBodyOwner* owner = static_cast<const CTriggerEvent&>(event).mpBodyOwner;
     if (!owner || owner->GetRigidBodyOwnerType() != kRigidBodyOwnerAvatar)
         return nullptr;
-    auto* avatar = static_cast<CGameOidAvatar*>(owner);
-    return static_cast<CGameOidZeth*>(avatar->GetAs(&CGameOidZeth::s_ClassInfo));
+    return CGameOidLocalAvatar::AsAlien(static_cast<CGameOidAvatar*>(owner));
+}
+
+// Tells the alien behind the event that it entered or left the avatar's action zone.
+void LocalAvatarZoneFlag(const Qorv::Event& event, void* avatar, bool inside)
+{
+    const auto zone = static_cast<CGameOidLocalAvatar*>(avatar)->GetActionZoneFlag();
+    if (zone == CGameOidLocalAvatar::kZoneNone)
+        return;
+    if (CGameOidLocalAvatar* zeth = LocalAvatarZoneZeth(event))
+        zeth->SetZoneFlag(zone, inside);
 }
 
 } // namespace
@@ -337,14 +347,12 @@ void CGameOidLocalAvatar::_destroyActionZone()
 
 void CGameOidLocalAvatar::EnterZoneCallback(Qorv::Event& event, void* avatar)
 {
-    if (CGameOidZeth* zeth = LocalAvatarZoneZeth(event))
-        static_cast<CGameOidLocalAvatar*>(avatar)->_onActionAvatarTriggerZone(true, zeth);
+    LocalAvatarZoneFlag(event, avatar, true);
 }
 
 void CGameOidLocalAvatar::ExitZoneCallback(Qorv::Event& event, void* avatar)
 {
-    if (CGameOidZeth* zeth = LocalAvatarZoneZeth(event))
-        static_cast<CGameOidLocalAvatar*>(avatar)->_onActionAvatarTriggerZone(false, zeth);
+    LocalAvatarZoneFlag(event, avatar, false);
 }
 
 // A member of CPlayer, defined with the avatar it reads: CPlayer's room sits below the actors.

@@ -12,7 +12,6 @@
 #include "game/actors/CGameOidAvatar.h"
 #include "game/state/CGameObjectListenerHelper.h"
 #include "game/state/ProtoControls.h"
-#include "game/vehicles/CGameOidAICar.h"
 
 namespace Qorv {
 class Event;
@@ -20,9 +19,11 @@ class Event;
 
 class CCollisionMaterial;
 class CEffectArchetype;
-class CGameOidZeth;
+class CGameOidAICar;
+class CGameOidGQAntenna;
 class CPickupObject;
 class CTriggerZone;
+class CTriggerZoneSpecialAbduction;
 class CVibration;
 class CVibrationSequence;
 
@@ -41,6 +42,19 @@ public:
     // The out-of-bounds timer away from the boundary: far past any interval,
     // so the first contact plays the effect at once.
     static constexpr float kOutOfBoundsTimerAway = 100.0f;
+    // GetRecentlyFiredAt's answer for no recent shot at the point.
+    static constexpr int kNotFiredAt = 2;
+    // GetZethMode's answer outside psychokinesis.
+    static constexpr int kZethModeNormal = 0;
+
+    // The on-foot alien's zone bits that pads and the vehicles' action zones set.
+    enum EZoneFlag : int
+    {
+        kZoneNone = -1,
+        kZoneSaucerPad = 0,    // inside a saucer landing pad's zone
+        kZoneSaucerAction = 1, // inside the saucer's enter/exit zone
+        kZoneMechAction = 2,   // inside the mech's enter/exit zone
+    };
 
     explicit CGameOidLocalAvatar(bool disableWhenDeactivated);
     // Unregisters the receivers of its EMP events and stops listening to its car.
@@ -64,6 +78,32 @@ public:
     virtual void ResetAvatar();
 
     bool IsAvatarDead() const { return (muStateFlags & kStateFlagDead) != 0; }
+
+    // What the rooms below the player and the vehicles ask of an avatar; the
+    // defaults answer for one that has none of it. The on-foot alien's:
+    virtual void OnWeaponUpgraded() {}
+    // Which side the alien's last trigger press aimed past the point; kNotFiredAt without one.
+    virtual int GetRecentlyFiredAt(const Qorv::Vector3& pos, float minDot, float* side) const { return kNotFiredAt; }
+    virtual bool IsInBodysnatchMode() const { return false; }
+    virtual CGameOid* GetBodySnatchTargetOid() const { return nullptr; }
+    virtual void ReleaseBodySnatch() {}
+    virtual void SetMotionVelocity(const Qorv::Vector3& velocity) {}
+    // The HUD's mode index.
+    virtual int GetZethMode() const { return kZethModeNormal; }
+    virtual void SetZoneFlag(EZoneFlag zone, bool inside) {}
+    // The mech's: its battery and the antenna on its back.
+    virtual void AddCharge(float amount, bool scripted) {}
+    virtual bool IsFullyCharged() const { return false; }
+    virtual CGameOidGQAntenna* GetAntenna() const { return nullptr; }
+    // The saucer's: the special abduction zone it flies into and out of.
+    virtual void SpecialAbductionZoneEnter(CTriggerZoneSpecialAbduction* zone) {}
+    virtual void SpecialAbductionZoneLeave(CTriggerZoneSpecialAbduction* zone) {}
+
+    // The actor as the on-foot alien, or null.
+    static CGameOidLocalAvatar* AsAlien(CGameOid* oid)
+    {
+        return oid && oid->IsKind(kKindAlien) ? static_cast<CGameOidLocalAvatar*>(oid) : nullptr;
+    }
 
     // Adds the amount (negative hurts) and settles the health.
     void ModifyHealth(float delta, EInflictorType inflictor);
@@ -96,12 +136,13 @@ public:
     float GetOutOfBoundTimer() const { return mfOutOfBoundTimer; }
 
     // The car the avatar stands on; null once that car is destroyed.
-    CGameOidAICar* GetRidingVehicle() const { return mRidingVehicle.GetPointer(); }
+    CGameOidAICar* GetRidingVehicle() const;
 
     // Trigger-zone handlers the saucer and the mech register: when the on-foot
-    // alien enters or leaves, the avatar hears of it.
+    // alien enters or leaves, its bit for the avatar's action zone follows.
     static void EnterZoneCallback(Qorv::Event& event, void* avatar);
     static void ExitZoneCallback(Qorv::Event& event, void* avatar);
+    EZoneFlag GetActionZoneFlag() const { return meActionZone; }
 
     // The pointer's screen point from its pixel position in a w x h viewport:
     // with clamp kept margin x size from each edge; the centre without a
@@ -111,12 +152,15 @@ public:
 
     static EventDefinition sEMPOffEvent;
     static EventDefinition sEMPOnEvent;
+    // The stored animation-event names the notification handlers compare
+    // against (null when no animation carries one); the alien looks them up.
+    static const char* mpAnimEventId_FOOTSTEP;
+    static const char* mpAnimEventId_LAND;
 
 protected:
     void _takeDamage(float amount, EDamageAction action, EDamageType type, const Qorv::Vector3& pos,
                      EInflictorType inflictor) override;
 
-    virtual void _onActionAvatarTriggerZone(bool entered, CGameOidZeth* zeth) {}
     virtual void _setupOutOfBoundEffect(CEffectArchetype* effect, float interval);
     virtual void _removeOutOfBoundEffect();
     // Send "EMPOn" / "EMPOff"; overrides call them.
@@ -134,14 +178,15 @@ protected:
     // The world point at the depth under the player's pointer (the screen
     // centre without a valid pointer); false without a player or a view.
     bool _getPointerWorldPosition(float depth, Qorv::Vector3* out, bool clamp, float margin) const;
-    void _setRidingVehicle(CGameOidAICar* car) { mRidingVehicle.SetPointer(car); }
+    void _setRidingVehicle(CGameOidAICar* car);
     // The saucer's and the mech's action zone: a sphere (filter 15) whose
-    // enter and leave reach _onActionAvatarTriggerZone. None is made without a
+    // enter and leave set the alien's meActionZone bit. None is made without a
     // physics world to hold its body (a level without collision); the
     // avatar's destruction destroys it.
     void _makeActionZone(const Qorv::Vector3& at, float radius);
     void _destroyActionZone();
     CTriggerZone* mpEntryZone = nullptr;
+    EZoneFlag meActionZone = kZoneNone; // the alien's bit for this avatar's action zone
 
     float mfRegenDelay = 0.0f;     // seconds without regeneration after a hit
     float mfRegenCountdown = 0.0f; // seconds
@@ -159,5 +204,5 @@ private:
     float mfOutOfBoundTimer = kOutOfBoundsTimerAway;
     float mfEMPTime = 0.0f;
     bool mbEMPActive = false;
-    CGameObjectListenerHelper<CGameOidAICar> mRidingVehicle;
+    CGameObjectListenerHelper<CGameOid> mRidingVehicle; // a car
 };

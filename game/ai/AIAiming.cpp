@@ -6,11 +6,11 @@
 #include "engine/collision/maths/MathUtil.h"
 #include "engine/core/math/Random.h"
 #include "engine/core/math/Scalar.h"
+#include "game/actors/CGameOidLocalAvatar.h"
 #include "game/ai/CParamBlockAI_Base.h"
 #include "game/ai/human/CGameOidAIHuman.h"
 #include "game/state/CLocalPlayer.h"
 #include "game/state/CPlayerManager.h"
-#include "game/player/zeth/CGameOidZeth.h"
 #include "game/vehicles/CGameOidAITank.h"
 #include "game/vehicles/CParamBlockAITank.h"
 #include "game/weapons/CWeapon.h"
@@ -63,19 +63,19 @@ void GetLeadYawAndPitch(const Qorv::Vector3& targetPos, const Qorv::Vector3& tar
 
 int CalcBeingShotAt(const Qorv::Vector3& position, float cosThreshold)
 {
-    int result = CGameOidZeth::kNotFiredAt;
+    int result = CGameOidLocalAvatar::kNotFiredAt;
     float best = 0.0f;
     for (int i = 0; i < CPlayerManager::smiNumLocalPlayers && i < CPlayerManager::kMaxLocalPlayers; ++i)
     {
         const CLocalPlayer* player = CPlayerManager::smapLocalPlayerList[i];
-        const CGameOidZeth* alien = player ? player->GetZeth() : nullptr;
+        const CGameOidLocalAvatar* alien = player ? player->GetZethAvatar() : nullptr;
         if (!alien)
             continue;
         float side = 0.0f;
         const int answer = alien->GetRecentlyFiredAt(position, cosThreshold, &side);
-        if (answer == CGameOidZeth::kNotFiredAt)
+        if (answer == CGameOidLocalAvatar::kNotFiredAt)
             continue;
-        if (result == CGameOidZeth::kNotFiredAt || std::fabs(side) < best)
+        if (result == CGameOidLocalAvatar::kNotFiredAt || std::fabs(side) < best)
         {
             result = answer;
             best = std::fabs(side);

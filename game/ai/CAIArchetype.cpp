@@ -1,5 +1,6 @@
 #include "game/ai/CAIArchetype.h"
 
+#include <cassert>
 #include <cstddef>
 
 #include "engine/core/property/PropertyList.h"
@@ -16,8 +17,6 @@
 #include "game/ai/CParamBlockAI_Base.h"
 #include "game/ai/behaviors/blocks/CParamBlockBehavior_Wander.h"
 #include "game/ai/human/CGameOidAIHuman.h"
-#include "game/bosses/CGameOidAIRockstar.h"
-#include "game/bosses/CParamBlockAIRockstar.h"
 #include "platform/Log.h"
 
 QORV_REGISTER_PLACEABLE(CAIArchetype, CPropArchetype)
@@ -44,7 +43,28 @@ bool aiArchetypeResolve(const char* archetype, const char* label, T*& reference)
 
 } // namespace
 
+CAIArchetype::SMaker CAIArchetype::saMakers[kMaxMakers] = {};
+unsigned int CAIArchetype::suMakers = 0;
+
 CAIArchetype::~CAIArchetype() = default;
+
+bool CAIArchetype::RegisterMaker(const CRuntimeTypeInfo& blockClass, Maker maker)
+{
+    // Makers are registered by code at start-up: a full table is a programming error.
+    assert(suMakers < kMaxMakers);
+    if (!maker || suMakers >= kMaxMakers)
+        return false;
+    saMakers[suMakers++] = SMaker{&blockClass, maker};
+    return true;
+}
+
+CAIArchetype::Maker CAIArchetype::_findMaker(CParamBlockAI_Base* block)
+{
+    for (unsigned int i = 0; i < suMakers; ++i)
+        if (block->GetAs(saMakers[i].mpBlockClass))
+            return saMakers[i].mpMake;
+    return nullptr;
+}
 
 CParamBlockBehavior_Wander* CAIArchetype::GetDefaultBehaviorParams()
 {
@@ -100,10 +120,12 @@ CGameOidProp* CAIArchetype::_makeProp()
     CGameOidAI* actor = nullptr;
     if (mpAIParams->GetAs(&CParamBlockAIMech::s_ClassInfo))
         actor = new CGameOidAIMech();
-    else if (mpAIParams->GetAs(&CParamBlockAIRockstar::s_ClassInfo))
-        actor = new CGameOidAIRockstar();
+    else if (Maker make = _findMaker(mpAIParams))
+        actor = make();
     else
         actor = new CGameOidAIHuman();
+    if (!actor)
+        return nullptr;
     _initProp(actor);
     return actor;
 }

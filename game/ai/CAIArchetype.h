@@ -3,7 +3,8 @@
 // archetype (its prop block, figure and designer type, such as
 // "Type_Civilian") that also names the actor's AI block, its voice lines and
 // the blocks of its default, initial and combat behaviours. The AI block's
-// class picks the actor's class.
+// class picks the actor's class; the bosses, above this room, register the
+// makers of theirs.
 #include "framework/object/PlaceableClass.h"
 #include "game/props/CPropArchetype.h"
 
@@ -12,6 +13,7 @@ class CParamBlockAI_Base;
 class CParamBlockAISounds;
 class CParamBlockBehavior;
 class CParamBlockBehavior_Wander;
+class CRuntimeTypeInfo;
 
 class CAIArchetype : public CPropArchetype
 {
@@ -25,6 +27,12 @@ public:
     // The block whose behaviour is the default of archetypes that name none;
     // one for the whole run, made on first use.
     static CParamBlockBehavior_Wander* GetDefaultBehaviorParams();
+
+    // Makes the actor for AI blocks of a class (and its subclasses); the
+    // earliest registered that fits wins. False when the table is full.
+    using Maker = CGameOidAI* (*)();
+    static constexpr unsigned int kMaxMakers = 8;
+    static bool RegisterMaker(const CRuntimeTypeInfo& blockClass, Maker maker);
 
     CParamBlockAI_Base* mpAIParams = nullptr;              // "Param Block AI Name"; required
     CParamBlockAISounds* mpAISounds = nullptr;             // "Param Block AI Sounds"
@@ -43,4 +51,16 @@ protected:
     CGameOidProp* _makeProp() override;
     void _initProp(CGameOidAI* actor);
     void _initBehaviors(CGameOidAI* actor);
+
+private:
+    struct SMaker
+    {
+        const CRuntimeTypeInfo* mpBlockClass;
+        Maker mpMake;
+    };
+    // The maker registered for the block's class; null: none.
+    static Maker _findMaker(CParamBlockAI_Base* block);
+
+    static SMaker saMakers[kMaxMakers];
+    static unsigned int suMakers;
 };

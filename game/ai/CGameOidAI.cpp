@@ -36,6 +36,7 @@ char CGameOidAI::sacBehaviorCallbacks[kBehaviorCount][kCallbackNameLength + 1] =
 
 CGameOidAI::CGameOidAI() : mpAgent(new GameAIAgent(this))
 {
+    _addKind(kKindAI);
     const uint32_t longAgo = CGameTimer::GetMilliseconds() - kLongAgoMs;
     muLastDamageTime = longAgo;
     muFocusTime = longAgo;

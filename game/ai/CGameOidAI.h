@@ -130,7 +130,7 @@ public:
     bool IsAnimal() const { return mbAnimal; } // humans only
     // The class of the actor's tuning that the shrink ray reads: 0 always
     // shrinkable, 1 an enemy, any other never; 0 until AI tuning sets it.
-    int GetAIClass() const { return miAIClass; }
+    int GetAIClass() const override { return miAIClass; }
 
     // ---- slots and behaviours ----
     // Each setter lets the next selection set a slot again (current -1).

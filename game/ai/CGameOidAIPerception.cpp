@@ -242,6 +242,13 @@ void CGameOidAI::SeeObject(CGameOid* object, EInterestingObjectType type, float 
     }
 }
 
+namespace {
+
+// Props frighten the AI when they break or land hard, from a room below it.
+[[maybe_unused]] const bool sbPropScareHook = (CGameOidProp::SetScareHook(&CGameOidAI::InstantaneousScaryObject), true);
+
+} // namespace
+
 void CGameOidAI::InstantaneousScaryObject(const Qorv::Vector3& position, float fear, bool additive, CGameOid* source,
                                           float rangeScale, bool fleeWhenForcedDefault)
 {

@@ -1,11 +1,11 @@
 #include "game/ai/P_FocusObject.h"
 
 #include "engine/ai/ProcessParameters.h"
+#include "game/actors/CGameOidLocalAvatar.h"
 #include "game/ai/CGameOidAI.h"
 #include "game/ai/GameAIAgent.h"
 #include "game/ai/GameAIProcess.h"
 #include "game/actors/CGameOid.h"
-#include "game/vehicles/CGameOidGorbo.h"
 #include "game/state/CSharedAvatarManager.h"
 
 P_FocusObject::P_FocusObject()
@@ -47,7 +47,7 @@ uint32_t P_FocusObject::Execute(Qorv::ProcessParameters& entry, float)
     }
     if (mbFleeFromGorbo)
     {
-        CGameOidGorbo* gorbo = CSharedAvatarManager::Instance()->GetGorbo();
+        CGameOidLocalAvatar* gorbo = CSharedAvatarManager::Instance()->GetGorboAvatar();
         if (gorbo && gorbo->IsActive())
             actor->ForceFleeFromObject(gorbo);
     }

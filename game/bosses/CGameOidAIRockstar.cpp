@@ -2,12 +2,58 @@
 
 #include "engine/core/system/CallTrace.h"
 #include "framework/object/CRuntimeTypeInfo.h"
+#include "game/ai/AIAiming.h"
+#include "game/ai/CAIArchetype.h"
+#include "game/ai/behaviors/B_Debug.h"
+#include "game/bosses/CParamBlockAIRockstar.h"
 #include "game/weapons/CParamBlockWeapon.h"
 #include "game/vehicles/mech/CWeaponHeatBeamEyes.h"
 #include "platform/Log.h"
 
 QORV_DEFINE_RUNTIME_CLASS(CGameOidAIRockstar)
 QORV_DEFINE_GETAS(CGameOidAIRockstar, CGameOidAIHuman)
+
+namespace {
+
+constexpr float kRockstarPi = 3.14159265358979f;
+
+CGameOidAI* makeRockstar()
+{
+    return new CGameOidAIRockstar();
+}
+
+// The debug pad's rows for the rock star, tested in the order 0, 2, 3, 1, 10, 8, 9.
+bool driveRockstar(CGameOidAI& ai, const SDebugStick& stick)
+{
+    auto* star = static_cast<CGameOidAIRockstar*>(ai.GetAs(&CGameOidAIRockstar::s_ClassInfo));
+    if (!star)
+        return false;
+    using P = DebugPad;
+    if (P::Held(0))
+        star->AIDesireMove(CGameOidAI::kMovingBackup, stick.yaw);
+    else if (P::Held(2))
+        star->AIDesireTaunt(stick.yaw);
+    else if (P::Held(3))
+        star->AIDesireGaze(AIWrapAngle(kRockstarPi - stick.s.x), stick.s.z);
+    else if (P::Held(1))
+        star->AIDesireRegen();
+    else if (P::Held(10))
+        star->AIDesireBash(true);
+    else if (P::Held(8))
+        star->AIDesireGuitarAttack();
+    else if (P::Held(9))
+        star->AIDesireMeleeAttack(stick.yaw);
+    else
+        DebugMoveByStick(*star, stick);
+    return true;
+}
+
+// The AI room makes and drives the bosses without knowing them.
+[[maybe_unused]] const bool sbRockstarMaker =
+    CAIArchetype::RegisterMaker(CParamBlockAIRockstar::s_ClassInfo, &makeRockstar);
+[[maybe_unused]] const bool sbRockstarDriver = B_Debug::RegisterDriver(&driveRockstar);
+
+} // namespace
 
 CGameOidAIRockstar::CGameOidAIRockstar() = default;
 

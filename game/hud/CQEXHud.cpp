@@ -7,13 +7,12 @@
 #include "framework/hooks/CGameTimer.h"
 #include "framework/hud/CHudSprite.h"
 #include "game/actors/CGameOid.h"
+#include "game/actors/CGameOidLocalAvatar.h"
 #include "game/hud/CQexHudParams.h"
 #include "game/hud/QEXHudCommon.h"
-#include "game/player/zeth/CGameOidZeth.h"
 #include "game/state/CLocalPlayer.h"
 #include "game/state/CPlayerManager.h"
 #include "game/state/ProtoControls.h"
-#include "game/vehicles/CGameOidGorbo.h"
 #include "game/state/CSharedAvatarManager.h"
 #include "platform/Log.h"
 
@@ -174,13 +173,14 @@ void CQEXHud::_updateZethHud(int player)
 {
     SPlayerHud& hud = maPlayers[player];
     const CLocalPlayer* local = hudLocalPlayer(player);
-    const CGameOidZeth* zeth = local ? local->GetZeth() : nullptr;
+    const CGameOidLocalAvatar* zeth = local ? local->GetZethAvatar() : nullptr;
     if (!zeth)
         return;
     hud.miZethMode = zeth->GetZethMode();
     bool shown = zeth->ShowTargetingReticule() && hud.muReticuleBlock == 0 && hudEnabledPointer(player);
-    EReticuleMode mode = hud.miZethMode == CGameOidZeth::kModeNormal ? HudReticuleGroup::RETICULE_NORMAL
-                                                                     : HudReticuleGroup::RETICULE_BRAIN_BATTLE;
+    EReticuleMode mode = hud.miZethMode == CGameOidLocalAvatar::kZethModeNormal
+                             ? HudReticuleGroup::RETICULE_NORMAL
+                             : HudReticuleGroup::RETICULE_BRAIN_BATTLE;
     _overrideReticule(player, &mode, &shown);
     hud.meReticuleMode = mode;
     hud.mbReticuleShown = shown;
@@ -195,7 +195,7 @@ void CQEXHud::_updateUFOHud(int player)
 
 void CQEXHud::_updateBigGorboHud(int player)
 {
-    const CGameOidGorbo* gorbo = CSharedAvatarManager::Instance()->GetGorbo();
+    const CGameOidLocalAvatar* gorbo = CSharedAvatarManager::Instance()->GetGorboAvatar();
     EReticuleMode mode = HudReticuleGroup::RETICULE_NORMAL;
     bool shown = gorbo && gorbo->ShowTargetingReticule();
     _overrideReticule(player, &mode, &shown);

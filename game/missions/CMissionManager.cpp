@@ -24,6 +24,7 @@
 #include "framework/visual/CVisualObject.h"
 #include "framework/visual/FullscreenFade.h"
 #include "game/ai/heat/CHeatManager.h"
+#include "game/ai/heat/CSpawner.h"
 #include "game/missions/CQexLuaScriptModule.h"
 #include "game/state/QexIni.h"
 #include "game/hud/CConfirmBox.h"
@@ -840,6 +841,18 @@ bool CMissionManager::AddMissionSpawn(CGameOidProp* prop)
     sapSpawns[suSpawns++] = prop;
     return true;
 }
+
+namespace {
+
+// Spawn points sit below the missions: a spawn held until its death outside
+// a mission is kept by nobody.
+bool keepSpawnForMission(CGameOidProp* prop)
+{
+    return !CMissionManager::IsInAMission() || CMissionManager::AddMissionSpawn(prop);
+}
+[[maybe_unused]] const bool sbMissionSpawnHook = (CSpawner::SetMissionSpawnHook(&keepSpawnForMission), true);
+
+} // namespace
 
 bool CMissionManager::AddMissionTimer(CSimpleTimer* timer)
 {

@@ -17,10 +17,12 @@
 #include "framework/update/CUpdateManager.h"
 #include "framework/visual/CMeshArchetype.h"
 #include "framework/windows/CTextWindow.h"
+#include "game/ai/human/CGameOidAIHuman.h"
 #include "game/hud/PopupHintSystem.h"
 #include "game/missions/CObjectiveBeacon.h"
 #include "game/actors/CGameOidLocalAvatar.h"
 #include "game/state/CLocalPlayer.h"
+#include "game/state/CMissionManager.h"
 #include "game/state/CPlayerManager.h"
 #include "platform/Log.h"
 
@@ -72,6 +74,15 @@ Qorv::Vector3 playerPosition()
 constexpr unsigned int kActive = 0;
 constexpr unsigned int kComplete = 1;
 constexpr unsigned int kFailed = 2;
+
+// A dead human's beacon goes with it; the humans sit below the missions.
+void removeDeadHumansBeacon(CLocatable* target)
+{
+    if (CObjectiveManager* objectives = CMissionManager::GetObjectives())
+        objectives->RemoveBeacon(target);
+}
+[[maybe_unused]] const bool sbBeaconRemovalHook =
+    (CGameOidAIHuman::SetBeaconRemovalHook(&removeDeadHumansBeacon), true);
 
 } // namespace
 

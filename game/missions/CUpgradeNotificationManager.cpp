@@ -62,6 +62,14 @@ bool pushUnique(uint32_t* stack, uint32_t& count, uint32_t value)
 const char* const kOddJobKeys[] = {"HARBOR_CITY_ODDJOB_UNLOCKED", "RIDUZIZOR_ODDJOB_UNLOCKED",
                                    "DORNVALE_ODDJOB_UNLOCKED", "QUILLMERE_ODDJOB_UNLOCKED"};
 
+// The inventory sits below the notices: it tells them of upgrades through this.
+void queueUpgradeNotice(unsigned int upgradeable)
+{
+    if (CUpgradeNotificationManager* notices = CUpgradeNotificationManager::Instance())
+        notices->QueueUpgradeNotification(upgradeable);
+}
+[[maybe_unused]] const bool sbUpgradeNoticeHook = (CInventoryManager::SetUpgradeNoticeHook(&queueUpgradeNotice), true);
+
 } // namespace
 
 #pragma GCC diagnostic push

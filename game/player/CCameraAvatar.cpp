@@ -24,6 +24,7 @@
 #include "game/actors/CGameOidLocalAvatar.h"
 #include "game/player/zeth/CGameOidZeth.h"
 #include "game/state/CLocalPlayer.h"
+#include "game/state/CParamBlockWorld.h"
 #include "game/state/ProtoControls.h"
 #include "game/props/CGameOidProp.h"
 #include "game/vehicles/CGameOidUfo.h"
@@ -151,6 +152,18 @@ void CCameraAvatar::SetCameraControlModeParameters(float basicHorizontal, float 
     sfAdvancedHorizontalAZSize = advancedHorizontal;
     sfAdvancedVerticalAZSize = advancedVertical;
 }
+
+namespace {
+
+// The active zone sizes of the control modes come with the level's world block.
+void cameraTakeWorldParams(const CParamBlockWorld::SApplied& applied)
+{
+    CCameraAvatar::SetCameraControlModeParameters(applied.mfBasicHorizontalAZSize, applied.mfBasicVerticalAZSize,
+                                                  applied.mfAdvancedHorizontalAZSize, applied.mfAdvancedVerticalAZSize);
+}
+[[maybe_unused]] const bool sbCameraWorldParamsHook = CParamBlockWorld::AddAppliedHook(&cameraTakeWorldParams);
+
+} // namespace
 
 CCameraAvatar::CCameraAvatar()
 {

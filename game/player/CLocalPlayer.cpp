@@ -210,6 +210,17 @@ void CLocalPlayer::_attachCamera(int type)
     avatarCamera->SetCameraParamsByName(kCameraBlockNames[type]);
 }
 
+CGameOidZeth* CLocalPlayer::GetZeth() const
+{
+    return static_cast<CGameOidZeth*>(mpZeth);
+}
+
+void CLocalPlayer::ExitSaucer(const Qorv::Vector3& hatch, const Qorv::Vector3& exit, float yaw)
+{
+    if (CGameOidZeth* zeth = GetZeth())
+        zeth->SetMotionControlledUfoExit(hatch, exit, yaw, miLocalPlayerIndex);
+}
+
 void CLocalPlayer::SetupZeth()
 {
     mpZeth = new CGameOidZeth();
@@ -524,7 +535,7 @@ void CLocalPlayer::BeginSuspendGameplay()
 {
     ProtoControls::Disable();
     if (mpZeth)
-        mpZeth->SetGameplaySuspended(true);
+        GetZeth()->SetGameplaySuspended(true);
     CHudManager::Instance().Hide(CHudManager::kLayer0);
 }
 
@@ -532,7 +543,7 @@ void CLocalPlayer::EndSuspendGameplay()
 {
     CHudManager::Instance().Show(CHudManager::kLayer0);
     if (mpZeth)
-        mpZeth->SetGameplaySuspended(false);
+        GetZeth()->SetGameplaySuspended(false);
     ProtoControls::Enable();
 }
 
@@ -540,7 +551,7 @@ void CLocalPlayer::BeginCutscene()
 {
     muFlags = static_cast<uint8_t>((muFlags | kFlagCutscene) & ~kFlagRestoreCamera);
     if (mpZeth)
-        mpZeth->ClearPKMode(true);
+        GetZeth()->ClearPKMode(true);
 }
 
 void CLocalPlayer::EndCutscene()

@@ -18,7 +18,7 @@
 #include "framework/sound/CSoundArchetype.h"
 #include "framework/sound/SoundManager.h"
 #include "framework/visual/CMesh.h"
-#include "game/vehicles/CGameOidGorbo.h"
+#include "game/actors/CGameOidLocalAvatar.h"
 #include "game/state/CSharedAvatarManager.h"
 #include "platform/Log.h"
 
@@ -192,7 +192,7 @@ void CGameOidGQAntenna::PreCollideUpdate(float dt)
         const float accel = mpAntennaBlock ? mpAntennaBlock->mfChargeAccelTime : 1.0f;
         const float ramp = std::min(mfChargeTime, accel) * mfInverseAccelTime;
         const float multiplier = mpAntennaBlock ? mpAntennaBlock->mfFinalChargeMultiplier : 0.0f;
-        if (CGameOidGorbo* gorbo = CSharedAvatarManager::Instance()->GetGorbo())
+        if (CGameOidLocalAvatar* gorbo = CSharedAvatarManager::Instance()->GetGorboAvatar())
             gorbo->AddCharge(mfZapDamage * ramp * multiplier, false);
     }
     else

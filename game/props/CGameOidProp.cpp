@@ -34,13 +34,27 @@
 #include "game/props/CPropArchetype.h"
 #include "game/props/CShield.h"
 #include "game/props/PropManager.h"
+#include "game/state/CParamBlockWorld.h"
 #include "platform/Log.h"
 
 QORV_DEFINE_RUNTIME_CLASS(CGameOidProp)
 
 CSoundArchetype* CGameOidProp::spTransmogrifyLoopingSoundArchetype = nullptr;
 float CGameOidProp::sfTransmogrifyDespawnTime = 0.0f;
+CGameOidProp::ScareHook CGameOidProp::spScareHook = nullptr;
 uint32_t CGameOidProp::suBlockFadeInOnSpawn = 0;
+
+namespace {
+
+// The transmogrify sound and despawn time come with the level's world block.
+void propTakeWorldParams(const CParamBlockWorld::SApplied& applied)
+{
+    CGameOidProp::SetTransmogrifyLoopingSound(applied.mpTransmogLoopingSound);
+    CGameOidProp::SetTransmogrifyDespawnTime(applied.mfTransmogDespawnTime);
+}
+[[maybe_unused]] const bool sbPropWorldParamsHook = CParamBlockWorld::AddAppliedHook(&propTakeWorldParams);
+
+} // namespace
 
 const CGameOidProp::TickHandler CGameOidProp::sStateHandlers[kStateCount] = {
     &CGameOidProp::OnIdle,          &CGameOidProp::OnThrown,  &CGameOidProp::OnThrownRemote, &CGameOidProp::OnPKHover,

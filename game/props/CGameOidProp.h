@@ -197,6 +197,11 @@ public:
     virtual bool IsPKTargetable() const;
     bool IsShrunk() const { return (muStatusB & (kStatusBShrinking | kStatusBShrunk)) != 0; }
     virtual bool CanShrink() const;
+    // An AI's tuning class and a human's zombie turn, for the rooms below
+    // them; a plain prop has class 0 and never turns.
+    virtual int GetAIClass() const { return 0; }
+    virtual bool CanZombify() const { return false; }
+    virtual void TransformToZombie(bool byGun) {}
     bool IsTransmogrifyable() const;
     bool CanBeZapperInitialTarget() const;
     bool CanBeZapperChainTarget() const;
@@ -386,6 +391,10 @@ public:
     static void SetFadeInOnSpawn(bool fade);
     static bool GetFadeInOnSpawn() { return suBlockFadeInOnSpawn == 0; }
     static uint32_t GetFadeInBlockCount() { return suBlockFadeInOnSpawn; }
+    // Frightens the AI near a point (the AI installs it); null: nobody is scared.
+    using ScareHook = void (*)(const Qorv::Vector3& position, float fear, bool additive, CGameOid* source,
+                               float rangeScale, bool fleeWhenForcedDefault);
+    static void SetScareHook(ScareHook hook) { spScareHook = hook; }
 
 protected:
     uint32_t _onInit() override;
@@ -594,6 +603,7 @@ protected:
     static CSoundArchetype* spTransmogrifyLoopingSoundArchetype;
     static float sfTransmogrifyDespawnTime;
     static uint32_t suBlockFadeInOnSpawn;
+    static ScareHook spScareHook;
 
 private:
     void _removePhantoms();

@@ -16,7 +16,6 @@
 #include "framework/sound/SoundManager.h"
 #include "framework/visual/CTextureSelector.h"
 #include "framework/visual/CVisualArchetype.h"
-#include "game/ai/human/CGameOidAIHuman.h"
 #include "game/state/CInventoryManager.h"
 #include "game/state/ProtoControls.h"
 #include "game/props/CGameOidProp.h"
@@ -286,7 +285,8 @@ void CGameOidProp::_reportDeath()
 
 void CGameOidProp::_scareHumans(float fear, float distMult)
 {
-    CGameOidAIHuman::InstantaneousScaryObject(mPosition, fear, false, nullptr, distMult, false);
+    if (spScareHook)
+        spScareHook(mPosition, fear, false, nullptr, distMult, false);
 }
 
 void CGameOidProp::_drown()

@@ -18,7 +18,6 @@
 #include "framework/sound/CSoundArchetype.h"
 #include "framework/sound/SoundManager.h"
 #include "framework/visual/CVisualArchetype.h"
-#include "game/missions/mp/MPReferee.h"
 #include "game/props/CGameOidProp.h"
 #include "game/props/CParamBlockProp.h"
 #include "game/props/CParamBlockTransmog.h"
@@ -173,7 +172,7 @@ void CGameOidProp::_updateShrinking(float dt)
             ChangeState(kStateFadeOut);
         _destroyShrink();
         if (meThrower >= 0)
-            MPReferee::ReportGameOidDying(this, meThrower);
+            _sendDeathReport(meThrower);
     }
 }
 

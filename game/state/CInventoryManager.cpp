@@ -13,6 +13,7 @@
 
 CInventoryManager CInventoryManager::sInstance;
 bool CInventoryManager::sbInited = false;
+CInventoryManager::UpgradeNoticeHook CInventoryManager::spUpgradeNoticeHook = nullptr;
 
 namespace {
 

@@ -226,6 +226,10 @@ public:
     static void PostLevelLoad();
     // Forgets the two-player upgrade state, which belongs to the level.
     static void FlushLevel();
+    // Shows the notice of an upgrade level reached in play (the notice
+    // manager installs it); null: no notice.
+    using UpgradeNoticeHook = void (*)(unsigned int upgradeable);
+    static void SetUpgradeNoticeHook(UpgradeNoticeHook hook) { spUpgradeNoticeHook = hook; }
     void PostSaveGameLoad() { mbRecalculatePending = true; }
     bool IsRecalculatePending() const { return mbRecalculatePending; }
     // New-game state. Registered upgrade callbacks stay: their owners outlive it.
@@ -378,4 +382,5 @@ private:
 
     static CInventoryManager sInstance;
     static bool sbInited;
+    static UpgradeNoticeHook spUpgradeNoticeHook;
 };

@@ -9,7 +9,6 @@
 #include "game/state/QexIni.h"
 #include "game/state/CParamBlockMPUpgradeState.h"
 #include "game/state/CParamBlockUpgradeRequirement.h"
-#include "game/missions/CUpgradeNotificationManager.h"
 #include "game/state/CPlayerManager.h"
 #include "platform/Log.h"
 
@@ -286,8 +285,8 @@ void CInventoryManager::_checkUpgradeableForUpgrade(Upgradeable& record, bool no
             {
                 CSaveData::AutoSave();
                 Qorv::CallTrace::Record("CInventoryManager::QueueUpgradeNotification", static_cast<int>(record.meId));
-                if (CUpgradeNotificationManager* notices = CUpgradeNotificationManager::Instance())
-                    notices->QueueUpgradeNotification(record.meId);
+                if (spUpgradeNoticeHook)
+                    spUpgradeNoticeHook(record.meId);
             }
             mbUpgradeEffectsAllowed = true;
         }

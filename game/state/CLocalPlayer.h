@@ -91,10 +91,12 @@ public:
     void OnLocatableDestroyed(CLocatable* locatable) override;
     void OnTeleported(CLocatable* locatable, const Qorv::Vector3& velocity) override;
 
-    // Switches avatars; position and yaw are optional.
-    void SetAvatarMode(EAvatarMode mode, const Qorv::Vector3* pos = nullptr, const float* yaw = nullptr);
+    void SetAvatarMode(EAvatarMode mode, const Qorv::Vector3* pos = nullptr, const float* yaw = nullptr) override;
+    void ExitSaucer(const Qorv::Vector3& hatch, const Qorv::Vector3& exit, float yaw) override;
     CGameOidLocalAvatar* GetLocalAvatar() const { return mpCurrentAvatar; }
-    CGameOidZeth* GetZeth() const { return mpZeth; }
+    // The player's own on-foot alien, or null; the rooms below the player see its base.
+    CGameOidZeth* GetZeth() const;
+    CGameOidLocalAvatar* GetZethAvatar() const { return mpZeth; }
 
     // A time below 0 takes the new camera's own transition time; snap starts
     // the new camera behind the old one.
@@ -163,7 +165,7 @@ private:
     void _listenForDeath(bool listen);
     static void _onAvatarDestroyedEvent(Qorv::Event& event, void* player);
 
-    CGameOidZeth* mpZeth = nullptr;
+    CGameOidLocalAvatar* mpZeth = nullptr; // a CGameOidZeth
     SPlayerCamera* mpCameras = nullptr; // kNumPlayerCameras records
     EPlayerCameraType meCurrentCamera = kCameraNone;
     CView* mpView = nullptr;

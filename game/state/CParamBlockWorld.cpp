@@ -1,5 +1,6 @@
 #include "game/state/CParamBlockWorld.h"
 
+#include <cassert>
 #include <cstddef>
 
 #include "engine/core/math/Scalar.h"
@@ -12,10 +13,7 @@
 #include "engine/gfx/device/ColorProperty.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/object/SharedDefinition.h"
-#include "game/ai/human/CGameOidAIHuman.h"
-#include "game/player/CCameraAvatar.h"
 #include "game/state/ProtoControls.h"
-#include "game/props/CGameOidProp.h"
 #include "platform/Log.h"
 
 QORV_REGISTER_PLACEABLE(CParamBlockWorld, CNamedObject)
@@ -23,6 +21,8 @@ QORV_SHARED_DEFINITION(CParamBlockWorld)
 QORV_REGISTER_PROPERTY_LIST(CParamBlockWorld)
 
 CParamBlockWorld* CParamBlockWorld::spInstance = nullptr;
+CParamBlockWorld::AppliedHook CParamBlockWorld::sapAppliedHooks[kMaxAppliedHooks] = {};
+unsigned int CParamBlockWorld::suAppliedHooks = 0;
 
 namespace {
 
@@ -82,20 +82,34 @@ uint32_t CParamBlockWorld::_onPostStuff()
     return 0;
 }
 
+bool CParamBlockWorld::AddAppliedHook(AppliedHook hook)
+{
+    // Hooks are added by code at start-up: a full list is a programming error.
+    assert(suAppliedHooks < kMaxAppliedHooks);
+    if (!hook || suAppliedHooks >= kMaxAppliedHooks)
+        return false;
+    sapAppliedHooks[suAppliedHooks++] = hook;
+    return true;
+}
+
 uint32_t CParamBlockWorld::_onLink()
 {
-    CGameOidAIHuman::SetZombieAttackBehavior(spZombieCombatBehaviorParams);
-    CGameOidAIHuman::SetZombiePropParams(spZombiePropParamBlock);
-    CGameOidAIHuman::SetZombieAIParams(spMaleZombieAIParamBlock, spFemaleZombieAIParamBlock, spMaleZombieSounds,
-                                       spFemaleZombieSounds);
-    CGameOidAIHuman::SetZombieAnimObjects(spZombieAnimObjects[0], spZombieAnimObjects[1]);
-    CGameOidAIHuman::SetZombieExplodeStunAndDamage(spZombieExplodeStunAndDamage);
-    CGameOidAIHuman::SetBodysnatchAlertMeshArchetype(spMeshArchBodysnatchAlert);
-    CGameOidProp::SetTransmogrifyLoopingSound(spTransmogLoopingSound);
-    CGameOidProp::SetTransmogrifyDespawnTime(sfTransmogDespawnTime);
+    const SApplied applied = {spZombieCombatBehaviorParams,
+                              spZombiePropParamBlock,
+                              {spMaleZombieAIParamBlock, spFemaleZombieAIParamBlock},
+                              {spMaleZombieSounds, spFemaleZombieSounds},
+                              {spZombieAnimObjects[0], spZombieAnimObjects[1]},
+                              spZombieExplodeStunAndDamage,
+                              spMeshArchBodysnatchAlert,
+                              spTransmogLoopingSound,
+                              sfTransmogDespawnTime,
+                              sfBasicHorizontalAZSize,
+                              sfBasicVerticalAZSize,
+                              sfAdvancedHorizontalAZSize,
+                              sfAdvancedVerticalAZSize};
+    for (unsigned int i = 0; i < suAppliedHooks; ++i)
+        sapAppliedHooks[i](applied);
     ProtoControls::SetPointerOffscreenRatio(sfXPointerOffscreenRatio, sfYPointerOffscreenRatio);
-    CCameraAvatar::SetCameraControlModeParameters(sfBasicHorizontalAZSize, sfBasicVerticalAZSize,
-                                                  sfAdvancedHorizontalAZSize, sfAdvancedVerticalAZSize);
     return 0;
 }
 

@@ -4,14 +4,22 @@
 // actions send to the AI, respawn timings, collision-sound volumes, the
 // missile-warning assets and the zombie set-up. Users read the current block
 // (the one constructed last) directly; the zombie, transmogrify, pointer and
-// camera values are pushed to their classes when the block is linked.
+// camera values are pushed to their classes when the block is linked (those
+// above this room take them through the hooks they add).
 #include <cstdint>
 
 #include "engine/gfx/device/Color.h"
 #include "framework/object/CNamedObject.h"
 #include "framework/object/PlaceableClass.h"
 
+class CAnimObjectArchetype;
 class CEffectArchetype;
+class CMeshArchetype;
+class CParamBlockAI_Base;
+class CParamBlockBehavior;
+class CParamBlockHumanSounds;
+class CParamBlockProp;
+class CParamBlockStunAndDamage;
 class CSoundArchetype;
 class CVibrationPattern;
 
@@ -28,6 +36,29 @@ public:
     bool GetCollisionSoundVolume(float speed, float& volume) const;
 
     static CParamBlockWorld* spInstance;
+
+    // What a block reads for the classes above this room and hands them at
+    // link; the objects outlive the block.
+    struct SApplied
+    {
+        CParamBlockBehavior* mpZombieCombatBehavior;
+        CParamBlockProp* mpZombieProps;
+        CParamBlockAI_Base* mapZombieAI[2];         // male, female
+        CParamBlockHumanSounds* mapZombieSounds[2]; // male, female
+        CAnimObjectArchetype* mapZombieAnimObjects[2];
+        CParamBlockStunAndDamage* mpZombieExplode;
+        CMeshArchetype* mpBodysnatchAlertMesh;
+        CSoundArchetype* mpTransmogLoopingSound;
+        float mfTransmogDespawnTime;
+        float mfBasicHorizontalAZSize;
+        float mfBasicVerticalAZSize;
+        float mfAdvancedHorizontalAZSize;
+        float mfAdvancedVerticalAZSize;
+    };
+    using AppliedHook = void (*)(const SApplied& applied);
+    static constexpr unsigned int kMaxAppliedHooks = 4;
+    // Each link calls every hook added; false when the list is full.
+    static bool AddAppliedHook(AppliedHook hook);
 
     Qorv::Color mZombieColorControl{255, 255, 255, 255};
     Qorv::Color mBaseRadioactiveZombieColor{255, 255, 255, 255};
@@ -79,4 +110,8 @@ protected:
     uint32_t _onPostStuff() override;
     // Pushes the zombie, transmogrify, pointer and camera statics to their classes.
     uint32_t _onLink() override;
+
+private:
+    static AppliedHook sapAppliedHooks[kMaxAppliedHooks];
+    static unsigned int suAppliedHooks;
 };

@@ -36,6 +36,13 @@ public:
     virtual void BeginCutscene() = 0;
     virtual void EndCutscene() = 0;
 
+    // Switches avatars; position and yaw are optional. A player without
+    // avatars of its own ignores it.
+    virtual void SetAvatarMode(EAvatarMode mode, const Qorv::Vector3* pos = nullptr, const float* yaw = nullptr) {}
+    // The saucer lets the player out: its on-foot alien drops from the hatch
+    // to the exit point, facing the yaw. Nothing for a player without one.
+    virtual void ExitSaucer(const Qorv::Vector3& hatch, const Qorv::Vector3& exit, float yaw) {}
+
     // The current avatar's position; the zero vector without one. Defined
     // with the local avatar (actors/CGameOidLocalAvatar.cpp).
     Qorv::Vector3 GetCharacterPos() const;

@@ -15,6 +15,7 @@
 
 class CGameObject;
 class CGameOidGorbo;
+class CGameOidLocalAvatar;
 class CGameOidUfo;
 
 class CSharedAvatarManager
@@ -36,6 +37,9 @@ public:
     // Null when not made, or once the object has been destroyed elsewhere.
     CGameOidUfo* GetUfo() const;
     CGameOidGorbo* GetGorbo() const;
+    // The same, as the rooms below the vehicles see them.
+    CGameOidLocalAvatar* GetUfoAvatar() const;
+    CGameOidLocalAvatar* GetGorboAvatar() const;
     // Registers a saucer or mech made elsewhere (null: none). A made one it
     // replaces is destroyed.
     void SetUfo(CGameOidUfo* ufo);

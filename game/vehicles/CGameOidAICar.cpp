@@ -11,6 +11,7 @@
 #include "framework/object/ObjectReference.h"
 #include "framework/sound/SoundManager.h"
 #include "framework/update/CUpdateManager.h"
+#include "game/actors/CGameOidLocalAvatar.h"
 #include "game/ai/AIAiming.h"
 #include "game/ai/AIManager.h"
 #include "game/ai/CGameOidAI.h"
@@ -37,12 +38,25 @@ constexpr float kGroundProbeDown = 10.0f;
 CGameOidAICar::CGameOidAICar()
 {
     SetGameOidType(kTagCar);
+    _addKind(kKindCar);
     // The car's plumbing, not perception, hands the agent its behaviours.
     if (GameAIAgent* agent = GetAgent())
     {
         agent->SetPerceive(Qorv::AIAgent::Perceive::Empty);
         agent->SetBehavior(Qorv::AIAgent::Behavior::Empty);
     }
+}
+
+// The avatar's riding car is defined here, where the car is known: the
+// avatar holds it as the actor it is.
+CGameOidAICar* CGameOidLocalAvatar::GetRidingVehicle() const
+{
+    return static_cast<CGameOidAICar*>(mRidingVehicle.GetPointer());
+}
+
+void CGameOidLocalAvatar::_setRidingVehicle(CGameOidAICar* car)
+{
+    mRidingVehicle.SetPointer(car);
 }
 
 CGameOidAICar::~CGameOidAICar()

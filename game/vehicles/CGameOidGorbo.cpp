@@ -15,7 +15,6 @@
 #include "game/state/CGameModeMain.h"
 #include "game/state/CLocalPlayer.h"
 #include "game/state/ProtoControls.h"
-#include "game/player/zeth/CGameOidZeth.h"
 #include "game/vehicles/CParamBlockGorbo.h"
 #include "game/state/CSharedAvatarManager.h"
 #include "game/vehicles/mech/CParamBlockWeaponHeatBeamEyes.h"
@@ -124,11 +123,6 @@ void CGameOidGorbo::_onActivate()
 {
     Qorv::CallTrace::Record("CGameOidGorbo::_onActivate");
     mbHatchOpening = false;
-}
-
-void CGameOidGorbo::_onActionAvatarTriggerZone(bool entered, CGameOidZeth* zeth)
-{
-    zeth->FlagsB().mbInMechActionZone = entered;
 }
 
 void CGameOidGorbo::OpenHatch()

@@ -19,22 +19,27 @@ class CGameOidGQAntenna;
 class CGameOidGorbo : public CGameOidLocalAvatar
 {
 public:
-    CGameOidGorbo() : CGameOidLocalAvatar(false) { SetGameOidType(kTagGorbo); }
+    CGameOidGorbo() : CGameOidLocalAvatar(false)
+    {
+        SetGameOidType(kTagGorbo);
+        _addKind(kKindMech);
+        meActionZone = kZoneMechAction;
+    }
     QORV_RUNTIME_CLASS(CGameOidGorbo)
 
     // Adds to the battery, clamped at its maximum. With `scripted` false a
     // charging period would start; the least body only keeps the level.
-    void AddCharge(float amount, bool scripted);
+    void AddCharge(float amount, bool scripted) override;
     float GetCharge() const { return mfCharge; }
     void SetMaxCharge(float maximum) { mfMaxCharge = maximum; }
-    bool IsFullyCharged() const { return mfCharge >= mfMaxCharge; }
+    bool IsFullyCharged() const override { return mfCharge >= mfMaxCharge; }
     // The alien was thrown out of the mech rather than leaving it.
     bool IsZethForcedOutOfGorbo() const { return mbZethForcedOut; }
     void SetZethForcedOutOfGorbo(bool forced) { mbZethForcedOut = forced; }
     // The mech goes back to its start at once (a player respawns where it stands).
     void ForceInstantRespawn();
     // The charging antenna on its back, or null; the least mech is handed one.
-    CGameOidGQAntenna* GetAntenna() const { return mpAntenna; }
+    CGameOidGQAntenna* GetAntenna() const override { return mpAntenna; }
     void SetAntenna(CGameOidGQAntenna* antenna) { mpAntenna = antenna; }
 
     // Fully charged and not under an EMP.
@@ -89,8 +94,6 @@ protected:
     // Driven, the hatch is shut behind the alien.
     void _onActivate() override;
     void _onDeactivate() override { Qorv::CallTrace::Record("CGameOidGorbo::_onDeactivate"); }
-    // The enter/exit zone tells the on-foot alien it stands in the mech's action zone.
-    void _onActionAvatarTriggerZone(bool entered, CGameOidZeth* zeth) override;
     // The mech-frame offset from the mech's position.
     void _pointInFrame(const Qorv::Vector3& offset, Qorv::Vector3& out) const;
     void _initHeatBeam();

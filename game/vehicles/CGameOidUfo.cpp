@@ -12,7 +12,6 @@
 #include "framework/physics/CTriggerZone.h"
 #include "game/ai/human/CGameOidAIHuman.h"
 #include "game/state/CGameModeMain.h"
-#include "game/player/zeth/CGameOidZeth.h"
 #include "game/state/CLocalPlayer.h"
 #include "game/state/ProtoControls.h"
 #include "game/vehicles/CGameOidGorbo.h"
@@ -113,11 +112,6 @@ void CGameOidUfo::_onDeactivate()
     _changeWeapon(kWeaponNone, false);
     _setAbductionRayMode(false);
     CScriptCallSeam::Call("GBL_OnUFOExited", nullptr, 0);
-}
-
-void CGameOidUfo::_onActionAvatarTriggerZone(bool entered, CGameOidZeth* zeth)
-{
-    zeth->FlagsB().mbInSaucerActionZone = entered;
 }
 
 void CGameOidUfo::GetHatchEntryPoint(Qorv::Vector3& out) const
@@ -225,8 +219,7 @@ void CGameOidUfo::_doExitFromUfo()
     if (mpEntryZone)
         mpEntryZone->SetControlPos(exit);
     const int index = player->GetLocalPlayerIndex();
-    if (CGameOidZeth* zeth = player->GetZeth())
-        zeth->SetMotionControlledUfoExit(hatch, exit, mfYaw, index);
+    player->ExitSaucer(hatch, exit, mfYaw);
     ProtoControls::LosePointer(index);
     Qorv::Log::Info("UFO", "player %d left", GetPlayerId());
     // The alien starts at the hatch, where its exit flight begins.

@@ -35,6 +35,7 @@ public:
     CGameOidUfo() : CGameOidLocalAvatar(false)
     {
         SetGameOidType(kTagUfo);
+        meActionZone = kZoneSaucerAction;
         mfMaxHealth = 100.0f;
         mfHealth = 100.0f;
         muEMPClickTime = 0u - kEMPClickIntervalMs;
@@ -116,12 +117,12 @@ public:
     // boom and anchor: the saucer's ceiling.
     float GetReferenceAltitude() const { return mfMaxAltitude; }
     // The zone that takes drained abductees while the saucer is inside it: told to the abduction ray.
-    void SpecialAbductionZoneEnter(CTriggerZoneSpecialAbduction* zone)
+    void SpecialAbductionZoneEnter(CTriggerZoneSpecialAbduction* zone) override
     {
         Qorv::CallTrace::Record("CGameOidUfo::SpecialAbductionZoneEnter");
         mAbductionRay.SpecialAbductionZoneEnter(zone);
     }
-    void SpecialAbductionZoneLeave(CTriggerZoneSpecialAbduction* zone)
+    void SpecialAbductionZoneLeave(CTriggerZoneSpecialAbduction* zone) override
     {
         Qorv::CallTrace::Record("CGameOidUfo::SpecialAbductionZoneLeave");
         mAbductionRay.SpecialAbductionZoneLeave(zone);
@@ -141,6 +142,7 @@ public:
     void AbductHumanAI(CGameOidAIHuman* human);
     // A saucer weapon gained an upgrade level. A least body: recorded.
     void DoUpgradeNotification() { Qorv::CallTrace::Record("CGameOidUfo::_doUpgradeNotification"); }
+    void OnWeaponUpgraded() override { DoUpgradeNotification(); }
     // Height of the hatch: the alien's ground while it flies in or out.
     void SetHatchHeight(float height) { mfHatchHeight = height; }
     float GetHatchHeight() const { return mfHatchHeight; }
@@ -225,8 +227,6 @@ protected:
     // The death ray's kind follows its block: the fire beam for a death-ray block.
     void _makeDeathRay(const CParamBlockWeapon* block);
     void _updateWeaponsParked(float dt);
-    // The enter/exit zone tells the on-foot alien it stands in the saucer's action zone.
-    void _onActionAvatarTriggerZone(bool entered, CGameOidZeth* zeth) override;
     // Lets the player out: the alien drops from the hatch to the enter/exit
     // point; the player is on foot at the hatch.
     void _doExitFromUfo();

@@ -80,6 +80,16 @@ void CSharedAvatarManager::Shutdown()
         manager.SetGorbo(nullptr);
 }
 
+CGameOidLocalAvatar* CSharedAvatarManager::GetUfoAvatar() const
+{
+    return GetUfo();
+}
+
+CGameOidLocalAvatar* CSharedAvatarManager::GetGorboAvatar() const
+{
+    return GetGorbo();
+}
+
 void CSharedAvatarManager::SetUfo(CGameOidUfo* ufo)
 {
     sharedAvatarStore(mpUfo, mpUfoObject, muUfoHandle, mbOwnsUfo, ufo, false);

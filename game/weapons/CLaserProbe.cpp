@@ -6,7 +6,7 @@
 #include "engine/collision/maths/MathUtil.h"
 #include "engine/core/math/QuatMath.h"
 #include "engine/core/math/VectorMath.h"
-#include "game/vehicles/CGameOidUfo.h"
+#include "game/actors/CGameOidLocalAvatar.h"
 #include "game/state/CSharedAvatarManager.h"
 #include "game/weapons/CParamBlockLaserSystem.h"
 
@@ -51,7 +51,7 @@ void CLaserProbe::Update(float dt)
     Qorv::QuatRotateVector(mBeam, mRotation, local);
 
     mbLocked = false;
-    CGameOidUfo* ufo = CSharedAvatarManager::Instance()->GetUfo();
+    CGameOidLocalAvatar* ufo = CSharedAvatarManager::Instance()->GetUfoAvatar();
     if (!ufo || !ufo->IsEnabled())
         return;
     Qorv::Vector3 at;

@@ -4,7 +4,7 @@
 #include "engine/core/math/VectorMath.h"
 #include "engine/core/memory/Memory.h"
 #include "framework/update/CUpdateManager.h"
-#include "game/vehicles/CGameOidUfo.h"
+#include "game/actors/CGameOidLocalAvatar.h"
 #include "game/state/CSharedAvatarManager.h"
 #include "game/weapons/CLaserProbe.h"
 #include "game/weapons/CParamBlockLaserSystem.h"
@@ -114,7 +114,7 @@ void CLaserTargeter::_search(float dt)
 
 void CLaserTargeter::_checkDeaggro(float dt)
 {
-    CGameOidUfo* ufo = CSharedAvatarManager::Instance()->GetUfo();
+    CGameOidLocalAvatar* ufo = CSharedAvatarManager::Instance()->GetUfoAvatar();
     bool lost = !ufo;
     if (ufo && ufo->IsEnabled())
     {

@@ -4,8 +4,7 @@
 #include "engine/gfx/render/MeshInstance.h"
 #include "engine/gfx/render/RenderObject.h"
 #include "framework/visual/CMesh.h"
-#include "game/ai/CGameOidAI.h"
-#include "game/player/zeth/CGameOidZeth.h"
+#include "game/actors/CGameOidLocalAvatar.h"
 #include "game/props/CGameOidGQAntenna.h"
 #include "game/props/CGameOidProp.h"
 #include "game/weapons/CParamBlockWeaponBallLightning.h"
@@ -30,13 +29,13 @@ void CWeaponBallLightning::HandleUpgradeCallback(CInventoryManager::EUpgradeable
 {
     auto* weapon = static_cast<CWeaponBallLightning*>(user);
     if (weapon && weapon->mpOwner)
-        if (auto* zeth = static_cast<CGameOidZeth*>(weapon->mpOwner->GetAs(&CGameOidZeth::s_ClassInfo)))
-            zeth->_doUpgradeNotification();
+        if (CGameOidLocalAvatar* zeth = CGameOidLocalAvatar::AsAlien(weapon->mpOwner))
+            zeth->OnWeaponUpgraded();
 }
 
 bool CWeaponBallLightning::IsGameOidValidTarget(CGameOid* object)
 {
-    return !object || object->GetAs(&CGameOidAI::s_ClassInfo) || object->GetAs(&CGameOidGQAntenna::s_ClassInfo);
+    return !object || object->IsKind(CGameOid::kKindAI) || object->GetAs(&CGameOidGQAntenna::s_ClassInfo);
 }
 
 float CWeaponBallLightning::GetProjectileSpeed()

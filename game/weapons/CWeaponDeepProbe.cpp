@@ -2,10 +2,10 @@
 
 #include "engine/core/math/Random.h"
 #include "framework/object/ObjectReference.h"
+#include "game/actors/CGameOidLocalAvatar.h"
 #include "game/pickups/CPickupBrain.h"
 #include "game/state/CVibration.h"
 #include "game/state/ProtoControls.h"
-#include "game/player/zeth/CGameOidZeth.h"
 #include "game/weapons/CParamBlockWeaponDeepProbe.h"
 #include "game/weapons/projectiles/CProjectileDeepProbe.h"
 
@@ -31,8 +31,8 @@ void CWeaponDeepProbe::HandleUpgradeCallback(CInventoryManager::EUpgradeable, un
     if (set == kUpgradeSetAmmo)
         weapon->muAmmoCount = weapon->_getMaxAmmo();
     if (weapon->mpOwner)
-        if (auto* zeth = static_cast<CGameOidZeth*>(weapon->mpOwner->GetAs(&CGameOidZeth::s_ClassInfo)))
-            zeth->_doUpgradeNotification();
+        if (CGameOidLocalAvatar* zeth = CGameOidLocalAvatar::AsAlien(weapon->mpOwner))
+            zeth->OnWeaponUpgraded();
 }
 
 void CWeaponDeepProbe::_triggerPress()

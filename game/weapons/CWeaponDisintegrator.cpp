@@ -3,7 +3,7 @@
 #include "framework/effect/CEffectArchetype.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/object/ObjectReference.h"
-#include "game/player/zeth/CGameOidZeth.h"
+#include "game/actors/CGameOidLocalAvatar.h"
 #include "game/weapons/CParamBlockWeaponDisintegrator.h"
 #include "game/weapons/projectiles/CSimpleProjectile.h"
 
@@ -30,9 +30,8 @@ void CWeaponDisintegrator::HandleUpgradeCallback(CInventoryManager::EUpgradeable
         return;
     if (set == kUpgradeSetAmmo)
         gun->muAmmoCount = gun->_getMaxAmmo();
-    if (auto* zeth =
-            gun->mpOwner ? static_cast<CGameOidZeth*>(gun->mpOwner->GetAs(&CGameOidZeth::s_ClassInfo)) : nullptr)
-        zeth->_doUpgradeNotification();
+    if (CGameOidLocalAvatar* zeth = CGameOidLocalAvatar::AsAlien(gun->mpOwner))
+        zeth->OnWeaponUpgraded();
 }
 
 void CWeaponDisintegrator::_update(float)

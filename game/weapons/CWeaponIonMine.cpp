@@ -7,7 +7,7 @@
 #include "framework/sound/CSound.h"
 #include "framework/sound/CSoundArchetype.h"
 #include "framework/sound/SoundManager.h"
-#include "game/player/zeth/CGameOidZeth.h"
+#include "game/actors/CGameOidLocalAvatar.h"
 #include "game/state/CVibration.h"
 #include "game/state/ProtoControls.h"
 #include "game/weapons/CParamBlockWeaponIonMine.h"
@@ -38,8 +38,8 @@ void CWeaponIonMine::HandleUpgradeCallback(CInventoryManager::EUpgradeable, unsi
     if (set == kUpgradeSetAmmo)
         weapon->muAmmoCount = weapon->_getMaxAmmo();
     if (weapon->mpOwner)
-        if (auto* zeth = static_cast<CGameOidZeth*>(weapon->mpOwner->GetAs(&CGameOidZeth::s_ClassInfo)))
-            zeth->_doUpgradeNotification();
+        if (CGameOidLocalAvatar* zeth = CGameOidLocalAvatar::AsAlien(weapon->mpOwner))
+            zeth->OnWeaponUpgraded();
 }
 
 void CWeaponIonMine::CalcThrowDirection(Qorv::Vector3& out, const Qorv::Vector3& aim)

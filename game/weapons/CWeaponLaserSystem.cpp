@@ -2,7 +2,7 @@
 
 #include "engine/core/math/VectorMath.h"
 #include "framework/object/CRuntimeTypeInfo.h"
-#include "game/vehicles/CGameOidUfo.h"
+#include "game/actors/CGameOidLocalAvatar.h"
 #include "game/state/CSharedAvatarManager.h"
 #include "platform/Log.h"
 
@@ -11,9 +11,9 @@ QORV_DEFINE_GETAS(CWeaponLaserSystem, CWeapon)
 
 namespace {
 
-CGameOidUfo* laserSaucerInWorld()
+CGameOidLocalAvatar* laserSaucerInWorld()
 {
-    CGameOidUfo* ufo = CSharedAvatarManager::Instance()->GetUfo();
+    CGameOidLocalAvatar* ufo = CSharedAvatarManager::Instance()->GetUfoAvatar();
     return ufo && ufo->IsEnabled() ? ufo : nullptr;
 }
 
@@ -62,7 +62,7 @@ bool CWeaponLaserSystem::_canFireProjectile()
 
 void CWeaponLaserSystem::_calcProjectileAimVector(Qorv::Vector3& out)
 {
-    CGameOidUfo* ufo = CSharedAvatarManager::Instance()->GetUfo();
+    CGameOidLocalAvatar* ufo = CSharedAvatarManager::Instance()->GetUfoAvatar();
     if (!ufo)
     {
         out = mAimDirection;

@@ -7,13 +7,12 @@
 #include "framework/object/ObjectReference.h"
 #include "framework/sound/CSound.h"
 #include "framework/sound/SoundManager.h"
-#include "game/player/zeth/CGameOidZeth.h"
+#include "game/actors/CGameOidLocalAvatar.h"
 #include "game/state/CLocalPlayer.h"
 #include "game/state/CVibration.h"
 #include "game/state/ProtoControls.h"
 #include "game/props/CGameOidGQAntenna.h"
 #include "game/props/CGameOidProp.h"
-#include "game/vehicles/CGameOidGorbo.h"
 #include "game/state/CSharedAvatarManager.h"
 #include "game/weapons/CParamBlockWeaponZapper.h"
 
@@ -93,8 +92,8 @@ void CWeaponZapper::_handleUpgrade(CInventoryManager::EUpgradeable, EZapperUpgra
 {
     if (set == kUpgradeSetDamage)
         _createSoundsDamageUpgrade();
-    if (auto* zeth = mpOwner ? static_cast<CGameOidZeth*>(mpOwner->GetAs(&CGameOidZeth::s_ClassInfo)) : nullptr)
-        zeth->_doUpgradeNotification();
+    if (CGameOidLocalAvatar* zeth = CGameOidLocalAvatar::AsAlien(mpOwner))
+        zeth->OnWeaponUpgraded();
 }
 
 void CWeaponZapper::_createSoundsDamageUpgrade()
@@ -161,12 +160,12 @@ bool CWeaponZapper::IsGameOidValidTarget(CGameOid* object)
         return false;
     if (object->GetAs(&CGameOidGQAntenna::s_ClassInfo))
     {
-        const CGameOidGorbo* gorbo = CSharedAvatarManager::Instance()->GetGorbo();
+        const CGameOidLocalAvatar* gorbo = CSharedAvatarManager::Instance()->GetGorboAvatar();
         return gorbo && !gorbo->IsFullyCharged();
     }
     if (auto* prop = static_cast<CGameOidProp*>(object->GetAs(&CGameOidProp::s_ClassInfo)))
         return prop->CanBeZapperInitialTarget();
-    if (auto* zeth = static_cast<CGameOidZeth*>(object->GetAs(&CGameOidZeth::s_ClassInfo)))
+    if (CGameOidLocalAvatar* zeth = CGameOidLocalAvatar::AsAlien(object))
     {
         const CLocalPlayer* player = zeth->GetLocalPlayer();
         return !player || player->GetPlayerId() != GetOwnerPlayerId();

@@ -10,7 +10,6 @@
 #include "framework/visual/CRenderWorld.h"
 #include "framework/visual/CVisual.h"
 #include "framework/visual/CVisualArchetype.h"
-#include "game/ai/CGameOidAI.h"
 #include "game/state/CVibration.h"
 #include "game/props/CGameOidProp.h"
 #include "game/actors/DamageTypes.h"
@@ -58,7 +57,7 @@ bool zapArcFilterChains(const void* object, CSpacialManager::EClientType, const 
 {
     // Client type 0 holds props only.
     auto* prop = static_cast<CGameOidProp*>(const_cast<void*>(object));
-    const bool isAI = prop->GetAs(&CGameOidAI::s_ClassInfo) != nullptr;
+    const bool isAI = prop->IsKind(CGameOid::kKindAI);
     return isAI == *static_cast<const bool*>(aiPass);
 }
 

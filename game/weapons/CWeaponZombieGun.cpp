@@ -1,6 +1,6 @@
 #include "game/weapons/CWeaponZombieGun.h"
 
-#include "game/player/zeth/CGameOidZeth.h"
+#include "game/actors/CGameOidLocalAvatar.h"
 #include "game/weapons/CParamBlockWeaponZombieGun.h"
 
 CWeaponZombieGun::~CWeaponZombieGun()
@@ -14,8 +14,8 @@ void CWeaponZombieGun::HandleUpgradeCallback(CInventoryManager::EUpgradeable, un
 {
     auto* gun = static_cast<CWeaponZombieGun*>(user);
     if (gun && gun->mpOwner)
-        if (auto* zeth = static_cast<CGameOidZeth*>(gun->mpOwner->GetAs(&CGameOidZeth::s_ClassInfo)))
-            zeth->_doUpgradeNotification();
+        if (CGameOidLocalAvatar* zeth = CGameOidLocalAvatar::AsAlien(gun->mpOwner))
+            zeth->OnWeaponUpgraded();
 }
 
 void CWeaponZombieGun::_update(float)

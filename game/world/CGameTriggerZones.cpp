@@ -27,7 +27,6 @@
 #include "game/state/CPlayerManager.h"
 #include "game/actors/CGameOid.h"
 #include "game/props/CGameOidProp.h"
-#include "game/vehicles/CGameOidUfo.h"
 #include "game/state/CSharedAvatarManager.h"
 
 QORV_REGISTER_PLACEABLE_FACTORY(CQexTriggerZone)
@@ -376,7 +375,7 @@ uint32_t CTriggerZoneSpecialAbduction::_onLink()
 void CTriggerZoneSpecialAbduction::BodyEnter(CRigidBodyOwner* other)
 {
     const CGameOid* oid = AsActor(other);
-    CGameOidUfo* ufo = CSharedAvatarManager::Instance()->GetUfo();
+    CGameOidLocalAvatar* ufo = CSharedAvatarManager::Instance()->GetUfoAvatar();
     if (oid && ufo && oid->GetGameOidType() == CGameOid::kTagUfo)
         ufo->SpecialAbductionZoneEnter(this);
 }
@@ -384,7 +383,7 @@ void CTriggerZoneSpecialAbduction::BodyEnter(CRigidBodyOwner* other)
 void CTriggerZoneSpecialAbduction::BodyLeave(CRigidBodyOwner* other)
 {
     const CGameOid* oid = AsActor(other);
-    CGameOidUfo* ufo = CSharedAvatarManager::Instance()->GetUfo();
+    CGameOidLocalAvatar* ufo = CSharedAvatarManager::Instance()->GetUfoAvatar();
     if (oid && ufo && oid->GetGameOidType() == CGameOid::kTagUfo)
         ufo->SpecialAbductionZoneLeave(this);
 }

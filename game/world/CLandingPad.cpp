@@ -33,10 +33,10 @@
 #include "framework/visual/CMesh.h"
 #include "framework/visual/CVisual.h"
 #include "framework/visual/CVisualArchetype.h"
+#include "game/actors/CGameOidLocalAvatar.h"
 #include "game/state/QexIni.h"
 #include "game/state/CInventoryManager.h"
 #include "game/state/CMapID.h"
-#include "game/player/zeth/CGameOidZeth.h"
 #include "game/actors/CGameOid.h"
 #include "game/props/CParamBlockStunAndDamage.h"
 #include "game/props/StunZoneManager.h"
@@ -626,8 +626,8 @@ void CLandingPadUFO::EnterZoneCallback(Qorv::Event& event, void* data)
     if (oid && oid->GetGameOidType() == CGameOid::kTagZeth)
     {
         pad->mpZethInZone = oid;
-        if (auto* zeth = static_cast<CGameOidZeth*>(oid->GetAs(&CGameOidZeth::s_ClassInfo)))
-            zeth->FlagsA().mbOnSaucerLandingPad = true;
+        if (CGameOidLocalAvatar* zeth = CGameOidLocalAvatar::AsAlien(oid))
+            zeth->SetZoneFlag(CGameOidLocalAvatar::kZoneSaucerPad, true);
     }
 }
 
@@ -640,8 +640,8 @@ void CLandingPadUFO::ExitZoneCallback(Qorv::Event& event, void* data)
     if (oid && oid == pad->mpZethInZone)
     {
         pad->mpZethInZone = nullptr;
-        if (auto* zeth = static_cast<CGameOidZeth*>(oid->GetAs(&CGameOidZeth::s_ClassInfo)))
-            zeth->FlagsA().mbOnSaucerLandingPad = false;
+        if (CGameOidLocalAvatar* zeth = CGameOidLocalAvatar::AsAlien(oid))
+            zeth->SetZoneFlag(CGameOidLocalAvatar::kZoneSaucerPad, false);
     }
 }
 

@@ -21,6 +21,7 @@
 #include "framework/update/CUpdateManager.h"
 #include "framework/windows/CTextWindow.h"
 #include "game/ai/CGameOidAI.h"
+#include "game/ai/human/CGameOidAIHuman.h"
 #include "game/hud/CQEXHud.h"
 #include "game/actors/CGameOidAvatar.h"
 #include "game/actors/CGameOidLocalAvatar.h"
@@ -50,6 +51,10 @@ void TriggerIfSet(CConversation* conversation)
     if (conversation)
         conversation->Trigger();
 }
+
+// Humans fire from a room below the leash.
+[[maybe_unused]] const bool sbEnemyFiredHook =
+    (CGameOidAIHuman::SetEnemyFiredHook(&CZethProximityLeash::OnEnemyFired), true);
 
 } // namespace
 

@@ -3,11 +3,11 @@
 #include <cmath>
 
 #include "engine/core/math/Scalar.h"
+#include "game/actors/CGameOidLocalAvatar.h"
 #include "game/ai/AIAiming.h"
 #include "game/ai/CParamBlockAI_Base.h"
 #include "game/ai/behaviors/blocks/CParamBlockBehavior_Combat.h"
 #include "game/ai/human/CGameOidAIHuman.h"
-#include "game/player/zeth/CGameOidZeth.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ bool targetNeedsDistance(CGameOid* target)
     const uint32_t tag = target->GetGameOidType();
     if (tag == CGameOid::kTagGorbo || tag == CGameOid::kTagUfo)
         return true;
-    auto* alien = static_cast<CGameOidZeth*>(target->GetAs(&CGameOidZeth::s_ClassInfo));
+    const CGameOidLocalAvatar* alien = CGameOidLocalAvatar::AsAlien(target);
     return alien && alien->IsInBodysnatchMode();
 }
 
@@ -96,7 +96,7 @@ void A_GenericCombatant::Execute(CGameOidAIHuman* human, CGameOid* target)
     // Dodge roll.
     const CParamBlockAI_Base* params = human->GetAIParameterBlock();
     const int side = CalcBeingShotAt(at, params ? params->mfShotDodgeAngle : 1.0f); // its cosine once loaded
-    if (side == CGameOidZeth::kNotFiredAt || state == kPhysicalBackingUp)
+    if (side == CGameOidLocalAvatar::kNotFiredAt || state == kPhysicalBackingUp)
         mbDodging = false;
     else if (mDodgeRollTimer.HasExpired())
     {

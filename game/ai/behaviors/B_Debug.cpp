@@ -1,5 +1,6 @@
 #include "game/ai/behaviors/B_Debug.h"
 
+#include <cassert>
 #include <cmath>
 
 #include "engine/ai/ProcessParameters.h"
@@ -12,16 +13,14 @@
 #include "framework/camera/CView.h"
 #include "framework/camera/CameraManager.h"
 #include "framework/camera/ViewManager.h"
-#include "game/ai/AIAiming.h"
+#include "game/actors/CGameOidLocalAvatar.h"
 #include "game/ai/CGameOidAIMech.h"
 #include "game/ai/GameAIProcess.h"
 #include "game/ai/behaviors/blocks/CParamBlockBehavior_Combat.h"
 #include "game/ai/behaviors/blocks/CParamBlockBehavior_Wander.h"
 #include "game/ai/human/CGameOidAIHuman.h"
-#include "game/bosses/CGameOidAIRockstar.h"
 #include "game/state/CLocalPlayer.h"
 #include "game/state/CPlayerManager.h"
-#include "game/player/zeth/CGameOidZeth.h"
 #include "platform/Log.h"
 
 namespace {
@@ -128,8 +127,7 @@ void DebugPad::_parkAvatar(const Qorv::Vector3& at)
         return;
     const Qorv::Vector3 still(0.0f, 0.0f, 0.0f);
     avatar->ControlTeleport(at + Qorv::Vector3(0.0f, kParkHeight, 0.0f), still);
-    if (auto* zeth = static_cast<CGameOidZeth*>(avatar->GetAs(&CGameOidZeth::s_ClassInfo)))
-        zeth->SetMotionVelocity(still);
+    avatar->SetMotionVelocity(still);
 }
 
 bool DebugPad::Held(int button)
@@ -167,6 +165,8 @@ void DebugPad::Reset()
 
 B_Debug* B_Debug::spInstance = nullptr;
 bool B_Debug::sbAvailable = false;
+B_Debug::Driver B_Debug::sapDrivers[kMaxDrivers] = {};
+unsigned int B_Debug::suDrivers = 0;
 
 CParamBlockBehavior_Combat& B_Debug::CombatParams()
 {
@@ -265,28 +265,17 @@ void runMech(CGameOidAIMech& mech, const SDebugStick& stick)
         moveBossByStick(mech, stick);
 }
 
-void runRockstar(CGameOidAIRockstar& star, const SDebugStick& stick)
-{
-    using P = DebugPad;
-    if (P::Held(0))
-        star.AIDesireMove(CGameOidAI::kMovingBackup, stick.yaw);
-    else if (P::Held(2))
-        star.AIDesireTaunt(stick.yaw);
-    else if (P::Held(3))
-        star.AIDesireGaze(AIWrapAngle(kDebugPi - stick.s.x), stick.s.z);
-    else if (P::Held(1))
-        star.AIDesireRegen();
-    else if (P::Held(10))
-        star.AIDesireBash(true);
-    else if (P::Held(8))
-        star.AIDesireGuitarAttack();
-    else if (P::Held(9))
-        star.AIDesireMeleeAttack(stick.yaw);
-    else
-        DebugMoveByStick(star, stick);
-}
-
 } // namespace
+
+bool B_Debug::RegisterDriver(Driver driver)
+{
+    // Drivers are registered by code at start-up: a full table is a programming error.
+    assert(suDrivers < kMaxDrivers);
+    if (!driver || suDrivers >= kMaxDrivers)
+        return false;
+    sapDrivers[suDrivers++] = driver;
+    return true;
+}
 
 uint32_t B_Debug::Execute(Qorv::ProcessParameters& entry, float)
 {
@@ -305,10 +294,14 @@ uint32_t B_Debug::Execute(Qorv::ProcessParameters& entry, float)
         return 0;
     }
     if (auto* mech = static_cast<CGameOidAIMech*>(ai->GetAs(&CGameOidAIMech::s_ClassInfo)))
+    {
         runMech(*mech, stick);
-    else if (auto* star = static_cast<CGameOidAIRockstar*>(ai->GetAs(&CGameOidAIRockstar::s_ClassInfo)))
-        runRockstar(*star, stick);
-    else if (human)
+        return 0;
+    }
+    for (unsigned int i = 0; i < suDrivers; ++i)
+        if (sapDrivers[i](*ai, stick))
+            return 0;
+    if (human)
         _runHuman(*human, stick);
     return 0;
 }

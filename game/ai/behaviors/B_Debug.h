@@ -21,6 +21,7 @@
 
 class CCameraDebug;
 class CGameOid;
+class CGameOidAI;
 class CGameOidAIHuman;
 class CParamBlockBehavior_Combat;
 class CParamBlockBehavior_Wander;
@@ -109,6 +110,14 @@ public:
     static CParamBlockBehavior_Combat& CombatParams();
     static CParamBlockBehavior_Wander& WanderParams();
 
+    // Drives an AI of a class above this room (the bosses register theirs);
+    // false when the AI is none of its class. Tried in registration order,
+    // after the boss mech and before the plain human.
+    using Driver = bool (*)(CGameOidAI& ai, const SDebugStick& stick);
+    static constexpr unsigned int kMaxDrivers = 8;
+    // False when the table is full.
+    static bool RegisterDriver(Driver driver);
+
 private:
     void _runHuman(CGameOidAIHuman& human, const SDebugStick& stick);
     void _runHumanActions(CGameOidAIHuman& human, const SDebugStick& stick);
@@ -120,6 +129,8 @@ private:
     bool mbHumanActions = false;
 
     static bool sbAvailable;
+    static Driver sapDrivers[kMaxDrivers];
+    static unsigned int suDrivers;
 };
 
 // "AI: <name> under debug control at X Y Z", or "back from".

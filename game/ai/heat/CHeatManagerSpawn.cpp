@@ -9,6 +9,7 @@
 #include "framework/anim/CAnimObject.h"
 #include "framework/physics/CSpacialManager.h"
 #include "framework/visual/CRenderable.h"
+#include "game/actors/CGameOidLocalAvatar.h"
 #include "game/ai/CAIArchetype.h"
 #include "game/ai/CParamBlockAI_Base.h"
 #include "game/ai/heat/CHeatManager.h"
@@ -16,7 +17,6 @@
 #include "game/ai/human/CGameOidAIHuman.h"
 #include "game/state/CLocalPlayer.h"
 #include "game/state/CPlayerManager.h"
-#include "game/player/zeth/CGameOidZeth.h"
 #include "game/props/CGameOidProp.h"
 #include "game/props/CParamBlockProp.h"
 #include "game/props/CPropArchetype.h"
@@ -529,9 +529,8 @@ bool CHeatManager::_isBodySnatched(const CGameOidProp* prop)
 {
     for (int i = 0; i < CPlayerManager::smiNumLocalPlayers && i < CPlayerManager::kMaxLocalPlayers; ++i)
         if (CLocalPlayer* local = CPlayerManager::smapLocalPlayerList[i])
-            if (CGameOidZeth* zeth = local->GetZeth())
-                if (zeth->GetBodySnatchTarget() &&
-                    static_cast<const CGameOidProp*>(zeth->GetBodySnatchTarget()) == prop)
+            if (CGameOidLocalAvatar* zeth = local->GetZethAvatar())
+                if (zeth->GetBodySnatchTargetOid() && zeth->GetBodySnatchTargetOid() == prop)
                     return true;
     return false;
 }

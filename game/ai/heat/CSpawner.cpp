@@ -22,7 +22,6 @@
 #include "game/ai/human/CGameOidAIHuman.h"
 #include "game/ai/navigation/CNavigationMesh.h"
 #include "game/ai/navigation/NavigationManager.h"
-#include "game/state/CMissionManager.h"
 #include "game/actors/CGameOidLocalAvatar.h"
 #include "game/state/CLocalPlayer.h"
 #include "game/state/CPlayerManager.h"
@@ -45,6 +44,7 @@ bool CSpawner::sbSpecialAlert = false;
 bool CSpawner::sbStagedActiveOnFoot = true;
 bool CSpawner::sbStagedActiveSaucer = true;
 bool CSpawner::sbStagedActiveMech = true;
+CSpawner::MissionSpawnHook CSpawner::spMissionSpawnHook = nullptr;
 
 bool CSpawnPoint::sbStagedRespectDonut = true;
 bool CSpawnPoint::sbStagedNoDespawnUntilDeath = false;
@@ -330,7 +330,7 @@ CGameOidProp* CSpawnPoint::ForceSpawn(bool lockUntilDeath, CInteractable* intera
     _setUpSpawned(prop, interactable);
     // A locked spawn the mission cannot keep would outlive the mission with
     // its lock held: it goes at once instead.
-    if (lockUntilDeath && CMissionManager::IsInAMission() && !CMissionManager::AddMissionSpawn(prop))
+    if (lockUntilDeath && spMissionSpawnHook && !spMissionSpawnHook(prop))
     {
         Qorv::Log::Warning("Heat", "spawn point \"%s\": the mission keeps no more spawns; the spawn is removed",
                            GetName());

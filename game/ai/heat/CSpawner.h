@@ -54,6 +54,13 @@ public:
     // follows movement, else the character's velocity.
     static void CalcDonutFwd(Qorv::Vector3& out, int player);
 
+    // Hands a spawn held until its death to the running mission, which
+    // removes it when it ends (the mission manager installs it); false when
+    // the mission keeps no more. Null hook: nothing is handed.
+    using MissionSpawnHook = bool (*)(CGameOidProp* spawn);
+    static void SetMissionSpawnHook(MissionSpawnHook hook) { spMissionSpawnHook = hook; }
+    static MissionSpawnHook spMissionSpawnHook;
+
     uint32_t GetModeFlags() const { return muModeFlags; }
     CNavigationMesh* GetNavigationMesh() const { return mpNavigationMesh; }
 

@@ -16,13 +16,13 @@
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/object/ObjectReference.h"
 #include "framework/object/PlaceableClass.h"
+#include "game/actors/CGameOidLocalAvatar.h"
 #include "game/ai/heat/CHeatManager.h"
 #include "game/ai/CParamBlockAIHuman.h"
 #include "game/ai/behaviors/B_Flee.h"
 #include "game/ai/behaviors/B_Investigate.h"
 #include "game/state/CInventoryManager.h"
 #include "game/state/CMissionManager.h"
-#include "game/player/zeth/CGameOidZeth.h"
 #include "game/props/CGameOidBomb.h"
 #include "game/props/CParamBlockProp.h"
 #include "game/props/CPropArchetype.h"
@@ -43,6 +43,8 @@ const CParamBlockHumanSounds* CGameOidAIHuman::spZombieSounds[2] = {};
 const CAnimObjectArchetype* CGameOidAIHuman::spZombieAnimObjects[2] = {};
 const CParamBlockStunAndDamage* CGameOidAIHuman::spZombieExplode = nullptr;
 const CMeshArchetype* CGameOidAIHuman::spBodysnatchAlertMesh = nullptr;
+CGameOidAIHuman::EnemyFiredHook CGameOidAIHuman::spEnemyFiredHook = nullptr;
+CGameOidAIHuman::BeaconRemovalHook CGameOidAIHuman::spBeaconRemovalHook = nullptr;
 
 float CGameOidAIHuman::sfRadioactiveZombieTimeParameter = 0.0f;
 uint8_t CGameOidAIHuman::sauRadioactiveZombieColor[4] = {0, 0, 0, 255};
@@ -58,6 +60,7 @@ constexpr unsigned int kUnlockableZombies = 18;
 CGameOidAIHuman::CGameOidAIHuman()
 {
     SetGameOidType(kTagAIHuman);
+    _addKind(kKindAIHuman);
     const uint32_t longAgo = CGameTimer::GetMilliseconds() - kLongAgoMs;
     muMeleeStart = muReloadStart = muAimStart = muShotStart = muDodgeStart = longAgo;
     muDamageImmunityStart = muLastVoiceTime = muTimedStart = muLastContagionTime = muCrawlStart = longAgo;
@@ -305,9 +308,8 @@ void CGameOidAIHuman::UpdateAIState()
     {
         // Shown to a human that fights or flees the alien while it is ready to snatch.
         CGameOid* focus = GetMostInterestingObject();
-        auto* zeth = focus && focus->GetGameOidType() == kTagZeth
-                         ? static_cast<CGameOidZeth*>(focus->GetAs(&CGameOidZeth::s_ClassInfo))
-                         : nullptr;
+        const CGameOidLocalAvatar* zeth =
+            focus && focus->GetGameOidType() == kTagZeth ? CGameOidLocalAvatar::AsAlien(focus) : nullptr;
         _bodysnatchAlert((now == kBehaviorCombat || now == kBehaviorFlee) && zeth && zeth->IsInBodysnatchMode());
     }
     if (previous == kBehaviorFlee && now != kBehaviorFlee && now != kBehaviorCustom && now != kBehaviorHypnotized)
@@ -374,6 +376,23 @@ void CGameOidAIHuman::SetZombieAnimObjects(const CAnimObjectArchetype* male, con
     spZombieAnimObjects[0] = male;
     spZombieAnimObjects[1] = female ? female : male;
 }
+
+namespace {
+
+// The zombie set-up and the bodysnatch alert come with the level's world block.
+void humanTakeWorldParams(const CParamBlockWorld::SApplied& applied)
+{
+    CGameOidAIHuman::SetZombieAttackBehavior(applied.mpZombieCombatBehavior);
+    CGameOidAIHuman::SetZombiePropParams(applied.mpZombieProps);
+    CGameOidAIHuman::SetZombieAIParams(applied.mapZombieAI[0], applied.mapZombieAI[1], applied.mapZombieSounds[0],
+                                       applied.mapZombieSounds[1]);
+    CGameOidAIHuman::SetZombieAnimObjects(applied.mapZombieAnimObjects[0], applied.mapZombieAnimObjects[1]);
+    CGameOidAIHuman::SetZombieExplodeStunAndDamage(applied.mpZombieExplode);
+    CGameOidAIHuman::SetBodysnatchAlertMeshArchetype(applied.mpBodysnatchAlertMesh);
+}
+[[maybe_unused]] const bool sbHumanWorldParamsHook = CParamBlockWorld::AddAppliedHook(&humanTakeWorldParams);
+
+} // namespace
 
 void CGameOidAIHuman::GlobalUpdate(float dt)
 {

@@ -38,7 +38,7 @@ class CVisual;
 class CParamBlockAIHuman;
 class CParamBlockAISounds;
 class CGameOidAvatar;
-class CGameOidZeth;
+class CGameOidLocalAvatar;
 class CMeshArchetype;
 class CParamBlockAI_Base;
 class CParamBlockBehavior;
@@ -286,7 +286,7 @@ public:
 
     // ---- body snatch ----
     float GetBodySnatchHealthDecayRate() const { return mfBodySnatchDecayRate; }
-    CGameOidZeth* GetBodySnatcher() const { return mpSnatcher; }
+    CGameOidLocalAvatar* GetBodySnatcher() const { return mpSnatcher; }
     // Who the body's death is laid to at the release; -1 none.
     EInflictorType GetPendingKillInflictor() const { return mePendingKillInflictor; }
 
@@ -313,6 +313,16 @@ public:
     static const CParamBlockStunAndDamage* spZombieExplode;
     static const CMeshArchetype* spBodysnatchAlertMesh;
 
+    // Rooms above install these; null: nothing is told.
+    // A human fired its weapon (the alien's proximity leash counts it).
+    using EnemyFiredHook = void (*)();
+    static void SetEnemyFiredHook(EnemyFiredHook hook) { spEnemyFiredHook = hook; }
+    // A human died: its objective beacon goes (the objective manager).
+    using BeaconRemovalHook = void (*)(CLocatable* target);
+    static void SetBeaconRemovalHook(BeaconRemovalHook hook) { spBeaconRemovalHook = hook; }
+    static EnemyFiredHook spEnemyFiredHook;
+    static BeaconRemovalHook spBeaconRemovalHook;
+
     // What the human's tuning will set; open to the tests until it comes.
     int miHeadBoneTag = -1;
     bool mbFemale = false;
@@ -327,7 +337,7 @@ public:
 
 private:
     int miHypnosisLevel = -1;
-    CGameOidZeth* mpSnatcher = nullptr;
+    CGameOidLocalAvatar* mpSnatcher = nullptr;
     CAnimObject* mpKeptAnimOb = nullptr; // its figure while the alien wears it
     EInflictorType mePendingKillInflictor = kInflictorNone;
 
@@ -602,7 +612,7 @@ public:
     void BodySnatchGiveUp();
     // The alien takes the figure over: the human keeps it aside (its animated
     // object is null while worn), is disabled and sends "BodySnatched".
-    void BodySnatch(CGameOidZeth* avatar);
+    void BodySnatch(CGameOidLocalAvatar* avatar);
     // Back at the position and yaw, enabled, with the figure. Health above 0:
     // brought down to it by body-snatch exit damage and thrown as a ragdoll
     // once enabled. Health 0 or less: drained; it dies at its next brain
@@ -631,10 +641,10 @@ public:
                                       const CGameOidAIHuman* source = nullptr);
 
     // No zombie, not turning, not immune, alive, not shrunk.
-    bool CanZombify() const;
+    bool CanZombify() const override;
     // Asks for the turn; the next pre-collide update starts ZombieTransition,
     // whose end makes the zombie (logged).
-    void TransformToZombie(bool byGun);
+    void TransformToZombie(bool byGun) override;
     bool IsZombieRequested() const { return (mauFlags[2] & kFlag3ZombieRequested) != 0; }
     CVisual* GetZombieEffect() const { return mpZombieEffect; }
     // Over the head of a human that sees the alien ready to snatch; null for

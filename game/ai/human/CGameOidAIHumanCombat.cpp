@@ -15,7 +15,6 @@
 #include "game/hud/CQEXHud.h"
 #include "game/props/CGameOidBomb.h"
 #include "game/weapons/CWeapon.h"
-#include "game/world/CZethProximityLeash.h"
 
 namespace {
 
@@ -73,7 +72,8 @@ void CGameOidAIHuman::_fireWeapon()
                 if (!map->ContainsBlip(CMapBlip::ENEMY, this))
                     map->AddTemporaryBlip(CMapBlip::ENEMYSHOT, map->GetTemporaryBlipSustainTime(),
                                           map->GetTemporaryBlipReleaseTime(), this, false);
-    CZethProximityLeash::OnEnemyFired();
+    if (spEnemyFiredHook)
+        spEnemyFiredHook();
 }
 
 void CGameOidAIHuman::_dropBomb()

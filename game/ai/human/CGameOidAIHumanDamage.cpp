@@ -23,8 +23,6 @@
 #include "game/hud/CMinimap.h"
 #include "game/hud/CQEXHud.h"
 #include "game/state/CInventoryManager.h"
-#include "game/state/CMissionManager.h"
-#include "game/missions/CObjectiveManager.h"
 #include "game/props/CGameOidBomb.h"
 #include "game/props/CParamBlockProp.h"
 #include "game/props/StunZoneManager.h"
@@ -219,8 +217,8 @@ void CGameOidAIHuman::Die(EInflictorType inflictor)
     CGameOidProp::Die(inflictor);
     if (already)
         return;
-    if (CObjectiveManager* objectives = CMissionManager::GetObjectives())
-        objectives->RemoveBeacon(this);
+    if (spBeaconRemovalHook)
+        spBeaconRemovalHook(this);
     // A dying zombie bursts.
     if (IsZombie() && spZombieExplode)
         StunZoneManager::AddStunZone(mPosition, mPosition, kZombieBurstFlags, nullptr, true, spZombieExplode, inflictor,

@@ -14,6 +14,7 @@
 #include "framework/sound/SoundManager.h"
 #include "framework/state/GameRandom.h"
 #include "framework/visual/CVisual.h"
+#include "game/actors/CGameOidLocalAvatar.h"
 #include "game/ai/CAnimObjectAIArchetype.h"
 #include "game/ai/CParamBlockAIHuman.h"
 #include "game/ai/behaviors/B_Interact.h"
@@ -21,7 +22,6 @@
 #include "game/ai/human/CGameOidAIHuman.h"
 #include "game/state/CGameModeMain.h"
 #include "game/state/CInventoryManager.h"
-#include "game/player/zeth/CGameOidZeth.h"
 #include "game/props/CInteractable.h"
 #include "game/props/CParamBlockProp.h"
 #include "game/props/CPropArchetype.h"
@@ -317,8 +317,8 @@ void CGameOidAIHuman::HandleAnimNotificationEvent(char* eventId)
 {
     if (!eventId)
         return;
-    const bool step = eventId == CGameOidZeth::mpAnimEventId_FOOTSTEP;
-    if (!step && eventId != CGameOidZeth::mpAnimEventId_LAND)
+    const bool step = eventId == CGameOidLocalAvatar::mpAnimEventId_FOOTSTEP;
+    if (!step && eventId != CGameOidLocalAvatar::mpAnimEventId_LAND)
         return;
     CCollisionMaterialParams* ground = mGroundState.mpGroundMaterial;
     const auto* material =

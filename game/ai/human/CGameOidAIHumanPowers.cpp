@@ -26,6 +26,7 @@
 #include "framework/visual/CMeshArchetype.h"
 #include "framework/visual/CVisual.h"
 #include "framework/visual/CVisualArchetype.h"
+#include "game/actors/CGameOidLocalAvatar.h"
 #include "game/ai/CHypnosisBehaviors.h"
 #include "game/ai/CParamBlockAIHuman.h"
 #include "game/ai/behaviors/B_Distraction.h"
@@ -35,11 +36,8 @@
 #include "game/pickups/CPickupBrain.h"
 #include "game/pickups/CPickupObject.h"
 #include "game/pickups/CPickupObjectArchetype.h"
-#include "game/actors/CGameOidAvatar.h"
 #include "game/state/CPlayer.h"
-#include "game/player/zeth/CGameOidZeth.h"
 #include "game/props/CGameOidBomb.h"
-#include "game/vehicles/CGameOidGorbo.h"
 #include "game/state/CSharedAvatarManager.h"
 #include "game/pickups/CAmmoManager.h"
 #include "game/weapons/projectiles/CProjectileDeepProbe.h"
@@ -192,7 +190,7 @@ void CGameOidAIHuman::OnBodySnatchTransInLeave()
     miPausedAnim = -1;
 }
 
-void CGameOidAIHuman::BodySnatch(CGameOidZeth* avatar)
+void CGameOidAIHuman::BodySnatch(CGameOidLocalAvatar* avatar)
 {
     Qorv::CallTrace::Record("CGameOidAIHuman::BodySnatch");
     if (_countsForStatistics())
@@ -503,7 +501,7 @@ void CGameOidAIHuman::_createBrainPickup(CGameOidAvatar* avatar)
     {
         Qorv::Vector3 target;
         avatar->GetTrackingPos(target);
-        const bool mech = avatar->GetAs(&CGameOidGorbo::s_ClassInfo) != nullptr;
+        const bool mech = avatar->IsKind(kKindMech);
         const Qorv::Vector3 gravity(0.0f, mech ? -60.0f : -9.8f, 0.0f);
         const float factor = mech ? 2.0f : 1.0f;
         pickup->SetControlPos(p);
@@ -559,7 +557,7 @@ void CGameOidAIHuman::_gorboBrainArcFinishCallback(void* object)
     auto* pickup = static_cast<CPickupObject*>(object);
     if (!pickup || !pickup->IsEnabled())
         return;
-    CGameOidGorbo* gorbo = CSharedAvatarManager::Instance()->GetGorbo();
+    CGameOidLocalAvatar* gorbo = CSharedAvatarManager::Instance()->GetGorboAvatar();
     if (!gorbo || !gorbo->GetPlayer())
         return;
     pickup->OnPickup(gorbo->GetPlayerId(), true);

@@ -19,6 +19,8 @@
 #include "framework/effect/CEffect.h"
 #include "framework/visual/CVisual.h"
 #include "framework/visual/CVisualArchetype.h"
+#include "game/hud/CMinimap.h"
+#include "game/hud/CQEXHud.h"
 #include "game/missions/mp/MPReferee.h"
 #include "game/state/CVibration.h"
 #include "game/state/ProtoControls.h"
@@ -31,6 +33,45 @@ QORV_REGISTER_PLACEABLE(CMPBeacon, CPlacedLocatable)
 QORV_REGISTER_PROPERTY_LIST(CMPBeacon)
 
 CMPBeacon* CMPBeacon::smpMasterBeaconList = nullptr;
+
+namespace {
+
+// Each enabled beacon shows in its owner's colour, neutral while nobody holds it.
+void beaconBlipsByOwner(CQEXHud& hud)
+{
+    for (CMPBeacon* beacon = CMPBeacon::GetFirst(); beacon; beacon = beacon->GetNext())
+    {
+        if (!beacon->IsEnabled())
+            continue;
+        CMapBlip::EBlipType drop[2];
+        CMapBlip::EBlipType shown;
+        switch (beacon->GetOwner())
+        {
+            case 0:
+                drop[0] = CMapBlip::NEUTRAL_BEACON;
+                drop[1] = CMapBlip::P2_BEACON;
+                shown = CMapBlip::P1_BEACON;
+                break;
+            case 1:
+                drop[0] = CMapBlip::P1_BEACON;
+                drop[1] = CMapBlip::NEUTRAL_BEACON;
+                shown = CMapBlip::P2_BEACON;
+                break;
+            default:
+                drop[0] = CMapBlip::P1_BEACON;
+                drop[1] = CMapBlip::P2_BEACON;
+                shown = CMapBlip::NEUTRAL_BEACON;
+                break;
+        }
+        hud.RemoveBlip(drop[0], beacon);
+        hud.RemoveBlip(drop[1], beacon);
+        hud.AddBlip(shown, beacon, false);
+    }
+}
+// The alien sets up its minimap from a room below the beacons.
+[[maybe_unused]] const bool sbBeaconBlipHook = (CGameOidZeth::SetBeaconBlipHook(&beaconBlipsByOwner), true);
+
+} // namespace
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"

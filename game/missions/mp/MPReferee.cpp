@@ -16,6 +16,7 @@
 #include "framework/script/Lua.h"
 #include "game/missions/mp/CMPBeacon.h"
 #include "game/state/QexScriptContext.h"
+#include "game/actors/CGameOid.h"
 #include "game/actors/CGameOidAvatar.h"
 #include "game/state/CLocalPlayer.h"
 #include "game/state/CPlayerManager.h"
@@ -526,6 +527,13 @@ void MPReferee::ReportGameOidDying(CGameOid* victim, EInflictorType inflictor)
     if (killClass >= 0)
         MPRefereeState::addScore(killer, static_cast<float>(sState.maiKillPoints[killClass]));
 }
+
+namespace {
+
+// Actors are below the referee: they report their deaths through this.
+[[maybe_unused]] const bool sbDeathReportHook = (CGameOid::SetDeathReportHook(&MPReferee::ReportGameOidDying), true);
+
+} // namespace
 
 void MPReferee::ReportMPBeaconChangedOwnership(const CMPBeacon* beacon, int oldOwner, int newOwner)
 {

@@ -55,9 +55,8 @@ EventDefinition CGameOidZeth::sRespawnEvent("PlayerRespawn", CGameOidZeth::s_Cla
 EventDefinition CGameOidZeth::sKnockedDownEvent("KnockedDown", CGameOidZeth::s_ClassInfo);
 EventDefinition CGameOidZeth::sPKThrowEvent("Throw", CGameOidZeth::s_ClassInfo);
 
-const char* CGameOidZeth::mpAnimEventId_FOOTSTEP = nullptr;
-const char* CGameOidZeth::mpAnimEventId_LAND = nullptr;
 uint32_t CGameOidZeth::suZethDebugCount = 0;
+CGameOidZeth::BeaconBlipHook CGameOidZeth::spBeaconBlipHook = nullptr;
 
 namespace {
 
@@ -169,6 +168,7 @@ float CGameOidZeth::_maxHealthForShield(const CParamBlockZeth& block)
 
 CGameOidZeth::CGameOidZeth() : CGameOidLocalAvatar(true), mFlagsA{}, mFlagsB{}, mPKTargetListener(this)
 {
+    _addKind(kKindAlien);
     mAimYaw.SetAngleMode(true);
     mAimPitch.SetAngleMode(true);
     mFaceTargetTimer.SetDuration(0);
@@ -810,6 +810,32 @@ int CGameOidZeth::GetZethMode() const
         default:
             return kModePK;
     }
+}
+
+static_assert(CGameOidZeth::kModeNormal == CGameOidLocalAvatar::kZethModeNormal,
+              "the rooms below read the normal mode through the avatar");
+
+void CGameOidZeth::SetZoneFlag(EZoneFlag zone, bool inside)
+{
+    switch (zone)
+    {
+        case kZoneSaucerPad:
+            mFlagsA.mbOnSaucerLandingPad = inside;
+            break;
+        case kZoneSaucerAction:
+            mFlagsB.mbInSaucerActionZone = inside;
+            break;
+        case kZoneMechAction:
+            mFlagsB.mbInMechActionZone = inside;
+            break;
+        case kZoneNone:
+            break;
+    }
+}
+
+CGameOid* CGameOidZeth::GetBodySnatchTargetOid() const
+{
+    return mpSnatchedHuman;
 }
 
 const char* CGameOidZeth::GetZethModeTagName() const

@@ -54,6 +54,7 @@ class CGameOidProp;
 class CGameRigidBody;
 class CParamBlockZeth;
 class CProjectile;
+class CQEXHud;
 class CSound;
 class CSoundArchetype;
 class CVisual;
@@ -77,7 +78,6 @@ public:
     // A shot is dodged only by what stands between these distances from the alien.
     static constexpr float kFiredAtMinDistance = 3.0f;
     static constexpr float kFiredAtMaxDistance = 20.0f;
-    static constexpr int kNotFiredAt = 2; // GetRecentlyFiredAt's answer for no recent shot at the point
     static constexpr float kCostumeChangeAnimStep = 0.03f;
     static constexpr unsigned int kNumWeapons = 7;
 
@@ -220,12 +220,14 @@ public:
     static EventDefinition sRespawnEvent;     // "PlayerRespawn"
     static EventDefinition sKnockedDownEvent; // "KnockedDown"
     static EventDefinition sPKThrowEvent;     // "Throw"
-    // The stored animation-event names the notification handlers compare
-    // against (null when no animation carries one); looked up by _onInit.
-    static const char* mpAnimEventId_FOOTSTEP;
-    static const char* mpAnimEventId_LAND;
     // Live aliens: the constructor adds one, the destructor removes one.
     static uint32_t suZethDebugCount;
+
+    // Puts the two-player capture beacons on the minimaps, coloured by owner
+    // (the beacons install it); null: no beacon blips.
+    using BeaconBlipHook = void (*)(CQEXHud& hud);
+    static void SetBeaconBlipHook(BeaconBlipHook hook) { spBeaconBlipHook = hook; }
+    static BeaconBlipHook spBeaconBlipHook;
 
     // The figure for in-game cutscenes, in the selected costume; null without
     // an archetype or game mode.
@@ -283,7 +285,7 @@ public:
     virtual void Translate(const Qorv::Vector3& offset);
 
     // ---- modes and switches ----
-    int GetZethMode() const;
+    int GetZethMode() const override;
     const char* GetZethModeTagName() const;
     float GetHealthWarningRatio() const;
     float GetHealthHiddenRatio() const;
@@ -311,7 +313,7 @@ public:
     static const char* GetWeaponScriptName(EWeaponType type);
     // Ends a running body snatch: the human back, the alien out with a hop and
     // its own health (CGameOidZethBodySnatch.cpp); nothing when none runs.
-    void ReleaseBodySnatch();
+    void ReleaseBodySnatch() override;
     // Leaves psychokinesis mode, putting a carried object down when notify is
     // set (false when the object's own throw or slam already ended the hold).
     void ClearPKMode(bool notify);
@@ -333,7 +335,7 @@ public:
 
     // ---- ground motion (CGameOidZethMotion.cpp) ----
     void SetControlDesiredYaw(float yaw) { mfControlledYaw = yaw; }
-    void SetMotionVelocity(const Qorv::Vector3& velocity);
+    void SetMotionVelocity(const Qorv::Vector3& velocity) override;
     void MotionControllerDone(bool skipped);
     // Knocks the alien over along the push (the point is not used).
     void Bump(const Qorv::Vector3& push, const Qorv::Vector3& pos);
@@ -406,7 +408,9 @@ public:
     // at pos from between the two fired-at distances, closer than minDot's
     // cosine; then 1 when the shot passes pos on one side, 0 on the other,
     // with the signed sideways measure in side when given.
-    int GetRecentlyFiredAt(const Qorv::Vector3& pos, float minDot, float* side) const;
+    int GetRecentlyFiredAt(const Qorv::Vector3& pos, float minDot, float* side) const override;
+    // The pad's and the saucer's and mech's action zones set their bits.
+    void SetZoneFlag(EZoneFlag zone, bool inside) override;
 
     // ---- state, for the other behaviours and the tests ----
     const SFlagsA& GetFlagsA() const { return mFlagsA; }
@@ -475,7 +479,8 @@ public:
     const CGameClockTimer& GetPKFreezeTimer() const { return mPKFreezeTimer; }
     const CGameClockTimer& GetPKThrowReleaseTimer() const { return mPKThrowReleaseTimer; }
     CGameOidAIHuman* GetBodySnatchTarget() const { return mpSnatchedHuman; }
-    bool IsInBodysnatchMode() const { return mFlagsB.mbInBodySnatch; }
+    CGameOid* GetBodySnatchTargetOid() const override;
+    bool IsInBodysnatchMode() const override { return mFlagsB.mbInBodySnatch; }
     CVisual* GetPKEffect() const { return mpPKEffect; }
     // May the alien carry the prop: the carry upgrade unlocked, not the car it
     // rides, not carried or shrunk already, light enough for the upgrade's
@@ -506,6 +511,7 @@ protected:
     // The upgrade effect and sound, at most once per notification interval,
     // and only for the active alien outside pauses, cutscenes and silent upgrades.
     void _doUpgradeNotification();
+    void OnWeaponUpgraded() override { _doUpgradeNotification(); }
 
     // ---- game object ----
     uint32_t _onInit() override;

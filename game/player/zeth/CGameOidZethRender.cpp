@@ -25,7 +25,6 @@
 #include "game/ai/human/CGameOidAIHuman.h"
 #include "game/hud/CMinimap.h"
 #include "game/hud/CQEXHud.h"
-#include "game/missions/mp/CMPBeacon.h"
 #include "game/player/CCameraAvatar.h"
 #include "game/weapons/CGameOidAvatarTargeting.h"
 #include "game/state/CLocalPlayer.h"
@@ -48,33 +47,6 @@ void zethRenderSetTranslation(Qorv::Matrix4& m, const Qorv::Vector3& pos)
     m(3, 0) = pos.x;
     m(3, 1) = pos.y;
     m(3, 2) = pos.z;
-}
-
-void zethRenderBlipByBeaconOwner(CQEXHud& hud, CMPBeacon* beacon)
-{
-    CMapBlip::EBlipType drop[2];
-    CMapBlip::EBlipType shown;
-    switch (beacon->GetOwner())
-    {
-        case 0:
-            drop[0] = CMapBlip::NEUTRAL_BEACON;
-            drop[1] = CMapBlip::P2_BEACON;
-            shown = CMapBlip::P1_BEACON;
-            break;
-        case 1:
-            drop[0] = CMapBlip::P1_BEACON;
-            drop[1] = CMapBlip::NEUTRAL_BEACON;
-            shown = CMapBlip::P2_BEACON;
-            break;
-        default:
-            drop[0] = CMapBlip::P1_BEACON;
-            drop[1] = CMapBlip::P2_BEACON;
-            shown = CMapBlip::NEUTRAL_BEACON;
-            break;
-    }
-    hud.RemoveBlip(drop[0], beacon);
-    hud.RemoveBlip(drop[1], beacon);
-    hud.AddBlip(shown, beacon, false);
 }
 
 } // namespace
@@ -334,9 +306,8 @@ void CGameOidZeth::_setupMinimap()
             if (avatar)
                 minimap->AddBlip(CMapBlip::ALLY, avatar, false);
         }
-        for (CMPBeacon* beacon = CMPBeacon::GetFirst(); hud && beacon; beacon = beacon->GetNext())
-            if (beacon->IsEnabled())
-                zethRenderBlipByBeaconOwner(*hud, beacon);
+        if (hud && spBeaconBlipHook)
+            spBeaconBlipHook(*hud);
         return;
     }
     if (!hud)

@@ -5,7 +5,6 @@
 #include "engine/core/math/VectorMath.h"
 #include "engine/core/system/CallTrace.h"
 #include "framework/object/CRuntimeTypeInfo.h"
-#include "game/ai/human/CGameOidAIHuman.h"
 #include "game/actors/CGameOid.h"
 #include "game/props/CGameOidProp.h"
 #include "game/weapons/projectiles/CProjectileArchetype.h"
@@ -58,7 +57,7 @@ bool CMindBullet::Update(float dt)
     const float step = mfSpeed * dt;
     Qorv::Vector3 aimPoint;
     auto* prop = static_cast<CGameOidProp*>(target->GetAs(&CGameOidProp::s_ClassInfo));
-    if (prop && prop->GetAs(&CGameOidAIHuman::s_ClassInfo))
+    if (prop && prop->IsKind(CGameOid::kKindAIHuman))
         prop->GetPKTargetPos(aimPoint);
     else
         target->GetProvidedPos(aimPoint);
@@ -82,7 +81,7 @@ void CMindBullet::_hit(CGameOid& target)
 {
     target.TakeDamage(mfDamage, kDamageActionTransmogrify, kDamageMindBullets, mPosition, meFirerInflictorId);
     auto* prop = static_cast<CGameOidProp*>(target.GetAs(&CGameOidProp::s_ClassInfo));
-    if (prop && prop->GetAs(&CGameOidAIHuman::s_ClassInfo))
+    if (prop && prop->IsKind(CGameOid::kKindAIHuman))
     {
         // Humans keep no pending brain damage yet: the hand-over is recorded.
         Qorv::CallTrace::Record("CGameOidAIHuman::RemovePendingBrainDamage", static_cast<int>(mfDamage));

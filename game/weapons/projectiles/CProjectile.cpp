@@ -24,8 +24,6 @@
 #include "framework/physics/CWaterHeightManager.h"
 #include "framework/sound/CSoundArchetype.h"
 #include "framework/sound/SoundManager.h"
-#include "game/ai/CGameOidAI.h"
-#include "game/ai/human/CGameOidAIHuman.h"
 #include "game/actors/CGameOid.h"
 #include "game/props/CGameOidProp.h"
 #include "game/props/StunZoneManager.h"
@@ -265,9 +263,10 @@ void CProjectile::_prioritizeCollision(SBodyEnterData* data)
     int32_t priority = miPriorityOther;
     if (CRigidBodyOwner* owner = data->mpBody ? data->mpBody->GetOwner() : nullptr)
     {
-        if (owner->GetAs(&CGameOidAIHuman::s_ClassInfo))
+        const CGameOid* oid = CGameOid::FromBodyOwner(owner);
+        if (oid && oid->IsKind(CGameOid::kKindAIHuman))
             priority = miPriorityAIHuman;
-        else if (owner->GetAs(&CGameOidAI::s_ClassInfo))
+        else if (oid && oid->IsKind(CGameOid::kKindAI))
             priority = miPriorityAI;
         else if (owner->GetAs(&CGameOidProp::s_ClassInfo))
             priority = miPriorityProp;

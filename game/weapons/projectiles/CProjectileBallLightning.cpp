@@ -20,12 +20,9 @@
 #include "framework/state/GameRandom.h"
 #include "framework/visual/CRenderWorld.h"
 #include "framework/visual/CVisual.h"
-#include "game/ai/CGameOidAI.h"
-#include "game/ai/human/CGameOidAIHuman.h"
-#include "game/player/zeth/CGameOidZeth.h"
+#include "game/actors/CGameOidLocalAvatar.h"
 #include "game/props/CGameOidGQAntenna.h"
 #include "game/props/CGameOidProp.h"
-#include "game/vehicles/CGameOidGorbo.h"
 #include "game/state/CSharedAvatarManager.h"
 #include "game/weapons/projectiles/CProjectileArchetype.h"
 #include "game/weapons/CWeapon.h"
@@ -39,6 +36,13 @@ namespace {
 CGameOidProp* ballPropOf(CRigidBodyOwner* owner)
 {
     return owner ? static_cast<CGameOidProp*>(owner->GetAs(&CGameOidProp::s_ClassInfo)) : nullptr;
+}
+
+// The AI human that owns the body, or null.
+CGameOidProp* ballHumanOf(CRigidBodyOwner* owner)
+{
+    CGameOid* oid = CGameOid::FromBodyOwner(owner);
+    return oid && oid->IsKind(CGameOid::kKindAIHuman) ? static_cast<CGameOidProp*>(oid) : nullptr;
 }
 
 float ballYaw(float x, float z)
@@ -323,7 +327,7 @@ void CProjectileBallLightning::ExitZapZoneCallback(Qorv::Event& event, void* bal
 
 void CProjectileBallLightning::EnterValidTarget(CRigidBodyOwner* owner)
 {
-    auto* human = owner ? static_cast<CGameOidAIHuman*>(owner->GetAs(&CGameOidAIHuman::s_ClassInfo)) : nullptr;
+    CGameOidProp* human = ballHumanOf(owner);
     if (!human || muCandidates >= kMaxCandidates)
         return;
     for (uint32_t i = 0; i < muCandidates; ++i)
@@ -335,7 +339,7 @@ void CProjectileBallLightning::EnterValidTarget(CRigidBodyOwner* owner)
 
 void CProjectileBallLightning::ExitValidTarget(CRigidBodyOwner* owner)
 {
-    auto* human = owner ? static_cast<CGameOidAIHuman*>(owner->GetAs(&CGameOidAIHuman::s_ClassInfo)) : nullptr;
+    CGameOidProp* human = ballHumanOf(owner);
     if (!human)
         return;
     for (uint32_t i = 0; i < muCandidates; ++i)
@@ -349,7 +353,7 @@ void CProjectileBallLightning::ExitValidTarget(CRigidBodyOwner* owner)
 
 bool CProjectileBallLightning::_isAI(const CGameOidProp* prop) const
 {
-    return prop && const_cast<CGameOidProp*>(prop)->GetAs(&CGameOidAI::s_ClassInfo) != nullptr;
+    return prop && prop->IsKind(CGameOid::kKindAI);
 }
 
 void CProjectileBallLightning::_pushWaiting(CGameOidProp* prop)
@@ -467,8 +471,8 @@ void CProjectileBallLightning::_updateTarget()
     const uint32_t now = CGameTimer::GetMilliseconds();
     if (mpHomingTarget && now - muLastTargetChange < muTargetChangeInterval)
         return;
-    CGameOidAIHuman* pick = mapCandidates[gLclRandom.urand(muCandidates)];
-    if (static_cast<CGameOidProp*>(pick) == mpHomingTarget)
+    CGameOidProp* pick = mapCandidates[gLclRandom.urand(muCandidates)];
+    if (pick == mpHomingTarget)
         return;
     _setHomingTarget(pick);
     muLastTargetChange = now;
@@ -586,7 +590,7 @@ float CProjectileBallLightning::_fluctuateYPos(float dt)
 
 CGameOidProp* CProjectileBallLightning::_getAntenna() const
 {
-    CGameOidGorbo* gorbo = CSharedAvatarManager::Instance()->GetGorbo();
+    CGameOidLocalAvatar* gorbo = CSharedAvatarManager::Instance()->GetGorboAvatar();
     return gorbo ? gorbo->GetAntenna() : nullptr;
 }
 
@@ -822,7 +826,7 @@ void CProjectileBallLightning::_updateZapTargets()
 
 void CProjectileBallLightning::_updateZapGQAntenna()
 {
-    CGameOidGorbo* gorbo = CSharedAvatarManager::Instance()->GetGorbo();
+    CGameOidLocalAvatar* gorbo = CSharedAvatarManager::Instance()->GetGorboAvatar();
     CGameOidProp* antenna = gorbo ? gorbo->GetAntenna() : nullptr;
     if (!antenna)
         return;
@@ -905,8 +909,8 @@ void CProjectileBallLightning::_onBodyEnter(SBodyEnterData* data)
 {
     _playCollisionSound(data);
     CRigidBodyOwner* owner = data && data->mpBody ? data->mpBody->GetOwner() : nullptr;
-    const bool human =
-        owner && (owner->GetAs(&CGameOidAIHuman::s_ClassInfo) || owner->GetAs(&CGameOidZeth::s_ClassInfo));
+    const CGameOid* oid = CGameOid::FromBodyOwner(owner);
+    const bool human = oid && (oid->IsKind(CGameOid::kKindAIHuman) || oid->IsKind(CGameOid::kKindAlien));
     if (!human)
         _doBounce();
     const int type = owner ? owner->GetRigidBodyOwnerType() : kRigidBodyOwnerCollisionWorld;

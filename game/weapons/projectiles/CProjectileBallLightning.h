@@ -17,8 +17,6 @@
 #include "framework/object/PlaceableClass.h"
 #include "game/weapons/projectiles/CProjectile.h"
 
-class CGameOidAI;
-class CGameOidAIHuman;
 class CGameOidProp;
 class CProjectileBallLightningArch;
 class CTriggerZone;
@@ -142,7 +140,7 @@ private:
     uint32_t muLastTargetChange = 0;
     uint32_t muTargetChangeInterval = 0;
     CTriggerZone* mpValidTargetZone = nullptr;
-    CGameOidAIHuman* mapCandidates[kMaxCandidates] = {};
+    CGameOidProp* mapCandidates[kMaxCandidates] = {}; // AI humans
     uint32_t muCandidates = 0;
     CTriggerZone* mpZapZone = nullptr;
     CGameOidProp* mapWaitingAI[kMaxWaitingAI] = {};

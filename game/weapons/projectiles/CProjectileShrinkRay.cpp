@@ -2,7 +2,6 @@
 
 #include "engine/collision/CGameRigidBody.h"
 #include "framework/object/CRuntimeTypeInfo.h"
-#include "game/ai/CGameOidAI.h"
 #include "game/props/CGameOidProp.h"
 
 QORV_DEFINE_RUNTIME_CLASS(CProjectileShrinkRay)
@@ -19,10 +18,9 @@ void CProjectileShrinkRay::SetParams(float maxMass, bool canShrinkEnemies, uint3
 
 bool CProjectileShrinkRay::_passesClassTest(CGameOidProp* prop) const
 {
-    const auto* ai = static_cast<const CGameOidAI*>(prop->GetAs(&CGameOidAI::s_ClassInfo));
-    if (!ai)
+    if (!prop->IsKind(CGameOid::kKindAI))
         return true;
-    const int aiClass = ai->GetAIClass();
+    const int aiClass = prop->GetAIClass();
     return aiClass == 0 || (aiClass == 1 && mbCanShrinkEnemies);
 }
 

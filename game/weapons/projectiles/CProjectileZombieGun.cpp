@@ -2,7 +2,6 @@
 
 #include "engine/collision/CGameRigidBody.h"
 #include "framework/object/CRuntimeTypeInfo.h"
-#include "game/ai/human/CGameOidAIHuman.h"
 #include "game/state/CInventoryManager.h"
 #include "game/props/CGameOidProp.h"
 #include "game/weapons/projectiles/CProjectileArchetype.h"
@@ -37,7 +36,8 @@ void CProjectileZombieGun::_onBodyEnter(SBodyEnterData* data)
 {
     _playCollisionSound(data);
     CRigidBodyOwner* owner = data && data->mpBody ? data->mpBody->GetOwner() : nullptr;
-    auto* human = owner ? static_cast<CGameOidAIHuman*>(owner->GetAs(&CGameOidAIHuman::s_ClassInfo)) : nullptr;
+    CGameOid* oid = CGameOid::FromBodyOwner(owner);
+    auto* human = oid && oid->IsKind(CGameOid::kKindAIHuman) ? static_cast<CGameOidProp*>(oid) : nullptr;
     if (human && human->CanZombify())
     {
         human->TransformToZombie(true);

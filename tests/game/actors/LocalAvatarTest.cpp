@@ -76,7 +76,6 @@ public:
 
     std::vector<std::string> mEMPLog;
     int miDeaths = 0;
-    std::vector<std::pair<bool, CGameOidZeth*>> mZoneCalls;
 
 protected:
     void _onActivate() override {}
@@ -92,10 +91,6 @@ protected:
         CGameOidLocalAvatar::_onEMPEffectOff();
     }
     void _updateEMPVFX(float) override { mEMPLog.push_back("vfx"); }
-    void _onActionAvatarTriggerZone(bool entered, CGameOidZeth* zeth) override
-    {
-        mZoneCalls.emplace_back(entered, zeth);
-    }
 };
 
 using EMPLog = std::vector<std::string>;
@@ -426,10 +421,12 @@ TEST_F(LocalAvatarTest, TheRiddenCarsDestructionLeavesNoRide)
     CGameObject::PurgeDeadObjects();
 }
 
-// The zone handlers pass on the on-foot alien only.
+// The zone handlers pass on the on-foot alien only: its bit for the avatar's
+// action zone follows; an avatar without an action zone sets none.
 TEST_F(LocalAvatarTest, TriggerZoneHandlersHearOnlyTheAlien)
 {
-    LoggingLocalAvatar mech;
+    CGameOidGorbo mech;
+    LoggingLocalAvatar zoneless;
     auto zeth = std::make_unique<CGameOidZeth>();
     CGameOidUfo saucer;
     CTriggerEvent alienIn(nullptr, 0, zeth.get());
@@ -438,16 +435,17 @@ TEST_F(LocalAvatarTest, TriggerZoneHandlersHearOnlyTheAlien)
     Qorv::Event plain;
     plain.mpSender = zeth.get();
     for (Qorv::Event* event : {static_cast<Qorv::Event*>(&saucerIn), static_cast<Qorv::Event*>(&nobody), &plain})
-    {
         CGameOidLocalAvatar::EnterZoneCallback(*event, &mech);
-        CGameOidLocalAvatar::ExitZoneCallback(*event, &mech);
-    }
-    EXPECT_TRUE(mech.mZoneCalls.empty());
+    CGameOidLocalAvatar::EnterZoneCallback(alienIn, &zoneless);
+    const auto bits = [&] {
+        return std::vector<bool>{zeth->GetFlagsA().mbOnSaucerLandingPad, zeth->GetFlagsB().mbInSaucerActionZone,
+                                 zeth->GetFlagsB().mbInMechActionZone};
+    };
+    EXPECT_EQ(std::vector<bool>({false, false, false}), bits());
     CGameOidLocalAvatar::EnterZoneCallback(alienIn, &mech);
+    EXPECT_EQ(std::vector<bool>({false, false, true}), bits());
     CGameOidLocalAvatar::ExitZoneCallback(alienIn, &mech);
-    ASSERT_EQ(2u, mech.mZoneCalls.size());
-    EXPECT_EQ(std::make_pair(true, zeth.get()), mech.mZoneCalls[0]);
-    EXPECT_EQ(std::make_pair(false, zeth.get()), mech.mZoneCalls[1]);
+    EXPECT_EQ(std::vector<bool>({false, false, false}), bits());
 }
 
 // The script functions: the EMP time reaches the avatar (NaN refused), the

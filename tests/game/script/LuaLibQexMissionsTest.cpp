@@ -18,6 +18,7 @@
 #include "framework/sound/SoundManager.h"
 #include "framework/state/GameState.h"
 #include "game/state/QexIni.h"
+#include "game/ai/human/CGameOidAIHuman.h"
 #include "game/hud/CMinimap.h"
 #include "game/hud/CQEXHud.h"
 #include "game/state/CInventoryManager.h"
@@ -396,6 +397,20 @@ TEST_F(LuaLibQexMissionsTest, UnregisteringAMissionEventDropsItsRecord)
     EXPECT_EQ(0u, CMissionManager::GetMissionEventIDCount());
     QorvTest::LogCapture log;
     EXPECT_NE(0, QorvTest::RunScript("qex.unregister_for_object_mission_event('Crowd', 'CObGroup')"));
+}
+
+// The AI humans sit below the missions: a dead one's beacon leaves the
+// running mission's objectives through their hook.
+TEST_F(LuaLibQexMissionsTest, ADeadHumansBeaconLeavesTheMissionsObjectives)
+{
+    ASSERT_NE(nullptr, CGameOidAIHuman::spBeaconRemovalHook);
+    CPlacedLocatable* man = Target("Man");
+    mpObjectives->AddBeacon(man);
+    CGameOidAIHuman::spBeaconRemovalHook(man);
+    EXPECT_EQ(1u, mpObjectives->GetBeaconCount()) << "no mission, no objectives";
+    StartMission();
+    CGameOidAIHuman::spBeaconRemovalHook(man);
+    EXPECT_EQ(0u, mpObjectives->GetBeaconCount());
 }
 
 // Group beacons follow a group only while the mission's objectives exist.

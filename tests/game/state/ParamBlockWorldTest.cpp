@@ -180,3 +180,38 @@ TEST_F(ParamBlockWorldTest, TheLastBlockIsCurrentAndEachLinkOverwritesTheStatics
     EXPECT_EQ(7.0f, CGameOidProp::GetTransmogrifyDespawnTime());
     EXPECT_EQ(Look(kFemaleLook), CGameOidAIHuman::spZombieAnimObjects[1]);
 }
+
+TEST_F(ParamBlockWorldTest, TheTransmogrifyTuningReachesThePropsAtLink)
+{
+    constexpr uint64_t kLoop = 0x710000040ull;
+    // The stand-in sound dies with the test: later props must not find it.
+    struct SPropStatics
+    {
+        CSoundArchetype* mpSound = CGameOidProp::GetTransmogrifyLoopingSound();
+        float mfDespawn = CGameOidProp::GetTransmogrifyDespawnTime();
+        ~SPropStatics()
+        {
+            CGameOidProp::SetTransmogrifyLoopingSound(mpSound);
+            CGameOidProp::SetTransmogrifyDespawnTime(mfDespawn);
+        }
+    } saved;
+    CGameOidProp::SetTransmogrifyLoopingSound(nullptr);
+    CGameOidProp::SetTransmogrifyDespawnTime(-1.0f);
+    ASSERT_TRUE(QorvTest::ReadObjectRecord(SObjectRecord{kLoop, "CLocator", "Loop", {}}));
+    PropertyListBuilder list = Valid(1.0f, 2.0f);
+    list.Instance("Transmogrify Looping Sound", kLoop).Float("Transmogrify Despawn Time", 2.5f);
+    ASSERT_NE(nullptr, Read(0x710000041ull, list));
+    // Read, not yet handed over.
+    EXPECT_EQ(nullptr, CGameOidProp::GetTransmogrifyLoopingSound());
+    EXPECT_EQ(-1.0f, CGameOidProp::GetTransmogrifyDespawnTime());
+    QorvTest::LinkAndInitPlacedObjects();
+    EXPECT_EQ(Look(kLoop), CGameOidProp::GetTransmogrifyLoopingSound());
+    EXPECT_EQ(2.5f, CGameOidProp::GetTransmogrifyDespawnTime());
+
+    // A later block keeps omitted values: this one clears the sound for the blocks after the test.
+    PropertyListBuilder clear = Valid(1.0f, 2.0f);
+    clear.Instance("Transmogrify Looping Sound", 0);
+    ASSERT_NE(nullptr, Read(0x710000042ull, clear));
+    QorvTest::LinkAndInitPlacedObjects();
+    EXPECT_EQ(nullptr, CGameOidProp::GetTransmogrifyLoopingSound());
+}

@@ -81,6 +81,11 @@ public:
     PhysProjActor(EKind kind, const Vector3& pos, int ownerType = kRigidBodyOwnerAI) : meKind(kind), miType(ownerType)
     {
         mpBody = PhysProjBody(this, pos, 0.5f);
+        // The kinds of the classes it answers for.
+        if (kind != kScenery)
+            _addKind(CGameOid::kKindAI);
+        if (kind == kAIHuman)
+            _addKind(CGameOid::kKindAIHuman);
     }
     ~PhysProjActor() override { mpBody->Release(); }
 

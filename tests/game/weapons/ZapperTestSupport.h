@@ -37,6 +37,13 @@ public:
         return CGameOidProp::GetAs(classInfo);
     }
     float GetHealth() const override { return mfFakeHealth >= 0.0f ? mfFakeHealth : CGameOidProp::GetHealth(); }
+    // Answers for the AI classes, by their kinds too.
+    void MakeAI()
+    {
+        mbAI = true;
+        _addKind(kKindAI);
+        _addKind(kKindAIHuman);
+    }
 
     bool mbAI = false;
     bool mbDieOnHit = false;
@@ -130,7 +137,8 @@ protected:
     ZapTestProp* Make(const Qorv::Vector3& point, bool ai = false)
     {
         auto* prop = new ZapTestProp();
-        prop->mbAI = ai;
+        if (ai)
+            prop->MakeAI();
         prop->SetPropParameterBlock(&mPropBlock);
         EXPECT_EQ(0u, prop->Init());
         Place(prop, point);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "game/ai/human/CGameOidAIHuman.h"
 #include "game/hud/CQEXHud.h"
 #include "game/state/CLocalPlayer.h"
 #include "game/state/CPlayerManager.h"
@@ -115,6 +116,16 @@ TEST_F(ProximityLeashTest, FiringAddsItsPenaltyAtMostOncePerSecond)
     EXPECT_NEAR(3.1f - 0.1f + 4.0f, mpLeash->GetCloseClock(), 1e-4f) << "an enemy's shot as well";
     Run(1, 0.1f);
     EXPECT_NEAR(6.9f, mpLeash->GetCloseClock(), 1e-4f) << "the enemy flag lasts one tick";
+}
+
+// The AI humans sit below the leash and tell it of their shots through their hook.
+TEST_F(ProximityLeashTest, AnAIHumansShotReachesTheLeash)
+{
+    mpLeash->SetTimeLimit(20.0f);
+    ASSERT_NE(nullptr, CGameOidAIHuman::spEnemyFiredHook);
+    CGameOidAIHuman::spEnemyFiredHook();
+    Run(1, 0.1f);
+    EXPECT_NEAR(4.0f, mpLeash->GetCloseClock(), 1e-4f);
 }
 
 TEST_F(ProximityLeashTest, FarAwayTheFarClockCountsDownOnTheHudAndFailsAtTheLimit)
