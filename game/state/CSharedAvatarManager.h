@@ -67,12 +67,14 @@ private:
     void _setFlag(uint8_t flag, bool allowed);
 
     // Each avatar with its handle, to notice a destruction elsewhere, and
-    // whether Init made it. The getters check the handle against the avatar
-    // as a game object, kept beside it, so they need not see the avatar classes.
+    // whether Init made it. The avatar as a game object and as a local avatar
+    // are kept beside it, so the getters need not see the avatar classes.
     CGameOidUfo* mpUfo = nullptr;
     CGameOidGorbo* mpGorbo = nullptr;
     CGameObject* mpUfoObject = nullptr;
     CGameObject* mpGorboObject = nullptr;
+    CGameOidLocalAvatar* mpUfoAvatar = nullptr;
+    CGameOidLocalAvatar* mpGorboAvatar = nullptr;
     uint32_t muUfoHandle = 0;
     uint32_t muGorboHandle = 0;
     bool mbOwnsUfo = false;

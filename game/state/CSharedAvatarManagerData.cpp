@@ -21,6 +21,16 @@ CGameOidGorbo* CSharedAvatarManager::GetGorbo() const
     return mpGorbo && CGameObject::FromHandle(muGorboHandle) == mpGorboObject ? mpGorbo : nullptr;
 }
 
+CGameOidLocalAvatar* CSharedAvatarManager::GetUfoAvatar() const
+{
+    return GetUfo() ? mpUfoAvatar : nullptr;
+}
+
+CGameOidLocalAvatar* CSharedAvatarManager::GetGorboAvatar() const
+{
+    return GetGorbo() ? mpGorboAvatar : nullptr;
+}
+
 bool CSharedAvatarManager::IsSwitchToUfoAllowed() const
 {
     return ((muFlags & kFlagSwitchToUfoAllowed) && CInventoryManager::Instance()->IsSaucerUnlocked()) ||

@@ -34,13 +34,15 @@ T* sharedAvatarLive(T* avatar, uint32_t handle)
 
 // Stores the avatar; a made one it replaces is destroyed.
 template <class T>
-void sharedAvatarStore(T*& slot, CGameObject*& object, uint32_t& handle, bool& owned, T* avatar, bool ownsNew)
+void sharedAvatarStore(T*& slot, CGameObject*& object, CGameOidLocalAvatar*& base, uint32_t& handle, bool& owned,
+                       T* avatar, bool ownsNew)
 {
     T* previous = sharedAvatarLive(slot, handle);
     if (owned && previous && previous != avatar)
         CGameObject::DestroyObject(previous);
     slot = avatar;
     object = avatar;
+    base = avatar;
     handle = avatar ? avatar->GetHandle() : 0;
     owned = avatar && ownsNew;
 }
@@ -58,11 +60,11 @@ void CSharedAvatarManager::Init()
     if (manager.mbOwnsGorbo)
         manager.SetGorbo(nullptr);
     if (sbUfoEnabled && !manager.GetUfo())
-        sharedAvatarStore(manager.mpUfo, manager.mpUfoObject, manager.muUfoHandle, manager.mbOwnsUfo,
-                          sharedAvatarMake<CGameOidUfo>("UFO"), true);
+        sharedAvatarStore(manager.mpUfo, manager.mpUfoObject, manager.mpUfoAvatar, manager.muUfoHandle,
+                          manager.mbOwnsUfo, sharedAvatarMake<CGameOidUfo>("UFO"), true);
     if (!manager.GetGorbo())
-        sharedAvatarStore(manager.mpGorbo, manager.mpGorboObject, manager.muGorboHandle, manager.mbOwnsGorbo,
-                          sharedAvatarMake<CGameOidGorbo>("Gorbo"), true);
+        sharedAvatarStore(manager.mpGorbo, manager.mpGorboObject, manager.mpGorboAvatar, manager.muGorboHandle,
+                          manager.mbOwnsGorbo, sharedAvatarMake<CGameOidGorbo>("Gorbo"), true);
 
     const bool ufo = manager.GetUfo() != nullptr;
     const bool gorbo = manager.GetGorbo() != nullptr;
@@ -80,24 +82,14 @@ void CSharedAvatarManager::Shutdown()
         manager.SetGorbo(nullptr);
 }
 
-CGameOidLocalAvatar* CSharedAvatarManager::GetUfoAvatar() const
-{
-    return GetUfo();
-}
-
-CGameOidLocalAvatar* CSharedAvatarManager::GetGorboAvatar() const
-{
-    return GetGorbo();
-}
-
 void CSharedAvatarManager::SetUfo(CGameOidUfo* ufo)
 {
-    sharedAvatarStore(mpUfo, mpUfoObject, muUfoHandle, mbOwnsUfo, ufo, false);
+    sharedAvatarStore(mpUfo, mpUfoObject, mpUfoAvatar, muUfoHandle, mbOwnsUfo, ufo, false);
 }
 
 void CSharedAvatarManager::SetGorbo(CGameOidGorbo* gorbo)
 {
-    sharedAvatarStore(mpGorbo, mpGorboObject, muGorboHandle, mbOwnsGorbo, gorbo, false);
+    sharedAvatarStore(mpGorbo, mpGorboObject, mpGorboAvatar, muGorboHandle, mbOwnsGorbo, gorbo, false);
 }
 
 void CSharedAvatarManager::SetSwitchToUfoAllowed(bool allowed)
