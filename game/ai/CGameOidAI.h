@@ -132,6 +132,17 @@ public:
     // shrinkable, 1 an enemy, any other never; 0 until AI tuning sets it.
     int GetAIClass() const override { return miAIClass; }
 
+    // ---- driving ----
+    // Cars answer these (a human idles through its own AIDesireIdle); any
+    // other actor ignores them and stops nobody. Throttle 0 to 1 of the
+    // speed, along the yaw.
+    virtual void AIDesireDrive(float throttle, float yaw) {}
+    virtual void AIDesireDriveFast(float throttle, float yaw) {}
+    virtual void AIDesireIdle() {}
+    virtual void AllowAutopilot(bool allow) {}
+    // How hard the actor is to stop: 10 or more kills a human it touches.
+    virtual uint32_t GetDestroyPriority() const { return 0; }
+
     // ---- slots and behaviours ----
     // Each setter lets the next selection set a slot again (current -1).
     void SetDefaultBehavior(CParamBlockBehavior* block);

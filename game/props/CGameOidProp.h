@@ -310,7 +310,7 @@ public:
     bool OnContactAdded(const CollisionContactPoint& point) override;
     void SetTargetYaw(float yaw) { mfTargetMovementYaw = mfTargetFacingYaw = yaw; }
     void SetTargetSpeed(float speed) { mfTargetSpeed = speed; }
-    float GetFacingYaw() const { return mfFacingYaw; }
+    virtual float GetFacingYaw() const { return mfFacingYaw; }
     float GetTargetFacingYaw() const { return mfTargetFacingYaw; } // the heading it is turning to
     float GetTargetMovementYaw() const { return mfTargetMovementYaw; }
     float GetTargetSpeed() const { return mfTargetSpeed; }

@@ -23,6 +23,8 @@ public:
     QORV_RUNTIME_CLASS(CBasePropArchetype)
     // The archetype the next prop is built from.
     virtual CPropArchetype* GetNextArchetype() = 0;
+    // Whether its props are AI cars.
+    virtual bool IsCarArchetype() const { return false; }
 };
 
 class CPropArchetype : public CBasePropArchetype

@@ -22,6 +22,8 @@ public:
     QORV_CLASS_PROPERTY_LIST(CCarArchetype)
     ~CCarArchetype() override;
 
+    bool IsCarArchetype() const override { return true; }
+
     // The linked "Param Block Car Name", or null.
     const CParamBlockAICar* GetCarParams() const;
     // The driving block, with its defaults, of cars whose archetype names

@@ -68,6 +68,8 @@ public:
     void GetProvidedPos(Qorv::Vector3& pos) const override { pos = mPosition; }
     void GetProvidedRot(Qorv::Quat& rot) const override;
     float GetYaw() const { return mfYaw; }
+    // A car faces where it drives; the prop's own facing stays unused.
+    float GetFacingYaw() const override { return mfYaw; }
 
     // The car's driver moves it once per tick; riders standing on it are
     // carried by that move (translation and turn about the car) while the
@@ -88,7 +90,7 @@ public:
     void SetBeingCarried(bool carried) { muFlags = carried ? (muFlags | kFlagHeld) : (muFlags & ~kFlagHeld); }
     // How hard the car is to stop: 10 or more kills a human it touches.
     void SetDestroyPriority(uint32_t priority) { muDestroyPriority = priority; }
-    uint32_t GetDestroyPriority() const { return muDestroyPriority; }
+    uint32_t GetDestroyPriority() const override { return muDestroyPriority; }
 
     // Neutral actor answers until cars take damage: no health, no damage
     // taken, not hit nor jostled by other cars and blasts.
@@ -143,10 +145,10 @@ public:
         kDesireDriveFast = 3, // the fast drive speed
     };
     // Along the yaw at the throttle fraction (0 to 1) of the speed.
-    void AIDesireDrive(float throttle, float yaw);
-    void AIDesireDriveFast(float throttle, float yaw);
-    void AIDesireIdle();
-    void AllowAutopilot(bool allow);
+    void AIDesireDrive(float throttle, float yaw) override;
+    void AIDesireDriveFast(float throttle, float yaw) override;
+    void AIDesireIdle() override;
+    void AllowAutopilot(bool allow) override;
     EDriveDesire GetDriveDesire() const { return meDriveDesire; }
     float GetDesiredThrottle() const { return mfDesiredThrottle; }
     float GetDesiredYaw() const { return mfDesiredYaw; }

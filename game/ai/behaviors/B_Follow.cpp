@@ -14,7 +14,6 @@
 #include "game/ai/behaviors/blocks/CParamBlockBehavior_Follow.h"
 #include "game/ai/human/CGameOidAIHuman.h"
 #include "game/actors/CGameOid.h"
-#include "game/vehicles/CGameOidAICar.h"
 
 namespace B_FollowDetail {
 
@@ -99,7 +98,6 @@ void B_Follow::Step(CGameOid* self)
     const float follow = mpBlock->mfFollowDistance;
     const float restart = follow + B_FollowDetail::kHysteresis;
 
-    auto* car = static_cast<CGameOidAICar*>(self->GetAs(&CGameOidAICar::s_ClassInfo));
     auto* human = static_cast<CGameOidAIHuman*>(self->GetAs(&CGameOidAIHuman::s_ClassInfo));
     float yaw = muGetYawFromHeadingVec(v);
     if (distSquared < follow * follow || (distSquared < restart * restart && !mbMoving))
@@ -110,22 +108,23 @@ void B_Follow::Step(CGameOid* self)
             if (yaw > Qorv::kPi)
                 yaw -= Qorv::kTwoPi;
         }
-        if (car)
-            car->AIDesireIdle();
-        else if (human)
+        // A driver (a car) hears its own kind of request.
+        if (human)
             human->AIDesireIdle(yaw);
+        else if (actor)
+            actor->AIDesireIdle();
         mbMoving = false;
         return;
     }
-    if (car)
+    if (human)
+        mMover.Execute(human, 2, yaw);
+    else if (actor)
     {
         const float throttle = CarThrottle(std::sqrt(distSquared), follow, mpBlock->mfInterpolateDistance);
         if (mpFollowed->GetPhysicalState() == B_FollowDetail::kPhysicalStateRunning)
-            car->AIDesireDriveFast(throttle, yaw);
+            actor->AIDesireDriveFast(throttle, yaw);
         else
-            car->AIDesireDrive(throttle, yaw);
+            actor->AIDesireDrive(throttle, yaw);
     }
-    else if (human)
-        mMover.Execute(human, 2, yaw);
     mbMoving = true;
 }

@@ -8,7 +8,6 @@
 #include "game/ai/behaviors/blocks/CParamBlockBehavior_Guard.h"
 #include "game/ai/human/CGameOidAIHuman.h"
 #include "game/props/CGameOidProp.h"
-#include "game/vehicles/CGameOidAICar.h"
 
 B_Guard::B_Guard(const CParamBlockBehavior_Guard* block)
     : B_Base(GameAIProcess::DefaultAIProcessParameters()), mpBlock(block)
@@ -47,9 +46,8 @@ void B_Guard::Begin(CGameOid* self)
     if (mPost != Qorv::Vector3(0.0f, 0.0f, 0.0f))
         return;
     self->GetProvidedPos(mPost);
-    if (const auto* car = static_cast<const CGameOidAICar*>(self->GetAs(&CGameOidAICar::s_ClassInfo)))
-        mfFacingYaw = car->GetYaw();
-    else if (const auto* prop = static_cast<const CGameOidProp*>(self->GetAs(&CGameOidProp::s_ClassInfo)))
+    // A car faces along its driving yaw.
+    if (const auto* prop = static_cast<const CGameOidProp*>(self->GetAs(&CGameOidProp::s_ClassInfo)))
         mfFacingYaw = prop->GetFacingYaw();
 }
 
@@ -60,21 +58,22 @@ void B_Guard::Step(CGameOid* self)
     Qorv::Vector3 v = mPost - pos;
     v.y = 0.0f;
     const float allowance = mpBlock ? mpBlock->mfDistanceAllowance : 0.0f;
-    auto* car = static_cast<CGameOidAICar*>(self->GetAs(&CGameOidAICar::s_ClassInfo));
+    auto* actor = static_cast<CGameOidAI*>(self->GetAs(&CGameOidAI::s_ClassInfo));
     auto* human = static_cast<CGameOidAIHuman*>(self->GetAs(&CGameOidAIHuman::s_ClassInfo));
+    // A driver (a car) hears its own kind of request.
     if (Qorv::Dot(v, v) <= allowance)
     {
         if (human && mpBlock && mpBlock->mbAltIdleAnim)
             human->AIDesireIdleAltAnim(mfFacingYaw);
-        else if (car)
-            car->AIDesireIdle();
         else if (human)
             human->AIDesireIdle(mfFacingYaw);
+        else if (actor)
+            actor->AIDesireIdle();
         return;
     }
     const float yaw = muGetYawFromHeadingVec(v);
-    if (car)
-        car->AIDesireDriveFast(1.0f, yaw);
-    else if (human)
+    if (human)
         mMover.Execute(human, 2, yaw);
+    else if (actor)
+        actor->AIDesireDriveFast(1.0f, yaw);
 }

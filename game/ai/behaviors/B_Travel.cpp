@@ -7,7 +7,6 @@
 #include "game/ai/behaviors/blocks/CParamBlockBehavior_Travel.h"
 #include "game/ai/human/CGameOidAIHuman.h"
 #include "game/ai/navigation/CPathfinder.h"
-#include "game/vehicles/CGameOidAICar.h"
 
 namespace B_TravelDetail {
 
@@ -15,11 +14,6 @@ CGameOidAI* owner(Qorv::ProcessParameters& entry)
 {
     auto* agent = static_cast<GameAIAgent*>(entry.mpData);
     return agent ? agent->GetOwner() : nullptr;
-}
-
-CGameOidAICar* asCar(CGameOidAI* actor)
-{
-    return static_cast<CGameOidAICar*>(actor->GetAs(&CGameOidAICar::s_ClassInfo));
 }
 
 } // namespace B_TravelDetail
@@ -74,14 +68,13 @@ void B_Travel::Begin(CGameOidAI* actor)
         mpPathfinder->SetClientPos(actor->GetPositionReference());
         mpPathfinder->TravelTo(mpTarget);
     }
-    if (CGameOidAICar* car = B_TravelDetail::asCar(actor))
-        car->AllowAutopilot(true);
+    // Only a car's autopilot takes it.
+    actor->AllowAutopilot(true);
 }
 
 void B_Travel::End(CGameOidAI* actor)
 {
-    if (CGameOidAICar* car = B_TravelDetail::asCar(actor))
-        car->AllowAutopilot(false);
+    actor->AllowAutopilot(false);
 }
 
 void B_Travel::Step(CGameOidAI* actor)
@@ -102,13 +95,11 @@ void B_Travel::Step(CGameOidAI* actor)
     float yaw = 0.0f;
     if (!mpPathfinder->UpdateAndGetAngle(yaw, passSquared, nullptr))
         return;
-    if (CGameOidAICar* car = B_TravelDetail::asCar(actor))
-    {
-        if (mbRun)
-            car->AIDesireDriveFast(1.0f, yaw);
-        else
-            car->AIDesireDrive(1.0f, yaw);
-    }
-    else if (human)
+    // A driver (a car) hears its own kind of request.
+    if (human)
         mMover.Execute(human, mbRun ? 2 : 0, yaw);
+    else if (mbRun)
+        actor->AIDesireDriveFast(1.0f, yaw);
+    else
+        actor->AIDesireDrive(1.0f, yaw);
 }

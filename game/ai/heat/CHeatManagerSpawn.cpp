@@ -20,7 +20,6 @@
 #include "game/props/CGameOidProp.h"
 #include "game/props/CParamBlockProp.h"
 #include "game/props/CPropArchetype.h"
-#include "game/vehicles/CGameOidAICar.h"
 #include "platform/Log.h"
 
 namespace {
@@ -968,7 +967,7 @@ void CHeatManager::EnableSpawnedCars(bool on)
     {
         const SSpawnedInfo& entry = mpSpawned[i];
         const bool car = entry.meCountedType == kHeatCivilianVehicle || entry.meCountedType == kHeatEnemyVehicle ||
-                         entry.mpProp->GetAs(&CGameOidAICar::s_ClassInfo);
+                         entry.mpProp->IsKind(CGameOid::kKindCar);
         if (!car)
             continue;
         if (on)

@@ -30,7 +30,6 @@
 #include "game/props/CGameOidProp.h"
 #include "game/props/CInteractable.h"
 #include "game/props/CPropArchetype.h"
-#include "game/vehicles/CCarArchetype.h"
 #include "platform/Log.h"
 
 QORV_DEFINE_RUNTIME_CLASS(CSpawnBox)
@@ -128,13 +127,10 @@ bool CSpawnBox::_carDropoffCapCheck(unsigned int row)
     if (row >= muRowCount || maeHeatType[row] != CHeatManager::kHeatEnemyVehicle || !mapArchetype[row])
         return true;
     CPropArchetype* concrete = mapArchetype[row]->GetNextArchetype();
-    const auto* car =
-        concrete ? static_cast<const CCarArchetype*>(concrete->GetAs(&CCarArchetype::s_ClassInfo)) : nullptr;
-    // A car without a drop-off block brings nobody.
-    if (!car || !car->mpDropoffParams)
+    if (!concrete || !concrete->IsCarArchetype())
         return true;
-    // The drop-off blocks do not count the people a car brings against the
-    // caps yet.
+    // A car brings the people of its drop-off block (none without one); the
+    // drop-off blocks do not count them against the caps yet.
     return true;
 }
 

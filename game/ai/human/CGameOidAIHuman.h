@@ -168,7 +168,7 @@ public:
     // Idle (0), Aim (13), Reload (17), Distraction (19), Interact (24); a timed
     // state that may be left; Moving unless crawling.
     virtual bool CanDesireChangeState();
-    void AIDesireIdle();
+    void AIDesireIdle() override;
     void AIDesireIdle(float yaw);
     void AIDesireMove(int subState, float yaw);
     void AIDesireIdleAltAnim(float yaw);

@@ -72,7 +72,7 @@ bool CGameOidAIHuman::OnCollidedDynamicProp(CGameOid* other, const Qorv::Vector3
                                             bool& handled)
 {
     const bool counted = CGameOidProp::OnCollidedDynamicProp(other, point, impactSpeed, handled);
-    auto* car = other ? static_cast<CGameOidAICar*>(other->GetAs(&CGameOidAICar::s_ClassInfo)) : nullptr;
+    auto* car = other ? static_cast<CGameOidAI*>(other->GetAs(&CGameOidAI::s_ClassInfo)) : nullptr;
     if (car && car->GetDestroyPriority() >= 10)
     {
         Kill();

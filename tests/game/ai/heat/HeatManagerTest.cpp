@@ -26,6 +26,7 @@
 #include "game/props/CGameOidProp.h"
 #include "game/props/CPropArchetype.h"
 #include "game/props/PropManager.h"
+#include "game/vehicles/CGameOidAICar.h"
 #include "tests/framework/level/ObjectRecordSupport.h"
 #include "tests/framework/physics/PhysicsTestSupport.h"
 #include "tests/game/ai/heat/HeatManagerRecord.h"
@@ -874,6 +875,21 @@ TEST_F(HeatManagerTest, EnablingFollowsTheCountedKindAndACutsceneDespawnsAtOnceU
     Tick();
     EXPECT_FALSE(mpHeat->mbDespawnImmediately) << "lasts until the end of the next spawned-object update";
     EXPECT_TRUE(CSpawner::sbSpawnAllInOuterRadius);
+}
+
+TEST_F(HeatManagerTest, AnUncountedCarIsStillSwitchedWithTheCars)
+{
+    ASSERT_NE(nullptr, Load(QorvTest::SHeatManagerValues()));
+    CGameOidProp* crate = Spawn(HM::kHeatNone, Vector3(17, 0, 0));
+    auto car = std::make_unique<CGameOidAICar>();
+    car->Enable();
+    ASSERT_TRUE(mpHeat->OnSpawnForce(car.get(), HM::kHeatNone));
+    ASSERT_EQ(2u, mpHeat->GetSpawnedCount());
+    mpHeat->EnableSpawnedCars(false);
+    EXPECT_FALSE(car->IsEnabled());
+    EXPECT_TRUE(crate->IsEnabled()) << "an uncounted prop is no car";
+    mpHeat->EnableSpawnedCars(true);
+    EXPECT_TRUE(car->IsEnabled());
 }
 
 } // namespace
