@@ -11,8 +11,6 @@
 #include "game/ai/human/CGameOidAIHuman.h"
 #include "game/state/CLocalPlayer.h"
 #include "game/state/CPlayerManager.h"
-#include "game/vehicles/CGameOidAITank.h"
-#include "game/vehicles/CParamBlockAITank.h"
 #include "game/weapons/CWeapon.h"
 #include "game/ai/BestSpeedAndAngle.h"
 
@@ -100,49 +98,6 @@ void DoRangeAttack(CGameOidAIHuman* human, CGameOid* target)
     GetLeadYawAndPitch(aimPoint, velocity, weaponPos, Qorv::Dot(d, d), human->GetLeadFactor(),
                        human->GetBaseProjectileSpeed(), yaw, pitch, distance);
     human->AIDesireRangeAttack(yaw, pitch, distance);
-}
-
-void DoTankAttack(CGameOidAITank* tank, CGameOid* target, const CParamBlockAITank* block)
-{
-    if (!tank || !target || !block)
-        return;
-    Qorv::Vector3 aimPoint;
-    target->GetTargetPoint(aimPoint, static_cast<ETargetPointType>(0));
-    Qorv::Vector3 velocity;
-    target->GetVelocity(velocity);
-    const Qorv::Vector3 d = aimPoint - tank->GetPosition();
-    const float horizontal = std::sqrt(d.x * d.x + d.z * d.z);
-    const float distSquared = Qorv::Dot(d, d);
-    const auto inWindow = [distSquared](float minDist, float maxDist) {
-        return minDist * minDist < distSquared && distSquared < maxDist * maxDist;
-    };
-    float speed = 0.0f, pitch = 0.0f, yaw = 0.0f;
-    if (inWindow(block->mfMainWeaponMinDist, block->mfMainWeaponMaxDist))
-    {
-        Qorv::Vector3 start;
-        tank->GetMainWeaponProjectileStartPosition(start);
-        CalculateTurretParameters(speed, pitch, yaw, aimPoint, velocity, horizontal, tank->GetBaseProjectileSpeed(),
-                                  tank->GetMaxProjectileSpeed(), tank->GetLeadFactor(), block->mfMainWeaponMinPitch,
-                                  block->mfMainWeaponMaxPitch, start, tank->GetMainWeaponPosition(),
-                                  tank->IsProjectileUsingGravity());
-        tank->AIDesireMoveTurret(yaw, pitch);
-        if (std::fabs(AIWrapAngle(tank->GetYaw() + tank->GetTurretYaw() - yaw)) < block->mfWeaponFireAngleAllowance)
-            tank->AIDesireRangeAttack(speed);
-    }
-    if (inWindow(block->mfSecondaryWeaponMinDist, block->mfSecondaryWeaponMaxDist))
-    {
-        Qorv::Vector3 start;
-        tank->GetSecondaryWeaponProjectileStartPosition(start);
-        CalculateTurretParameters(speed, pitch, yaw, aimPoint, velocity, horizontal,
-                                  tank->GetSecondaryBaseProjectileSpeed(), tank->GetMaxSecondaryProjectileSpeed(),
-                                  tank->GetLeadFactor(), block->mfSecondaryWeaponMinPitch,
-                                  block->mfSecondaryWeaponMaxPitch, start, tank->GetSecondaryWeaponPosition(),
-                                  tank->IsSecondaryProjectileUsingGravity());
-        tank->AIDesireMoveSecondaryWeapon(yaw, pitch);
-        if (std::fabs(AIWrapAngle(tank->GetYaw() + tank->GetSecondaryTurretYaw() - yaw)) <
-            block->mfWeaponFireAngleAllowance)
-            tank->AIDesireSecondaryRangeAttack(speed);
-    }
 }
 
 void CalculateTurretParameters(float& speed, float& pitch, float& yaw, const Qorv::Vector3& targetPos,

@@ -7,8 +7,6 @@
 
 class CGameOid;
 class CGameOidAIHuman;
-class CGameOidAITank;
-class CParamBlockAITank;
 
 // The yaw from the human to the target.
 float GetYawToTarget(const Qorv::Vector3& target, CGameOidAIHuman* human);
@@ -22,10 +20,6 @@ void GetLeadYawAndPitch(const Qorv::Vector3& targetPos, const Qorv::Vector3& tar
 int CalcBeingShotAt(const Qorv::Vector3& position, float cosThreshold);
 // A human's lead-corrected shot request at the target's aim point.
 void DoRangeAttack(CGameOidAIHuman* human, CGameOid* target);
-// A tank's aim and fire: each weapon whose distance window (strict at both
-// ends) holds the target turns to its solution, and fires once its current
-// world yaw is within the block's allowance of it.
-void DoTankAttack(CGameOidAITank* tank, CGameOid* target, const CParamBlockAITank* block);
 // A turret's yaw, pitch and launch speed at the target, led by the flight
 // time at the base speed; with gravity the ballistic solver picks the pitch
 // and speed within the limits.

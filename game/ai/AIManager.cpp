@@ -11,13 +11,15 @@
 
 Qorv::AgentManager* AIManager::spInstance = nullptr;
 bool AIManager::sbReportPending = true;
+AIManager::InitHook AIManager::spInitHook = nullptr;
 
 void AIManager::Init()
 {
     Qorv::CallTrace::Record("AIManager::Init");
     GameAIProcess::Perceive::Default();
     GameAIProcess::Behavior::Default();
-    GameAIProcess::Behavior::CarDebug();
+    if (spInitHook)
+        spInitHook();
     if (!spInstance)
         spInstance = new Qorv::AgentManager;
     if (!spInstance)

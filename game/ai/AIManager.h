@@ -30,8 +30,14 @@ public:
     // Null before Init and after Shutdown.
     static Qorv::AgentManager* spInstance;
 
+    // Runs in Init right after the shared processes are made, so that rooms
+    // above make theirs at the same point (the vehicles' debug pad); null: none.
+    using InitHook = void (*)();
+    static void SetInitHook(InitHook hook) { spInitHook = hook; }
+
 private:
     static void _reportSchedule();
 
     static bool sbReportPending;
+    static InitHook spInitHook;
 };

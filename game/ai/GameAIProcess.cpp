@@ -2,7 +2,6 @@
 
 #include "engine/ai/ProcessParameters.h"
 #include "game/ai/P_Default.h"
-#include "game/vehicles/behaviors/B_CarDebug.h"
 #include "game/ai/behaviors/B_Default.h"
 
 namespace {
@@ -50,10 +49,4 @@ B_Default& GameAIProcess::Behavior::Default()
 {
     static B_Default sDefault;
     return sDefault;
-}
-
-B_CarDebug& GameAIProcess::Behavior::CarDebug()
-{
-    static B_CarDebug sCarDebug;
-    return sCarDebug;
 }

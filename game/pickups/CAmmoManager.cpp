@@ -17,8 +17,6 @@
 #include "framework/physics/CPhysicsParams.h"
 #include "framework/state/GameRandom.h"
 #include "game/pickups/CPickupObjectArchetype.h"
-#include "game/player/zeth/CGameOidZeth.h"
-#include "game/weapons/CWeapon.h"
 #include "platform/Log.h"
 
 QORV_REGISTER_PLACEABLE(CAmmoManager, CNamedObject)
@@ -82,9 +80,9 @@ uint32_t CAmmoManager::_onPostStuff()
         const int32_t* weights;
         const char* label;
     } rows[] = {
-        {CGameOidZeth::kWeaponShrinkRay, maiShrinkRayWeight, "Shrink Ray"},
-        {CGameOidZeth::kWeaponIonMine, maiIonMineWeight, "Ion Mine"},
-        {CGameOidZeth::kWeaponZombieGun, maiZombieGunWeight, "Zombie Gun"},
+        {kSlotShrinkRay, maiShrinkRayWeight, "Shrink Ray"},
+        {kSlotIonMine, maiIonMineWeight, "Ion Mine"},
+        {kSlotZombieGun, maiZombieGunWeight, "Zombie Gun"},
     };
     for (const auto& row : rows)
         for (int level = 0; level < kNumWeightLevels; ++level)
@@ -99,14 +97,14 @@ uint32_t CAmmoManager::_onPostStuff()
     {
         uint32_t others = 0;
         for (int weapon = 0; weapon < kNumWeapons; ++weapon)
-            if (weapon != CGameOidZeth::kWeaponDisintegrator)
+            if (weapon != kSlotDisintegrator)
                 others += muaWeights[weapon][level];
         if (others > 100)
             Qorv::Log::Warning("CAmmoManager",
                                "\"%s\": the weights at level %d add up to %u, above 100: the "
                                "disintegrator's weight there is 0",
                                GetName(), level, others);
-        muaWeights[CGameOidZeth::kWeaponDisintegrator][level] = others > 100 ? 0 : 100 - others;
+        muaWeights[kSlotDisintegrator][level] = others > 100 ? 0 : 100 - others;
     }
     return 0;
 }
@@ -143,10 +141,10 @@ uint32_t CAmmoManager::_onInit()
         return result;
     for (int32_t& weapon : maiAmmoTypeToWeapon)
         weapon = -1;
-    maiAmmoTypeToWeapon[CPickupObject::kPickupDisintegratorAmmo] = CGameOidZeth::kWeaponDisintegrator;
-    maiAmmoTypeToWeapon[CPickupObject::kPickupIonMineAmmo] = CGameOidZeth::kWeaponIonMine;
-    maiAmmoTypeToWeapon[CPickupObject::kPickupShrinkRayAmmo] = CGameOidZeth::kWeaponShrinkRay;
-    maiAmmoTypeToWeapon[CPickupObject::kPickupZombieGunAmmo] = CGameOidZeth::kWeaponZombieGun;
+    maiAmmoTypeToWeapon[CPickupObject::kPickupDisintegratorAmmo] = kSlotDisintegrator;
+    maiAmmoTypeToWeapon[CPickupObject::kPickupIonMineAmmo] = kSlotIonMine;
+    maiAmmoTypeToWeapon[CPickupObject::kPickupShrinkRayAmmo] = kSlotShrinkRay;
+    maiAmmoTypeToWeapon[CPickupObject::kPickupZombieGunAmmo] = kSlotZombieGun;
     mAmmoVelocity = ammoLaunchVelocity(mfAmmoEjectionAngle, mfAmmoEjectionSpeed);
     mBrainVelocity = ammoLaunchVelocity(mfBrainEjectionAngle, mfBrainEjectionSpeed);
     return 0;
@@ -155,47 +153,6 @@ uint32_t CAmmoManager::_onInit()
 int CAmmoManager::GetWeaponTypeFromAmmoType(CPickupObject::EPickupObjectType type) const
 {
     return type >= 0 && type < CPickupObject::kNumPickupTypes ? maiAmmoTypeToWeapon[type] : -1;
-}
-
-CPickupObjectArchetype* CAmmoManager::RequestAmmo(CGameOidZeth* zeth, unsigned int level)
-{
-    if (level >= static_cast<unsigned int>(kNumWeightLevels))
-        level = kNumWeightLevels - 1;
-    float shares[kNumWeapons] = {};
-    float total = 0.0f;
-    for (int k = 0; k < kNumWeapons; ++k)
-    {
-        CWeapon* weapon = zeth ? zeth->GetWeapon(static_cast<CGameOidZeth::EWeaponType>(k)) : nullptr;
-        float pct = weapon ? 100.0f * weapon->GetEmptyRatio() : 0.0f;
-        if (k == CGameOidZeth::kWeaponDisintegrator)
-            pct = std::max(pct, static_cast<float>(miDisintegratorMinEmptyPercent));
-        if (!(pct > 0.0f))
-            pct = 0.0f;
-        shares[k] = std::sqrt(pct * static_cast<float>(muaWeights[k][level]));
-        total += shares[k];
-    }
-    const uint32_t r = gLclRandom.urand(100);
-    // Only a weapon with a share can be drawn: at r = 0 a leading weapon of weight 0 already
-    // "reaches" r, but it contributes nothing.
-    int chosen = -1;
-    if (total > 0.0f)
-    {
-        float cumulative = 0.0f;
-        for (int k = 0; k < kNumWeapons; ++k)
-        {
-            cumulative += shares[k];
-            if (shares[k] > 0.0f && 100.0f * cumulative / total >= static_cast<float>(r))
-            {
-                chosen = k;
-                break;
-            }
-        }
-    }
-    const int32_t count = mArchetypes.GetCount();
-    for (int32_t i = 0; i < count; ++i)
-        if (GetWeaponTypeFromAmmoType(mArchetypes[i]->meType) == chosen)
-            return mArchetypes[i];
-    return count == 0 ? nullptr : mArchetypes[count - 1];
 }
 
 unsigned int CAmmoManager::GetNumToEject(EAmmoEjectionType type, unsigned int level) const

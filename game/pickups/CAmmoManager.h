@@ -21,6 +21,12 @@ class CAmmoManager : public CNamedObject, public CGameObjectListener
 {
 public:
     static constexpr int kNumWeapons = 7;
+    // The alien's weapon slots that the weights name (the alien's own
+    // numbering: its class checks that they agree).
+    static constexpr int kSlotDisintegrator = 1;
+    static constexpr int kSlotIonMine = 3;
+    static constexpr int kSlotShrinkRay = 4;
+    static constexpr int kSlotZombieGun = 5;
     static constexpr int kNumWeightLevels = 4;
     static constexpr int kNumEjectionTypes = 4;
     static constexpr int kNumEjectionLevels = 3;

@@ -35,6 +35,7 @@ class CSoundArchetype;
 class CTextureSelector;
 class CEffect;
 class CVisual;
+class CVisualArchetype;
 
 class CGameOidProp : public CGameOid, public CUpdateObject, public CRigidBodyOwner, public CollisionContactListener
 {
@@ -475,6 +476,17 @@ protected:
     void _shrinkCollisionBox(float scale);
     void _shrinkIsect(float scale, float dt);
     void _destroyShrink();
+    // What the ray that shrinks a prop brings: the times of each eased step
+    // and the lifespan once shrunk (seconds), and the effect shown (may be null).
+    struct SShrinkTuning
+    {
+        float mfAccelTime = 0.0f;
+        float mfDecelTime = 0.0f;
+        float mfPauseTime = 0.0f;
+        float mfLifespan = 0.0f;
+        CVisualArchetype* mpEffect = nullptr;
+    };
+    void _startShrinking(int shrinker, const SShrinkTuning& tuning);
     void _takeTransmogrifyDamage(float amount);
     virtual void _updatePKTransmogrifyCrush(float ratio);
     void _enablePKTransmogrifyEffect(int stage);

@@ -23,7 +23,6 @@
 #include "game/props/CParamBlockTransmog.h"
 #include "game/props/CPropArchetype.h"
 #include "game/props/PropManager.h"
-#include "game/weapons/CWeaponShrinkRay.h"
 
 namespace {
 
@@ -72,12 +71,8 @@ int32_t CGameOidProp::GetShrinkStep() const
     return mpShrink ? mpShrink->miStep : -1;
 }
 
-void CGameOidProp::Shrink(int shrinker)
+void CGameOidProp::_startShrinking(int shrinker, const SShrinkTuning& tuning)
 {
-    const CWeaponShrinkRay* ray = CWeaponShrinkRay::GetFirstLocalPlayerRay();
-    const CParamBlockWeaponShrinkRay* tuning = ray ? ray->GetParamBlock() : nullptr;
-    if (!tuning)
-        return; // only the ray shrinks, and it brings the tuning
     _setPhase(PropManager::kPhaseShrinking, true);
     _destroyShrink();
     mpShrink = new (std::nothrow) SShrinkRecord();
@@ -90,12 +85,12 @@ void CGameOidProp::Shrink(int shrinker)
     mpShrink->muPauseStart = longAgo;
     mpShrink->muLifespanStart = longAgo;
     mpShrink->mSize.Snap(1.0f);
-    mpShrink->mSize.SetDamping(0.0f, tuning->mfAccelTimePerShrinkStage, tuning->mfDecelTimePerShrinkStage, 0.0f);
+    mpShrink->mSize.SetDamping(0.0f, tuning.mfAccelTime, tuning.mfDecelTime, 0.0f);
     mpShrink->mSize.SetTarget(kShrinkRatio[0]);
     mpShrink->miStep = 0;
-    mpShrink->muPauseLength = CGameTimer::SecondsToMilliseconds(tuning->mfPauseTimePerShrinkStage);
-    mpShrink->muLifespan = CGameTimer::SecondsToMilliseconds(tuning->mfShrunkenLifespan);
-    if (CVisualArchetype* effect = tuning->GetShrinkEffect())
+    mpShrink->muPauseLength = CGameTimer::SecondsToMilliseconds(tuning.mfPauseTime);
+    mpShrink->muLifespan = CGameTimer::SecondsToMilliseconds(tuning.mfLifespan);
+    if (CVisualArchetype* effect = tuning.mpEffect)
     {
         mpShrink->mpEffect = effect->MakeVisual();
         const CParamBlockProp* archetypeBlock = mpArchetype ? mpArchetype->mpParamBlock : mpParamBlock;

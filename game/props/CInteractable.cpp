@@ -1,9 +1,8 @@
 #include "game/props/CInteractable.h"
 
-#include "engine/core/containers/FixedArray.h"
 #include "framework/physics/CSpacialManager.h"
-#include "game/ai/behaviors/B_Interact.h"
-#include "game/ai/CAnimObjectAIArchetype.h"
+
+CInteractable::RemovalHook CInteractable::spRemovalHook = nullptr;
 
 CInteractable::CInteractable(const Qorv::Vector3& position, float yaw, int32_t type, float time, bool startingOnly,
                              bool disableISectSphere)
@@ -28,30 +27,7 @@ CInteractable::~CInteractable()
     if (B_Interact* user = mpActiveBehavior)
     {
         mpActiveBehavior = nullptr;
-        user->InteractableRemoved();
+        if (spRemovalHook)
+            spRemovalHook(user);
     }
-}
-
-CInteractable* CInteractable::FindNearbyFreeInteractable(const Qorv::Vector3& position, float radius,
-                                                         bool excludeStartingOnly,
-                                                         const CAnimObjectAIArchetype* archetype)
-{
-    CSpacialManager* grid = CSpacialManager::Instance();
-    if (!grid)
-        return nullptr;
-    Qorv::FixedArray<void*, kMaxSearchResults> found;
-    grid->FindObjects(found, CSpacialManager::kInteractable, position,
-                      Qorv::Vector3(radius, kSearchHalfHeight, radius), nullptr, nullptr);
-    for (int32_t i = 0; i < found.GetCount(); ++i)
-    {
-        CInteractable* spot = static_cast<CInteractable*>(found[i]);
-        if (excludeStartingOnly && spot->IsStartingOnly())
-            continue;
-        if (!spot->IsFree())
-            continue;
-        if (archetype && !archetype->CanInteractWithType(spot->miType))
-            continue;
-        return spot;
-    }
-    return nullptr;
 }

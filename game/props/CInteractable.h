@@ -43,6 +43,11 @@ public:
                                                      bool excludeStartingOnly,
                                                      const CAnimObjectAIArchetype* archetype);
 
+    // The behaviour that holds a spot hears of the spot's end through the
+    // hook its room installs (null: nobody is told).
+    using RemovalHook = void (*)(B_Interact* user);
+    static void SetRemovalHook(RemovalHook hook) { spRemovalHook = hook; }
+
     // The behaviour claims the spot (null releases it).
     void SetActiveBehavior(B_Interact* behavior) { mpActiveBehavior = behavior; }
     B_Interact* GetActiveBehavior() const { return mpActiveBehavior; }
@@ -71,4 +76,6 @@ private:
     B_Interact* mpActiveBehavior = nullptr;
     const char* mpOwnerName = nullptr;
     uint8_t muFlags = 0;
+
+    static RemovalHook spRemovalHook;
 };

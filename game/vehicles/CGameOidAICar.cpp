@@ -15,12 +15,14 @@
 #include "game/ai/AIAiming.h"
 #include "game/ai/AIManager.h"
 #include "game/ai/CGameOidAI.h"
+#include "game/ai/CParamBlockAIHuman.h"
 #include "game/ai/GameAIAgent.h"
 #include "game/ai/GameAIProcess.h"
 #include "game/ai/behaviors/B_Base.h"
 #include "game/vehicles/behaviors/B_CarDebug.h"
 #include "game/ai/behaviors/B_Debug.h"
 #include "game/ai/behaviors/blocks/CParamBlockBehavior.h"
+#include "game/ai/human/CGameOidAIHuman.h"
 #include "game/vehicles/CCarArchetype.h"
 #include "game/vehicles/CParamBlockAICarDropoff.h"
 #include "game/vehicles/CParamBlockCarSounds.h"
@@ -314,6 +316,22 @@ void CGameOidAICar::UpdateRider(Qorv::Vector3& pos, Qorv::Quat& desired, Qorv::Q
     Qorv::muBuildQuatFromYaw(spin, turn);
     desired = spin * desired;
     current = spin * current;
+}
+
+// ---- a human the car runs into ----
+
+// The human's side of the hit lives with the car: only cars hit humans.
+void CGameOidAIHuman::HitByCar(CGameOidAICar* car, float speed)
+{
+    if (IsKnockedDown() || IsBodyDynamicInWorld() || speed <= 1.0f)
+        return;
+    const Qorv::Vector3 at = car ? car->GetPosition() : mPosition;
+    const CParamBlockAIHuman* h = mpHumanParams;
+    TakeDamage(h ? h->mfHitByCarDamage : 0.0f, kDamageActionPlain, kDamageStandard, at, kInflictorNone);
+    if (IsDead())
+        return;
+    _setFlag(0, kFlag1KnockedDown, true);
+    Stun(h ? h->mfHitByCarKnockdownDuration : 0.0f);
 }
 
 void CGameOidAICar::AIDesireDrive(float throttle, float yaw)

@@ -1,6 +1,7 @@
 #include "game/weapons/CWeaponShrinkRay.h"
 
 #include "framework/object/CRuntimeTypeInfo.h"
+#include "game/props/CGameOidProp.h"
 #include "game/weapons/projectiles/CProjectileShrinkRay.h"
 
 QORV_DEFINE_RUNTIME_CLASS(CWeaponShrinkRay)
@@ -36,4 +37,23 @@ void CWeaponShrinkRay::_initProjectile(CSimpleProjectile* projectile)
                             : nullptr;
     if (shot && mpParamBlock)
         shot->SetParams(mpParamBlock->mfMaxTargetMass, mpParamBlock->mbCanShrinkEnemies, mpParamBlock->GetMaxTargets());
+}
+
+// ---- the prop's side ----
+
+// Only the ray shrinks a prop, and it brings the tuning: nothing without a
+// local player's ray.
+void CGameOidProp::Shrink(int shrinker)
+{
+    const CWeaponShrinkRay* ray = CWeaponShrinkRay::GetFirstLocalPlayerRay();
+    const CParamBlockWeaponShrinkRay* tuning = ray ? ray->GetParamBlock() : nullptr;
+    if (!tuning)
+        return;
+    SShrinkTuning shrink;
+    shrink.mfAccelTime = tuning->mfAccelTimePerShrinkStage;
+    shrink.mfDecelTime = tuning->mfDecelTimePerShrinkStage;
+    shrink.mfPauseTime = tuning->mfPauseTimePerShrinkStage;
+    shrink.mfLifespan = tuning->mfShrunkenLifespan;
+    shrink.mpEffect = tuning->GetShrinkEffect();
+    _startShrinking(shrinker, shrink);
 }

@@ -1,7 +1,10 @@
 #include "game/ai/behaviors/B_Interact.h"
 
 #include "engine/ai/ProcessParameters.h"
+#include "engine/core/containers/FixedArray.h"
 #include "framework/object/CObjectRegistry.h"
+#include "framework/physics/CSpacialManager.h"
+#include "game/ai/CAnimObjectAIArchetype.h"
 #include "game/ai/GameAIProcess.h"
 #include "game/ai/behaviors/B_Flee.h"
 #include "game/ai/behaviors/blocks/CParamBlockBehavior_Interact.h"
@@ -9,6 +12,43 @@
 #include "game/props/CGameOidProp.h"
 #include "game/props/CInteractable.h"
 #include "platform/Log.h"
+
+namespace {
+
+// A spot that goes away tells the behaviour holding it.
+void interactableRemoved(B_Interact* user)
+{
+    user->InteractableRemoved();
+}
+
+[[maybe_unused]] const bool sbInteractableRemovalHook = (CInteractable::SetRemovalHook(&interactableRemoved), true);
+
+} // namespace
+
+// The search asks the AI's archetype what it can perform, so it lives with the AI.
+CInteractable* CInteractable::FindNearbyFreeInteractable(const Qorv::Vector3& position, float radius,
+                                                         bool excludeStartingOnly,
+                                                         const CAnimObjectAIArchetype* archetype)
+{
+    CSpacialManager* grid = CSpacialManager::Instance();
+    if (!grid)
+        return nullptr;
+    Qorv::FixedArray<void*, kMaxSearchResults> found;
+    grid->FindObjects(found, CSpacialManager::kInteractable, position, Qorv::Vector3(radius, kSearchHalfHeight, radius),
+                      nullptr, nullptr);
+    for (int32_t i = 0; i < found.GetCount(); ++i)
+    {
+        CInteractable* spot = static_cast<CInteractable*>(found[i]);
+        if (excludeStartingOnly && spot->IsStartingOnly())
+            continue;
+        if (!spot->IsFree())
+            continue;
+        if (archetype && !archetype->CanInteractWithType(spot->miType))
+            continue;
+        return spot;
+    }
+    return nullptr;
+}
 
 B_Interact::B_Interact() : B_Base(GameAIProcess::DefaultAIProcessParameters())
 {}

@@ -21,7 +21,6 @@
 #include "game/ai/CParamBlockAIHuman.h"
 #include "game/ai/human/CGameOidAIHuman.h"
 #include "game/props/CParamBlockProp.h"
-#include "game/vehicles/CGameOidAICar.h"
 
 bool CGameOidAIHuman::sbRagdollCollided = false;
 
@@ -53,19 +52,6 @@ void CGameOidAIHuman::Stun(float seconds)
     if (miState == kStateStunned)
         return;
     ChangeState(kStateStunned);
-}
-
-void CGameOidAIHuman::HitByCar(CGameOidAICar* car, float speed)
-{
-    if (IsKnockedDown() || IsBodyDynamicInWorld() || speed <= 1.0f)
-        return;
-    const Qorv::Vector3 at = car ? car->GetPosition() : mPosition;
-    const CParamBlockAIHuman* h = mpHumanParams;
-    TakeDamage(h ? h->mfHitByCarDamage : 0.0f, kDamageActionPlain, kDamageStandard, at, kInflictorNone);
-    if (IsDead())
-        return;
-    _setFlag(0, kFlag1KnockedDown, true);
-    Stun(h ? h->mfHitByCarKnockdownDuration : 0.0f);
 }
 
 bool CGameOidAIHuman::OnCollidedDynamicProp(CGameOid* other, const Qorv::Vector3& point, float impactSpeed,

@@ -33,6 +33,7 @@
 #include "framework/visual/CVisualArchetype.h"
 #include "framework/visual/CVisualObject.h"
 #include "game/ai/human/CGameOidAIHuman.h"
+#include "game/pickups/CAmmoManager.h"
 #include "game/state/CGameModeMain.h"
 #include "game/state/QexIni.h"
 #include "game/player/CCameraAvatar.h"
@@ -57,6 +58,14 @@ EventDefinition CGameOidZeth::sPKThrowEvent("Throw", CGameOidZeth::s_ClassInfo);
 
 uint32_t CGameOidZeth::suZethDebugCount = 0;
 CGameOidZeth::BeaconBlipHook CGameOidZeth::spBeaconBlipHook = nullptr;
+
+// The ammunition drops weigh the alien's weapons by slot.
+static_assert(CAmmoManager::kNumWeapons == static_cast<int>(CGameOidZeth::kNumWeapons) &&
+                  CAmmoManager::kSlotDisintegrator == CGameOidZeth::kWeaponDisintegrator &&
+                  CAmmoManager::kSlotIonMine == CGameOidZeth::kWeaponIonMine &&
+                  CAmmoManager::kSlotShrinkRay == CGameOidZeth::kWeaponShrinkRay &&
+                  CAmmoManager::kSlotZombieGun == CGameOidZeth::kWeaponZombieGun,
+              "the ammunition manager's weapon slots must be the alien's");
 
 namespace {
 

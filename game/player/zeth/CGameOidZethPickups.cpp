@@ -1,6 +1,8 @@
 // The alien's small services: taking pickups, answering upgrades (a shield
 // upgrade heals fully; every upgrade shows a throttled notice) and teleports,
 // which take the jetpack's sound and the weapon in hand along.
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "engine/collision/maths/MathUtil.h"
@@ -11,14 +13,17 @@
 #include "framework/sound/CSound.h"
 #include "framework/sound/CSoundArchetype.h"
 #include "framework/sound/SoundManager.h"
+#include "framework/state/GameRandom.h"
 #include "framework/state/GameState.h"
 #include "framework/visual/CVisual.h"
 #include "game/state/CMapID.h"
 #include "game/pickups/CPickupObject.h"
+#include "game/pickups/CPickupObjectArchetype.h"
 #include "game/state/CVibration.h"
 #include "game/player/zeth/CGameOidZeth.h"
 #include "game/player/zeth/CParamBlockZeth.h"
 #include "game/pickups/CAmmoManager.h"
+#include "game/weapons/CWeapon.h"
 
 namespace {
 
@@ -177,4 +182,49 @@ void CGameOidZeth::_doTeleport(const Qorv::Vector3& pos, const Qorv::Quat& rot, 
     mfYaw = Qorv::muGetYawFromQuat(rot);
     mfMotionYaw = mfYaw;
     _doTeleport(pos, velocity);
+}
+
+// ---- the ammunition drops ----
+
+// The draw weighs the alien's weapons by how empty they are, so it lives
+// with the alien.
+CPickupObjectArchetype* CAmmoManager::RequestAmmo(CGameOidZeth* zeth, unsigned int level)
+{
+    if (level >= static_cast<unsigned int>(kNumWeightLevels))
+        level = kNumWeightLevels - 1;
+    float shares[kNumWeapons] = {};
+    float total = 0.0f;
+    for (int k = 0; k < kNumWeapons; ++k)
+    {
+        CWeapon* weapon = zeth ? zeth->GetWeapon(static_cast<CGameOidZeth::EWeaponType>(k)) : nullptr;
+        float pct = weapon ? 100.0f * weapon->GetEmptyRatio() : 0.0f;
+        if (k == kSlotDisintegrator)
+            pct = std::max(pct, static_cast<float>(miDisintegratorMinEmptyPercent));
+        if (!(pct > 0.0f))
+            pct = 0.0f;
+        shares[k] = std::sqrt(pct * static_cast<float>(muaWeights[k][level]));
+        total += shares[k];
+    }
+    const uint32_t r = gLclRandom.urand(100);
+    // Only a weapon with a share can be drawn: at r = 0 a leading weapon of weight 0 already
+    // "reaches" r, but it contributes nothing.
+    int chosen = -1;
+    if (total > 0.0f)
+    {
+        float cumulative = 0.0f;
+        for (int k = 0; k < kNumWeapons; ++k)
+        {
+            cumulative += shares[k];
+            if (shares[k] > 0.0f && 100.0f * cumulative / total >= static_cast<float>(r))
+            {
+                chosen = k;
+                break;
+            }
+        }
+    }
+    const int32_t count = mArchetypes.GetCount();
+    for (int32_t i = 0; i < count; ++i)
+        if (GetWeaponTypeFromAmmoType(mArchetypes[i]->meType) == chosen)
+            return mArchetypes[i];
+    return count == 0 ? nullptr : mArchetypes[count - 1];
 }

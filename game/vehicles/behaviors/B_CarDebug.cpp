@@ -2,6 +2,7 @@
 
 #include "engine/input/DebugControls.h"
 #include "game/ai/AIAiming.h"
+#include "game/ai/AIManager.h"
 #include "game/ai/GameAIProcess.h"
 #include "game/ai/behaviors/B_Debug.h"
 #include "game/vehicles/CGameOidAICar.h"
@@ -11,7 +12,21 @@
 namespace {
 constexpr float kCarDebugPi = 3.14159265358979f;
 constexpr float kCarDebugStickDead = 0.2f;
+
+// The AI manager's start makes the shared debug behaviour along with its own.
+void makeCarDebug()
+{
+    GameAIProcess::Behavior::CarDebug();
+}
+
+[[maybe_unused]] const bool sbAIManagerInitHook = (AIManager::SetInitHook(&makeCarDebug), true);
 } // namespace
+
+B_CarDebug& GameAIProcess::Behavior::CarDebug()
+{
+    static B_CarDebug sCarDebug;
+    return sCarDebug;
+}
 
 B_CarDebug::B_CarDebug() : B_Base(GameAIProcess::FastAIProcessParameters())
 {}

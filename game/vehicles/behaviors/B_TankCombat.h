@@ -18,11 +18,17 @@
 
 class CGameOid;
 class CGameOidAITank;
+class CParamBlockAITank;
 class CParamBlockBehavior_FireRandom;
 class CParamBlockBehavior_TankAttack;
 class CParamBlockBehavior_TankAttackS;
 class CParamBlockBehavior_TankTravel;
 class CPathfinder;
+
+// A tank's aim and fire: each weapon whose distance window (strict at both
+// ends) holds the target turns to its solution, and fires once its current
+// world yaw is within the block's allowance of it.
+void DoTankAttack(CGameOidAITank* tank, CGameOid* target, const CParamBlockAITank* block);
 
 class B_TankAttack : public B_Base
 {
