@@ -30,6 +30,8 @@ class CGroundFindPhantom;
 class CLocalPlayer;
 class CPhysicsParams;
 class CPlayer;
+class CRuntimeTypeInfo;
+class CWeapon;
 
 class CGameOidAvatar : public CGameOid, public CRenderable, public CUpdateObject, public CRigidBodyOwner
 {
@@ -82,6 +84,9 @@ public:
     virtual bool IsActive() const { return (muAvatarFlags & kAvatarFlagActive) != 0; }
     virtual void FlashShield() {}
     virtual bool IsFiring() const { return mbRecentlyFired; }
+    // The avatar's weapon of the class (by its GetAs), or null; only the
+    // on-foot alien answers with one.
+    virtual CWeapon* FindWeapon(const CRuntimeTypeInfo& type) const { return nullptr; }
 
     // Nothing when active already. A disabled object only becomes pending
     // and is enabled; the enable (at once, or at the end of the frame while

@@ -20,7 +20,6 @@
 #include "game/actors/CGameOidLocalAvatar.h"
 #include "game/state/CLocalPlayer.h"
 #include "game/state/CPlayerManager.h"
-#include "game/weapons/projectiles/CProjectileDeepProbe.h"
 #include "platform/Log.h"
 
 QORV_DEFINE_RUNTIME_CLASS(CPickupBrain)
@@ -124,12 +123,6 @@ CPickupBrain::~CPickupBrain()
 CGameOidLocalAvatar* CPickupBrain::GetTarget() const
 {
     return ObjectHandleAs<CGameOidLocalAvatar>(muTarget);
-}
-
-void CPickupBrain::EnableAutoCollect(const CProjectileDeepProbe* probe)
-{
-    if (probe)
-        EnableAutoCollect(probe->GetBrainFadeDelay(), static_cast<int>(probe->GetFirerInflictorId()));
 }
 
 void CPickupBrain::EnableAutoCollect(float delaySeconds, int firer)

@@ -14,7 +14,6 @@
 #include "game/pickups/CPickupObject.h"
 
 class CEffect;
-class CProjectileDeepProbe;
 class CSound;
 namespace Qorv {
 class Spline;
@@ -55,9 +54,8 @@ public:
     static void SetAutoCollectParams(const SDNAAutoCollectParams* params) { spAutoCollectParams = params; }
     static const SDNAAutoCollectParams* GetAutoCollectParams() { return spAutoCollectParams; }
 
-    // The brain returns to the probe's firer after the probe's brain fade delay. Null is ignored.
-    void EnableAutoCollect(const CProjectileDeepProbe* probe);
-    // The same from the delay (seconds) and the firer's player index (negative: none).
+    // The brain returns to the firer (a player index; negative: none) after
+    // the delay (seconds).
     void EnableAutoCollect(float delaySeconds, int firer);
 
     void PreCollideUpdate(float dt) override;

@@ -30,6 +30,7 @@ class CShield;
 class CParamBlockProp;
 class CPhysicsBody;
 class CPhysicsParams;
+class CProjectileDeepProbe;
 class CCollisionMaterial;
 class CSoundArchetype;
 class CTextureSelector;
@@ -210,6 +211,11 @@ public:
     bool CanBeElectroConeTarget() const;
     bool CollidesWithCamera() const;
     bool ShouldWarnIfTooHeavy() const;
+    // Whether a deep probe may stick in the prop now, and the one that holds
+    // it: only AI humans take one.
+    virtual bool CanDeepProbe() const { return false; }
+    virtual CProjectileDeepProbe* GetDeepProbe() const { return nullptr; }
+    virtual void SetDeepProbe(CProjectileDeepProbe* probe) {}
 
     // Throws and psychokinesis.
     float GetPKHoverSpeed() const;

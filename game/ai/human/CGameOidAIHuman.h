@@ -346,8 +346,8 @@ public:
     static constexpr float kBrainDrainRate = 20.0f; // brain per second, before the probe's multiplier
 
     // The probe stuck in it (which points back), or null.
-    void SetDeepProbe(CProjectileDeepProbe* probe) { mpDeepProbe = probe; }
-    CProjectileDeepProbe* GetDeepProbe() const { return mpDeepProbe; }
+    void SetDeepProbe(CProjectileDeepProbe* probe) override { mpDeepProbe = probe; }
+    CProjectileDeepProbe* GetDeepProbe() const override { return mpDeepProbe; }
     // Drains the brain while a probe is in it; the brain comes out at 0.
     void UpdateBrainDrain(float dt);
     // Seconds the drain still needs at the probe's rate; 0 when it cannot drain.
@@ -656,7 +656,7 @@ public:
 
     // Not yet deep-probed, no zombie, alive, no immunity, not drained by a
     // snatch; one probe at a time.
-    bool CanDeepProbe() const;
+    bool CanDeepProbe() const override;
     // CanDeepProbe's test of the human alone: the probe that has just stuck
     // in it does not keep its own hit from starting the probe run.
     bool CanStartProbeRun() const;

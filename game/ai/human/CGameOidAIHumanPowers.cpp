@@ -528,8 +528,7 @@ void CGameOidAIHuman::_createBrainPickup(CGameOidAvatar* avatar)
         if (mpDeepProbe && mpDeepProbe->IsAutoCollect())
         {
             Qorv::CallTrace::Record("CGameOidAIHuman::BrainAutoCollect");
-            if (auto* brain = static_cast<CPickupBrain*>(pickup->GetAs(&CPickupBrain::s_ClassInfo)))
-                brain->EnableAutoCollect(mpDeepProbe);
+            mpDeepProbe->StartBrainAutoCollect(static_cast<CPickupBrain*>(pickup->GetAs(&CPickupBrain::s_ClassInfo)));
         }
     }
     if (auto* effect = ObjectReferenceAs<CVisualArchetype>(h->mpBrainPopEffectArchetype))

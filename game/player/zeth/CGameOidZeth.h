@@ -375,6 +375,7 @@ public:
     EWeaponType GetCurrentWeaponIndex() const { return meCurrentWeapon; }
     // The weapon of the script name, or null.
     CWeapon* GetWeaponByName(const char* name) const;
+    CWeapon* FindWeapon(const CRuntimeTypeInfo& type) const override;
     bool FindWeaponType(const char* name, EWeaponType& out) const;
     // The HUD tags by weapon type.
     static const char* const sWeaponTagNames[kNumWeapons];

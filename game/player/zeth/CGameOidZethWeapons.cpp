@@ -503,3 +503,11 @@ CWeapon* CGameOidZeth::GetWeaponByName(const char* name) const
     EWeaponType type = kWeaponNone;
     return FindWeaponType(name, type) ? GetWeapon(type) : nullptr;
 }
+
+CWeapon* CGameOidZeth::FindWeapon(const CRuntimeTypeInfo& type) const
+{
+    for (CWeapon* weapon : mapWeapons)
+        if (weapon && weapon->GetAs(&type))
+            return weapon;
+    return nullptr;
+}

@@ -11,8 +11,8 @@
 #include "framework/hooks/CGameTimer.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/state/GameRandom.h"
-#include "game/ai/human/CGameOidAIHuman.h"
-#include "game/player/zeth/CGameOidZeth.h"
+#include "game/actors/CGameOidLocalAvatar.h"
+#include "game/pickups/CPickupBrain.h"
 #include "game/state/CLocalPlayer.h"
 #include "game/state/CPlayerManager.h"
 #include "game/props/CGameOidProp.h"
@@ -120,9 +120,7 @@ void CProjectileDeepProbe::_initialize()
     CProjectile::_initialize();
     // The alien is found again through its player whenever it is needed: it may go before the probe.
     miFiringLocalPlayer = -1;
-    const auto* zeth =
-        mpFirer ? static_cast<const CGameOidZeth*>(const_cast<CGameOid*>(mpFirer)->GetAs(&CGameOidZeth::s_ClassInfo))
-                : nullptr;
+    const CGameOidLocalAvatar* zeth = CGameOidLocalAvatar::AsAlien(const_cast<CGameOid*>(mpFirer));
     if (const CLocalPlayer* player = zeth ? zeth->GetLocalPlayer() : nullptr)
         miFiringLocalPlayer = player->GetLocalPlayerIndex();
 }
@@ -135,22 +133,22 @@ void CProjectileDeepProbe::SetParams(float drainMultiplier, bool autoCollect, fl
         _setProjectileFlags(kFlagAutoCollect);
 }
 
-CGameOidZeth* CProjectileDeepProbe::_getZeth() const
+CGameOidLocalAvatar* CProjectileDeepProbe::_getZeth() const
 {
     const CLocalPlayer* player = CPlayerManager::GetLocalPlayer(miFiringLocalPlayer);
-    return player ? player->GetZeth() : nullptr;
+    return player ? player->GetZethAvatar() : nullptr;
 }
 
 bool CProjectileDeepProbe::_canReturnAmmo() const
 {
     const CLocalPlayer* player = CPlayerManager::GetLocalPlayer(miFiringLocalPlayer);
-    const CGameOidZeth* zeth = player ? player->GetZeth() : nullptr;
+    const CGameOidLocalAvatar* zeth = player ? player->GetZethAvatar() : nullptr;
     return zeth && player->GetAvatarMode() == CPlayer::kAvatarModeZeth && zeth->GetHealth() > 0.0f;
 }
 
 void CProjectileDeepProbe::_calcAmmoReturnEndPoint(Qorv::Vector3& out) const
 {
-    const CGameOidZeth* zeth = _getZeth();
+    const CGameOidLocalAvatar* zeth = _getZeth();
     if (!zeth)
     {
         out = mPosition;
@@ -170,10 +168,23 @@ void CProjectileDeepProbe::_returnAmmo()
     if (muProjectileFlags & kFlagAmmoReturned)
         return;
     _setProjectileFlags(kFlagAmmoReturned);
-    CGameOidZeth* zeth = _getZeth();
-    CWeapon* weapon = zeth ? zeth->GetWeapon(CGameOidZeth::kWeaponDeepProbe) : nullptr;
-    if (auto* probe = weapon ? static_cast<CWeaponDeepProbe*>(weapon->GetAs(&CWeaponDeepProbe::s_ClassInfo)) : nullptr)
+    if (CWeaponDeepProbe* probe = _getWeapon())
         probe->ProjectileReturn();
+}
+
+// The alien's probe weapon, found through the firing player each time: the
+// alien (and the weapon it holds) may go before the probe.
+CWeaponDeepProbe* CProjectileDeepProbe::_getWeapon() const
+{
+    CGameOidLocalAvatar* zeth = _getZeth();
+    CWeapon* weapon = zeth ? zeth->FindWeapon(CWeaponDeepProbe::s_ClassInfo) : nullptr;
+    return weapon ? static_cast<CWeaponDeepProbe*>(weapon->GetAs(&CWeaponDeepProbe::s_ClassInfo)) : nullptr;
+}
+
+void CProjectileDeepProbe::StartBrainAutoCollect(CPickupBrain* brain) const
+{
+    if (brain)
+        brain->EnableAutoCollect(mfBrainFadeDelay, static_cast<int>(GetFirerInflictorId()));
 }
 
 void CProjectileDeepProbe::_finish()
@@ -278,10 +289,7 @@ bool CProjectileDeepProbe::Update(float dt)
             _disableFX();
             DoDeathEffects(kDeathValidTarget);
             _setProjectileFlags(kFlagHeld);
-            CGameOidZeth* zeth = _getZeth();
-            CWeapon* weapon = zeth ? zeth->GetWeapon(CGameOidZeth::kWeaponDeepProbe) : nullptr;
-            if (auto* probe =
-                    weapon ? static_cast<CWeaponDeepProbe*>(weapon->GetAs(&CWeaponDeepProbe::s_ClassInfo)) : nullptr)
+            if (CWeaponDeepProbe* probe = _getWeapon())
                 probe->ProjectileImpact();
         }
         else
@@ -302,16 +310,14 @@ void CProjectileDeepProbe::_onBodyEnter(SBodyEnterData* data)
     CRigidBodyOwner* owner = data && data->mpBody ? data->mpBody->GetOwner() : nullptr;
     if (!owner)
         return; // passed through
-    if (auto* human = static_cast<CGameOidAIHuman*>(owner->GetAs(&CGameOidAIHuman::s_ClassInfo)))
+    auto* prop = static_cast<CGameOidProp*>(owner->GetAs(&CGameOidProp::s_ClassInfo));
+    if (prop && prop->CanDeepProbe())
     {
-        if (human->CanDeepProbe())
-        {
-            mpHuman = human;
-            human->SetDeepProbe(this);
-            _removePhysics();
-        }
+        mpHuman = prop;
+        prop->SetDeepProbe(this);
+        _removePhysics();
     }
-    _giveDamage(static_cast<CGameOidProp*>(owner->GetAs(&CGameOidProp::s_ClassInfo)));
+    _giveDamage(prop);
     _setProjectileFlags(kFlagStruck);
 }
 

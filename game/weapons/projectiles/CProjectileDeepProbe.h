@@ -12,8 +12,9 @@
 #include "framework/object/PlaceableClass.h"
 #include "game/weapons/projectiles/CProjectile.h"
 
-class CGameOidAIHuman;
-class CGameOidZeth;
+class CGameOidLocalAvatar;
+class CGameOidProp;
+class CPickupBrain;
 class CProjectileDeepProbeArchetype;
 class CWeaponDeepProbe;
 namespace Qorv {
@@ -55,13 +56,16 @@ public:
 
     float GetDrainMultiplier() const { return mfDrainMultiplier; }
     float GetBrainFadeDelay() const { return mfBrainFadeDelay; }
+    // The brain pulled out of the probe's human flies to the probe's firer
+    // after the brain fade delay.
+    void StartBrainAutoCollect(CPickupBrain* brain) const;
     bool IsAutoCollect() const { return (muProjectileFlags & kFlagAutoCollect) != 0; }
     bool IsHeldByHuman() const { return (muProjectileFlags & kFlagHeld) != 0; }
     bool HasStruck() const { return (muProjectileFlags & kFlagStruck) != 0; }
     bool IsReturning() const { return mpSpline != nullptr; }
     bool HasReturnedAmmo() const { return (muProjectileFlags & kFlagAmmoReturned) != 0; }
     float GetReturnProgress() const { return mfReturnProgress; }
-    CGameOidAIHuman* GetHuman() const { return mpHuman; }
+    CGameOidProp* GetHuman() const { return mpHuman; }
     const Qorv::Spline* GetSpline() const { return mpSpline; }
 
 protected:
@@ -75,7 +79,8 @@ private:
     static Qorv::Spline* _getFreeSpline();
     static void _freeSpline(Qorv::Spline* spline);
 
-    CGameOidZeth* _getZeth() const;
+    CGameOidLocalAvatar* _getZeth() const;
+    CWeaponDeepProbe* _getWeapon() const;
     bool _canReturnAmmo() const;
     void _calcAmmoReturnEndPoint(Qorv::Vector3& out) const;
     // False once the probe is home (or may not come home).
@@ -90,7 +95,7 @@ private:
     Qorv::Spline* mpSpline = nullptr;
     uint32_t muTimedReturnStart = 0;
     uint32_t muTimedReturnLength = 0;
-    CGameOidAIHuman* mpHuman = nullptr;
+    CGameOidProp* mpHuman = nullptr; // a human
     int miFiringLocalPlayer = -1;
 
     static Qorv::Spline* spaSplines[kPoolSize];

@@ -340,6 +340,20 @@ TEST_F(DeepProbeTest, AProbeWhoseHumanDespawnsReturnsUnseenAfterItsRemainingDrai
     EXPECT_EQ(before + 1, mpWeapon->GetAmmoCount());
 }
 
+// The brain a probe pulls out waits the probe's fade delay, then flies to
+// the player who fired the probe.
+TEST_F(DeepProbeTest, AProbeHandsItsFadeDelayAndFirerToTheBrainItPullsOut)
+{
+    CProjectileDeepProbe* probe = Probe();
+    probe->SetParams(1.0f, true, 1.5f);
+    CPickupBrain brain;
+    probe->StartBrainAutoCollect(&brain);
+    EXPECT_TRUE(brain.IsAutoCollecting());
+    EXPECT_EQ(1500u, brain.GetDelay());
+    EXPECT_EQ(0, brain.GetFirer());
+    probe->StartBrainAutoCollect(nullptr); // no brain came out: nothing to hand over
+}
+
 class DeepProbeBlockTest : public QorvTest::ObjectRecordTest
 {};
 
