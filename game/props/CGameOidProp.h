@@ -402,6 +402,13 @@ public:
     using ScareHook = void (*)(const Qorv::Vector3& position, float fear, bool additive, CGameOid* source,
                                float rangeScale, bool fleeWhenForcedDefault);
     static void SetScareHook(ScareHook hook) { spScareHook = hook; }
+    // Scares through the hook, for the props' neighbours (the stun zones).
+    static void ScareAI(const Qorv::Vector3& position, float fear, bool additive, CGameOid* source, float rangeScale,
+                        bool fleeWhenForcedDefault)
+    {
+        if (spScareHook)
+            spScareHook(position, fear, additive, source, rangeScale, fleeWhenForcedDefault);
+    }
 
 protected:
     uint32_t _onInit() override;

@@ -10,7 +10,6 @@
 #include "framework/physics/CSpacialManager.h"
 #include "framework/sound/SoundManager.h"
 #include "framework/visual/CVisual.h"
-#include "game/ai/human/CGameOidAIHuman.h"
 #include "game/actors/CGameOidLocalAvatar.h"
 #include "game/state/CLocalPlayer.h"
 #include "game/state/CPlayerManager.h"
@@ -180,7 +179,7 @@ void DoInitialDamage(int slot, DamageZone* zone, const CParamBlockStunAndDamage*
         if (block->mpExplosionSound)
             SoundManager::PlayFireAndForget(block->mpExplosionSound, effectPos, 1.0f);
     }
-    CGameOidAIHuman::InstantaneousScaryObject(effectPos, block->mfFear, true, nullptr, 1.0f, false);
+    CGameOidProp::ScareAI(effectPos, block->mfFear, true, nullptr, 1.0f, false);
 }
 
 } // namespace
