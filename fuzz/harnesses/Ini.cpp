@@ -2,7 +2,7 @@
 // key table (system, platform and game keys), then the steps after a read.
 // The game's settings are put back after every input.
 #include "fuzz/Harnesses.h"
-#include "game/state/QexIni.h"
+#include "game/main/QexIniReader.h"
 #include "tools/lib/text/IniWriter.h"
 
 namespace QorvFuzz {

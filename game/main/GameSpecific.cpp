@@ -46,7 +46,7 @@
 #include "game/main/CQexSaveData.h"
 #include "game/state/GameControls.h"
 #include "game/state/NetQex.h"
-#include "game/state/QexIni.h"
+#include "game/main/QexIniReader.h"
 #include "game/hud/CConfirmBox.h"
 #include "game/menus/CPKMenuSelector.h"
 #include "game/hud/CQEXHud.h"

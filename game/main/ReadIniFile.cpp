@@ -19,7 +19,7 @@
 #include "framework/main/IniParser.h"
 #include "framework/main/ParamSection.h"
 #include "framework/sound/SoundManager.h"
-#include "game/state/QexIni.h"
+#include "game/main/QexIniReader.h"
 #include "game/hud/PopupHintSystem.h"
 #include "game/state/CInventoryManager.h"
 #include "platform/Log.h"

@@ -253,9 +253,7 @@ const luaL_Reg kMPFunctions[] = {
     {nullptr, nullptr},
 };
 
-} // namespace
+// Installed at start-up: the referee registers the table when a game starts.
+[[maybe_unused]] const bool sbFunctionsInstalled = (MPReferee::SetFunctions(kMPFunctions), true);
 
-const luaL_Reg* MPReferee::GetFunctions()
-{
-    return kMPFunctions;
-}
+} // namespace

@@ -426,7 +426,8 @@ int designerTypeKillClass(int32_t designerType)
 void MPReferee::Init()
 {
     Qorv::CallTrace::Record("MPReferee::Init");
-    Lua::LoadLib(GetFunctions(), "mp");
+    if (spFunctions)
+        Lua::LoadLib(spFunctions, "mp");
     for (int p = 0; p < kMaxPlayers; ++p)
     {
         sState.mafScores[p] = 0.0f;

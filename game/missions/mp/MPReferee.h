@@ -55,6 +55,11 @@ public:
     // Every field back to its start-up value, the respawn list freed.
     static void ResetForTests();
 
-    // The "mp" rows, ending with a null entry.
-    static const luaL_Reg* GetFunctions();
+    // The "mp" rows, ending with a null entry. The script room installs them
+    // at start-up; until then they are null and Init registers no table.
+    static void SetFunctions(const luaL_Reg* rows) { spFunctions = rows; }
+    static const luaL_Reg* GetFunctions() { return spFunctions; }
+
+private:
+    static inline const luaL_Reg* spFunctions = nullptr;
 };

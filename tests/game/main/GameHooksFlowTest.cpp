@@ -29,7 +29,7 @@
 #include "game/ai/heat/CSpawner.h"
 #include "game/state/CGameModeMain.h"
 #include "game/main/GameMemoryLayout.h"
-#include "game/state/QexIni.h"
+#include "game/main/QexIniReader.h"
 #include "game/hud/CConfirmBox.h"
 #include "game/hud/CQEXHud.h"
 #include "game/menus/CShellLobby.h"

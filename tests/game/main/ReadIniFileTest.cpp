@@ -14,7 +14,7 @@
 #include "framework/script/Lua.h"
 #include "framework/script/game/LuaLibGame.h"
 #include "framework/sound/SoundManager.h"
-#include "game/state/QexIni.h"
+#include "game/main/QexIniReader.h"
 #include "game/hud/PopupHintSystem.h"
 #include "game/state/CInventoryManager.h"
 #include "tests/framework/main/GameTestSupport.h"
