@@ -890,6 +890,9 @@ TEST_F(HeatManagerTest, AnUncountedCarIsStillSwitchedWithTheCars)
     EXPECT_TRUE(crate->IsEnabled()) << "an uncounted prop is no car";
     mpHeat->EnableSpawnedCars(true);
     EXPECT_TRUE(car->IsEnabled());
+    // The table forgets its props as the manager goes; the car dies with the test body.
+    CGameObject::DestroyObject(mpHeat);
+    mpHeat = nullptr;
 }
 
 } // namespace
