@@ -129,7 +129,14 @@ bool CCommandLine::_takeHostOption(int argc, const char* const* argv, int& index
     else if (std::strcmp(arg, "--checkpoint-dir") == 0)
         pathTarget = &mpCheckpointDirectory;
     else if (std::strcmp(arg, "--frames") != 0 && std::strcmp(arg, "--checkpoints") != 0)
-        return true;
+    {
+        if (!isHostOption(arg))
+            return true; // console options the program does not know are ignored
+        // A mistyped host option must not run the whole game as if nothing were asked.
+        Qorv::Log::Error("qorv", "unknown option \"%s\" (--help lists the options)", arg);
+        result = kError;
+        return false;
+    }
     if (index + 1 >= argc)
     {
         Qorv::Log::Error("qorv", "%s needs a value", arg);

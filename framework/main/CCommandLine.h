@@ -1,7 +1,7 @@
 #pragma once
 // The program's command line: the console options ("-stream", "-ini",
 // "-forcedisc", "-server", "-client"; anything else is ignored) and the host
-// options ("--disc DIR", "--frames N", "--headless", "--input FILE",
+// options (an unknown one, starting with "--", is an error) ("--disc DIR", "--frames N", "--headless", "--input FILE",
 // "--save-dir DIR", "--screenshot FILE", "--wav FILE", "--log-level LEVEL",
 // "--checkpoints N1,N2,...", "--checkpoint-dir DIR", "--help").
 #include <cstdio>

@@ -164,11 +164,13 @@ int GameMain(int argc, const char* const* argv, const char* defaultDiscDirectory
 {
     static CCommandLine sCommandLine(defaultDiscDirectory);
     const CCommandLine::EResult parsed = sCommandLine.Parse(argc, argv);
-    if (parsed != CCommandLine::kRun)
+    if (parsed == CCommandLine::kHelp)
     {
-        CCommandLine::PrintUsage(parsed == CCommandLine::kHelp ? stdout : stderr);
-        return parsed == CCommandLine::kHelp ? 0 : 2;
+        CCommandLine::PrintUsage(stdout);
+        return 0;
     }
+    if (parsed == CCommandLine::kError)
+        return 2; // the parser has said what was wrong, in one line
     Qorv::Log::ConfigureLevel(sCommandLine.GetLogLevel(), std::getenv(Qorv::Log::kEnvironmentVariable));
     g_b2Player = g_b2Player || sCommandLine.IsTwoPlayer();
     g_bIsServer = g_bIsServer || sCommandLine.IsServer();

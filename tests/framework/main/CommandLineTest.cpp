@@ -116,6 +116,7 @@ TEST(CommandLine, RejectsBadHostOptionValuesAndAnswersHelp)
         {"qorv", "--frames"},       {"qorv", "--frames", "ten"}, {"qorv", "--frames", "-1"},
         {"qorv", "--frames", "5x"}, {"qorv", "--disc"},          {"qorv", "--save-dir"},
         {"qorv", "--screenshot"},   {"qorv", "--log-level"},     {"qorv", "--wav"},
+        {"qorv", "--headless", "--bogus-option"}, {"qorv", "--Headless"}, {"qorv", "--scene-list"},
     };
     for (const auto& args : bad)
     {
