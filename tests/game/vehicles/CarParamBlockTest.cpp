@@ -1,6 +1,7 @@
 // The car blocks read from stream records are AI blocks: they take the AI
 // block's values, its post-load step and its class-wide "Count as Enemy".
 #include "engine/core/math/Scalar.h"
+#include "framework/object/CRuntimeTypeInfo.h"
 #include "game/ai/CParamBlockAIHuman.h"
 #include "game/vehicles/CParamBlockAICar.h"
 #include "game/vehicles/CParamBlockAICarArmed.h"
