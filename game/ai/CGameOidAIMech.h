@@ -22,6 +22,7 @@ public:
     // ---- requests: least bodies until the bosses come; each is logged and
     // kept as the last request (its name) ----
     void AIDesireMove(int subState, float yaw) { _request("move", subState, yaw); }
+    using CGameOidAI::AIDesireIdle; // the actor's idle without a yaw stays callable
     void AIDesireIdle(float yaw) { _request("idle", 0, yaw); }
     void AIDesireTaunt(float yaw) { _request("taunt", 0, yaw); }
     void AIDesireStomp() { _request("stomp", 0, 0.0f); }
