@@ -4,9 +4,10 @@
 
 namespace QorvTest {
 
-// The absolute path of a source file named by __FILE__. The compiler cache may
-// rewrite it relative to the build directory, so a relative name is taken from
-// the source root.
+// The absolute path in this source tree of a file named by __FILE__. The
+// compiler cache may make that name relative to the build directory, or leave
+// the absolute path of another clone it compiled the object for, so a name not
+// under this tree is taken from its tests/ folder on.
 std::string SourcePath(const char* file);
 
 } // namespace QorvTest
