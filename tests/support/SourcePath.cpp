@@ -8,10 +8,9 @@ std::string SourcePath(const char* file)
     const std::string path = file;
     if (path.compare(0, root.size() + 1, root + "/") == 0)
         return path;
-    // With a compiler cache base directory __FILE__ is relative to the build
-    // directory, and an object the cache made for a clone elsewhere keeps that
-    // clone's absolute paths (unity batches include their files by absolute
-    // path). Either way the part from the tests/ folder on names the file
+    // With the compiler cache __FILE__ is relative to the build directory or
+    // to the source root, and an object built in a clone elsewhere would name
+    // that clone. Either way the part from the tests/ folder on names the file
     // here; the last such folder, since a clone may sit under one of that name.
     for (std::string::size_type at = path.rfind("tests/"); at != std::string::npos;
          at = at == 0 ? std::string::npos : path.rfind("tests/", at - 1))
