@@ -1,5 +1,6 @@
 #include "framework/main/MemoryLayout.h"
 #include "fuzz/FuzzSupport.h"
+#include "tests/support/SourcePath.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +30,7 @@ std::vector<uint8_t> readFile(const fs::path& path)
 std::set<std::string> seedNames(const std::string& harness)
 {
     std::set<std::string> names;
-    const fs::path directory = fs::path(QORV_FUZZ_SEEDS) / harness;
+    const fs::path directory = fs::path(QorvTest::SourcePath("fuzz/seeds")) / harness;
     if (fs::is_directory(directory))
         for (const fs::directory_entry& entry : fs::directory_iterator(directory))
             names.insert(entry.path().filename().string());
@@ -81,7 +82,8 @@ TEST_F(FuzzSeeds, EveryHarnessAcceptsEachOfItsSeedsOnEveryRun)
             continue;
         for (const std::string& name : names)
         {
-            const std::vector<uint8_t> bytes = readFile(fs::path(QORV_FUZZ_SEEDS) / harness.mpName / name);
+            const std::vector<uint8_t> bytes =
+                readFile(fs::path(QorvTest::SourcePath("fuzz/seeds")) / harness.mpName / name);
             // Twice: a run must leave nothing behind that changes the next.
             EXPECT_TRUE(harness.mpBody(bytes.data(), bytes.size())) << name;
             EXPECT_TRUE(harness.mpBody(bytes.data(), bytes.size())) << name << ", second run";
@@ -108,7 +110,7 @@ TEST_F(FuzzSeeds, CheckedInSeedsAreWhatTheSeedMakersMakeForEveryHarness)
         EXPECT_EQ(made, seedNames(harness.mpName));
     }
     std::set<std::string> directories;
-    for (const fs::directory_entry& entry : fs::directory_iterator(QORV_FUZZ_SEEDS))
+    for (const fs::directory_entry& entry : fs::directory_iterator(QorvTest::SourcePath("fuzz/seeds")))
         directories.insert(entry.path().filename().string());
     EXPECT_EQ(harnesses, directories);
 }

@@ -4,9 +4,10 @@
 
 namespace QorvTest {
 
-// The absolute path of a source file named by __FILE__. The compiler cache may
-// rewrite it relative to the build directory, so a relative name is taken from
-// the source root.
+// The absolute path in this source tree of a file named by __FILE__. With the
+// compiler cache that name may be relative (to the build directory or to the
+// source root) or, for an object built elsewhere, under another clone, so a
+// name not under this tree is taken from its tests/ folder on.
 std::string SourcePath(const char* file);
 
 } // namespace QorvTest

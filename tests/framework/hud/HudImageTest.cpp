@@ -17,6 +17,7 @@
 #include "platform/GpuBackend.h"
 #include "platform/gx/Gx.h"
 #include "tests/framework/windows/DemoFontTestSupport.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/support/HeadlessFrame.h"
 #include "tools/lib/gfx/TextureDictionaryWriter.h"
 
@@ -156,7 +157,7 @@ unsigned count(const std::vector<uint8_t>& rgba, unsigned x0, unsigned y0, unsig
 TEST_F(HudImageTest, BothLayersDrawTheirIconTextMeterAndFlash)
 {
     QorvTest::ScopedFonts fonts;
-    ASSERT_NE(nullptr, QorvTest::LoadDemoFont(QORV_DEMO_DISC));
+    ASSERT_NE(nullptr, QorvTest::LoadDemoFont(QorvTest::DemoDisc()));
     SetTexts({{"HUD_LABEL", "HUD 42"}});
 
     // Layer 0: a 32 x 32 gold icon at (16, 16), the label beside it, and a

@@ -8,6 +8,7 @@
 #include "framework/hud/CHudText.h"
 #include "framework/render/RenderSys.h"
 #include "tests/framework/windows/DemoFontTestSupport.h"
+#include "tests/support/BuildPaths.h"
 
 #include <string>
 
@@ -133,7 +134,7 @@ TEST_F(HudTextTest, InitDataIsInheritedByTheNextRecordAndScaledOnce)
 TEST_F(HudTextTest, APlacedTextFindsTheDiscFontByName)
 {
     QorvTest::ScopedFonts fonts;
-    const Qorv::SpriteBank* font = QorvTest::LoadDemoFont(QORV_DEMO_DISC);
+    const Qorv::SpriteBank* font = QorvTest::LoadDemoFont(QorvTest::DemoDisc());
     ASSERT_NE(nullptr, font);
     SetTexts({{"HUD_SCORE", "Score: 120"}});
     CHudText* text = Placed({{"Font Name", "DemoFont"}, {"Text Tag", "HUD_SCORE"}, {"Text Height", "16"}});
@@ -148,7 +149,7 @@ TEST_F(HudTextTest, APlacedTextFindsTheDiscFontByName)
 TEST_F(HudTextTest, ATextWithoutAFontNameDrawsInThePreviousTextsFont)
 {
     QorvTest::ScopedFonts fonts;
-    const Qorv::SpriteBank* font = QorvTest::LoadDemoFont(QORV_DEMO_DISC);
+    const Qorv::SpriteBank* font = QorvTest::LoadDemoFont(QorvTest::DemoDisc());
     ASSERT_NE(nullptr, font);
     SetTexts({{"HUD_COINS", "COINS"}, {"HUD_COUNT", "0"}});
     CHudText* label = Placed({{"Font Name", "DemoFont"}, {"Text Tag", "HUD_COINS"}, {"Text Height", "16"}});
@@ -173,7 +174,7 @@ TEST_F(HudTextTest, ATextWithoutAFontNameDrawsInThePreviousTextsFont)
 TEST_F(HudTextTest, AWrappedShadowedTextWithMarkupIsLaidOutByItsText)
 {
     QorvTest::ScopedFonts fonts;
-    ASSERT_NE(nullptr, QorvTest::LoadDemoFont(QORV_DEMO_DISC));
+    ASSERT_NE(nullptr, QorvTest::LoadDemoFont(QorvTest::DemoDisc()));
     SetTexts({{"HUD_LONG", "GO \uF002\uFF00\u00FFWEST\uF004 NOW"}});
     CHudText* text = Placed({{"Font Name", "DemoFont"},
                              {"Text Tag", "HUD_LONG"},

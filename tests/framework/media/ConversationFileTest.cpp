@@ -8,6 +8,7 @@
 #include "framework/media/ConversationManager.h"
 #include "framework/object/CObjectRegistry.h"
 #include "tests/framework/media/ConversationTestSupport.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/support/LogCapture.h"
 #include "tools/lib/io/BigEndianWriter.h"
 
@@ -167,7 +168,7 @@ namespace {
 
 TEST_F(ConversationFileTest, TheDemoDiscConversationPlaysWithSubtitles)
 {
-    ASSERT_TRUE(Qorv::FileIO::SetDiscRoot(QORV_DEMO_DISC));
+    ASSERT_TRUE(Qorv::FileIO::SetDiscRoot(QorvTest::DemoDisc()));
     Qorv::SetCurrentLanguage("ENG");
     ASSERT_TRUE(Qorv::StringTableManager::Instance()->Load("Global", false));
     ASSERT_TRUE(ConversationManager::QueueLoad("Demo"));

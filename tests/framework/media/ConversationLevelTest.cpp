@@ -16,6 +16,7 @@
 #include "framework/sound/SoundManager.h"
 #include "tests/framework/level/ObjectRecordSupport.h"
 #include "tests/framework/media/ConversationTestSupport.h"
+#include "tests/support/BuildPaths.h"
 #include "tools/lib/io/DiscBytes.h"
 #include "tools/lib/stream/PropertyListBuilder.h"
 #include "tools/lib/stream/StreamWriter.h"
@@ -54,7 +55,7 @@ std::u16string textOf(const CTextWindow* window)
 
 TEST_F(ConversationLevelTest, TheDemoConversationPlacedInALevelPlaysItsSubtitlesInTime)
 {
-    ASSERT_TRUE(Qorv::FileIO::SetDiscRoot(QORV_DEMO_DISC));
+    ASSERT_TRUE(Qorv::FileIO::SetDiscRoot(QorvTest::DemoDisc()));
     Qorv::SetCurrentLanguage("ENG");
     ASSERT_TRUE(Qorv::StringTableManager::Instance()->Load("Global", false));
 

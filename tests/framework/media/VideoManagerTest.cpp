@@ -17,6 +17,7 @@
 #include "platform/GpuBackend.h"
 #include "platform/HostDisc.h"
 #include "platform/PlatformInput.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/support/DiscScratch.h"
 #include "tests/support/ManualClock.h"
 #include "tools/lib/video/VideoClipWriter.h"
@@ -371,7 +372,7 @@ namespace {
 
 TEST_F(VideoManagerTest, TheDemoDiscIntroPlaysToItsEnd)
 {
-    ASSERT_TRUE(Qorv::FileIO::SetDiscRoot(QORV_DEMO_DISC));
+    ASSERT_TRUE(Qorv::FileIO::SetDiscRoot(QorvTest::DemoDisc()));
     VideoManager::Queue("intro", nullptr, -1.0f, agent(), -1, -1);
     frame();
     ASSERT_TRUE(VideoManager::GetPlayer()->IsPlaying());

@@ -18,6 +18,7 @@
 #include "framework/state/GameState.h"
 #include "tests/framework/main/GameTestSupport.h"
 #include "tests/framework/windows/DemoFontTestSupport.h"
+#include "tests/support/BuildPaths.h"
 
 namespace PI = Qorv::PlatformInput;
 
@@ -75,7 +76,7 @@ protected:
         CScriptMenu::InitLuaLib();
         ASSERT_EQ(0, Lua::LoadBuffer(kScript, static_cast<int>(sizeof(kScript) - 1)));
         mpMenu = new CScriptMenu();
-        mpFont = QorvTest::LoadDemoFont(QORV_DEMO_DISC);
+        mpFont = QorvTest::LoadDemoFont(QorvTest::DemoDisc());
         ASSERT_NE(nullptr, mpFont);
         CScriptMenu::SSettings settings;
         std::snprintf(settings.macFontName, sizeof(settings.macFontName), "DemoFont");

@@ -16,6 +16,7 @@
 #include "framework/net/NetGame.h"
 #include "tests/framework/main/GameTestSupport.h"
 #include "tests/framework/windows/DemoFontTestSupport.h"
+#include "tests/support/BuildPaths.h"
 
 namespace PI = Qorv::PlatformInput;
 
@@ -157,10 +158,10 @@ TEST_F(LobbyViewTest, BrowsingListsTheGamesAndAJoinListsThePlayers)
 // The view's texts find the disc's font by name, and it draws every character they show.
 TEST_F(LobbyViewTest, TheTextsFindTheDiscFontByName)
 {
-    if (!std::filesystem::exists(QORV_DEMO_DISC "/FONTS/GENERIC/DemoFont.met"))
+    if (!std::filesystem::exists(std::string(QorvTest::DemoDisc()) + "/FONTS/GENERIC/DemoFont.met"))
         GTEST_SKIP() << "this build makes no demo disc (the race checks)";
     QorvTest::ScopedFonts fonts;
-    const Qorv::SpriteBank* font = QorvTest::LoadDemoFont(QORV_DEMO_DISC);
+    const Qorv::SpriteBank* font = QorvTest::LoadDemoFont(QorvTest::DemoDisc());
     ASSERT_NE(nullptr, font);
     CGameObject::DestroyObject(mpView);
     CGameObject::PurgeDeadObjects();

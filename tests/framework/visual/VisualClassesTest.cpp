@@ -24,6 +24,7 @@
 #include "framework/visual/CMesh.h"
 #include "framework/visual/CMeshArchetype.h"
 #include "framework/visual/CVisualObject.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/StreamTestSupport.h"
 #include "tools/lib/gfx/AnimFileWriter.h"
@@ -301,7 +302,7 @@ TEST_F(VisualClassesTest, VisualObjectShowsItsArchetypesMeshAtItsPlacement)
 TEST_F(VisualClassesTest, TheDemoDiscCutsceneStreamPlaysItsEvents)
 {
     Qorv::FileIO::Init(Qorv::FileIO::kDeviceModeDisc, nullptr);
-    ASSERT_TRUE(Qorv::FileIO::SetDiscRoot(QORV_DEMO_DISC));
+    ASSERT_TRUE(Qorv::FileIO::SetDiscRoot(QorvTest::DemoDisc()));
     ASSERT_TRUE(Qorv::StreamHandler::LoadStream("IntroCutscene.stream", false, false));
     CGameObject::LinkAllPlacedObjects();
     CGameObject::InitAllPlacedObjects();

@@ -33,6 +33,7 @@
 #include "game/weapons/projectiles/CSimpleProjectile.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/Mixer.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/support/ManualClock.h"
 #include "tests/support/WavAnalysis.h"
 
@@ -101,7 +102,7 @@ protected:
         QorvTest::ResetGameState();
         VideoManager::Flush();
         Qorv::SetCurrentLanguage("ENG");
-        ASSERT_TRUE(Qorv::FileIO::SetDiscRoot(QORV_DEMO_DISC));
+        ASSERT_TRUE(Qorv::FileIO::SetDiscRoot(QorvTest::DemoDisc()));
         if (!Qorv::StringTableManager::IsInitialised())
         {
             ASSERT_TRUE(Qorv::StringTableManager::Init(&Qorv::Memory::DefaultToken, "LANG"));

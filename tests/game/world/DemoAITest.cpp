@@ -19,6 +19,7 @@
 #include "game/state/CPlayerManager.h"
 #include "game/ai/CLocatorProp.h"
 #include "game/state/CParamBlockWorld.h"
+#include "tests/support/BuildPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -116,7 +117,7 @@ protected:
     {
         QorvTest::StartGameOnce();
         QorvTest::ResetGameState();
-        ASSERT_TRUE(Qorv::FileIO::SetDiscRoot(QORV_DEMO_DISC));
+        ASSERT_TRUE(Qorv::FileIO::SetDiscRoot(QorvTest::DemoDisc()));
         mSavedIni = g_IniData;
         g_IniData.muNumLocalPlayers = 2;
         testing::internal::CaptureStderr();

@@ -36,6 +36,7 @@
 #include "game/weapons/projectiles/CProjectile.h"
 #include "game/weapons/projectiles/CProjectileArchetype.h"
 #include "game/state/CQexCollisionMaterialParams.h"
+#include "tests/support/BuildPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -64,7 +65,7 @@ protected:
     {
         QorvTest::StartGameOnce();
         QorvTest::ResetGameState();
-        ASSERT_TRUE(Qorv::FileIO::SetDiscRoot(QORV_DEMO_DISC));
+        ASSERT_TRUE(Qorv::FileIO::SetDiscRoot(QorvTest::DemoDisc()));
         mSavedIni = g_IniData;
         g_IniData.muNumLocalPlayers = 2;
         testing::internal::CaptureStderr();

@@ -16,6 +16,7 @@
 #include "framework/shell/CShellZone.h"
 #include "framework/state/CGameMode.h"
 #include "framework/state/GameState.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/support/StreamTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -69,7 +70,7 @@ struct DemoDiscStreamTest : QorvTest::ObjectModelTest
 TEST_F(DemoDiscStreamTest, TheStartupStreamLoadsWithItsTables)
 {
     Qorv::FileIO::Init(Qorv::FileIO::kDeviceModeDisc, nullptr);
-    ASSERT_TRUE(Qorv::FileIO::SetDiscRoot(QORV_DEMO_DISC));
+    ASSERT_TRUE(Qorv::FileIO::SetDiscRoot(QorvTest::DemoDisc()));
     Qorv::SetCurrentLanguage("BRI");
     const bool ownTables = !Qorv::StringTableManager::IsInitialised(); // the game may have made them
     ASSERT_TRUE(Qorv::StringTableManager::Init(&Qorv::Memory::DefaultToken, "LANG"));
@@ -104,7 +105,7 @@ TEST_F(DemoDiscStreamTest, TheStartupStreamLoadsWithItsTables)
 TEST_F(DemoDiscStreamTest, TheWideShellStreamCarriesTheFrontEnd)
 {
     Qorv::FileIO::Init(Qorv::FileIO::kDeviceModeDisc, nullptr);
-    ASSERT_TRUE(Qorv::FileIO::SetDiscRoot(QORV_DEMO_DISC));
+    ASSERT_TRUE(Qorv::FileIO::SetDiscRoot(QorvTest::DemoDisc()));
     Qorv::Shell::ObjectFactory::RegisterSequenceType("zone", 78, CreateShellZone); // the game's kind
     const bool ownTables = !Qorv::StringTableManager::IsInitialised();
     ASSERT_TRUE(Qorv::StringTableManager::Init(&Qorv::Memory::DefaultToken, "LANG"));

@@ -83,6 +83,7 @@
 #include "game/state/QexPhysics.h"
 #include "platform/PlatformInput.h"
 #include "tests/game/world/DemoRun.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/support/ManualClock.h"
 #include "tests/support/RecordingGxBackend.h"
 
@@ -150,7 +151,7 @@ protected:
         gNetRandom.SetSeed(0xFFFFFFFFu);
         VideoManager::Flush();
         Qorv::SetCurrentLanguage("ENG");
-        ASSERT_TRUE(Qorv::FileIO::SetDiscRoot(QORV_DEMO_DISC));
+        ASSERT_TRUE(Qorv::FileIO::SetDiscRoot(QorvTest::DemoDisc()));
         // Other tests of this process may have shut these down: set up as at game start.
         if (!Qorv::StringTableManager::IsInitialised())
         {

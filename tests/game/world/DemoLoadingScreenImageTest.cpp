@@ -21,6 +21,7 @@
 #include "framework/screen/CLoadingScreen.h"
 #include "framework/state/GameState.h"
 #include "platform/GpuBackend.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/support/HeadlessFrame.h"
 #include "tests/support/ManualClock.h"
 
@@ -110,7 +111,7 @@ protected:
         QorvTest::ResetGameState();
         VideoManager::Flush();
         Qorv::SetCurrentLanguage("ENG");
-        ASSERT_TRUE(Qorv::FileIO::SetDiscRoot(QORV_DEMO_DISC));
+        ASSERT_TRUE(Qorv::FileIO::SetDiscRoot(QorvTest::DemoDisc()));
         if (!Qorv::StringTableManager::IsInitialised())
         {
             ASSERT_TRUE(Qorv::StringTableManager::Init(&Qorv::Memory::DefaultToken, "LANG"));

@@ -1,6 +1,7 @@
 // The square's waypoints: Soldier2 walks over "SquareNav" to the well and back
 // long before Zeth comes, then guards its post again; with the ini switch
 // "debugdrawnavmeshes" on, the waypoints draw themselves by the square.
+#include "tests/game/GameBuildPaths.h"
 #include "tests/game/world/DemoRun.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,7 @@
 namespace {
 
 // The demo disc whose demo.ini also turns the waypoints' drawing on.
-const std::string kDrawWaypoints = std::string("--disc ") + QORV_NAVDEBUG_DISC;
+const std::string kDrawWaypoints = std::string("--disc ") + QorvTest::NavDebugDisc();
 
 QORV_DEMO_STOPS("", QorvTest::kReadmeFrames);
 QORV_DEMO_STOPS("--log-level debug", QorvTest::kSoldier2AtTheWellFrames, QorvTest::kSquareStopFrames,

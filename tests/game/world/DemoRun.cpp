@@ -1,6 +1,8 @@
 #include "tests/game/world/DemoRun.h"
 
 #include "platform/gx/PngFile.h"
+#include "tests/game/GameBuildPaths.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/support/SourcePath.h"
 
 #include <gtest/gtest.h>
@@ -53,10 +55,10 @@ std::string fileStamps(const fs::path& directory)
 std::string buildStamp()
 {
     std::error_code ignored;
-    const fs::path program = QORV_PROGRAM;
+    const fs::path program = QorvTest::Program();
     const std::string stamp = program.string() + ' ' + std::to_string(fs::file_size(program, ignored)) + ' ' +
                               std::to_string(fs::last_write_time(program, ignored).time_since_epoch().count()) + '\n' +
-                              fileStamps(QORV_DEMO_DISC);
+                              fileStamps(QorvTest::DemoDisc());
     char hex[17];
     std::snprintf(hex, sizeof(hex), "%016zx", std::hash<std::string>()(stamp));
     return hex;
@@ -200,7 +202,7 @@ SDemoRun runStop(long frames, const std::string& options, const std::vector<long
                  std::map<long, SDemoRun>* others = nullptr)
 {
     SDemoRun run;
-    const std::string cache = QORV_DEMO_RUNS;
+    const std::string cache = QorvTest::DemoRuns();
     const std::string stamp = buildStamp();
     const std::string input = options.find("--input") == std::string::npos ? DemoInputPath() : "";
     const std::string entry = cache + "/" + stamp + "-" + runKey(stops, options, input);
@@ -223,11 +225,12 @@ SDemoRun runStop(long frames, const std::string& options, const std::vector<long
         checkpoints += (checkpoints.empty() ? " --checkpoints " : ",") + std::to_string(stops[i]);
     if (!checkpoints.empty())
         checkpoints += " --checkpoint-dir " + root;
-    const std::string command = std::string(QORV_PROGRAM) + " --headless --frames " + std::to_string(stops.back()) +
-                                " " + options + (input.empty() ? "" : " --input " + input) +
-                                (options.find("--disc ") == std::string::npos ? " --disc " QORV_DEMO_DISC : "") +
-                                " --save-dir " + root + "/saves --screenshot " + root + "/shot.png --wav " + root +
-                                "/capture.wav" + checkpoints + " 2>&1";
+    const std::string command =
+        std::string(QorvTest::Program()) + " --headless --frames " + std::to_string(stops.back()) + " " + options +
+        (input.empty() ? "" : " --input " + input) +
+        (options.find("--disc ") == std::string::npos ? " --disc " + std::string(QorvTest::DemoDisc()) : "") +
+        " --save-dir " + root + "/saves --screenshot " + root + "/shot.png --wav " + root + "/capture.wav" +
+        checkpoints + " 2>&1";
     std::string log;
     if (FILE* pipe = ::popen(command.c_str(), "r"))
     {
@@ -403,7 +406,8 @@ SDemoRun DemoRunAmong(long frames, const std::string& options, const std::vector
 
 std::vector<std::string> ReadmeRunLines(long frames, const std::string& input)
 {
-    std::ifstream in(std::filesystem::path(QORV_FUZZ_SEEDS).parent_path().parent_path() / "README.md");
+    std::ifstream in(std::filesystem::path(QorvTest::SourcePath("fuzz/seeds")).parent_path().parent_path() /
+                     "README.md");
     const std::string command =
         "    $ build/debug/app/qorv --headless --frames " + std::to_string(frames) + " --input " + input;
     std::vector<std::string> lines;

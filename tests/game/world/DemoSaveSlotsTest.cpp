@@ -4,7 +4,9 @@
 // goes back with B, and points at New,
 // which starts a new game on slot 2 at once (it is free), plays the opening
 // movie and loads the first map.
+#include "tests/game/GameBuildPaths.h"
 #include "tests/game/world/DemoRun.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/support/SourcePath.h"
 
 #include <gtest/gtest.h>
@@ -66,9 +68,9 @@ SSlotsRun runOnTheSaves(const std::map<std::string, std::string>& saves)
         (std::filesystem::path(QorvTest::SourcePath(__FILE__)).parent_path().parent_path().parent_path().parent_path() /
          "data" / "demo_frontend.input")
             .string();
-    const std::string command = std::string(QORV_PROGRAM) + " --headless --frames " + std::to_string(kSlotsRunFrames) +
-                                " --disc " QORV_DEMO_DISC " --save-dir " + (root / "saves").string() + " --input " +
-                                input + " 2>&1";
+    const std::string command = std::string(QorvTest::Program()) + " --headless --frames " +
+                                std::to_string(kSlotsRunFrames) + " --disc " + QorvTest::DemoDisc() + " --save-dir " +
+                                (root / "saves").string() + " --input " + input + " 2>&1";
     if (FILE* pipe = ::popen(command.c_str(), "r"))
     {
         char buffer[4096];

@@ -2,7 +2,9 @@
 // up five empty slots and the banner, and the pickup in the second level saves
 // to slot 1. A later run offers Continue, which starts on the saved map.
 #include "game/main/CQexSaveData.h"
+#include "tests/game/GameBuildPaths.h"
 #include "tests/game/world/DemoRun.h"
+#include "tests/support/BuildPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -85,8 +87,8 @@ TEST(DemoSave, ContinueLoadsSlotOneAndStartsOnItsMap)
     std::ofstream(root + "/continue.txt") << press << " remote0 a 1\n" << press + 2 << " remote0 a 0\n";
 
     const std::string command =
-        std::string(QORV_PROGRAM) + " --headless --frames " + std::to_string(QorvTest::kSubtitleFrames + 150) +
-        " --disc " QORV_DEMO_DISC " --save-dir " + root + "/saves --input " + root + "/continue.txt 2>&1";
+        std::string(QorvTest::Program()) + " --headless --frames " + std::to_string(QorvTest::kSubtitleFrames + 150) +
+        " --disc " + QorvTest::DemoDisc() + " --save-dir " + root + "/saves --input " + root + "/continue.txt 2>&1";
     std::string log;
     int status = -1;
     if (FILE* pipe = ::popen(command.c_str(), "r"))

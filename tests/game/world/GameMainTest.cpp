@@ -3,6 +3,8 @@
 // program with a message and a failure status instead of an empty window, and
 // the demo disc's second level draws its geometry in both split-screen views.
 #include "platform/gx/PngFile.h"
+#include "tests/game/GameBuildPaths.h"
+#include "tests/support/BuildPaths.h"
 
 #include "tests/game/world/DemoRun.h"
 
@@ -27,7 +29,7 @@ struct SRun
 SRun runProgram(const std::string& arguments, const std::string& environment = "")
 {
     SRun run;
-    const std::string command = environment + " " + std::string(QORV_PROGRAM) + " " + arguments + " 2>&1";
+    const std::string command = environment + " " + std::string(QorvTest::Program()) + " " + arguments + " 2>&1";
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe)
         return run;
@@ -75,8 +77,8 @@ TEST(GameMain, TheDemoLevelDrawsItsGeometryInBothViews)
     const std::string root = pattern;
     const std::string shot = root + "/shot.png";
 
-    const SRun run = runProgram("--headless --frames " + std::to_string(QorvTest::kLeadInFrames + 120) +
-                                " --disc " QORV_DEMO_DISC " --save-dir " + root + "/saves --screenshot " + shot);
+    const SRun run = runProgram("--headless --frames " + std::to_string(QorvTest::kLeadInFrames + 120) + " --disc " +
+                                QorvTest::DemoDisc() + " --save-dir " + root + "/saves --screenshot " + shot);
     if (run.mOutput.find("no screenshot: video is not running") != std::string::npos)
         GTEST_SKIP() << "no video for a headless frame";
     ASSERT_EQ(0, run.miStatus) << run.mOutput;
@@ -115,7 +117,7 @@ TEST(GameMain, AStandardScreenSplitsThePlayersViewsIntoRows)
     ASSERT_NE(nullptr, ::mkdtemp(pattern));
     const std::string root = pattern;
     const SRun run = runProgram("--headless --frames " + std::to_string(QorvTest::kLeadInFrames + 120) +
-                                    " --disc " QORV_DEMO_DISC " --save-dir " + root + "/saves",
+                                    " --disc " + QorvTest::DemoDisc() + " --save-dir " + root + "/saves",
                                 "QORV_ASPECT=4:3");
     ASSERT_EQ(0, run.miStatus) << run.mOutput;
     EXPECT_NE(run.mOutput.find("GameSpecific: layout 1 player, standard: view 0 (0, 0, 640, 480)\n"), std::string::npos)

@@ -15,6 +15,7 @@
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/object/SharedDefinition.h"
 #include "framework/state/GameState.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/support/ManualClock.h"
 
 #include <gtest/gtest.h>
@@ -50,7 +51,7 @@ protected:
         QorvTest::StartGameOnce();
         QorvTest::ResetGameState();
         VideoManager::Flush();
-        ASSERT_TRUE(Qorv::FileIO::SetDiscRoot(QORV_DEMO_DISC));
+        ASSERT_TRUE(Qorv::FileIO::SetDiscRoot(QorvTest::DemoDisc()));
         mSavedIni = g_IniData;
         g_IniData.muNumLocalPlayers = 2;
     }

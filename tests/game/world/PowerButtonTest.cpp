@@ -1,6 +1,7 @@
 // The power button works even when the main thread never comes back: the
 // program runs a level whose set-up script loops for ever, and SIGTERM (the
 // power button) ends it within a couple of seconds, leaving the saves alone.
+#include "tests/game/GameBuildPaths.h"
 #include "tools/lib/disc/DiscBuilder.h"
 
 #include <gtest/gtest.h>
@@ -142,7 +143,7 @@ TEST(PowerButton, SigtermEndsARunStuckInAnEndlessScript)
 
         SChild child;
         ASSERT_TRUE(
-            start(child, {QORV_PROGRAM, "--headless", "--disc", scratch.Root() + "/disc", "--save-dir", saves}));
+            start(child, {QorvTest::Program(), "--headless", "--disc", scratch.Root() + "/disc", "--save-dir", saves}));
         const auto started = Clock::now();
         while (child.mText.find("stuck from here on") == std::string::npos && Clock::now() - started < kStartBound &&
                child.Read(200))

@@ -1,0 +1,20 @@
+#include "tests/game/GameBuildPaths.h"
+
+namespace QorvTest {
+
+const char* Program()
+{
+    return QORV_PROGRAM;
+}
+
+const char* NavDebugDisc()
+{
+    return QORV_NAVDEBUG_DISC;
+}
+
+const char* DemoRuns()
+{
+    return QORV_DEMO_RUNS;
+}
+
+} // namespace QorvTest

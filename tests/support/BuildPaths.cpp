@@ -1,0 +1,10 @@
+#include "tests/support/BuildPaths.h"
+
+namespace QorvTest {
+
+const char* DemoDisc()
+{
+    return QORV_DEMO_DISC;
+}
+
+} // namespace QorvTest
