@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <unistd.h>
 
 using namespace Qorv::Tools;
@@ -210,6 +211,27 @@ TEST(DiscBuilder, BuildsADirectoryAndCopiesPlainFiles)
     std::ofstream(root / "src/Bad.stream.json") << "[";
     EXPECT_FALSE(DiscBuilder::Build((root / "src").string(), (root / "disc").string(), error));
     EXPECT_NE(error.find("Bad.stream.json"), std::string::npos) << error;
+    fs::remove_all(root);
+}
+
+// The scene list goes on the disc as it stands, and a broken one fails the
+// build with its file, line and reason.
+TEST(DiscBuilder, TheSceneListIsCopiedAndABrokenOneFailsTheBuild)
+{
+    namespace fs = std::filesystem;
+    fs::path root = fs::temp_directory_path() / ("qorv_discbuild_scenes_" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root / "src");
+    const std::string list = "[jetpack]\nlevel = Level2.stream\nframes = 300\n";
+    std::ofstream(root / "src/scenes.ini") << list;
+    std::string error;
+    ASSERT_TRUE(DiscBuilder::Build((root / "src").string(), (root / "disc").string(), error)) << error;
+    std::ifstream copied(root / "disc/scenes.ini");
+    EXPECT_EQ(list, std::string(std::istreambuf_iterator<char>(copied), std::istreambuf_iterator<char>()));
+
+    std::ofstream(root / "src/scenes.ini") << list << "[jetpack]\nlevel = Level2.stream\nframes = 3\n";
+    EXPECT_FALSE(DiscBuilder::Build((root / "src").string(), (root / "disc").string(), error));
+    EXPECT_NE(error.find("scenes.ini:4: the scene is listed twice"), std::string::npos) << error;
     fs::remove_all(root);
 }
 

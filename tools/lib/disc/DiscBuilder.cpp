@@ -7,6 +7,7 @@
 #include "engine/core/asset/LuaHandler.h"
 #include "engine/core/asset/TextResource.h"
 #include "engine/core/property/PropertyList.h"
+#include "engine/core/text/SceneList.h"
 #include "engine/gfx/anim/AnimHandler.h"
 #include "engine/gfx/anim/SplineHandler.h"
 #include "engine/gfx/device/ColorFormat.h"
@@ -43,6 +44,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <sstream>
 #include <unordered_set>
 
@@ -828,6 +830,16 @@ bool DiscBuilder::BuildTable(const std::string& jsonText, std::vector<uint8_t>& 
     return runConversion(out, error, [&] { return TableFromJson(ParseJson(jsonText)); });
 }
 
+bool DiscBuilder::CheckSceneList(const std::string& text, const std::string& name, std::string& error)
+{
+    // The list is large for the stack.
+    const std::unique_ptr<SceneList> list = std::make_unique<SceneList>();
+    if (list->Parse(text.data(), text.size(), name.c_str()))
+        return true;
+    error = list->GetError();
+    return false;
+}
+
 bool DiscBuilder::Build(const std::string& sourceDir, const std::string& discDir, std::string& error)
 {
     fs::path current;
@@ -840,6 +852,8 @@ bool DiscBuilder::Build(const std::string& sourceDir, const std::string& discDir
             if (!entry.is_regular_file() || entry.path().filename().string().front() == '.')
                 continue;
             current = entry.path();
+            if (current.filename() == kSceneListFile && !CheckSceneList(ReadFile(current), current.string(), error))
+                return false;
             BuildOne(current, fs::path(discDir) / fs::relative(current, sourceDir), languages);
         }
         return true;

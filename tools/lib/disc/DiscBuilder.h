@@ -11,7 +11,9 @@
 // sprite-sheet source "NAME.sheet.json" (see BankBuilder) become the
 // metrics text "NAME.met" and the texture dictionary "NAME.txd". Other ".json"
 // files and ".lua" files are source material (scripts are pulled into streams
-// by name) and are not copied; every other file is copied as it stands.
+// by name) and are not copied; every other file is copied as it stands. The
+// scene list "scenes.ini" is checked as it is copied (see SceneList): a broken
+// list fails the build.
 //
 // Stream source:
 //   { "assets":   [ { "id": 7, "type": "TEXT", "text": "..." }, ... ],
@@ -70,6 +72,10 @@ public:
     // Builds the whole disc; false with a message naming the file on the
     // first failure.
     static bool Build(const std::string& sourceDir, const std::string& discDir, std::string& error);
+
+    static constexpr const char* kSceneListFile = "scenes.ini";
+    // False with "file:line: reason" when the text is not a valid scene list.
+    static bool CheckSceneList(const std::string& text, const std::string& name, std::string& error);
 
     // baseDir resolves "file" references of LUA assets.
     static bool BuildStream(const std::string& jsonText, const std::string& baseDir, std::vector<uint8_t>& out,
