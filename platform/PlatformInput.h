@@ -166,11 +166,23 @@ enum EBackend
 void SelectBackend(EBackend backend);
 EBackend GetBackend();
 
+// How a script loads (flags, or-ed):
+enum : unsigned int
+{
+    kScriptStrict = 1, // its lines must come in frame order (a scene's input)
+    kScriptHeld = 2,   // nothing applies until ScriptStartAtNextPoll
+};
 // Loads a script file and selects the scripted backend. False (and the
 // backend unchanged) on a missing or malformed file; LastScriptError says why.
-bool LoadScript(const char* path);
+bool LoadScript(const char* path, unsigned int flags = 0);
 // The same from text; name is used in messages and by ScriptName.
-bool LoadScriptText(const char* text, const char* name);
+bool LoadScriptText(const char* text, const char* name, unsigned int flags = 0);
+// The script's frame 0 becomes the next poll; a held script starts.
+void ScriptStartAtNextPoll();
+// The script's marks ("frame mark name" lines), in frame order: the name of
+// mark index and its frame, counted as the script counts; null past the last.
+unsigned int ScriptMarkCount();
+const char* ScriptMark(unsigned int index, uint32_t& frame);
 // Name of the loaded script, or null.
 const char* ScriptName();
 const char* LastScriptError();

@@ -31,6 +31,29 @@ const char* InputScriptError()
     return PlatformInput::LastScriptError();
 }
 
+bool LoadSceneInputScript(const char* path)
+{
+    return PlatformInput::LoadScript(path, PlatformInput::kScriptStrict | PlatformInput::kScriptHeld);
+}
+
+void StartInputScriptAtNextFrame()
+{
+    PlatformInput::ScriptStartAtNextPoll();
+}
+
+unsigned int InputScriptMarkCount()
+{
+    return PlatformInput::ScriptMarkCount();
+}
+
+const char* InputScriptMark(unsigned int index, unsigned int& frame)
+{
+    uint32_t at = 0;
+    const char* name = PlatformInput::ScriptMark(index, at);
+    frame = at;
+    return name;
+}
+
 void RecalibratePads()
 {
     for (int port = 0; port < PlatformInput::kPadPorts; ++port)

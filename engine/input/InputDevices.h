@@ -15,6 +15,14 @@ bool IsRemoteHomeDown(int channel);
 // the devices unchanged) on a missing or malformed file; InputScriptError says why.
 bool LoadInputScript(const char* path);
 const char* InputScriptError();
+// A scene's input script: its lines must come in frame order, and it applies
+// nothing until StartInputScriptAtNextFrame makes the next frame its frame 0.
+bool LoadSceneInputScript(const char* path);
+void StartInputScriptAtNextFrame();
+// The script's marks ("frame mark name"), in frame order: the name of mark
+// index and its frame as the script counts it; null past the last.
+unsigned int InputScriptMarkCount();
+const char* InputScriptMark(unsigned int index, unsigned int& frame);
 
 // Recalibrates the four pad ports one by one. Safe from any thread.
 void RecalibratePads();

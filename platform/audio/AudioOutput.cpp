@@ -69,6 +69,17 @@ public:
 
     bool IsOpen() const { return mpFile != nullptr; }
 
+    // Drops what was written: the file starts again, empty.
+    bool Restart()
+    {
+        if (!mpFile)
+            return false;
+        std::fclose(mpFile);
+        const std::string path = mPath;
+        mbFailed = false;
+        return Open(path.c_str());
+    }
+
     // A finished WAV of what was written so far, at path; the capture goes on
     // untouched (its header is completed only at Close).
     bool CopyTo(const char* path)
@@ -288,6 +299,22 @@ bool WriteAudioCaptureCopy(const char* path)
     if (!copied)
         Log::Error(kChannel, "cannot write a copy of the capture to \"%s\"", path);
     return copied;
+}
+
+bool RestartAudioCapture()
+{
+    Output& output = GetOutput();
+    if (!output.mWav.IsOpen())
+        return false;
+    const bool threaded = output.meKind == kOutputSdl;
+    if (threaded)
+        SDL_LockAudioDevice(output.muDevice);
+    const bool restarted = output.mWav.Restart();
+    if (threaded)
+        SDL_UnlockAudioDevice(output.muDevice);
+    if (!restarted)
+        Log::Error(kChannel, "cannot start the capture again");
+    return restarted;
 }
 
 void ServeAudioOutput()

@@ -30,6 +30,10 @@ void StopAudioOutput();
 // A complete WAV file of the mix captured so far, at path; the capture goes on.
 // False (and logged) without a capture or when the copy cannot be written.
 bool WriteAudioCaptureCopy(const char* path);
+// The capture starts again from here, what it held dropped (a scene's
+// capture begins at the scene's start). False (and logged) without a capture
+// or when the file cannot be made again.
+bool RestartAudioCapture();
 bool IsAudioOutputRunning();
 bool IsAudioOutputThreaded(); // frames come from a thread of the output's own
 

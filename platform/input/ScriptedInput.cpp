@@ -2,8 +2,10 @@
 //   <frame> <device> <input> <value>
 // applied to the device state before the poll of that frame, and lines
 //   include <file> [through <frame>]
-// that take another file's inputs (up to that frame) in their place. The
-// format is described in README.md ("Scripted input").
+// that take another file's inputs (up to that frame) in their place, and
+//   <frame> mark <name>
+// that name a moment of the run. The format is described in README.md
+// ("Scripted input").
 #include "platform/Log.h"
 #include "platform/PlatformInput.h"
 #include "platform/input/InputBackends.h"
@@ -102,8 +104,19 @@ struct SEvent
     float mfValue;
 };
 
+struct SMark
+{
+    uint32_t muFrame;
+    std::string mName;
+};
+
 std::vector<SEvent> sEvents;
+std::vector<SMark> sMarks; // in frame order
 size_t suNext = 0;
+// Frame 0 of the script is this poll; a held script applies nothing until
+// it is started.
+uint32_t suOrigin = 0;
+bool sbHeld = false;
 std::string sName;
 bool sbLoaded = false;
 std::string sError;
@@ -186,6 +199,9 @@ struct SParse
     uint32_t muThrough = UINT32_MAX;
     int miDepth = 0; // includes between it and the loaded script
     FileIds* mpFiles = nullptr;
+    std::vector<SMark>* mpMarks = nullptr;
+    bool mbStrict = false;           // lines must come in frame order
+    uint32_t* mpLastFrame = nullptr; // the frame of the line read before, shared by includes
 };
 
 bool ParseText(const char* text, const char* name, const SParse& parse, std::vector<SEvent>& events);
@@ -259,6 +275,35 @@ bool ParseInclude(const std::string& body, const char* name, int lineNumber, con
     return parsed;
 }
 
+bool IsMarkName(const char* text)
+{
+    if (!*text)
+        return false;
+    for (; *text; ++text)
+    {
+        const char c = *text;
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_'))
+            return false;
+    }
+    return true;
+}
+
+// "frame mark name": the name goes into file names, so it keeps to letters,
+// digits, '-' and '_', and one name marks one moment.
+bool ParseMark(uint32_t frame, int count, const char* markName, const char* name, int lineNumber, const SParse& parse)
+{
+    if (count != 3)
+        return Fail(name, lineNumber, "expected: frame mark name");
+    if (!IsMarkName(markName))
+        return Fail(name, lineNumber, "a mark's name is letters, digits, '-' and '_'");
+    for (const SMark& mark : *parse.mpMarks)
+        if (mark.mName == markName)
+            return Fail(name, lineNumber, (std::string("the mark \"") + markName + "\" is named twice").c_str());
+    if (frame <= parse.muThrough)
+        parse.mpMarks->push_back({frame, markName});
+    return true;
+}
+
 bool ParseLine(const std::string& line, const char* name, int lineNumber, const SParse& parse,
                std::vector<SEvent>& events)
 {
@@ -270,13 +315,24 @@ bool ParseLine(const std::string& line, const char* name, int lineNumber, const 
         std::sscanf(body.c_str(), "%31s %31s %31s %63s %1s", frameText, deviceText, fieldText, valueText, extra);
     if (count <= 0)
         return true;
-    if (count != 4)
+    const bool mark = count >= 2 && std::strcmp(deviceText, "mark") == 0;
+    if (count != 4 && !mark)
         return Fail(name, lineNumber, "expected: frame device input value");
     char* end = nullptr;
     errno = 0;
     const unsigned long frame = std::strtoul(frameText, &end, 10);
     if (*end != '\0' || frameText[0] == '-' || errno != 0 || frame > 0xFFFFFFFFul)
         return Fail(name, lineNumber, "bad frame number");
+    if (parse.mbStrict && uint32_t(frame) < *parse.mpLastFrame)
+    {
+        char message[96];
+        std::snprintf(message, sizeof message, "frame %lu comes before frame %u of the line above", frame,
+                      *parse.mpLastFrame);
+        return Fail(name, lineNumber, message);
+    }
+    *parse.mpLastFrame = uint32_t(frame);
+    if (mark)
+        return ParseMark(uint32_t(frame), count, fieldText, name, lineNumber, parse);
     SEvent event{uint32_t(frame), false, 0, nullptr, 0.0f};
     if (!ParseDevice(deviceText, event.mbPad, event.miIndex))
         return Fail(name, lineNumber, "unknown device (remote0-3, pad0-3)");
@@ -388,21 +444,30 @@ void ApplyPad(int port, const SFieldName& field, float value)
 
 // Loads the text of the named script (includes are found beside the name),
 // which is the file of that id when there is one.
-bool LoadText(const char* text, const char* name, FileIds files)
+bool LoadText(const char* text, const char* name, FileIds files, unsigned int flags)
 {
     if (!text)
         return Fail(name ? name : "(script)", 0, "no text");
     const char* scriptName = name ? name : "(script)";
     std::vector<SEvent> events;
+    std::vector<SMark> marks;
+    uint32_t lastFrame = 0;
     SParse parse;
     parse.mpFiles = &files;
+    parse.mpMarks = &marks;
+    parse.mbStrict = (flags & kScriptStrict) != 0;
+    parse.mpLastFrame = &lastFrame;
     if (!ParseText(text, scriptName, parse, events))
         return false;
     std::stable_sort(events.begin(), events.end(),
                      [](const SEvent& a, const SEvent& b) { return a.muFrame < b.muFrame; });
+    std::stable_sort(marks.begin(), marks.end(), [](const SMark& a, const SMark& b) { return a.muFrame < b.muFrame; });
     SelectBackend(kBackendScripted);
     sEvents.swap(events);
+    sMarks.swap(marks);
     suNext = 0;
+    suOrigin = 0;
+    sbHeld = (flags & kScriptHeld) != 0;
     sName = scriptName;
     sbLoaded = true;
     sError.clear();
@@ -411,12 +476,12 @@ bool LoadText(const char* text, const char* name, FileIds files)
 
 } // namespace
 
-bool LoadScriptText(const char* text, const char* name)
+bool LoadScriptText(const char* text, const char* name, unsigned int flags)
 {
-    return LoadText(text, name, {});
+    return LoadText(text, name, {}, flags);
 }
 
-bool LoadScript(const char* path)
+bool LoadScript(const char* path, unsigned int flags)
 {
     if (!path)
         return Fail("(null)", 0, "no file name");
@@ -424,7 +489,7 @@ bool LoadScript(const char* path)
     FileIds::value_type id;
     if (const char* problem = ReadScriptFile(path, false, text, id))
         return Fail(path, 0, problem);
-    return LoadText(text.c_str(), path, {id});
+    return LoadText(text.c_str(), path, {id}, flags);
 }
 
 const char* ScriptName()
@@ -437,8 +502,30 @@ const char* LastScriptError()
     return sError.c_str();
 }
 
+void ScriptStartAtNextPoll()
+{
+    suOrigin = ScriptFrame();
+    sbHeld = false;
+}
+
+unsigned int ScriptMarkCount()
+{
+    return unsigned(sMarks.size());
+}
+
+const char* ScriptMark(unsigned int index, uint32_t& frame)
+{
+    if (index >= sMarks.size())
+        return nullptr;
+    frame = sMarks[index].muFrame;
+    return sMarks[index].mName.c_str();
+}
+
 void ScriptApplyFrame(uint32_t frame)
 {
+    if (sbHeld || frame < suOrigin)
+        return;
+    frame -= suOrigin;
     for (; suNext < sEvents.size() && sEvents[suNext].muFrame <= frame; ++suNext)
     {
         const SEvent& event = sEvents[suNext];
@@ -452,7 +539,10 @@ void ScriptApplyFrame(uint32_t frame)
 void ScriptReset()
 {
     sEvents.clear();
+    sMarks.clear();
     suNext = 0;
+    suOrigin = 0;
+    sbHeld = false;
     sName.clear();
     sbLoaded = false;
 }

@@ -287,6 +287,77 @@ TEST_F(ScriptedInputTest, MalformedScriptsAreRefusedWithTheLine)
     }
 }
 
+// A scene's input is strict: its lines come in frame order (the long run's
+// files keep "any order"). Marks name moments once each, in any mode.
+TEST_F(ScriptedInputTest, SceneInputFaultsAreRefusedWithTheFileLineAndReason)
+{
+    const struct
+    {
+        const char* text;
+        unsigned int flags;
+        const char* message;
+    } cases[] = {
+        {"5 remote0 a 1\n4 remote0 a 0\n", PI::kScriptStrict, "bad:2: frame 4 comes before frame 5"},
+        {"5 mark here\n4 remote0 a 0\n", PI::kScriptStrict, "bad:2: frame 4 comes before frame 5"},
+        {"5 remote0 a 1\n6 mark\n", 0, "bad:2: expected: frame mark name"},
+        {"6 mark a b\n", 0, "bad:1: expected: frame mark name"},
+        {"6 mark sh/ot\n", 0, "bad:1: a mark's name is letters, digits"},
+        {"6 mark up\n9 mark up\n", 0, "bad:2: the mark \"up\" is named twice"},
+        {"6 mark up\n9 mark up\n", PI::kScriptStrict, "bad:2: the mark \"up\" is named twice"},
+        {"6 remote0 jump 1\n", PI::kScriptStrict, "bad:1: unknown input"},
+        {"6 remote9 a 1\n", PI::kScriptStrict, "bad:1: unknown device"},
+        {"6\n", PI::kScriptStrict, "bad:1: expected: frame device input value"},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_FALSE(PI::LoadScriptText(c.text, "bad", c.flags)) << c.text;
+        EXPECT_NE(std::string(PI::LastScriptError()).find(c.message), std::string::npos)
+            << c.text << " gave " << PI::LastScriptError();
+    }
+    // Out of order is fine outside a scene, and equal frames are in order.
+    EXPECT_TRUE(PI::LoadScriptText("5 remote0 a 1\n4 remote0 a 0\n", "long run")) << PI::LastScriptError();
+    EXPECT_TRUE(PI::LoadScriptText("5 remote0 a 1\n5 mark m\n5 remote0 a 0\n", "scene", PI::kScriptStrict))
+        << PI::LastScriptError();
+}
+
+TEST_F(ScriptedInputTest, MarksAreListedInFrameOrderWithTheirFrames)
+{
+    ASSERT_TRUE(PI::LoadScriptText("9 mark late\n0 remote0 a 1\n3 mark early-1 # a comment\n", "marks"))
+        << PI::LastScriptError();
+    ASSERT_EQ(2u, PI::ScriptMarkCount());
+    uint32_t frame = 0;
+    EXPECT_STREQ("early-1", PI::ScriptMark(0, frame));
+    EXPECT_EQ(3u, frame);
+    EXPECT_STREQ("late", PI::ScriptMark(1, frame));
+    EXPECT_EQ(9u, frame);
+    EXPECT_EQ(nullptr, PI::ScriptMark(2, frame));
+    // A new script drops them.
+    ASSERT_TRUE(PI::LoadScriptText("0 remote0 a 1\n", "none"));
+    EXPECT_EQ(0u, PI::ScriptMarkCount());
+}
+
+// A held script applies nothing until it is started; its frame 0 is then
+// the next poll, whatever the polls before it counted.
+TEST_F(ScriptedInputTest, AHeldScriptStartsItsFrameZeroAtTheNextPoll)
+{
+    ASSERT_TRUE(PI::LoadScriptText("0 remote0 a 1\n2 remote0 a 0\n", "scene", PI::kScriptStrict | PI::kScriptHeld))
+        << PI::LastScriptError();
+    Init(nullptr);
+    const ConsoleController& remote = Physical(0);
+    for (int frame = 0; frame < 4; ++frame)
+    {
+        Poll();
+        EXPECT_EQ(0, remote.Input(6)) << "held, poll " << frame;
+    }
+    PI::ScriptStartAtNextPoll();
+    const int expectedA[] = {127, 127, 0, 0};
+    for (int frame = 0; frame < 4; ++frame)
+    {
+        Poll();
+        EXPECT_EQ(expectedA[frame], remote.Input(6)) << "scene frame " << frame;
+    }
+}
+
 TEST_F(ScriptedInputTest, HostBackendStartsWithTheKeyboardRemote)
 {
     PI::SelectBackend(PI::kBackendHost);
