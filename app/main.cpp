@@ -11,5 +11,5 @@ extern "C" const char* __asan_default_options()
 
 int main(int argc, char** argv)
 {
-    return GameMain(argc, argv, QORV_DEFAULT_DISC);
+    return GameMain(argc, argv, QORV_DEFAULT_DISC, QORV_DEFAULT_SCENES);
 }

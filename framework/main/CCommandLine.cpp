@@ -37,7 +37,8 @@ void dropTrailingQuote(char* name)
 
 } // namespace
 
-CCommandLine::CCommandLine(const char* defaultDiscDirectory) : mpDiscDirectory(defaultDiscDirectory)
+CCommandLine::CCommandLine(const char* defaultDiscDirectory, const char* defaultSceneDirectory)
+    : mpDiscDirectory(defaultDiscDirectory), mpSceneDirectory(defaultSceneDirectory)
 {}
 
 CCommandLine::EResult CCommandLine::Parse(int argc, const char* const* argv)
@@ -62,7 +63,7 @@ CCommandLine::EResult CCommandLine::Parse(int argc, const char* const* argv)
         else
             _takeHostOption(argc, argv, i, result);
     }
-    if (result == kRun && !_checkCheckpoints())
+    if (result == kRun && (!_checkCheckpoints() || !_checkScene()))
         result = kError;
     return result;
 }
@@ -128,6 +129,10 @@ bool CCommandLine::_takeHostOption(int argc, const char* const* argv, int& index
         pathTarget = &mpLogLevel;
     else if (std::strcmp(arg, "--checkpoint-dir") == 0)
         pathTarget = &mpCheckpointDirectory;
+    else if (std::strcmp(arg, "--scene") == 0)
+        pathTarget = &mpSceneName;
+    else if (std::strcmp(arg, "--scene-dir") == 0)
+        pathTarget = &mpSceneDirectory;
     else if (std::strcmp(arg, "--frames") != 0 && std::strcmp(arg, "--checkpoints") != 0)
     {
         if (!isHostOption(arg))
@@ -217,6 +222,17 @@ bool CCommandLine::_checkCheckpoints() const
     return true;
 }
 
+// A scene plays its own input file; another would fight it.
+bool CCommandLine::_checkScene() const
+{
+    if (mpSceneName && mpInputScript)
+    {
+        Qorv::Log::Error("qorv", "--scene plays the scene's own input file: give --scene or --input, not both");
+        return false;
+    }
+    return true;
+}
+
 void CCommandLine::PrintUsage(std::FILE* out)
 {
     std::fputs("usage: qorv [console options] [host options]\n"
@@ -239,6 +255,9 @@ void CCommandLine::PrintUsage(std::FILE* out)
                "                     run of that many frames would leave, in the --checkpoint-dir\n"
                "  --checkpoint-dir DIR\n"
                "                     where checkpoint N leaves N/shot.png, N/capture.wav (with --wav) and N/saves/\n"
+               "  --scene NAME       play the scene NAME of the disc instead of the whole game (--frames, when\n"
+               "                     given, overrides its length); \"--scene list\" lists the disc's scenes\n"
+               "  --scene-dir DIR    where the scenes' input files are (default: the ones built with the program)\n"
                "  --help             print the options\n",
                out);
 }

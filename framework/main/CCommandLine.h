@@ -3,7 +3,8 @@
 // "-forcedisc", "-server", "-client"; anything else is ignored) and the host
 // options (an unknown one, starting with "--", is an error) ("--disc DIR", "--frames N", "--headless", "--input FILE",
 // "--save-dir DIR", "--screenshot FILE", "--wav FILE", "--log-level LEVEL",
-// "--checkpoints N1,N2,...", "--checkpoint-dir DIR", "--help").
+// "--checkpoints N1,N2,...", "--checkpoint-dir DIR", "--scene NAME",
+// "--scene-dir DIR", "--help").
 #include <cstdio>
 #include <vector>
 
@@ -18,7 +19,8 @@ public:
     };
     static constexpr unsigned int kMaxStreamName = 63;
 
-    explicit CCommandLine(const char* defaultDiscDirectory);
+    // The scene directory holds the scenes' input files ("NAME.input"); null: none built.
+    explicit CCommandLine(const char* defaultDiscDirectory, const char* defaultSceneDirectory = nullptr);
 
     // Prints "Disc Mode.\n" to standard error for "-forcedisc", and the reason of an error.
     EResult Parse(int argc, const char* const* argv);
@@ -41,12 +43,16 @@ public:
     // the run leaves what a run of that length would have left.
     const std::vector<long>& GetCheckpoints() const { return maCheckpoints; }
     const char* GetCheckpointDirectory() const { return mpCheckpointDirectory; } // null: not given
+    // The scene to play, as given ("list" asks for the list); null: the whole game.
+    const char* GetSceneName() const { return mpSceneName; }
+    const char* GetSceneDirectory() const { return mpSceneDirectory; } // null: none known
 
 private:
     int _takeStreamName(int argc, const char* const* argv, int next);
     bool _takeHostOption(int argc, const char* const* argv, int& index, EResult& result);
     bool _takeCheckpoints(const char* value);
     bool _checkCheckpoints() const;
+    bool _checkScene() const;
 
     bool mbDiscMode = false;
     bool mbTwoPlayer = false;
@@ -61,6 +67,8 @@ private:
     const char* mpWavPath = nullptr;
     const char* mpLogLevel = nullptr;
     const char* mpCheckpointDirectory = nullptr;
+    const char* mpSceneName = nullptr;
+    const char* mpSceneDirectory;
     std::vector<long> maCheckpoints;
     char mszStreamName[kMaxStreamName + 1] = {};
 };

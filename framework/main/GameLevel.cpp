@@ -12,6 +12,7 @@
 // game is left without a level and says so (IsWithoutLevel).
 //
 // Warnings raised during a change are counted and summed up in one line at its end.
+#include "framework/main/CScene.h"
 #include "framework/main/Game.h"
 
 #include "engine/2d/SpriteBankManager.h"
@@ -639,6 +640,8 @@ void Game::_finishLoad(bool full)
     NetGame::OnLevelLoadComplete();
     Record("GameSpecific::PostLevelLoad", full ? 1 : 0);
     GameSpecific::PostLevelLoad(full);
+    // A scene starts once its level is set up, before the level's first frame.
+    CScene::OnLevelSetUp();
     Qorv::SystemTime::GetSystemTime(guLastSystemTime);
     GameState::SetLevelPresent(true);
     Record("CGameObject::MaintainDefferedLists");

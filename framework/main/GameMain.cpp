@@ -10,6 +10,7 @@
 #include "framework/hooks/GameSpecific.h"
 #include "framework/hooks/SIniData.h"
 #include "framework/main/CCommandLine.h"
+#include "framework/main/CScene.h"
 #include "framework/main/Game.h"
 #include "framework/main/GameLanguage.h"
 #include "framework/media/VideoManager.h"
@@ -28,6 +29,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -101,20 +103,62 @@ void writeCheckpoint(const CCommandLine& commandLine, long frames)
     std::fprintf(stderr, "qorv: checkpoint %ld: continuing\n", frames);
 }
 
+// The marks of the input script ("frame mark name"), in frame order.
+struct SMark
+{
+    long miFrame;
+    std::string mName;
+};
+
+std::vector<SMark> inputMarks()
+{
+    std::vector<SMark> marks;
+    unsigned int frame = 0;
+    for (unsigned int i = 0; const char* name = Qorv::Controls::InputScriptMark(i, frame); ++i)
+        marks.push_back({static_cast<long>(frame), name});
+    return marks;
+}
+
+// A mark's moment: its line, and with --screenshot the frame shown there
+// beside it ("shot.png" -> "shot.NAME.png"). Only reads the running game.
+void writeMark(const CCommandLine& commandLine, const std::string& name)
+{
+    Qorv::Log::Info("qorv", "mark %s", name.c_str());
+    if (!commandLine.GetScreenshotPath())
+        return;
+    const std::filesystem::path shot(commandLine.GetScreenshotPath());
+    const std::filesystem::path path = shot.parent_path() / (shot.stem().string() + "." + name + ".png");
+    writeScreenshot(path.string().c_str());
+}
+
 // Closing the window presses the power button: the kernel runs the
 // pre-shutdown path and asks the loop to end. Each frame is held to the
-// display's retrace. False when the game was left without a level: an empty
-// window would only hide that.
+// display's retrace. False when the game was left without a level (an empty
+// window would only hide that), or when the scene could not start.
+//
+// Frames are counted from the run's start, or in a scene from the first
+// frame after the scene's start: its length, checkpoints and marks, its
+// input file, and its sound capture all begin there.
 bool runFrames(const CCommandLine& commandLine)
 {
-    const long frameLimit = commandLine.GetFrameLimit();
+    const bool scene = CScene::IsSelected();
+    const long frameLimit =
+        commandLine.GetFrameLimit() >= 0 || !scene ? commandLine.GetFrameLimit() : CScene::GetFrames();
     const std::vector<long>& checkpoints = commandLine.GetCheckpoints();
+    const std::vector<SMark> marks = inputMarks();
     size_t nextCheckpoint = 0;
-    for (long frame = 0; frameLimit < 0 || frame < frameLimit; ++frame)
+    size_t nextMark = 0;
+    long start = scene ? -1 : 0; // the loop's frame that is frame 0; -1 until a scene starts
+    for (long frame = 0;; ++frame)
     {
+        const long counted = start < 0 ? -1 : frame - start;
+        if (frameLimit >= 0 && counted >= frameLimit)
+            break;
         // Where a run of this many frames would have left its loop.
-        if (nextCheckpoint < checkpoints.size() && checkpoints[nextCheckpoint] == frame)
+        if (counted >= 0 && nextCheckpoint < checkpoints.size() && checkpoints[nextCheckpoint] == counted)
             writeCheckpoint(commandLine, checkpoints[nextCheckpoint++]);
+        for (; counted >= 0 && nextMark < marks.size() && marks[nextMark].miFrame <= counted; ++nextMark)
+            writeMark(commandLine, marks[nextMark].mName);
         if (Qorv::Platform::PumpEvents())
             Qorv::Platform::SystemPressPowerButton();
         if (Qorv::Kernel::GetExitRequest() != Qorv::Kernel::kExitNone || GameState::IsExitRequested())
@@ -126,6 +170,8 @@ bool runFrames(const CCommandLine& commandLine)
                              GameState::GetCurrentStreamFilename());
             return false;
         }
+        if (CScene::HasFailed())
+            return false;
         // Reads are often queued inside the mixer's critical section, which
         // their callbacks take too, so they cannot finish as they are queued;
         // a headless run instead lets every frame end with the disc idle.
@@ -133,6 +179,13 @@ bool runFrames(const CCommandLine& commandLine)
             Qorv::Platform::DiscWaitIdle();
         Qorv::FrameSync::WaitForNextFrame();
         Qorv::Audio::ServeAudioOutput();
+        if (CScene::TakeStart())
+        {
+            start = frame + 1;
+            Qorv::Controls::StartInputScriptAtNextFrame();
+            if (commandLine.GetWavPath())
+                Qorv::Audio::RestartAudioCapture();
+        }
     }
     return true;
 }
@@ -158,11 +211,34 @@ const char* firstStream()
     return g_IniData.mszStreamFile[0] ? g_IniData.mszStreamFile : kStartupStream;
 }
 
+// "--scene list" prints the list; "--scene NAME" chooses the scene. The run
+// ends here (with its exit status) when the list is asked for or the scene
+// cannot be played.
+bool chooseScene(const CCommandLine& commandLine, int& exitStatus)
+{
+    const char* name = commandLine.GetSceneName();
+    if (!Qorv::FileIO::SetDiscRoot(commandLine.GetDiscDirectory()))
+    {
+        Qorv::Log::Error("qorv", "the disc directory \"%s\" cannot be read", commandLine.GetDiscDirectory());
+        exitStatus = 1;
+        return false;
+    }
+    if (std::strcmp(name, "list") == 0)
+    {
+        exitStatus = CScene::PrintList(stdout) ? 0 : 1;
+        return false;
+    }
+    if (CScene::Select(name, commandLine.GetSceneDirectory()))
+        return true;
+    exitStatus = 2;
+    return false;
+}
+
 } // namespace
 
-int GameMain(int argc, const char* const* argv, const char* defaultDiscDirectory)
+int GameMain(int argc, const char* const* argv, const char* defaultDiscDirectory, const char* defaultSceneDirectory)
 {
-    static CCommandLine sCommandLine(defaultDiscDirectory);
+    static CCommandLine sCommandLine(defaultDiscDirectory, defaultSceneDirectory);
     const CCommandLine::EResult parsed = sCommandLine.Parse(argc, argv);
     if (parsed == CCommandLine::kHelp)
     {
@@ -180,6 +256,10 @@ int GameMain(int argc, const char* const* argv, const char* defaultDiscDirectory
         Qorv::Log::Error("qorv", "%s", Qorv::Controls::InputScriptError());
         return 2;
     }
+    CScene::Reset();
+    int sceneExit = 0;
+    if (sCommandLine.GetSceneName() && !chooseScene(sCommandLine, sceneExit))
+        return sceneExit;
     // The storage has said why; a run without its saves is not what was asked for.
     if (Qorv::Platform::StorageSetHomeDirectory(sCommandLine.GetSaveDirectory(), GameSpecific::GetProductID()) !=
         Qorv::Platform::kStorageOk)
@@ -208,7 +288,10 @@ int GameMain(int argc, const char* const* argv, const char* defaultDiscDirectory
     audio.mpWavPath = sCommandLine.GetWavPath();
     if (!Qorv::Audio::StartAudioOutput(audio))
         return 1;
-    Game::RequestLoadLevel(firstStream(), nullptr, false);
+    if (!CScene::IsSelected())
+        Game::RequestLoadLevel(firstStream(), nullptr, false);
+    else if (!CScene::RequestLevel())
+        return 1;
     const bool ran = runFrames(sCommandLine);
     Qorv::Kernel::AcknowledgeExit();
     if (ran)

@@ -7,6 +7,7 @@
 
 #include "framework/windows/CTextWindow.h"
 #include "framework/main/Game.h"
+#include "framework/main/CScene.h"
 #include "framework/main/IniParser.h"
 #include "framework/media/CConversation.h"
 #include "framework/media/CCutscene.h"
@@ -222,6 +223,14 @@ int setConversationLocation(lua_State* state)
     return 0;
 }
 
+// The scene this run plays ("" for the whole game): a level's set-up leaves
+// the story to the scene's own function.
+int getSceneName(lua_State* state)
+{
+    lua_pushstring(state, CScene::GetName());
+    return 1;
+}
+
 int getLastParsedIniFile(lua_State* state)
 {
     lua_pushstring(state, g_szLastParsedIniFile);
@@ -267,6 +276,7 @@ namespace LuaLibGameMedia {
 const LuaLibGame::SFunction kFunctions[] = {
     {"get_last_parsed_ini_file", getLastParsedIniFile, LuaLibGame::kSectionGameControl},
     {"load_ini_file", loadIniFile, LuaLibGame::kSectionGameControl},
+    {"get_scene_name", getSceneName, LuaLibGame::kSectionGameControl},
     {"pause_game", pauseGame, LuaLibGame::kSectionGameControl},
     {"set_net_game_stream", setNetGameStream, LuaLibGame::kSectionVideo},
     {"queue_video", queueVideo, LuaLibGame::kSectionVideo},

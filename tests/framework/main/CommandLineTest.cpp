@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -179,5 +180,36 @@ TEST(CommandLine, RejectsABadCheckpointListWithItsReason)
         EXPECT_EQ(CCommandLine::kError, line.Parse(static_cast<int>(argv.size()), argv.data())) << c.mArgs.back();
         const std::string printed = testing::internal::GetCapturedStderr();
         EXPECT_NE(std::string::npos, printed.find(c.mpReason)) << c.mArgs.back() << ": " << printed;
+    }
+}
+
+TEST(CommandLine, ReadsTheSceneAndItsDirectoryAndRefusesItWithAnInputFile)
+{
+    const char* argv[] = {"qorv", "--scene", "jetpack", "--frames", "50", "--scene-dir", "/tmp/scenes"};
+    CCommandLine line("/disc", "/built/scenes");
+    ASSERT_EQ(CCommandLine::kRun, line.Parse(7, argv));
+    EXPECT_STREQ("jetpack", line.GetSceneName());
+    EXPECT_STREQ("/tmp/scenes", line.GetSceneDirectory());
+    EXPECT_EQ(50, line.GetFrameLimit());
+
+    const char* none[] = {"qorv"};
+    CCommandLine defaults("/disc", "/built/scenes");
+    ASSERT_EQ(CCommandLine::kRun, defaults.Parse(1, none));
+    EXPECT_EQ(nullptr, defaults.GetSceneName());
+    EXPECT_STREQ("/built/scenes", defaults.GetSceneDirectory());
+
+    const std::vector<std::vector<const char*>> bad = {
+        {"qorv", "--scene", "jetpack", "--input", "demo.input"},
+        {"qorv", "--input", "demo.input", "--scene", "list"},
+        {"qorv", "--scene"},
+        {"qorv", "--scene-dir"},
+    };
+    for (const auto& args : bad)
+    {
+        CCommandLine refused("/disc");
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(CCommandLine::kError, refused.Parse(static_cast<int>(args.size()), args.data())) << args.back();
+        const std::string error = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(1, std::count(error.begin(), error.end(), '\n')) << error;
     }
 }

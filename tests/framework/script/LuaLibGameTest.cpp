@@ -62,7 +62,7 @@ const char* const kTableOrder = "get_shell_integer set_shell_integer set_shell_t
                                 "remove_object_from_group is_object_in_group get_num_in_group traverse_group "
                                 "start_timer pause_timer new_timer set_timer_script timer_get_time_since_started "
                                 "load_level reset_level reload_instances get_last_parsed_ini_file load_ini_file "
-                                "pause_game play_fire_and_forget turn_on_dsp_effect turn_off_dsp_effect "
+                                "get_scene_name pause_game play_fire_and_forget turn_on_dsp_effect turn_off_dsp_effect "
                                 "view_set_camera view_handoff_camera view_get_pos camera_get_fov camera_set_fov "
                                 "start_camera_shake stop_camera_shake pickup_set_detectable debug_overlay_print "
                                 "fullscreen_fade fullscreen_fade_to register_debug_menu_function "
@@ -83,12 +83,12 @@ TEST_F(LuaLibGameTest, TheTableHoldsEveryFunctionInItsOrder)
         registered += std::string(entry->name) + " ";
     registered.pop_back();
     EXPECT_EQ(registered, kTableOrder);
-    EXPECT_EQ(entry - LuaLibGame::GetFunctions(), 157);
+    EXPECT_EQ(entry - LuaLibGame::GetFunctions(), 158);
     // object_set_material_color and animob_set_material_color share one function.
     EXPECT_EQ(LuaLibGame::GetFunctions()[17].func, LuaLibGame::GetFunctions()[18].func);
 
     ASSERT_EQ(Run("n = 0 for _ in pairs(game) do n = n + 1 end"), 0);
-    EXPECT_EQ(Global("n"), "157");
+    EXPECT_EQ(Global("n"), "158");
 }
 
 TEST_F(LuaLibGameTest, ConstantsAreDefined)

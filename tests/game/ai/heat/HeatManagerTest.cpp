@@ -42,9 +42,9 @@ using HM = CHeatManager;
 
 namespace {
 
-constexpr uint64_t kBlockId = 0x750000002ull;
-constexpr uint64_t kVisualId = 0x750000003ull;
-constexpr uint64_t kArchetypeId = 0x750000004ull;
+constexpr uint64_t kHeatBlockId = 0x750000002ull;
+constexpr uint64_t kHeatVisualId = 0x750000003ull;
+constexpr uint64_t kHeatArchetypeId = 0x750000004ull;
 constexpr uint64_t kSoundIds = 0x750000010ull; // up 0..3, then down 0..3
 constexpr uint64_t kHeatId = 0x750000100ull;   // and on, one per record read
 
@@ -156,11 +156,11 @@ protected:
     {
         if (!mbArchetypeRead)
         {
-            EXPECT_TRUE(QorvTest::ReadCrateArchetype(mModel.Get(), kBlockId, kVisualId, kArchetypeId, mpFigure));
+            EXPECT_TRUE(QorvTest::ReadCrateArchetype(mModel.Get(), kHeatBlockId, kHeatVisualId, kHeatArchetypeId, mpFigure));
             QorvTest::LinkAndInitPlacedObjects();
             mbArchetypeRead = true;
         }
-        auto* archetype = static_cast<CPropArchetype*>(Qorv::UidRegistry::Lookup(kArchetypeId));
+        auto* archetype = static_cast<CPropArchetype*>(Qorv::UidRegistry::Lookup(kHeatArchetypeId));
         auto* prop = static_cast<CGameOidProp*>(archetype->MakeObject()->GetAs(&CGameOidProp::s_ClassInfo));
         prop->InitializePosition(pos, Qorv::Quat());
         prop->Enable();
@@ -696,7 +696,7 @@ TEST_F(HeatManagerTest, DespawnBehindTakesTheFarthestBehindEveryPlayerOutsideThe
     CGameOidProp* locked = Spawn(HM::kHeatCivilianBiped, c + Vector3(0, 0, 28));
     mpHeat->SwitchSpawnLock(locked, true);
     unsigned char texture = 0;
-    auto* archetype = static_cast<CPropArchetype*>(Qorv::UidRegistry::Lookup(kArchetypeId));
+    auto* archetype = static_cast<CPropArchetype*>(Qorv::UidRegistry::Lookup(kHeatArchetypeId));
     CGameOidProp* pointMade =
         mpHeat->SpawnProp(archetype, c + Vector3(0, 0, 29), 0.0f, texture, &point, false, false, true, 0);
     ASSERT_NE(nullptr, pointMade);
@@ -739,7 +739,7 @@ TEST_F(HeatManagerTest, SpawnPropNamesRegistersAndEntersTheGridAndAFullTableRefu
     ASSERT_EQ(50u, mpHeat->GetTableCapacity());
     CountingSpawnPoint point;
     MakeProp(Vector3(0, 0, 0)); // reads the archetype
-    auto* archetype = static_cast<CPropArchetype*>(Qorv::UidRegistry::Lookup(kArchetypeId));
+    auto* archetype = static_cast<CPropArchetype*>(Qorv::UidRegistry::Lookup(kHeatArchetypeId));
     unsigned char texture = 0;
     CGameOidProp* first = mpHeat->SpawnProp(archetype, Vector3(12, 0, 0), 0.0f, texture, &point, true, false, false, 3);
     ASSERT_NE(nullptr, first);
