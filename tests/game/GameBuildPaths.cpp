@@ -17,4 +17,9 @@ const char* DemoRuns()
     return QORV_DEMO_RUNS;
 }
 
+const char* SceneInputs()
+{
+    return QORV_SCENE_INPUTS;
+}
+
 } // namespace QorvTest

@@ -11,5 +11,7 @@ const char* Program();
 const char* NavDebugDisc();
 // Where the demo tests keep the runs they made, for the test processes after them.
 const char* DemoRuns();
+// The scenes' input files as the program finds them by default (data/scenes, copied).
+const char* SceneInputs();
 
 } // namespace QorvTest

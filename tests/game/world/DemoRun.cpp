@@ -32,38 +32,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string readFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// The sizes and times of the files under the directory.
-std::string fileStamps(const fs::path& directory)
-{
-    std::error_code ignored;
-    std::string stamp;
-    for (const auto& entry : fs::recursive_directory_iterator(directory, ignored))
-        if (entry.is_regular_file(ignored))
-            stamp += entry.path().string() + ' ' + std::to_string(entry.file_size(ignored)) + ' ' +
-                     std::to_string(entry.last_write_time(ignored).time_since_epoch().count()) + '\n';
-    return stamp;
-}
-
-// What a run's output depends on besides its options: the program and the
-// disc as built (sizes and times of their files).
-std::string buildStamp()
-{
-    std::error_code ignored;
-    const fs::path program = QorvTest::Program();
-    const std::string stamp = program.string() + ' ' + std::to_string(fs::file_size(program, ignored)) + ' ' +
-                              std::to_string(fs::last_write_time(program, ignored).time_since_epoch().count()) + '\n' +
-                              fileStamps(QorvTest::DemoDisc());
-    char hex[17];
-    std::snprintf(hex, sizeof(hex), "%016zx", std::hash<std::string>()(stamp));
-    return hex;
-}
-
 // The value of an option ("--input ", "--disc ") in the options, "" when absent.
 std::string optionValue(const std::string& options, const std::string& option)
 {
@@ -77,7 +45,7 @@ std::string optionValue(const std::string& options, const std::string& option)
 // An input file's bytes and those of the files it includes, in their places.
 std::string inputBytes(const fs::path& path, int depth = 0)
 {
-    const std::string text = readFile(path);
+    const std::string text = ReadTextFile(path.string());
     if (depth >= 8)
         return text;
     std::string bytes;
@@ -104,22 +72,8 @@ std::string runKey(const std::vector<long>& stops, const std::string& options, c
     std::string stopList;
     for (long stop : stops)
         stopList += std::to_string(stop) + ',';
-    char hex[17];
-    std::snprintf(hex, sizeof(hex), "%016zx",
-                  std::hash<std::string>()(stopList + '\n' + options + '\n' + inputBytes(inputPath) +
-                                           (disc.empty() ? "" : '\n' + fileStamps(disc))));
-    return hex;
-}
-
-void readRun(const std::string& root, SDemoRun& run)
-{
-    run.mLog = readFile(root + "/log");
-    if (!Qorv::Platform::ReadPng((root + "/shot.png").c_str(), run.maRgba, run.muWidth, run.muHeight))
-        run.muWidth = run.muHeight = 0;
-    run.mbCaptured = ReadWavFile(root + "/capture.wav", run.mWav);
-    std::error_code ignored;
-    for (const auto& entry : fs::directory_iterator(root + "/saves", ignored))
-        run.mSaves[entry.path().filename().string()] = readFile(entry.path());
+    return HashName(stopList + '\n' + options + '\n' + inputBytes(inputPath) +
+                    (disc.empty() ? "" : '\n' + FileStamps(disc)));
 }
 
 std::string checkpointLine(long stop, const char* what)
@@ -167,29 +121,6 @@ void splitRun(const std::string& root, const std::string& log, const std::vector
     }
 }
 
-// Holds an exclusive lock on a file while it lives: processes that need the
-// same run wait for the one that makes it.
-class CRunLock
-{
-public:
-    explicit CRunLock(const std::string& path) : miFile(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644))
-    {
-        if (miFile >= 0)
-            while (::flock(miFile, LOCK_EX) != 0 && errno == EINTR)
-            {}
-    }
-    ~CRunLock()
-    {
-        if (miFile >= 0)
-            ::close(miFile); // releases the lock
-    }
-    CRunLock(const CRunLock&) = delete;
-    CRunLock& operator=(const CRunLock&) = delete;
-
-private:
-    int miFile;
-};
-
 // The stop `frames` of one run of the program to the last of stops, the
 // others checkpoints, or of a run that another test process of this build
 // made with the same program, disc, stops, options and input: the two
@@ -202,68 +133,31 @@ SDemoRun runStop(long frames, const std::string& options, const std::vector<long
                  std::map<long, SDemoRun>* others = nullptr)
 {
     SDemoRun run;
-    const std::string cache = QorvTest::DemoRuns();
-    const std::string stamp = buildStamp();
     const std::string input = options.find("--input") == std::string::npos ? DemoInputPath() : "";
-    const std::string entry = cache + "/" + stamp + "-" + runKey(stops, options, input);
     const std::string stop = "/" + std::to_string(frames);
-    std::error_code ignored;
-    fs::create_directories(cache, ignored);
-    const CRunLock lock(entry + ".lock");
-    if (fs::is_directory(entry, ignored))
-    {
-        run.miStatus = 0;
-        readRun(entry + stop, run);
-        return run;
-    }
-    std::string pattern = cache + "/tmp-XXXXXX";
-    if (!::mkdtemp(pattern.data()))
-        return run;
-    const std::string root = pattern;
-    std::string checkpoints;
-    for (size_t i = 0; i + 1 < stops.size(); ++i)
-        checkpoints += (checkpoints.empty() ? " --checkpoints " : ",") + std::to_string(stops[i]);
-    if (!checkpoints.empty())
-        checkpoints += " --checkpoint-dir " + root;
-    const std::string command =
-        std::string(QorvTest::Program()) + " --headless --frames " + std::to_string(stops.back()) + " " + options +
-        (input.empty() ? "" : " --input " + input) +
-        (options.find("--disc ") == std::string::npos ? " --disc " + std::string(QorvTest::DemoDisc()) : "") +
-        " --save-dir " + root + "/saves --screenshot " + root + "/shot.png --wav " + root + "/capture.wav" +
-        checkpoints + " 2>&1";
-    std::string log;
-    if (FILE* pipe = ::popen(command.c_str(), "r"))
-    {
-        char buffer[4096];
-        for (size_t read; (read = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0;)
-            log.append(buffer, read);
-        const int status = ::pclose(pipe);
-        run.miStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    splitRun(root, log, stops);
-    std::ofstream(root + "/command", std::ios::binary) << command << '\n'; // what made the entry
-    if (run.miStatus == 0)
-    {
-        // Runs of an older program or disc go; other processes' unfinished runs stay.
-        for (const auto& old : fs::directory_iterator(cache, ignored))
-        {
-            const std::string name = old.path().filename().string();
-            if (name.rfind("tmp-", 0) != 0 && name.rfind(stamp + "-", 0) != 0)
-                fs::remove_all(old.path(), ignored);
-        }
-        fs::rename(root, entry, ignored);
-    }
-    const bool kept = fs::is_directory(entry, ignored);
-    readRun((kept ? entry : root) + stop, run);
-    if (!kept && others)
-        for (long other : stops)
-            if (other != frames)
-            {
-                SDemoRun& failed = (*others)[other];
-                failed.miStatus = run.miStatus;
-                readRun(root + "/" + std::to_string(other), failed);
-            }
-    fs::remove_all(root, ignored);
+    const auto arguments = [&](const std::string& root) {
+        std::string checkpoints;
+        for (size_t i = 0; i + 1 < stops.size(); ++i)
+            checkpoints += (checkpoints.empty() ? " --checkpoints " : ",") + std::to_string(stops[i]);
+        if (!checkpoints.empty())
+            checkpoints += " --checkpoint-dir " + root;
+        return "--headless --frames " + std::to_string(stops.back()) + " " + options +
+               (input.empty() ? "" : " --input " + input) +
+               (options.find("--disc ") == std::string::npos ? " --disc " + std::string(QorvTest::DemoDisc()) : "") +
+               checkpoints;
+    };
+    const auto arrange = [&](const std::string& root, const std::string& log) { splitRun(root, log, stops); };
+    const auto read = [&](const std::string& directory, bool kept) {
+        ReadProgramRun(directory + stop, run);
+        if (!kept && others)
+            for (long other : stops)
+                if (other != frames)
+                    ReadProgramRun(directory + "/" + std::to_string(other), (*others)[other]);
+    };
+    run.miStatus = RunProgramCached(runKey(stops, options, input), arguments, arrange, read);
+    if (others)
+        for (auto& failed : *others)
+            failed.second.miStatus = run.miStatus;
     return run;
 }
 
@@ -276,11 +170,11 @@ std::map<std::string, std::vector<long>>& declaredStops()
 
 } // namespace
 
-void ExpectLikeReference(const char* name, const SDemoRun& shot)
+void ExpectLikeReference(const char* name, const SShot& shot)
 {
     const std::string file = QorvTest::SourcePath(__FILE__);
     const std::string path = file.substr(0, file.find_last_of('/')) + "/images/" + name;
-    SDemoRun reference;
+    SShot reference;
     if (std::getenv("QORV_UPDATE_REFERENCE_IMAGES") ||
         !Qorv::Platform::ReadPng(path.c_str(), reference.maRgba, reference.muWidth, reference.muHeight))
     {
@@ -303,43 +197,6 @@ void ExpectLikeReference(const char* name, const SDemoRun& shot)
             different += differs ? 1 : 0;
         }
     EXPECT_LE(different, size_t(shot.muWidth) * shot.muHeight / 200) << name;
-}
-
-SViewRect SDemoRun::View(unsigned int n) const
-{
-    return ViewFromLog(mLog, n);
-}
-
-bool IsAlienViolet(const uint8_t* rgb)
-{
-    return rgb[2] >= 50 && rgb[2] > rgb[0] + 20 && rgb[0] > rgb[1] + 8 && rgb[2] > 2 * rgb[1];
-}
-
-unsigned int AlienVioletIn(const SDemoRun& shot, const SViewRect& view)
-{
-    return shot.Count(view, [](uint8_t r, uint8_t g, uint8_t b) {
-        const uint8_t rgb[3] = {r, g, b};
-        return IsAlienViolet(rgb);
-    });
-}
-
-SViewRect ViewFromLog(const std::string& log, unsigned int n)
-{
-    SViewRect rect;
-    const size_t layout = log.rfind("GameSpecific: layout ");
-    if (layout == std::string::npos)
-        return rect;
-    const std::string line = log.substr(layout, log.find('\n', layout) - layout);
-    const std::regex view("view " + std::to_string(n) + " \\((\\d+), (\\d+), (\\d+), (\\d+)\\)");
-    std::smatch match;
-    if (std::regex_search(line, match, view))
-    {
-        rect.x = unsigned(std::stoul(match[1]));
-        rect.y = unsigned(std::stoul(match[2]));
-        rect.w = unsigned(std::stoul(match[3]));
-        rect.h = unsigned(std::stoul(match[4]));
-    }
-    return rect;
 }
 
 std::string DemoInputPath()
@@ -427,25 +284,6 @@ std::vector<std::string> ReadmeRunLines(long frames, const std::string& input)
         lines.push_back(line.substr(4));
     }
     return lines;
-}
-
-size_t CountInLog(const std::string& log, const std::string& text)
-{
-    size_t n = 0;
-    for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
-        ++n;
-    return n;
-}
-
-void ExpectInOrder(const std::string& log, const std::vector<std::string>& lines)
-{
-    size_t from = 0;
-    for (const std::string& line : lines)
-    {
-        const size_t at = log.find(line + "\n", from);
-        ASSERT_NE(std::string::npos, at) << "\"" << line << "\" missing or out of order in\n" << log;
-        from = at + line.size();
-    }
 }
 
 } // namespace QorvTest

@@ -6,7 +6,7 @@
 // the others taken on the way as checkpoints; that run is made once per build
 // of the program and disc, and shared by every test, in every test process,
 // that asks for one of its stops.
-#include "tests/support/WavAnalysis.h"
+#include "tests/game/ProgramRun.h"
 
 #include <cstdint>
 #include <initializer_list>
@@ -16,56 +16,8 @@
 
 namespace QorvTest {
 
-struct SViewRect
-{
-    unsigned int x = 0, y = 0, w = 0, h = 0;
-    bool Contains(unsigned int px, unsigned int py) const { return px >= x && px < x + w && py >= y && py < y + h; }
-};
-
-struct SDemoRun
-{
-    int miStatus = -1; // the exit status, -1 when the program did not exit
-    std::string mLog;
-    std::vector<uint8_t> maRgba; // the screenshot, from the top left
-    unsigned int muWidth = 0;
-    unsigned int muHeight = 0;
-    SWavData mWav;
-    bool mbCaptured = false;
-    std::map<std::string, std::string> mSaves; // the save directory's files at exit, by name
-
-    // The pixel (x, y) of the screenshot.
-    const uint8_t* Pixel(unsigned int x, unsigned int y) const { return &maRgba[(size_t(y) * muWidth + x) * 4]; }
-    // View n's rectangle as the view manager was given it, from the last screen
-    // layout the run logged; all zero when it logged none for that view.
-    SViewRect View(unsigned int n) const;
-    // Pixels of the screenshot in [x0, x1) x [y0, y1) whose colour (r, g, b) passes the test.
-    template <class Test>
-    unsigned int Count(unsigned int x0, unsigned int y0, unsigned int x1, unsigned int y1, Test test) const
-    {
-        unsigned int n = 0;
-        for (unsigned int y = y0; y < y1 && y < muHeight; ++y)
-            for (unsigned int x = x0; x < x1 && x < muWidth; ++x)
-            {
-                const uint8_t* p = Pixel(x, y);
-                n += test(p[0], p[1], p[2]) ? 1 : 0;
-            }
-        return n;
-    }
-    template <class Test>
-    unsigned int Count(const SViewRect& area, Test test) const
-    {
-        return Count(area.x, area.y, area.x + area.w, area.y + area.h, test);
-    }
-};
-
-// View n's rectangle from the last screen layout a run's debug output shows.
-SViewRect ViewFromLog(const std::string& log, unsigned int n);
-
-// The players' aliens' flat violet, in light or shade: blue over red over
-// green (the sky, the ground and the walls have more green than red).
-bool IsAlienViolet(const uint8_t* rgb);
-// The pixels of that colour inside the rectangle.
-unsigned int AlienVioletIn(const SDemoRun& shot, const SViewRect& view);
+// The run's picture, log, sound and saves (ProgramRun.h).
+using SDemoRun = SProgramRun;
 
 // The start-up level's subtitles: its two conversation lines show for a
 // second and a half each, and everything after them comes this many frames
@@ -225,7 +177,7 @@ constexpr long kSquareReinforcementsDownFrames = 2942 + kLeadInFrames;
 // the reference picture in tests/game/world/images/. A missing reference, or
 // any with QORV_UPDATE_REFERENCE_IMAGES set, is written and the test fails
 // until it has been looked at.
-void ExpectLikeReference(const char* name, const SDemoRun& shot);
+void ExpectLikeReference(const char* name, const SShot& shot);
 
 // The demo's scripted input, data/demo.input: both remotes' pointers valid at
 // the screen centre, remote 1 connected with its stick unit as the second
@@ -268,12 +220,6 @@ SDemoRun DemoRunAmong(long frames, const std::string& options, const std::vector
 // The indented lines the README shows under its headless command for a run of
 // that many frames with that input file (as "data/demo.input").
 std::vector<std::string> ReadmeRunLines(long frames, const std::string& input);
-
-// Fails the test unless each line stands in the log, each after the one before.
-void ExpectInOrder(const std::string& log, const std::vector<std::string>& lines);
-
-// How often the text stands in the log.
-size_t CountInLog(const std::string& log, const std::string& text);
 
 // A pixel of the text windows' white glyphs (the panel and the sky stay below).
 inline bool IsWhiteGlyph(uint8_t r, uint8_t g, uint8_t b)

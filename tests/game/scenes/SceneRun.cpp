@@ -1,0 +1,169 @@
+#include "tests/game/scenes/SceneRun.h"
+
+#include "tests/game/GameBuildPaths.h"
+#include "tests/support/BuildPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <system_error>
+
+namespace QorvTest {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr double kFramesPerSecond = 30.0;
+
+std::string inputPath(const std::string& name)
+{
+    return std::string(QorvTest::SceneInputs()) + "/" + name + ".input";
+}
+
+// The "frame mark name" lines of the scene's input file.
+std::map<std::string, long> markFrames(const std::string& name)
+{
+    std::map<std::string, long> marks;
+    std::istringstream lines(ReadTextFile(inputPath(name)));
+    for (std::string line; std::getline(lines, line);)
+    {
+        std::istringstream words(line.substr(0, line.find('#')));
+        long frame = 0;
+        std::string keyword, mark;
+        if (words >> frame >> keyword >> mark && keyword == "mark")
+            marks[mark] = frame;
+    }
+    return marks;
+}
+
+// The run's files, and each "shot.NAME.png" as mark NAME's picture.
+void readScene(const std::string& name, const std::string& directory, SSceneRun& run)
+{
+    ReadProgramRun(directory, run);
+    run.mMarkFrames = markFrames(name);
+    std::error_code ignored;
+    for (const auto& entry : fs::directory_iterator(directory, ignored))
+    {
+        const std::string file = entry.path().filename().string();
+        if (file.size() > 9 && file.rfind("shot.", 0) == 0 && file.compare(file.size() - 4, 4, ".png") == 0)
+            run.mMarks[file.substr(5, file.size() - 9)].Read(entry.path().string());
+    }
+}
+
+SSceneRun runScene(const std::string& name, bool cached)
+{
+    SSceneRun run;
+    const auto arguments = [&](const std::string&) {
+        return "--headless --scene " + name + " --disc " + QorvTest::DemoDisc() + " --scene-dir " +
+               QorvTest::SceneInputs();
+    };
+    const auto arrange = [](const std::string& root, const std::string& log) {
+        std::ofstream(root + "/log", std::ios::binary) << log;
+    };
+    const auto read = [&](const std::string& directory, bool) { readScene(name, directory, run); };
+    const std::string key = HashName("scene " + name + '\n' + ReadTextFile(inputPath(name)));
+    run.miStatus = RunProgramCached(key, arguments, arrange, read, cached);
+    return run;
+}
+
+// The expected line as a pattern: its text exact, each "{value~tolerance}" a
+// number whose value and tolerance are kept in order.
+std::regex linePattern(const std::string& line, std::vector<std::pair<double, double>>& numbers)
+{
+    static const std::regex kNumber(R"(\{(-?[0-9.]+)~([0-9.]+)\})");
+    static const std::regex kSpecial(R"([.^$|()\[\]{}*+?\\])");
+    std::string pattern;
+    size_t at = 0;
+    for (std::sregex_iterator it(line.begin(), line.end(), kNumber), end; it != end; ++it)
+    {
+        const std::string text = line.substr(at, size_t(it->position()) - at);
+        pattern += std::regex_replace(text, kSpecial, R"(\$&)") + "(-?[0-9]+(?:\\.[0-9]+)?)";
+        numbers.emplace_back(std::stod((*it)[1]), std::stod((*it)[2]));
+        at = size_t(it->position() + it->length());
+    }
+    pattern += std::regex_replace(line.substr(at), kSpecial, R"(\$&)");
+    return std::regex(pattern);
+}
+
+} // namespace
+
+const SShot& SSceneRun::Mark(const std::string& name) const
+{
+    static const SShot kNone;
+    const auto found = mMarks.find(name);
+    if (found != mMarks.end())
+        return found->second;
+    ADD_FAILURE() << "no picture of the mark \"" << name << "\"";
+    return kNone;
+}
+
+const SSceneRun& SceneRun(const std::string& name)
+{
+    static std::map<std::string, SSceneRun> sRuns;
+    const auto found = sRuns.find(name);
+    if (found != sRuns.end())
+        return found->second;
+    return sRuns.emplace(name, runScene(name, true)).first->second;
+}
+
+SSceneRun SceneRunUncached(const std::string& name)
+{
+    return runScene(name, false);
+}
+
+void ExpectInOrderNear(const std::string& log, const std::vector<std::string>& lines)
+{
+    std::istringstream in(log);
+    std::vector<std::string> logLines;
+    for (std::string line; std::getline(in, line);)
+        logLines.push_back(line);
+    size_t next = 0;
+    for (const std::string& line : lines)
+    {
+        std::vector<std::pair<double, double>> numbers;
+        const std::regex pattern = linePattern(line, numbers);
+        bool found = false;
+        for (; next < logLines.size() && !found; ++next)
+        {
+            std::smatch match;
+            if (!std::regex_match(logLines[next], match, pattern))
+                continue;
+            found = true;
+            for (size_t i = 0; i < numbers.size() && found; ++i)
+                found = std::fabs(std::stod(match[i + 1]) - numbers[i].first) <= numbers[i].second;
+        }
+        ASSERT_TRUE(found) << "\"" << line << "\" missing, out of order or out of tolerance in\n" << log;
+    }
+}
+
+SWavData WavBetweenMarks(const SSceneRun& run, const std::string& from, const std::string& to)
+{
+    SWavData part;
+    part.muRate = run.mWav.muRate;
+    part.muChannels = run.mWav.muChannels;
+    const auto first = run.mMarkFrames.find(from);
+    const auto last = run.mMarkFrames.find(to);
+    if (first == run.mMarkFrames.end() || last == run.mMarkFrames.end() || first->second > last->second)
+    {
+        ADD_FAILURE() << "no marks \"" << from << "\" then \"" << to << "\"";
+        return part;
+    }
+    const size_t begin = size_t(std::llround(first->second * run.mWav.muRate / kFramesPerSecond));
+    const size_t end = size_t(std::llround(last->second * run.mWav.muRate / kFramesPerSecond));
+    if (end > run.mWav.Frames())
+    {
+        ADD_FAILURE() << "the capture ends at frame " << run.mWav.Frames() << ", before the mark \"" << to << "\"";
+        return part;
+    }
+    part.maSamples.assign(run.mWav.maSamples.begin() + std::ptrdiff_t(begin * part.muChannels),
+                          run.mWav.maSamples.begin() + std::ptrdiff_t(end * part.muChannels));
+    return part;
+}
+
+} // namespace QorvTest

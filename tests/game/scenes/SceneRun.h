@@ -1,0 +1,43 @@
+#pragma once
+// A scene of the demo disc as its tests look at it: `qorv --headless --scene
+// NAME` with its screenshot, its marks' pictures, its sound capture (which
+// starts at the scene's start) and its saves. Each scene runs once per build
+// of the program, the disc and the scene's input file, shared by every test
+// and test process that asks for it (ProgramRun.h).
+//
+// A scene's suite is named Scene<Story> and runs in the release-tests preset
+// only, with the demo's (tests/game/CMakeLists.txt, demo_suites).
+#include "tests/game/ProgramRun.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace QorvTest {
+
+struct SSceneRun : SProgramRun // the last frame shown and the whole run's log, sound and saves
+{
+    std::map<std::string, SShot> mMarks;     // each mark's picture, by name
+    std::map<std::string, long> mMarkFrames; // each mark's frame, counted from the scene's start
+
+    // The mark's picture; fails the test (and gives an empty one) when the run has none.
+    const SShot& Mark(const std::string& name) const;
+};
+
+// The scene's shared run.
+const SSceneRun& SceneRun(const std::string& name);
+// A run of its own, made afresh and kept nowhere (to compare two runs).
+SSceneRun SceneRunUncached(const std::string& name);
+
+// Like ExpectInOrder, but a line may hold numbers written "{value~tolerance}"
+// ("Zeth flew {4~1} m high"), each matching a number of the log's line within
+// the tolerance; the rest of the line must match exactly.
+void ExpectInOrderNear(const std::string& log, const std::vector<std::string>& lines);
+
+// The capture between two marks (a mark at frame F is F/30 s into it, to
+// within one of the mixer's 3 ms frames): what
+// the scene played from the first to the second. Fails the test when either
+// mark is unknown or the capture is shorter.
+SWavData WavBetweenMarks(const SSceneRun& run, const std::string& from, const std::string& to);
+
+} // namespace QorvTest
