@@ -67,6 +67,12 @@ function GBL_SetUpLevel()
     for _, crate in ipairs({"Crate1", "Crate2", "Crate3", "Crate4"}) do
         game.register_for_object_event(crate, "CScriptedBody", "Rest", "Level2_CrateRest")
     end
+    -- A scene tells a story of its own from its Scene_ function: none of the
+    -- long story's timers run.
+    if game.get_scene_name() ~= "" then
+        Level2_SetUpForScene()
+        return
+    end
     -- Solo keeps the barrels standing: their blast would hurl Zeth off UFOPad1.
     local solo = game.get_last_parsed_ini_file() == "demo_solo.ini"
     if not solo then
@@ -108,6 +114,24 @@ function GBL_SetUpLevel()
         -- The barrels stand from the first tick: a second in they can be named.
         Level2_After(1, "Level2_InspectBarrels")
     end
+end
+
+-- What every scene of the level reads: the players' events and Zeth2's
+-- respawn point, without the story's timers, the EMP or the square's people.
+function Level2_SetUpForScene()
+    sPKCarried = ""
+    game.register_for_object_event("Zeth", "CGameOidZeth", "Throw", "Level2_ZethThrew")
+    game.register_for_object_event("Zeth2", "CGameOidZeth", "PlayerRespawn", "Level2_Zeth2Respawned")
+    game.register_for_object_event("Zeth", "CGameOidZeth", "Enter_BodySnatch", "Level2_ZethTookOver")
+    game.register_for_object_event("Zeth", "CGameOidZeth", "Leave_BodySnatch", "Level2_ZethLeft")
+    qex.set_player_respawn_point(1, 0, "RespawnSpot")
+end
+
+-- Zeth hops and flies its jetpack where it starts, in the open; five
+-- seconds on, landed, the script reports how high the jetpack took it.
+function Scene_jetpack()
+    print("Level2.stream: Zeth stands ready to fly")
+    Level2_After(5, "Level2_ReportFlight")
 end
 
 -- Barrel3 stands behind Barrel1; TargetBarrel, Zeth's mark, warns as its

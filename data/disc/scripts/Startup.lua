@@ -8,17 +8,35 @@
 -- and a half in the bordered "SubtitleWindow", long enough to be read. A
 -- level request made while a level loads is dropped, so none is made from
 -- the set-up callback itself.
+-- A scene (game.get_scene_name() not "") gets the common set-up only: its
+-- own Scene_ function tells its story, and the front end is not asked for
+-- unless that function wants it (bSceneWantsShell).
+bSceneWantsShell = false
+
 function GBL_SetUpLevel()
     print("Startup.stream: GBL_SetUpLevel")
+    local story = game.get_scene_name() == ""
     -- The game starts with subtitles off; the demo shows them.
     game.conversation_subtitles_enable(true)
-    local cutsceneTimer = game.new_timer()
-    game.set_timer_script(cutsceneTimer, "Startup_PlayCutscene")
-    game.start_timer(cutsceneTimer, 0)
+    if story then
+        local cutsceneTimer = game.new_timer()
+        game.set_timer_script(cutsceneTimer, "Startup_PlayCutscene")
+        game.start_timer(cutsceneTimer, 0)
+    end
     game.set_conversation_line_times("DemoWelcome", 1.5, 1.5)
     game.set_conversation_line_script("DemoWelcome", "Startup_ConversationLine")
-    print("Startup.stream: queueing video splash")
-    game.queue_video("splash", -1, "Startup_VideoDone")
+    if story then
+        print("Startup.stream: queueing video splash")
+        game.queue_video("splash", -1, "Startup_VideoDone")
+    end
+end
+
+-- The welcome conversation and its subtitles, without the splash and the
+-- cutscene before it; the screen fades to black after it, and the scene
+-- stays there.
+function Scene_subtitles()
+    print("Startup.stream: conversation DemoWelcome line 1")
+    game.play_conversation("DemoWelcome")
 end
 
 function Startup_VideoDone()
@@ -59,5 +77,7 @@ end
 
 function Startup_FadedOut()
     print("Startup.stream: faded to black")
-    qex.return_to_shell()
+    if game.get_scene_name() == "" or bSceneWantsShell then
+        qex.return_to_shell()
+    end
 end
