@@ -263,8 +263,7 @@ SDemoRun DemoRunAmong(long frames, const std::string& options, const std::vector
 
 std::vector<std::string> ReadmeRunLines(long frames, const std::string& input)
 {
-    std::ifstream in(std::filesystem::path(QorvTest::SourcePath("fuzz/seeds")).parent_path().parent_path() /
-                     "README.md");
+    std::ifstream in(QorvTest::SourcePath("data/scenes/README.md"));
     const std::string command =
         "    $ build/debug/app/qorv --headless --frames " + std::to_string(frames) + " --input " + input;
     std::vector<std::string> lines;

@@ -1,5 +1,5 @@
 #pragma once
-// The README's headless run of the demo disc, as the demo tests look at it:
+// The long headless run of the demo disc, as the demo tests look at it:
 // its debug output, the last frame and the sound capture. The lengths the
 // tests look at with one set of options (their stops, declared with
 // QORV_DEMO_STOPS) come from one run of the program to the longest of them,
@@ -109,7 +109,7 @@ constexpr long kPlazaDazeFrames = kMissionStartFrames + 1332;
 // the zombie's colour.
 constexpr long kPlazaZombieAimFrames = kMissionStartFrames + 1570;
 constexpr long kPlazaZombieFrames = kMissionStartFrames + 1642;
-// The README's run: the whole story of the second level after the front end,
+// The long run: the whole story of the second level after the front end,
 // to past the mission at the square and the plaza's locals after it.
 constexpr long kReadmeFrames = kPlazaFrames;
 // The solo run's abduction ray, view 0 looking down on AbBarrel: Z is held
@@ -217,7 +217,7 @@ bool RegisterDemoStops(const std::string& options, std::initializer_list<long> s
 // a run of its own.
 SDemoRun DemoRunAmong(long frames, const std::string& options, const std::vector<long>& stops);
 
-// The indented lines the README shows under its headless command for a run of
+// The indented lines data/scenes/README.md shows under its headless command for a run of
 // that many frames with that input file (as "data/demo.input").
 std::vector<std::string> ReadmeRunLines(long frames, const std::string& input);
 
