@@ -861,3 +861,15 @@ end
 function Level2_ZethLeft(human)
     print("Level2.stream: Zeth left " .. game.get_object_name(human))
 end
+
+-- Scenes: onfoot
+
+-- Scenes: powers
+
+-- Scenes: square
+
+-- Scenes: plaza
+
+-- Scenes: solo
+
+-- Scenes: shell
