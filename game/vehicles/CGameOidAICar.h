@@ -7,8 +7,8 @@
 // into may bump the alien.
 //
 // The actor's agent drives the car only once the car has something to drive:
-// a driving block from its archetype ("Behavior Param Block"), a script's
-// push or the debug pad. Until then the agent stays off the AI schedule, and
+// a driving block from its archetype ("Behavior Param Block", or the shared
+// default a linked archetype takes), a script's push or the debug pad. Until then the agent stays off the AI schedule, and
 // it never perceives or picks slots: the car's own plumbing hands it the
 // driving behaviours. While it drives, the car steers each tick to the
 // wanted yaw at the asked speed along the ground; other cars go only where
