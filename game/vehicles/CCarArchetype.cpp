@@ -30,6 +30,11 @@ const CParamBlockAICar* CCarArchetype::GetCarParams() const
     return ObjectReferenceAs<CParamBlockAICar>(mpCarParams);
 }
 
+bool CCarArchetype::DrivesTheSharedDefault() const
+{
+    return mpDrivingParams == &GetDefaultDrivingBlock();
+}
+
 CParamBlockBehavior* CCarArchetype::GetDrivingParams() const
 {
     return ObjectReferenceAs<CParamBlockBehavior>(mpDrivingParams);

@@ -33,6 +33,8 @@ public:
     // names none), or null before the link: a car with one drives itself on
     // the AI schedule.
     CParamBlockBehavior* GetDrivingParams() const;
+    // The cars drive the shared default: the data names no driving block.
+    bool DrivesTheSharedDefault() const;
     // The linked "Param Block Car Sounds", or null (a silent car that never honks).
     const CParamBlockCarSounds* GetSoundsParams() const;
     CParamBlockAICarDropoff* GetDropoffParams() const;

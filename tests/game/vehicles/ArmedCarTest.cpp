@@ -23,6 +23,7 @@
 #include "game/vehicles/CParamBlockAICarArmed.h"
 #include "game/vehicles/CParamBlockAITank.h"
 #include "game/vehicles/behaviors/B_TankCombat.h"
+#include "game/vehicles/behaviors/CParamBlockBehavior_Vehicle.h"
 #include "game/weapons/CParamBlockLaserSystem.h"
 #include "game/weapons/CParamBlockTurretLauncher.h"
 #include "game/weapons/CParamBlockWeaponGenericGun.h"
@@ -234,35 +235,46 @@ TEST_F(ArmedCarTest, TheArchetypeMakesTheCarItsBlockAsksForArmedByItsWeaponBlock
 
 // Every tick it aims at the nearest alien in the gun's range (36) and hands
 // it to the weapon; every 2 seconds with one in range it pulls the trigger.
+// A car driving the shared default (its archetype names no driving block)
+// attacks the same way: that block drives and never attacks.
 TEST_F(ArmedCarTest, AttacksTheNearestAlienInRangeEveryTwoSeconds)
 {
-    CGameOidAICar* car = MakeCar(&mArmed);
-    ASSERT_NE(nullptr, car);
-    auto* armed = static_cast<CGameOidAICarArmed*>(car->GetAs(&CGameOidAICarArmed::s_ClassInfo));
-    ASSERT_NE(nullptr, armed);
+    for (const bool sharedDefault : {false, true})
     {
-        CarAlien far(Vector3(100.0f, 0.0f, 0.0f));
-        Run(16, 0.25f);
-        EXPECT_EQ(0, Shots()) << "none in range";
-        EXPECT_EQ(nullptr, armed->GetAttackTarget());
-    }
-    CarAlien behind(Vector3(0.0f, 1.0f, -20.0f));
-    {
-        CarAlien near(Vector3(10.0f, 1.0f, 0.0f));
-        Run(7, 0.25f);
-        EXPECT_EQ(&near, armed->GetAttackTarget());
-        EXPECT_EQ(0, Shots());
-        Run(1, 0.25f);
-        ASSERT_EQ(1, Shots()) << "2 seconds";
-        EXPECT_EQ(Vector3(1.0f, 0.0f, 0.0f), LastShot()->GetDirection());
+        SCOPED_TRACE(sharedDefault ? "driving the shared default" : "parked");
+        mArchetype.mpDrivingParams =
+            sharedDefault ? const_cast<CParamBlockBehavior_Car*>(&CCarArchetype::GetDefaultDrivingBlock()) : nullptr;
+        CGameOidAICar* car = MakeCar(&mArmed);
+        ASSERT_NE(nullptr, car);
+        EXPECT_EQ(sharedDefault, car->DrivesItself());
+        auto* armed = static_cast<CGameOidAICarArmed*>(car->GetAs(&CGameOidAICarArmed::s_ClassInfo));
+        ASSERT_NE(nullptr, armed);
+        const int before = Shots();
+        {
+            CarAlien far(Vector3(100.0f, 0.0f, 0.0f));
+            Run(16, 0.25f);
+            EXPECT_EQ(before, Shots()) << "none in range";
+            EXPECT_EQ(nullptr, armed->GetAttackTarget());
+        }
+        CarAlien behind(Vector3(0.0f, 1.0f, -20.0f));
+        {
+            CarAlien near(Vector3(10.0f, 1.0f, 0.0f));
+            Run(7, 0.25f);
+            EXPECT_EQ(&near, armed->GetAttackTarget());
+            EXPECT_EQ(before, Shots());
+            Run(1, 0.25f);
+            ASSERT_EQ(before + 1, Shots()) << "2 seconds";
+            EXPECT_EQ(Vector3(1.0f, 0.0f, 0.0f), LastShot()->GetDirection());
+            Run(8, 0.25f);
+            EXPECT_EQ(before + 2, Shots());
+        }
         Run(8, 0.25f);
-        EXPECT_EQ(2, Shots());
+        ASSERT_EQ(before + 3, Shots());
+        EXPECT_EQ(&behind, armed->GetAttackTarget());
+        EXPECT_EQ(Vector3(0.0f, 0.0f, -1.0f), LastShot()->GetDirection());
+        CGameObject::DestroyObject(car);
     }
-    Run(8, 0.25f);
-    ASSERT_EQ(3, Shots());
-    EXPECT_EQ(&behind, armed->GetAttackTarget());
-    EXPECT_EQ(Vector3(0.0f, 0.0f, -1.0f), LastShot()->GetDirection());
-    CGameObject::DestroyObject(car);
+    mArchetype.mpDrivingParams = nullptr;
 }
 
 // A gun whose shots fall aims at its launch pitch with the lobbed speed; the
