@@ -114,8 +114,12 @@ void CGameOidAICarArmed::_onDisable()
 
 void CGameOidAICarArmed::PreCollideUpdate(float dt)
 {
-    if (!DrivesItself())
+    // The shared default drives and never attacks: such a car, like a parked
+    // one, fires on its own.
+    if (!DrivesItself() || _drivesTheSharedDefault())
     {
+        if (DrivesItself())
+            CGameOidAICar::PreCollideUpdate(dt);
         _attack(dt);
         return;
     }
@@ -125,6 +129,12 @@ void CGameOidAICarArmed::PreCollideUpdate(float dt)
         mpWeapon->UpdatePosition();
         mpWeapon->Update(dt, nullptr);
     }
+}
+
+bool CGameOidAICarArmed::_drivesTheSharedDefault() const
+{
+    const CCarArchetype* archetype = GetCarArchetype();
+    return archetype && archetype->DrivesTheSharedDefault();
 }
 
 CGameOid* CGameOidAICarArmed::GetAttackTarget() const

@@ -67,6 +67,8 @@ protected:
     // deletes it and gives false when it fails.
     bool _installWeapon(CWeapon* weapon, const CParamBlockWeapon* params);
     void _attack(float dt);
+    // The car's archetype names no driving block of its own.
+    bool _drivesTheSharedDefault() const;
     // Where a requested shot goes; the car fires along its weapon's aim.
     virtual void _aimRequestedShot() {}
     void _pullTrigger();

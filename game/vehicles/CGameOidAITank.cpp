@@ -79,8 +79,9 @@ void CGameOidAITank::EnableWeapon(bool on)
 
 void CGameOidAITank::PreCollideUpdate(float dt)
 {
-    // A self-driving tank drives with its gun switched off.
-    if (mbWeaponEnabled || DrivesItself())
+    // A tank driven by a block of its own drives with its gun switched off;
+    // one on the shared default fires only with its gun switched on.
+    if (mbWeaponEnabled || (DrivesItself() && !_drivesTheSharedDefault()))
         CGameOidAICarArmed::PreCollideUpdate(dt);
 }
 

@@ -23,6 +23,7 @@
 #include "game/vehicles/CParamBlockAICarArmed.h"
 #include "game/vehicles/CParamBlockAITank.h"
 #include "game/vehicles/behaviors/B_TankCombat.h"
+#include "game/vehicles/behaviors/CParamBlockBehavior_Vehicle.h"
 #include "game/weapons/CParamBlockLaserSystem.h"
 #include "game/weapons/CParamBlockTurretLauncher.h"
 #include "game/weapons/CParamBlockWeaponGenericGun.h"
@@ -234,35 +235,46 @@ TEST_F(ArmedCarTest, TheArchetypeMakesTheCarItsBlockAsksForArmedByItsWeaponBlock
 
 // Every tick it aims at the nearest alien in the gun's range (36) and hands
 // it to the weapon; every 2 seconds with one in range it pulls the trigger.
+// A car driving the shared default (its archetype names no driving block)
+// attacks the same way: that block drives and never attacks.
 TEST_F(ArmedCarTest, AttacksTheNearestAlienInRangeEveryTwoSeconds)
 {
-    CGameOidAICar* car = MakeCar(&mArmed);
-    ASSERT_NE(nullptr, car);
-    auto* armed = static_cast<CGameOidAICarArmed*>(car->GetAs(&CGameOidAICarArmed::s_ClassInfo));
-    ASSERT_NE(nullptr, armed);
+    for (const bool sharedDefault : {false, true})
     {
-        CarAlien far(Vector3(100.0f, 0.0f, 0.0f));
-        Run(16, 0.25f);
-        EXPECT_EQ(0, Shots()) << "none in range";
-        EXPECT_EQ(nullptr, armed->GetAttackTarget());
-    }
-    CarAlien behind(Vector3(0.0f, 1.0f, -20.0f));
-    {
-        CarAlien near(Vector3(10.0f, 1.0f, 0.0f));
-        Run(7, 0.25f);
-        EXPECT_EQ(&near, armed->GetAttackTarget());
-        EXPECT_EQ(0, Shots());
-        Run(1, 0.25f);
-        ASSERT_EQ(1, Shots()) << "2 seconds";
-        EXPECT_EQ(Vector3(1.0f, 0.0f, 0.0f), LastShot()->GetDirection());
+        SCOPED_TRACE(sharedDefault ? "driving the shared default" : "parked");
+        mArchetype.mpDrivingParams =
+            sharedDefault ? const_cast<CParamBlockBehavior_Car*>(&CCarArchetype::GetDefaultDrivingBlock()) : nullptr;
+        CGameOidAICar* car = MakeCar(&mArmed);
+        ASSERT_NE(nullptr, car);
+        EXPECT_EQ(sharedDefault, car->DrivesItself());
+        auto* armed = static_cast<CGameOidAICarArmed*>(car->GetAs(&CGameOidAICarArmed::s_ClassInfo));
+        ASSERT_NE(nullptr, armed);
+        const int before = Shots();
+        {
+            CarAlien far(Vector3(100.0f, 0.0f, 0.0f));
+            Run(16, 0.25f);
+            EXPECT_EQ(before, Shots()) << "none in range";
+            EXPECT_EQ(nullptr, armed->GetAttackTarget());
+        }
+        CarAlien behind(Vector3(0.0f, 1.0f, -20.0f));
+        {
+            CarAlien near(Vector3(10.0f, 1.0f, 0.0f));
+            Run(7, 0.25f);
+            EXPECT_EQ(&near, armed->GetAttackTarget());
+            EXPECT_EQ(before, Shots());
+            Run(1, 0.25f);
+            ASSERT_EQ(before + 1, Shots()) << "2 seconds";
+            EXPECT_EQ(Vector3(1.0f, 0.0f, 0.0f), LastShot()->GetDirection());
+            Run(8, 0.25f);
+            EXPECT_EQ(before + 2, Shots());
+        }
         Run(8, 0.25f);
-        EXPECT_EQ(2, Shots());
+        ASSERT_EQ(before + 3, Shots());
+        EXPECT_EQ(&behind, armed->GetAttackTarget());
+        EXPECT_EQ(Vector3(0.0f, 0.0f, -1.0f), LastShot()->GetDirection());
+        CGameObject::DestroyObject(car);
     }
-    Run(8, 0.25f);
-    ASSERT_EQ(3, Shots());
-    EXPECT_EQ(&behind, armed->GetAttackTarget());
-    EXPECT_EQ(Vector3(0.0f, 0.0f, -1.0f), LastShot()->GetDirection());
-    CGameObject::DestroyObject(car);
+    mArchetype.mpDrivingParams = nullptr;
 }
 
 // A gun whose shots fall aims at its launch pitch with the lobbed speed; the
@@ -395,6 +407,7 @@ using Qorv::Tools::SObjectRecord;
 constexpr uint64_t kPropBlockId = 0x740000001ull;
 constexpr uint64_t kVisualId = 0x740000002ull;
 constexpr uint64_t kCarBlockId = 0x740000003ull;
+constexpr uint64_t kDrivingBlockId = 0x740000004ull;
 
 class CarArchetypeTest : public QorvTest::PhysicsObjectTest
 {
@@ -427,7 +440,7 @@ protected:
         CParamBlockProp::ResetScratch();
     }
     std::unique_ptr<CAnimObjectArchetype> mpLook;
-    static bool ReadCarArchetype(uint64_t id, const char* name, uint64_t carBlock)
+    static bool ReadCarArchetype(uint64_t id, const char* name, uint64_t carBlock, uint64_t drivingBlock = 0)
     {
         SObjectRecord record{id, "CCarArchetype", name, {}};
         record.List("CPropArchetype", PropertyListBuilder()
@@ -436,6 +449,8 @@ protected:
         PropertyListBuilder car;
         if (carBlock)
             car.Instance("Param Block Car Name", carBlock);
+        if (drivingBlock)
+            car.Instance("Behavior Param Block", drivingBlock);
         record.List("CCarArchetype", car);
         return QorvTest::ReadObjectRecord(record);
     }
@@ -485,6 +500,29 @@ TEST_F(CarArchetypeTest, ACarFromDataNeedsItsCarBlockAndDrawsItsVisualWhereItDri
     EXPECT_EQ(Qorv::Vector3(4.0f, 0.5f, -6.0f), Qorv::Vector3(at(3, 0), at(3, 1), at(3, 2)));
     car->Disable();
     EXPECT_FALSE(car->GetAnimOb()->IsEnabled());
+    CGameObject::DestroyObject(car);
+}
+
+// An archetype whose data names no driving block takes the shared default at
+// link, so its cars drive themselves; one that names a block keeps it.
+TEST_F(CarArchetypeTest, AnArchetypeWithoutADrivingBlockTakesTheSharedDefaultAtLink)
+{
+    ASSERT_TRUE(
+        QorvTest::ReadObjectRecord(SObjectRecord{kDrivingBlockId, "CParamBlockBehavior_Car", "CabDrive", {}}));
+    ASSERT_TRUE(ReadCarArchetype(0x740000020ull, "VanType", kCarBlockId));
+    ASSERT_TRUE(ReadCarArchetype(0x740000021ull, "CabType", kCarBlockId, kDrivingBlockId));
+    QorvTest::LinkAndInitPlacedObjects();
+    auto* van = static_cast<CCarArchetype*>(Qorv::UidRegistry::Lookup(0x740000020ull));
+    auto* cab = static_cast<CCarArchetype*>(Qorv::UidRegistry::Lookup(0x740000021ull));
+    ASSERT_TRUE(van && cab);
+    EXPECT_EQ(&CCarArchetype::GetDefaultDrivingBlock(), van->GetDrivingParams());
+    EXPECT_EQ(Qorv::UidRegistry::Lookup(kDrivingBlockId), cab->GetDrivingParams());
+
+    CGameObject* made = van->MakeObject();
+    auto* car = made ? static_cast<CGameOidAICar*>(made->GetAs(&CGameOidAICar::s_ClassInfo)) : nullptr;
+    ASSERT_NE(nullptr, car);
+    EXPECT_TRUE(car->DrivesItself());
+    EXPECT_NE(nullptr, car->GetBehaviorSlot(CGameOidAI::kBehaviorDefault));
     CGameObject::DestroyObject(car);
 }
 
