@@ -873,3 +873,41 @@ end
 -- Scenes: solo
 
 -- Scenes: shell
+
+-- Zeth a few steps short of the Coin, on the save directory Play sets up:
+-- walked onto it, the pickup saves the game to slot 1.
+function Scene_save()
+    qex.construct_or_confirm_save_state()
+    local x, y, z = game.get_object_pos("Coin")
+    game.teleport_to_pos("Zeth", x - 1.5, y, z)
+    print("Level2.stream: Zeth short of the Coin")
+end
+
+-- Zeth on the Coin's spot with its disintegrator, where the long story has
+-- it land from its flight; the input turns the camera to TargetBarrel and
+-- shoots it. The inventory keeps no progress with two players.
+function Scene_progress()
+    local x, y, z = game.get_object_pos("Coin")
+    game.teleport_to_pos("Zeth", x, y, z)
+    print("Level2.stream: Zeth on the Coin's spot")
+end
+
+-- Local1 stands on the plaza, Zeth 8 m from it and facing it, as after the
+-- long story's hypnosis; the input hands Local1 to the debug pad and back.
+-- Where view 0 looks from is reported as the input holds C and Z, while
+-- the pad walks Local1, and after it is handed back.
+function Scene_debugpad()
+    game.trigger_object("Local1", "UserEnable")
+    Level2_ZethFacesLocal1()
+    Level2_After(1.4, "Level2_ReportView")
+    Level2_After(2.5, "Level2_ReportView")
+    Level2_After(3.4, "Level2_ReportView")
+end
+
+function Level2_ReportView()
+    local function at(x, y, z)
+        return string.format("%.2f %.2f %.2f", x, y, z)
+    end
+    print("Level2.stream: view 0 at " .. at(game.view_get_pos(0)) .. ", Local1 at " .. at(game.get_object_pos("Local1"))
+          .. ", Zeth at " .. at(game.get_object_pos("Zeth")))
+end

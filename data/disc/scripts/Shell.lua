@@ -4,7 +4,8 @@
 -- them); with a saved game in slot 1 it shows "MainContinue" instead, which
 -- adds Continue. Nobody pressing anything for three seconds plays, so the
 -- headless run goes on to the second level; a player who opened Load is left
--- reading.
+-- reading. A scene (game.get_scene_name() not "") waits for its own presses:
+-- only a Scene_ function that wants the attract timer starts it.
 kAttractSeconds = 3
 kMusicStep = 10 -- volume_music units per block of the music slider
 kNewGameSlot = 2 -- New starts its game here, leaving the demo's slot 1 alone
@@ -18,6 +19,12 @@ end
 
 function GBL_SetUpLevel()
     say("GBL_SetUpLevel")
+    if game.get_scene_name() == "" then
+        FrontEnd_StartAttract()
+    end
+end
+
+function FrontEnd_StartAttract()
     local attract = game.new_timer()
     game.set_timer_script(attract, "FrontEnd_Attract")
     game.start_timer(attract, kAttractSeconds)
@@ -124,4 +131,42 @@ function FrontEnd_NewGame()
     say(string.format("New game on slot %d", kNewGameSlot))
     game.load_ini_file("demo.ini")
     qex.wii_new_on_slot(kNewGameSlot, "Main")
+end
+
+-- Scenes: shell
+
+-- The menu on Main, waiting for remote 0.
+function Scene_frontend()
+    say("the menu waits")
+end
+
+function Scene_frontend_solo()
+    say("the menu waits")
+end
+
+-- A game saved in slot 1 (on the front end, so its map is the first one),
+-- then Main again, which offers Continue for it.
+function FrontEnd_SaveToSlotOne()
+    qex.construct_or_confirm_save_state()
+    game.wii_save(1)
+    game.shell_gotopage("Main")
+end
+
+function Scene_continue()
+    FrontEnd_SaveToSlotOne()
+end
+
+-- Load and New on a save directory whose slot 1 holds a game; the attract
+-- timer runs, as the Load page holds it off.
+function Scene_slots()
+    FrontEnd_SaveToSlotOne()
+    FrontEnd_StartAttract()
+end
+
+-- The capture match, as Versus on Main starts it: from a timer, as a level
+-- asked for while the front end is still being set up would be dropped.
+function Scene_versus()
+    local versus = game.new_timer()
+    game.set_timer_script(versus, "FrontEnd_Versus")
+    game.start_timer(versus, 0)
 end

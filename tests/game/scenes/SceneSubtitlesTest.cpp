@@ -3,6 +3,7 @@
 // third, white DemoFont glyphs inside) while the mark "line1" is taken, then
 // its second line, and the screen fades to black without the front end.
 #include "tests/game/scenes/SceneRun.h"
+#include "tests/game/world/DemoRun.h"
 
 #include <gtest/gtest.h>
 
@@ -76,6 +77,7 @@ TEST(SceneSubtitles, TheFirstLineShowsInABorderedBoxCentredInTheLowerThird)
         return r >= 230 && g >= 230 && b >= 230;
     });
     EXPECT_GE(glyphs, 300u) << "the line's glyphs";
+    QorvTest::ExpectLikeReference("demo_subtitle.png", shot);
     // At the end the screen has faded to black: no box is left.
     EXPECT_LT(findBox(run).border, 100u);
 }

@@ -1,7 +1,6 @@
-// The demo's text windows on screen: the start-up level's first subtitle line
-// in "SubtitleWindow" (a box framed from "WindowBorder", centred in the lower
-// third, white DemoFont glyphs inside), and the second level's
-// "PickupMessage", which the pickup shows for two seconds.
+// The demo's text windows on screen: the second level's "PickupMessage",
+// which the pickup shows for two seconds (the start-up level's subtitles are
+// the scene "subtitles").
 #include "tests/game/world/DemoRun.h"
 
 #include <gtest/gtest.h>
@@ -15,8 +14,6 @@ namespace {
 
 using QorvTest::SDemoRun;
 
-// The README's frame during the first subtitle line, after its fade-in.
-constexpr long kSubtitleFrame = 30;
 // The pickup happens in this frame of the README's run; the test looks a
 // second later, while the message is up.
 constexpr long kPickupFrame = QorvTest::kLeadInFrames + 296;
@@ -67,26 +64,7 @@ unsigned int whiteInside(const SDemoRun& run, const SWindowBox& box)
     return n;
 }
 
-QORV_DEMO_STOPS("", kSubtitleFrame, kPickupMessageFrame, QorvTest::kFiredFrames);
-
-TEST(DemoWindows, TheFirstSubtitleLineShowsInABorderedBoxCentredInTheLowerThird)
-{
-    const SDemoRun& run = QorvTest::DemoRun(kSubtitleFrame);
-    ASSERT_EQ(0, run.miStatus) << run.mLog;
-    ASSERT_NE(std::string::npos, run.mLog.find("Lua: Startup.stream: conversation DemoWelcome line 1\n")) << run.mLog;
-    EXPECT_EQ(std::string::npos, run.mLog.find("DemoWelcome line 2")) << "line 1 is still up";
-    ASSERT_EQ(640u, run.muWidth);
-    ASSERT_EQ(480u, run.muHeight);
-
-    const SWindowBox box = findBox(run, 0, 0, run.muWidth, run.muHeight);
-    ASSERT_TRUE(box.Found()) << "no border pixels";
-    EXPECT_GE(box.y0, 320u) << "the box lies in the lower third";
-    EXPECT_NEAR(320.0, box.CentreX(), 2.0) << "centred: " << box.x0 << " to " << box.x1;
-    // A frame all round: the border's pixels outnumber the box's perimeter.
-    EXPECT_GE(box.border, 2u * ((box.x1 - box.x0) + (box.y1 - box.y0))) << box.border;
-    EXPECT_GE(whiteInside(run, box), 300u) << "the line's glyphs";
-    QorvTest::ExpectLikeReference("demo_subtitle.png", run);
-}
+QORV_DEMO_STOPS("", kPickupMessageFrame, QorvTest::kFiredFrames);
 
 TEST(DemoWindows, ThePickupShowsItsMessageAndItHidesAgain)
 {

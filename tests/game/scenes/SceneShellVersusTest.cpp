@@ -1,10 +1,10 @@
-// The Versus run (Versus on the front end, data/demo_versus.input): the
-// capture match on its own stream. Zeth2 takes CapBeacon two seconds into the
-// round, Zeth walks in at five and Zeth2 out at eight, so the beacon passes to
-// Zeth, who wins on points; each view shows its player's result and each
-// remote's skip closes only its own view's window.
+// The Versus match as a scene ("versus": Versus on the front end, as its
+// set-up chooses it): the capture match on its own stream. Zeth2 takes
+// CapBeacon two seconds into the round, Zeth walks in at five and Zeth2 out
+// at eight, so the beacon passes to Zeth, who wins on points; each view shows
+// its player's result and each remote's skip closes only its own view's window.
+#include "tests/game/scenes/SceneRun.h"
 #include "tests/game/world/DemoRun.h"
-#include "tests/support/SourcePath.h"
 #include "tests/support/WavAnalysis.h"
 
 #include <gtest/gtest.h>
@@ -12,44 +12,33 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr long kVersusFrames = 1000;
-// The round is over and both players' results are up.
-constexpr long kVersusResultsFrames = 900;
-// Remote 1 has skipped (frame 920): view 0's window is still up.
-constexpr long kVersusOneSkippedFrames = 940;
-
-std::string versusOptions()
+TEST(SceneShellVersus, TheBeaconPassesToZethWhoWinsTheRoundAndTheMission)
 {
-    const std::filesystem::path input =
-        std::filesystem::path(QorvTest::SourcePath(__FILE__)).parent_path() / "../../../data/demo_versus.input";
-    return "--input " + input.lexically_normal().string();
-}
-
-QORV_DEMO_STOPS(versusOptions(), kVersusResultsFrames, kVersusOneSkippedFrames, kVersusFrames);
-
-const QorvTest::SDemoRun& versusRun(long frames = kVersusFrames)
-{
-    return QorvTest::DemoRun(frames, versusOptions());
-}
-
-TEST(DemoVersus, TheBeaconPassesToZethWhoWinsTheRoundAndTheMission)
-{
-    const QorvTest::SDemoRun& run = versusRun();
+    const QorvTest::SSceneRun& run = QorvTest::SceneRun("versus");
     ASSERT_EQ(0, run.miStatus) << run.mLog;
-    QorvTest::ExpectInOrder(run.mLog, {"Lua: SHELL_WII_WIDE.STREAM: Versus", "ReadIniFile: demo.ini read",
-                                       "Missions: MP_Capture started (two-player 0)", "MissionReport: start window up",
+    QorvTest::ExpectInOrder(run.mLog, {"qorv: scene versus starts", "Lua: SHELL_WII_WIDE.STREAM: Versus",
+                                       "Save: banner.bin created, slots 1-5 empty", "ReadIniFile: demo.ini read",
+                                       "GameSpecific: HUD stream HUD_WII_WIDE_SPLIT.STREAM",
+                                       "Players: player 0 drives Zeth in view 0, cameras 3 to 20",
+                                       "Players: player 1 drives Zeth2 in view 1, cameras 21 to 38",
+                                       "Missions: MP_Capture started (two-player 0)",
+                                       "GameSpecific: layout 2 players, wide: view 0 (0, 0, 318, 480), view 1 (320, "
+                                       "0, 320, 480)",
+                                       "MissionReport: start window up", "Lua: MP_Capture: host script loaded",
+                                       "Game: level \"Versus.stream\" loaded (full load)",
                                        "Lua: MP_Capture: start window done, round of 20 s",
                                        "Lua: MP_Capture: MP_OnCapture CapBeacon -1 2",
                                        "Lua: MP_Capture: MP_OnCapture CapBeacon 2 1",
                                        "Lua: MP_Capture: MP_RoundEnd 1 1", "Lua: MP_Capture: MP_RoundEnd 2 -1",
                                        "MissionReport: two-player results up: player 1 won, player 2 lost",
-                                       "Missions: MP_Capture complete"});
+                                       "Missions: MP_Capture complete",
+                                       "Lua: MP_Capture: HOST_EndCurrentMission complete",
+                                       "Lua: MP_Capture: CLIENT_EndCurrentMission complete", "qorv: mark results"});
     int first = -1, second = -1;
     const size_t at = run.mLog.find("MPReferee: round over, scores ");
     ASSERT_NE(std::string::npos, at);
@@ -60,13 +49,14 @@ TEST(DemoVersus, TheBeaconPassesToZethWhoWinsTheRoundAndTheMission)
     // The round-end callback completes the mission once, for the first player told.
     EXPECT_EQ(1u, QorvTest::CountInLog(run.mLog, "Missions: MP_Capture complete"));
     EXPECT_EQ(std::string::npos, run.mLog.find("error")) << run.mLog;
+    EXPECT_EQ(std::string::npos, run.mLog.find("warning")) << run.mLog;
 }
 
 // The capture sound (1.1 kHz, no other demo sound's tone) is heard once per
 // change of owner.
-TEST(DemoVersus, TheCaptureSoundIsHeardTwice)
+TEST(SceneShellVersus, TheCaptureSoundIsHeardTwice)
 {
-    const QorvTest::SDemoRun& run = versusRun();
+    const QorvTest::SSceneRun& run = QorvTest::SceneRun("versus");
     ASSERT_EQ(0, run.miStatus) << run.mLog;
     ASSERT_TRUE(run.mbCaptured);
     EXPECT_EQ(2u, QorvTest::CountInLog(run.mLog, "Sound: CaptureSound pan"));
@@ -85,6 +75,7 @@ TEST(DemoVersus, TheCaptureSoundIsHeardTwice)
         }
         energies.push_back(energy);
     }
+    ASSERT_FALSE(energies.empty());
     const double peak = *std::max_element(energies.begin(), energies.end());
     int bursts = 0;
     bool inBurst = false;
@@ -99,23 +90,12 @@ TEST(DemoVersus, TheCaptureSoundIsHeardTwice)
 
 // Each view shows its own player's result: the win in view 0, the loss in
 // view 1; remote 1's skip takes away view 1's window only.
-TEST(DemoVersus, EachViewShowsItsPlayersResultAndEachSkipClosesItsOwn)
+TEST(SceneShellVersus, EachViewShowsItsPlayersResultAndEachSkipClosesItsOwn)
 {
-    const QorvTest::SDemoRun& results = versusRun(kVersusResultsFrames);
-    ASSERT_EQ(0, results.miStatus) << results.mLog;
-    QorvTest::ExpectLikeReference("demo_versus_results.png", results);
-    const QorvTest::SDemoRun& skipped = versusRun(kVersusOneSkippedFrames);
-    ASSERT_EQ(0, skipped.miStatus) << skipped.mLog;
-    QorvTest::ExpectLikeReference("demo_versus_one_skipped.png", skipped);
-}
-
-TEST(DemoVersus, TheReadmesVersusLinesComeInOrder)
-{
-    const std::vector<std::string> expected = QorvTest::ReadmeRunLines(kVersusFrames, "data/demo_versus.input");
-    ASSERT_GT(expected.size(), 5u);
-    const QorvTest::SDemoRun& run = versusRun();
+    const QorvTest::SSceneRun& run = QorvTest::SceneRun("versus");
     ASSERT_EQ(0, run.miStatus) << run.mLog;
-    QorvTest::ExpectInOrder(run.mLog, expected);
+    QorvTest::ExpectLikeReference("demo_versus_results.png", run.Mark("results"));
+    QorvTest::ExpectLikeReference("demo_versus_one_skipped.png", run.Mark("one_skipped"));
 }
 
 } // namespace
