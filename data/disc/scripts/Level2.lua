@@ -872,4 +872,20 @@ end
 
 -- Scenes: solo
 
+-- Zeth waits on UFOPad1 as the solo story starts: its entry menu summons the
+-- saucer and takes it aboard, and the ray abducts over AbBarrel. The Tower
+-- falls at once, while Zeth is still on foot (the saucer's heat levels lie
+-- higher), and the heat rises twice.
+function Scene_abduction()
+    Level2_SoloStory()
+    Level2_After(0.5, "Level2_KillTower")
+end
+
+-- With two players the saucer stays away: Zeth stands on UFOPad1, and Up
+-- opens no menu and summons nothing.
+function Scene_saucer_two_players()
+    game.teleport_to_object("Zeth", "UFOPad1")
+    print("Level2.stream: Zeth waits on UFOPad1")
+end
+
 -- Scenes: shell

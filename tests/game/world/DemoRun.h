@@ -112,15 +112,6 @@ constexpr long kPlazaZombieFrames = kMissionStartFrames + 1642;
 // The long run: the whole story of the second level after the front end,
 // to past the mission at the square and the plaza's locals after it.
 constexpr long kReadmeFrames = kPlazaFrames;
-// The solo run's abduction ray, view 0 looking down on AbBarrel: Z is held
-// from frame 470 and the ray offers AbBarrel, its with-target reticule on the
-// ground below the saucer, just before A picks it up (let go at 492); then
-// mid-carry, the orange tether from the saucer to the barrel, before B drains
-// it from frame 530.
-constexpr long kSoloRayOnFrames = 468;
-constexpr long kSoloReticuleFrames = 488;
-constexpr long kSoloTetherFrames = 520;
-
 // The ball lightning's first zap on Dummy2 (B at frame 2000, the ball reaching
 // it ten frames later): Dummy2 takes its first damage in the run's last tick.
 constexpr long kBallFirstZapFrames = 1828 + kLeadInFrames;
