@@ -179,6 +179,10 @@ function GBL_OnUFOEntered(ufo)
     end
     bSoloSaucerFlown = true
     sSoloPadX, sSoloPadY, sSoloPadZ = game.get_object_pos(ufo)
+    if bSoloWeaponsFirst then
+        Level2_ToRay1()
+        return
+    end
     local x, y, z = game.get_object_pos("AbBarrel")
     game.teleport_to_pos(ufo, x, y + 8, z)
     print("Level2.stream: UFO over AbBarrel")
@@ -879,6 +883,13 @@ end
 function Scene_abduction()
     Level2_SoloStory()
     Level2_After(0.5, "Level2_KillTower")
+end
+
+-- As the abduction scene, but aboard the saucer turns straight to the
+-- weapons' targets, and brings Zeth back over UFOPad1 to leave.
+function Scene_saucer_weapons()
+    Level2_SoloStory()
+    bSoloWeaponsFirst = true
 end
 
 -- With two players the saucer stays away: Zeth stands on UFOPad1, and Up

@@ -119,15 +119,6 @@ constexpr long kBallFirstZapFrames = 1828 + kLeadInFrames;
 // over at frame 1485 and leaves at 1583).
 constexpr long kBodySnatchWalkFrames = 1358 + kLeadInFrames;
 
-// The solo run's saucer weapons, view 0 looking from the side: the death ray
-// burns Ray1 (B held from frame 850 to 900), its red beam from the saucer to
-// the barrel; then the electro cone's first strike (B held from 950, the first
-// strike near frame 960, its zap shown for 0.2 s), its yellow zap from the
-// saucer's rim to a Cone prop. The later strikes wait jittered intervals that
-// the run's random draws give, so the picture is of the first.
-constexpr long kSoloDeathRayFrames = 870;
-constexpr long kSoloConeZapFrames = 963;
-
 // The square's people come alive: the script puts Zeth by the square at frame
 // 2904, where he stops; 3 s later a civilian has run from him and the
 // soldiers stand to fire at him, view 0 looking past him at them.
