@@ -200,6 +200,10 @@ function GBL_OnUFOExited()
     if bSoloSaucerFlown ~= true or bSoloUnlocked then
         return
     end
+    Level2_SoloUnlocks()
+end
+
+function Level2_SoloUnlocks()
     bSoloUnlocked = true
     qex.trigger_triggerobject("SoloUnlocks")
     for _, name in ipairs({"Cell1", "Cell2", "Cell3"}) do
@@ -897,6 +901,16 @@ end
 function Scene_saucer_two_players()
     game.teleport_to_object("Zeth", "UFOPad1")
     print("Level2.stream: Zeth waits on UFOPad1")
+end
+
+-- Zeth has just left the saucer, summoned to UFOPad1 beside it: the unlocks
+-- are told, the cells lie on the way to the mech's pad, and the mech takes
+-- Zeth.
+function Scene_mech()
+    Level2_SoloStory()
+    qex.summon_ufo_to_landing_zone()
+    bSoloSaucerFlown = true
+    Level2_SoloUnlocks()
 end
 
 -- Scenes: shell

@@ -48,11 +48,6 @@ constexpr long kThrownFrames = 792 + kLeadInFrames;
 // Mid-zap: the zapper's arc runs from Zeth along Zap1 to Zap3, none of them dead yet.
 constexpr long kZapFrames = 938 + kLeadInFrames;
 
-// The solo run (data/demo_solo.input, front end Solo): Zeth has summoned the
-// saucer, flown in, abducted with its ray, burnt, zapped and blasted the
-// level's targets with the saucer's weapons and flown out, summoned the mech,
-// climbed into it and burnt Heat1 with its heat beam.
-constexpr long kSoloFrames = 1480;
 // The weapons at StageB: Zeth has blown up Ion1 and Ion2 with its ion bolt and
 // holds its ball lightning, none out yet; then mid-zap, the ball's magenta
 // arcs on Dummy2 (still alive) and Ball1.
@@ -131,11 +126,6 @@ constexpr long kSquareFledFrames = 2812 + kLeadInFrames;
 // "SquareNav" to WP_Well, which it has just reached here (WP_Square, back by
 // its post, follows long before Zeth comes).
 constexpr long kSoldier2AtTheWellFrames = 160 + kLeadInFrames;
-
-// The solo story's mission: climbing into the mech (about frame 1407)
-// completes it, and its success window comes up at once, holding play until
-// B skips it at frame 1417. Here it is up, faded in over the dark panel.
-constexpr long kSoloSuccessWindowFrames = 1414;
 
 // The fight at the square: the soldiers fire their first shots in the frames
 // after this one (about 2958 and 2962), then their second ones about 1.8 s
