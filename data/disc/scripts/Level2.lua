@@ -179,6 +179,10 @@ function GBL_OnUFOEntered(ufo)
     end
     bSoloSaucerFlown = true
     sSoloPadX, sSoloPadY, sSoloPadZ = game.get_object_pos(ufo)
+    if bSoloWeaponsFirst then
+        Level2_ToRay1()
+        return
+    end
     local x, y, z = game.get_object_pos("AbBarrel")
     game.teleport_to_pos(ufo, x, y + 8, z)
     print("Level2.stream: UFO over AbBarrel")
@@ -196,6 +200,10 @@ function GBL_OnUFOExited()
     if bSoloSaucerFlown ~= true or bSoloUnlocked then
         return
     end
+    Level2_SoloUnlocks()
+end
+
+function Level2_SoloUnlocks()
     bSoloUnlocked = true
     qex.trigger_triggerobject("SoloUnlocks")
     for _, name in ipairs({"Cell1", "Cell2", "Cell3"}) do
@@ -871,6 +879,39 @@ end
 -- Scenes: plaza
 
 -- Scenes: solo
+
+-- Zeth waits on UFOPad1 as the solo story starts: its entry menu summons the
+-- saucer and takes it aboard, and the ray abducts over AbBarrel. The Tower
+-- falls at once, while Zeth is still on foot (the saucer's heat levels lie
+-- higher), and the heat rises twice.
+function Scene_abduction()
+    Level2_SoloStory()
+    Level2_After(0.5, "Level2_KillTower")
+end
+
+-- As the abduction scene, but aboard the saucer turns straight to the
+-- weapons' targets, and brings Zeth back over UFOPad1 to leave.
+function Scene_saucer_weapons()
+    Level2_SoloStory()
+    bSoloWeaponsFirst = true
+end
+
+-- With two players the saucer stays away: Zeth stands on UFOPad1, and Up
+-- opens no menu and summons nothing.
+function Scene_saucer_two_players()
+    game.teleport_to_object("Zeth", "UFOPad1")
+    print("Level2.stream: Zeth waits on UFOPad1")
+end
+
+-- Zeth has just left the saucer, summoned to UFOPad1 beside it: the unlocks
+-- are told, the cells lie on the way to the mech's pad, and the mech takes
+-- Zeth.
+function Scene_mech()
+    Level2_SoloStory()
+    qex.summon_ufo_to_landing_zone()
+    bSoloSaucerFlown = true
+    Level2_SoloUnlocks()
+end
 
 -- Scenes: shell
 

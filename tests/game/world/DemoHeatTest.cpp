@@ -4,8 +4,7 @@
 // 4, again 3 s apart; once both soldiers are down the script sets level 0,
 // heard 3 s later, and Zeth walks out of the civilians' sight until nobody
 // has seen him for half a second. Each rise sounds "HeatRise" (2.75 kHz) and
-// the drop "HeatFall" (800 Hz), tones no other demo sound uses. The solo leg
-// has the Tower's two rises.
+// the drop "HeatFall" (800 Hz), tones no other demo sound uses.
 #include "engine/core/math/Scalar.h"
 #include "tests/game/world/DemoRun.h"
 #include "tests/support/WavAnalysis.h"
@@ -20,7 +19,6 @@
 namespace {
 
 QORV_DEMO_STOPS("", QorvTest::kSquareCalmFrames);
-QORV_DEMO_STOPS(QorvTest::DemoSoloOptions(), QorvTest::kSoloFrames);
 
 using QorvTest::kLevelLine;
 
@@ -94,17 +92,6 @@ TEST(DemoHeat, EachRiseSoundsTwoPointSevenFiveKilohertzAndTheDropEightHundredOnc
     // log has it once.
     EXPECT_EQ(1u, QorvTest::CountInLog(run.mLog, "Sound: HeatFall pan ")) << "the drop, once";
     EXPECT_LT(rises[3], 3038.0 / 30.0);
-}
-
-TEST(DemoHeat, TheSoloLegHasTheTowersTwoRises)
-{
-    const QorvTest::SDemoRun& run = QorvTest::DemoRun(QorvTest::kSoloFrames, QorvTest::DemoSoloOptions());
-    ASSERT_EQ(0, run.miStatus) << run.mLog;
-    QorvTest::ExpectInOrder(run.mLog, {kLevelLine + "GBL_OnBuildingDestroyed Tower", kLevelLine + "heat up to 1",
-                                       kLevelLine + "heat up to 2"});
-    EXPECT_EQ(2u, QorvTest::CountInLog(run.mLog, "Sound: HeatRise pan "));
-    EXPECT_EQ(0u, QorvTest::CountInLog(run.mLog, "Sound: HeatFall pan "));
-    EXPECT_EQ(0u, QorvTest::CountInLog(run.mLog, "the players are")) << "the solo story registers no sightings";
 }
 
 } // namespace

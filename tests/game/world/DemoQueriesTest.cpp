@@ -2,8 +2,7 @@
 // platform's target and each player's view (two players: views 1 and 2, a
 // third player none), a second in Barrel3's archetype and designer type, and
 // a health watch on TargetBarrel that speaks as the disintegrator's second
-// hit takes it below half, before the third kills it. The solo leg reads the
-// last story mission completed once SoloStory has ended.
+// hit takes it below half, before the third kills it.
 #include "tests/game/world/DemoRun.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +14,6 @@ namespace {
 using QorvTest::kLevelLine;
 
 QORV_DEMO_STOPS("", QorvTest::kReadmeFrames);
-QORV_DEMO_STOPS(QorvTest::DemoSoloOptions(), QorvTest::kSoloFrames);
 
 TEST(DemoQueries, TwoPlayersReadTheirViewsBarrel3sTypeAndTargetBarrelsFallBelowHalf)
 {
@@ -29,15 +27,6 @@ TEST(DemoQueries, TwoPlayersReadTheirViewsBarrel3sTypeAndTargetBarrelsFallBelowH
     for (const char* once : {"target wii", "Barrel3 BarrelType", "TargetBarrel below 15"})
         EXPECT_EQ(1u, QorvTest::CountInLog(log, kLevelLine + once)) << once;
     EXPECT_EQ(0u, QorvTest::CountInLog(log, "last story mission")) << "two players keep no progress to read";
-}
-
-TEST(DemoQueries, TheSoloLegReadsTheStoryMissionItCompleted)
-{
-    const QorvTest::SDemoRun& run = QorvTest::DemoRun(QorvTest::kSoloFrames, QorvTest::DemoSoloOptions());
-    ASSERT_EQ(0, run.miStatus) << run.mLog;
-    QorvTest::ExpectInOrder(run.mLog, {kLevelLine + "target wii, viewports 1 -1 -1", "Missions: SoloStory complete",
-                                       kLevelLine + "back in the open world", kLevelLine + "last story mission 1"});
-    EXPECT_EQ(0u, QorvTest::CountInLog(run.mLog, "TargetBarrel below")) << "the solo story watches no barrel";
 }
 
 } // namespace

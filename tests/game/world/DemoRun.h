@@ -48,11 +48,6 @@ constexpr long kThrownFrames = 792 + kLeadInFrames;
 // Mid-zap: the zapper's arc runs from Zeth along Zap1 to Zap3, none of them dead yet.
 constexpr long kZapFrames = 938 + kLeadInFrames;
 
-// The solo run (data/demo_solo.input, front end Solo): Zeth has summoned the
-// saucer, flown in, abducted with its ray, burnt, zapped and blasted the
-// level's targets with the saucer's weapons and flown out, summoned the mech,
-// climbed into it and burnt Heat1 with its heat beam.
-constexpr long kSoloFrames = 1480;
 // The weapons at StageB: Zeth has blown up Ion1 and Ion2 with its ion bolt and
 // holds its ball lightning, none out yet; then mid-zap, the ball's magenta
 // arcs on Dummy2 (still alive) and Ball1.
@@ -112,30 +107,12 @@ constexpr long kPlazaZombieFrames = kMissionStartFrames + 1642;
 // The long run: the whole story of the second level after the front end,
 // to past the mission at the square and the plaza's locals after it.
 constexpr long kReadmeFrames = kPlazaFrames;
-// The solo run's abduction ray, view 0 looking down on AbBarrel: Z is held
-// from frame 470 and the ray offers AbBarrel, its with-target reticule on the
-// ground below the saucer, just before A picks it up (let go at 492); then
-// mid-carry, the orange tether from the saucer to the barrel, before B drains
-// it from frame 530.
-constexpr long kSoloRayOnFrames = 468;
-constexpr long kSoloReticuleFrames = 488;
-constexpr long kSoloTetherFrames = 520;
-
 // The ball lightning's first zap on Dummy2 (B at frame 2000, the ball reaching
 // it ten frames later): Dummy2 takes its first damage in the run's last tick.
 constexpr long kBallFirstZapFrames = 1828 + kLeadInFrames;
 // The AI schedule: mid-walk in Dummy1's body, Zeth wearing it (it took it
 // over at frame 1485 and leaves at 1583).
 constexpr long kBodySnatchWalkFrames = 1358 + kLeadInFrames;
-
-// The solo run's saucer weapons, view 0 looking from the side: the death ray
-// burns Ray1 (B held from frame 850 to 900), its red beam from the saucer to
-// the barrel; then the electro cone's first strike (B held from 950, the first
-// strike near frame 960, its zap shown for 0.2 s), its yellow zap from the
-// saucer's rim to a Cone prop. The later strikes wait jittered intervals that
-// the run's random draws give, so the picture is of the first.
-constexpr long kSoloDeathRayFrames = 870;
-constexpr long kSoloConeZapFrames = 963;
 
 // The square's people come alive: the script puts Zeth by the square at frame
 // 2904, where he stops; 3 s later a civilian has run from him and the
@@ -149,11 +126,6 @@ constexpr long kSquareFledFrames = 2812 + kLeadInFrames;
 // "SquareNav" to WP_Well, which it has just reached here (WP_Square, back by
 // its post, follows long before Zeth comes).
 constexpr long kSoldier2AtTheWellFrames = 160 + kLeadInFrames;
-
-// The solo story's mission: climbing into the mech (about frame 1407)
-// completes it, and its success window comes up at once, holding play until
-// B skips it at frame 1417. Here it is up, faded in over the dark panel.
-constexpr long kSoloSuccessWindowFrames = 1414;
 
 // The fight at the square: the soldiers fire their first shots in the frames
 // after this one (about 2958 and 2962), then their second ones about 1.8 s

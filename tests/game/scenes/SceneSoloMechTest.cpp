@@ -1,0 +1,261 @@
+// The solo story's end (scene "mech", Level2.stream with demo_solo.ini): Zeth
+// has just left the saucer, summoned to UFOPad1 by the script, and the exit's
+// unlocks fire: "Notifier" shows one notice at a time for two seconds in
+// "NotifyText", a bordered box at the top centre (the sonic boom, Riduzizor's
+// odd job, the map of Riduzizor), and the map's second trigger a second later
+// adds nothing. Up opens the saucer's page, its fifth entry summons the mech
+// to GorboPad1, and Zeth walks into the mech's zone over two of the three
+// energy cells (the item window shows "Energy cell acquired") and climbs in.
+// That completes the story mission SoloStory, started on entry: the report's
+// success window holds play over its dark panel until B skips it, and the
+// fresh script state reads the story's progress. In the mech B held (frames
+// 330 to 360) burns Heat1 with its heat beam (1650 Hz, a tone no other demo
+// sound uses).
+#include "tests/game/scenes/SceneRun.h"
+#include "tests/support/WavAnalysis.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kMechLua = "Lua: Level2.stream: ";
+
+const QorvTest::SSceneRun& mechRun()
+{
+    return QorvTest::SceneRun("mech");
+}
+
+// The log up to the mark's line.
+std::string logTo(const QorvTest::SSceneRun& run, const std::string& mark)
+{
+    const size_t at = run.mLog.find("qorv: mark " + mark + "\n");
+    EXPECT_NE(std::string::npos, at) << mark;
+    return run.mLog.substr(0, at);
+}
+
+std::string noticesIn(const std::string& log)
+{
+    std::string shown;
+    for (size_t at = log.find("Notifications: "); at != std::string::npos; at = log.find("Notifications: ", at + 1))
+        shown += log.substr(at, log.find('\n', at) - at + 1);
+    return shown;
+}
+
+TEST(SceneSoloMech, ZethSummonsTheMechAndClimbsInCompletingSoloStory)
+{
+    const QorvTest::SSceneRun& run = mechRun();
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    // Item 30 (story missions started), then the story and datacore counts
+    // over all maps and on map 1; the last story mission completed.
+    QorvTest::ExpectInOrder(
+        run.mLog,
+        {"Gorbo: heat beam made from \"Heat Beam Params\"", "Missions: SoloStory started (story 0)",
+         kMechLua + "target wii, viewports 1 -1 -1", "qorv: scene mech starts",
+         "Game: level \"Level2.stream\" loaded (full load)", "Shell: UFOEntryShell on page ufo_entry",
+         "Gorbo: summoned to GorboPad1", kMechLua + "GBL_OnGorboEntered Gorbo", "MissionReport: success window up",
+         "Missions: SoloStory complete", kMechLua + "back in the open world",
+         kMechLua + "story missions started 1, story 1, datacores 1, on map 1 story 1, "
+                    "datacores 1",
+         kMechLua + "last story mission 1", kMechLua + "Heat1 died, Type_None, GORBO_HEAT_BEAM_EYES"});
+    EXPECT_EQ(1u, QorvTest::CountInLog(run.mLog, "Missions: SoloStory started"));
+    EXPECT_EQ(1u, QorvTest::CountInLog(run.mLog, "Gorbo: summoned"));
+    EXPECT_EQ(0u, QorvTest::CountInLog(run.mLog, "MissionReport: start window up")) << "no script shows it";
+    EXPECT_EQ(0u, QorvTest::CountInLog(run.mLog, "TargetBarrel below")) << "the solo story watches no barrel";
+    EXPECT_EQ(0u, QorvTest::CountInLog(run.mLog, "Players: player 1")) << run.mLog;
+    EXPECT_EQ(0u, QorvTest::CountInLog(run.mLog, "did not take its block")) << run.mLog;
+}
+
+// Cell1 and Cell2 lie on the walk and are taken, Cell3 lies aside and stays.
+// The item window "TextWindow_ItemAcquired" shows "Energy cell acquired".
+TEST(SceneSoloMech, TheWalkToTheMechTakesTwoEnergyCellsAndShowsTheirText)
+{
+    const QorvTest::SSceneRun& run = mechRun();
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    const std::string line = kMechLua + "GBL_OnPickupObtained Cell 6";
+    QorvTest::ExpectInOrder(
+        run.mLog, {"qorv: mark beforecells", line, line, "qorv: mark celltext", kMechLua + "GBL_OnGorboEntered Gorbo"});
+    EXPECT_EQ(2u, QorvTest::CountInLog(run.mLog, line + "\n")) << run.mLog;
+
+    const QorvTest::SShot& before = run.Mark("beforecells");
+    const QorvTest::SShot& shown = run.Mark("celltext");
+    ASSERT_EQ(640u, shown.muWidth);
+    // The window's translucent dark box and the tops of its glyphs, above
+    // the notifier's box.
+    const auto dark = [](uint8_t r, uint8_t g, uint8_t b) {
+        return std::max({r, g, b}) <= 95 && std::min({r, g, b}) >= 30;
+    };
+    const auto white = [](uint8_t r, uint8_t g, uint8_t b) { return r >= 230 && g >= 230 && b >= 230; };
+    const QorvTest::SViewRect band{180, 80, 120, 20};
+    EXPECT_GE(shown.Count(band, dark), 1000u) << "the window's box";
+    EXPECT_GE(shown.Count(band, white), 30u) << "the glyphs of \"Energy cell acquired\"";
+    EXPECT_LT(before.Count(band, dark), 100u) << "no box before the cell";
+}
+
+// NotifyText's box lies in this band of the screen.
+constexpr unsigned int kNoticeX0 = 140, kNoticeY0 = 90, kNoticeX1 = 500, kNoticeY1 = 170;
+
+bool isNoticeBorder(uint8_t r, uint8_t g, uint8_t b)
+{
+    constexpr int kTolerance = 24;
+    return std::abs(r - 40) <= kTolerance && std::abs(g - 60) <= kTolerance && std::abs(b - 200) <= kTolerance;
+}
+
+bool isNoticeGlyph(uint8_t r, uint8_t g, uint8_t b)
+{
+    return r >= 230 && g >= 230 && b >= 230;
+}
+
+// The white of the light in the sky stands behind the middle of the box:
+// glyphs are counted either side of it.
+constexpr unsigned int kLightX0 = 270, kLightX1 = 371;
+
+struct SNoticeBox
+{
+    unsigned int x0 = ~0u, y0 = ~0u, x1 = 0, y1 = 0; // inclusive corners of the border
+    bool Found() const { return x0 < x1; }
+};
+
+SNoticeBox findNoticeBox(const QorvTest::SShot& shot)
+{
+    SNoticeBox box;
+    for (unsigned int y = kNoticeY0; y < kNoticeY1; ++y)
+        for (unsigned int x = kNoticeX0; x < kNoticeX1; ++x)
+        {
+            const uint8_t* p = shot.Pixel(x, y);
+            if (!isNoticeBorder(p[0], p[1], p[2]))
+                continue;
+            box.x0 = std::min(box.x0, x);
+            box.y0 = std::min(box.y0, y);
+            box.x1 = std::max(box.x1, x);
+            box.y1 = std::max(box.y1, y);
+        }
+    return box;
+}
+
+unsigned int glyphsBesideTheLight(const QorvTest::SShot& shot, const SNoticeBox& box)
+{
+    return shot.Count(box.x0 + 1, box.y0 + 1, kLightX0, box.y1, isNoticeGlyph) +
+           shot.Count(kLightX1, box.y0 + 1, box.x1, box.y1, isNoticeGlyph);
+}
+
+TEST(SceneSoloMech, TheUnlocksShowOneAtATimeAndTheSecondMapTriggerAddsNothing)
+{
+    const QorvTest::SSceneRun& run = mechRun();
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    EXPECT_EQ("Notifications: SONICBOOM_UNLOCKED\nNotifications: RIDUZIZOR_ODDJOB_UNLOCKED\n"
+              "Notifications: MAP_UNLOCKED\n",
+              noticesIn(run.mLog));
+    // Each notice is the last one logged at its mark, each a second into its
+    // two seconds; the last mark lies two seconds and the window's fade after
+    // the map's notice.
+    const struct
+    {
+        const char* mark;
+        const char* last;
+    } marks[] = {{"sonic", "SONICBOOM_UNLOCKED"},
+                 {"oddjob", "RIDUZIZOR_ODDJOB_UNLOCKED"},
+                 {"map", "MAP_UNLOCKED"},
+                 {"gone", "MAP_UNLOCKED"}};
+    for (const auto& mark : marks)
+    {
+        const std::string shown = noticesIn(logTo(run, mark.mark));
+        ASSERT_FALSE(shown.empty()) << mark.mark;
+        EXPECT_EQ(std::string("Notifications: ") + mark.last + "\n", shown.substr(shown.rfind("Notifications: ")))
+            << mark.mark;
+    }
+}
+
+TEST(SceneSoloMech, NotifyTextShowsEachNoticeInItsBoxAtTheTopCentreAndIsGoneAfterTheLast)
+{
+    const QorvTest::SSceneRun& run = mechRun();
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    unsigned int glyphs[3] = {};
+    const char* showing[3] = {"sonic", "oddjob", "map"};
+    SNoticeBox shown;
+    for (int i = 0; i < 3; ++i)
+    {
+        const QorvTest::SShot& shot = run.Mark(showing[i]);
+        ASSERT_EQ(640u, shot.muWidth);
+        const SNoticeBox box = findNoticeBox(shot);
+        ASSERT_TRUE(box.Found()) << showing[i] << ": no box";
+        EXPECT_NEAR(320.0, (box.x0 + box.x1) / 2.0, 2.0) << showing[i] << ": " << box.x0 << " to " << box.x1;
+        EXPECT_LT(box.y1, 200u) << "at the top";
+        glyphs[i] = shot.Count(box.x0 + 1, box.y0 + 1, box.x1, box.y1, isNoticeGlyph);
+        EXPECT_GE(glyphsBesideTheLight(shot, box), 100u) << showing[i] << ": the notice's glyphs";
+        shown = box;
+    }
+    // Three texts, three different sets of glyphs.
+    EXPECT_NE(glyphs[0], glyphs[1]);
+    EXPECT_NE(glyphs[1], glyphs[2]);
+
+    const QorvTest::SShot& gone = run.Mark("gone");
+    ASSERT_EQ(640u, gone.muWidth);
+    EXPECT_LT(gone.Count(kNoticeX0, kNoticeY0, kNoticeX1, kNoticeY1, isNoticeBorder), 100u) << "the box has gone";
+    EXPECT_EQ(0u, glyphsBesideTheLight(gone, shown)) << "no glyphs after the last notice";
+}
+
+TEST(SceneSoloMech, TheSuccessWindowReadsTheTitleANewlineAndTheDatacoreLineOverTheDarkPanel)
+{
+    const QorvTest::SSceneRun& run = mechRun();
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    QorvTest::ExpectInOrder(run.mLog, {"MissionReport: success window up", "qorv: mark success"});
+    const QorvTest::SShot& shot = run.Mark("success");
+    ASSERT_EQ(640u, shot.muWidth);
+    ASSERT_EQ(480u, shot.muHeight);
+    // Under the panel only the window's white glyphs stay white: their
+    // bounds are the text's, centred on the screen.
+    unsigned int x0 = shot.muWidth, y0 = shot.muHeight, x1 = 0, y1 = 0;
+    std::vector<bool> textRows(shot.muHeight, false);
+    for (unsigned int y = 0; y < shot.muHeight; ++y)
+        for (unsigned int x = 0; x < shot.muWidth; ++x)
+        {
+            const uint8_t* p = shot.Pixel(x, y);
+            if (!(p[0] >= 200 && p[1] >= 200 && p[2] >= 200))
+                continue;
+            textRows[y] = true;
+            x0 = std::min(x0, x);
+            y0 = std::min(y0, y);
+            x1 = std::max(x1, x);
+            y1 = std::max(y1, y);
+        }
+    ASSERT_LT(x0, x1) << "no text";
+    EXPECT_NEAR(320.0, (x0 + x1) / 2.0, 8.0);
+    EXPECT_NEAR(240.0, (y0 + y1) / 2.0, 24.0);
+    // Two lines of glyphs: the title, then the datacore line.
+    unsigned int lines = 0;
+    for (unsigned int y = 0; y < shot.muHeight; ++y)
+        lines += textRows[y] && (y == 0 || !textRows[y - 1]) ? 1 : 0;
+    EXPECT_EQ(2u, lines);
+    // Beyond the window (its border and padding within 40 pixels of the
+    // text) the dark translucent panel covers the whole screen, the HUD
+    // included: nothing bright shows through.
+    const unsigned int margin = 40;
+    ASSERT_GE(x0, margin);
+    ASSERT_GE(y0, margin);
+    const auto bright = [](uint8_t r, uint8_t g, uint8_t b) { return std::max({r, g, b}) > 120; };
+    const unsigned int inWindow = shot.Count(x0 - margin, y0 - margin, x1 + margin + 1, y1 + margin + 1, bright);
+    EXPECT_GT(inWindow, 0u);
+    EXPECT_EQ(shot.Count(0, 0, shot.muWidth, shot.muHeight, bright), inWindow);
+}
+
+TEST(SceneSoloMech, TheHeatBeamSoundsWhileBIsHeld)
+{
+    const QorvTest::SSceneRun& run = mechRun();
+    ASSERT_TRUE(run.mbCaptured) << run.mLog;
+    const SWavData& wav = run.mWav;
+    // Frames of data/scenes/mech.input: B held from 330 to 360.
+    const auto energy = [&](double from, double to) {
+        return WindowedToneEnergy(wav, size_t(from / 30.0 * wav.muRate), size_t(to / 30.0 * wav.muRate), 1650.0);
+    };
+    const double heat = energy(335, 355);
+    ASSERT_GT(heat, 0.0);
+    EXPECT_LT(energy(285, 315), 0.01 * heat) << "not before B";
+}
+
+} // namespace

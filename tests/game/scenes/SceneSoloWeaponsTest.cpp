@@ -1,0 +1,162 @@
+// The saucer's weapons (scene "saucer_weapons", Level2.stream with
+// demo_solo.ini): Zeth boards the saucer from UFOPad1 and the script turns it
+// to face Ray1. 1 takes the death ray and B held (frames 270 to 320) burns
+// Ray1, Ray2 beside it dying of the area damage; 2 steps back to the electro
+// cone, which the script holds 10 m over Cone1 to Cone3, and B held (370 to
+// 430) strikes them one by one; 2 again takes the phase splitter, whose shot
+// (B at 500) bursts into stun zones at Split1, and the saucer comes back over
+// UFOPad1, where Up (540) lets Zeth out. The beam is red, the zap yellow; the
+// beam loop (520 Hz), the zap (2.5 kHz) and the cone's firing loop (2.1 kHz)
+// are tones no other demo sound uses.
+#include "tests/game/scenes/SceneRun.h"
+#include "tests/support/WavAnalysis.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+const std::string kWeaponsLua = "Lua: Level2.stream: ";
+
+const QorvTest::SSceneRun& weaponsRun()
+{
+    return QorvTest::SceneRun("saucer_weapons");
+}
+
+// The death ray's beam colour (255, 30, 30), lit or not.
+bool isBeamRed(uint8_t r, uint8_t g, uint8_t b)
+{
+    return r >= 200 && g <= 80 && b <= 80;
+}
+
+// The zap's colour (255, 240, 40).
+bool isZapYellow(uint8_t r, uint8_t g, uint8_t b)
+{
+    return r >= 200 && g >= 200 && b <= 120;
+}
+
+// Below the HUD's coin count and energy bar, above the "DEMO" banner: both
+// carry these colours.
+constexpr unsigned int kTop = 40;
+constexpr unsigned int kBottom = 450;
+
+// The tone's energy over [fromFrame, toFrame) of the capture (frames of
+// data/scenes/saucer_weapons.input), both channels.
+double toneEnergy(const SWavData& wav, double fromFrame, double toFrame, double hz)
+{
+    const size_t a = size_t(fromFrame / 30.0 * wav.muRate);
+    const size_t b = size_t(toFrame / 30.0 * wav.muRate);
+    return WindowedToneEnergy(wav, a, b, hz);
+}
+
+TEST(SceneSoloWeapons, EachWeaponKillsItsTargetsInTheStorysOrderAndZethLeavesOverThePad)
+{
+    const QorvTest::SSceneRun& run = weaponsRun();
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    QorvTest::ExpectInOrder(run.mLog, {"qorv: scene saucer_weapons starts", "UFO: taken by player 0",
+                                       kWeaponsLua + "UFO aims at Ray1", kWeaponsLua + "Ray1 died, Type_None, UFO_BEAM",
+                                       kWeaponsLua + "Ray2 died, Type_None, UFO_BEAM",
+                                       kWeaponsLua + "UFO 10 m over the Cone props", kWeaponsLua + "UFO aims at Split1",
+                                       "StunZones: zone 0 at -14.0 0.8 1.5 hurls 1 props",
+                                       kWeaponsLua + "Split1 died, Type_None, UFO_PHASE_SPLITTER",
+                                       kWeaponsLua + "UFO back over UFOPad1", "UFO: player 0 left"});
+    // The three Cone props die of the cone's strikes, each once, while the
+    // saucer hovers over them.
+    const size_t over = run.mLog.find(kWeaponsLua + "UFO 10 m over the Cone props");
+    const size_t away = run.mLog.find(kWeaponsLua + "UFO aims at Split1");
+    for (const char* cone : {"Cone1", "Cone2", "Cone3"})
+    {
+        const std::string died = kWeaponsLua + cone + " died, Type_None, UFO_ELECTRO_CONE";
+        const size_t at = run.mLog.find(died);
+        ASSERT_NE(std::string::npos, at) << died;
+        EXPECT_EQ(at, run.mLog.rfind(died));
+        EXPECT_GT(at, over);
+        EXPECT_LT(at, away);
+    }
+    EXPECT_EQ(0u, QorvTest::CountInLog(run.mLog, "did not take its block")) << "every weapon took its block";
+    EXPECT_EQ(0u, QorvTest::CountInLog(run.mLog, "UFO over AbBarrel")) << "straight to the weapons";
+}
+
+TEST(SceneSoloWeapons, TheDeathRayBurnsRedAndTheConesZapShowsYellow)
+{
+    const QorvTest::SSceneRun& run = weaponsRun();
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    // Mid-burn, Ray2 still standing; the zap's mark just after the first strike.
+    QorvTest::ExpectInOrder(run.mLog,
+                            {kWeaponsLua + "UFO aims at Ray1", "qorv: mark burning",
+                             kWeaponsLua + "Ray2 died, Type_None, UFO_BEAM",
+                             kWeaponsLua + "UFO 10 m over the Cone props", "UFO_ELECTRO_CONE", "qorv: mark zap"});
+    const QorvTest::SShot& burning = run.Mark("burning");
+    const QorvTest::SShot& zapping = run.Mark("zap");
+    ASSERT_EQ(640u, burning.muWidth);
+    ASSERT_EQ(640u, zapping.muWidth);
+    // The beam runs from the saucer, above the view, down to Ray1.
+    EXPECT_GE(burning.Count(0, kTop, 640, kBottom, isBeamRed), 5000u);
+    EXPECT_LT(burning.Count(0, kTop, 640, kBottom, isZapYellow), 100u) << "no zap while the ray burns";
+    // The zap from the rim above down to the struck prop; the ray is away.
+    EXPECT_GE(zapping.Count(0, kTop, 640, kBottom, isZapYellow), 800u);
+    EXPECT_LT(zapping.Count(0, kTop, 640, kBottom, isBeamRed), 100u) << "the death ray is put away";
+}
+
+TEST(SceneSoloWeapons, TheWeaponsSoundTheirOwnTones)
+{
+    const QorvTest::SSceneRun& run = weaponsRun();
+    ASSERT_TRUE(run.mbCaptured) << run.mLog;
+    const SWavData& wav = run.mWav;
+
+    // The beam loop while B is held, silent before and after (windows of six
+    // frames, as loud as the loudest of them or nearly).
+    double beam = 0.0;
+    for (double f = 276; f + 6 <= 316; f += 6)
+        beam = std::max(beam, toneEnergy(wav, f, f + 6, 520.0));
+    ASSERT_GT(beam, 0.0);
+    for (double f = 276; f + 6 <= 316; f += 6)
+        EXPECT_GT(toneEnergy(wav, f, f + 6, 520.0), 0.3 * beam) << "burning at frame " << f;
+    for (double f : {220.0, 250.0, 326.0, 350.0})
+        EXPECT_LT(toneEnergy(wav, f, f + 6, 520.0), 0.001 * beam) << "not burning at frame " << f;
+
+    // Strikes: the zap's onsets in windows of a hundredth of a second, 400 to
+    // 600 ms apart.
+    std::vector<std::pair<double, double>> windows; // (seconds, energy)
+    double peak = 0.0;
+    for (int i = 0; i < 110 * 100 / 30; ++i)
+    {
+        const double t = 350.0 / 30.0 + 0.01 * i;
+        windows.emplace_back(t, toneEnergy(wav, t * 30.0, (t + 0.01) * 30.0, 2500.0));
+        peak = std::max(peak, windows.back().second);
+    }
+    ASSERT_GT(peak, 0.0);
+    std::vector<double> zaps;
+    bool on = false;
+    for (const auto& [t, e] : windows)
+    {
+        const bool now = e > 0.1 * peak;
+        if (now && !on)
+            zaps.push_back(t);
+        on = now;
+    }
+    ASSERT_GE(zaps.size(), 3u);
+    EXPECT_GT(zaps.front(), 370.0 / 30.0) << "not before B";
+    for (size_t i = 1; i < zaps.size(); ++i)
+    {
+        EXPECT_GE(zaps[i] - zaps[i - 1], 0.39) << "strike " << i;
+        EXPECT_LE(zaps[i] - zaps[i - 1], 0.61) << "strike " << i;
+    }
+
+    // The firing loop rises from its lowest volume over 1.5 s of firing: a
+    // quarter of its full volume, a sixteenth of its energy, at the start.
+    auto loop = [&](double f) { return toneEnergy(wav, f, f + 3, 2100.0); };
+    const double full = loop(424);
+    EXPECT_GT(full, 10.0 * loop(372));
+    EXPECT_LT(loop(390), loop(405));
+    EXPECT_LT(loop(405), 0.8 * full) << "still rising a second in";
+    EXPECT_LT(loop(450), 0.8 * full) << "falling once B is let go";
+    EXPECT_LT(loop(320), 0.01 * full) << "silent before the cone";
+}
+
+} // namespace
