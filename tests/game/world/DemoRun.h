@@ -189,10 +189,6 @@ bool RegisterDemoStops(const std::string& options, std::initializer_list<long> s
 // a run of its own.
 SDemoRun DemoRunAmong(long frames, const std::string& options, const std::vector<long>& stops);
 
-// The indented lines data/scenes/README.md shows under its headless command for a run of
-// that many frames with that input file (as "data/demo.input").
-std::vector<std::string> ReadmeRunLines(long frames, const std::string& input);
-
 // A pixel of the text windows' white glyphs (the panel and the sky stay below).
 inline bool IsWhiteGlyph(uint8_t r, uint8_t g, uint8_t b)
 {
