@@ -261,28 +261,4 @@ SDemoRun DemoRunAmong(long frames, const std::string& options, const std::vector
     return runStop(frames, options, sorted);
 }
 
-std::vector<std::string> ReadmeRunLines(long frames, const std::string& input)
-{
-    std::ifstream in(QorvTest::SourcePath("data/scenes/README.md"));
-    const std::string command =
-        "    $ build/debug/app/qorv --headless --frames " + std::to_string(frames) + " --input " + input;
-    std::vector<std::string> lines;
-    std::string line;
-    bool inside = false;
-    while (std::getline(in, line))
-    {
-        if (line == command)
-        {
-            inside = true;
-            continue;
-        }
-        if (!inside)
-            continue;
-        if (line.rfind("    ", 0) != 0)
-            break;
-        lines.push_back(line.substr(4));
-    }
-    return lines;
-}
-
 } // namespace QorvTest
