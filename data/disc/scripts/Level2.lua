@@ -874,6 +874,42 @@ end
 
 -- Scenes: powers
 
+-- Zeth stands by the Coin as after its flight, turned to PKCrate; the
+-- throw starts the timer that kills Zeth2 (Level2_ZethThrew).
+function Scene_psychokinesis()
+    game.teleport_to_object("Zeth", "PKView")
+    print("Level2.stream: Zeth faces PKCrate")
+end
+
+-- Zeth stands by the Coin, turned to the line of Zap1 to Zap3, its zapper in hand.
+function Scene_zapper()
+    game.teleport_to_object("Zeth", "ZapView")
+    print("Level2.stream: Zeth faces the zap line")
+end
+
+-- Zeth stands by the Coin's spot, turned to MogBarrel and Dummy1, and
+-- Zeth2 where it respawned, looking away from the battle. The coin was taken
+-- before this story: the snatched body's walk passes its spot.
+function Scene_brainbattle()
+    game.destroy_object("Coin")
+    game.teleport_to_object("Zeth", "MogView")
+    game.teleport_to_object("Zeth2", "RespawnSpot")
+    print("Level2.stream: Zeth faces MogBarrel")
+end
+
+-- The weapons' stage, the zapper in hand.
+function Scene_weapons()
+    Level2_ToStageB()
+    print("Level2.stream: Zeth at StageB")
+end
+
+-- Stage C from its start: the cars open fire at once and cease 13.8 s
+-- later, as the long story's timers have them.
+function Scene_stagec()
+    Level2_StageC()
+    Level2_After(13.8, "Level2_StageCCeaseFire")
+end
+
 -- Scenes: square
 
 -- Scenes: plaza

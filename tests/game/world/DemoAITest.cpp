@@ -1,6 +1,6 @@
-// The AI actors of the demo's second level: the README's run at the ball
-// lightning's first zap on Dummy2, and the level loaded in-process with one
-// least human given behaviours and tuning of a test's own.
+// The AI actors of the demo's second level: the README's run by the square,
+// and the level loaded in-process with one least human given behaviours and
+// tuning of a test's own.
 #include "tests/framework/main/GameTestSupport.h"
 #include "tests/game/ai/RecordingBehavior.h"
 #include "tests/game/world/DemoRun.h"
@@ -35,38 +35,7 @@ using QorvTest::RecordingBehaviorBlock;
 // apart; its locator waits for the solo leg's script, so the test enables it.
 constexpr const char* kTunedHuman = "Dummy5";
 
-// The number in a log line "<prefix><number><rest>", or -1 without such a line.
-long long demoAINumberAfter(const std::string& log, const std::string& prefix)
-{
-    const size_t at = log.find(prefix);
-    if (at == std::string::npos)
-        return -1;
-    long long value = -1;
-    return std::sscanf(log.c_str() + at + prefix.size(), "%lld", &value) == 1 ? value : -1;
-}
-
-QORV_DEMO_STOPS("--log-level debug", QorvTest::kBallFirstZapFrames, QorvTest::kSquareNoticedFrames,
-                QorvTest::kSquareFledFrames);
-
-// The ball's first zap hurts Dummy2 for player 0: in that tick it turns on the
-// firing alien as a hostile (type 0) of priority 2. Its blind "DummyAI" block
-// lets only the damage give it that focus; the hostile sighting raises its
-// fear to the block's "Max Fear" 100, short of its flee threshold 101, and the
-// archetype's default wander block keeps it standing.
-TEST(DemoAI, AtTheBallsFirstZapDummy2AttendsToTheFiringAlien)
-{
-    const QorvTest::SDemoRun& run = QorvTest::DemoRun(QorvTest::kBallFirstZapFrames, "--log-level debug");
-    ASSERT_EQ(0, run.miStatus) << run.mLog;
-    EXPECT_EQ(1u, QorvTest::CountInLog(run.mLog, "AI: Dummy2 hurt at ")) << "the run stops at the first zap";
-    const long long attended = demoAINumberAfter(run.mLog, "AI: Dummy2 attends to Zeth: type 0, priority 2, at ");
-    const long long hurt = demoAINumberAfter(run.mLog, "AI: Dummy2 hurt at ");
-    ASSERT_GE(hurt, 0) << run.mLog;
-    EXPECT_EQ(hurt, attended) << "focused in the tick of its last damage";
-    EXPECT_NE(std::string::npos, run.mLog.find(" damage by inflictor 0, fear 100\n")) << "player 0's ball, Max Fear";
-    EXPECT_EQ(1u, QorvTest::CountInLog(run.mLog, "AI: Dummy2 attends to ")) << "blind: nothing before the damage";
-    EXPECT_EQ(std::string::npos, run.mLog.find("Dummy2 died")) << "still alive";
-    EXPECT_EQ(std::string::npos, run.mLog.find("has no default behaviour")) << "every Dummy has the wander block";
-}
+QORV_DEMO_STOPS("--log-level debug", QorvTest::kSquareNoticedFrames, QorvTest::kSquareFledFrames);
 
 // The square's blocks link at the level's load, after the Dummies' one. Its
 // people notice Zeth as he stands by it: Civ1 turns on him as a hostile of

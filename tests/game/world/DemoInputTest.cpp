@@ -24,7 +24,6 @@ namespace PI = Qorv::PlatformInput;
 
 // The brain battle's window of the scripted input, after the zapper story.
 constexpr long kBrainBattleInputFrom = 1160;
-constexpr long kBrainBattleInputTo = 1800;
 
 // The frames, from first to last, in which the button is held.
 struct SPress
@@ -163,58 +162,6 @@ TEST(DemoInput, RemoteOneJoinsAsTheSecondLevelLoadsAndTheStoryFollows)
     EXPECT_LE(fire[2].to, onZap1[0].to);
     EXPECT_GE(fire[2].to - fire[2].from + 1, 30) << "a second at least";
     EXPECT_EQ(kBrainBattleInputFrom - 1, onZap1[0].to) << "still on Zap1 as the zapper story ends";
-}
-
-// The brain battle's window: the camera turns to MogBarrel; Z held on it opens
-// the menu while the pointer moves onto a power, and its release starts the
-// battle, three presses of B shooting the targets. The same on Dummy1; then the
-// stick walks the body for three seconds and minus leaves it, within the worn
-// body's five seconds of health. Zeth ends the window idle.
-TEST(DemoInput, TheBrainBattlesAndTheBodySnatchFollowTheZap)
-{
-    const PI::EBackend before = PI::GetBackend();
-    ASSERT_TRUE(PI::LoadScript(QorvTest::DemoInputPath().c_str())) << PI::LastScriptError();
-    std::vector<SPress> edges, target, fire, walk, leave;
-    for (long frame = 0; frame < kBrainBattleInputTo; ++frame)
-    {
-        PI::BeginPoll();
-        if (frame < kBrainBattleInputFrom)
-            continue;
-        const PI::SRemoteSample& zeth = PI::Remote(0).mLive;
-        addHeldFrame(edges, zeth.mfPointer[0] == 1.0f, frame);
-        addHeldFrame(target, (zeth.muButtons & PI::kUnitZ) != 0, frame);
-        addHeldFrame(fire, (zeth.muButtons & PI::kRemoteB) != 0, frame);
-        addHeldFrame(walk, zeth.mfStick[1] > 0.5f, frame);
-        addHeldFrame(leave, (zeth.muButtons & PI::kRemoteMinus) != 0, frame);
-    }
-    const PI::SRemoteSample last = PI::Remote(0).mLive;
-    PI::SelectBackend(before);
-
-    ASSERT_EQ(1u, edges.size());
-    EXPECT_EQ(kBrainBattleInputFrom, edges[0].from) << "right after the zap";
-    ASSERT_EQ(2u, target.size());
-    ASSERT_EQ(6u, fire.size());
-    for (size_t battle = 0; battle < 2; ++battle)
-    {
-        EXPECT_GT(target[battle].from, edges[0].to);
-        EXPECT_GE(target[battle].to - target[battle].from + 1, 15) << "the menu opens and a power is chosen";
-        for (size_t shot = 3 * battle; shot < 3 * battle + 3; ++shot)
-        {
-            EXPECT_GT(fire[shot].from, target[battle].to) << "B once Z is let go";
-            EXPECT_LE(fire[shot].to - fire[shot].from + 1, 3) << "a press, not a hold";
-        }
-    }
-    EXPECT_LT(fire[2].to, target[1].from);
-    ASSERT_EQ(1u, walk.size());
-    EXPECT_EQ(90, walk[0].to - walk[0].from + 1) << "three seconds";
-    EXPECT_GT(walk[0].from, fire[5].to);
-    ASSERT_EQ(1u, leave.size());
-    EXPECT_GT(leave[0].from, walk[0].to);
-    EXPECT_LT(leave[0].from - fire[5].to, 150) << "before the worn body's health runs out";
-    EXPECT_EQ(0u, last.muButtons & (PI::kUnitZ | PI::kRemoteB | PI::kRemoteMinus));
-    EXPECT_EQ(0.0f, last.mfStick[1]);
-    EXPECT_EQ(0.0f, last.mfPointer[0]);
-    EXPECT_EQ(0.0f, last.mfPointer[1]);
 }
 
 // The square's window: once the soldiers have fired, two presses of 1 take

@@ -40,31 +40,10 @@ constexpr long kLandedFrames = 447 + kLeadInFrames;
 // (the Tower's rubble and the broken barrel in sight), just before it turns
 // to PKCrate.
 constexpr long kFiredFrames = 589 + kLeadInFrames;
-// Mid-carry: PKCrate hovers before Zeth over the slam ring.
-constexpr long kPKCarryFrames = 743 + kLeadInFrames;
-// PKCrate, thrown, has come to rest, view 0 still turned to it, just before
-// Zeth takes its zapper and turns to the zap line.
-constexpr long kThrownFrames = 792 + kLeadInFrames;
-// Mid-zap: the zapper's arc runs from Zeth along Zap1 to Zap3, none of them dead yet.
-constexpr long kZapFrames = 938 + kLeadInFrames;
 
-// The weapons at StageB: Zeth has blown up Ion1 and Ion2 with its ion bolt and
-// holds its ball lightning, none out yet; then mid-zap, the ball's magenta
-// arcs on Dummy2 (still alive) and Ball1.
-constexpr long kBallFiredFrames = 1813 + kLeadInFrames;
-constexpr long kBallZapFrames = 1848 + kLeadInFrames;
 // Stage C: the script puts Zeth by the west wall, where Tank1 and Launcher1
 // open fire (level time 73.2 s).
 constexpr long kStageCFrames = 2218 + kLeadInFrames;
-// Tank1's first shell in flight, its landing marked before Zeth in view 0.
-constexpr long kShellFlightFrames = 2284 + kLeadInFrames;
-// The brain battle: the psychokinesis menu open beside MogBarrel, just
-// before Zeth lets go of Z on transmogrify.
-constexpr long kBrainBattleMenuFrames = 1188 + kLeadInFrames;
-// Mid-battle: the three magenta targets swarm before MogBarrel, none shot yet.
-constexpr long kBrainBattleFrames = 1200 + kLeadInFrames;
-// Zeth2 has died and view 1 is black in the respawn fade.
-constexpr long kRespawnFadeFrames = 913 + kLeadInFrames;
 // The two players' mission at the square, ClearTheSquare: the heat's drop
 // after the fight is heard in this frame and the script starts the mission
 // (Zeth has walked out of the civilians' sight). Every frame of the mission
@@ -107,12 +86,6 @@ constexpr long kPlazaZombieFrames = kMissionStartFrames + 1642;
 // The long run: the whole story of the second level after the front end,
 // to past the mission at the square and the plaza's locals after it.
 constexpr long kReadmeFrames = kPlazaFrames;
-// The ball lightning's first zap on Dummy2 (B at frame 2000, the ball reaching
-// it ten frames later): Dummy2 takes its first damage in the run's last tick.
-constexpr long kBallFirstZapFrames = 1828 + kLeadInFrames;
-// The AI schedule: mid-walk in Dummy1's body, Zeth wearing it (it took it
-// over at frame 1485 and leaves at 1583).
-constexpr long kBodySnatchWalkFrames = 1358 + kLeadInFrames;
 
 // The square's people come alive: the script puts Zeth by the square at frame
 // 2904, where he stops; 3 s later a civilian has run from him and the
