@@ -23,7 +23,7 @@ namespace {
 
 const std::string kWeaponsLua = "Lua: Level2.stream: ";
 
-const QorvTest::SSceneRun& weaponsRun()
+const QorvTest::SSceneRun& saucerWeaponsRun()
 {
     return QorvTest::SceneRun("saucer_weapons");
 }
@@ -56,7 +56,7 @@ double toneEnergy(const SWavData& wav, double fromFrame, double toFrame, double 
 
 TEST(SceneSoloWeapons, EachWeaponKillsItsTargetsInTheStorysOrderAndZethLeavesOverThePad)
 {
-    const QorvTest::SSceneRun& run = weaponsRun();
+    const QorvTest::SSceneRun& run = saucerWeaponsRun();
     ASSERT_EQ(0, run.miStatus) << run.mLog;
     QorvTest::ExpectInOrder(run.mLog, {"qorv: scene saucer_weapons starts", "UFO: taken by player 0",
                                        kWeaponsLua + "UFO aims at Ray1", kWeaponsLua + "Ray1 died, Type_None, UFO_BEAM",
@@ -84,7 +84,7 @@ TEST(SceneSoloWeapons, EachWeaponKillsItsTargetsInTheStorysOrderAndZethLeavesOve
 
 TEST(SceneSoloWeapons, TheDeathRayBurnsRedAndTheConesZapShowsYellow)
 {
-    const QorvTest::SSceneRun& run = weaponsRun();
+    const QorvTest::SSceneRun& run = saucerWeaponsRun();
     ASSERT_EQ(0, run.miStatus) << run.mLog;
     // Mid-burn, Ray2 still standing; the zap's mark just after the first strike.
     QorvTest::ExpectInOrder(run.mLog,
@@ -105,7 +105,7 @@ TEST(SceneSoloWeapons, TheDeathRayBurnsRedAndTheConesZapShowsYellow)
 
 TEST(SceneSoloWeapons, TheWeaponsSoundTheirOwnTones)
 {
-    const QorvTest::SSceneRun& run = weaponsRun();
+    const QorvTest::SSceneRun& run = saucerWeaponsRun();
     ASSERT_TRUE(run.mbCaptured) << run.mLog;
     const SWavData& wav = run.mWav;
 
