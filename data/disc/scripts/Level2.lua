@@ -864,6 +864,16 @@ end
 
 -- Scenes: onfoot
 
+-- Zeth walks from its start through the Gate onto the Coin while the crates
+-- drop: the gate arm lifts as it comes near and drops once it has gone
+-- through, the Gate's shake starts and view 1 turns to the Beacon and back,
+-- and the pickup sets the coin count, shows its message and saves.
+function Scene_gate()
+    bLookedAtBeacon = false
+    Level2_After(0.5, "Level2_WatchGateArm")
+    print("Level2.stream: Zeth sets off for the Gate")
+end
+
 -- Scenes: powers
 
 -- Scenes: square

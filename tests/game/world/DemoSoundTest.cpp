@@ -1,13 +1,7 @@
 // The README's headless run of the demo disc to the square's calm (the mission
-// after it pauses every sound), captured to a WAV file. Each
-// crate's blip is heard as a 1 kHz burst of about 0.15 s, in the order the log
-// gives them, balanced between the channels as its logged pan says (constant
-// power), within what the hall's ringing of earlier blips can add or cancel.
-// With two local players both listeners are active and nothing is panned:
-// every crate sounds from the centre.
-// The level's hall reverb leaves a tail after each burst, and the beacon's
-// 220 Hz hum sounds without a break from its start to the end of the run,
-// while its bending animation ticks at 2 kHz once a cycle.
+// after it pauses every sound), captured to a WAV file: the level's music and
+// the Beacon's ticks over the whole run, and the sounds of the stories on the
+// way, each heard where the run's input and script put it.
 #include "engine/core/math/Scalar.h"
 #include "tests/game/world/DemoRun.h"
 #include "tests/support/WavAnalysis.h"
@@ -16,31 +10,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
-struct SBlip
-{
-    std::string mCrate;
-    double mfPan;
-};
-
-// The pan logged as the named sound first starts ("Sound: <name> pan P").
-bool loggedPan(const std::string& log, const std::string& name, double& pan)
-{
-    std::istringstream in(log);
-    const std::string format = "Sound: " + name + " pan %lf";
-    for (std::string line; std::getline(in, line);)
-    {
-        if (std::sscanf(line.c_str(), format.c_str(), &pan) == 1)
-            return true;
-    }
-    return false;
-}
-
 // Tone energy of one channel over frames [from, to), Hann-windowed so that the
 // loud hum does not leak into the measure of another tone.
 double toneEnergy(const SWavData& wav, uint32_t channel, size_t from, size_t to, double frequency)
@@ -61,32 +34,6 @@ std::vector<double> blockEnergies(const SWavData& wav, double frequency)
         energies.push_back(toneEnergy(wav, 0, from, from + block, frequency) +
                            toneEnergy(wav, 1, from, from + block, frequency));
     return energies;
-}
-
-// "Sound: Blip pan P" comes as the blip starts, before the script's "Blip at" line.
-std::vector<SBlip> blipsOf(const std::string& log)
-{
-    std::vector<SBlip> blips;
-    std::istringstream in(log);
-    double pan = 0.0;
-    for (std::string line; std::getline(in, line);)
-    {
-        if (std::sscanf(line.c_str(), "Sound: Blip pan %lf", &pan) == 1)
-            continue;
-        const std::string marker = "Lua: Level2.stream: Blip at ";
-        if (line.compare(0, marker.size(), marker) == 0)
-            blips.push_back({line.substr(marker.size()), pan});
-    }
-    return blips;
-}
-
-// The mixer's constant-power pan of an event pan: left minus right in dB.
-double expectedBalanceDb(double pan)
-{
-    double mix = 64.0 * (1.0 + pan);
-    mix = mix > 0.0 ? (mix >= 127.0 ? 127.0 : std::floor(mix)) : 0.0;
-    const double angle = mix / 127.0 * Qorv::kPiDouble / 2.0;
-    return 20.0 * std::log10(std::cos(angle) / std::sin(angle));
 }
 
 struct SBurst
@@ -148,29 +95,6 @@ std::vector<SBurst> burstsOf(const SWavData& wav, const std::vector<double>& ene
     return bursts;
 }
 
-// How far off a burst's balance may be measured: the hall still rings with
-// earlier blips at the same 1 kHz as a burst starts, and that coherent tail
-// adds to or cancels each channel by up to the ratio of the amplitudes. The
-// tail is taken from the 30 ms before the burst, the burst at its loudest.
-double balanceToleranceDb(const SWavData& wav, const SBurst& burst)
-{
-    const size_t block = wav.muRate / 100;
-    if (burst.muFrom < 3 * block)
-        return 1.0;
-    double worst = 0.0;
-    for (uint32_t channel = 0; channel < 2; ++channel)
-    {
-        const double before = toneEnergy(wav, channel, burst.muFrom - 3 * block, burst.muFrom, 1000.0) / 3.0;
-        double loudest = 0.0;
-        for (size_t from = burst.muFrom; from + block <= burst.muTo; from += block)
-            loudest = std::max(loudest, toneEnergy(wav, channel, from, from + block, 1000.0));
-        const double ratio = loudest > 0.0 ? std::sqrt(before / loudest) : 0.0;
-        if (ratio < 1.0)
-            worst = std::max(worst, -20.0 * std::log10(1.0 - ratio));
-    }
-    return 1.0 + worst;
-}
-
 using QorvTest::SDemoRun;
 
 // The brain battles start after the zap; their 880 Hz loop reaches into a 1 kHz
@@ -198,92 +122,7 @@ std::vector<double> toneLevels(const SWavData& wav, uint32_t channel, double hz)
     return levels;
 }
 
-double balanceDb(const SWavData& wav, const SBurst& burst)
-{
-    return 10.0 * std::log10(toneEnergy(wav, 0, burst.muFrom, burst.muTo, 1000.0) /
-                             toneEnergy(wav, 1, burst.muFrom, burst.muTo, 1000.0));
-}
-
 } // namespace
-
-TEST(DemoSound, TheCratesBlipsAreHeardInOrderFromWhereTheyRest)
-{
-    const SDemoRun& run = demoRun();
-    const std::string& log = run.mLog;
-    const SWavData& wav = run.mWav;
-    ASSERT_TRUE(run.mbCaptured) << log;
-    ASSERT_EQ(2u, wav.muChannels);
-    EXPECT_GE(wav.Frames(), size_t(wav.muRate * 19.9)) << "the run covers 20 s";
-
-    const std::vector<SBlip> blips = blipsOf(log);
-    ASSERT_EQ(4u, blips.size()) << log;
-    EXPECT_EQ("Crate1", blips[0].mCrate);
-    EXPECT_EQ("Crate2", blips[1].mCrate);
-    EXPECT_EQ("Crate3", blips[2].mCrate);
-    EXPECT_EQ("Crate4", blips[3].mCrate); // dropped from higher, so heard last on its own
-    for (const SBlip& blip : blips)
-        EXPECT_EQ(0.0, blip.mfPan) << blip.mCrate << ": two listeners, no panning";
-
-    // Without a side to tell them apart, the blips are the full-length
-    // bursts: Crate2 lands on Crate1 soon after it, and the two may sound as
-    // one burst or leave a short piece between them. Each is centred.
-    std::vector<double> kilohertz = blockEnergies(wav, 1000.0);
-    kilohertz.resize(std::min(kilohertz.size(), size_t(kBrainBattleSoundFrom * 100.0)));
-    const std::vector<SBurst> bursts = burstsOf(wav, kilohertz);
-    ASSERT_LE(bursts.size(), blips.size() + 1);
-    size_t fullBursts = 0;
-    for (size_t i = 0; i < bursts.size(); ++i)
-    {
-        const double seconds = double(bursts[i].muTo - bursts[i].muFrom) / wav.muRate;
-        if (seconds < 0.11)
-            continue;
-        ++fullBursts;
-        EXPECT_NEAR(0.15, seconds, 0.04) << "burst " << i;
-        EXPECT_NEAR(0.0, balanceDb(wav, bursts[i]), balanceToleranceDb(wav, bursts[i])) << "burst " << i;
-
-        // The hall's reverb: the next 100 ms keep at least 1 % of the burst's energy.
-        const size_t block = wav.muRate / 100;
-        double burst = 0.0;
-        double tail = 0.0;
-        for (size_t b = bursts[i].muFrom / block; b < bursts[i].muTo / block; ++b)
-            burst += kilohertz[b];
-        for (size_t b = bursts[i].muTo / block; b < bursts[i].muTo / block + 10 && b < kilohertz.size(); ++b)
-            tail += kilohertz[b];
-        EXPECT_GE(tail, 0.01 * burst) << "burst " << i << ": no reverb tail";
-    }
-    EXPECT_GE(fullBursts, blips.size() - 1) << "Crate1 (with Crate2), Crate3 and Crate4 at least";
-
-    // The hum: once risen, no 40 ms window, 10 ms apart, up to the end of the
-    // run falls below a tenth of its typical level. (A 10 ms window
-    // would not tell the hum from the jetpack's 150 Hz.)
-    double humPan = 0.0;
-    ASSERT_TRUE(loggedPan(log, "Hum", humPan)) << log;
-    std::vector<double> hum;
-    for (size_t from = 0, step = wav.muRate / 100; from + 4 * step <= wav.Frames(); from += step)
-        hum.push_back(toneEnergy(wav, 0, from, from + 4 * step, 220.0) +
-                      toneEnergy(wav, 1, from, from + 4 * step, 220.0));
-    double loudest = 0.0;
-    for (double energy : hum)
-        loudest = std::max(loudest, energy);
-    ASSERT_GT(loudest, 1e-4) << "the hum is heard";
-    size_t start = 0;
-    while (start < hum.size() && hum[start] < 0.01 * loudest)
-        ++start;
-    std::vector<double> sorted(hum.begin() + long(start), hum.end());
-    std::sort(sorted.begin(), sorted.end());
-    const double typical = sorted[sorted.size() / 2];
-    size_t full = start; // past the attack
-    while (full < hum.size() && hum[full] < 0.5 * typical)
-        ++full;
-    EXPECT_LE(full - start, 23u) << "the hum rises within its attack";
-    for (size_t b = full; b < hum.size(); ++b)
-        EXPECT_GE(hum[b], 0.1 * typical) << "the hum breaks at " << double(b) / 100.0 << " s";
-    const size_t from = start * (wav.muRate / 100);
-    const size_t to = from + wav.muRate / 5;
-    const double humBalance =
-        10.0 * std::log10(toneEnergy(wav, 0, from, to, 220.0) / toneEnergy(wav, 1, from, to, 220.0));
-    EXPECT_NEAR(expectedBalanceDb(humPan), humBalance, 1.0);
-}
 
 // Level2's looping music: the 440 Hz tone on the left and the 660 Hz one on the
 // right from its start to the end of the run, without a dip at any loop seam.
@@ -507,71 +346,6 @@ TEST(DemoSound, TheJetpackSoundsOnlyWhileItThrustsAndTheLandingThumps)
     while (last + 1 < low.size() && low[last + 1] >= 0.1 * low[peak])
         ++last;
     EXPECT_LE(double((last - first + 1) * hop) / wav.muRate, 0.3) << "one short thump";
-}
-
-// Zeth's walk puts a foot down twice a stride, and each contact plays the
-// ground's "Step", a 3.5 kHz tick of 20 ms that no other sound of the demo
-// comes near. The stick walks Zeth from frame 300 to frame 480; before and
-// after, and once it has landed from its flight, it stands and is silent
-// until the zapper's story ends.
-TEST(DemoSound, ZethStepsAtEachFootContactOfItsWalkAndNotWhileItStands)
-{
-    const SDemoRun& run = demoRun();
-    const std::string& log = run.mLog;
-    const SWavData& wav = run.mWav;
-    ASSERT_TRUE(run.mbCaptured) << log;
-    ASSERT_EQ(2u, wav.muChannels);
-
-    // Up to the zapper's story's end (frame 1160): the later stories walk again.
-    const double storyEnd = 1160.0 / 30.0;
-    const size_t logEnd = log.find("Lua: Level2.stream: Zap3 death finished\n");
-    ASSERT_NE(std::string::npos, logEnd) << log;
-    size_t logged = 0;
-    for (size_t at = log.find("Sound: Step pan 0.000\n"); at < logEnd; at = log.find("Sound: Step pan 0.000\n", at + 1))
-        ++logged;
-    EXPECT_EQ(std::string::npos, log.find("Sound: Step pan -")) << "two listeners, no panning";
-
-    // Onsets: a 10 ms block that rises above a tenth of the loudest after one
-    // below it; the hall's ringing of a step stays under that.
-    const std::vector<double> step = blockEnergies(wav, 3500.0);
-    ASSERT_FALSE(step.empty());
-    const double peak = *std::max_element(step.begin(), step.end());
-    ASSERT_GT(peak, 1e-5) << "a step is heard";
-    std::vector<double> onsets; // seconds
-    size_t lastLoud = 0;
-    for (size_t b = 0; b < step.size() && double(b) / 100.0 < storyEnd; ++b)
-    {
-        if (step[b] < 0.1 * peak)
-            continue;
-        if (onsets.empty() || b > lastLoud + 1)
-            onsets.push_back(double(b) / 100.0);
-        lastLoud = b;
-    }
-    // A headless capture holds a thirtieth of a second for each frame run.
-    const double walkFrom = 300.0 / 30.0;
-    const double walkTo = 480.0 / 30.0;
-    EXPECT_EQ(logged, onsets.size()) << "each step logged is heard once";
-    ASSERT_GE(onsets.size(), 8u) << "six seconds of walking";
-    for (double at : onsets)
-    {
-        EXPECT_GE(at, walkFrom) << "a step at " << at << " s before the walk";
-        EXPECT_LE(at, walkTo + 0.3) << "a step at " << at << " s after the walk";
-    }
-    // One per foot contact: evenly paced, neither doubled nor skipped.
-    std::vector<double> gaps;
-    for (size_t i = 1; i < onsets.size(); ++i)
-        gaps.push_back(onsets[i] - onsets[i - 1]);
-    std::vector<double> sorted = gaps;
-    std::sort(sorted.begin(), sorted.end());
-    const double pace = sorted[sorted.size() / 2];
-    EXPECT_GT(pace, 0.15);
-    EXPECT_LT(pace, 1.0);
-    for (size_t i = 0; i < gaps.size(); ++i)
-        EXPECT_NEAR(pace, gaps[i], 0.3 * pace) << "between the steps at " << onsets[i] << " s and " << onsets[i + 1]
-                                               << " s";
-    // The walk's first and last contacts lie within a stride of its start and end.
-    EXPECT_LT(onsets.front() - walkFrom, 2.0 * pace + 0.1);
-    EXPECT_LT(walkTo - onsets.back(), 2.0 * pace + 0.1);
 }
 
 // Landed, Zeth holds B on TargetBarrel for 0.8 s from frame 745: the

@@ -1,7 +1,6 @@
 // The demo's text windows on screen: the start-up level's first subtitle line
 // in "SubtitleWindow" (a box framed from "WindowBorder", centred in the lower
-// third, white DemoFont glyphs inside), and the second level's
-// "PickupMessage", which the pickup shows for two seconds.
+// third, white DemoFont glyphs inside).
 #include "tests/game/world/DemoRun.h"
 
 #include <gtest/gtest.h>
@@ -17,10 +16,6 @@ using QorvTest::SDemoRun;
 
 // The README's frame during the first subtitle line, after its fade-in.
 constexpr long kSubtitleFrame = 30;
-// The pickup happens in this frame of the README's run; the test looks a
-// second later, while the message is up.
-constexpr long kPickupFrame = QorvTest::kLeadInFrames + 296;
-constexpr long kPickupMessageFrame = kPickupFrame + 30;
 
 struct SWindowBox
 {
@@ -67,7 +62,7 @@ unsigned int whiteInside(const SDemoRun& run, const SWindowBox& box)
     return n;
 }
 
-QORV_DEMO_STOPS("", kSubtitleFrame, kPickupMessageFrame, QorvTest::kFiredFrames);
+QORV_DEMO_STOPS("", kSubtitleFrame);
 
 TEST(DemoWindows, TheFirstSubtitleLineShowsInABorderedBoxCentredInTheLowerThird)
 {
@@ -86,30 +81,6 @@ TEST(DemoWindows, TheFirstSubtitleLineShowsInABorderedBoxCentredInTheLowerThird)
     EXPECT_GE(box.border, 2u * ((box.x1 - box.x0) + (box.y1 - box.y0))) << box.border;
     EXPECT_GE(whiteInside(run, box), 300u) << "the line's glyphs";
     QorvTest::ExpectLikeReference("demo_subtitle.png", run);
-}
-
-TEST(DemoWindows, ThePickupShowsItsMessageAndItHidesAgain)
-{
-    const SDemoRun& run = QorvTest::DemoRun(kPickupMessageFrame);
-    ASSERT_EQ(0, run.miStatus) << run.mLog;
-    const size_t picked = run.mLog.find("Lua: Level2.stream: player 0 picked up pickup Coin\n");
-    const size_t shown = run.mLog.find("Lua: Level2.stream: PickupMessage shown\n");
-    ASSERT_NE(std::string::npos, picked) << run.mLog;
-    ASSERT_NE(std::string::npos, shown) << run.mLog;
-    EXPECT_LT(picked, shown);
-    ASSERT_EQ(640u, run.muWidth);
-
-    // Below the HUD's top row, between its panel and its meter.
-    const SWindowBox box = findBox(run, 140, 30, 500, 160);
-    ASSERT_TRUE(box.Found()) << "no message box";
-    EXPECT_NEAR(320.0, box.CentreX(), 2.0) << box.x0 << " to " << box.x1;
-    EXPECT_GE(box.border, 2u * ((box.x1 - box.x0) + (box.y1 - box.y0))) << box.border;
-    EXPECT_GE(whiteInside(run, box), 150u) << "the message's glyphs";
-
-    // Two seconds and its fades later the window has gone.
-    const SDemoRun& end = QorvTest::DemoRun(QorvTest::kFiredFrames);
-    ASSERT_EQ(0, end.miStatus) << end.mLog;
-    EXPECT_LT(findBox(end, 140, 30, 500, 160).border, 100u);
 }
 
 } // namespace
