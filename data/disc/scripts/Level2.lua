@@ -874,6 +874,16 @@ function Scene_gate()
     print("Level2.stream: Zeth sets off for the Gate")
 end
 
+-- The players stand at their starts while Barrel1 is thrown at Barrel2,
+-- which breaks in a blast, and the Tower collapses, at the long run's times:
+-- four and six seconds in, once the crates have come to rest.
+function Scene_barrels()
+    Level2_After(3.5, "Level2_WatchBarrels")
+    Level2_After(4, "Level2_ThrowBarrel")
+    Level2_After(6, "Level2_KillTower")
+    print("Level2.stream: the barrels stand by the Beacon")
+end
+
 -- Scenes: powers
 
 -- Scenes: square

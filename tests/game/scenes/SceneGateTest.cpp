@@ -25,18 +25,9 @@ using QorvTest::SSceneRun;
 using QorvTest::SShot;
 using QorvTest::SViewRect;
 
-constexpr double kFramesPerSecond = 30.0;
-
 const SSceneRun& gate()
 {
     return QorvTest::SceneRun("gate");
-}
-
-double markSeconds(const SSceneRun& run, const std::string& mark)
-{
-    const auto found = run.mMarkFrames.find(mark);
-    EXPECT_NE(run.mMarkFrames.end(), found) << mark;
-    return found == run.mMarkFrames.end() ? 0.0 : double(found->second) / kFramesPerSecond;
 }
 
 // Zeth's middle column in the view, from its violet; 0 when fewer than
@@ -524,8 +515,8 @@ TEST(SceneGate, ZethStepsAtEachFootContactOfItsWalkAndNotWhileItStands)
             onsets.push_back(double(b) / 100.0);
         lastLoud = b;
     }
-    const double walkFrom = markSeconds(run, "walk");
-    const double walkTo = markSeconds(run, "stop");
+    const double walkFrom = QorvTest::MarkSeconds(run, "walk");
+    const double walkTo = QorvTest::MarkSeconds(run, "stop");
     EXPECT_EQ(logged, onsets.size()) << "each step logged is heard once";
     ASSERT_GE(onsets.size(), 8u) << "six seconds of walking";
     for (double at : onsets)

@@ -2,12 +2,25 @@
 
 #include "engine/core/math/Scalar.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <sstream>
 
 namespace QorvTest {
+
+double MarkSeconds(const SSceneRun& run, const std::string& mark)
+{
+    const auto found = run.mMarkFrames.find(mark);
+    if (found == run.mMarkFrames.end())
+    {
+        ADD_FAILURE() << "no mark \"" << mark << "\"";
+        return 0.0;
+    }
+    return double(found->second) / 30.0; // a headless frame is a thirtieth of a second
+}
 
 double ChannelToneEnergy(const SWavData& wav, uint32_t channel, size_t from, size_t to, double frequency)
 {

@@ -2,6 +2,7 @@
 // What the scenes' tests measure in a capture: a tone's energy in short
 // blocks, the bursts it sounds in and how they are balanced between the
 // channels.
+#include "tests/game/scenes/SceneRun.h"
 #include "tests/support/WavAnalysis.h"
 
 #include <cstddef>
@@ -10,6 +11,10 @@
 #include <vector>
 
 namespace QorvTest {
+
+// The mark's time into the scene's capture, in seconds; fails the test (and
+// gives 0) when the scene has no such mark.
+double MarkSeconds(const SSceneRun& run, const std::string& mark);
 
 // Tone energy of one channel over frames [from, to), Hann-windowed so that a
 // loud tone nearby (the Beacon's 220 Hz hum) does not leak into the measure.
