@@ -884,6 +884,19 @@ function Scene_barrels()
     print("Level2.stream: the barrels stand by the Beacon")
 end
 
+-- Zeth stands on the Coin's spot (the coin put away) at "DisintSpot", which
+-- faces north-west: TargetBarrel stands 14 m off, right of Zeth past the
+-- gate arm. The script hears the disintegrator half empty and the barrel's
+-- health run below 15.
+function Scene_disintegrator()
+    game.trigger_object("Coin", "UserDisable")
+    game.teleport_to_object("Zeth", "DisintSpot")
+    qex.set_zeth_weapon_empty_ratio_callback("Level2_HalfEmpty", "disintegrator", 0.5)
+    -- The props stand from the level's first update: a second in they can be named.
+    Level2_After(1, "Level2_InspectBarrels")
+    print("Level2.stream: Zeth faces TargetBarrel")
+end
+
 -- Scenes: powers
 
 -- Scenes: square

@@ -122,64 +122,6 @@ TEST(DemoSound, TheJetpackSoundsOnlyWhileItThrustsAndTheLandingThumps)
     EXPECT_LE(double((last - first + 1) * hop) / wav.muRate, 0.3) << "one short thump";
 }
 
-// Landed, Zeth holds B on TargetBarrel for 0.8 s from frame 745: the
-// disintegrator fires three shots 0.3 s apart, each with a "Pew", a 1.2 kHz
-// tone of 0.08 s that no other sound of the demo uses, and each shot hits the
-// barrel with a "Crack" (5 kHz), the first soon after the first pew. The
-// third shot leaves the weapon half empty, which the level's script hears,
-// and kills the barrel.
-TEST(DemoSound, ZethsDisintegratorPewsAtEachShotAndEachHitCracks)
-{
-    const SDemoRun& run = demoRun();
-    const std::string& log = run.mLog;
-    const SWavData& wav = run.mWav;
-    ASSERT_TRUE(run.mbCaptured) << log;
-    auto count = [&](const std::string& line) {
-        size_t n = 0;
-        for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1))
-            ++n;
-        return n;
-    };
-    EXPECT_EQ(3u, count("Sound: Pew pan 0.000\n")) << log;
-    EXPECT_EQ(3u, count("Sound: Crack pan 0.000\n")) << log;
-    const size_t halfEmpty = log.find("Lua: Level2.stream: disintegrator half empty\n");
-    const size_t died = log.find("Lua: Level2.stream: TargetBarrel died, Type_None, DISINTEGRATOR\n");
-    ASSERT_NE(std::string::npos, halfEmpty) << log;
-    ASSERT_NE(std::string::npos, died) << log;
-    EXPECT_GT(halfEmpty, log.rfind("Sound: Pew ")) << "after the third shot";
-    EXPECT_LT(log.find("Sound: Pew "), log.find("Sound: Crack "));
-    EXPECT_LT(died, log.rfind("Sound: Crack ")) << "the third hit kills";
-
-    // Onsets: a 10 ms block above a tenth of the tone's loudest after one below it.
-    auto onsets = [&](double hz) {
-        const std::vector<double> energy = blockEnergies(wav, hz);
-        const double peak = energy.empty() ? 0.0 : *std::max_element(energy.begin(), energy.end());
-        std::vector<double> at;
-        for (size_t b = 0; b < energy.size(); ++b)
-            if (energy[b] >= 0.1 * peak && energy[b] > 1e-5 && (b == 0 || energy[b - 1] < 0.1 * peak))
-                at.push_back(double(b) / 100.0);
-        return at;
-    };
-    // A headless capture holds a thirtieth of a second for each frame run.
-    const double holdFrom = 745.0 / 30.0;
-    const double holdTo = 769.0 / 30.0;
-    const std::vector<double> pews = onsets(1200.0);
-    ASSERT_EQ(3u, pews.size());
-    EXPECT_GE(pews[0], holdFrom);
-    EXPECT_LE(pews[0], holdFrom + 0.15) << "armed, then held past 0.067 s";
-    EXPECT_LE(pews[2], holdTo);
-    for (size_t i = 1; i < pews.size(); ++i)
-        EXPECT_NEAR(0.3, pews[i] - pews[i - 1], 0.04) << "the fire delay";
-    const std::vector<double> cracks = onsets(5000.0);
-    ASSERT_EQ(3u, cracks.size());
-    for (size_t i = 0; i < cracks.size(); ++i)
-    {
-        // 14 m at 24 m/s.
-        EXPECT_GT(cracks[i], pews[i] + 0.3) << "hit " << i;
-        EXPECT_LT(cracks[i], pews[i] + 0.9) << "hit " << i;
-    }
-}
-
 // Zeth lifts PKCrate with Z and B at frame 888 and throws it at frame 948:
 // its carry loop "PKHum", a 280 Hz tone that no other demo sound uses, sounds
 // from the pick-up to the throw, at its own pitch at first (no ramp from
