@@ -872,6 +872,39 @@ end
 
 -- Scenes: onfoot
 
+-- Zeth walks from its start through the Gate onto the Coin while the crates
+-- drop: the gate arm lifts as it comes near and drops once it has gone
+-- through, the Gate's shake starts and view 1 turns to the Beacon and back,
+-- and the pickup sets the coin count, shows its message and saves.
+function Scene_gate()
+    bLookedAtBeacon = false
+    Level2_After(0.5, "Level2_WatchGateArm")
+    print("Level2.stream: Zeth sets off for the Gate")
+end
+
+-- The players stand at their starts while Barrel1 is thrown at Barrel2,
+-- which breaks in a blast, and the Tower collapses, at the long run's times:
+-- four and six seconds in, once the crates have come to rest.
+function Scene_barrels()
+    Level2_After(3.5, "Level2_WatchBarrels")
+    Level2_After(4, "Level2_ThrowBarrel")
+    Level2_After(6, "Level2_KillTower")
+    print("Level2.stream: the barrels stand by the Beacon")
+end
+
+-- Zeth stands on the Coin's spot (the coin put away) at "DisintSpot", which
+-- faces north-west: TargetBarrel stands 14 m off, right of Zeth past the
+-- gate arm. The script hears the disintegrator half empty and the barrel's
+-- health run below 15.
+function Scene_disintegrator()
+    game.trigger_object("Coin", "UserDisable")
+    game.teleport_to_object("Zeth", "DisintSpot")
+    qex.set_zeth_weapon_empty_ratio_callback("Level2_HalfEmpty", "disintegrator", 0.5)
+    -- The props stand from the level's first update: a second in they can be named.
+    Level2_After(1, "Level2_InspectBarrels")
+    print("Level2.stream: Zeth faces TargetBarrel")
+end
+
 -- Scenes: powers
 
 -- Zeth stands by the Coin as after its flight, turned to PKCrate; the

@@ -24,8 +24,8 @@ struct SSceneRun : SProgramRun // the last frame shown and the whole run's log, 
     const SShot& Mark(const std::string& name) const;
 };
 
-// The scene's shared run.
-const SSceneRun& SceneRun(const std::string& name);
+// The scene's shared run, with any further program options ("--no-shadows").
+const SSceneRun& SceneRun(const std::string& name, const std::string& options = "");
 // A run of its own, made afresh and kept nowhere (to compare two runs).
 SSceneRun SceneRunUncached(const std::string& name);
 

@@ -1,8 +1,7 @@
 // The program itself, run as a player would run it: start-up brings the save
 // storage up in the directory given, a disc without a level to run ends the
 // program with a message and a failure status instead of an empty window, and
-// the demo disc's second level draws its geometry in both split-screen views.
-#include "platform/gx/PngFile.h"
+// a standard screen splits the two players' views into rows.
 #include "tests/game/GameBuildPaths.h"
 #include "tests/support/BuildPaths.h"
 
@@ -10,13 +9,11 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <vector>
 
 namespace {
 
@@ -62,48 +59,6 @@ TEST(GameMain, ADiscWithNoLevelEndsTheProgramWithAFailureAfterStartingSaveStorag
     EXPECT_NE(run.mOutput.find("no level could be loaded (\"Startup.stream\" failed"), std::string::npos)
         << run.mOutput;
     EXPECT_EQ(0700u, permissions(saves)) << run.mOutput;
-
-    std::error_code ignored;
-    std::filesystem::remove_all(root, ignored);
-}
-
-// Both views show the level's lit, textured ground and walls, not only the
-// sky-blue clear (which the bloom may brighten towards cyan): in each view
-// more than half the pixels are warmer than they are blue.
-TEST(GameMain, TheDemoLevelDrawsItsGeometryInBothViews)
-{
-    char pattern[] = "/tmp/qorv-program-XXXXXX";
-    ASSERT_NE(nullptr, ::mkdtemp(pattern));
-    const std::string root = pattern;
-    const std::string shot = root + "/shot.png";
-
-    const SRun run = runProgram("--headless --frames " + std::to_string(QorvTest::kLeadInFrames + 120) + " --disc " +
-                                QorvTest::DemoDisc() + " --save-dir " + root + "/saves --screenshot " + shot);
-    if (run.mOutput.find("no screenshot: video is not running") != std::string::npos)
-        GTEST_SKIP() << "no video for a headless frame";
-    ASSERT_EQ(0, run.miStatus) << run.mOutput;
-    ASSERT_NE(run.mOutput.find("Game: level \"Level2.stream\" loaded"), std::string::npos) << run.mOutput;
-
-    std::vector<uint8_t> rgba;
-    unsigned int width = 0, height = 0;
-    ASSERT_TRUE(Qorv::Platform::ReadPng(shot.c_str(), rgba, width, height));
-    ASSERT_EQ(640u, width);
-    ASSERT_EQ(480u, height);
-    for (unsigned int n = 0; n < 2; ++n)
-    {
-        const QorvTest::SViewRect view = QorvTest::ViewFromLog(run.mOutput, n);
-        ASSERT_GT(view.w, 0u) << run.mOutput;
-        size_t geometry = 0;
-        for (unsigned int y = view.y; y < view.y + view.h && y < height; ++y)
-            for (unsigned int x = view.x; x < view.x + view.w && x < width; ++x)
-            {
-                const uint8_t* p = &rgba[(size_t(y) * width + x) * 4];
-                if (p[2] + 20 < std::max(p[0], p[1]))
-                    ++geometry;
-            }
-        EXPECT_GT(geometry, size_t(view.w) * view.h / 2)
-            << "view " << n << " draws " << geometry << " pixels of geometry";
-    }
 
     std::error_code ignored;
     std::filesystem::remove_all(root, ignored);

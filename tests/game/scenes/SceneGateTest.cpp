@@ -1,0 +1,544 @@
+// Zeth walks through the Gate onto the Coin (scene "gate", Level2.stream with
+// demo.ini): before it sets off each view looks over its own alien, view 0
+// at TargetBarrel ahead and the Beacon far off with its shadow under the
+// sun's flare; the gate arm lifts as Zeth comes near and drops once it has
+// gone through; entering the Gate shakes the camera and turns view 1 to the
+// Beacon and back; the pickup sets the coin count, shows its message for two
+// seconds and saves. Meanwhile the four crates drop and blip where they rest,
+// the Beacon hums, and each of Zeth's steps is heard.
+#include "tests/game/scenes/SceneRun.h"
+#include "tests/game/scenes/SceneSound.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace {
+
+using QorvTest::SSceneRun;
+using QorvTest::SShot;
+using QorvTest::SViewRect;
+
+const SSceneRun& gate()
+{
+    return QorvTest::SceneRun("gate");
+}
+
+// Zeth's middle column in the view, from its violet; 0 when fewer than
+// `least` pixels of it show.
+unsigned int zethColumn(const SShot& shot, const SViewRect& view, unsigned long least = 1)
+{
+    unsigned long sum = 0, count = 0;
+    for (unsigned int y = view.y; y < view.y + view.h; ++y)
+        for (unsigned int x = view.x; x < view.x + view.w; ++x)
+            if (QorvTest::IsAlienViolet(shot.Pixel(x, y)))
+            {
+                sum += x;
+                ++count;
+            }
+    return count >= least ? static_cast<unsigned int>(sum / count) : 0u;
+}
+
+TEST(SceneGate, TheArmLiftsTheGateShakesAndViewOneTurnsToTheBeaconAndBack)
+{
+    const SSceneRun& run = gate();
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    QorvTest::ExpectInOrder(run.mLog, {
+                                          "Players: player 0 drives Zeth in view 0, cameras 3 to 20",
+                                          "Players: player 1 drives Zeth2 in view 1, cameras 21 to 38",
+                                          "qorv: scene gate starts",
+                                          "qorv: mark walk",
+                                          "Lua: Level2.stream: gate arm raised",
+                                          "qorv: mark atgate",
+                                          "Lua: Level2.stream: Zeth entered Gate, 1 inside",
+                                          "Lua: Level2.stream: GateShake started",
+                                          "Lua: Level2.stream: view 1 hands over to the Beacon camera",
+                                          "Lua: Level2.stream: view 1 turns back to player 1's camera",
+                                          "Lua: Level2.stream: Zeth left Gate, 0 inside",
+                                          "Lua: Level2.stream: gate arm lowered",
+                                          "Lua: Level2.stream: player 0 picked up pickup Coin",
+                                          "Lua: Level2.stream: PickupMessage shown",
+                                          "Save: slot 1 written, map 1",
+                                          "qorv: mark message",
+                                          "qorv: mark end",
+                                      });
+    EXPECT_LT(run.mLog.find("Physics: gravity "), run.mLog.find("Players: player 0 drives Zeth")) << run.mLog;
+    EXPECT_EQ(1u, QorvTest::CountInLog(run.mLog, "entered Gate")) << "Zeth2 stays out of it";
+    // The scene leaves the long story's timers out.
+    EXPECT_EQ(std::string::npos, run.mLog.find("threw Barrel1")) << run.mLog;
+    EXPECT_EQ(std::string::npos, run.mLog.find("GBL_OnBuildingDestroyed")) << run.mLog;
+}
+
+// Before Zeth sets off each view looks over its own alien, and both draw the
+// level's lit ground and walls, not only the sky-blue clear (which the bloom
+// may brighten towards cyan): in each view more than half the pixels are
+// warmer than they are blue. At the end, on the Coin's spot, view 1 is back
+// over Zeth2's shoulder from its turn to the Beacon.
+TEST(SceneGate, EachViewLooksOverItsOwnAlienBeforeTheWalkAndAfterIt)
+{
+    const SSceneRun& run = gate();
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    const SShot& start = run.Mark("start");
+    const SShot& end = run.Mark("end");
+    ASSERT_EQ(640u, start.muWidth);
+    ASSERT_EQ(640u, end.muWidth);
+    for (unsigned int n = 0; n < 2; ++n)
+    {
+        const SViewRect view = run.View(n);
+        ASSERT_GT(view.w, 0u) << run.mLog;
+        EXPECT_GE(QorvTest::AlienVioletIn(start, view), 1500u) << "view " << n << ": an alien close in front";
+        EXPECT_GE(QorvTest::AlienVioletIn(end, view), 1500u) << "view " << n << ": its alien close in front";
+        const unsigned int geometry =
+            start.Count(view, [](int r, int g, int b) { return b + 20 < std::max(r, g); });
+        EXPECT_GT(geometry, view.w * view.h / 2) << "view " << n << " draws " << geometry << " pixels of geometry";
+    }
+}
+
+// TargetBarrel stands 14 units ahead of Zeth's start and 5 aside: in view 0
+// its blue shows on the ground beyond Zeth and to its right, where no other
+// barrel stands (the Beacon's barrels are left of Zeth).
+TEST(SceneGate, BeforeZethSetsOffViewZeroShowsTargetBarrelAheadOfIt)
+{
+    const SSceneRun& run = gate();
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    EXPECT_NE(std::string::npos, run.mLog.find("Props: TargetBarrel spawned at -5.0 0.6 6.0\n")) << run.mLog;
+    const SShot& shot = run.Mark("start");
+    ASSERT_EQ(640u, shot.muWidth);
+    const SViewRect view = run.View(0);
+    const unsigned int zethX = zethColumn(shot, view, 1500);
+    ASSERT_NE(0u, zethX);
+    // Above Zeth's shoulders and below the walls' foot: the ground ahead.
+    const SViewRect ahead = {zethX + 20, view.y + view.h * 2 / 5, view.x + view.w - zethX - 20, view.h / 8};
+    const unsigned int blue = shot.Count(ahead, [](int r, int g, int b) { return b > r + 40 && b > g + 20; });
+    EXPECT_GE(blue, 60u) << "Zeth at x " << zethX;
+}
+
+// Raised as Zeth came near, the arm stands tall at the left of view 0 as Zeth
+// turns into the Gate: its pure green shows against the walls and the sky,
+// left of Zeth (the crates' green marks lie on the ground further right).
+TEST(SceneGate, TheRaisedArmStandsTallInViewZeroAsZethComesToTheGate)
+{
+    const SSceneRun& run = gate();
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    const SShot& shot = run.Mark("atgate");
+    ASSERT_EQ(640u, shot.muWidth);
+    const SViewRect view = run.View(0);
+    const unsigned int zethX = zethColumn(shot, view);
+    ASSERT_NE(0u, zethX);
+    unsigned int n = 0;
+    unsigned int x0 = view.x + view.w, x1 = 0, y0 = view.y + view.h, y1 = 0;
+    for (unsigned int y = view.y; y < view.y + view.h; ++y)
+        for (unsigned int x = view.x; x < zethX; ++x)
+        {
+            const uint8_t* p = shot.Pixel(x, y);
+            if (p[0] < 40 && p[2] < 40 && p[1] > p[0] + 60)
+            {
+                ++n;
+                x0 = std::min(x0, x);
+                x1 = std::max(x1, x);
+                y0 = std::min(y0, y);
+                y1 = std::max(y1, y);
+            }
+        }
+    EXPECT_GE(n, 300u) << n;
+    // Lowered, the 3 m arm would lie low along the ground.
+    EXPECT_GT(y1 - y0, 150u) << "raised: standing up, not along the ground (" << x0 << ", " << y0 << ") to (" << x1
+                             << ", " << y1 << ")";
+    EXPECT_LT(x1 - x0, 60u);
+}
+
+// The pickup's window "PickupMessage" (framed from "WindowBorder", white
+// DemoFont glyphs inside) shows centred below the HUD's top row for two
+// seconds, and then it has gone.
+struct SWindowBox
+{
+    unsigned int x0 = ~0u, y0 = ~0u, x1 = 0, y1 = 0; // inclusive corners
+    unsigned int border = 0;                         // border-coloured pixels
+};
+
+SWindowBox messageBox(const SShot& shot)
+{
+    SWindowBox box;
+    // Below the HUD's top row, between its panel and its meter.
+    for (unsigned int y = 30; y < 160; ++y)
+        for (unsigned int x = 140; x < 500; ++x)
+        {
+            const uint8_t* p = shot.Pixel(x, y);
+            if (std::abs(p[0] - 40) <= 24 && std::abs(p[1] - 60) <= 24 && std::abs(p[2] - 200) <= 24)
+            {
+                ++box.border;
+                box.x0 = std::min(box.x0, x);
+                box.y0 = std::min(box.y0, y);
+                box.x1 = std::max(box.x1, x);
+                box.y1 = std::max(box.y1, y);
+            }
+        }
+    return box;
+}
+
+TEST(SceneGate, ThePickupShowsItsMessageAndItHidesAgain)
+{
+    const SSceneRun& run = gate();
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    const SShot& shown = run.Mark("message");
+    ASSERT_EQ(640u, shown.muWidth);
+    const SWindowBox box = messageBox(shown);
+    ASSERT_GT(box.border, 0u) << "no message box";
+    EXPECT_NEAR(320.0, (box.x0 + box.x1) / 2.0, 2.0) << box.x0 << " to " << box.x1;
+    EXPECT_GE(box.border, 2u * ((box.x1 - box.x0) + (box.y1 - box.y0))) << box.border;
+    const unsigned int glyphs = shown.Count(box.x0 + 1, box.y0 + 1, box.x1, box.y1, [](int r, int g, int b) {
+        return r >= 230 && g >= 230 && b >= 230;
+    });
+    EXPECT_GE(glyphs, 150u) << "the message's glyphs";
+    // Two seconds and its fades later the window has gone.
+    EXPECT_LT(messageBox(run.Mark("end")).border, 100u);
+}
+
+// The HUD stream's panel at the top left (the coin icon, "COINS" and the
+// count the pickup set to 1) and its energy meter at the top right, drained
+// to three quarters of its 160-pixel fill, over both views.
+TEST(SceneGate, TheHudShowsTheCoinCountedAndTheMeterAtThreeQuarters)
+{
+    const SSceneRun& run = gate();
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    const SShot& shot = run.Mark("end");
+    ASSERT_EQ(640u, shot.muWidth);
+    const unsigned int coin =
+        shot.Count(0, 0, 48, 48, [](int r, int g, int b) { return r >= 200 && g >= 200 && b <= 80; });
+    EXPECT_GE(coin, 200u) << "a 23-pixel disc of gold";
+    const auto white = [](int r, int g, int b) { return r >= 230 && g >= 230 && b >= 230; };
+    // The label "COINS" from x 40, the count from x 120, both from y 12, 16 pixels a line.
+    const unsigned int label = shot.Count(40, 12, 100, 28, white);
+    const unsigned int digit = shot.Count(118, 12, 136, 28, white);
+    EXPECT_GE(label, 100u) << label;
+    EXPECT_GE(digit, 20u) << "the 1 of the pickup: " << digit;
+    // The fill lies over rows 20 to 29 from x 464; the widest green row is the fill's width.
+    unsigned int widest = 0;
+    for (unsigned int y = 16; y < 36; ++y)
+        widest = std::max(widest, shot.Count(400, y, 640, y + 1, [](int r, int g, int b) {
+                              return g >= 180 && r <= 120 && b <= 120;
+                          }));
+    EXPECT_NEAR(0.75 * 160, double(widest), 2.0) << widest;
+}
+
+// A flat colour no other thing of the level shows: player 0's marker red and
+// player 1's cyan.
+bool isMarkerRed(const uint8_t* p)
+{
+    return p[0] >= 200 && p[1] <= 55 && p[2] <= 55;
+}
+bool isMarkerCyan(const uint8_t* p)
+{
+    return p[0] <= 45 && p[1] >= 190 && p[2] >= 190 && std::abs(p[1] - p[2]) <= 15;
+}
+
+// The pixels of a marker colour in a view that lie over an alien: its violet
+// within 80 rows below, in the same column or one near it.
+unsigned int markerPixelsOverAnAlien(const SShot& shot, const SViewRect& view, bool (*matches)(const uint8_t*))
+{
+    unsigned int over = 0;
+    for (unsigned int y = view.y; y < view.y + view.h; ++y)
+        for (unsigned int x = view.x; x < view.x + view.w; ++x)
+        {
+            if (!matches(shot.Pixel(x, y)))
+                continue;
+            bool aboveAnAlien = false;
+            for (unsigned int below = y + 1; below < std::min(y + 80, view.y + view.h) && !aboveAnAlien; ++below)
+                for (unsigned int column = std::max(x, view.x + 3) - 3; column <= x + 3 && column < view.x + view.w;
+                     ++column)
+                    aboveAnAlien = aboveAnAlien || QorvTest::IsAlienViolet(shot.Pixel(column, below));
+            over += aboveAnAlien ? 1 : 0;
+        }
+    return over;
+}
+
+// With two players each alien wears its player's marker over its head: red
+// over Zeth in view 0, cyan over Zeth2 in view 1, each view's own alien close
+// in front; the other colour, on the other alien far off if at all, stays far
+// fewer.
+TEST(SceneGate, OnTheCoinEachAlienWearsItsPlayersMarkerOverItsHead)
+{
+    const SSceneRun& run = gate();
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    const SShot& shot = run.Mark("end");
+    ASSERT_EQ(640u, shot.muWidth);
+    const SViewRect left = run.View(0);
+    const SViewRect right = run.View(1);
+    const unsigned int redOverZeth = markerPixelsOverAnAlien(shot, left, isMarkerRed);
+    const unsigned int cyanOverZeth2 = markerPixelsOverAnAlien(shot, right, isMarkerCyan);
+    EXPECT_GE(redOverZeth, 40u);
+    EXPECT_GE(cyanOverZeth2, 40u);
+    EXPECT_LT(2 * markerPixelsOverAnAlien(shot, left, isMarkerCyan), redOverZeth) << "the colours swapped";
+    EXPECT_LT(2 * markerPixelsOverAnAlien(shot, right, isMarkerRed), cyanOverZeth2) << "the colours swapped";
+}
+
+// The placed sun's white flare and its lens-flare sprites across view 0
+// before Zeth sets off.
+TEST(SceneGate, TheSunsFlareAndLensFlaresShowInViewZero)
+{
+    const SSceneRun& run = gate();
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    const SShot& shot = run.Mark("start");
+    ASSERT_EQ(640u, shot.muWidth);
+    const SViewRect view = run.View(0);
+    // Below the sky, where the clouds' white cannot be.
+    const unsigned int flare = shot.Count(view.x, 130, view.x + view.w, view.y + view.h,
+                                          [](int r, int g, int b) { return r >= 235 && g >= 235 && b >= 235; });
+    // The element mirrored through the centre, below it: the violet cut square.
+    const unsigned int mirrored =
+        shot.Count(view.x, view.y + view.h / 2, view.x + view.w, view.y + view.h,
+                   [](int r, int g, int b) { return b >= 220 && r >= 120 && r <= 200 && g <= 180; });
+    EXPECT_GE(flare, 800u) << flare;
+    EXPECT_GE(mirrored, 300u) << mirrored;
+}
+
+// The Beacon's projected shadow, against the same scene with --no-shadows:
+// only the ground at the Beacon's foot changes, and only darker, on the side
+// away from the level's sunlight (which shines along +x; view 0 sees world +x
+// on its left), seen from behind Zeth some seventeen metres off before it
+// sets off. The proxy under the Beacon reports its first collection once.
+struct SShadowBox
+{
+    unsigned int muCount = 0;
+    double mfMeanX = 0.0;
+    unsigned int muMinY = ~0u;
+    unsigned int muMaxY = 0;
+};
+
+template <class Test>
+SShadowBox viewZero(const SSceneRun& run, const SShot& shot, Test test)
+{
+    SShadowBox box;
+    const SViewRect view = run.View(0);
+    for (unsigned int y = view.y; y < view.y + view.h; ++y)
+        for (unsigned int x = view.x; x < view.x + view.w; ++x)
+            if (test(shot.Pixel(x, y), x, y))
+            {
+                ++box.muCount;
+                box.mfMeanX += x;
+                box.muMinY = std::min(box.muMinY, y);
+                box.muMaxY = std::max(box.muMaxY, y);
+            }
+    if (box.muCount)
+        box.mfMeanX /= box.muCount;
+    return box;
+}
+
+TEST(SceneGate, TheBeaconsProxyReportsItsFirstCollection)
+{
+    const SSceneRun& run = gate();
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    std::smatch match;
+    ASSERT_TRUE(
+        std::regex_search(run.mLog, match, std::regex("Physics: shadow proxy of Beacon holds (\\d+) triangles\n")))
+        << run.mLog;
+    EXPECT_GT(std::stoi(match[1]), 0);
+    EXPECT_EQ(run.mLog.find("shadow proxy of Beacon", size_t(match.position() + match.length())), std::string::npos)
+        << "logged once";
+    const SSceneRun& plain = QorvTest::SceneRun("gate", "--no-shadows");
+    ASSERT_EQ(0, plain.miStatus) << plain.mLog;
+    EXPECT_EQ(plain.mLog.find("shadow proxy"), std::string::npos);
+}
+
+TEST(SceneGate, TheGroundAtTheBeaconsFootDarkensAwayFromTheLight)
+{
+    const SSceneRun& run = gate();
+    const SSceneRun& plainRun = QorvTest::SceneRun("gate", "--no-shadows");
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    ASSERT_EQ(0, plainRun.miStatus) << plainRun.mLog;
+    const SShot& shadowed = run.Mark("start");
+    const SShot& plain = plainRun.Mark("start");
+    ASSERT_EQ(640u, shadowed.muWidth);
+    ASSERT_EQ(640u, plain.muWidth);
+    ASSERT_EQ(shadowed.muHeight, plain.muHeight);
+    const auto sum = [](const SShot& shot, unsigned int x, unsigned int y) {
+        const uint8_t* p = shot.Pixel(x, y);
+        return int(p[0]) + p[1] + p[2];
+    };
+    const SShadowBox darker = viewZero(run, shadowed, [&](const uint8_t*, unsigned x, unsigned y) {
+        return sum(plain, x, y) - sum(shadowed, x, y) > 30;
+    });
+    const SShadowBox brighter = viewZero(run, shadowed, [&](const uint8_t*, unsigned x, unsigned y) {
+        return sum(shadowed, x, y) - sum(plain, x, y) > 30;
+    });
+    // The Beacon's dark red column, seen without its shadow (red over blue:
+    // not the barrels' dark blue), far off above Zeth's head (Zeth's own
+    // shaded violet stays below). The columns Zeth stands in are left out:
+    // the shaded side of player 0's red marker over its head is as dark a
+    // red. So is the left fifth of the view, where the square's people stand
+    // far off in as dark a brown.
+    constexpr unsigned int kAboveZeth = 245;
+    const SViewRect view = run.View(0);
+    const unsigned int squareEdge = view.x + view.w / 5;
+    std::vector<bool> overZeth(plain.muWidth, false);
+    for (unsigned int y = kAboveZeth; y < view.y + view.h; ++y)
+        for (unsigned int x = view.x; x < view.x + view.w; ++x)
+            overZeth[x] = overZeth[x] || QorvTest::IsAlienViolet(plain.Pixel(x, y));
+    const SShadowBox beacon = viewZero(run, plain, [&](const uint8_t* p, unsigned x, unsigned y) {
+        return y < kAboveZeth && !overZeth[x] && x >= squareEdge && p[0] > 20 && p[0] < 90 && p[1] < 40 && p[2] < 40 &&
+               p[0] > p[2] + 10 && p[0] > 2 * p[1];
+    });
+    ASSERT_GT(beacon.muCount, 12u);
+    EXPECT_GE(darker.muCount, 6u);
+    EXPECT_EQ(brighter.muCount, 0u) << "a shadow only darkens";
+    EXPECT_LT(darker.mfMeanX, beacon.mfMeanX) << "towards world +x, away from the light";
+    EXPECT_GT(darker.mfMeanX, beacon.mfMeanX - 40.0);
+    EXPECT_GE(darker.muMinY + 6, beacon.muMaxY) << "on the ground at its foot";
+    // Some two metres of shadow on the ground; the puffs at the Beacon's foot can hide its last rows.
+    EXPECT_LE(darker.muMaxY, beacon.muMaxY + 24);
+}
+
+// Each crate's blip is heard as a 1 kHz burst of about 0.15 s, in the order
+// the log gives them; with two local players both listeners are active and
+// nothing is panned: every crate sounds from the centre. The level's hall
+// reverb leaves a tail after each burst, and the Beacon's 220 Hz hum sounds
+// without a break from its start to the end of the scene.
+TEST(SceneGate, TheCratesBlipsAreHeardInOrderFromTheCentreOverTheBeaconsHum)
+{
+    const SSceneRun& run = gate();
+    const std::string& log = run.mLog;
+    const SWavData& wav = run.mWav;
+    ASSERT_TRUE(run.mbCaptured) << log;
+    ASSERT_EQ(2u, wav.muChannels);
+    QorvTest::ExpectInOrder(log, {
+                                     "CScriptedBody: Crate1 rests on Dirt",
+                                     "Lua: Level2.stream: Crate1 rests at 1.0 0.5 8.0",
+                                     "Sound: Blip pan 0.000",
+                                     "Lua: Level2.stream: Blip at Crate1",
+                                     "CScriptedBody: Crate2 rests on no material",
+                                     "Lua: Level2.stream: Crate2 rests at 1.0 1.5 8.0",
+                                     "Sound: Blip pan 0.000",
+                                     "Lua: Level2.stream: Blip at Crate2",
+                                     "CScriptedBody: Crate3 rests on Metal",
+                                     "Lua: Level2.stream: Crate3 rests at 7.0 0.5 -6.0",
+                                     "Sound: Blip pan 0.000",
+                                     "Lua: Level2.stream: Blip at Crate3",
+                                     // Dropped from higher, so heard last on its own.
+                                     "CScriptedBody: Crate4 rests on Dirt",
+                                     "Lua: Level2.stream: Crate4 rests at -2.0 0.5 8.0",
+                                     "Sound: Blip pan 0.000",
+                                     "Lua: Level2.stream: Blip at Crate4",
+                                 });
+    EXPECT_EQ(4u, QorvTest::CountInLog(log, "Sound: Blip pan 0.000\n")) << "two listeners, no panning";
+    EXPECT_EQ(4u, QorvTest::CountInLog(log, "Sound: Blip ")) << log;
+
+    // Without a side to tell them apart, the blips are the full-length
+    // bursts: Crate2 lands on Crate1 soon after it, and the two may sound as
+    // one burst or leave a short piece between them. Each is centred.
+    const std::vector<double> kilohertz = QorvTest::ToneBlockEnergies(wav, 1000.0);
+    const std::vector<QorvTest::SToneBurst> bursts = QorvTest::ToneBursts(wav, kilohertz);
+    ASSERT_LE(bursts.size(), 5u);
+    size_t fullBursts = 0;
+    const size_t block = wav.muRate / 100;
+    for (size_t i = 0; i < bursts.size(); ++i)
+    {
+        const double seconds = double(bursts[i].muTo - bursts[i].muFrom) / wav.muRate;
+        if (seconds < 0.11)
+            continue;
+        ++fullBursts;
+        EXPECT_NEAR(0.15, seconds, 0.04) << "burst " << i;
+        EXPECT_NEAR(0.0, QorvTest::BurstBalanceDb(wav, bursts[i], 1000.0),
+                    QorvTest::BurstBalanceToleranceDb(wav, bursts[i], 1000.0))
+            << "burst " << i;
+        // The hall's reverb: the next 100 ms keep at least 1 % of the burst's energy.
+        double burst = 0.0, tail = 0.0;
+        for (size_t b = bursts[i].muFrom / block; b < bursts[i].muTo / block; ++b)
+            burst += kilohertz[b];
+        for (size_t b = bursts[i].muTo / block; b < bursts[i].muTo / block + 10 && b < kilohertz.size(); ++b)
+            tail += kilohertz[b];
+        EXPECT_GE(tail, 0.01 * burst) << "burst " << i << ": no reverb tail";
+    }
+    EXPECT_GE(fullBursts, 3u) << "Crate1 (with Crate2), Crate3 and Crate4 at least";
+
+    // The hum: once risen, no 40 ms window, 10 ms apart, up to the end of the
+    // scene falls below a tenth of its typical level.
+    double humPan = 0.0;
+    ASSERT_TRUE(QorvTest::LoggedPan(log, "Hum", humPan)) << log;
+    std::vector<double> hum;
+    for (size_t from = 0; from + 4 * block <= wav.Frames(); from += block)
+        hum.push_back(QorvTest::ChannelToneEnergy(wav, 0, from, from + 4 * block, 220.0) +
+                      QorvTest::ChannelToneEnergy(wav, 1, from, from + 4 * block, 220.0));
+    ASSERT_FALSE(hum.empty());
+    const double loudest = *std::max_element(hum.begin(), hum.end());
+    ASSERT_GT(loudest, 1e-4) << "the hum is heard";
+    size_t start = 0;
+    while (start < hum.size() && hum[start] < 0.01 * loudest)
+        ++start;
+    std::vector<double> sorted(hum.begin() + long(start), hum.end());
+    std::sort(sorted.begin(), sorted.end());
+    const double typical = sorted[sorted.size() / 2];
+    size_t full = start; // past the attack
+    while (full < hum.size() && hum[full] < 0.5 * typical)
+        ++full;
+    EXPECT_LE(full - start, 23u) << "the hum rises within its attack";
+    for (size_t b = full; b < hum.size(); ++b)
+        EXPECT_GE(hum[b], 0.1 * typical) << "the hum breaks at " << double(b) / 100.0 << " s";
+    const size_t from = start * block;
+    const size_t to = from + wav.muRate / 5;
+    const double humBalance = 10.0 * std::log10(QorvTest::ChannelToneEnergy(wav, 0, from, to, 220.0) /
+                                                QorvTest::ChannelToneEnergy(wav, 1, from, to, 220.0));
+    EXPECT_NEAR(QorvTest::PanBalanceDb(humPan), humBalance, 1.0);
+}
+
+// Zeth's walk puts a foot down twice a stride, and each contact plays the
+// ground's "Step", a 3.5 kHz tick of 20 ms that no other sound of the demo
+// comes near; before the walk and after it Zeth stands, silent.
+TEST(SceneGate, ZethStepsAtEachFootContactOfItsWalkAndNotWhileItStands)
+{
+    const SSceneRun& run = gate();
+    const std::string& log = run.mLog;
+    const SWavData& wav = run.mWav;
+    ASSERT_TRUE(run.mbCaptured) << log;
+    ASSERT_EQ(2u, wav.muChannels);
+    const size_t logged = QorvTest::CountInLog(log, "Sound: Step pan 0.000\n");
+    EXPECT_EQ(logged, QorvTest::CountInLog(log, "Sound: Step ")) << "two listeners, no panning";
+
+    // Onsets: a 10 ms block that rises above a tenth of the loudest after one
+    // below it; the hall's ringing of a step stays under that.
+    const std::vector<double> step = QorvTest::ToneBlockEnergies(wav, 3500.0);
+    ASSERT_FALSE(step.empty());
+    const double peak = *std::max_element(step.begin(), step.end());
+    ASSERT_GT(peak, 1e-5) << "a step is heard";
+    std::vector<double> onsets; // seconds
+    size_t lastLoud = 0;
+    for (size_t b = 0; b < step.size(); ++b)
+    {
+        if (step[b] < 0.1 * peak)
+            continue;
+        if (onsets.empty() || b > lastLoud + 1)
+            onsets.push_back(double(b) / 100.0);
+        lastLoud = b;
+    }
+    const double walkFrom = QorvTest::MarkSeconds(run, "walk");
+    const double walkTo = QorvTest::MarkSeconds(run, "stop");
+    EXPECT_EQ(logged, onsets.size()) << "each step logged is heard once";
+    ASSERT_GE(onsets.size(), 8u) << "six seconds of walking";
+    for (double at : onsets)
+    {
+        EXPECT_GE(at, walkFrom) << "a step at " << at << " s before the walk";
+        EXPECT_LE(at, walkTo + 0.3) << "a step at " << at << " s after the walk";
+    }
+    // One per foot contact: evenly paced, neither doubled nor skipped.
+    std::vector<double> gaps;
+    for (size_t i = 1; i < onsets.size(); ++i)
+        gaps.push_back(onsets[i] - onsets[i - 1]);
+    std::vector<double> sorted = gaps;
+    std::sort(sorted.begin(), sorted.end());
+    const double pace = sorted[sorted.size() / 2];
+    EXPECT_GT(pace, 0.15);
+    EXPECT_LT(pace, 1.0);
+    for (size_t i = 0; i < gaps.size(); ++i)
+        EXPECT_NEAR(pace, gaps[i], 0.3 * pace) << "between the steps at " << onsets[i] << " s and " << onsets[i + 1]
+                                               << " s";
+    // The walk's first and last contacts lie within a stride of its start and end.
+    EXPECT_LT(onsets.front() - walkFrom, 2.0 * pace + 0.1);
+    EXPECT_LT(walkTo - onsets.back(), 2.0 * pace + 0.1);
+}
+
+} // namespace
