@@ -119,9 +119,9 @@ void CPhysicsBody::UpdateBody(const Qorv::Vector3& pos, const Qorv::Quat& rot, f
 {
     if (!mpBody || !mpBody->IsInWorld() || !(dt > 0.0f))
         return;
+    // Only the velocities: a keyframed body also placed at the target would be
+    // carried a further step past it by the step, and swing about a still owner.
     mpBody->ApplyHardKeyFrame(pos, rot, 1.0f / dt);
-    if (mpBody->GetMotionKind() == RigidBodyMotion::Keyframed)
-        mpBody->SetPositionAndRotation(pos, rot);
 }
 
 void CPhysicsBody::ChangeMotionType(uint32_t motionType)

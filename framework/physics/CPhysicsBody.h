@@ -55,7 +55,8 @@ public:
     void SetPos(const Qorv::Vector3& pos);
     void SetRot(const Qorv::Quat& rot);
     void SetPosRot(const Qorv::Vector3& pos, const Qorv::Quat& rot);
-    // Hard keyframe to the pose over dt; a keyframed body is also placed there at once.
+    // Hard keyframe: the velocities that carry the body to the pose over dt; a
+    // keyframed body reaches it at the end of the next step of dt.
     void UpdateBody(const Qorv::Vector3& pos, const Qorv::Quat& rot, float dt);
     // 0 dynamic, 1 and 2 keyframed, 3 fixed; other values and refused changes
     // do nothing. A simulated collision mesh collides through the kit's moving

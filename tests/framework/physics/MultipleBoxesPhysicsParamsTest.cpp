@@ -166,9 +166,10 @@ TEST_F(MultipleBoxesTest, ABoneBodyFollowsItsBoneUnscaledAndEnablesOnce)
 
     mesh.SetPos(Vector3(4, 2, 3));
     part.PreCollideUpdate(1.0f / 30.0f);
-    mesh.GetBoneMatrix(part.GetBoneIndex(), bone);
-    EXPECT_NEAR(bone.m[12], body->GetKitBody()->GetPosition().x, 1e-4f);
     EXPECT_NEAR(90.0f, body->GetKitBody()->GetLinearVelocity().x, 1e-2f) << "3 units over one tick";
+    Tick();
+    mesh.GetBoneMatrix(part.GetBoneIndex(), bone);
+    EXPECT_NEAR(bone.m[12], body->GetKitBody()->GetPosition().x, 1e-4f) << "on the bone at the step's end";
 
     part.ChangeGroup(9);
     EXPECT_EQ(Qorv::PhysicsKit::CalcFilterInfo(14, 9), body->GetKitBody()->GetFilterInfo());

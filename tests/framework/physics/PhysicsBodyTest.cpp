@@ -1,9 +1,12 @@
 // Physics params and the bodies built from them.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/collision/CGameRigidBody.h"
 #include "engine/collision/CollisionObjectList.h"
 #include "engine/collision/PhysicsManager.h"
+#include "engine/collision/maths/MathUtil.h"
 #include "engine/core/math/Quat.h"
 #include "framework/physics/CPhysicsBody.h"
 #include "framework/physics/CPhysicsParams.h"
@@ -236,10 +239,51 @@ TEST_F(PhysicsBodyTest, MotionChangesAndTheWrittenBodyValues)
     keyframed.Add();
     keyframed.UpdateBody(Qorv::Vector3(1, 0, 0), Qorv::Quat(), 0.1f);
     keyframed.GetPos(pos);
-    EXPECT_EQ(Qorv::Vector3(1, 0, 0), pos); // keyframed: placed at once
+    EXPECT_EQ(Qorv::Vector3(0, 0, 0), pos); // the step carries it there
     Qorv::Vector3 velocity;
     keyframed.GetVelocity(velocity);
     EXPECT_NEAR(10.0f, velocity.x, 1e-3f);
+}
+
+// An owner drives its keyframed body to its pose every tick: the body ends
+// each step on the pose, not a step past it, and stands still once the owner
+// stands (it used to swing by the last step's move for ever).
+TEST_F(PhysicsBodyTest, ADrivenBodyEndsEachStepOnItsOwnersPoseAndStandsWithIt)
+{
+    constexpr float kDt = 1.0f / 30.0f;
+    CPhysicsParams params;
+    params.muShapeKind = CPhysicsParams::kShapeSphere;
+    params.mDimensions = Qorv::Vector3(0.5f, 0, 0);
+    params.mOffset = Qorv::Vector3(0, 0.5f, 0); // turns about its centre, not its origin
+    CPhysicsBody body;
+    ASSERT_TRUE(body.SetupPhysicsBody(&params, 0, 0, &mOwner, CPhysicsBody::kOptionKeyframedOnly));
+    body.SetPos(Qorv::Vector3(2, 0, 3));
+    body.Add();
+
+    Qorv::Vector3 target(2, 0, 3);
+    Qorv::Quat turn;
+    for (int tick = 0; tick < 60; ++tick)
+    {
+        const bool walking = tick < 20; // then it stands
+        if (walking)
+        {
+            target = target + Qorv::Vector3(0.1f, 0, 0.05f * static_cast<float>(tick % 3));
+            Qorv::muBuildQuatFromYaw(turn, 0.05f * static_cast<float>(tick + 1));
+        }
+        body.UpdateBody(target, turn, kDt);
+        Tick(kDt);
+        Qorv::Vector3 pos, velocity;
+        Qorv::Quat rot;
+        body.GetPos(pos);
+        body.GetRot(rot);
+        body.GetVelocity(velocity);
+        const Qorv::Vector3 off = pos - target;
+        ASSERT_NEAR(0.0f, Qorv::Dot(off, off), 1e-8f) << "tick " << tick;
+        const float sameTurn = rot.x * turn.x + rot.y * turn.y + rot.z * turn.z + rot.w * turn.w;
+        ASSERT_NEAR(1.0f, std::fabs(sameTurn), 1e-5f) << "tick " << tick;
+        if (!walking)
+            ASSERT_NEAR(0.0f, Qorv::Dot(velocity, velocity), 1e-8f) << "tick " << tick;
+    }
 }
 
 TEST_F(PhysicsBodyTest, ADroppedBoxComesToRestOnAFixedBoxAndThenIgnoresPushes)

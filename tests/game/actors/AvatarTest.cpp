@@ -280,10 +280,11 @@ TEST_F(AvatarTest, TheBodyIsCreatedOnceAndPutIntoTheWorldOnce)
     avatar.GetPhysicsBody().GetRot(rot);
     EXPECT_NEAR(0.5f, Qorv::muGetYawFromQuat(rot), 1e-5f);
 
-    // The avatar drives the keyframed body; a second enable neither resets
-    // nor re-adds it.
+    // The avatar drives the keyframed body (there at the step's end); a second
+    // enable neither resets nor re-adds it.
     avatar.SetPosition(Vector3(2.0f, 0.0f, 4.0f));
     avatar.UpdatePhysicsBody(QorvTest::kTick30Hz);
+    Tick();
     avatar.SetPosition(Vector3(2.0f, 0.0f, 9.0f));
     avatar.EnablePhysicsBody();
     avatar.GetPhysicsBody().GetPos(at);

@@ -358,6 +358,51 @@ TEST_F(WeaponDemoTest, WithTheShrinkRayUnlockableAShotShrinksShrinkBox)
     EXPECT_NE(std::string::npos, log.find("Lua: Level2.stream: ShrinkBox died, Type_None, SHRINK_RAY\n")) << log;
 }
 
+// The level's Zeth stands at his start; a disintegrator shot (collision radius
+// 0.2) flies level at his target point, half his torso above his feet, from
+// 6 m off. His body ("ZethBody", a sphere of radius 0.5) sits on his feet,
+// so the shot strikes him, dies there and takes its damage off his health.
+TEST_F(WeaponDemoTest, AShotAtAStandingZethsTargetPointStrikesHim)
+{
+    testing::internal::CaptureStderr();
+    ::Game::RequestLoadLevel("Level2.stream", nullptr, false);
+    ::Game::_doLevelChange();
+    for (int frame = 0; frame < 30; ++frame)
+        Frame();
+    CGameOidZeth* zeth = weaponDemoZeth();
+    CNamedObject* shot = weaponDemoFind("DisintShot");
+    CNamedObject* shotFX = weaponDemoFind("DisintShotFX");
+    if (!zeth || !shot || !shotFX)
+        FAIL() << testing::internal::GetCapturedStderr();
+
+    Qorv::Vector3 feet, aim;
+    zeth->GetProvidedPos(feet);
+    zeth->GetTargetPoint(aim, kTargetPointDefault);
+    CParamBlockWeapon block;
+    block.miMaxAmmo = 10;
+    block.maFireRows[0].mpProjectileArchetype = shot;
+    block.maFireRows[0].mpProjectileEffectsParams = shotFX;
+    WeaponDemoOwner owner(Qorv::Vector3(aim.x + 6.0f, aim.y, aim.z));
+    WeaponDemoGun gun;
+    ASSERT_TRUE(gun.Initialize(&owner, &block, false));
+    gun.SetAimDirection(Qorv::Vector3(-1.0f, 0.0f, 0.0f));
+    gun.UpdatePosition();
+    const float health = zeth->GetHealth();
+    gun.TriggerPress();
+    gun.TriggerRelease();
+    for (int frame = 0; frame < 15; ++frame)
+    {
+        Frame();
+        gun.Update(float(kWeaponDemoTick), nullptr);
+    }
+    const std::string log = testing::internal::GetCapturedStderr();
+
+    EXPECT_NEAR(0.75f, aim.y - feet.y, 1e-4f) << "half of Zeth's torso height";
+    EXPECT_EQ(1, gun.miShots);
+    EXPECT_EQ(0, CProjectileManager::Instance()->GetCount()) << "the shot died at Zeth\n" << log;
+    EXPECT_LT(zeth->GetHealth(), health) << log;
+}
+
 // A prop block's BOOLs left out of its record carry over from the block read
 // before it, so every record states those some other record changes: a second
 // load of the level gives the barrel and the zap props what the first gave,
