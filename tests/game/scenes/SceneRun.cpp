@@ -12,6 +12,7 @@
 #include <regex>
 #include <sstream>
 #include <system_error>
+#include <utility>
 
 namespace QorvTest {
 
@@ -56,18 +57,18 @@ void readScene(const std::string& name, const std::string& directory, SSceneRun&
     }
 }
 
-SSceneRun runScene(const std::string& name, bool cached)
+SSceneRun runScene(const std::string& name, const std::string& options, bool cached)
 {
     SSceneRun run;
     const auto arguments = [&](const std::string&) {
         return "--headless --scene " + name + " --disc " + QorvTest::DemoDisc() + " --scene-dir " +
-               QorvTest::SceneInputs();
+               QorvTest::SceneInputs() + (options.empty() ? "" : " " + options);
     };
     const auto arrange = [](const std::string& root, const std::string& log) {
         std::ofstream(root + "/log", std::ios::binary) << log;
     };
     const auto read = [&](const std::string& directory, bool) { readScene(name, directory, run); };
-    const std::string key = HashName("scene " + name + '\n' + ReadTextFile(inputPath(name)));
+    const std::string key = HashName("scene " + name + '\n' + options + '\n' + ReadTextFile(inputPath(name)));
     run.miStatus = RunProgramCached(key, arguments, arrange, read, cached);
     return run;
 }
@@ -103,18 +104,18 @@ const SShot& SSceneRun::Mark(const std::string& name) const
     return kNone;
 }
 
-const SSceneRun& SceneRun(const std::string& name)
+const SSceneRun& SceneRun(const std::string& name, const std::string& options)
 {
-    static std::map<std::string, SSceneRun> sRuns;
-    const auto found = sRuns.find(name);
+    static std::map<std::pair<std::string, std::string>, SSceneRun> sRuns;
+    const auto found = sRuns.find({name, options});
     if (found != sRuns.end())
         return found->second;
-    return sRuns.emplace(name, runScene(name, true)).first->second;
+    return sRuns.emplace(std::make_pair(name, options), runScene(name, options, true)).first->second;
 }
 
 SSceneRun SceneRunUncached(const std::string& name)
 {
-    return runScene(name, false);
+    return runScene(name, "", false);
 }
 
 void ExpectInOrderNear(const std::string& log, const std::vector<std::string>& lines)
