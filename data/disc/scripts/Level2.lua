@@ -892,6 +892,14 @@ function Scene_square_patrol()
     Level2_After(0.1, "Level2_SendSoldier2ToTheWell")
 end
 
+-- The two players' mission at the square, started as the calm square starts
+-- it: the start window, the guards under their beacons, the zapper on both
+-- and the success window, then the open world again.
+function Scene_square_mission()
+    iSoldiersDown = 0
+    Level2_StartClearTheSquare()
+end
+
 -- Scenes: plaza
 
 -- Scenes: solo

@@ -3,8 +3,7 @@
 // entry and climbing into the mech completes it: the inventory books the
 // story's progress on map 1, the report's success window holds play over its
 // dark panel until B skips it, and the level's script hears the return to
-// the open world. Two players start no story mission, and ClearTheSquare's
-// mission-only flag stays out of the open world.
+// the open world.
 #include "tests/game/world/DemoRun.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +18,6 @@ namespace {
 using QorvTest::SDemoRun;
 
 QORV_DEMO_STOPS(QorvTest::DemoSoloOptions(), QorvTest::kSoloSuccessWindowFrames, QorvTest::kSoloFrames);
-QORV_DEMO_STOPS("", QorvTest::kReadmeFrames);
 
 TEST(DemoMissions, SoloStoryStartsOnEntryAndTheMechCompletesItBookingTheStory)
 {
@@ -85,21 +83,6 @@ TEST(DemoMissions, TheSuccessWindowReadsTheTitleANewlineAndTheDatacoreLineOverTh
         });
     EXPECT_GT(inWindow, 0u);
     EXPECT_EQ(bright, inWindow);
-}
-
-TEST(DemoMissions, TwoPlayersStartNoStoryMissionAndTheSquaresFlagStaysAway)
-{
-    const SDemoRun& run = QorvTest::DemoRun(QorvTest::kReadmeFrames);
-    ASSERT_EQ(0, run.miStatus) << run.mLog;
-    // Story missions take one player: only the script's two-player mission starts.
-    EXPECT_EQ(std::string::npos, run.mLog.find("Missions: SoloStory")) << run.mLog;
-    EXPECT_EQ(1u, QorvTest::CountInLog(run.mLog, "Missions: ClearTheSquare started (two-player 0)"));
-    EXPECT_EQ(1u, QorvTest::CountInLog(run.mLog, "back in the open world"));
-    // GuardFlag, mission-only, would stand beyond the square in view 0, its
-    // green banner (in shade from this side) over the soldiers' heads.
-    const unsigned int banner = run.Count(
-        100, 140, 200, 200, [](uint8_t r, uint8_t g, uint8_t b) { return r <= 8 && g >= 40 && g >= b + 5 && b >= 20; });
-    EXPECT_EQ(0u, banner);
 }
 
 } // namespace

@@ -78,18 +78,6 @@ constexpr long kMissionStartFrames = 3031 + kLeadInFrames;
 // The open world's story to two frames before the heat's drop, whose mission
 // start pauses every sound.
 constexpr long kOpenWorldFrames = kMissionStartFrames - 2;
-// The start window is up (from about kMissionStartFrames + 14, after the
-// 0.5 s fade to black and the reload) and holds play until B skips it at
-// kMissionStartFrames + 62; here it has stood a second.
-constexpr long kMissionStartWindowFrames = kMissionStartFrames + 44;
-// A second after the objectives' display (the start window faded about
-// kMissionStartFrames + 72): the guards stand at the square under their
-// beacons, the mission-only GuardFlag beyond them.
-constexpr long kMissionObjectivesFrames = kMissionStartFrames + 104;
-// B from kMissionStartFrames + 197 zaps Soldier2 and then Soldier1; the
-// mission completes and its success window comes up (about + 208), holding
-// play until B skips it at + 254; here it has faded in.
-constexpr long kMissionSuccessWindowFrames = kMissionStartFrames + 240;
 // Back in the open world after the mission (about kMissionStartFrames + 256)
 // the plaza south-west of TargetBarrel wakes: its locals stroll, chat and
 // take the Bench; 45 s later TargetBarrel blows up and sends them running,
