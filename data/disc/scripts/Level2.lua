@@ -97,18 +97,7 @@ function GBL_SetUpLevel()
         Level2_After(53.2, "Level2_ToStageB")
         Level2_SetUpStageC()
         Level2_After(90, "Level2_ToSquare")
-        qex.set_behavior_callback("flee", "Level2_Flee")
-        qex.set_behavior_callback("investigate", "Level2_Investigate")
-        qex.set_behavior_callback("combat", "Level2_Combat")
-        iSoldiersDown = 0
-        -- The spawn point belongs to the two players' open world: it keeps
-        -- two passers-by about the square, sitting on PasserBySeat and
-        -- PasserBySeat2 until the square comes alive.
-        game.trigger_object("PasserBySeat", "UserEnable")
-        game.trigger_object("PasserBySeat2", "UserEnable")
-        game.trigger_object("CivilianPoint", "UserEnable")
-        game.register_for_object_event("HeatManager", "CHeatManager", "PlayerSeen", "Level2_PlayersSeen")
-        game.register_for_object_event("HeatManager", "CHeatManager", "PlayerNotSeen", "Level2_PlayersNotSeen")
+        Level2_SquareAwake()
         -- The square's people stand from the first tick, after the set-up.
         Level2_After(1, "Level2_SendSoldier2ToTheWell")
         -- The barrels stand from the first tick: a second in they can be named.
@@ -944,6 +933,49 @@ function Scene_stagec()
 end
 
 -- Scenes: square
+
+-- The square's people in the two players' open world: the behaviour
+-- callbacks and the heat manager's sightings heard, and the spawn point, which
+-- keeps two passers-by about the square, sitting on PasserBySeat and
+-- PasserBySeat2 until the square comes alive. The soldiers calm the square
+-- once all four are down.
+function Level2_SquareAwake()
+    qex.set_behavior_callback("flee", "Level2_Flee")
+    qex.set_behavior_callback("investigate", "Level2_Investigate")
+    qex.set_behavior_callback("combat", "Level2_Combat")
+    iSoldiersDown = 0
+    game.trigger_object("PasserBySeat", "UserEnable")
+    game.trigger_object("PasserBySeat2", "UserEnable")
+    game.trigger_object("CivilianPoint", "UserEnable")
+    game.register_for_object_event("HeatManager", "CHeatManager", "PlayerSeen", "Level2_PlayersSeen")
+    game.register_for_object_event("HeatManager", "CHeatManager", "PlayerNotSeen", "Level2_PlayersNotSeen")
+end
+
+-- The fight at the square: the passers-by take their seats, the Tower falls
+-- and raises the heat to 1 and then 2, and 6.5 s in, 3 s after the second
+-- rise (a rise waits 3 s for the last), Zeth stands by the square. Its
+-- people notice him, the civilians flee and the soldiers fight; the
+-- reinforcements come at heat 3, and once all four are down the heat drops
+-- and the mission starts.
+function Scene_square_fight()
+    Level2_SquareAwake()
+    Level2_KillTower()
+    Level2_After(6.5, "Level2_ToSquare")
+end
+
+-- Soldier2's walk over the square's waypoints to the well and back, Zeth
+-- far off at its start. The square's people stand from the first tick.
+function Scene_square_patrol()
+    Level2_After(0.1, "Level2_SendSoldier2ToTheWell")
+end
+
+-- The two players' mission at the square, started as the calm square starts
+-- it: the start window, the guards under their beacons, the zapper on both
+-- and the success window, then the open world again.
+function Scene_square_mission()
+    iSoldiersDown = 0
+    Level2_StartClearTheSquare()
+end
 
 -- Scenes: plaza
 

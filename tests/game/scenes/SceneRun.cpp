@@ -12,6 +12,7 @@
 #include <regex>
 #include <sstream>
 #include <system_error>
+#include <utility>
 
 namespace QorvTest {
 

@@ -1,9 +1,7 @@
-// The AI actors of the demo's second level: the README's run by the square,
-// and the level loaded in-process with one least human given behaviours and
-// tuning of a test's own.
+// The AI actors of the demo's second level: the level loaded in-process with
+// one least human given behaviours and tuning of a test's own.
 #include "tests/framework/main/GameTestSupport.h"
 #include "tests/game/ai/RecordingBehavior.h"
-#include "tests/game/world/DemoRun.h"
 
 #include "engine/core/io/FileIO.h"
 #include "framework/hooks/CGameTimer.h"
@@ -34,50 +32,6 @@ using QorvTest::RecordingBehaviorBlock;
 // The least human the in-process test tunes: the level's Dummy5, which stands
 // apart; its locator waits for the solo leg's script, so the test enables it.
 constexpr const char* kTunedHuman = "Dummy5";
-
-QORV_DEMO_STOPS("--log-level debug", QorvTest::kSquareNoticedFrames, QorvTest::kSquareFledFrames);
-
-// The square's blocks link at the level's load, after the Dummies' one. Its
-// people notice Zeth as he stands by it: Civ1 turns on him as a hostile of
-// priority 2, at "Max Fear", with him in sight (flag 0x08) before it runs;
-// the blind Dummies notice nobody, Dummy5 beside him neither; the zombie
-// Dummy4 sees its prey but stands.
-TEST(DemoAI, ByTheSquareCiv1AttendsToZethInSightAtFullFear)
-{
-    const QorvTest::SDemoRun& run = QorvTest::DemoRun(QorvTest::kSquareNoticedFrames, "--log-level debug");
-    ASSERT_EQ(0, run.miStatus) << run.mLog;
-    QorvTest::ExpectInOrder(run.mLog, {"AI: DummyAI linked, cone cosine 0.866025, peripheral squared 0.000001",
-                                       "AI: CivilianAI linked, cone cosine 0.500000, peripheral squared 100",
-                                       "AI: SoldierAI linked, cone cosine 0.707107, peripheral squared 121",
-                                       "Game: level \"Level2.stream\" loaded (full load)",
-                                       "Lua: Level2.stream: Zeth by the square"});
-    const size_t placed = run.mLog.find("Lua: Level2.stream: Zeth by the square\n");
-    ASSERT_NE(std::string::npos, placed) << run.mLog;
-    EXPECT_NE(std::string::npos, run.mLog.find("AI: Civ1 attends to Zeth: type 0, priority 2, at ", placed))
-        << "turns on him by the square";
-
-    // The run's end lists what each actor attends to.
-    const std::string civ1 = "AI: Civ1: focus Zeth (type 0, priority 2), fear 100, flags 0x";
-    const size_t at = run.mLog.find(civ1, placed);
-    ASSERT_NE(std::string::npos, at) << run.mLog;
-    unsigned int flags = 0;
-    ASSERT_EQ(1, std::sscanf(run.mLog.c_str() + at + civ1.size(), "%x", &flags));
-    EXPECT_NE(0u, flags & 0x08u) << "Zeth in sight";
-    // Dummy5 spawns a few ticks after Zeth's move and joins the schedule.
-    const QorvTest::SDemoRun& later = QorvTest::DemoRun(QorvTest::kSquareFledFrames, "--log-level debug");
-    QorvTest::ExpectInOrder(later.mLog,
-                            {"Lua: Level2.stream: Zeth by the square", "Props: Dummy5 spawned at 16.2 0.9 12.6"});
-    for (const char* dummy : {"Dummy1", "Dummy3", "Dummy5"})
-        EXPECT_NE(std::string::npos, later.mLog.find(std::string("AI: ") + dummy + ": focus none (type -1, priority 0)"))
-            << dummy << " notices nobody";
-    // Dummy4, the zombie gun's, sees the nearest human as its prey, but the
-    // script holds it where it turned.
-    const size_t zombie = later.mLog.find("AI: Dummy4: focus Dummy1 (type 0, priority 2)");
-    ASSERT_NE(std::string::npos, zombie) << later.mLog;
-    EXPECT_NE(std::string::npos, later.mLog.find(", at 9.50 0.10 -10.00\n", zombie)) << "it stands at its spot";
-    EXPECT_EQ(std::string::npos, later.mLog.find("Lua: Level2.stream: Dummy4 fights")) << "it never fights here";
-    EXPECT_EQ(std::string::npos, later.mLog.find("AI: Dummy5 attends to")) << "blind by Zeth's side";
-}
 
 class DemoAILevel : public testing::Test
 {

@@ -8,8 +8,7 @@
 // the camera turns to TargetBarrel, then on the barrel with B held for 0.8 s;
 // then at the edge again until PKCrate is in view, Z and B together for two
 // seconds as the pointer sweeps left, and a swing of the remote at the end;
-// the zapper on the zap line, from stage C on the pointer at rest, and at the
-// square the zapper held on the soldiers.
+// the zapper on the zap line, and from stage C on the pointer at rest.
 #include "tests/game/world/DemoRun.h"
 
 #include "platform/PlatformInput.h"
@@ -24,6 +23,7 @@ namespace PI = Qorv::PlatformInput;
 
 // The brain battle's window of the scripted input, after the zapper story.
 constexpr long kBrainBattleInputFrom = 1160;
+constexpr long kBrainBattleInputTo = 1800;
 
 // The frames, from first to last, in which the button is held.
 struct SPress
@@ -162,48 +162,6 @@ TEST(DemoInput, RemoteOneJoinsAsTheSecondLevelLoadsAndTheStoryFollows)
     EXPECT_LE(fire[2].to, onZap1[0].to);
     EXPECT_GE(fire[2].to - fire[2].from + 1, 30) << "a second at least";
     EXPECT_EQ(kBrainBattleInputFrom - 1, onZap1[0].to) << "still on Zap1 as the zapper story ends";
-}
-
-// The square's window: once the soldiers have fired, two presses of 1 take
-// the zapper (from the zombie gun, past the ball lightning), the pointer moves
-// onto the soldiers and stays there through one hold of B, let go as both
-// have died; then the pointer comes back to rest. Nothing else is pressed.
-TEST(DemoInput, AtTheSquareZethTakesTheZapperAndHoldsItOnTheSoldiers)
-{
-    const PI::EBackend before = PI::GetBackend();
-    ASSERT_TRUE(PI::LoadScript(QorvTest::DemoInputPath().c_str())) << PI::LastScriptError();
-    const long firstShot = QorvTest::kSquareFirstShotFrames;
-    const long down = QorvTest::kSquareSoldiersDownFrames;
-    std::vector<SPress> nextWeapon, fire, aimed;
-    unsigned int others = 0;
-    // The open world's fight; the mission at the square has presses of its own.
-    for (long frame = 0; frame < QorvTest::kOpenWorldFrames; ++frame)
-    {
-        PI::BeginPoll();
-        if (frame < 2900)
-            continue;
-        const PI::SRemoteSample& zeth = PI::Remote(0).mLive;
-        addHeldFrame(nextWeapon, (zeth.muButtons & PI::kRemote1) != 0, frame);
-        addHeldFrame(fire, (zeth.muButtons & PI::kRemoteB) != 0, frame);
-        addHeldFrame(aimed, zeth.mfPointer[0] < -0.5f, frame);
-        others += (zeth.muButtons & ~(PI::kRemote1 | PI::kRemoteB)) != 0 ? 1u : 0u;
-    }
-    const PI::SRemoteSample last = PI::Remote(0).mLive;
-    PI::SelectBackend(before);
-
-    ASSERT_EQ(2u, nextWeapon.size());
-    EXPECT_GT(nextWeapon[0].from, firstShot) << "once the soldiers have fired";
-    ASSERT_EQ(1u, aimed.size());
-    EXPECT_GT(aimed[0].from, nextWeapon[1].to);
-    // The placed soldiers, then the two reinforcements beyond them.
-    ASSERT_EQ(3u, fire.size());
-    EXPECT_GT(fire[0].from, aimed[0].from);
-    EXPECT_LT(fire[0].to, aimed[0].to) << "held on the soldiers";
-    EXPECT_EQ(down - 1, fire[0].to) << "let go as both have died";
-    EXPECT_EQ(0u, others);
-    EXPECT_EQ(0u, last.muButtons);
-    EXPECT_EQ(0.0f, last.mfPointer[0]);
-    EXPECT_EQ(0.0f, last.mfPointer[1]);
 }
 
 } // namespace

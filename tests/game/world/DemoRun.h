@@ -32,41 +32,12 @@ constexpr long kMenuFrames = 91;
 // and a run that looks at it at a moment of its story is this much longer
 // than that moment's frame counted from 22.
 constexpr long kLeadInFrames = kSubtitleFrames + kMenuFrames;
-// Zeth has landed from its flight (at frame 626) and stands on the Coin's
-// spot, view 0 still behind it, before it takes its disintegrator and turns
-// to TargetBarrel.
-constexpr long kLandedFrames = 447 + kLeadInFrames;
-// Zeth has fired its three shots at TargetBarrel, view 0 still turned to it
-// (the Tower's rubble and the broken barrel in sight), just before it turns
-// to PKCrate.
-constexpr long kFiredFrames = 589 + kLeadInFrames;
 
-// Stage C: the script puts Zeth by the west wall, where Tank1 and Launcher1
-// open fire (level time 73.2 s).
-constexpr long kStageCFrames = 2218 + kLeadInFrames;
 // The two players' mission at the square, ClearTheSquare: the heat's drop
 // after the fight is heard in this frame and the script starts the mission
 // (Zeth has walked out of the civilians' sight). Every frame of the mission
 // leg counts from here, so the leg moves with this one number.
 constexpr long kMissionStartFrames = 3031 + kLeadInFrames;
-// The open world's story to the square's calm, for the tests of what
-// happens before the mission: the run ends two frames before the heat's drop,
-// whose mission start pauses every sound; the other ends 12 frames after it
-// (the fade to black under way), the heat's drop heard and logged.
-constexpr long kOpenWorldFrames = kMissionStartFrames - 2;
-constexpr long kSquareCalmFrames = kMissionStartFrames + 12;
-// The start window is up (from about kMissionStartFrames + 14, after the
-// 0.5 s fade to black and the reload) and holds play until B skips it at
-// kMissionStartFrames + 62; here it has stood a second.
-constexpr long kMissionStartWindowFrames = kMissionStartFrames + 44;
-// A second after the objectives' display (the start window faded about
-// kMissionStartFrames + 72): the guards stand at the square under their
-// beacons, the mission-only GuardFlag beyond them.
-constexpr long kMissionObjectivesFrames = kMissionStartFrames + 104;
-// B from kMissionStartFrames + 197 zaps Soldier2 and then Soldier1; the
-// mission completes and its success window comes up (about + 208), holding
-// play until B skips it at + 254; here it has faded in.
-constexpr long kMissionSuccessWindowFrames = kMissionStartFrames + 240;
 // Back in the open world after the mission (about kMissionStartFrames + 256)
 // the plaza south-west of TargetBarrel wakes: its locals stroll, chat and
 // take the Bench; 45 s later TargetBarrel blows up and sends them running,
@@ -86,37 +57,6 @@ constexpr long kPlazaZombieFrames = kMissionStartFrames + 1642;
 // The long run: the whole story of the second level after the front end,
 // to past the mission at the square and the plaza's locals after it.
 constexpr long kReadmeFrames = kPlazaFrames;
-
-// The square's people come alive: the script puts Zeth by the square at frame
-// 2904, where he stops; 3 s later a civilian has run from him and the
-// soldiers stand to fire at him, view 0 looking past him at them.
-constexpr long kSquareStopFrames = 2722 + kLeadInFrames;
-// Two frames on, every one of them has noticed him and none has moved yet.
-constexpr long kSquareNoticedFrames = 2724 + kLeadInFrames;
-constexpr long kSquareFledFrames = 2812 + kLeadInFrames;
-
-// The square's waypoints: a second into the level Soldier2 sets off over
-// "SquareNav" to WP_Well, which it has just reached here (WP_Square, back by
-// its post, follows long before Zeth comes).
-constexpr long kSoldier2AtTheWellFrames = 160 + kLeadInFrames;
-
-// The fight at the square: the soldiers fire their first shots in the frames
-// after this one (about 2958 and 2962), then their second ones about 1.8 s
-// later, each after "Time Between Shots" 1.5 and its aim.
-constexpr long kSquareFirstShotFrames = 2766 + kLeadInFrames;
-// Mid-fight: the first pink bolt flies from the soldiers at Zeth.
-constexpr long kSquareBoltFrames = 2786 + kLeadInFrames;
-// It has struck him (by frame 2972): his shield flashes.
-constexpr long kSquareStrikeFrames = 2790 + kLeadInFrames;
-// Zeth holds the zapper (1 pressed twice from frame 2970), the pointer on
-// Soldier2, and B from frame 3025 zaps it (dead in frame 3032) and then
-// Soldier1 (3038); both have died by here, as B is let go.
-constexpr long kSquareSoldiersDownFrames = 2858 + kLeadInFrames;
-// The reinforcements fight on: B from frame 3045 zaps the one right of the
-// square's middle, Zeth walks north until the other's line is clear of the
-// civilians, and B from frame 3115 zaps it; both have died by here, as B is
-// let go.
-constexpr long kSquareReinforcementsDownFrames = 2942 + kLeadInFrames;
 
 // At most 0.5 % of the pixels (a channel off by more than 24) may differ from
 // the reference picture in tests/game/world/images/. A missing reference, or

@@ -1,63 +1,69 @@
-// The two players' mission at the square: once the heat has dropped after the
-// fight, the level's script starts ClearTheSquare, which reloads the placed
-// objects; its host script sets the square up again and shows the start
-// window, which holds play over its dark panel until B skips it; the guards
-// stand with the mission-only GuardFlag beyond them, the objectives show
-// with a chime, a blue beacon floats over each guard, and zapping both
-// guards completes the mission: its
-// success window reads the title alone, and play goes back to the open world,
-// the flag gone.
-#include "tests/game/world/DemoRun.h"
+// The two players' mission at the square (scene "square_mission", Level2.stream
+// with demo.ini): the script starts ClearTheSquare as the calm square does,
+// which reloads the placed objects; its host script sets the square up again
+// and shows the start window, which holds play over its dark panel until B
+// skips it; the guards stand with the mission-only GuardFlag beyond them, the
+// objectives show with a chime, a blue beacon floats over each guard, and
+// zapping both guards completes the mission: its success window reads the
+// title alone, and play goes back to the open world, the flag gone. Two
+// players start no story mission.
+#include "tests/game/scenes/SceneRun.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace {
 
-using QorvTest::SDemoRun;
+using QorvTest::SShot;
+using QorvTest::SSceneRun;
 
-constexpr long kStillFrames = QorvTest::kMissionStartWindowFrames + 10;
-
-QORV_DEMO_STOPS("", QorvTest::kMissionStartWindowFrames, kStillFrames, QorvTest::kMissionObjectivesFrames,
-                QorvTest::kMissionSuccessWindowFrames, QorvTest::kReadmeFrames);
-// Run-end lines are debug output: this stop joins the other debug-level run's.
-const char* const kMissionDebugLog = "--log-level debug";
-QORV_DEMO_STOPS(kMissionDebugLog, QorvTest::kMissionObjectivesFrames);
-
-const std::string kLevel = "Lua: Level2.stream: ";
+const std::string kMissionLevel = "Lua: Level2.stream: ";
 const std::string kMission = "Lua: ClearTheSquare: ";
 
-TEST(DemoSquareMission, TheCalmSquareStartsTheMissionWhichTheGuardsFallToAndPlayReturnsToTheOpenWorld)
+// A pixel of the text windows' white glyphs (the panel and the sky stay below).
+bool isWhiteGlyph(uint8_t r, uint8_t g, uint8_t b)
 {
-    const SDemoRun& run = QorvTest::DemoRun(QorvTest::kReadmeFrames);
+    return r >= 200 && g >= 200 && b >= 200;
+}
+
+const SSceneRun& squareMission()
+{
+    return QorvTest::SceneRun("square_mission");
+}
+
+TEST(SceneSquareMission, TheMissionStartsTheGuardsFallAndPlayReturnsToTheOpenWorld)
+{
+    const SSceneRun& run = squareMission();
     ASSERT_EQ(0, run.miStatus) << run.mLog;
     // The manager logs the completion and the report comes up before the end
     // scripts hear of it.
     QorvTest::ExpectInOrder(
         run.mLog,
-        {kLevel + "heat down to 0", kLevel + "starting ClearTheSquare", "SpriteBank: MissionPanel, 1 definitions, 1 texture",
-         "Missions: ClearTheSquare started (two-player 0)", kLevel + "Zeth by the square",
-         "MissionReport: start window up", kMission + "host script loaded", kLevel + "ClearTheSquare runs",
-         "Game: level \"Level2.stream\" loaded (instance reload)", kMission + "start window done",
-         kMission + "OnMissionState_guards", kMission + "story false, side false",
-         kMission + "120 s mission timer started", kLevel + "the players are seen",
-         kLevel + "Soldier1 fights", kMission + "Soldier2 below 15", kMission + "Soldier2 down",
-         kMission + "Soldier1 below 15", kMission + "Soldier1 down", kMission + "objective 0 complete",
-         kMission + "objective 0 complete true", "MissionReport: success window up",
-         "Missions: ClearTheSquare complete", kMission + "HOST_EndCurrentMission complete",
-         kMission + "CLIENT_EndCurrentMission complete", kLevel + "back in the open world",
-         kLevel + "heat down to 0"});
-    // Once: the open world's second calm offers it no more, and the timer went with the mission.
+        {kMissionLevel + "starting ClearTheSquare", "qorv: scene square_mission starts",
+         "SpriteBank: MissionPanel, 1 definitions, 1 texture", "Missions: ClearTheSquare started (two-player 0)",
+         kMissionLevel + "Zeth by the square", "MissionReport: start window up", kMission + "host script loaded",
+         kMissionLevel + "ClearTheSquare runs", "Game: level \"Level2.stream\" loaded (instance reload)",
+         kMission + "start window done", kMission + "OnMissionState_guards", kMission + "story false, side false",
+         kMission + "120 s mission timer started", kMissionLevel + "the players are seen", kMissionLevel + "Soldier1 fights",
+         kMission + "Soldier2 below 15", kMission + "Soldier2 down", kMission + "Soldier1 below 15",
+         kMission + "Soldier1 down", kMission + "objective 0 complete", kMission + "objective 0 complete true",
+         "MissionReport: success window up", "Missions: ClearTheSquare complete",
+         kMission + "HOST_EndCurrentMission complete", kMission + "CLIENT_EndCurrentMission complete",
+         kMissionLevel + "back in the open world", kMissionLevel + "heat down to 0"});
+    // Once, and the timer went with the mission.
     EXPECT_EQ(1u, QorvTest::CountInLog(run.mLog, "starting ClearTheSquare"));
     EXPECT_EQ(1u, QorvTest::CountInLog(run.mLog, "Missions: ClearTheSquare started"));
+    EXPECT_EQ(1u, QorvTest::CountInLog(run.mLog, "back in the open world"));
     EXPECT_EQ(0u, QorvTest::CountInLog(run.mLog, "out of time"));
     EXPECT_EQ(0u, QorvTest::CountInLog(run.mLog, "Missions: the current mission is to fail"));
+    // Story missions take one player: only the script's two-player mission starts.
+    EXPECT_EQ(std::string::npos, run.mLog.find("Missions: SoloStory")) << run.mLog;
 }
 
 bool isPanelDark(const uint8_t* p)
@@ -65,13 +71,14 @@ bool isPanelDark(const uint8_t* p)
     return std::max({p[0], p[1], p[2]}) < 90;
 }
 
-TEST(DemoSquareMission, TheStartWindowHoldsPlayOverItsPanelInBothViews)
+TEST(SceneSquareMission, TheStartWindowHoldsPlayOverItsPanelInBothViews)
 {
-    const SDemoRun& up = QorvTest::DemoRun(QorvTest::kMissionStartWindowFrames);
-    const SDemoRun& later = QorvTest::DemoRun(kStillFrames);
-    ASSERT_EQ(0, up.miStatus) << up.mLog;
-    ASSERT_NE(std::string::npos, up.mLog.find("MissionReport: start window up\n")) << up.mLog;
-    EXPECT_EQ(std::string::npos, later.mLog.find("start window done"));
+    const SSceneRun& run = squareMission();
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    QorvTest::ExpectInOrder(run.mLog, {"MissionReport: start window up", "qorv: mark window", "qorv: mark still",
+                                       kMission + "start window done"});
+    const SShot& up = run.Mark("window");
+    const SShot& later = run.Mark("still");
     ASSERT_EQ(up.maRgba.size(), later.maRgba.size());
     // Nothing moves under the window: the game clock stands still. The
     // level's fade-in still brightens everything a little, and the flames'
@@ -88,7 +95,7 @@ TEST(DemoSquareMission, TheStartWindowHoldsPlayOverItsPanelInBothViews)
     // The dark panel covers the sky of both views (the sky is bright open world).
     for (unsigned int view = 0; view < 2; ++view)
     {
-        const QorvTest::SViewRect area = up.View(view);
+        const QorvTest::SViewRect area = run.View(view);
         ASSERT_GT(area.w, 0u);
         const unsigned int sky = up.Count(area.x, 0, area.x + area.w, 60, [](uint8_t r, uint8_t g, uint8_t b) {
             const uint8_t p[3] = {r, g, b};
@@ -104,13 +111,15 @@ bool isBannerGreen(uint8_t r, uint8_t g, uint8_t b)
     return r <= 10 && g >= 40 && g >= 2 * b && b >= 10;
 }
 
-TEST(DemoSquareMission, TheObjectivesShowAndTheFlagStandsBeyondTheSquare)
+TEST(SceneSquareMission, TheObjectivesShowAndTheFlagStandsBeyondTheSquareAndGoesWithTheMission)
 {
-    const SDemoRun& run = QorvTest::DemoRun(QorvTest::kMissionObjectivesFrames);
+    const SSceneRun& run = squareMission();
     ASSERT_EQ(0, run.miStatus) << run.mLog;
-    ASSERT_NE(std::string::npos, run.mLog.find(kMission + "start window done")) << run.mLog;
+    QorvTest::ExpectInOrder(run.mLog, {kMission + "start window done", "qorv: mark objectives",
+                                       kMissionLevel + "back in the open world", "qorv: mark after"});
     const QorvTest::SViewRect view0 = run.View(0);
-    EXPECT_GT(run.Count(view0, isBannerGreen), 20u) << "GuardFlag stands in view 0";
+    EXPECT_GT(run.Mark("objectives").Count(view0, isBannerGreen), 20u) << "GuardFlag stands in view 0";
+    EXPECT_EQ(0u, run.Mark("after").Count(view0, isBannerGreen)) << "GuardFlag stays with the mission";
 }
 
 // The beacons' deep blue (30, 60, 255) in light or shade: blue well over
@@ -127,7 +136,7 @@ struct SBlob
 };
 
 // The 4-connected areas of beacon blue in the rectangle.
-std::vector<SBlob> beaconBlobs(const SDemoRun& run, const QorvTest::SViewRect& area)
+std::vector<SBlob> beaconBlobs(const SShot& run, const QorvTest::SViewRect& area)
 {
     std::vector<SBlob> blobs;
     std::vector<bool> seen(size_t(run.muWidth) * run.muHeight, false);
@@ -167,9 +176,9 @@ std::vector<SBlob> beaconBlobs(const SDemoRun& run, const QorvTest::SViewRect& a
 }
 
 // The window's text is logged at debug level as the run ends.
-TEST(DemoSquareMission, ASecondAfterTheDisplayTheWindowHoldsTheDescriptionTheObjectiveAndBothGuards)
+TEST(SceneSquareMission, ASecondAfterTheDisplayTheWindowHoldsTheDescriptionTheObjectiveAndBothGuards)
 {
-    const SDemoRun& run = QorvTest::DemoRun(QorvTest::kMissionObjectivesFrames, kMissionDebugLog);
+    const SSceneRun& run = QorvTest::SceneRun("square_mission", "--log-level debug --frames 104");
     ASSERT_EQ(0, run.miStatus) << run.mLog;
     EXPECT_NE(std::string::npos,
               run.mLog.find("Objectives: \"TextWindow_MissionTexts\" shows \"Two soldiers guard the square. Zap them "
@@ -177,15 +186,15 @@ TEST(DemoSquareMission, ASecondAfterTheDisplayTheWindowHoldsTheDescriptionTheObj
         << run.mLog;
 }
 
-TEST(DemoSquareMission, ASecondAfterTheDisplayEachGuardWearsItsBeacon)
+TEST(SceneSquareMission, ASecondAfterTheDisplayEachGuardWearsItsBeacon)
 {
-    const SDemoRun& run = QorvTest::DemoRun(QorvTest::kMissionObjectivesFrames);
+    const SSceneRun& run = squareMission();
     ASSERT_EQ(0, run.miStatus) << run.mLog;
     // Each guard's whole diamond floats clear of it, taller than wide; a
     // beacon left inside its guard shows at most a scrap of blue at the waist.
     unsigned int diamonds = 0;
     std::string seen;
-    for (const SBlob& blob : beaconBlobs(run, run.View(0)))
+    for (const SBlob& blob : beaconBlobs(run.Mark("objectives"), run.View(0)))
     {
         const unsigned int w = blob.x1 - blob.x0 + 1, h = blob.y1 - blob.y0 + 1;
         seen += " " + std::to_string(blob.pixels) + "px " + std::to_string(w) + "x" + std::to_string(h) + " at " +
@@ -195,9 +204,9 @@ TEST(DemoSquareMission, ASecondAfterTheDisplayEachGuardWearsItsBeacon)
     EXPECT_EQ(2u, diamonds) << "beacon-blue areas in view 0:" << seen;
 }
 
-TEST(DemoSquareMission, TheMissionChimesOnce)
+TEST(SceneSquareMission, TheMissionChimesOnce)
 {
-    const SDemoRun& run = QorvTest::DemoRun(QorvTest::kReadmeFrames);
+    const SSceneRun& run = squareMission();
     ASSERT_EQ(0, run.miStatus) << run.mLog;
     // One chime (4.5 kHz) in the mission: the objectives' display.
     const SWavData& wav = run.mWav;
@@ -220,11 +229,12 @@ TEST(DemoSquareMission, TheMissionChimesOnce)
     EXPECT_EQ(1u, onsets);
 }
 
-TEST(DemoSquareMission, TheSuccessWindowReadsTheTitleAloneAndTheFlagIsGoneAfterwards)
+TEST(SceneSquareMission, TheSuccessWindowReadsTheTitleAlone)
 {
-    const SDemoRun& window = QorvTest::DemoRun(QorvTest::kMissionSuccessWindowFrames);
-    ASSERT_EQ(0, window.miStatus) << window.mLog;
-    ASSERT_NE(std::string::npos, window.mLog.find("MissionReport: success window up\n")) << window.mLog;
+    const SSceneRun& run = squareMission();
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    QorvTest::ExpectInOrder(run.mLog, {"MissionReport: success window up", "qorv: mark success"});
+    const SShot& window = run.Mark("success");
     // The title's one line of white glyphs, centred, above the announcement at the bottom.
     std::vector<bool> rows(360, false);
     unsigned int x0 = window.muWidth, x1 = 0;
@@ -232,7 +242,7 @@ TEST(DemoSquareMission, TheSuccessWindowReadsTheTitleAloneAndTheFlagIsGoneAfterw
         for (unsigned int x = 0; x < window.muWidth; ++x)
         {
             const uint8_t* p = window.Pixel(x, y);
-            if (!QorvTest::IsWhiteGlyph(p[0], p[1], p[2]))
+            if (!isWhiteGlyph(p[0], p[1], p[2]))
                 continue;
             rows[y] = true;
             x0 = std::min(x0, x);
@@ -244,9 +254,6 @@ TEST(DemoSquareMission, TheSuccessWindowReadsTheTitleAloneAndTheFlagIsGoneAfterw
     EXPECT_EQ(1u, lines);
     EXPECT_NEAR(320.0, (x0 + x1) / 2.0, 8.0);
 
-    const SDemoRun& end = QorvTest::DemoRun(QorvTest::kReadmeFrames);
-    ASSERT_EQ(0, end.miStatus) << end.mLog;
-    EXPECT_EQ(0u, end.Count(end.View(0), isBannerGreen)) << "GuardFlag stays with the mission";
 }
 
 } // namespace
