@@ -156,8 +156,8 @@ TEST(SceneSoloSaucer, TheTetherLoopSoundsWhileHoldingAndTheDrainLoopOnlyWhileDra
     ASSERT_GT(tether, 0.0);
     ASSERT_GT(drain, 0.0);
     // The windows in frames of data/scenes/abduction.input, a few frames
-    // inside each step; the drain in AbductZone holds nothing, yet it plays
-    // both loops as any drain does.
+    // inside each step (Dummy5 is aboard by frame 475); the drain in
+    // AbductZone holds nothing, yet it plays both loops as any drain does.
     struct SWindow
     {
         long from, to;
@@ -167,7 +167,7 @@ TEST(SceneSoloSaucer, TheTetherLoopSoundsWhileHoldingAndTheDrainLoopOnlyWhileDra
     const SWindow windows[] = {
         {200, 246, false, false, "before the pickup"},     {256, 286, true, false, "carrying AbBarrel"},
         {294, 344, true, true, "draining AbBarrel"},       {356, 396, false, false, "AbBarrel gone"},
-        {406, 490, true, false, "carrying Dummy5 aboard"}, {502, 514, false, false, "Dummy5 abducted"},
+        {406, 466, true, false, "carrying Dummy5 aboard"}, {484, 514, false, false, "Dummy5 abducted"},
         {524, 554, true, true, "draining in AbductZone"},  {566, 600, false, false, "the ray off"},
     };
     for (const SWindow& w : windows)
