@@ -56,11 +56,16 @@ uint32_t CCarArchetype::_onLink()
     const uint32_t result = CPropArchetype::_onLink();
     if (result != 0)
         return result;
-    if (GetCarParams())
-        return 0;
-    // Every car reads its car block: one without it would be no car.
-    Qorv::Log::Warning("CCarArchetype", "\"%s\": no \"Param Block Car Name\"", GetName());
-    return static_cast<uint32_t>(-1);
+    if (!GetCarParams())
+    {
+        // Every car reads its car block: one without it would be no car.
+        Qorv::Log::Warning("CCarArchetype", "\"%s\": no \"Param Block Car Name\"", GetName());
+        return static_cast<uint32_t>(-1);
+    }
+    // Cars of an archetype that names no driving block share one with the defaults.
+    if (!mpDrivingParams)
+        mpDrivingParams = const_cast<CParamBlockBehavior_Car*>(&GetDefaultDrivingBlock());
+    return 0;
 }
 
 CGameOidProp* CCarArchetype::_makeProp()

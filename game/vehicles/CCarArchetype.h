@@ -29,8 +29,9 @@ public:
     // The driving block, with its defaults, of cars whose archetype names
     // none; made at the first call and kept for the program's run.
     static const CParamBlockBehavior_Car& GetDefaultDrivingBlock();
-    // The linked "Behavior Param Block", or null: only a car whose archetype
-    // names one drives itself on the AI schedule.
+    // The linked "Behavior Param Block" (the shared default when the data
+    // names none), or null before the link: a car with one drives itself on
+    // the AI schedule.
     CParamBlockBehavior* GetDrivingParams() const;
     // The linked "Param Block Car Sounds", or null (a silent car that never honks).
     const CParamBlockCarSounds* GetSoundsParams() const;
@@ -46,7 +47,8 @@ public:
     void* mpSaucerCombatBehavior = nullptr; // "Saucer Combat Behavior"
 
 protected:
-    // The prop archetype's link, then fails (-1) without a car block.
+    // The prop archetype's link, then fails (-1) without a car block; an
+    // archetype without a driving block takes the shared default.
     uint32_t _onLink() override;
     // The car the car block's class calls for, wired; null when memory ran out.
     CGameOidProp* _makeProp() override;

@@ -24,6 +24,7 @@
 #include "game/ai/behaviors/blocks/CParamBlockBehavior.h"
 #include "game/ai/human/CGameOidAIHuman.h"
 #include "game/vehicles/CCarArchetype.h"
+#include "game/vehicles/CParamBlockAICar.h"
 #include "game/vehicles/CParamBlockAICarDropoff.h"
 #include "game/vehicles/CParamBlockCarSounds.h"
 #include "platform/Log.h"
@@ -260,7 +261,8 @@ void CGameOidAICar::_drive(float dt)
     float yaw = mfYaw;
     if (driving)
     {
-        const float turn = kTurnRate * dt;
+        const float rate = mpCarBlock ? mpCarBlock->mfCarTurnRate : CParamBlockAICar::kDefaultTurnRate;
+        const float turn = rate * dt;
         const float error = AIWrapAngle(mfDesiredYaw - mfYaw);
         yaw = AIWrapAngle(mfYaw + std::fmax(-turn, std::fmin(turn, error)));
     }

@@ -7,8 +7,8 @@
 // into may bump the alien.
 //
 // The actor's agent drives the car only once the car has something to drive:
-// a driving block from its archetype ("Behavior Param Block"), a script's
-// push or the debug pad. Until then the agent stays off the AI schedule, and
+// a driving block from its archetype ("Behavior Param Block", or the shared
+// default a linked archetype takes), a script's push or the debug pad. Until then the agent stays off the AI schedule, and
 // it never perceives or picks slots: the car's own plumbing hands it the
 // driving behaviours. While it drives, the car steers each tick to the
 // wanted yaw at the asked speed along the ground; other cars go only where
@@ -37,12 +37,11 @@ struct Quat;
 class CGameOidAICar : public CGameOidAI, public CEngineSoundOwner
 {
 public:
-    // What throttle 1 asks for (m/s), how fast the speed follows (m/s per
-    // second) and how fast the car turns (rad/s).
+    // What throttle 1 asks for (m/s) and how fast the speed follows (m/s per
+    // second). The car turns at its car block's "Car Turn Rate".
     static constexpr float kDriveSpeed = 8.0f;
     static constexpr float kFastDriveSpeed = 16.0f;
     static constexpr float kAcceleration = 8.0f;
-    static constexpr float kTurnRate = 2.0f;
     // The forward sensor box: from the car's centre this far ahead, this far
     // to either side and up or down.
     static constexpr float kSensorLength = 8.0f;

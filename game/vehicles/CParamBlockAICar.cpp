@@ -15,6 +15,10 @@ QORV_REGISTER_PLACEABLE(CParamBlockAICar, CParamBlockAI_Base)
 QORV_SHARED_DEFINITION(CParamBlockAICar)
 QORV_REGISTER_PROPERTY_LIST(CParamBlockAICar)
 
+// The default is kept in degrees like a read value: its conversion must give the rate back exactly.
+static_assert(CParamBlockAICar::kDefaultTurnRate / Qorv::kRadiansPerDegree * Qorv::kRadiansPerDegree ==
+              CParamBlockAICar::kDefaultTurnRate);
+
 CParamBlockAICar::~CParamBlockAICar() = default;
 
 uint32_t CParamBlockAICar::_onPostStuff()

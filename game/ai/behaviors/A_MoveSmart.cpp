@@ -1,8 +1,20 @@
 #include "game/ai/behaviors/A_MoveSmart.h"
 
+#include <cmath>
+
 #include "engine/collision/maths/MathUtil.h"
 #include "engine/core/math/Scalar.h"
 #include "game/ai/AIAiming.h"
+
+namespace {
+
+// The angle between two yaws, the short way round, whatever turns either holds.
+float AngleApart(float a, float b)
+{
+    return std::fabs(std::remainder(a - b, Qorv::kTwoPi));
+}
+
+} // namespace
 
 void A_MoveSmart::Execute(CGameOidAIHuman* human, int subState, const Qorv::Vector3& point)
 {
@@ -65,10 +77,21 @@ bool A_MoveSmart::_isObstructed(const CGameOidAIHuman* human, float yaw, float& 
     float pushYaw = 0.0f;
     if (human->GetMovementObstructed(pushYaw))
     {
-        const bool side = AIWrapAngle(pushYaw - yaw) < 0.0f;
-        avoidYaw = AIWrapAngle(side ? pushYaw - Qorv::kHalfPi : pushYaw + Qorv::kHalfPi);
+        // Slide along the wall the quarter nearer the wanted way, and hold that
+        // quarter while the body stays pressed: choosing afresh each step lets a
+        // push that wobbles about head-on swing the human back and forth.
+        if (!mbPressed)
+        {
+            const float lower = AngleApart(pushYaw - Qorv::kHalfPi, yaw);
+            const float upper = AngleApart(pushYaw + Qorv::kHalfPi, yaw);
+            if (std::fabs(lower - upper) > kSideTieTolerance)
+                mbPushSide = lower < upper;
+            mbPressed = true;
+        }
+        avoidYaw = AIWrapAngle(mbPushSide ? pushYaw - Qorv::kHalfPi : pushYaw + Qorv::kHalfPi);
         return true;
     }
+    mbPressed = false;
     Qorv::Vector3 at;
     human->GetProvidedPos(at);
     Qorv::Vector3 heading;

@@ -2,10 +2,11 @@
 // The mover that behaviours hold to walk or run a human along a yaw or to a
 // point, getting around what stops its body and keeping out of drops (and,
 // for those who cannot swim, water) 4 units ahead: it passes the move on,
-// holds the human for the wait time, or steers it 108 degrees aside for the
-// go-around time. The side is kept 10 s so the human does not dither; the
-// go-around count (the stuck factor) lives while go-arounds come within the
-// stuck time of each other.
+// holds the human for the wait time, or steers it aside for the go-around
+// time: along a wall that pushes it back, on the quarter of the push nearer
+// the wanted way, and 108 degrees off a drop, on a side kept 10 s so the
+// human does not dither. The go-around count (the stuck factor) lives while
+// go-arounds come within the stuck time of each other.
 #include <cstdint>
 
 #include "engine/core/math/Vector3.h"
@@ -24,6 +25,8 @@ public:
     };
     static constexpr float kAvoidAngle = 1.884956f; // 108 degrees
     static constexpr float kProbeAhead = 4.0f;
+    // Quarters of a push this close in angle to the wanted way are a head-on tie.
+    static constexpr float kSideTieTolerance = 1e-3f;
 
     A_MoveSmart() = default;
     A_MoveSmart(float goAroundSeconds, float waitForGoAroundSeconds)
@@ -64,4 +67,8 @@ private:
     EMode meMode = kModeNormal;
     uint32_t muGoAroundCount = 0;
     bool mbSide = true; // true turns towards decreasing yaw
+    // The quarter of a wall's push slid along (true: push - pi/2), kept while
+    // the body stays pressed and on a head-on push, where both are as near.
+    bool mbPushSide = true;
+    bool mbPressed = false;
 };

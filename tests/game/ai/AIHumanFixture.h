@@ -66,6 +66,7 @@ public:
         mfObstructionYaw = pushYaw;
         muStatusA |= kStatusAObstructed;
     }
+    void Unobstruct() { muStatusA = static_cast<uint8_t>(muStatusA & ~kStatusAObstructed); }
     int miForcedPhysical = -1;
 };
 

@@ -395,6 +395,7 @@ using Qorv::Tools::SObjectRecord;
 constexpr uint64_t kPropBlockId = 0x740000001ull;
 constexpr uint64_t kVisualId = 0x740000002ull;
 constexpr uint64_t kCarBlockId = 0x740000003ull;
+constexpr uint64_t kDrivingBlockId = 0x740000004ull;
 
 class CarArchetypeTest : public QorvTest::PhysicsObjectTest
 {
@@ -427,7 +428,7 @@ protected:
         CParamBlockProp::ResetScratch();
     }
     std::unique_ptr<CAnimObjectArchetype> mpLook;
-    static bool ReadCarArchetype(uint64_t id, const char* name, uint64_t carBlock)
+    static bool ReadCarArchetype(uint64_t id, const char* name, uint64_t carBlock, uint64_t drivingBlock = 0)
     {
         SObjectRecord record{id, "CCarArchetype", name, {}};
         record.List("CPropArchetype", PropertyListBuilder()
@@ -436,6 +437,8 @@ protected:
         PropertyListBuilder car;
         if (carBlock)
             car.Instance("Param Block Car Name", carBlock);
+        if (drivingBlock)
+            car.Instance("Behavior Param Block", drivingBlock);
         record.List("CCarArchetype", car);
         return QorvTest::ReadObjectRecord(record);
     }
@@ -485,6 +488,29 @@ TEST_F(CarArchetypeTest, ACarFromDataNeedsItsCarBlockAndDrawsItsVisualWhereItDri
     EXPECT_EQ(Qorv::Vector3(4.0f, 0.5f, -6.0f), Qorv::Vector3(at(3, 0), at(3, 1), at(3, 2)));
     car->Disable();
     EXPECT_FALSE(car->GetAnimOb()->IsEnabled());
+    CGameObject::DestroyObject(car);
+}
+
+// An archetype whose data names no driving block takes the shared default at
+// link, so its cars drive themselves; one that names a block keeps it.
+TEST_F(CarArchetypeTest, AnArchetypeWithoutADrivingBlockTakesTheSharedDefaultAtLink)
+{
+    ASSERT_TRUE(
+        QorvTest::ReadObjectRecord(SObjectRecord{kDrivingBlockId, "CParamBlockBehavior_Car", "CabDrive", {}}));
+    ASSERT_TRUE(ReadCarArchetype(0x740000020ull, "VanType", kCarBlockId));
+    ASSERT_TRUE(ReadCarArchetype(0x740000021ull, "CabType", kCarBlockId, kDrivingBlockId));
+    QorvTest::LinkAndInitPlacedObjects();
+    auto* van = static_cast<CCarArchetype*>(Qorv::UidRegistry::Lookup(0x740000020ull));
+    auto* cab = static_cast<CCarArchetype*>(Qorv::UidRegistry::Lookup(0x740000021ull));
+    ASSERT_TRUE(van && cab);
+    EXPECT_EQ(&CCarArchetype::GetDefaultDrivingBlock(), van->GetDrivingParams());
+    EXPECT_EQ(Qorv::UidRegistry::Lookup(kDrivingBlockId), cab->GetDrivingParams());
+
+    CGameObject* made = van->MakeObject();
+    auto* car = made ? static_cast<CGameOidAICar*>(made->GetAs(&CGameOidAICar::s_ClassInfo)) : nullptr;
+    ASSERT_NE(nullptr, car);
+    EXPECT_TRUE(car->DrivesItself());
+    EXPECT_NE(nullptr, car->GetBehaviorSlot(CGameOidAI::kBehaviorDefault));
     CGameObject::DestroyObject(car);
 }
 

@@ -82,6 +82,8 @@ protected:
         mpRoad = Mesh(mCorners);
         mDrive.SetName("CabDrive");
         mArchetype.SetName("CabType");
+        // Blocks made here skip the load's conversion: they hold the rate as loaded.
+        mPlain.mfCarTurnRate = mArmed.mfCarTurnRate = CParamBlockAICar::kDefaultTurnRate;
         mArchetype.mpCarParams = &mPlain;
         mArchetype.mpDrivingParams = &mDrive;
         mShot.SetName("CabShot");
@@ -235,7 +237,7 @@ TEST_F(CarDriving, SteersToTheWantedYawAtTheAskedSpeed)
 
     car->AIDesireDrive(0.5f, -3.0f);
     Tick(3);
-    EXPECT_NEAR(-3.0f * kTick * CGameOidAICar::kTurnRate, car->GetYaw(), 1e-4f) << "turns left, not right round";
+    EXPECT_NEAR(-3.0f * kTick * mPlain.mfCarTurnRate, car->GetYaw(), 1e-4f) << "turns left, not right round";
     EXPECT_NEAR(3.0f * kTick * CGameOidAICar::kAcceleration, car->GetSpeed(), 1e-4f);
     Tick(60);
     EXPECT_FLOAT_EQ(-3.0f, car->GetYaw());
@@ -260,6 +262,29 @@ TEST_F(CarDriving, SteersToTheWantedYawAtTheAskedSpeed)
     before = car->GetPosition();
     Tick(5);
     EXPECT_EQ(before, car->GetPosition());
+}
+
+// Each car turns at its own block's rate; a car without a block at the default.
+TEST_F(CarDriving, TurnsAtItsCarBlocksRate)
+{
+    CParamBlockBehavior_Null still;
+    mArchetype.mpDrivingParams = &still;
+    CParamBlockAICar slow;
+    slow.mfCarTurnRate = 1.0f;
+    mArchetype.mpCarParams = &slow;
+    CGameOidAICar* slowCar = MakeCar(Vector3(0.0f, 0.0f, 0.0f));
+    mArchetype.mpCarParams = &mPlain;
+    CGameOidAICar* car = MakeCar(Vector3(10.0f, 0.0f, 0.0f));
+    CGameOidAICar* bare = MakeCar(Vector3(20.0f, 0.0f, 0.0f));
+    ASSERT_TRUE(slowCar && car && bare);
+    bare->SetCarParameterBlock(nullptr);
+    for (CGameOidAICar* c : {slowCar, car, bare})
+        c->AIDesireDrive(0.5f, 1.0f);
+    Tick(6);
+    EXPECT_NEAR(6.0f * kTick * 1.0f, slowCar->GetYaw(), 1e-5f);
+    EXPECT_NEAR(6.0f * kTick * 2.0f, car->GetYaw(), 1e-5f);
+    EXPECT_NEAR(0.5f * car->GetYaw(), slowCar->GetYaw(), 1e-5f) << "half the rate, half the turn";
+    EXPECT_EQ(car->GetYaw(), bare->GetYaw());
 }
 
 // The forward box, 8 ahead and 1.5 to either side of a car turned to face
@@ -354,6 +379,7 @@ TEST_F(CarDriving, BehavioursThatNeedNoFocusRunOnAVehiclesOwnAgent)
     EXPECT_LT(van->GetSpeed(), 0.1f);
 
     CParamBlockAITank tankBlock;
+    tankBlock.mfCarTurnRate = CParamBlockAICar::kDefaultTurnRate;
     mArchetype.mpCarParams = &tankBlock;
     CParamBlockBehavior_FireRandom sweep;
     sweep.mfMinYaw = -0.5f;

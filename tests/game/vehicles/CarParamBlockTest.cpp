@@ -50,11 +50,13 @@ TEST_F(CarParamBlockTest, ACarBlockIsAnAIBlockAndRunsItsPostLoadStep)
     EXPECT_FLOAT_EQ(0.001f, cab->mfPeripheralRange);
     EXPECT_NEAR(0.5f * Qorv::kPi, cab->mfCarTurnRate, 1e-6f) << "held in radians per second";
 
-    // A car block lacking a list keeps the defaults, the turn rate converted.
+    // A car block lacking a list keeps the defaults, the turn rate converted
+    // back to exactly the default rate.
     SObjectRecord bare{0x950000002ull, "CParamBlockAICar", "Van", {}};
     auto* van = QorvTest::ReadObjectRecordAs<CParamBlockAICar>(bare);
     ASSERT_NE(nullptr, van);
-    EXPECT_NEAR(130.0f * Qorv::kRadiansPerDegree, van->mfCarTurnRate, 1e-6f);
+    EXPECT_EQ(2.0f, CParamBlockAICar::kDefaultTurnRate);
+    EXPECT_EQ(CParamBlockAICar::kDefaultTurnRate, van->mfCarTurnRate);
     EXPECT_EQ(10.0f, van->mfMaxSpeed);
 }
 

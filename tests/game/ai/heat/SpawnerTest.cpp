@@ -10,6 +10,7 @@
 #include "engine/collision/PhysicsManager.h"
 #include "engine/core/asset/UidRegistry.h"
 #include "engine/core/containers/FixedArray.h"
+#include "engine/core/math/Random.h"
 #include "engine/core/system/CallTrace.h"
 #include "framework/anim/CAnimObjectArchetype.h"
 #include "framework/camera/CCamera.h"
@@ -289,6 +290,32 @@ protected:
     uint32_t muSavedClock = 0;
     uint64_t muPoints = 0;
 };
+
+// A spawn point draws its texture counter (0 to 2) from the default generator
+// as it is made, never enabled (the loop's) or read and placed: exactly one draw.
+TEST_F(SpawnerTest, ASpawnPointDrawsItsTextureCounterOnceAsItIsMade)
+{
+    const Qorv::Random saved = Qorv::gDefaultRandom;
+    for (uint32_t seed : {7u, 0x12345678u, 0x26F5B720u})
+    {
+        SCOPED_TRACE(seed);
+        Qorv::gDefaultRandom.SetSeed(seed);
+        Qorv::Random expected(seed);
+        const uint32_t counter = expected.urand(3);
+        CSpawnPoint point;
+        EXPECT_EQ(counter, point.GetTextureCounter());
+        EXPECT_EQ(expected.GetState(), Qorv::gDefaultRandom.GetState()) << "one draw";
+    }
+
+    Qorv::gDefaultRandom.SetSeed(99);
+    Qorv::Random expected(99);
+    const uint32_t counter = expected.urand(3);
+    CSpawnPoint* read = Point(SPointValues());
+    ASSERT_NE(nullptr, read);
+    EXPECT_EQ(counter, read->GetTextureCounter());
+    EXPECT_EQ(expected.GetState(), Qorv::gDefaultRandom.GetState()) << "nothing more on the way to the level";
+    Qorv::gDefaultRandom = saved;
+}
 
 TEST_F(SpawnerTest, AnOmittedModeOrOptionTakesTheValueReadForTheSpawnerBefore)
 {

@@ -1023,39 +1023,148 @@ TEST_F(MoveSmartTest, BackingIntoADropGoesAroundForwardsOnAKeptSide)
 }
 
 // A wall (the body pushed back) is gone around a quarter turn from the push
-// at once, without a ground probe. The body still reports the push along the
-// first go-around way, so the same call goes around again, to the push's
-// other quarter.
-TEST_F(MoveSmartTest, AWallIsGoneAroundAQuarterTurnFromItsPushInTheSameCall)
+// at once, without a ground probe, on the quarter nearer the wanted way
+// (measured the short way round, across +-pi too). A head-on push leaves both
+// as near: the quarter slid along last time holds. Still pressed along the
+// go-around way, the same call keeps that way.
+TEST_F(MoveSmartTest, AWallIsGoneAroundOnTheQuarterOfItsPushNearerTheWantedWay)
 {
-    const auto avoid = [](float push, float yaw) {
-        const bool side = AIWrapAngle(push - yaw) < 0.0f;
-        return AIWrapAngle(side ? push - Qorv::kHalfPi : push + Qorv::kHalfPi);
-    };
+    float sea = 100.0f;
+    Flood(&sea);
+    MakeFigure({"idle", "walk", "run", "swim"});
     const struct
     {
         float mfPush;
-        float mfFirst;
-        float mfFinal;
+        float mfWanted;
+        float mfAvoid;
     } cases[] = {
-        {Qorv::kPi, -Qorv::kHalfPi, Qorv::kHalfPi}, // head-on: pi is not wrapped, so + pi/2 first
-        {3.0f, 3.0f + Qorv::kHalfPi - Qorv::kTwoPi, 3.0f - Qorv::kHalfPi},
-        {-3.0f, -3.0f - Qorv::kHalfPi + Qorv::kTwoPi, -3.0f + Qorv::kHalfPi},
+        {Qorv::kPi - 0.1f, 0.0f, Qorv::kHalfPi - 0.1f},
+        {-Qorv::kPi + 0.1f, 0.0f, -Qorv::kHalfPi + 0.1f},
+        {Qorv::kPi - 0.3f, 0.5f, Qorv::kHalfPi - 0.3f},
+        {-0.2f, 3.0f, -0.2f - Qorv::kHalfPi},               // the wanted way across +-pi from its quarter
+        {0.2f, -3.0f, 0.2f + Qorv::kHalfPi},                // and the other way
+        {2.0f, -1.3f, 2.0f + Qorv::kHalfPi - Qorv::kTwoPi}, // the quarter itself wraps
+        {Qorv::kPi, 0.0f, Qorv::kHalfPi},                   // head-on: a new mover's quarter, push - pi/2
+        {-Qorv::kPi, 0.0f, Qorv::kHalfPi},                  // the same push written as -pi
     };
     for (const auto& c : cases)
     {
-        EXPECT_NEAR(c.mfFirst, avoid(c.mfPush, 0.0f), 1e-5f) << c.mfPush;
         StatesProbeHuman* human = MakeHuman();
         human->Obstruct(c.mfPush);
         const uint32_t probes = CSolidGroundChecker::suProbeCount;
         A_MoveSmart mover;
-        mover.Execute(human, CGameOidAI::kMovingWalk, 0.0f);
-        EXPECT_EQ(A_MoveSmart::kModeGoingAround, mover.GetMode()) << c.mfPush;
-        EXPECT_NEAR(c.mfFinal, mover.GetGoAroundYaw(), 1e-5f) << c.mfPush;
-        EXPECT_NEAR(c.mfFinal, human->GetTargetMovementYaw(), 1e-5f) << c.mfPush;
-        EXPECT_EQ(2u, mover.GetStuckFactor()) << c.mfPush;
+        mover.Execute(human, CGameOidAI::kMovingWalk, c.mfWanted);
+        EXPECT_EQ(A_MoveSmart::kModeGoingAround, mover.GetMode()) << c.mfPush << " " << c.mfWanted;
+        EXPECT_NEAR(c.mfAvoid, mover.GetGoAroundYaw(), 1e-5f) << c.mfPush << " " << c.mfWanted;
+        EXPECT_NEAR(c.mfAvoid, human->GetTargetMovementYaw(), 1e-5f) << c.mfPush << " " << c.mfWanted;
         EXPECT_EQ(CGameOidAI::kStateMoving, human->GetState());
         EXPECT_EQ(probes, CSolidGroundChecker::suProbeCount) << "the push answers first";
+    }
+
+    // One mover pressed again and again, each time after the go-around ran
+    // out: the quarter is chosen when a press begins and held while it lasts,
+    // even as the push swings past head-on. A step free of the wall (over
+    // water, which a swimmer walks on) ends the press.
+    const struct
+    {
+        bool mbFreedBefore;
+        float mfPush;
+        float mfWanted;
+        float mfAvoid;
+    } presses[] = {
+        {false, Qorv::kPi, -0.2f, -Qorv::kHalfPi},              // upper quarter nearer
+        {false, Qorv::kPi - 0.1f, 0.0f, -Qorv::kHalfPi - 0.1f}, // held, though the lower is nearer now
+        {true, Qorv::kPi, 0.0f, -Qorv::kHalfPi},                // a new head-on press: the last quarter
+        {true, Qorv::kPi - 0.1f, 0.0f, Qorv::kHalfPi - 0.1f},   // a new press: the nearer quarter
+    };
+    StatesProbeHuman* human = MakeHuman();
+    A_MoveSmart mover;
+    for (const auto& p : presses)
+    {
+        CGameTimer::suGameTimerLowerOrderMilliseconds += 3001;
+        mover.Execute(human, CGameOidAI::kMovingWalk, p.mfWanted); // back to normal, no test
+        ASSERT_EQ(A_MoveSmart::kModeNormal, mover.GetMode());
+        if (p.mbFreedBefore)
+        {
+            human->Unobstruct();
+            mover.Execute(human, CGameOidAI::kMovingWalk, p.mfWanted);
+            ASSERT_EQ(A_MoveSmart::kModeNormal, mover.GetMode());
+        }
+        human->Obstruct(p.mfPush);
+        mover.Execute(human, CGameOidAI::kMovingWalk, p.mfWanted);
+        EXPECT_NEAR(p.mfAvoid, mover.GetGoAroundYaw(), 1e-5f) << p.mfPush << " " << p.mbFreedBefore;
+    }
+}
+
+// A human walks at a wall it wants to go through, turning at its turn rate:
+// the body stays pressed while it turns, so each step asks again. The wall is
+// a segment the test holds the body's circle out of, reporting the push as
+// the body's collision does. The sea stands over everything, so a swimmer's
+// ground probes find water and only the wall is in its way.
+TEST_F(MoveSmartTest, AHumanPressedAgainstAWallKeepsOneSideAndGetsRoundItsEnd)
+{
+    float sea = 100.0f;
+    Flood(&sea);
+    MakeFigure({"idle", "walk", "run", "swim"});
+    constexpr float kRadius = 0.5f;
+    constexpr float kDt = 1.0f / 30.0f;
+    constexpr int kSteps = 600; // 20 s
+    const struct
+    {
+        const char* mpWhat;
+        float mfSlant; // the wall's turn about its middle, 3 ahead
+    } walls[] = {{"head-on", 0.0f}, {"slant", 0.4f}};
+    for (const auto& w : walls)
+    {
+        const Vector3 along(std::cos(w.mfSlant), 0.0f, -std::sin(w.mfSlant));
+        const Vector3 middle(0.0f, 0.0f, 3.0f);
+        const Vector3 a = middle - along * 4.0f;
+        const Vector3 b = middle + along * 4.0f;
+        StatesProbeHuman* human = MakeHuman();
+        ASSERT_TRUE(human->CanSwim());
+        human->Place(Vector3(0.0f, 0.0f, 0.0f));
+        A_MoveSmart mover;
+        int presses = 0;
+        int sideSeen = 0; // -1 / +1: the quarter of the push gone along
+        bool flipped = false;
+        int step = 0;
+        for (; step < kSteps && PosOf(human).z < 8.0f; ++step)
+        {
+            mover.Execute(human, CGameOidAI::kMovingWalk, 0.0f);
+            float push = 0.0f;
+            if (human->GetMovementObstructed(push) && mover.GetMode() == A_MoveSmart::kModeGoingAround)
+            {
+                const int side = AIWrapAngle(mover.GetGoAroundYaw() - push) < 0.0f ? -1 : 1;
+                flipped = flipped || (sideSeen != 0 && side != sideSeen);
+                sideSeen = side;
+            }
+            CGameTimer::suGameTimerLowerOrderMilliseconds += CGameTimer::SecondsToMilliseconds(kDt);
+            CGameOidProp::_updateMovement(kDt, human);
+            const float yaw = human->GetMovementYaw();
+            const Vector3 from = PosOf(human);
+            const Vector3 wanted = from + Vector3(std::sin(yaw), 0.0f, std::cos(yaw)) * (human->GetSpeed() * kDt);
+            // Out of the wall along the way from its nearest point.
+            const Vector3 ab = b - a;
+            const float t = std::clamp(Qorv::Dot(wanted - a, ab) / Qorv::Dot(ab, ab), 0.0f, 1.0f);
+            const Vector3 off = wanted - (a + ab * t);
+            const float d = std::sqrt(Qorv::Dot(off, off));
+            const Vector3 held = d > 0.0f && d < kRadius ? wanted + off * ((kRadius - d) / d) : wanted;
+            human->Place(held);
+            const float dx = held.x - wanted.x;
+            const float dz = held.z - wanted.z;
+            if (std::fabs(dx) > 0.01f || std::fabs(dz) > 0.01f)
+            {
+                human->Obstruct(std::atan2(dx, dz));
+                ++presses;
+            }
+            else
+            {
+                human->Unobstruct();
+            }
+        }
+        EXPECT_GT(presses, 1) << w.mpWhat << ": the wall is met";
+        EXPECT_FALSE(flipped) << w.mpWhat << ": one side while pressed";
+        EXPECT_LT(step, kSteps) << w.mpWhat << ": round the wall's end, at " << PosOf(human).x << " " << PosOf(human).z;
     }
 }
 
