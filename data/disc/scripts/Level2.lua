@@ -623,6 +623,17 @@ function Level2_LocalFromBarrel(name, local_)
 end
 
 function Level2_WakeThePlaza()
+    Level2_WakeTheLocals()
+    Level2_After(30, "Level2_ZethFacesLocal1")
+    Level2_After(10, "Level2_SpawnTheCrowd")
+    Level2_After(45, "Level2_BlowTargetBarrel")
+    Level2_WakeTheVehicles()
+    Level2_StartTheCabs()
+end
+
+-- The plaza's people without its timers: the placed locals, the controller's
+-- and the lookout's, with Zeth2 where the lookout will tail it.
+function Level2_WakeTheLocals()
     -- The flee callback of the story's set-up went with the mission's reload.
     qex.set_behavior_callback("flee", "Level2_Flee")
     tLocalsAway = {}
@@ -638,11 +649,6 @@ function Level2_WakeThePlaza()
     game.teleport_to_object("Zeth2", "TailSpot")
     game.register_for_object_event("Local4", "CGameOidAI", "ReachedDestination", "Level2_LookoutReached")
     game.register_for_object_event("Local1", "CGameOidAIHuman", "Hypnotized", "Level2_Local1Hypnotized")
-    Level2_After(30, "Level2_ZethFacesLocal1")
-    Level2_After(10, "Level2_SpawnTheCrowd")
-    Level2_After(45, "Level2_BlowTargetBarrel")
-    Level2_WakeTheVehicles()
-    Level2_StartTheCabs()
 end
 
 -- The vehicles wake with the plaza, far enough from its locals that no shell
@@ -869,6 +875,28 @@ end
 -- Scenes: square
 
 -- Scenes: plaza
+
+-- The plaza wakes as it does back in the open world after the mission, with
+-- the square's people heard as the mission left them; Zeth waits at the
+-- weapons' stage, out of sight of the plaza and the square.
+function Level2_WakeThePlazaForScene()
+    game.teleport_to_object("Zeth", "StageB")
+    qex.set_behavior_callback("investigate", "Level2_Investigate")
+    qex.set_behavior_callback("combat", "Level2_Combat")
+    print("Level2.stream: the plaza wakes")
+    Level2_WakeTheLocals()
+end
+
+-- The locals stroll and chat, the lookout tails Zeth2 and the crowd joins;
+-- once 20 s of strolling have passed a local takes the Bench, and at 28 s
+-- TargetBarrel's blast sends them running. The crowd comes a second in, not
+-- ten as in the long story, so that it has strolled its own 20 s too when the
+-- Bench is taken: its archetype leaves it to the locals.
+function Scene_plaza()
+    Level2_WakeThePlazaForScene()
+    Level2_After(1, "Level2_SpawnTheCrowd")
+    Level2_After(28, "Level2_BlowTargetBarrel")
+end
 
 -- Scenes: solo
 

@@ -1,17 +1,20 @@
-// The plaza's locals: asleep through the story and the mission, they wake
-// when play is back in the open world. The three placed ones are handed over
-// to stroll "PlazaNav", the locator "Lookout" sends Local4 to "GateWP" and the
-// controller "Plaza" fills its three spots by the Bench; 10 s later the group
-// "Crowd" adds three strollers. They chat, one takes the Bench, and
-// TargetBarrel's blast sends them running, each placed local farther from the
-// barrel 2 s after its flight than at the wake.
+// The plaza south-west of TargetBarrel, each story a scene
+// of Level2.stream with demo.ini that wakes the plaza as the open world does
+// after the mission ("the plaza wakes"):
+// - plaza: the three placed locals are handed over to stroll "PlazaNav", the
+//   locator "Lookout" sends Local4 to "GateWP", whence it tails Zeth2, the
+//   controller "Plaza" fills its three spots by the Bench and the group
+//   "Crowd" adds three strollers. They chat, a local takes the Bench, and
+//   TargetBarrel's blast sends them running, each placed local farther from
+//   the barrel 2 s after its flight than at the wake.
 //
-// The random draws after the wake move with any change to the story before
-// it, so the checks hold orders, counts and bounds, not who does what when.
-#include "tests/game/world/DemoRun.h"
+// The humans' strolls draw on the run's random numbers, which any change to
+// the AI moves: the checks hold orders, counts and bounds, not who does what when.
+#include "tests/game/scenes/SceneRun.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -19,9 +22,12 @@
 
 namespace {
 
-QORV_DEMO_STOPS("", QorvTest::kPlazaFrames);
+using QorvTest::CountInLog;
+using QorvTest::SceneRun;
+using QorvTest::SSceneRun;
 
-using QorvTest::kLevelLine;
+const std::string kLevelLine = "Lua: Level2.stream: ";
+const std::string kWake = kLevelLine + "the plaza wakes";
 
 const char* const kPlaced[] = {"Local1", "Local2", "Local3"};
 const char* const kStrollers[] = {"Local1", "Local2", "Local3", "Local4"};
@@ -39,17 +45,29 @@ std::vector<double> distancesOf(const std::string& log, const std::string& name,
     return found;
 }
 
-const QorvTest::SDemoRun& plazaRun()
+// The number after `prefix` on its line, which must end in `unit`.
+void expectNumberAfter(const std::string& log, const std::string& prefix, const std::string& unit, double& number)
 {
-    return QorvTest::DemoRun(QorvTest::kPlazaFrames);
+    const size_t at = log.find(prefix);
+    ASSERT_NE(std::string::npos, at) << log;
+    const char* begin = log.c_str() + at + prefix.size();
+    char* end = nullptr;
+    number = std::strtod(begin, &end);
+    ASSERT_NE(begin, end) << log.substr(at, 60);
+    EXPECT_EQ(0, log.compare(size_t(end - log.c_str()), unit.size(), unit)) << log.substr(at, 60);
 }
 
-TEST(DemoLocals, ThePlazaSleepsUntilTheMissionIsOverAndThenWakesOnce)
+const SSceneRun& plazaRun()
 {
-    const QorvTest::SDemoRun& run = plazaRun();
+    return SceneRun("plaza");
+}
+
+TEST(ScenePlazaLocals, ThePlazaWakesOnce)
+{
+    const SSceneRun& run = plazaRun();
     ASSERT_EQ(0, run.miStatus) << run.mLog;
     const std::string& log = run.mLog;
-    const size_t wake = log.find(QorvTest::kPlazaWakeLine + "\n");
+    const size_t wake = log.find(kWake + "\n");
     ASSERT_NE(std::string::npos, wake) << log;
     const std::string before = log.substr(0, wake);
     EXPECT_EQ(std::string::npos, before.find("AISpawn: ")) << "nothing of the plaza before the wake";
@@ -59,24 +77,24 @@ TEST(DemoLocals, ThePlazaSleepsUntilTheMissionIsOverAndThenWakesOnce)
     for (const char* name : kPlaced)
     {
         const std::string handed = std::string("AISpawn: ") + name + " handed over\n";
-        EXPECT_EQ(1u, QorvTest::CountInLog(log, handed)) << name;
+        EXPECT_EQ(1u, CountInLog(log, handed)) << name;
         EXPECT_EQ(1u, distancesOf(log, name, wake).size() - distancesOf(log, name, log.find(kBlast + "\n")).size())
             << name << " reports once at the wake";
         EXPECT_LT(log.find(kLevelLine + name + " is ", wake), log.find(handed, wake))
             << name << " reports where it stands before it is handed over";
     }
-    EXPECT_EQ(1u, QorvTest::CountInLog(log, "AISpawn: Lookout triggered\n"));
-    EXPECT_EQ(1u, QorvTest::CountInLog(log, "AISpawn: Plaza spawned")) << "the controller spawns once";
-    EXPECT_EQ(1u, QorvTest::CountInLog(log, "AISpawn: Plaza spawned 3\n")) << log.substr(wake);
-    QorvTest::ExpectInOrder(log, {QorvTest::kPlazaWakeLine, "AISpawn: Lookout triggered", "AISpawn: Plaza spawned 3", kBlast});
+    EXPECT_EQ(1u, CountInLog(log, "AISpawn: Lookout triggered\n"));
+    EXPECT_EQ(1u, CountInLog(log, "AISpawn: Plaza spawned")) << "the controller spawns once";
+    EXPECT_EQ(1u, CountInLog(log, "AISpawn: Plaza spawned 3\n")) << log.substr(wake);
+    QorvTest::ExpectInOrder(log, {kWake, "AISpawn: Lookout triggered", "AISpawn: Plaza spawned 3", kBlast});
 }
 
-TEST(DemoLocals, TheyChatAndOneTakesTheBenchBeforeTheBlast)
+TEST(ScenePlazaLocals, TheyChatAndALocalTakesTheBenchBeforeTheBlast)
 {
-    const QorvTest::SDemoRun& run = plazaRun();
+    const SSceneRun& run = plazaRun();
     ASSERT_EQ(0, run.miStatus) << run.mLog;
     const std::string& log = run.mLog;
-    const size_t wake = log.find(QorvTest::kPlazaWakeLine + "\n");
+    const size_t wake = log.find(kWake + "\n");
     const size_t blast = log.find(kBlast + "\n");
     ASSERT_NE(std::string::npos, wake) << log;
     ASSERT_NE(std::string::npos, blast) << log.substr(wake);
@@ -84,9 +102,9 @@ TEST(DemoLocals, TheyChatAndOneTakesTheBenchBeforeTheBlast)
     size_t chats = 0;
     for (const char* a : kStrollers)
         for (const char* b : kStrollers)
-            chats += QorvTest::CountInLog(log, std::string("AIHuman: ") + a + " chats with " + b + "\n");
-    // Any local of the plaza may take it: a placed one, one of the controller's
-    // or of the van's; never one of the crowd, whose archetype does not interact.
+            chats += CountInLog(log, std::string("AIHuman: ") + a + " chats with " + b + "\n");
+    // Any local of the plaza may take it, a placed one or one of the
+    // controller's; never one of the crowd, whose archetype does not interact.
     const std::string bench = " interacts with Bench\n";
     const size_t firstBench = log.find(bench, wake);
     ASSERT_NE(std::string::npos, firstBench) << log.substr(wake);
@@ -97,12 +115,12 @@ TEST(DemoLocals, TheyChatAndOneTakesTheBenchBeforeTheBlast)
     EXPECT_LT(firstBench, blast) << "the Bench is taken before TargetBarrel blows up";
 }
 
-TEST(DemoLocals, TargetBarrelsBlastSendsThePlacedLocalsRunningFartherAway)
+TEST(ScenePlazaLocals, TargetBarrelsBlastSendsThePlacedLocalsRunningFartherAway)
 {
-    const QorvTest::SDemoRun& run = plazaRun();
+    const SSceneRun& run = plazaRun();
     ASSERT_EQ(0, run.miStatus) << run.mLog;
     const std::string& log = run.mLog;
-    const size_t wake = log.find(QorvTest::kPlazaWakeLine + "\n");
+    const size_t wake = log.find(kWake + "\n");
     const size_t blast = log.find(kBlast + "\n");
     ASSERT_NE(std::string::npos, blast) << log;
     ASSERT_NE(std::string::npos, log.find(kLevelLine + "TargetBarrel died, ", blast)) << log.substr(blast);
@@ -120,17 +138,18 @@ TEST(DemoLocals, TargetBarrelsBlastSendsThePlacedLocalsRunningFartherAway)
     }
 }
 
-// 10 s into the wake the group "Crowd" adds three strollers of their own
-// archetype, which neither chat nor take the Bench: the locals keep it.
-TEST(DemoLocals, TheCrowdJoinsOnceAfterTheWakeAndLeavesTheBenchToTheLocals)
+// A second into the wake the group "Crowd" adds three strollers of their own
+// archetype, which neither chat nor take the Bench, though they have strolled
+// the 20 s after which a local looks for it: the locals keep it.
+TEST(ScenePlazaLocals, TheCrowdJoinsOnceAfterTheWakeAndLeavesTheBenchToTheLocals)
 {
-    const QorvTest::SDemoRun& run = plazaRun();
+    const SSceneRun& run = plazaRun();
     ASSERT_EQ(0, run.miStatus) << run.mLog;
     const std::string& log = run.mLog;
     const std::string spawned = kLevelLine + "Crowd spawned 3";
-    EXPECT_EQ(1u, QorvTest::CountInLog(log, kLevelLine + "Crowd spawned"));
-    EXPECT_EQ(1u, QorvTest::CountInLog(log, spawned + "\n"));
-    QorvTest::ExpectInOrder(log, {QorvTest::kPlazaWakeLine, spawned, kBlast});
+    EXPECT_EQ(1u, CountInLog(log, kLevelLine + "Crowd spawned"));
+    EXPECT_EQ(1u, CountInLog(log, spawned + "\n"));
+    QorvTest::ExpectInOrder(log, {kWake, spawned, kBlast});
 
     const size_t at = log.find(spawned + "\n");
     ASSERT_NE(std::string::npos, at) << log;
@@ -143,38 +162,26 @@ TEST(DemoLocals, TheCrowdJoinsOnceAfterTheWakeAndLeavesTheBenchToTheLocals)
     EXPECT_LE(names.size(), 3u) << log.substr(at);
     for (const std::string& name : names)
     {
-        EXPECT_EQ(0u, QorvTest::CountInLog(log, "AIHuman: " + name + " chats with ")) << name;
-        EXPECT_EQ(0u, QorvTest::CountInLog(log, "AIHuman: " + name + " interacts with ")) << name;
-        EXPECT_EQ(0u, QorvTest::CountInLog(log, " chats with " + name + "\n")) << name;
+        EXPECT_EQ(0u, CountInLog(log, "AIHuman: " + name + " chats with ")) << name;
+        EXPECT_EQ(0u, CountInLog(log, "AIHuman: " + name + " interacts with ")) << name;
+        EXPECT_EQ(0u, CountInLog(log, " chats with " + name + "\n")) << name;
     }
 }
 
-// Zeth2, put by the plaza at the wake, is tailed by the lookout from
+// Zeth2, put at "TailSpot" at the wake, is tailed by the lookout from
 // "GateWP" on, within 3 m of it 5 s later.
-TEST(DemoLocals, TheLookoutTailsZeth2FromTheGate)
+TEST(ScenePlazaLocals, TheLookoutTailsZeth2FromTheGate)
 {
-    const QorvTest::SDemoRun& run = plazaRun();
+    const SSceneRun& run = plazaRun();
     ASSERT_EQ(0, run.miStatus) << run.mLog;
     const std::string& log = run.mLog;
-    const size_t wake = log.find(QorvTest::kPlazaWakeLine + "\n");
-    const size_t blast = log.find(kBlast + "\n");
-    ASSERT_NE(std::string::npos, wake) << log;
-    ASSERT_NE(std::string::npos, blast) << log.substr(wake);
-
-    const std::string follows = kLevelLine + "Lookout follows Zeth2\n";
-    const std::string tails = kLevelLine + "Lookout is ";
-    EXPECT_EQ(1u, QorvTest::CountInLog(log, follows)) << "only the first arrival counts";
-    EXPECT_EQ(1u, QorvTest::CountInLog(log, tails));
-    QorvTest::ExpectInOrder(log, {QorvTest::kPlazaWakeLine, "AISpawn: Lookout triggered", follows.substr(0, follows.size() - 1)});
-    const size_t at = log.find(tails);
-    ASSERT_NE(std::string::npos, at) << log.substr(wake);
-    ASSERT_GT(at, log.find(follows));
-    const char* number = log.c_str() + at + tails.size();
-    char* end = nullptr;
-    const double metres = std::strtod(number, &end);
-    ASSERT_NE(number, end) << log.substr(at, 60);
-    const std::string unit = " m from Zeth2\n";
-    EXPECT_EQ(0, log.compare(size_t(end - log.c_str()), unit.size(), unit)) << log.substr(at, 60);
+    const std::string follows = kLevelLine + "Lookout follows Zeth2";
+    EXPECT_EQ(1u, CountInLog(log, follows + "\n")) << "only the first arrival counts";
+    EXPECT_EQ(1u, CountInLog(log, kLevelLine + "Lookout is "));
+    QorvTest::ExpectInOrder(log, {kWake, "AISpawn: Lookout triggered", follows});
+    EXPECT_GT(log.find(kLevelLine + "Lookout is "), log.find(follows + "\n"));
+    double metres = -1.0;
+    expectNumberAfter(log, kLevelLine + "Lookout is ", " m from Zeth2\n", metres);
     EXPECT_GE(metres, 0.0);
     EXPECT_LE(metres, 3.0) << "the lookout keeps close behind Zeth2";
 }
