@@ -898,6 +898,28 @@ function Scene_plaza()
     Level2_After(28, "Level2_BlowTargetBarrel")
 end
 
+-- The mission left the square's guards dead: Zeth, put back by the square
+-- after the hypnosis, meets no fight there. They stand from the first tick.
+function Level2_SquareAfterTheMission()
+    for _, name in ipairs({"Soldier1", "Soldier2"}) do
+        qex.kill_gameoid(name)
+    end
+end
+
+-- Three seconds into the wake Zeth faces Local1 and the input hypnotises it.
+function Scene_hypnosis()
+    Level2_After(0.2, "Level2_SquareAfterTheMission")
+    Level2_WakeThePlazaForScene()
+    Level2_After(3, "Level2_ZethFacesLocal1")
+end
+
+-- Five seconds into the wake, the lookout tailing Zeth2, Dummy4 stands by it
+-- and Zeth, holding the zombie gun, shoots it.
+function Scene_zombie()
+    Level2_WakeThePlazaForScene()
+    Level2_After(5, "Level2_ZethFacesDummy4")
+end
+
 -- Scenes: solo
 
 -- Scenes: shell

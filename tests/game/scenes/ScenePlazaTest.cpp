@@ -7,6 +7,10 @@
 //   "Crowd" adds three strollers. They chat, a local takes the Bench, and
 //   TargetBarrel's blast sends them running, each placed local farther from
 //   the barrel 2 s after its flight than at the wake.
+// - hypnosis: Zeth hypnotises Local1 through the psychokinesis menu and its
+//   daze spreads to the humans about it.
+// - zombie: the zombie gun turns Dummy4 by the lookout, and its bite turns a
+//   placed local.
 //
 // The humans' strolls draw on the run's random numbers, which any change to
 // the AI moves: the checks hold orders, counts and bounds, not who does what when.
@@ -184,6 +188,133 @@ TEST(ScenePlazaLocals, TheLookoutTailsZeth2FromTheGate)
     expectNumberAfter(log, kLevelLine + "Lookout is ", " m from Zeth2\n", metres);
     EXPECT_GE(metres, 0.0);
     EXPECT_LE(metres, 3.0) << "the lookout keeps close behind Zeth2";
+}
+
+const std::string kHypnotised = "AIHuman: Local1 hypnotised, level 0\n";
+const std::string kDistracted = " distracted by Local1, depth 0\n";
+
+// The names before " distracted by Local1, depth 0" from `from` to `to`.
+std::multiset<std::string> distracted(const std::string& log, size_t from, size_t to)
+{
+    std::multiset<std::string> names;
+    for (size_t at = log.find(kDistracted, from); at < to; at = log.find(kDistracted, at + 1))
+    {
+        const size_t line = log.rfind('\n', at) + 1;
+        const std::string prefix = "AIHuman: ";
+        if (log.compare(line, prefix.size(), prefix) == 0)
+            names.insert(log.substr(line + prefix.size(), at - line - prefix.size()));
+    }
+    return names;
+}
+
+TEST(ScenePlazaHypnosis, ZethHypnotisesLocal1ThroughTheMenuAndTheScriptHearsIt)
+{
+    const SSceneRun& run = SceneRun("hypnosis");
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    const std::string& log = run.mLog;
+    QorvTest::ExpectInOrder(log, {kWake, kLevelLine + "Zeth faces Local1", kLevelLine + "GBL_PKPickupAttempted Local1",
+                                  "Shell: ZethMenus on page pk_human", "BrainBattle: engaged, hypnotise, 3 targets",
+                                  kHypnotised.substr(0, kHypnotised.size() - 1), kLevelLine + "Local1 hypnotized true",
+                                  kLevelLine + "Zeth back by the square"});
+    EXPECT_EQ(1u, CountInLog(log, " hypnotised, level ")) << "one hypnosis";
+    EXPECT_EQ(1u, CountInLog(log, kLevelLine + "Local1 hypnotized true\n"));
+    EXPECT_EQ(0u, CountInLog(log, " hypnotized false")) << "the event reads its own hypnosis";
+    // Back by the square the mission has left the guards dead: no fight.
+    EXPECT_EQ(0u, CountInLog(log, " fights\n")) << log;
+}
+
+// Local1's daze (depth 1) spreads at depth 0 to humans within its 5 m, each
+// once within 2 s (the mark "dazed"); they spread it no further, and it never
+// comes back to Local1 while the daze lasts (6 s, to the scene's end).
+TEST(ScenePlazaHypnosis, TheDazeSpreadsOnceToTheHumansAboutLocal1WithinTwoSeconds)
+{
+    const SSceneRun& run = SceneRun("hypnosis");
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    const std::string& log = run.mLog;
+    const size_t hypnotised = log.find(kHypnotised);
+    const size_t dazed = log.find("qorv: mark dazed\n");
+    ASSERT_NE(std::string::npos, hypnotised) << log;
+    ASSERT_NE(std::string::npos, dazed) << log;
+    ASSERT_LT(hypnotised, dazed);
+    const std::multiset<std::string> early = distracted(log, hypnotised, dazed);
+    EXPECT_GE(early.size(), 1u) << log.substr(hypnotised);
+    EXPECT_EQ(0u, early.count("Local1")) << "the source is not distracted by itself";
+    // Any human about Local1 catches it: a local, one of the controller's.
+    for (const std::string& name : early)
+        EXPECT_EQ(1u, early.count(name)) << name << " is distracted once";
+    EXPECT_EQ(std::string::npos, log.substr(0, hypnotised).find(kDistracted)) << "nothing before the hypnosis";
+    EXPECT_EQ(0u, CountInLog(log, "AIHuman: Local1 distracted by ")) << "the source never catches its own";
+    EXPECT_EQ(0u, CountInLog(log, ", depth 1\n")) << "depth 0 spreads no further";
+}
+
+const std::string kZombieStaged = kLevelLine + "Zeth faces Dummy4 by the lookout\n";
+const std::string kDummy4Turned = "AIHuman: Dummy4 turned into a zombie\n";
+
+// The world's zombie tint (40, 255, 40) added to the figure's grey and lit:
+// green with little red and less blue. The ground's green checker has more of both.
+bool isZombieGreen(uint8_t r, uint8_t g, uint8_t b)
+{
+    return g >= 40 && 3 * b < g && 10 * r < 7 * g;
+}
+
+// Free on the plaza the zombie fights the nearest human, the lookout, and its
+// bite turns a placed local.
+TEST(ScenePlazaZombie, Dummy4TurnsByTheLookoutAndItsBiteTurnsTheNearestLocal)
+{
+    const SSceneRun& run = SceneRun("zombie");
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    const std::string& log = run.mLog;
+    const size_t staged = log.find(kZombieStaged);
+    ASSERT_NE(std::string::npos, staged) << log;
+    QorvTest::ExpectInOrder(log, {kWake, "AISpawn: Lookout triggered", kLevelLine + "Lookout follows Zeth2",
+                                  kZombieStaged.substr(0, kZombieStaged.size() - 1)});
+    EXPECT_EQ(1u, CountInLog(log, kDummy4Turned)) << "one turn";
+
+    const size_t turned = log.find(kDummy4Turned, staged);
+    ASSERT_NE(std::string::npos, turned) << log.substr(staged);
+    const size_t fights = log.find(kLevelLine + "Dummy4 fights\n", turned);
+    ASSERT_NE(std::string::npos, fights) << log.substr(turned);
+    // The first turn after Dummy4's is its bite's.
+    const std::string suffix = " turned into a zombie\n";
+    const size_t bite = log.find(suffix, fights);
+    ASSERT_NE(std::string::npos, bite) << log.substr(turned);
+    const size_t line = log.rfind('\n', bite) + 1;
+    const std::string prefix = "AIHuman: ";
+    ASSERT_EQ(0, log.compare(line, prefix.size(), prefix)) << log.substr(line, bite - line);
+    const std::string name = log.substr(line + prefix.size(), bite - line - prefix.size());
+    const std::set<std::string> locals = {"Local1", "Local2", "Local3", "Local4"};
+    EXPECT_EQ(1u, locals.count(name)) << name << " is no placed local of the plaza";
+    EXPECT_EQ(1u, CountInLog(log, prefix + name + suffix)) << "one bite turns it";
+}
+
+// Just before the shot (mark "aim") Dummy4 stands in view 0 as it always
+// looks; 2 s after its turn, before its bite (mark "zombie"), it runs in view
+// 0 in the zombie's colour, the one zombie there.
+TEST(ScenePlazaZombie, TwoSecondsAfterItsTurnDummy4ShowsTheZombieColourInViewZero)
+{
+    const SSceneRun& run = SceneRun("zombie");
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    const std::string& log = run.mLog;
+    const size_t aim = log.find("qorv: mark aim\n");
+    const size_t zombie = log.find("qorv: mark zombie\n");
+    const size_t turned = log.find(kDummy4Turned);
+    ASSERT_NE(std::string::npos, aim) << log;
+    ASSERT_NE(std::string::npos, zombie) << log;
+    ASSERT_NE(std::string::npos, turned) << log;
+    EXPECT_GT(aim, log.find(kZombieStaged));
+    EXPECT_LT(aim, turned) << "not shot yet";
+    EXPECT_LT(turned, zombie);
+    EXPECT_EQ(std::string::npos, log.substr(0, zombie).find(" turned into a zombie\n", turned + kDummy4Turned.size()))
+        << "no bite yet";
+
+    const QorvTest::SViewRect view = run.View(0);
+    ASSERT_GT(view.w, 0u) << log;
+    const QorvTest::SShot& before = run.Mark("aim");
+    const QorvTest::SShot& after = run.Mark("zombie");
+    ASSERT_EQ(640u, before.muWidth);
+    ASSERT_EQ(640u, after.muWidth);
+    EXPECT_EQ(0u, before.Count(view, isZombieGreen)) << "no zombie in view before the shot";
+    EXPECT_GE(after.Count(view, isZombieGreen), 10u) << "Dummy4 in the zombie's colour";
 }
 
 } // namespace
