@@ -920,6 +920,12 @@ function Scene_zombie()
     Level2_After(5, "Level2_ZethFacesDummy4")
 end
 
+-- The cabs wander the road round the woken plaza.
+function Scene_cabs()
+    Level2_WakeThePlazaForScene()
+    Level2_StartTheCabs()
+end
+
 -- Scenes: solo
 
 -- Scenes: shell

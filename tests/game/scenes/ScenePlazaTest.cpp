@@ -1,4 +1,4 @@
-// The plaza south-west of TargetBarrel, each story a scene
+// The plaza south-west of TargetBarrel and its vehicles, each story a scene
 // of Level2.stream with demo.ini that wakes the plaza as the open world does
 // after the mission ("the plaza wakes"):
 // - plaza: the three placed locals are handed over to stroll "PlazaNav", the
@@ -11,6 +11,7 @@
 //   daze spreads to the humans about it.
 // - zombie: the zombie gun turns Dummy4 by the lookout, and its bite turns a
 //   placed local.
+// - cabs: Cab1 and Cab2 wander the road round the plaza and honk.
 //
 // The humans' strolls draw on the run's random numbers, which any change to
 // the AI moves: the checks hold orders, counts and bounds, not who does what when.
@@ -315,6 +316,59 @@ TEST(ScenePlazaZombie, TwoSecondsAfterItsTurnDummy4ShowsTheZombieColourInViewZer
     ASSERT_EQ(640u, after.muWidth);
     EXPECT_EQ(0u, before.Count(view, isZombieGreen)) << "no zombie in view before the shot";
     EXPECT_GE(after.Count(view, isZombieGreen), 10u) << "Dummy4 in the zombie's colour";
+}
+
+// Made at the wake, Cab1 and Cab2 of "CabType" wander the road graph
+// "RoadNav"; 10 s on the script tells how far Cab1 has driven.
+TEST(ScenePlazaCabs, TheCabsAreMadeAtTheWakeAndCab1Drives20MetresIn10Seconds)
+{
+    const SSceneRun& run = SceneRun("cabs");
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    const std::string& log = run.mLog;
+    const size_t wake = log.find(kWake + "\n");
+    ASSERT_NE(std::string::npos, wake) << log;
+    EXPECT_EQ(std::string::npos, log.substr(0, wake).find("Cab")) << "no cab before the wake";
+
+    const std::string drove = kLevelLine + "Cab1 drove ";
+    ASSERT_EQ(1u, CountInLog(log, drove)) << log.substr(wake);
+    EXPECT_GT(log.find(drove), wake);
+    double metres = -1.0;
+    expectNumberAfter(log, drove, " m\n", metres);
+    EXPECT_GE(metres, 20.0);
+    EXPECT_LT(metres, 10.0 * 8.0) << "no faster than the cab's top speed";
+    EXPECT_EQ(std::string::npos, log.find("spawn_car:")) << "both cabs are made";
+}
+
+// The horn ("Honk", the bank's 450 Hz tone) plays at the locals who cross
+// the cabs' way, after the wake and never before it.
+TEST(ScenePlazaCabs, TheHornSoundsOnlyAfterTheWake)
+{
+    const SSceneRun& run = SceneRun("cabs");
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    const std::string& log = run.mLog;
+    const size_t wake = log.find(kWake + "\n");
+    ASSERT_NE(std::string::npos, wake) << log;
+    const std::string honk = "Sound: Honk pan ";
+    EXPECT_EQ(std::string::npos, log.substr(0, wake).find(honk));
+    EXPECT_GE(CountInLog(log, honk), 1u) << log.substr(wake);
+}
+
+// The cabs are yellow (240, 200, 0) boxes: at the mark "cab" the second
+// player, at "TailSpot", looks along the plaza's road, where a cab shows in
+// its view. Lit or shaded, the cab keeps green near red and next to no blue
+// (the locals' yellow has a quarter of its red in blue, the bricks too much red).
+TEST(ScenePlazaCabs, ACabsYellowShowsInTheSecondView)
+{
+    const SSceneRun& run = SceneRun("cabs");
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    const QorvTest::SViewRect view = run.View(1);
+    ASSERT_GT(view.w, 0u) << run.mLog;
+    const QorvTest::SShot& shot = run.Mark("cab");
+    ASSERT_EQ(640u, shot.muWidth);
+    const auto cabYellow = [](uint8_t r, uint8_t g, uint8_t b) {
+        return r > 90 && b * 8 < r && g * 10 >= r * 7 && g * 20 < r * 19;
+    };
+    EXPECT_GT(shot.Count(view, cabYellow), 100u);
 }
 
 } // namespace
