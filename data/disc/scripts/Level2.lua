@@ -926,6 +926,14 @@ function Scene_cabs()
     Level2_StartTheCabs()
 end
 
+-- The van, the bomber and the sweeping tank wake; 5 s on the van and the
+-- bomber set off.
+function Scene_vehicles()
+    game.teleport_to_object("Zeth", "StageB")
+    print("Level2.stream: the vehicles wake")
+    Level2_WakeTheVehicles()
+end
+
 -- Scenes: solo
 
 -- Scenes: shell

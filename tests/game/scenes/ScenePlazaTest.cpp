@@ -12,6 +12,8 @@
 // - zombie: the zombie gun turns Dummy4 by the lookout, and its bite turns a
 //   placed local.
 // - cabs: Cab1 and Cab2 wander the road round the plaza and honk.
+// - vehicles: the van lets out its passengers, the bomber plants its bomb and
+//   Tank1 sweeps its gun.
 //
 // The humans' strolls draw on the run's random numbers, which any change to
 // the AI moves: the checks hold orders, counts and bounds, not who does what when.
@@ -369,6 +371,53 @@ TEST(ScenePlazaCabs, ACabsYellowShowsInTheSecondView)
         return r > 90 && b * 8 < r && g * 10 >= r * 7 && g * 20 < r * 19;
     };
     EXPECT_GT(shot.Count(view, cabYellow), 100u);
+}
+
+// The vehicles wake with the scene: Tank1 sweeps its gun from the wake; 5 s
+// later the script pushes "VanDrop" on the van, which drives towards
+// "DropSpot" and lets out its passengers, and "BombRun" on the bomber, which
+// plants its bomb at "BombSpot", where it goes off.
+const std::string kVehiclesWake = kLevelLine + "the vehicles wake";
+const std::string kSetOff = kLevelLine + "Van1 and Bomber1 set off\n";
+
+TEST(ScenePlazaVehicles, TheVanAndTheBomberSetOffAfterTheWakeAndDoTheirJobsOnce)
+{
+    const SSceneRun& run = SceneRun("vehicles");
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    const std::string& log = run.mLog;
+    const size_t wake = log.find(kVehiclesWake + "\n");
+    ASSERT_NE(std::string::npos, wake) << log;
+    const std::string before = log.substr(0, wake);
+    for (const char* name : {"Van1", "Bomber1", "Tank1:", "@BombType"})
+        EXPECT_EQ(std::string::npos, before.find(name)) << name << " acts before the wake";
+
+    const size_t setOff = log.find(kSetOff, wake);
+    ASSERT_NE(std::string::npos, setOff) << log.substr(wake);
+    EXPECT_EQ(1u, CountInLog(log, kSetOff));
+    const std::string letOut = "AICar: Van1 lets out its passengers\n";
+    const std::string drops = kLevelLine + "Bomber1 drops its bomb\n";
+    EXPECT_EQ(1u, CountInLog(log, letOut));
+    EXPECT_EQ(1u, CountInLog(log, drops)) << "one bomb";
+    EXPECT_GT(log.find(letOut, setOff), setOff);
+    const size_t dropped = log.find(drops, setOff);
+    ASSERT_NE(std::string::npos, dropped) << log.substr(setOff);
+    const size_t blast = log.find(kLevelLine + "@BombType_", dropped);
+    ASSERT_NE(std::string::npos, blast) << "the bomb goes off\n" << log.substr(dropped);
+    EXPECT_NE(std::string::npos, log.find(" died, Type_None, STANDARD\n", blast));
+    EXPECT_EQ(std::string::npos, log.find(kLevelLine + "Bomber1 died"));
+}
+
+// The tank sweeps from the wake on: its shells keep their warnings, one every
+// time its gun is ready (about one a second).
+TEST(ScenePlazaVehicles, Tank1SweepsFromTheWakeAndKeepsFiring)
+{
+    const SSceneRun& run = SceneRun("vehicles");
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    const std::string& log = run.mLog;
+    const size_t wake = log.find(kVehiclesWake + "\n");
+    ASSERT_NE(std::string::npos, wake) << log;
+    const std::string after = log.substr(wake);
+    EXPECT_GE(CountInLog(after, "Sound: MissileWarn pan"), 10u) << after;
 }
 
 } // namespace

@@ -176,9 +176,6 @@ std::string DemoInputPath();
 std::string DemoSoloInputPath();
 // What the second level's script lines begin with.
 inline const std::string kLevelLine = "Lua: Level2.stream: ";
-// The script's line when play is back in the open world after the mission at
-// the square: the plaza wakes with it.
-inline const std::string kPlazaWakeLine = kLevelLine + "back in the open world";
 
 // The program options of the solo run.
 std::string DemoSoloOptions();
