@@ -620,6 +620,17 @@ function Level2_LocalFromBarrel(name, local_)
 end
 
 function Level2_WakeThePlaza()
+    Level2_WakeTheLocals()
+    Level2_After(30, "Level2_ZethFacesLocal1")
+    Level2_After(10, "Level2_SpawnTheCrowd")
+    Level2_After(45, "Level2_BlowTargetBarrel")
+    Level2_WakeTheVehicles()
+    Level2_StartTheCabs()
+end
+
+-- The plaza's people without its timers: the placed locals, the controller's
+-- and the lookout's, with Zeth2 where the lookout will tail it.
+function Level2_WakeTheLocals()
     -- The flee callback of the story's set-up went with the mission's reload.
     qex.set_behavior_callback("flee", "Level2_Flee")
     tLocalsAway = {}
@@ -635,11 +646,6 @@ function Level2_WakeThePlaza()
     game.teleport_to_object("Zeth2", "TailSpot")
     game.register_for_object_event("Local4", "CGameOidAI", "ReachedDestination", "Level2_LookoutReached")
     game.register_for_object_event("Local1", "CGameOidAIHuman", "Hypnotized", "Level2_Local1Hypnotized")
-    Level2_After(30, "Level2_ZethFacesLocal1")
-    Level2_After(10, "Level2_SpawnTheCrowd")
-    Level2_After(45, "Level2_BlowTargetBarrel")
-    Level2_WakeTheVehicles()
-    Level2_StartTheCabs()
 end
 
 -- The vehicles wake with the plaza, far enough from its locals that no shell
@@ -978,6 +984,64 @@ function Scene_square_mission()
 end
 
 -- Scenes: plaza
+
+-- The plaza wakes as it does back in the open world after the mission, with
+-- the square's people heard as the mission left them; Zeth waits at the
+-- weapons' stage, out of sight of the plaza and the square.
+function Level2_WakeThePlazaForScene()
+    game.teleport_to_object("Zeth", "StageB")
+    qex.set_behavior_callback("investigate", "Level2_Investigate")
+    qex.set_behavior_callback("combat", "Level2_Combat")
+    print("Level2.stream: the plaza wakes")
+    Level2_WakeTheLocals()
+end
+
+-- The locals stroll and chat, the lookout tails Zeth2 and the crowd joins;
+-- once 20 s of strolling have passed a local takes the Bench, and at 28 s
+-- TargetBarrel's blast sends them running. The crowd comes a second in, not
+-- ten as in the long story, so that it has strolled its own 20 s too when the
+-- Bench is taken: its archetype leaves it to the locals.
+function Scene_plaza()
+    Level2_WakeThePlazaForScene()
+    Level2_After(1, "Level2_SpawnTheCrowd")
+    Level2_After(28, "Level2_BlowTargetBarrel")
+end
+
+-- The mission left the square's guards dead: Zeth, put back by the square
+-- after the hypnosis, meets no fight there. They stand from the first tick.
+function Level2_SquareAfterTheMission()
+    for _, name in ipairs({"Soldier1", "Soldier2"}) do
+        qex.kill_gameoid(name)
+    end
+end
+
+-- Three seconds into the wake Zeth faces Local1 and the input hypnotises it.
+function Scene_hypnosis()
+    Level2_After(0.2, "Level2_SquareAfterTheMission")
+    Level2_WakeThePlazaForScene()
+    Level2_After(3, "Level2_ZethFacesLocal1")
+end
+
+-- Five seconds into the wake, the lookout tailing Zeth2, Dummy4 stands by it
+-- and Zeth, holding the zombie gun, shoots it.
+function Scene_zombie()
+    Level2_WakeThePlazaForScene()
+    Level2_After(5, "Level2_ZethFacesDummy4")
+end
+
+-- The cabs wander the road round the woken plaza.
+function Scene_cabs()
+    Level2_WakeThePlazaForScene()
+    Level2_StartTheCabs()
+end
+
+-- The van, the bomber and the sweeping tank wake; 5 s on the van and the
+-- bomber set off.
+function Scene_vehicles()
+    game.teleport_to_object("Zeth", "StageB")
+    print("Level2.stream: the vehicles wake")
+    Level2_WakeTheVehicles()
+end
 
 -- Scenes: solo
 

@@ -43,17 +43,6 @@ constexpr long kMissionStartFrames = 3031 + kLeadInFrames;
 // take the Bench; 45 s later TargetBarrel blows up and sends them running,
 // and 2 s after their flight they report how far they got.
 constexpr long kPlazaFrames = kMissionStartFrames + 1800;
-// 30 s into the wake Zeth wins the brain battle for Local1 (B at
-// kMissionStartFrames + 1272) and hypnotises it; 2 s later its daze has spread
-// to the locals about it.
-constexpr long kPlazaDazeFrames = kMissionStartFrames + 1332;
-// 9 s after the hypnosis the script puts Dummy4 by the lookout and Zeth 6 m
-// from it (about kMissionStartFrames + 1544); here Zeth holds the zombie gun
-// on it, just before B (+ 1572) shoots it. Dummy4 turns about + 1582, and 2 s
-// later, before its bite turns the lookout (about + 1648), it runs at it in
-// the zombie's colour.
-constexpr long kPlazaZombieAimFrames = kMissionStartFrames + 1570;
-constexpr long kPlazaZombieFrames = kMissionStartFrames + 1642;
 // The long run: the whole story of the second level after the front end,
 // to past the mission at the square and the plaza's locals after it.
 constexpr long kReadmeFrames = kPlazaFrames;
@@ -72,9 +61,6 @@ std::string DemoInputPath();
 std::string DemoSoloInputPath();
 // What the second level's script lines begin with.
 inline const std::string kLevelLine = "Lua: Level2.stream: ";
-// The script's line when play is back in the open world after the mission at
-// the square: the plaza wakes with it.
-inline const std::string kPlazaWakeLine = kLevelLine + "back in the open world";
 
 // The program options of the solo run.
 std::string DemoSoloOptions();
