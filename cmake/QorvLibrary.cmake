@@ -59,10 +59,10 @@ endfunction()
 # to run (the sanitizers) can leave them to another build.
 #
 # CTest entries, each labelled with LABEL and its kind:
-#   <target>, <target>_shuffled2   orders  two shuffled orders (seeds 1, 2)
-#   <target>_demo                  demo    the DEMO suites, one order
-#   <target>_repeat                repeat  twice in one process, shuffled
-#   <target>_alone                 alone   every suite in a process of its own
+#   <target>             orders  every suite alone: each in a child forked from
+#                                one started process, its tests shuffled (seed 1)
+#   <target>_shuffled2   orders  twice in one process, shuffled (seeds 2, 3)
+#   <target>_demo        demo    the DEMO suites, one order
 # With QORV_TSAN only <target> is made, running the suites of QORV_TSAN_FILTER.
 function(qorv_test_executable target)
   cmake_parse_arguments(QT "" "LABEL;EXCLUDE;DEMO" "LIBS" ${ARGN})
@@ -101,9 +101,18 @@ function(qorv_test_executable target)
                          ENVIRONMENT "GTEST_FILTER=${QORV_TSAN_FILTER}")
   else()
     # Two shuffled orders, so a test that leans on what another left behind
-    # fails; AddressSanitizer also catches use of a dead stack object.
-    add_test(NAME ${target} COMMAND ${run} --gtest_shuffle --gtest_random_seed=1)
-    add_test(NAME ${target}_shuffled2 COMMAND ${run} --gtest_shuffle --gtest_random_seed=2)
+    # fails; AddressSanitizer also catches use of a dead stack object. Every
+    # suite runs alone, forked from one process that has run no test: this
+    # finds a suite that leans on a start-up or state only another suite
+    # made, as a process per suite would, but pays the program's start-up
+    # once. The second order runs twice in one process: this finds a test
+    # that leaves behind state which breaks a later test or its own second
+    # run (a fixture that does not put back what it changed), whatever the
+    # order. What neither finds: a fault that needs a start-up done by the
+    # process's own exec (a fork shares the parent's address-space layout
+    # and its environment), nor one that shows only after three runs.
+    add_test(NAME ${target} COMMAND ${run} --gtest_shuffle --gtest_random_seed=1 --qorv_suites_alone)
+    add_test(NAME ${target}_shuffled2 COMMAND ${run} --gtest_shuffle --gtest_random_seed=2 --gtest_repeat=2)
     set_tests_properties(${target} ${target}_shuffled2 PROPERTIES LABELS "${QT_LABEL};orders")
     list(APPEND runs ${target}_shuffled2)
     if(QT_DEMO)
@@ -112,15 +121,6 @@ function(qorv_test_executable target)
       set_tests_properties(${target}_demo PROPERTIES LABELS "${QT_LABEL};demo")
       list(APPEND runs ${target}_demo)
     endif()
-    # A second run in the same process finds state a test leaves behind for
-    # the next (a fixture that does not put back what it changed).
-    add_test(NAME ${target}_repeat COMMAND ${run} --gtest_repeat=2 --gtest_shuffle --gtest_random_seed=3)
-    # A suite run by itself finds one that leans on a process-wide start-up
-    # that only another suite made.
-    add_test(NAME ${target}_alone COMMAND ${PROJECT_SOURCE_DIR}/scripts/run-suites-alone $<TARGET_FILE:${target}>)
-    set_tests_properties(${target}_repeat PROPERTIES LABELS "${QT_LABEL};repeat")
-    set_tests_properties(${target}_alone PROPERTIES LABELS "${QT_LABEL};alone" PROCESSORS 2)
-    list(APPEND runs ${target}_repeat ${target}_alone)
   endif()
   set_property(TEST ${runs} APPEND PROPERTY ENVIRONMENT_MODIFICATION
                "ASAN_OPTIONS=path_list_append:detect_stack_use_after_return=1")
