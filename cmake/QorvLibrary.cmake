@@ -59,11 +59,13 @@ endfunction()
 # to run (the sanitizers) can leave them to another build.
 #
 # CTest entries, each labelled with LABEL and its kind:
-#   <target>, <target>_shuffled2   orders  two shuffled orders (seeds 1, 2)
-#   <target>_demo                  demo    the DEMO suites, one order
-#   <target>_repeat                repeat  twice in one process, shuffled
-#   <target>_alone                 alone   every suite in a process of its own
+#   <target>             orders  every suite alone: each in a child forked from
+#                                one started process, its tests shuffled (seed 1)
+#   <target>_shuffled2   orders  twice in one process, shuffled (seeds 2, 3)
+#   <target>_demo        demo    the DEMO suites, one order
 # With QORV_TSAN only <target> is made, running the suites of QORV_TSAN_FILTER.
+# With QORV_DEMO_TESTS_ONLY only the programs with DEMO suites are built, of
+# the files that define those suites (and the helpers), with <target>_demo.
 function(qorv_test_executable target)
   cmake_parse_arguments(QT "" "LABEL;EXCLUDE;DEMO" "LIBS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -72,9 +74,15 @@ function(qorv_test_executable target)
   endif()
   set(exclude_from_all "")
   if(QORV_TSAN)
-    qorv_tsan_sources(srcs tsan_tests)
+    qorv_suite_sources(srcs "${QORV_TSAN_FILTER}" tsan_tests)
     if(NOT tsan_tests)
       # Nothing here runs threads: the program stays out of the race checks.
+      set(exclude_from_all EXCLUDE_FROM_ALL)
+    endif()
+  elseif(QORV_DEMO_TESTS_ONLY)
+    if(QT_DEMO)
+      qorv_suite_sources(srcs "${QT_DEMO}" demo_tests)
+    else()
       set(exclude_from_all EXCLUDE_FROM_ALL)
     endif()
   endif()
@@ -99,11 +107,27 @@ function(qorv_test_executable target)
     add_test(NAME ${target} COMMAND ${run} --gtest_shuffle --gtest_random_seed=1)
     set_tests_properties(${target} PROPERTIES LABELS "${QT_LABEL};tsan"
                          ENVIRONMENT "GTEST_FILTER=${QORV_TSAN_FILTER}")
+  elseif(QORV_DEMO_TESTS_ONLY)
+    if(NOT QT_DEMO)
+      return()
+    endif()
+    add_test(NAME ${target}_demo COMMAND ${run} --gtest_filter=${QT_DEMO})
+    set_tests_properties(${target}_demo PROPERTIES LABELS "${QT_LABEL};demo")
+    set(runs ${target}_demo)
   else()
     # Two shuffled orders, so a test that leans on what another left behind
-    # fails; AddressSanitizer also catches use of a dead stack object.
-    add_test(NAME ${target} COMMAND ${run} --gtest_shuffle --gtest_random_seed=1)
-    add_test(NAME ${target}_shuffled2 COMMAND ${run} --gtest_shuffle --gtest_random_seed=2)
+    # fails; AddressSanitizer also catches use of a dead stack object. Every
+    # suite runs alone, forked from one process that has run no test: this
+    # finds a suite that leans on a start-up or state only another suite
+    # made, as a process per suite would, but pays the program's start-up
+    # once. The second order runs twice in one process: this finds a test
+    # that leaves behind state which breaks a later test or its own second
+    # run (a fixture that does not put back what it changed), whatever the
+    # order. What neither finds: a fault that needs a start-up done by the
+    # process's own exec (a fork shares the parent's address-space layout
+    # and its environment), nor one that shows only after three runs.
+    add_test(NAME ${target} COMMAND ${run} --gtest_shuffle --gtest_random_seed=1 --qorv_suites_alone)
+    add_test(NAME ${target}_shuffled2 COMMAND ${run} --gtest_shuffle --gtest_random_seed=2 --gtest_repeat=2)
     set_tests_properties(${target} ${target}_shuffled2 PROPERTIES LABELS "${QT_LABEL};orders")
     list(APPEND runs ${target}_shuffled2)
     if(QT_DEMO)
@@ -112,15 +136,6 @@ function(qorv_test_executable target)
       set_tests_properties(${target}_demo PROPERTIES LABELS "${QT_LABEL};demo")
       list(APPEND runs ${target}_demo)
     endif()
-    # A second run in the same process finds state a test leaves behind for
-    # the next (a fixture that does not put back what it changed).
-    add_test(NAME ${target}_repeat COMMAND ${run} --gtest_repeat=2 --gtest_shuffle --gtest_random_seed=3)
-    # A suite run by itself finds one that leans on a process-wide start-up
-    # that only another suite made.
-    add_test(NAME ${target}_alone COMMAND ${PROJECT_SOURCE_DIR}/scripts/run-suites-alone $<TARGET_FILE:${target}>)
-    set_tests_properties(${target}_repeat PROPERTIES LABELS "${QT_LABEL};repeat")
-    set_tests_properties(${target}_alone PROPERTIES LABELS "${QT_LABEL};alone" PROCESSORS 2)
-    list(APPEND runs ${target}_repeat ${target}_alone)
   endif()
   set_property(TEST ${runs} APPEND PROPERTY ENVIRONMENT_MODIFICATION
                "ASAN_OPTIONS=path_list_append:detect_stack_use_after_return=1")
@@ -131,12 +146,13 @@ function(qorv_test_executable target)
                "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
 endfunction()
 
-# Narrows a test program's sources, in the ThreadSanitizer build, to the files
-# that define a suite of QORV_TSAN_FILTER and the helpers (files without
-# tests) that any file may lean on: the race checks build only what they run.
-# A program with no such suite keeps its sources and sets found_var false.
-function(qorv_tsan_sources srcs_var found_var)
-  string(REPLACE ":" ";" patterns "${QORV_TSAN_FILTER}")
+# Narrows a test program's sources to the files that define a suite of a
+# gtest filter (of suites: "A.*:B*:C.d") and the helpers (files without tests)
+# that any file may lean on: the race checks build only what they run, and so
+# do the optimised demo tests. A program with no such suite keeps its sources
+# and sets found_var false.
+function(qorv_suite_sources srcs_var filter found_var)
+  string(REPLACE ":" ";" patterns "${filter}")
   set(suites "")
   foreach(pattern ${patterns})
     string(REGEX REPLACE "\\..*$" "" suite "${pattern}")

@@ -1,7 +1,10 @@
 #include "tests/support/DiscRootReset.h"
+#include "tests/support/SuitesAlone.h"
 #include "tests/support/TestMemory.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 // The sanitizer runtime's tracking of thread-local blocks of libraries loaded
 // at run time (the GL driver) can crash the leak checker's thread scan at exit,
@@ -16,5 +19,8 @@ int main(int argc, char** argv)
     testing::InitGoogleTest(&argc, argv);
     InitTestMemory();
     testing::UnitTest::GetInstance()->listeners().Append(new QorvTest::DiscRootReset);
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], QorvTest::kSuitesAloneOption) == 0)
+            return QorvTest::RunSuitesAlone();
     return RUN_ALL_TESTS();
 }
