@@ -282,7 +282,9 @@ TEST_F(PhysicsBodyTest, ADrivenBodyEndsEachStepOnItsOwnersPoseAndStandsWithIt)
         const float sameTurn = rot.x * turn.x + rot.y * turn.y + rot.z * turn.z + rot.w * turn.w;
         ASSERT_NEAR(1.0f, std::fabs(sameTurn), 1e-5f) << "tick " << tick;
         if (!walking)
+        {
             ASSERT_NEAR(0.0f, Qorv::Dot(velocity, velocity), 1e-8f) << "tick " << tick;
+        }
     }
 }
 
