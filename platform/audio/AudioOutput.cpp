@@ -284,18 +284,30 @@ bool IsAudioOutputThreaded()
     return GetOutput().meKind == kOutputSdl;
 }
 
+namespace {
+
+// Work on the open capture, with SDL's thread, which writes it as it
+// renders, held off meanwhile.
+template <class Work>
+bool withCapture(Output& output, Work work)
+{
+    const bool threaded = output.meKind == kOutputSdl;
+    if (threaded)
+        SDL_LockAudioDevice(output.muDevice);
+    const bool done = work(output.mWav);
+    if (threaded)
+        SDL_UnlockAudioDevice(output.muDevice);
+    return done;
+}
+
+} // namespace
+
 bool WriteAudioCaptureCopy(const char* path)
 {
     Output& output = GetOutput();
     if (!output.mWav.IsOpen())
         return false;
-    // SDL's thread writes the capture as it renders.
-    const bool threaded = output.meKind == kOutputSdl;
-    if (threaded)
-        SDL_LockAudioDevice(output.muDevice);
-    const bool copied = output.mWav.CopyTo(path);
-    if (threaded)
-        SDL_UnlockAudioDevice(output.muDevice);
+    const bool copied = withCapture(output, [path](auto& wav) { return wav.CopyTo(path); });
     if (!copied)
         Log::Error(kChannel, "cannot write a copy of the capture to \"%s\"", path);
     return copied;
@@ -306,12 +318,7 @@ bool RestartAudioCapture()
     Output& output = GetOutput();
     if (!output.mWav.IsOpen())
         return false;
-    const bool threaded = output.meKind == kOutputSdl;
-    if (threaded)
-        SDL_LockAudioDevice(output.muDevice);
-    const bool restarted = output.mWav.Restart();
-    if (threaded)
-        SDL_UnlockAudioDevice(output.muDevice);
+    const bool restarted = withCapture(output, [](auto& wav) { return wav.Restart(); });
     if (!restarted)
         Log::Error(kChannel, "cannot start the capture again");
     return restarted;

@@ -70,7 +70,7 @@ function GBL_SetUpLevel()
     -- A scene tells a story of its own from its Scene_ function: none of the
     -- long story's timers run.
     if game.get_scene_name() ~= "" then
-        Level2_SetUpForScene()
+        Level2_WatchThePlayers()
         return
     end
     -- Solo keeps the barrels standing: their blast would hurl Zeth off UFOPad1.
@@ -85,12 +85,7 @@ function GBL_SetUpLevel()
     game.register_for_object_event("Zeth", "CGameOidLocalAvatar", "EMPOff", "Level2_ZethEMPOff")
     qex.zeth_apply_emp_effect(1.5)
     qex.set_zeth_weapon_empty_ratio_callback("Level2_HalfEmpty", "disintegrator", 0.5)
-    sPKCarried = ""
-    game.register_for_object_event("Zeth", "CGameOidZeth", "Throw", "Level2_ZethThrew")
-    game.register_for_object_event("Zeth2", "CGameOidZeth", "PlayerRespawn", "Level2_Zeth2Respawned")
-    game.register_for_object_event("Zeth", "CGameOidZeth", "Enter_BodySnatch", "Level2_ZethTookOver")
-    game.register_for_object_event("Zeth", "CGameOidZeth", "Leave_BodySnatch", "Level2_ZethLeft")
-    qex.set_player_respawn_point(1, 0, "RespawnSpot")
+    Level2_WatchThePlayers()
     if solo then
         Level2_SoloStory()
     else
@@ -105,9 +100,10 @@ function GBL_SetUpLevel()
     end
 end
 
--- What every scene of the level reads: the players' events and Zeth2's
--- respawn point, without the story's timers, the EMP or the square's people.
-function Level2_SetUpForScene()
+-- What the long story and every scene read: the players' events and Zeth2's
+-- respawn point (a scene has none of the story's timers, the EMP or the
+-- square's people).
+function Level2_WatchThePlayers()
     sPKCarried = ""
     game.register_for_object_event("Zeth", "CGameOidZeth", "Throw", "Level2_ZethThrew")
     game.register_for_object_event("Zeth2", "CGameOidZeth", "PlayerRespawn", "Level2_Zeth2Respawned")

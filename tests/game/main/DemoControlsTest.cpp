@@ -1,6 +1,5 @@
-// The demo's settings and controls, in the program's headless run: the start-up
-// level reads "demo.ini", the second level's button-map list selects its
-// first map, and the debug chord with X selects the next one.
+// The demo's controls, in the program's headless run: on the second level the
+// debug chord with X selects the next button map.
 #include "tests/game/world/DemoRun.h"
 #include "tests/support/SourcePath.h"
 
@@ -14,20 +13,7 @@ namespace {
 const std::string kInput =
     (std::filesystem::path(QorvTest::SourcePath(__FILE__)).parent_path() / "inputs" / "next_button_map.input").string();
 
-QORV_DEMO_STOPS("", QorvTest::kReadmeFrames);
 QORV_DEMO_STOPS("--input " + kInput, QorvTest::kLeadInFrames + 120);
-
-TEST(DemoControls, TheDemoReadsItsSettingsAndTheSecondLevelSelectsItsFirstMap)
-{
-    const QorvTest::SDemoRun& run = QorvTest::DemoRun(QorvTest::kReadmeFrames); // the README's run, shared
-    ASSERT_EQ(0, run.miStatus) << run.mLog;
-    const size_t read = run.mLog.find("ReadIniFile: demo.ini read\n");
-    const size_t selected = run.mLog.find("GameControls: DemoButtonMaps map 0, 49 entries in configuration 3\n");
-    EXPECT_NE(std::string::npos, read) << run.mLog;
-    EXPECT_NE(std::string::npos, selected) << run.mLog;
-    EXPECT_LT(read, selected);
-    EXPECT_EQ(std::string::npos, run.mLog.find("DemoButtonMaps map 1")) << run.mLog;
-}
 
 TEST(DemoControls, TheDebugChordWithXSelectsTheNextButtonMap)
 {

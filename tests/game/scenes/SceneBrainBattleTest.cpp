@@ -6,7 +6,6 @@
 // Dummy1's body: Zeth wears it, walks it off the AI schedule, and leaves it
 // before its health runs out. The loop "BrainHum" (880 Hz) sounds from each
 // engage to its win, and each kill ticks once ("BrainKill", 3 kHz).
-#include "tests/game/scenes/SceneDebugRun.h"
 #include "tests/game/scenes/SceneRun.h"
 #include "tests/support/WavAnalysis.h"
 
@@ -170,7 +169,7 @@ void expectEveryThirdPoll(const SEntry& entry, unsigned long long poll, const st
 }
 
 // The level's humans; each stands from the level's load to the end of the scene.
-const std::vector<std::string> kHumans = {"Dummy1", "Dummy2", "Dummy3", "Dummy4", "Civ1",
+const std::vector<std::string> kHumans = {"Dummy1", "Dummy2", "Dummy3",   "Dummy4",  "Civ1",
                                           "Civ2",   "Civ3",   "Soldier1", "Soldier2"};
 
 // Each human perceives and acts once in every three polls at a phase of its
@@ -178,8 +177,8 @@ const std::vector<std::string> kHumans = {"Dummy1", "Dummy2", "Dummy3", "Dummy4"
 TEST(SceneBrainBattle, EachHumanPerceivesAndActsInOneOfEveryThreePolls)
 {
     ASSERT_EQ(1u, battleRun().mMarkFrames.count("battle"));
-    const QorvTest::SProgramRun& run =
-        QorvTest::SceneDebugRun("brainbattle", battleRun().mMarkFrames.at("battle") + 1);
+    const QorvTest::SProgramRun& run = QorvTest::SceneRun(
+        "brainbattle", "--log-level debug --frames " + std::to_string(battleRun().mMarkFrames.at("battle") + 1));
     ASSERT_EQ(0, run.miStatus) << run.mLog;
     const SSchedule schedule = scheduleAtEnd(run.mLog);
     ASSERT_GT(schedule.poll, 3u) << run.mLog;
@@ -198,7 +197,8 @@ TEST(SceneBrainBattle, EachHumanPerceivesAndActsInOneOfEveryThreePolls)
 TEST(SceneBrainBattle, TheBodyZethWearsIsOffTheScheduleTheOthersStayOn)
 {
     ASSERT_EQ(1u, battleRun().mMarkFrames.count("walk"));
-    const QorvTest::SProgramRun& run = QorvTest::SceneDebugRun("brainbattle", battleRun().mMarkFrames.at("walk") + 1);
+    const QorvTest::SProgramRun& run = QorvTest::SceneRun(
+        "brainbattle", "--log-level debug --frames " + std::to_string(battleRun().mMarkFrames.at("walk") + 1));
     ASSERT_EQ(0, run.miStatus) << run.mLog;
     ASSERT_NE(std::string::npos, run.mLog.find("Lua: Level2.stream: Zeth took over Dummy1\n")) << run.mLog;
     ASSERT_EQ(std::string::npos, run.mLog.find("Zeth left Dummy1")) << "still worn";

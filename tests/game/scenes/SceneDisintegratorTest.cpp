@@ -143,4 +143,24 @@ TEST(SceneDisintegrator, MidFireAnAmberBoltFliesBetweenZethAndTargetBarrel)
     EXPECT_GE(boltPixels(firing, view), 6u);
 }
 
+// What Level2's script asks of the game: at set-up the platform's target and
+// each player's view (two players: views 1 and 2, a third player none), a
+// second in Barrel3's archetype and designer type, and a health watch on
+// TargetBarrel that speaks as the second hit takes it below half, before the
+// third kills it.
+TEST(SceneDisintegrator, TwoPlayersReadTheirViewsBarrel3sTypeAndTargetBarrelsFallBelowHalf)
+{
+    const SSceneRun& run = disintegrator();
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    const std::string& log = run.mLog;
+    const std::string level = "Lua: Level2.stream: ";
+    QorvTest::ExpectInOrder(log,
+                            {level + "GBL_SetUpLevel, sin 90 =\t1", level + "target wii, viewports 1 2 -1",
+                             "Props: Barrel3 spawned at 7.0 0.6 4.0", level + "Barrel3 BarrelType Type_None",
+                             level + "TargetBarrel below 15", level + "TargetBarrel died, Type_None, DISINTEGRATOR"});
+    for (const char* once : {"target wii", "Barrel3 BarrelType", "TargetBarrel below 15"})
+        EXPECT_EQ(1u, QorvTest::CountInLog(log, level + once)) << once;
+    EXPECT_EQ(0u, QorvTest::CountInLog(log, "last story mission")) << "two players keep no progress to read";
+}
+
 } // namespace

@@ -98,4 +98,18 @@ TEST(SceneJetpack, ThePacksLoopSoundsWhileItThrustsAndNotOnceLanded)
     EXPECT_GT(thrusting, 20.0 * quiet) << thrusting << " against " << quiet;
 }
 
+// The demo's settings: the scene reads "demo.ini", and the second level's
+// button-map list selects its first map, and no other.
+TEST(SceneJetpack, TheDemoReadsItsSettingsAndTheSecondLevelSelectsItsFirstMap)
+{
+    const QorvTest::SSceneRun& run = QorvTest::SceneRun("jetpack");
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    const size_t read = run.mLog.find("ReadIniFile: demo.ini read\n");
+    const size_t selected = run.mLog.find("GameControls: DemoButtonMaps map 0, 49 entries in configuration 3\n");
+    EXPECT_NE(std::string::npos, read) << run.mLog;
+    EXPECT_NE(std::string::npos, selected) << run.mLog;
+    EXPECT_LT(read, selected);
+    EXPECT_EQ(std::string::npos, run.mLog.find("DemoButtonMaps map 1")) << run.mLog;
+}
+
 } // namespace

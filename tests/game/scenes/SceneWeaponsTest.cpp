@@ -5,7 +5,6 @@
 // in view 0) and Ball1 to death, a deep probe runs Dummy3 off until its brain
 // is drained, the brain flies home to Zeth as DNA (its text in the item
 // window for a second), and the zombie gun turns Dummy4.
-#include "tests/game/scenes/SceneDebugRun.h"
 #include "tests/game/scenes/SceneRun.h"
 #include "tests/support/WavAnalysis.h"
 
@@ -70,7 +69,8 @@ TEST(SceneWeapons, MidZapTheBallsArcsShowInViewZeroBeforeDummy2Dies)
     ASSERT_EQ(640u, before.muWidth);
     ASSERT_EQ(640u, zap.muWidth);
     EXPECT_LT(view.x + view.w, zap.muWidth / 2 + 2) << "view 0 is the left half";
-    QorvTest::ExpectInOrder(run.mLog, {"qorv: mark ballzap", "Lua: Level2.stream: Dummy2 died, Type_Civilian, BALL_LIGHTNING_ZAP"});
+    QorvTest::ExpectInOrder(
+        run.mLog, {"qorv: mark ballzap", "Lua: Level2.stream: Dummy2 died, Type_Civilian, BALL_LIGHTNING_ZAP"});
     EXPECT_LT(before.Count(view, isBallZap), 50u) << "no zap before the ball is out";
     EXPECT_GE(zap.Count(view, isBallZap), 300u) << "the ball's arcs in view 0";
 }
@@ -162,7 +162,8 @@ long long numberAfter(const std::string& log, const std::string& prefix)
 TEST(SceneWeapons, AtTheBallsFirstZapDummy2AttendsToTheFiringAlien)
 {
     ASSERT_EQ(1u, weaponsRun().mMarkFrames.count("firstzap"));
-    const QorvTest::SProgramRun& run = QorvTest::SceneDebugRun("weapons", weaponsRun().mMarkFrames.at("firstzap") + 1);
+    const QorvTest::SProgramRun& run = QorvTest::SceneRun(
+        "weapons", "--log-level debug --frames " + std::to_string(weaponsRun().mMarkFrames.at("firstzap") + 1));
     ASSERT_EQ(0, run.miStatus) << run.mLog;
     EXPECT_EQ(1u, QorvTest::CountInLog(run.mLog, "AI: Dummy2 hurt at ")) << "the run stops at the first zap";
     const long long attended = numberAfter(run.mLog, "AI: Dummy2 attends to Zeth: type 0, priority 2, at ");

@@ -206,18 +206,6 @@ std::string DemoInputPath()
         .string();
 }
 
-std::string DemoSoloInputPath()
-{
-    return (std::filesystem::path(QorvTest::SourcePath(__FILE__)).parent_path() / "../../../data/demo_solo.input")
-        .lexically_normal()
-        .string();
-}
-
-std::string DemoSoloOptions()
-{
-    return "--input " + DemoSoloInputPath();
-}
-
 const SDemoRun& DemoRun(long frames, const std::string& options)
 {
     static std::map<std::pair<long, std::string>, SDemoRun> sRuns;

@@ -33,20 +33,6 @@ constexpr long kMenuFrames = 91;
 // than that moment's frame counted from 22.
 constexpr long kLeadInFrames = kSubtitleFrames + kMenuFrames;
 
-// The two players' mission at the square, ClearTheSquare: the heat's drop
-// after the fight is heard in this frame and the script starts the mission
-// (Zeth has walked out of the civilians' sight). Every frame of the mission
-// leg counts from here, so the leg moves with this one number.
-constexpr long kMissionStartFrames = 3031 + kLeadInFrames;
-// Back in the open world after the mission (about kMissionStartFrames + 256)
-// the plaza south-west of TargetBarrel wakes: its locals stroll, chat and
-// take the Bench; 45 s later TargetBarrel blows up and sends them running,
-// and 2 s after their flight they report how far they got.
-constexpr long kPlazaFrames = kMissionStartFrames + 1800;
-// The long run: the whole story of the second level after the front end,
-// to past the mission at the square and the plaza's locals after it.
-constexpr long kReadmeFrames = kPlazaFrames;
-
 // At most 0.5 % of the pixels (a channel off by more than 24) may differ from
 // the reference picture in tests/game/world/images/. A missing reference, or
 // any with QORV_UPDATE_REFERENCE_IMAGES set, is written and the test fails
@@ -57,13 +43,6 @@ void ExpectLikeReference(const char* name, const SShot& shot);
 // the screen centre, remote 1 connected with its stick unit as the second
 // level loads.
 std::string DemoInputPath();
-// The solo run's scripted input, data/demo_solo.input.
-std::string DemoSoloInputPath();
-// What the second level's script lines begin with.
-inline const std::string kLevelLine = "Lua: Level2.stream: ";
-
-// The program options of the solo run.
-std::string DemoSoloOptions();
 
 // `qorv --headless --frames N --screenshot shot.png --wav capture.wav` on the
 // demo disc, with any further options; it plays the demo's scripted input
@@ -75,7 +54,7 @@ std::string DemoSoloOptions();
 const SDemoRun& DemoRun(long frames, const std::string& options = "");
 
 // Declares, at file scope, lengths that tests of the file ask DemoRun for
-// with these options: QORV_DEMO_STOPS("", kFiredFrames, kZapFrames).
+// with these options: QORV_DEMO_STOPS("", kLeadInFrames + 120).
 #define QORV_DEMO_STOPS(options, ...) QORV_DEMO_STOPS_COUNTED(__COUNTER__, options, __VA_ARGS__)
 #define QORV_DEMO_STOPS_COUNTED(n, options, ...) QORV_DEMO_STOPS_NAMED(n, options, __VA_ARGS__)
 #define QORV_DEMO_STOPS_NAMED(n, options, ...)                                                                         \
@@ -87,11 +66,5 @@ bool RegisterDemoStops(const std::string& options, std::initializer_list<long> s
 // through the cache like DemoRun's, not kept in the process. A single stop is
 // a run of its own.
 SDemoRun DemoRunAmong(long frames, const std::string& options, const std::vector<long>& stops);
-
-// A pixel of the text windows' white glyphs (the panel and the sky stay below).
-inline bool IsWhiteGlyph(uint8_t r, uint8_t g, uint8_t b)
-{
-    return r >= 200 && g >= 200 && b >= 200;
-}
 
 } // namespace QorvTest
