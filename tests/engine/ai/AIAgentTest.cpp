@@ -96,8 +96,8 @@ TEST(AIAgent, ManagersRunPerceiveThenBehaviourThenResponseWithAThirdOfTheBudgetE
     AgentManager manager;
     Tracer perceive(&log, 'p');
     TraceResponse response(&log);
+    int deaths = 0; // outlives the agent, whose end releases the counted behaviour
     AIAgent agent; // goes before the processes it holds
-    int deaths = 0;
     CountedBehavior* behavior = new CountedBehavior(&deaths);
     agent.SetPerceive(perceive);
     agent.PushResponse(response);

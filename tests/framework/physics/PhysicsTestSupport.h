@@ -57,7 +57,7 @@ public:
 };
 
 // A body owner that is no game object.
-class PlainOwner : public CRigidBodyOwner
+class PlainOwner final : public CRigidBodyOwner
 {
 public:
     explicit PlainOwner(const Qorv::Vector3& pos);

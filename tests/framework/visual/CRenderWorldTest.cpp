@@ -27,7 +27,7 @@ namespace {
 
 using Steps = std::vector<std::string>;
 
-struct Probe : CRenderable
+struct Probe final : CRenderable
 {
     explicit Probe(int phase = 1) : miPhase(phase) {}
     int GetRenderPhase() override { return miPhase; }

@@ -64,7 +64,9 @@ protected:
     {
         using CUpgradeNotificationManager::_onLink;
     };
-    static uint32_t Link(CUpgradeNotificationManager& manager) { return static_cast<Exposed&>(manager)._onLink(); }
+    // Through a member pointer: a cast of the manager to Exposed would name an
+    // object that is not one.
+    static uint32_t Link(CUpgradeNotificationManager& manager) { return (manager.*&Exposed::_onLink)(); }
 
     static void SetTexts(const std::map<std::string, std::string>& texts)
     {
