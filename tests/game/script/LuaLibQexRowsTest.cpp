@@ -1,9 +1,10 @@
 // Every row of the "qex" table and the "game" table's camera rows, called
 // from script: a value of the wrong kind at each argument the row reads is a
 // script error naming the row and the argument; then the row called with a
-// value of the right kind at each is no argument error, and nothing crashes
-// either way (the sanitizers watch). What each row's call does is checked in
-// the family's own tests.
+// value of the right kind at each is no argument error (a row may still end
+// with an error of its own, naming it, when what it needs is not there), and
+// nothing crashes either way (the sanitizers watch). What each row's call
+// does is checked in the family's own tests.
 #include "tests/framework/script/ScriptTestSupport.h"
 #include "tests/framework/visual/VisualTestSupport.h"
 
@@ -15,7 +16,11 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -65,8 +70,7 @@ protected:
 
     // Calls table.name with the arguments (script expressions) and then
     // `nils` nils; the script error's text, or empty when there is none.
-    static std::string Call(const std::string& table, const std::string& name, const std::vector<std::string>& args,
-                            int nils)
+    std::string Call(const std::string& table, const std::string& name, const std::vector<std::string>& args, int nils)
     {
         std::string list;
         for (const std::string& arg : args)
@@ -75,7 +79,8 @@ protected:
             list += list.empty() ? "nil" : ", nil";
         const std::string script =
             "qexRowOk, qexRowError = pcall(function() " + table + "." + name + "(" + list + ") end)";
-        EXPECT_EQ(0, QorvTest::RunScript(script)) << script;
+        if (QorvTest::RunScript(script) != 0)
+            Fault(table + "." + name, "the chunk failed: " + script);
         if (QorvTest::GlobalText("qexRowOk") == "true")
             return std::string();
         return QorvTest::GlobalText("qexRowError");
@@ -97,6 +102,8 @@ protected:
                error.find(" of argument " + number + " is not") != std::string::npos;
     }
 
+    void Fault(const std::string& row, const std::string& what) { mFaults.push_back(row + ": " + what); }
+
     // Every row: each argument it reads refuses a function (no kind takes
     // one), naming the row and the argument, and takes one of a number, a
     // text, a boolean or a table of numbers; a call with those is no
@@ -106,9 +113,10 @@ protected:
         const char* const kinds[] = {"1", "'x'", "true", "{1, 2, 3}"};
         for (const std::string& name : names)
         {
-            SCOPED_TRACE(table + "." + name);
+            const std::string row = table + "." + name;
             std::vector<std::string> good;
-            for (int i = 0; i < kQexRowsMaxArguments; ++i)
+            bool readable = true;
+            for (int i = 0; i < kQexRowsMaxArguments && readable; ++i)
             {
                 std::vector<std::string> wrong = good;
                 wrong.push_back("print");
@@ -118,7 +126,8 @@ protected:
                     // The row reads no argument here, or stops before it
                     // with its own error: what it needs is not in this
                     // level (a saucer, a lobby, camera 0 ...).
-                    EXPECT_TRUE(error.empty() || Names(error, name)) << error;
+                    if (!error.empty() && !Names(error, name))
+                        Fault(row, "a wrong kind at argument " + std::to_string(i + 1) + " gives " + error);
                     break;
                 }
                 const char* right = nullptr;
@@ -132,35 +141,67 @@ protected:
                         break;
                     }
                 }
-                ASSERT_NE(nullptr, right) << "argument " << i + 1 << " takes no kind";
-                good.push_back(right);
+                if (!right)
+                {
+                    Fault(row, "argument " + std::to_string(i + 1) + " takes no kind");
+                    readable = false;
+                }
+                else
+                    good.push_back(right);
             }
             const std::string error = Call(table, name, good, 0);
             for (int n = 1; n <= static_cast<int>(good.size()); ++n)
-                EXPECT_FALSE(AboutArgument(error, name, n)) << error;
-            EXPECT_TRUE(error.empty() || Names(error, name)) << error;
-            mArguments[table + "." + name] = good.size();
+                if (AboutArgument(error, name, n))
+                    Fault(row, "well formed, still " + error);
+            if (!error.empty() && !Names(error, name))
+                Fault(row, "well formed, an error not its own: " + error);
+            mArguments[row] = good.size();
         }
     }
 
+    // The rows change what the process keeps (forced behaviours, the mood,
+    // the player count ...): they run in a child process, which prints each
+    // fault and exits with their count, so that this one stays as it was.
+    void CheckRowsApart()
+    {
+        std::fflush(nullptr);
+        const pid_t child = ::fork();
+        ASSERT_NE(-1, child);
+        if (child == 0)
+        {
+            CheckRows("qex", Functions("qex"));
+            // The camera rows of "game" that do nothing still read their arguments.
+            CheckRows("game", {"set_camera_mode", "handoff_camera_mode", "get_lookatcamera_camobj",
+                               "get_lookatcamera_targobj", "get_camera_fov", "set_camera_fov"});
+            const std::pair<const char*, size_t> counts[] = {{"game.set_camera_mode", 1},
+                                                             {"game.handoff_camera_mode", 3},
+                                                             {"game.set_camera_fov", 2},
+                                                             {"game.get_camera_fov", 0}};
+            for (const auto& count : counts)
+                if (mArguments[count.first] != count.second)
+                    Fault(count.first, "reads " + std::to_string(mArguments[count.first]) + " argument(s), not " +
+                                           std::to_string(count.second));
+            for (const std::string& fault : mFaults)
+                std::fprintf(stderr, "qex rows: %s\n", fault.c_str());
+            std::fflush(nullptr);
+            ::_exit(mFaults.size() < 100 ? static_cast<int>(mFaults.size()) : 100);
+        }
+        int status = 0;
+        ASSERT_EQ(child, ::waitpid(child, &status, 0));
+        ASSERT_TRUE(WIFEXITED(status)) << "the rows crashed the child (signal " << WTERMSIG(status) << ")";
+        EXPECT_EQ(0, WEXITSTATUS(status)) << "faults, listed above";
+    }
+
     std::map<std::string, size_t> mArguments;
+    std::vector<std::string> mFaults;
     CUpdateManager* mpUpdates = nullptr;
     CUpdateManager* mpSavedUpdates = nullptr;
 };
 
 TEST_F(QexRowsTest, EveryRowRefusesTheWrongKindByNameAndTakesTheRightOne)
 {
-    const std::vector<std::string> rows = Functions("qex");
-    EXPECT_GE(rows.size(), 261u) << "the table holds every row";
-    CheckRows("qex", rows);
-
-    // The camera rows of "game" that do nothing still read their arguments.
-    CheckRows("game", {"set_camera_mode", "handoff_camera_mode", "get_lookatcamera_camobj", "get_lookatcamera_targobj",
-                       "get_camera_fov", "set_camera_fov"});
-    EXPECT_EQ(1u, mArguments["game.set_camera_mode"]);
-    EXPECT_EQ(3u, mArguments["game.handoff_camera_mode"]);
-    EXPECT_EQ(2u, mArguments["game.set_camera_fov"]);
-    EXPECT_EQ(0u, mArguments["game.get_camera_fov"]);
+    EXPECT_GE(Functions("qex").size(), 261u) << "the table holds every row";
+    CheckRowsApart();
 }
 
 } // namespace
