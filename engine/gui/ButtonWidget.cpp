@@ -19,7 +19,7 @@ void ButtonWidget::UpdateTransition(float fade)
 
 void ButtonWidget::GetRequiredSpace(float& width, float& height)
 {
-    TextResource& caption = maCaptions[GetState()];
+    GuiTextResource& caption = maCaptions[GetState()];
     width = GetWidth();
     if (width == 0.0f && caption.IsValid())
     {
@@ -90,7 +90,7 @@ void ButtonWidget::PositionResources()
     edges.mfTop = edges.mfBottom = mfEdgeHeight;
     ControlLayout::PlaceNinePieces(pieces, x0, y0, w, h, edges);
 
-    TextResource& caption = maCaptions[state];
+    GuiTextResource& caption = maCaptions[state];
     caption.SetHeight(GetHeight());
     const float textWidth = GetWidth() == 0.0f && caption.IsValid() ? caption.GetWidth() : GetWidth();
     caption.SetWidth(GetWidth());

@@ -3,8 +3,8 @@
 // visual state; a state change swaps the shown set. The frame draws at the
 // widget's layer, the caption one above.
 #include "engine/gui/ControlLayout.h"
+#include "engine/gui/GuiTextResource.h"
 #include "engine/gui/SpriteResource.h"
-#include "engine/gui/TextResource.h"
 #include "engine/gui/Widget.h"
 
 namespace Qorv {
@@ -28,7 +28,7 @@ public:
     void PositionResources();
 
     // look: one set per WidgetState
-    TextResource& GetCaption(WidgetState state) { return maCaptions[_index(state)]; }
+    GuiTextResource& GetCaption(WidgetState state) { return maCaptions[_index(state)]; }
     SpriteResource& GetFramePiece(WidgetState state, unsigned piece)
     {
         return maFrames[_index(state)][piece < ControlLayout::kPieceCount ? piece : 0];
@@ -53,7 +53,7 @@ private:
     float mfInnerYPad = 0.0f;
     float mfEdgeWidth = 0.0f;
     float mfEdgeHeight = 0.0f;
-    TextResource maCaptions[kStateCount];
+    GuiTextResource maCaptions[kStateCount];
     SpriteResource maFrames[kStateCount][ControlLayout::kPieceCount];
 };
 

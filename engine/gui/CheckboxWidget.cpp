@@ -37,7 +37,7 @@ void CheckboxWidget::UpdateTransition(float fade)
 
 float CheckboxWidget::_captionWidth()
 {
-    TextResource& caption = maCaptions[GetState()][mbChecked];
+    GuiTextResource& caption = maCaptions[GetState()][mbChecked];
     if (!caption.IsValid())
         return 0.0f;
     caption.SetWidth(0.0f);
@@ -70,7 +70,7 @@ void CheckboxWidget::ShowResources()
         for (SpriteResource& sprite : maSprites[GetPreviousState()][checked])
             sprite.Hide();
     }
-    TextResource& caption = maCaptions[GetState()][mbChecked];
+    GuiTextResource& caption = maCaptions[GetState()][mbChecked];
     SpriteResource* sprites = maSprites[GetState()][mbChecked];
     for (unsigned i = 0; i < kSpriteCount; ++i)
     {

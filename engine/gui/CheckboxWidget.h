@@ -4,8 +4,8 @@
 // ten sprites: the box, then the frame pieces. The frame draws at the
 // widget's layer, caption and box one above.
 #include "engine/gui/ControlLayout.h"
+#include "engine/gui/GuiTextResource.h"
 #include "engine/gui/SpriteResource.h"
-#include "engine/gui/TextResource.h"
 #include "engine/gui/Widget.h"
 
 namespace Qorv {
@@ -48,7 +48,7 @@ public:
         mfBoxWidth = width;
         mfBoxHeight = height;
     }
-    TextResource& GetCaption(WidgetState state, bool checked) { return maCaptions[_index(state)][checked]; }
+    GuiTextResource& GetCaption(WidgetState state, bool checked) { return maCaptions[_index(state)][checked]; }
     SpriteResource& GetSprite(WidgetState state, bool checked, unsigned slot)
     {
         return maSprites[_index(state)][checked][slot < kSpriteCount ? slot : 0];
@@ -63,7 +63,7 @@ private:
     float mfBoxWidth = 10.0f;
     float mfBoxHeight = 10.0f;
     bool mbChecked = false;
-    TextResource maCaptions[kStateCount][2];
+    GuiTextResource maCaptions[kStateCount][2];
     SpriteResource maSprites[kStateCount][2][kSpriteCount];
 };
 

@@ -3,6 +3,7 @@
 #include "engine/gui/ButtonWidget.h"
 #include "engine/gui/CheckboxWidget.h"
 #include "engine/gui/GridWidget.h"
+#include "engine/gui/GuiTextResource.h"
 #include "engine/gui/LabelWidget.h"
 #include "engine/gui/LayerWidget.h"
 #include "engine/gui/PackingWidget.h"
@@ -13,7 +14,6 @@
 #include "engine/gui/SliderWidget.h"
 #include "engine/gui/SpriteResource.h"
 #include "engine/gui/TextLabelWidget.h"
-#include "engine/gui/TextResource.h"
 #include "engine/gui/TopLevelWidget.h"
 #include "engine/gui/WidgetFactory.h"
 
@@ -36,5 +36,5 @@ void lib_gui_init()
     widgets.RegisterCreator(Widget::kTypeLayer, &LayerWidget::Create);
     ResourceFactory& resources = ResourceFactory::Instance();
     resources.RegisterCreator(DrawableResource::kTypeSprite, &SpriteResource::Create);
-    resources.RegisterCreator(DrawableResource::kTypeText, &TextResource::Create);
+    resources.RegisterCreator(DrawableResource::kTypeText, &GuiTextResource::Create);
 }

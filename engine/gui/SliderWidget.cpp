@@ -53,7 +53,7 @@ void SliderWidget::UpdateTransition(float fade)
 
 float SliderWidget::_captionWidth()
 {
-    TextResource& caption = maCaptions[GetState()];
+    GuiTextResource& caption = maCaptions[GetState()];
     if (!caption.IsValid())
         return 0.0f;
     caption.SetWidth(0.0f);

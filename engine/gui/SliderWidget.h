@@ -6,8 +6,8 @@
 // track one above, the thumb two above. A slider whose minimum equals its
 // maximum keeps the thumb at the track's start.
 #include "engine/gui/ControlLayout.h"
+#include "engine/gui/GuiTextResource.h"
 #include "engine/gui/SpriteResource.h"
-#include "engine/gui/TextResource.h"
 #include "engine/gui/Widget.h"
 
 namespace Qorv {
@@ -72,7 +72,7 @@ public:
     }
     // The track with its ends or the thumb's overhang, whichever is wider, by the taller of track and thumb.
     void GetBodySize(float& width, float& height) const;
-    TextResource& GetCaption(WidgetState state) { return maCaptions[_index(state)]; }
+    GuiTextResource& GetCaption(WidgetState state) { return maCaptions[_index(state)]; }
     SpriteResource& GetSprite(WidgetState state, unsigned slot)
     {
         return maSprites[_index(state)][slot < kSpriteCount ? slot : 0];
@@ -93,7 +93,7 @@ private:
     float mfMaximum = 1.0f;
     float mfValue = 0.5f;
     float mfStep = 0.1f;
-    TextResource maCaptions[kStateCount];
+    GuiTextResource maCaptions[kStateCount];
     SpriteResource maSprites[kStateCount][kSpriteCount];
 };
 

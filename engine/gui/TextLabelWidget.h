@@ -4,7 +4,7 @@
 // height the line height; it needs the text's whole height. The text is
 // repositioned only when something changed since it was last placed.
 #include "engine/gfx/device/Color.h"
-#include "engine/gui/TextResource.h"
+#include "engine/gui/GuiTextResource.h"
 #include "engine/gui/Widget.h"
 
 namespace Qorv {
@@ -30,11 +30,11 @@ public:
     void SetSpriteBank(const char* font) { mText.SetSpriteBank(font); }
     void SetString(const unsigned short* text) { mText.SetString(text); }
     void SetColor(const Color& color) { mText.SetColor(color); }
-    TextResource& GetTextResource() { return mText; }
-    const TextResource& GetTextResource() const { return mText; }
+    GuiTextResource& GetTextResource() { return mText; }
+    const GuiTextResource& GetTextResource() const { return mText; }
 
 private:
-    TextResource mText;
+    GuiTextResource mText;
 };
 
 } // namespace Qorv

@@ -204,6 +204,9 @@ public:
     virtual int GetAIClass() const { return 0; }
     virtual bool CanZombify() const { return false; }
     virtual void TransformToZombie(bool byGun) {}
+    // A human's brain damage still on its way (a mind bullet in flight); a
+    // plain prop keeps none.
+    virtual void RemovePendingBrainDamage(float amount) {}
     bool IsTransmogrifyable() const;
     bool CanBeZapperInitialTarget() const;
     bool CanBeZapperChainTarget() const;

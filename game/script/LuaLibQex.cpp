@@ -1368,13 +1368,13 @@ const luaL_Reg kFunctions[] = {
 
 // Added to the framework's "game" table.
 const luaL_Reg kCameraFunctions[] = {
-    {"set_camera_mode", LuaLibQexRows::qexCameraReadsItsArguments},
-    {"handoff_camera_mode", LuaLibQexRows::qexCameraReadsItsArguments},
+    {"set_camera_mode", LuaLibQexRows::qexSetCameraMode},
+    {"handoff_camera_mode", LuaLibQexRows::qexHandoffCameraMode},
     {"get_physobjectcamera_camobj", kGetPhysObjectCameraCamObj},
-    {"get_lookatcamera_camobj", LuaLibQexRows::qexCameraReadsItsArguments},
-    {"get_lookatcamera_targobj", LuaLibQexRows::qexCameraReadsItsArguments},
-    {"get_camera_fov", LuaLibQexRows::qexCameraReadsItsArguments},
-    {"set_camera_fov", LuaLibQexRows::qexCameraReadsItsArguments},
+    {"get_lookatcamera_camobj", LuaLibQexRows::qexCameraDoesNothing},
+    {"get_lookatcamera_targobj", LuaLibQexRows::qexCameraDoesNothing},
+    {"get_camera_fov", LuaLibQexRows::qexCameraDoesNothing},
+    {"set_camera_fov", LuaLibQexRows::qexSetCameraFov},
     {"get_camera_physobject", kGetPhysObjectCameraCamObj},
     {nullptr, nullptr},
 };

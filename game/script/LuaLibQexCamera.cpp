@@ -278,7 +278,34 @@ int qexPopupIsEnabled(lua_State* state)
 
 // ---- The "game" table's camera functions ----
 
-int qexCameraReadsItsArguments(lua_State*)
+// These cameras are the game's own now: the functions only read what they
+// are given, so that a script passing the wrong kind still hears of it.
+int qexSetCameraMode(lua_State* state)
+{
+    const void* tags[] = {LuaArgType_STRING};
+    void* args[1];
+    getArguments(state, "set_camera_mode", 0, 1, tags, args);
+    return 0;
+}
+
+int qexHandoffCameraMode(lua_State* state)
+{
+    const void* tags[] = {LuaArgType_STRING, LuaArgType_FLOAT, LuaArgType_STRING};
+    void* args[3];
+    getArguments(state, "handoff_camera_mode", 0, 3, tags, args);
+    return 0;
+}
+
+int qexSetCameraFov(lua_State* state)
+{
+    const void* tags[] = {LuaArgType_FLOAT, LuaArgType_FLOAT};
+    void* args[2];
+    getArguments(state, "set_camera_fov", 0, 2, tags, args);
+    return 0;
+}
+
+// Takes anything and does nothing.
+int qexCameraDoesNothing(lua_State*)
 {
     return 0;
 }

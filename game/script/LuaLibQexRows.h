@@ -182,7 +182,10 @@ int qexTriggerHint(lua_State* state);
 int qexCompleteHint(lua_State* state);
 int qexPopupEnable(lua_State* state);
 int qexPopupIsEnabled(lua_State* state);
-int qexCameraReadsItsArguments(lua_State* state);
+int qexSetCameraMode(lua_State* state);
+int qexHandoffCameraMode(lua_State* state);
+int qexSetCameraFov(lua_State* state);
+int qexCameraDoesNothing(lua_State* state);
 int qexGetPhysObjectCameraCamObj(lua_State* state);
 
 // ---- Heat, spawning and spawn locks ----

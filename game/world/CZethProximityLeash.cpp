@@ -39,6 +39,8 @@ int CZethProximityLeash::siEnabledCount = 0;
 namespace {
 
 constexpr uint32_t kLongAgo = 0x80000000u;
+// The largest float below 2^32.
+constexpr float kFarCountdownMax = 4294967040.0f;
 
 void CallIfNamed(const char* function)
 {
@@ -347,8 +349,12 @@ void CZethProximityLeash::FormatFarCountdown(int format, float remaining, char* 
 {
     if (!out || size == 0)
         return;
-    // A clock past the limit shows no negative time.
-    const float r = remaining > 0.0f ? remaining : 0.0f;
+    // A clock past the limit shows no negative time, and a time left beyond
+    // what an unsigned count holds (a huge limit) shows as the most it can:
+    // the conversions below are undefined past 2^32.
+    float r = remaining > 0.0f ? remaining : 0.0f;
+    if (r > kFarCountdownMax)
+        r = kFarCountdownMax;
     const unsigned int minutes = static_cast<unsigned int>(r / 60.0f);
     const unsigned int seconds = static_cast<unsigned int>(r);
     switch (format)

@@ -664,7 +664,7 @@ public:
     float GetMaxBrainHealth() const;
     float GetPendingBrainDamage() const { return mfPendingBrainDamage; }
     void AddPendingBrainDamage(float amount) { mfPendingBrainDamage += amount; }
-    void RemovePendingBrainDamage(float amount);
+    void RemovePendingBrainDamage(float amount) override;
     float GetBrainRegenMultiplier() const { return mfBrainRegenMultiplier; }
     bool IsSnatchDrained() const { return (mauFlags[0] & kFlag1SnatchDrained) != 0; }
     bool IsBrainPopPending() const { return (mauFlags[0] & kFlag1BrainPopPending) != 0; }

@@ -17,6 +17,7 @@
 #include "framework/sound/CSound.h"
 #include "framework/sound/CSoundArchetype.h"
 #include "framework/sound/SoundManager.h"
+#include "game/props/CPropArchetype.h"
 #include "game/state/QexIni.h"
 #include "game/state/CInventoryManager.h"
 #include "game/state/QexScriptContext.h"
@@ -119,6 +120,10 @@ void CGameOidZeth::_takeDamage(float amount, EDamageAction action, EDamageType t
         mFlagsA.mbSaucerExit || mFlagsA.mbMechEntry || !IsActive() || mKnockdownInvulnerableTimer.IsRunning())
         return;
     zethCountDamageTaken(amount, inflictor);
+    // An AI's hit names who fired: its designer type stands in the inflictor.
+    const int32_t id = static_cast<int32_t>(inflictor);
+    if (id < static_cast<int32_t>(kInflictorNone) && id >= kZethFirstAIInflictor)
+        Qorv::Log::Info("Zeth", "%s hit by %s", GetName(), CPropArchetype::GetTypeName(id - kZethFirstAIInflictor));
     if (mfHealth >= mfHealthHideLevel && !mFlagsB.mbInBodySnatch)
         FlashShield();
     CGameOidLocalAvatar::_takeDamage(amount, action, type, hitPos, inflictor);

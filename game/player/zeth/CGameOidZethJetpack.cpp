@@ -12,6 +12,7 @@
 #include "framework/sound/SoundManager.h"
 #include "framework/visual/CDynamicShadow.h"
 #include "framework/visual/CVisual.h"
+#include "game/ai/human/CGameOidAIHuman.h"
 #include "game/state/CInventoryManager.h"
 #include "game/player/zeth/CGameOidZeth.h"
 #include "game/player/zeth/CParamBlockZeth.h"
@@ -26,6 +27,7 @@ constexpr float kZethFlyPullSpeed = 3.8f; // below it the flight pose leans towa
 constexpr float kZethSwayRise = 0.9f;
 constexpr float kZethSwayFall = 0.4f;
 constexpr float kZethSwayDepth = 0.15f;
+constexpr uint32_t kZethLandOverride = SoundManager::kOverrideForcePanning;
 
 // Fractions of the animation's length.
 struct SZethJumpPhases
@@ -321,8 +323,18 @@ void CGameOidZeth::_playLandingSound()
         SoundManager::PlayFireAndForget(material->mpZethLand, mPosition, volume);
         return;
     }
-    // In a body snatch the snatched human's own landing sound plays. The
-    // human does not yet say whether it is female: until it does, none plays.
+    // A snatched body lands as its human, at full volume whatever the fall,
+    // with panning forced for that one sound as its footsteps are.
+    if (!mpSnatchedHuman)
+        return;
+    CSoundArchetype* land = mpSnatchedHuman->IsFemale() ? material->mpHumanFemaleLand : material->mpHumanMaleLand;
+    if (!land)
+        return;
+    const bool wasSet = SoundManager::IsOverrideEnabled(kZethLandOverride);
+    SoundManager::EnableOverride(kZethLandOverride);
+    SoundManager::PlayFireAndForget(land, mPosition, 1.0f);
+    if (!wasSet)
+        SoundManager::DisableOverride(kZethLandOverride);
 }
 
 bool CGameOidZeth::_jetpackInitialize()

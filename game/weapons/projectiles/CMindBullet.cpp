@@ -3,7 +3,6 @@
 #include "engine/collision/maths/MathUtil.h"
 #include "engine/core/math/Quat.h"
 #include "engine/core/math/VectorMath.h"
-#include "engine/core/system/CallTrace.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "game/actors/CGameOid.h"
 #include "game/props/CGameOidProp.h"
@@ -81,13 +80,11 @@ void CMindBullet::_hit(CGameOid& target)
 {
     target.TakeDamage(mfDamage, kDamageActionTransmogrify, kDamageMindBullets, mPosition, meFirerInflictorId);
     auto* prop = static_cast<CGameOidProp*>(target.GetAs(&CGameOidProp::s_ClassInfo));
-    if (prop && prop->IsKind(CGameOid::kKindAIHuman))
-    {
-        // Humans keep no pending brain damage yet: the hand-over is recorded.
-        Qorv::CallTrace::Record("CGameOidAIHuman::RemovePendingBrainDamage", static_cast<int>(mfDamage));
+    if (!prop)
         return;
-    }
-    if (prop)
+    if (prop->IsKind(CGameOid::kKindAIHuman))
+        prop->RemovePendingBrainDamage(mfDamage);
+    else
         prop->RemovePendingTransmogrifyDamage(mfDamage);
 }
 

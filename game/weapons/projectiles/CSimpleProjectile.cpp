@@ -1,3 +1,4 @@
+#include "game/props/CGameOidProp.h"
 #include "game/weapons/projectiles/CSimpleProjectile.h"
 
 #include <cmath>
@@ -147,7 +148,12 @@ void CSimpleProjectile::Initialize(const Qorv::Vector3& pos, const Qorv::Vector3
             if (avatar->GetPlayer())
                 meFirerInflictorId = static_cast<EInflictorType>(avatar->GetPlayerId());
         }
-        // AI humans are no game objects yet: their designer-type ids come with them.
+        else if (oid->IsKind(CGameOid::kKindAIHuman))
+        {
+            // Designer types are 0 to 12, so the id is never a player's.
+            if (auto* human = static_cast<const CGameOidProp*>(oid->GetAs(&CGameOidProp::s_ClassInfo)))
+                meFirerInflictorId = static_cast<EInflictorType>(human->GetDesignerType() - 14);
+        }
     }
 
     _initialize();

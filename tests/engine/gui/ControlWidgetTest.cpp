@@ -54,7 +54,7 @@ struct ControlWidgetTest : testing::Test
         out.push_back(0);
         return out;
     }
-    static void Caption(Qorv::TextResource& text, const std::string& s)
+    static void Caption(Qorv::GuiTextResource& text, const std::string& s)
     {
         text.SetSpriteBank("CtlFont");
         text.SetString(Units(s).data());

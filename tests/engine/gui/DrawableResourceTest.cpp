@@ -3,9 +3,9 @@
 #include "engine/2d/SpriteBank.h"
 #include "engine/2d/SpriteBankManager.h"
 #include "engine/2d/SpriteRenderer.h"
+#include "engine/gui/GuiTextResource.h"
 #include "engine/gui/ResourceRenderer.h"
 #include "engine/gui/SpriteResource.h"
-#include "engine/gui/TextResource.h"
 #include "tools/lib/2d/MetricsWriter.h"
 
 #include <gtest/gtest.h>
@@ -14,8 +14,8 @@
 #include <vector>
 
 using Qorv::Color;
+using Qorv::GuiTextResource;
 using Qorv::SpriteResource;
-using Qorv::TextResource;
 
 namespace {
 
@@ -62,7 +62,7 @@ TEST(DrawableResourceTest, FadesScaleTheStoredAlphaWithoutAccumulating)
     for (const auto& c : cases)
     {
         SpriteResource sprite;
-        TextResource text;
+        GuiTextResource text;
         const Color colour(10, 20, 30, c.alpha);
         sprite.SetColor(colour);
         text.SetColor(colour);
@@ -126,7 +126,7 @@ TEST(DrawableResourceTest, TheRendererTakesValidResourcesOnceAndLetsThemGoOnce)
     EXPECT_TRUE(valid.IsInRenderer());
     EXPECT_EQ(1u, sprites->GetObjectCount());
 
-    TextResource text; // a text goes in without a font; it just draws nothing
+    GuiTextResource text; // a text goes in without a font; it just draws nothing
     text.AddToRenderer(&renderer);
     EXPECT_EQ(2u, sprites->GetObjectCount());
 
@@ -142,7 +142,7 @@ TEST(DrawableResourceTest, TheRendererTakesValidResourcesOnceAndLetsThemGoOnce)
 TEST(DrawableResourceTest, ATextTakesItsFontByNameAndKeepsItWhenTheNameIsUnknown)
 {
     NamedFont font("GuiTestFont");
-    TextResource text;
+    GuiTextResource text;
     EXPECT_TRUE(text.GetText().IsHidden()) << "made hidden";
     EXPECT_FALSE(text.IsValid());
     text.SetSpriteBank("GuiTestFont");
@@ -159,7 +159,7 @@ TEST(DrawableResourceTest, ATextTakesItsFontByNameAndKeepsItWhenTheNameIsUnknown
 TEST(DrawableResourceTest, ATextMeasuresItsLinesAndReservesRoomForLongerStrings)
 {
     NamedFont font("GuiTestFont");
-    TextResource text;
+    GuiTextResource text;
     text.SetSpriteBank("GuiTestFont");
     text.SetHeight(20.0f);
     EXPECT_EQ(0.0f, text.GetHeight()) << "no lines";

@@ -4,9 +4,9 @@
 // grid; a bordered text window. References under images/ are regenerated with
 // QORV_UPDATE_REFERENCE_IMAGES=1 and looked at before they are checked in.
 #include "engine/2d/SpriteBank.h"
+#include "engine/2d/SpriteBankManager.h"
 #include "engine/gfx/texture/RasterDictionaryFile.h"
 #include "engine/gfx/texture/RasterManager.h"
-#include "engine/2d/SpriteBankManager.h"
 #include "engine/gui/ButtonWidget.h"
 #include "engine/gui/CheckboxWidget.h"
 #include "engine/gui/GridWidget.h"
@@ -229,7 +229,8 @@ TEST_F(GuiImageTest, ASlideAFadeAndAnExpandStoppedHalfway)
     EXPECT_EQ(kBlack, At(pixels, 86, 390));
     EXPECT_EQ(kRed, At(pixels, 93, 368));
     EXPECT_EQ(kBlue, At(pixels, 140, 390));
-    QorvTest::ExpectLikeReferenceImage(__FILE__, "transitions.png", pixels, QorvTest::kFrameWidth, QorvTest::kFrameHeight);
+    QorvTest::ExpectLikeReferenceImage(__FILE__, "transitions.png", pixels, QorvTest::kFrameWidth,
+                                       QorvTest::kFrameHeight);
 }
 
 namespace {
@@ -242,9 +243,9 @@ std::vector<unsigned short> units(const char* s)
 }
 
 // One tint per visual state: Disabled, DisabledSelected, Normal, Selected, Pressed.
-const Qorv::Color kStateTints[Widget::kStateCount] = {
-    Qorv::Color(110, 110, 110, 255), Qorv::Color(110, 110, 255, 255), Qorv::Color(255, 255, 255, 255),
-    Qorv::Color(255, 255, 0, 255), Qorv::Color(0, 255, 255, 255)};
+const Qorv::Color kStateTints[Widget::kStateCount] = {Qorv::Color(110, 110, 110, 255), Qorv::Color(110, 110, 255, 255),
+                                                      Qorv::Color(255, 255, 255, 255), Qorv::Color(255, 255, 0, 255),
+                                                      Qorv::Color(0, 255, 255, 255)};
 
 uint32_t packed(const Qorv::Color& c)
 {
@@ -275,9 +276,11 @@ TEST_F(GuiImageTest, EachControlDrawsTheResourceSetOfItsVisualState)
     std::vector<Widget*> buttons, checkboxes, sliders;
     for (uint16_t row = 0; row < Widget::kStateCount; ++row)
     {
-        auto* button = static_cast<Qorv::ButtonWidget*>(grid->CreateGriddedChild(Widget::kTypeButton, "button", 0, row));
+        auto* button =
+            static_cast<Qorv::ButtonWidget*>(grid->CreateGriddedChild(Widget::kTypeButton, "button", 0, row));
         auto* box = static_cast<Qorv::CheckboxWidget*>(grid->CreateGriddedChild(Widget::kTypeCheckbox, "box", 1, row));
-        auto* slider = static_cast<Qorv::SliderWidget*>(grid->CreateGriddedChild(Widget::kTypeSlider, "slider", 2, row));
+        auto* slider =
+            static_cast<Qorv::SliderWidget*>(grid->CreateGriddedChild(Widget::kTypeSlider, "slider", 2, row));
         ASSERT_TRUE(button && box && slider);
         button->SetWidth(120);
         button->SetHeight(16);
@@ -303,7 +306,8 @@ TEST_F(GuiImageTest, EachControlDrawsTheResourceSetOfItsVisualState)
                 piece.SetColor(tint);
                 for (bool checked : {false, true})
                 {
-                    Qorv::SpriteResource& boxPiece = box->GetSprite(state, checked, Qorv::CheckboxWidget::kSpriteFrame + i);
+                    Qorv::SpriteResource& boxPiece =
+                        box->GetSprite(state, checked, Qorv::CheckboxWidget::kSpriteFrame + i);
                     boxPiece.SetSprite(&mBank, i);
                     boxPiece.SetColor(tint);
                 }
@@ -316,7 +320,7 @@ TEST_F(GuiImageTest, EachControlDrawsTheResourceSetOfItsVisualState)
                 // Unchecked: the blue centre cell; checked: the red corner.
                 Qorv::SpriteResource& mark = box->GetSprite(state, checked, Qorv::CheckboxWidget::kSpriteBox);
                 mark.SetSprite(&mBank, checked ? Top::kBackgroundNorthWest : Top::kBackgroundCentre);
-                Qorv::TextResource& caption = box->GetCaption(state, checked);
+                Qorv::GuiTextResource& caption = box->GetCaption(state, checked);
                 caption.SetSpriteBank("GuiFont");
                 caption.SetString(units(checked ? "AAA" : "A").data());
                 caption.SetColor(tint);
@@ -329,7 +333,7 @@ TEST_F(GuiImageTest, EachControlDrawsTheResourceSetOfItsVisualState)
                 sprite.SetSprite(&mBank, trackCells[part]);
                 sprite.SetColor(part == Qorv::SliderWidget::kSpriteThumb ? Qorv::Color(255, 255, 255, 255) : tint);
             }
-            for (Qorv::TextResource* caption : {&button->GetCaption(state), &slider->GetCaption(state)})
+            for (Qorv::GuiTextResource* caption : {&button->GetCaption(state), &slider->GetCaption(state)})
             {
                 caption->SetSpriteBank("GuiFont");
                 caption->SetString(units("AA").data());
@@ -409,5 +413,6 @@ TEST_F(GuiImageTest, ATextWindowDrawsItsLinesInsideItsBorderedBox)
     // The first line's glyphs are white, centred: "AAAA AAAA" is 144 of the 150.
     EXPECT_EQ(kWhite, At(pixels, unsigned(x + 8 + 6 + 3 + 8), unsigned(y + 8 + 4 + 8)));
     EXPECT_EQ(kBlack, At(pixels, unsigned(x + w + 4), unsigned(y + 8))) << "nothing beside the box";
-    QorvTest::ExpectLikeReferenceImage(__FILE__, "text_window.png", pixels, QorvTest::kFrameWidth, QorvTest::kFrameHeight);
+    QorvTest::ExpectLikeReferenceImage(__FILE__, "text_window.png", pixels, QorvTest::kFrameWidth,
+                                       QorvTest::kFrameHeight);
 }

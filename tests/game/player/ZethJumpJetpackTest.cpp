@@ -29,6 +29,7 @@
 #include "framework/visual/CDynamicShadow.h"
 #include "framework/visual/CMeshArchetype.h"
 #include "framework/visual/CRenderWorld.h"
+#include "game/ai/human/CGameOidAIHuman.h"
 #include "game/state/CGameModeMain.h"
 #include "game/state/GameControls.h"
 #include "game/state/CInventoryManager.h"
@@ -80,6 +81,11 @@ public:
     void Place(const Vector3& at) { mPosition = at; }
     const Vector3& Position() const { return mPosition; }
     void SetVelocity(const Vector3& v) { mVelocity = v; }
+    void Snatch(CGameOidAIHuman* human)
+    {
+        mpSnatchedHuman = human;
+        mFlagsB.mbInBodySnatch = human != nullptr;
+    }
     void StartLockout() { mActionLockoutTimer.Start(); }
     CAnimObject* Figure() const { return mpAnimOb; }
     const Vector3& FlightStart() const { return mJetpackFlightStart; }
@@ -628,6 +634,77 @@ TEST_F(ZethJumpJetpackTest, LandingPlaysTheGroundsSoundByTheFallingSpeed)
         zeth._manageJump(kJetTick);
         EXPECT_EQ(sounds + (c.sound ? 1u : 0u), SoundManager::GetFireAndForgetCount());
     }
+}
+
+// A snatched body lands as its human: her or his landing sound of the ground
+// at volume 1 whatever the fall, with panning forced for that call only; a
+// fall too slow, a ground without the alien's own landing sound, or without
+// the human's, is silent.
+TEST_F(ZethJumpJetpackTest, ASnatchedBodyLandsWithItsHumansSound)
+{
+    std::unique_ptr<CSoundArchetype> her(MakeSound("HerLand"));
+    std::unique_ptr<CSoundArchetype> his(MakeSound("HisLand"));
+    mThumpMaterial.mpHumanFemaleLand = her.get();
+    mThumpMaterial.mpHumanMaleLand = his.get();
+    CQexCollisionMaterialParams noZethLand;
+    noZethLand.mpHumanFemaleLand = her.get();
+    noZethLand.mpHumanMaleLand = his.get();
+    CQexCollisionMaterialParams noHumanLand;
+    noHumanLand.mpZethLand = mpThump.get();
+    CGameOidAIHuman human;
+    struct Case
+    {
+        const char* what;
+        bool female;
+        float speed;
+        CQexCollisionMaterialParams* material;
+        CSoundArchetype* plays;
+    };
+    const Case cases[] = {
+        {"female, slow landing", true, 2.0f, &mThumpMaterial, her.get()},
+        {"female, hard landing", true, 30.0f, &mThumpMaterial, her.get()},
+        {"male", false, 6.0f, &mThumpMaterial, his.get()},
+        {"too slow", true, 1.9f, &mThumpMaterial, nullptr},
+        {"no alien landing sound", true, 6.0f, &noZethLand, nullptr},
+        {"no human landing sound", false, 6.0f, &noHumanLand, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        JetZeth& zeth = MakeZeth();
+        human.mbFemale = c.female;
+        zeth.Snatch(&human);
+        Hover(zeth, 1.0f, c.speed);
+        zeth._manageJump(kJetTick);
+        ASSERT_TRUE(zeth.GetFlagsB().mbInJumpAnim);
+        Stand(zeth, Vector3(0.0f, 0.0f, 0.0f));
+        zeth.Ground().mpGroundMaterial = c.material;
+        zeth.SetVelocity(Vector3(0.0f, -c.speed, 0.0f));
+        const unsigned int sounds = SoundManager::GetFireAndForgetCount();
+        zeth._manageJump(kJetTick);
+        ASSERT_EQ(sounds + (c.plays ? 1u : 0u), SoundManager::GetFireAndForgetCount());
+        if (c.plays)
+        {
+            const CSound* land = SoundManager::GetFireAndForget(sounds);
+            EXPECT_EQ(c.plays, land->GetArchetype());
+            EXPECT_FLOAT_EQ(1.0f, land->GetVolumeScale());
+        }
+        EXPECT_FALSE(SoundManager::IsOverrideEnabled(SoundManager::kOverrideForcePanning));
+        zeth.Snatch(nullptr);
+    }
+
+    // An override already set by someone else stays set.
+    JetZeth& zeth = MakeZeth();
+    zeth.Snatch(&human);
+    Hover(zeth, 1.0f, 6.0f);
+    zeth._manageJump(kJetTick);
+    Stand(zeth, Vector3(0.0f, 0.0f, 0.0f));
+    zeth.SetVelocity(Vector3(0.0f, -6.0f, 0.0f));
+    SoundManager::EnableOverride(SoundManager::kOverrideForcePanning);
+    zeth._manageJump(kJetTick);
+    EXPECT_TRUE(SoundManager::IsOverrideEnabled(SoundManager::kOverrideForcePanning));
+    SoundManager::DisableOverride(SoundManager::kOverrideForcePanning);
+    zeth.Snatch(nullptr);
 }
 
 // Under EMP an ignition takes the pack out but gives no lift; pressing again

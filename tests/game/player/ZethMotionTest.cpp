@@ -46,6 +46,7 @@
 #include "tests/framework/effect/EffectTestSupport.h"
 #include "tests/framework/main/GameTestSupport.h"
 #include "tests/game/world/GameWorldTestSupport.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/MotionExpect.h"
 #include "tools/lib/text/InputScriptWriter.h"
 
@@ -134,10 +135,10 @@ struct MotionWorldOwner final : CRigidBodyOwner
 class MotionTestShot : public CProjectile
 {
 public:
-    MotionTestShot(const CGameOid* firer, float damage)
+    MotionTestShot(const CGameOid* firer, float damage, EInflictorType inflictor = kInflictorPlayer2)
     {
         mpFirer = firer;
-        meFirerInflictorId = kInflictorPlayer2;
+        meFirerInflictorId = inflictor;
         SetDamage(damage);
     }
 };
@@ -554,6 +555,19 @@ TEST_F(ZethMotionTest, ProjectilesHurtOnContactExceptTheAliensOwn)
     EXPECT_FLOAT_EQ(70.0f, zeth->GetHealth());
     zeth->BodyEnter(nullptr);
     EXPECT_FALSE(zeth->OnOutsideCollisionWorld(nullptr));
+
+    // A soldier's bolt (designer type 6) is credited to soldiers: the
+    // alien's statistics count its damage and the log names the type.
+    const CInventoryManager::InventoryItemSpec fromSoldiers(static_cast<CInventoryManager::EDesignerType>(6),
+                                                            CInventoryManager::kAIEventDamageToZeth);
+    QorvTest::LogCapture log;
+    MotionTestShot bolt(nullptr, 12.0f, static_cast<EInflictorType>(6 - 14));
+    zeth->BodyEnter(&bolt);
+    EXPECT_FLOAT_EQ(58.0f, zeth->GetHealth());
+    EXPECT_EQ(12u, CInventoryManager::Instance()->GetItemCount(fromSoldiers));
+    const std::vector<std::string> said = log.Texts(Qorv::Log::kInfo);
+    EXPECT_NE(said.end(),
+              std::find(said.begin(), said.end(), std::string("Zeth: ") + zeth->GetName() + " hit by Type_Soldier"));
 }
 
 // A scripted flight sets the speeds and directions; the alien then leaves its

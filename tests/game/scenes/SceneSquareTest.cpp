@@ -408,8 +408,8 @@ TEST(SceneSquareFight, EachShotBangsAndTheBurstsAreSpacedUntilTheDeaths)
 
 // Mid-fight, view 0 behind Zeth: a pink bolt flies from the soldiers on the
 // left towards him, and a few frames later his shield flashes where it
-// struck (his body and the bolt's aim point agree). Before the first shot
-// neither shows.
+// struck (his body and the bolt's aim point agree), the hit credited to a
+// soldier. Before the first shot neither shows.
 TEST(SceneSquareFight, MidFightAPinkBoltFliesAtZethAndHisShieldFlashes)
 {
     const QorvTest::SSceneRun& run = fight();
@@ -435,6 +435,9 @@ TEST(SceneSquareFight, MidFightAPinkBoltFliesAtZethAndHisShieldFlashes)
     ASSERT_GE(soldierLeast, 0.0) << "the soldiers in view";
     EXPECT_GT(boltX, soldierLeast) << "right of the soldiers on the left";
     EXPECT_LT(boltX, zethX) << "left of Zeth";
+    // The bolt that strikes is the first hit, credited to a soldier.
+    QorvTest::ExpectInOrder(run.mLog, {"qorv: mark bolt", "Zeth: Zeth hit by Type_Soldier", "qorv: mark strike"});
+    EXPECT_GT(run.mLog.find("Zeth: Zeth hit by "), run.mLog.find("qorv: mark bolt")) << "no hit before it";
 }
 
 // ---- square_fight: the heat and the spawners ----

@@ -10,6 +10,8 @@
 #include "engine/core/system/CallTrace.h"
 #include "framework/hooks/CGameTimer.h"
 #include "game/actors/CGameOid.h"
+#include "game/ai/human/CGameOidAIHuman.h"
+#include "game/props/CGameOidProp.h"
 #include "game/weapons/projectiles/CMindBullet.h"
 #include "game/weapons/projectiles/CMissile.h"
 #include "game/weapons/projectiles/CProjectile.h"
@@ -49,6 +51,26 @@ protected:
         meAction = action;
         meType = type;
     }
+};
+
+// A human or a prop, each standing where it is put and taking no harm, so
+// that only what the bullet takes off its pending damage shows.
+class MindHuman : public CGameOidAIHuman
+{
+public:
+    explicit MindHuman(const Vector3& at) { mPosition = at; }
+
+protected:
+    void _takeDamage(float, EDamageAction, EDamageType, const Vector3&, EInflictorType) override {}
+};
+
+class MindProp : public CGameOidProp
+{
+public:
+    explicit MindProp(const Vector3& at) { mPosition = at; }
+
+protected:
+    void _takeDamage(float, EDamageAction, EDamageType, const Vector3&, EInflictorType) override {}
 };
 
 float AngleBetween(const Vector3& a, const Vector3& b)
@@ -238,6 +260,39 @@ TEST_F(MindBulletTest, HitsWithinOneStepAndEndsWhenItsTargetIsGone)
     CMindBullet* third = Launch(nullptr);
     ASSERT_NE(nullptr, third);
     EXPECT_FALSE(third->Update(0.1f));
+}
+
+// Its hit takes its damage off a human's pending brain damage and off any
+// other prop's pending transmogrification, never below 0; a human's
+// transmogrification and a prop's brain stay as they were.
+TEST_F(MindBulletTest, AHitTakesItsDamageOffWhatIsPending)
+{
+    const Vector3 at(0.0f, 0.0f, 0.5f);
+    struct Case
+    {
+        float pending;
+        float left;
+    };
+    for (const Case& c : {Case{10.0f, 3.0f}, Case{7.0f, 0.0f}, Case{2.0f, 0.0f}})
+    {
+        SCOPED_TRACE(testing::Message() << "pending " << c.pending);
+        MindHuman human(at);
+        human.AddPendingBrainDamage(c.pending);
+        human.AddPendingTransmogrifyDamage(c.pending);
+        CMindBullet* toHuman = Launch(&human);
+        ASSERT_NE(nullptr, toHuman);
+        EXPECT_FALSE(toHuman->Update(0.1f));
+        EXPECT_FLOAT_EQ(c.left, human.GetPendingBrainDamage());
+        EXPECT_FLOAT_EQ(c.pending, human.GetPendingTransmogrifyDamage());
+
+        MindProp prop(at);
+        prop.AddPendingTransmogrifyDamage(c.pending);
+        CMindBullet* toProp = Launch(&prop);
+        ASSERT_NE(nullptr, toProp);
+        EXPECT_FALSE(toProp->Update(0.1f));
+        EXPECT_FLOAT_EQ(c.left, prop.GetPendingTransmogrifyDamage());
+        CGameObject::PurgeDeadObjects();
+    }
 }
 
 // It flies leaning "offset" off the line to its target while it spins; the

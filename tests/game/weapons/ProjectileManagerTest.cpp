@@ -13,6 +13,7 @@
 #include "framework/hooks/CGameTimer.h"
 #include "framework/physics/CWaterHeightManager.h"
 #include "game/actors/CGameOidAvatar.h"
+#include "game/ai/human/CGameOidAIHuman.h"
 #include "game/state/CPlayer.h"
 #include "game/actors/CGameOid.h"
 #include "game/weapons/projectiles/CProjectileArchetype.h"
@@ -117,6 +118,13 @@ protected:
     void _onActivate() override {}
     void _onDeactivate() override {}
     void _takeDamage(float, EDamageAction, EDamageType, const Qorv::Vector3&, EInflictorType) override {}
+};
+
+// A soldier or any other human of a designer type.
+class ProjTestHuman : public CGameOidAIHuman
+{
+public:
+    explicit ProjTestHuman(int32_t type) { miDesignerType = type; }
 };
 
 class ProjectileManagerTest : public QorvTest::ObjectModelTest
@@ -265,6 +273,14 @@ TEST_F(ProjectileManagerTest, InitSetsDamageLifetimeAndNetIdFromTheArchetype)
     p->Initialize(Qorv::Vector3(0.0f, 0.0f, 0.0f), Qorv::Vector3(1.0f, 0.0f, 0.0f), 1.0f, 1.0f, &avatar, nullptr);
     EXPECT_EQ(kInflictorPlayer2, p->GetFirerInflictorId());
     avatar.ControlledBy(nullptr);
+
+    // An AI human's shot is credited to its designer type, as its melee is.
+    for (int32_t type : {0, 2, 12})
+    {
+        ProjTestHuman human(type);
+        p->Initialize(Qorv::Vector3(0.0f, 0.0f, 0.0f), Qorv::Vector3(1.0f, 0.0f, 0.0f), 1.0f, 1.0f, &human, nullptr);
+        EXPECT_EQ(type - 14, static_cast<int32_t>(p->GetFirerInflictorId())) << "designer type " << type;
+    }
 
     ProjTestFallingArchetype falling;
     EXPECT_TRUE(Fire(falling)->UsesGravity());

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <limits>
 #include <string>
 
 #include "game/ai/human/CGameOidAIHuman.h"
@@ -25,8 +26,17 @@ TEST(ProximityLeashFormat, TheFarCountdownReadsInEachFormat)
         float remaining;
         const char* text;
     } cases[] = {
-        {3, 75.25f, "01:15:25"}, {2, 75.25f, "75:25"}, {1, 75.5f, "1:15.5"}, {0, 9.75f, "9.8"},
-        {0, 12.0f, "12.0"},      {4, 75.25f, ""},      {-1, 1.0f, ""},       {3, -2.0f, "00:00:00"},
+        {3, 75.25f, "01:15:25"},
+        {2, 75.25f, "75:25"},
+        {1, 75.5f, "1:15.5"},
+        {0, 9.75f, "9.8"},
+        {0, 12.0f, "12.0"},
+        {4, 75.25f, ""},
+        {-1, 1.0f, ""},
+        {3, -2.0f, "00:00:00"},
+        // Beyond an unsigned count of seconds: the most it holds.
+        {2, 1e10f, "4294967040:00"},
+        {3, std::numeric_limits<float>::infinity(), "71582784:00:00"},
     };
     for (const auto& c : cases)
     {

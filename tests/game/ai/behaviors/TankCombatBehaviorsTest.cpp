@@ -1,7 +1,8 @@
 // Tank fights: the random sweep (new angles once the turret arrives, a still
 // turret for an empty window, the block's degrees), the stand that ends
-// without a target, the attack that holds inside its approach distance, and
-// the travel's arrival.
+// without a target, the attack that holds inside its approach distance, the
+// travel's arrival, and the flight that shoots back.
+#include "game/vehicles/CParamBlockAITank.h"
 #include "tests/game/ai/navigation/NavigationTestSupport.h"
 #include "tests/support/LogCapture.h"
 
@@ -19,6 +20,13 @@
 namespace {
 
 using Qorv::Vector3;
+
+// A tank with its tuning block in reach.
+class FleeingTank : public CGameOidAITank
+{
+public:
+    void Tune(const CParamBlockAICarArmed* block) { mpCarParams = block; }
+};
 
 class TankCombat : public QorvTest::NavigationGraphTest
 {
@@ -115,6 +123,46 @@ TEST_F(TankCombat, TravelArrivesAtOnceWithoutAPath)
     drive.StartFor(mTank);
     EXPECT_FALSE(drive.RunFor(mTank, &mTarget, 1));
     EXPECT_EQ(CGameOidAICar::kDesireDriveFast, mTank.GetDriveDesire());
+}
+
+// A fleeing tank drives waypoint by waypoint away from what scares it,
+// turning its turret on its focus object all the way; without anything to
+// flee it stands, and still shoots back.
+TEST_F(TankCombat, FleeRetreatsAlongTheGraphShootingBack)
+{
+    std::vector<CWaypoint*> road{Waypoint(0, -100), Waypoint(0, -50), Waypoint(0, 0), Waypoint(0, 50)};
+    Chain(road);
+    CParamBlockAITank block;
+    block.mfMainWeaponMinDist = 1.0f;
+    block.mfMainWeaponMaxDist = 500.0f;
+    block.mfMainWeaponMaxPitch = 1.0f;
+    FleeingTank tank;
+    tank.Tune(&block);
+    tank.SetWanderNavigationMesh(Mesh(road));
+    const Vector3 scary(0.0f, 0.0f, 30.0f);
+    mTarget.SetPosition(Vector3(40.0f, 0.0f, 0.0f)); // east of the road
+
+    B_TankFlee flee;
+    EXPECT_STREQ("B_TankFlee", flee.GetDebugText());
+    flee.StartFor(tank);
+    flee.RunFor(tank, &scary, &mTarget); // heads for the nearest waypoint, where it stands
+    for (float z : {0.0f, -50.0f})
+    {
+        SCOPED_TRACE(testing::Message() << "at z " << z);
+        tank.SetPosition(Vector3(0.0f, 0.0f, z));
+        tank.AIDesireMoveTurret(0.0f, 0.0f);
+        flee.RunFor(tank, &scary, &mTarget);
+        EXPECT_EQ(CGameOidAICar::kDesireDrive, tank.GetDriveDesire());
+        EXPECT_FLOAT_EQ(1.0f, tank.GetDesiredThrottle());
+        EXPECT_NEAR(Qorv::kPi, std::fabs(tank.GetDesiredYaw()), 1e-4f) << "south, away from the threat";
+        EXPECT_GT(tank.GetTurretTargetYaw(), 0.1f) << "the turret turns east, to the focus";
+    }
+
+    tank.AIDesireMoveTurret(0.0f, 0.0f);
+    flee.RunFor(tank, nullptr, &mTarget);
+    EXPECT_EQ(CGameOidAICar::kDesireIdle, tank.GetDriveDesire());
+    EXPECT_GT(tank.GetTurretTargetYaw(), 0.1f);
+    tank.Tune(nullptr);
 }
 
 // The data tools always write the tank blocks' numbers and name; a block

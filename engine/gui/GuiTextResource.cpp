@@ -1,4 +1,4 @@
-#include "engine/gui/TextResource.h"
+#include "engine/gui/GuiTextResource.h"
 
 #include "engine/2d/SpriteBankManager.h"
 #include "engine/2d/SpriteRenderer.h"
@@ -6,24 +6,24 @@
 
 namespace Qorv {
 
-TextResource::TextResource() : DrawableResource(kTypeText)
+GuiTextResource::GuiTextResource() : DrawableResource(kTypeText)
 {
     mText.SetFlags(Text::kFlagHidden);
     mText.SetJustification(Text::kJustifyCentre);
 }
 
-DrawableResource* TextResource::Create()
+DrawableResource* GuiTextResource::Create()
 {
-    return new TextResource;
+    return new GuiTextResource;
 }
 
-float TextResource::GetWidth() const
+float GuiTextResource::GetWidth() const
 {
     mText.RecalcVertices();
     return mText.GetLineWidth();
 }
 
-float TextResource::GetHeight() const
+float GuiTextResource::GetHeight() const
 {
     mText.RecalcVertices();
     const unsigned lines = mText.GetNumLines();
@@ -32,7 +32,7 @@ float TextResource::GetHeight() const
     return mText.GetLineHeight() * (1.0f + float(lines - 1) * mText.GetLineSpacing());
 }
 
-void TextResource::AddToRenderer(ResourceRenderer* renderer)
+void GuiTextResource::AddToRenderer(ResourceRenderer* renderer)
 {
     if (mbInRenderer || !renderer || !renderer->GetSpriteRenderer())
         return;
@@ -40,7 +40,7 @@ void TextResource::AddToRenderer(ResourceRenderer* renderer)
     mbInRenderer = true;
 }
 
-void TextResource::RemoveFromRenderer(ResourceRenderer*)
+void GuiTextResource::RemoveFromRenderer(ResourceRenderer*)
 {
     if (!mbInRenderer)
         return;
@@ -48,7 +48,7 @@ void TextResource::RemoveFromRenderer(ResourceRenderer*)
     mbInRenderer = false;
 }
 
-void TextResource::SetSpriteBank(const char* name)
+void GuiTextResource::SetSpriteBank(const char* name)
 {
     const SpriteBank* bank = SpriteBankManager::Instance().GetBankByName(name);
     mbValid = bank != nullptr;
@@ -56,7 +56,7 @@ void TextResource::SetSpriteBank(const char* name)
         mText.SetSpriteBank(bank);
 }
 
-void TextResource::SetString(const unsigned short* text)
+void GuiTextResource::SetString(const unsigned short* text)
 {
     unsigned length = 0;
     if (text)
@@ -67,13 +67,13 @@ void TextResource::SetString(const unsigned short* text)
     mText.SetString(text);
 }
 
-void TextResource::SetColor(const Color& color)
+void GuiTextResource::SetColor(const Color& color)
 {
     mColor = color;
     mText.SetColor(color);
 }
 
-void TextResource::SetFadeAlpha(uint8_t fade)
+void GuiTextResource::SetFadeAlpha(uint8_t fade)
 {
     Color drawn = mColor;
     drawn.a = static_cast<uint8_t>(unsigned(mColor.a) * fade / 255u);

@@ -1,16 +1,18 @@
 #pragma once
 // A widget's text: one Text in a named font, hidden until shown and centre
-// justified, with a colour that a fade scales without changing it.
+// justified, with a colour that a fade scales without changing it. Named
+// apart from the "TEXT" asset handler, Qorv::TextResource: both are linked
+// into every program.
 #include "engine/2d/Text.h"
 #include "engine/gfx/device/Color.h"
 #include "engine/gui/DrawableResource.h"
 
 namespace Qorv {
 
-class TextResource : public DrawableResource
+class GuiTextResource : public DrawableResource
 {
 public:
-    TextResource();
+    GuiTextResource();
     static DrawableResource* Create();
 
     bool IsValid() const override { return mbValid; }
