@@ -1,4 +1,3 @@
-#include "game/props/CGameOidProp.h"
 #include "game/weapons/projectiles/CSimpleProjectile.h"
 
 #include <cmath>
@@ -23,6 +22,7 @@
 #include "framework/visual/CVisualArchetype.h"
 #include "game/actors/CGameOidAvatar.h"
 #include "game/actors/CGameOid.h"
+#include "game/props/CGameOidProp.h"
 #include "game/weapons/projectiles/CProjectileArchetype.h"
 #include "game/weapons/projectiles/CProjectileManager.h"
 #include "platform/Log.h"
