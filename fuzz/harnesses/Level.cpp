@@ -293,8 +293,10 @@ std::vector<std::string> LevelDictionary()
     }
     for (uint32_t type : types)
         words.push_back(bigEndian(type));
+    // A value that is also a type tag (the float type's 0) is there once.
     for (uint32_t value : {0x7FC00000u, 0x7F800000u, 0xFF800000u, 0xBF800000u, 0x00000000u, 0xFFFFFFFFu})
-        words.push_back(bigEndian(value));
+        if (types.count(value) == 0)
+            words.push_back(bigEndian(value));
     return words;
 }
 
