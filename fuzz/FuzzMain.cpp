@@ -27,6 +27,22 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         printNames(stdout);
         std::exit(0);
     }
+    // QORV_FUZZ_DICTIONARIES=DIR writes DIR/<harness>.dict for each harness
+    // that has a dictionary, and ends before any harness starts the game.
+    if (const char* directory = std::getenv("QORV_FUZZ_DICTIONARIES"))
+    {
+        QorvFuzz::InitLikeTheGame();
+        for (const QorvFuzz::SHarness& harness : QorvFuzz::Harnesses())
+        {
+            const std::string path = std::string(directory) + "/" + harness.mpName + ".dict";
+            if (harness.mpDictionary && !QorvFuzz::WriteDictionary(harness.mpDictionary(), path))
+            {
+                std::fprintf(stderr, "qorv_fuzz: cannot write %s\n", path.c_str());
+                std::exit(1);
+            }
+        }
+        std::exit(0);
+    }
     gpHarness = name != nullptr ? QorvFuzz::FindHarness(name) : nullptr;
     if (gpHarness == nullptr)
     {

@@ -68,7 +68,7 @@ const std::vector<SHarness>& Harnesses()
         {"hierarchy", Hierarchy, HierarchySeeds},
         {"host_config", HostConfig, HostConfigSeeds},
         {"ini", Ini, IniSeeds},
-        {"level", Level, LevelSeeds, true},
+        {"level", Level, LevelSeeds, true, LevelDictionary},
         {"lua", Lua, LuaSeeds},
         {"mesh", Mesh, MeshSeeds},
         {"mixer", Mixer, MixerSeeds},
@@ -100,6 +100,26 @@ const SHarness* FindHarness(const std::string& name)
         if (name == harness.mpName)
             return &harness;
     return nullptr;
+}
+
+bool WriteDictionary(const std::vector<std::string>& words, const std::string& path)
+{
+    FILE* out = std::fopen(path.c_str(), "w");
+    if (!out)
+        return false;
+    for (const std::string& word : words)
+    {
+        std::fputc('"', out);
+        for (unsigned char c : word)
+        {
+            if (c >= ' ' && c <= '~' && c != '"' && c != '\\')
+                std::fputc(c, out);
+            else
+                std::fprintf(out, "\\x%02X", c);
+        }
+        std::fputs("\"\n", out);
+    }
+    return std::fclose(out) == 0;
 }
 
 std::vector<uint8_t> WithControl(uint8_t control, const std::vector<uint8_t>& payload)

@@ -26,6 +26,8 @@ struct SSeed
 
 using Body = bool (*)(const uint8_t* data, size_t size);
 using SeedMaker = std::vector<SSeed> (*)();
+// libFuzzer dictionary words, as raw bytes.
+using DictionaryMaker = std::vector<std::string> (*)();
 
 struct SHarness
 {
@@ -35,6 +37,8 @@ struct SHarness
     // The body starts the whole game in its process: the seed test checks its
     // seeds but leaves running them to the fuzz executable.
     bool mbRunsTheGame = false;
+    // Null: the harness has no dictionary.
+    DictionaryMaker mpDictionary = nullptr;
 };
 
 // The memory regions as the game lays them out at start-up, with the level
@@ -52,6 +56,10 @@ void CheckModelReleased();
 const std::vector<SHarness>& Harnesses();
 // Null when there is no such harness.
 const SHarness* FindHarness(const std::string& name);
+
+// Writes the words in libFuzzer's dictionary format; false when the file
+// cannot be written.
+bool WriteDictionary(const std::vector<std::string>& words, const std::string& path);
 
 // Seed helpers: a control byte in front of a payload, and text as bytes.
 std::vector<uint8_t> WithControl(uint8_t control, const std::vector<uint8_t>& payload);

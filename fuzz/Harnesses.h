@@ -20,6 +20,7 @@ QORV_FUZZ_DECLARE(Hierarchy)
 QORV_FUZZ_DECLARE(HostConfig)
 QORV_FUZZ_DECLARE(Ini)
 QORV_FUZZ_DECLARE(Level)
+std::vector<std::string> LevelDictionary();
 QORV_FUZZ_DECLARE(Lua)
 QORV_FUZZ_DECLARE(Mesh)
 QORV_FUZZ_DECLARE(Mixer)

@@ -68,6 +68,10 @@ public:
     // changed since (logged once).
     static void RequestLoadLevel(const char* streamName, const char* loadingScreen, bool multiplayer);
     static void RequestReloadInstances(bool multiplayer);
+    // Flushes the level as an instance reload does, at once and with nothing
+    // loaded after: the placed objects, the game mode and the scripts go, the
+    // assets stay for the next instance reload (the level fuzz harness).
+    static void FlushInstances();
     // Loads the language overlay of the stream (when the disc has one), then the stream.
     // False when either failed.
     static bool LoadStreamAndLocalizedStream(const char* streamName, bool storeInstances, bool progress);

@@ -328,6 +328,15 @@ void Game::RequestReloadInstances(bool multiplayer)
     sLevelChange.meRequest = kLevelChangeInstances;
 }
 
+void Game::FlushInstances()
+{
+    if (sLevelChange.mbInProgress)
+        return;
+    sLevelChange.mbInProgress = true;
+    _flushLevel(false);
+    sLevelChange.mbInProgress = false;
+}
+
 bool Game::LoadStreamAndLocalizedStream(const char* streamName, bool storeInstances, bool progress)
 {
     char localised[Qorv::FileIO::kMaxPath];

@@ -1,12 +1,22 @@
 // Plays a damaged copy of the demo disc's second level: its placed objects
 // are made, linked, initialised, run for a few frames and flushed, the way
-// the game loads a level, so faults after reading (a reference kept to a
-// destroyed object, a count that drives a loop) are reachable, not only the
-// readers'. The input is a list of edits, four bytes each (a 24-bit position
-// in the inflated instance chunk, then the byte to put there); the game is
-// started once per process, on a scratch copy of the demo disc.
+// the game reloads a level's instances, so faults after reading (a reference
+// kept to a destroyed object, a count that drives a loop) are reachable, not
+// only the readers'. The input is a list of edits to the inflated instance
+// chunk, each a 24-bit position, a length byte and that many bytes to write
+// there, so that the dictionary's names and type tags land in the chunk as
+// they are. The game is started once per process and the level's assets are
+// loaded once and kept: an input re-creates only the placed objects, from its
+// edited chunk in memory, as a mission restart does. A reload that fails
+// flushes the whole level, and the next input loads it again.
 #include "engine/core/asset/StreamHandler.h"
 #include "engine/core/io/FileIO.h"
+#include "engine/core/io/MemSerialData.h"
+#include "engine/core/property/Property.h"
+#include "engine/core/property/PropertyList.h"
+#include "engine/core/property/PropertyListRegistrant.h"
+#include "engine/core/property/PropertyListRegistrar.h"
+#include "engine/core/property/PropertyObjectFactory.h"
 #include "framework/hooks/SIniData.h"
 #include "framework/main/Game.h"
 #include "framework/state/GameState.h"
@@ -14,15 +24,16 @@
 #include "platform/GpuBackend.h"
 #include "platform/HostTime.h"
 #include "platform/Log.h"
-#include "tools/lib/io/DiscWriter.h"
-#include "tools/lib/stream/StreamWriter.h"
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 
 #ifndef QORV_DEMO_DISC
@@ -34,11 +45,16 @@ namespace QorvFuzz {
 namespace {
 
 constexpr const char* kLevel = "Level2.stream";
-constexpr const char* kFuzzLevel = "FuzzLevel.stream";
 constexpr int kFrames = 4;
 constexpr double kTick = 1.0 / 60.0;
 
 uint64_t guTicks = uint64_t(1) << 50;
+
+// The instance chunk that the next reload reads: the demo level's, edited.
+std::vector<uint8_t> gEdited;
+// The level's assets are loaded (a full load of it was accepted and nothing
+// has flushed them since).
+bool gbAssetsLoaded = false;
 
 uint64_t levelTicks()
 {
@@ -101,7 +117,8 @@ const SLevel& demoLevel()
     return level;
 }
 
-// A copy of the demo disc, so the damaged level lies beside what it names.
+// A copy of the demo disc, so that a rebuild of the disc while the fuzzer
+// runs changes nothing under it.
 const std::string& discRoot()
 {
     static const std::string root = [] {
@@ -114,7 +131,29 @@ const std::string& discRoot()
     return root;
 }
 
-// The game as the program starts it, headless, on a clock of its own.
+// Instance reloads read the edited chunk from memory; full loads read the
+// disc as the game does.
+bool reloadEdited()
+{
+    Qorv::MemSerialData memory;
+    if (gEdited.empty() || !memory.Open(gEdited.data(), static_cast<unsigned int>(gEdited.size()), nullptr))
+        return false;
+    uint32_t unused = 0;
+    const bool read = memory.ReadU32(unused) && Qorv::StreamHandler::HandlePropertyObjectChunk(memory);
+    memory.Close(nullptr);
+    return read;
+}
+
+void clearStored()
+{
+    gbAssetsLoaded = false;
+    Qorv::StreamHandler::ClearStoredInstanceChunks();
+}
+
+// The game as the program starts it, on a clock of its own and without
+// video, as the tests run it: the frames are recorded and decoded but not
+// drawn, which would cost a software GL renderer's start-up and most of each
+// input's time. QORV_FUZZ_VIDEO=1 draws them, headless.
 void startGame()
 {
     static const bool sbStarted = [] {
@@ -122,11 +161,16 @@ void startGame()
         Qorv::Log::SetLevel(Qorv::Log::kError);
         if (!GameState::GetUpdateManager())
         {
-            Qorv::Platform::ConfigureVideo(true, true);
+            const char* video = std::getenv("QORV_FUZZ_VIDEO");
+            if (video != nullptr && std::string(video) == "1")
+                Qorv::Platform::ConfigureVideo(true, true);
             Game::InitSysCore(false);
             if (!Game::Init())
                 std::abort();
         }
+        if (!Qorv::FileIO::SetDiscRoot(discRoot().c_str()))
+            std::abort();
+        Game::SetStreamLoader({Qorv::StreamHandler::LoadStream, reloadEdited, clearStored});
         return true;
     }();
     (void)sbStarted;
@@ -141,43 +185,119 @@ void runFrames(int frames)
     }
 }
 
+// The demo level as the disc has it, loaded in full; its objects are flushed
+// again, so that only the assets stay.
+void loadLevel()
+{
+    Game::ForgetFailedLevels();
+    Game::RequestLoadLevel(kLevel, nullptr, false);
+    runFrames(1);
+    if (!GameState::IsLevelPresent())
+    {
+        std::fprintf(stderr, "fuzz: the demo level %s does not load\n", kLevel);
+        std::abort();
+    }
+    Game::FlushInstances();
+    gbAssetsLoaded = true;
+}
+
+void applyEdits(std::vector<uint8_t>& chunk, const uint8_t* data, size_t size)
+{
+    size_t at = 0;
+    while (at + 4 <= size)
+    {
+        const size_t position = ((size_t(data[at]) << 16) | (size_t(data[at + 1]) << 8) | data[at + 2]) % chunk.size();
+        const size_t length = std::min({size_t(data[at + 3]), size - (at + 4), chunk.size() - position});
+        std::memcpy(&chunk[position], data + at + 4, length);
+        at += 4 + length;
+    }
+}
+
+void addName(std::vector<std::string>& words, std::set<std::string>& seen, const char* name)
+{
+    // Names are NUL-padded fields in the chunk: the NUL ends the name in place.
+    if (name != nullptr && name[0] != '\0' && seen.insert(name).second)
+        words.push_back(std::string(name) + '\0');
+}
+
+std::string bigEndian(uint32_t value)
+{
+    return {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
+}
+
+std::vector<uint8_t> nameEdit(uint32_t position, const std::string& name)
+{
+    std::vector<uint8_t> edit = {uint8_t(position >> 16), uint8_t(position >> 8), uint8_t(position),
+                                 uint8_t(name.size() + 1)};
+    edit.insert(edit.end(), name.begin(), name.end());
+    edit.push_back(0);
+    return edit;
+}
+
 } // namespace
 
 bool Level(const uint8_t* data, size_t size)
 {
-    const SLevel& level = demoLevel();
-    std::vector<uint8_t> instances = level.mInstances;
-    for (size_t i = 0; i + 3 < size; i += 4)
-        instances[((size_t(data[i]) << 16) | (size_t(data[i + 1]) << 8) | data[i + 2]) % instances.size()] =
-            data[i + 3];
-    if (!Qorv::Tools::WriteDiscFile(discRoot(), kFuzzLevel,
-                                    Qorv::Tools::StreamWriter::Assemble(level.mAssets, instances)))
-        std::abort();
+    gEdited = demoLevel().mInstances;
+    applyEdits(gEdited, data, size);
     startGame();
-    if (!Qorv::FileIO::SetDiscRoot(discRoot().c_str()))
-        std::abort();
+    if (!gbAssetsLoaded)
+        loadLevel();
     g_IniData.muNumLocalPlayers = 2;
-    // Loaded on the next frame, linked, initialised and run.
+    // A failed reload flushes the level and falls back to nothing; the next
+    // input loads it again.
+    Game::ClearFallbackLevel();
     Game::ForgetFailedLevels();
-    Game::RequestLoadLevel(kFuzzLevel, nullptr, false);
+    Game::RequestReloadInstances(false);
     runFrames(1 + kFrames);
     const bool accepted = GameState::IsLevelPresent();
-    // A level that does not exist, with nothing to fall back to, flushes the
-    // one loaded and leaves none.
-    Game::ClearFallbackLevel();
-    Game::RequestLoadLevel("NoLevel.stream", nullptr, false);
-    runFrames(1);
-    Game::ForgetFailedLevels();
+    // What the objects asked for in their last frame is not carried out.
+    Game::CancelLevelChangeRequest();
+    Game::FlushInstances();
     return accepted;
 }
 
 std::vector<SSeed> LevelSeeds()
 {
-    // The level as it is, and with a placed object's first property byte and
-    // a count changed (where in the chunk matters little: the fuzzer moves it).
+    // The level as it is, with a placed object's first property byte and a
+    // count changed, and with a property's name written over another (where
+    // in the chunk matters little: the fuzzer moves it).
     return {{"unchanged", {}},
-            {"one-edit", {0x00, 0x10, 0x00, 0x7F}},
-            {"two-edits", {0x00, 0x20, 0x00, 0xFF, 0x00, 0x30, 0x04, 0x00}}};
+            {"one-edit", {0x00, 0x10, 0x00, 0x01, 0x7F}},
+            {"two-edits", {0x00, 0x20, 0x00, 0x01, 0xFF, 0x00, 0x30, 0x04, 0x02, 0x00, 0x00}},
+            {"name", nameEdit(0x004000, "Fire Sound Ref")}};
+}
+
+std::vector<std::string> LevelDictionary()
+{
+    // The names a record carries (classes, lists, properties) and the type
+    // tags of the registered properties, in the chunk's byte order, with the
+    // float values that the range checks are about.
+    Qorv::PropertyListRegistrar::Init();
+    std::vector<std::string> words;
+    std::set<std::string> names;
+    std::set<uint32_t> types;
+    for (auto* info = Qorv::PropertyObjectFactory::GetClassInfoList(); info; info = info->GetNext())
+        addName(words, names, info->GetName());
+    for (auto* registrant = Qorv::PropertyListRegistrar::GetRegistrationList(); registrant;
+         registrant = registrant->GetNextRegistrant())
+    {
+        addName(words, names, registrant->GetName());
+        Qorv::PropertyList* list = registrant->GetList();
+        for (Qorv::Property* property = list ? list->GetFirstProperty() : nullptr; property;
+             property = list->GetNextProperty())
+        {
+            addName(words, names, property->GetName());
+            types.insert(property->GetType());
+        }
+    }
+    for (uint32_t type : types)
+        words.push_back(bigEndian(type));
+    // A value that is also a type tag (the float type's 0) is there once.
+    for (uint32_t value : {0x7FC00000u, 0x7F800000u, 0xFF800000u, 0xBF800000u, 0x00000000u, 0xFFFFFFFFu})
+        if (types.count(value) == 0)
+            words.push_back(bigEndian(value));
+    return words;
 }
 
 } // namespace QorvFuzz

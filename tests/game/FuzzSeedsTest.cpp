@@ -11,6 +11,7 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -113,4 +114,47 @@ TEST_F(FuzzSeeds, CheckedInSeedsAreWhatTheSeedMakersMakeForEveryHarness)
     for (const fs::directory_entry& entry : fs::directory_iterator(QorvTest::SourcePath("fuzz/seeds")))
         directories.insert(entry.path().filename().string());
     EXPECT_EQ(harnesses, directories);
+}
+
+// libFuzzer takes a dictionary only whole: a word it cannot parse, or one past
+// its 64 bytes, fails the run before the first input.
+TEST_F(FuzzSeeds, LevelDictionaryHoldsTheRegisteredNamesAndTypeTagsAsLibFuzzerReadsThem)
+{
+    const QorvFuzz::SHarness* level = QorvFuzz::FindHarness("level");
+    ASSERT_TRUE(level != nullptr && level->mpDictionary != nullptr);
+    const std::vector<std::string> words = level->mpDictionary();
+    const std::set<std::string> unique(words.begin(), words.end());
+    EXPECT_EQ(unique.size(), words.size());
+    EXPECT_EQ(unique.count(std::string("Fire Sound Ref") + '\0'), 1u);
+    EXPECT_EQ(unique.count(std::string("\0\0\x02\x01", 4)), 1u); // an instance reference's tag
+    EXPECT_EQ(unique.count(std::string("\x7F\xC0\0\0", 4)), 1u); // NaN
+
+    const fs::path path = fs::temp_directory_path() / ("qorv-level-" + std::to_string(::getpid()) + ".dict");
+    ASSERT_TRUE(QorvFuzz::WriteDictionary(words, path.string()));
+    std::ifstream in(path);
+    std::vector<std::string> read;
+    for (std::string line; std::getline(in, line);)
+    {
+        // "..." with printable characters other than quote and backslash, or \xHH.
+        ASSERT_GE(line.size(), 2u);
+        ASSERT_EQ(line.front(), '"') << line;
+        ASSERT_EQ(line.back(), '"') << line;
+        std::string word;
+        for (size_t i = 1; i + 1 < line.size(); ++i)
+        {
+            if (line[i] == '\\')
+            {
+                ASSERT_TRUE(i + 4 < line.size() && line[i + 1] == 'x') << line;
+                word += static_cast<char>(std::stoi(line.substr(i + 2, 2), nullptr, 16));
+                i += 3;
+                continue;
+            }
+            ASSERT_TRUE(line[i] != '"' && line[i] >= ' ' && line[i] <= '~') << line;
+            word += line[i];
+        }
+        EXPECT_LE(word.size(), 64u) << line;
+        read.push_back(word);
+    }
+    fs::remove(path);
+    EXPECT_EQ(read, words);
 }

@@ -189,6 +189,29 @@ TEST_F(GameLevelTest, AnInstanceReloadKeepsTheLevelsAssetsAndRebuildsItsObjects)
     EXPECT_TRUE(scriptFlag("setup"));
 }
 
+TEST_F(GameLevelTest, FlushingTheInstancesLeavesNoLevelButKeepsItsAssetsForTheNextReload)
+{
+    Load("One.stream");
+    Qorv::CallTrace::Enable(true);
+    ::Game::FlushInstances();
+    const std::vector<std::string> steps = TraceSteps();
+    Qorv::CallTrace::Enable(false);
+    for (const char* kept :
+         {"StreamHandler::ClearStoredInstanceChunks", "AssetManager::DestroyAll", "PhysicsManager::Shutdown"})
+        EXPECT_EQ(std::count(steps.begin(), steps.end(), kept), 0) << kept;
+    ASSERT_FALSE(steps.empty());
+    EXPECT_EQ(steps.front(), "Game::_flushLevel(0)");
+    EXPECT_FALSE(GameState::IsLevelPresent());
+    EXPECT_EQ(GameState::GetGameMode(), nullptr);
+    EXPECT_TRUE(QorvTest::Names(CGameObject::GetPlacedList()).empty());
+
+    ::Game::RequestReloadInstances(false);
+    Change();
+    EXPECT_EQ(mLoader.mReads, (std::vector<std::string>{"One.stream", "reload"}));
+    EXPECT_TRUE(GameState::IsLevelPresent());
+    EXPECT_EQ(QorvTest::Names(CGameObject::GetPlacedList()), std::vector<std::string>{"placed"});
+}
+
 TEST_F(GameLevelTest, AMultiplayerLoadKeepsTheNetGame)
 {
     ::Game::RequestLoadLevel("Two.stream", nullptr, true);
