@@ -64,14 +64,6 @@ void CGameOid::_sendDeathReport(EInflictorType inflictor)
         spDeathReportHook(this, inflictor);
 }
 
-void CGameOid::TakeDamage(float amount, EDamageAction action, EDamageType type, const Qorv::Vector3& hitPos,
-                          EInflictorType inflictor)
-{
-    if (!sbDamageAllowed)
-        return;
-    _takeDamage(amount, action, type, hitPos, inflictor);
-}
-
 void CGameOid::_destroyedCallback()
 {
     CGameEvent event(static_cast<CGameObject*>(this), GetDestroyedEventID());

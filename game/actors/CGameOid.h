@@ -105,9 +105,14 @@ public:
     virtual void HitByCar(CGameOidAICar* car, float speed) {}
     virtual bool AlwaysDamageFromThrownObjects() const { return false; }
 
-    // The one public way to hurt an actor: nothing while damage is switched off.
+    // The one public way to hurt an actor: nothing while damage is switched
+    // off. Inline, as area weapons call it for every object in their box.
     void TakeDamage(float amount, EDamageAction action, EDamageType type, const Qorv::Vector3& hitPos,
-                    EInflictorType inflictor);
+                    EInflictorType inflictor)
+    {
+        if (sbDamageAllowed)
+            _takeDamage(amount, action, type, hitPos, inflictor);
+    }
 
     static void AllowDamage(bool allow) { sbDamageAllowed = allow; }
     static bool IsDamageAllowed() { return sbDamageAllowed; }

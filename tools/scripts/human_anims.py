@@ -7,8 +7,8 @@
 prints one entry per animation in the form of data/disc/Level2.stream.json's
 "assets" list, or the properties of its "HumanAnims" record that name them;
 they are pasted there in place of the previous output. The human model
-(tools/scripts/human_model.py) has the alien's bones, its root 0.9 below the
-human's position, so the alien's poses move it.
+(tools/scripts/human_model.py) has the alien's bones, its root at its feet
+where the human's position is, so the alien's poses move it unchanged.
 """
 import json
 import math
@@ -16,7 +16,6 @@ import sys
 
 import zeth_anims as z
 
-z.REST = [(0, -0.9, 0)] + z.REST[1:]
 WAIST, BACK, HEAD, ARM_A, HAND_A, ARM_B, HAND_B, LEG_A, SHIN_A, LEG_B, SHIN_B = range(1, 12)
 WALK, RUN, FEAR = 1.0, 0.6, 0.5
 
@@ -64,14 +63,6 @@ ROLES = [("Idle Anim", "idle"), ("Walk Anim", "walk"), ("Run Anim", "run"), ("Ru
          ("Death 1 Anim", "death"), ("Idle Ambient 1 Anim", "idleambient1")]
 
 
-def fall_root(pose):
-    # The alien's fall lifts its root from the feet; the human's root stands below its position.
-    root = pose.get(0)
-    if root and root[1]:
-        pose[0] = (root[0], (root[1][0], root[1][1] - 0.9, root[1][2]))
-    return pose
-
-
 def entry(asset_id, anim, events):
     lines = ['    { "id": "0x4C3200000000%04X", "type": "ANIM",' % asset_id]
     if events:
@@ -89,8 +80,7 @@ def main():
         print('                   "properties": [ ' + ",\n                                   ".join(rows) + " ] } ] },")
         return
     for asset_id, name, duration, samples, pose, events in ANIMS:
-        shaped = (lambda p, pose=pose: fall_root(pose(p))) if name == "death" else pose
-        print(entry(asset_id, z.animation(duration, samples, shaped), events))
+        print(entry(asset_id, z.animation(duration, samples, pose), events))
 
 
 if __name__ == "__main__":

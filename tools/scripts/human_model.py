@@ -7,8 +7,9 @@
 Bones are laid out as the demo alien's (tools/scripts/zeth_anims.py), so the
 humans' animations are made by the same poses: 0 root, 1 waist, 2 back, 3 head
 (tag 203), 4/6 upper arms, 5/7 hands (tags 210, 211), 8/10 upper legs, 9/11
-lower legs (tags 220, 221, the hover points). A human's position is its torso,
-0.9 above its feet, so the root stands 0.9 below the model's origin. Faces +z.
+lower legs (tags 220, 221, the hover points). A human's position is at its feet (its
+torso is the prop's torso height above it), so the root stands at the
+model's origin, as the alien's does. Faces +z.
 """
 import json
 import sys
@@ -16,9 +17,8 @@ import sys
 from box_faces import add_box
 
 COLOURS = {"civilian": (230, 200, 60), "soldier": (70, 95, 35)}
-FEET = -0.9
 # (parent, translation, tag) of each bone
-BONES = [(-1, (0, FEET, 0), 200), (0, (0, 0.95, 0), 201), (1, (0, 0.33, 0), 202), (2, (0, 0.22, 0), 203),
+BONES = [(-1, (0, 0, 0), 200), (0, (0, 0.95, 0), 201), (1, (0, 0.33, 0), 202), (2, (0, 0.22, 0), 203),
          (2, (0.24, 0.08, 0), 204), (4, (0.02, -0.54, 0), 210), (2, (-0.24, 0.08, 0), 205),
          (6, (-0.02, -0.54, 0), 211), (0, (0.1, 0.92, 0), 206), (8, (0.0, -0.84, 0), 220),
          (0, (-0.1, 0.92, 0), 207), (10, (0.0, -0.84, 0), 221)]
@@ -34,11 +34,11 @@ BOXES = [(1, (-0.17, 0.86, -0.11), (0.17, 1.08, 0.11)), (2, (-0.2, 1.08, -0.12),
 def model(kind):
     vertices, triangles = [], []
     for bone, low, high in BOXES:
-        add_box(vertices, triangles, low, high, FEET, (bone, 1))
+        add_box(vertices, triangles, low, high, 0.0, (bone, 1))
     colour = list(COLOURS[kind]) + [255]
     transforms = [{"parent": parent, "translation": list(at), "tag": tag} for parent, at, tag in BONES]
     return {"transforms": transforms,
-            "bounds": [{"transform": 0, "centre": [0, 0.45, 0], "radius": 1.8}],
+            "bounds": [{"transform": 0, "centre": [0, 0.9, 0], "radius": 1.8}],
             "materials": [{"texture": "Sheen", "ambient": colour, "diffuse": colour}],
             "meshes": [{"name": "Human", "material": 0, "transform": 0, "bound": 0, "bones": list(range(12)),
                         "vertices": vertices, "triangles": triangles}]}

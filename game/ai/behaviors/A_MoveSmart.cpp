@@ -56,7 +56,7 @@ void A_MoveSmart::Execute(CGameOidAIHuman* human, int subState, float yaw)
             break;
         case kModeGoingAround:
             mStuckTimer.Restart();
-            if (_isObstructed(human, mfGoAroundYaw, avoidYaw))
+            if (_isObstructed(human, mfGoAroundYaw, avoidYaw, false))
                 _goAround(avoidYaw);
             // Going around runs forwards, also for one that was backing up.
             human->AIDesireMove(subState == CGameOidAI::kMovingBackup ? CGameOidAI::kMovingRun : subState,
@@ -72,7 +72,7 @@ uint32_t A_MoveSmart::GetStuckFactor()
     return muGoAroundCount;
 }
 
-bool A_MoveSmart::_isObstructed(const CGameOidAIHuman* human, float yaw, float& avoidYaw)
+bool A_MoveSmart::_isObstructed(const CGameOidAIHuman* human, float yaw, float& avoidYaw, bool wantedWay)
 {
     float pushYaw = 0.0f;
     if (human->GetMovementObstructed(pushYaw))
@@ -96,7 +96,10 @@ bool A_MoveSmart::_isObstructed(const CGameOidAIHuman* human, float yaw, float& 
     human->GetProvidedPos(at);
     Qorv::Vector3 heading;
     Qorv::muGetHeadingVecFromYaw(heading, yaw);
-    const int32_t ground = mGroundChecker.CheckGround(at + heading * kProbeAhead);
+    // The wanted way turns with the actor's every step: its probe is budgeted
+    // by the ground the actor covers. A go-around's way is a new way: probed.
+    const Qorv::Vector3 point = at + heading * kProbeAhead;
+    const int32_t ground = wantedWay ? mGroundChecker.CheckGroundAhead(point, at) : mGroundChecker.CheckGround(point);
     const bool blocked =
         human->CanSwim() ? ground == CSolidGroundChecker::kNoGround : ground != CSolidGroundChecker::kSolidGround;
     if (!blocked)

@@ -53,7 +53,8 @@ public:
     CSolidGroundChecker& GetGroundChecker() { return mGroundChecker; }
 
 private:
-    bool _isObstructed(const CGameOidAIHuman* human, float yaw, float& avoidYaw);
+    // wantedWay: the way asked for (not a go-around's), whose probe the checker budgets.
+    bool _isObstructed(const CGameOidAIHuman* human, float yaw, float& avoidYaw, bool wantedWay = true);
     void _goWaitToGoAround(float yaw);
     void _goAround(float yaw);
     void _goNormal() { meMode = kModeNormal; }

@@ -8,6 +8,19 @@
 uint32_t CSolidGroundChecker::suProbeCount = 0;
 int32_t (*CSolidGroundChecker::spGroundMap)(const Qorv::Vector3& point) = nullptr;
 
+int32_t CSolidGroundChecker::CheckGroundAhead(const Qorv::Vector3& point, const Qorv::Vector3& actor)
+{
+    const Qorv::Vector3 swung = point - mLastPoint;
+    if (Qorv::Dot(swung, swung) <= 4.0f)
+        return miResult;
+    const Qorv::Vector3 walked = actor - mAheadActor;
+    if (Qorv::Dot(walked, walked) <= 4.0f)
+        return miAheadResult;
+    miAheadResult = CheckGround(point);
+    mAheadActor = actor;
+    return miAheadResult;
+}
+
 int32_t CSolidGroundChecker::CheckGround(const Qorv::Vector3& point)
 {
     const Qorv::Vector3 moved = point - mLastPoint;

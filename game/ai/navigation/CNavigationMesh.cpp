@@ -4,10 +4,7 @@
 #include <cfloat>
 #include <cstdint>
 
-#include "engine/core/containers/HashTable.h"
-#include "engine/core/containers/HashTableEntry.h"
 #include "engine/core/math/Random.h"
-#include "engine/core/memory/Memory.h"
 #include "engine/core/property/PropertyList.h"
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyObjectFactory.h"
@@ -27,57 +24,12 @@ bool CNavigationMesh::sbStagedAllowBipeds = true;
 
 namespace CNavigationMeshDetail {
 
-// Waypoints are allocated aligned, so their low address bits say nothing:
-// the bucket comes from the bits above them.
-struct WaypointHash
+// The searches' numbers: a waypoint whose entry carries the current number
+// has been reached by the current search. 64 bits never wrap.
+uint64_t nextSearchNumber()
 {
-    static uint32_t Hash(const CWaypoint* waypoint)
-    {
-        const uintptr_t address = reinterpret_cast<uintptr_t>(waypoint);
-        return static_cast<uint32_t>((address >> 4) ^ (address >> 12));
-    }
-};
-
-using ParentEntry = Qorv::HashTableEntry<const CWaypoint*, const CWaypoint*>;
-
-// The searches' one entry allocator: entries come one by one from the
-// default token and go back to a free list when a search's map is emptied,
-// so that searches after the first allocate nothing.
-class ParentEntries
-{
-public:
-    void* GetEntry()
-    {
-        if (!mpFree)
-            return Qorv::Memory::Malloc(sizeof(SFree), &Qorv::Memory::DefaultToken, alignof(SFree));
-        SFree* entry = mpFree;
-        mpFree = entry->mpNext;
-        return entry;
-    }
-    void ReleaseEntry(void* entry)
-    {
-        auto* freed = static_cast<SFree*>(entry);
-        freed->mpNext = mpFree;
-        mpFree = freed;
-    }
-
-private:
-    union SFree
-    {
-        SFree* mpNext;
-        alignas(ParentEntry) unsigned char macEntry[sizeof(ParentEntry)];
-    };
-    SFree* mpFree = nullptr;
-};
-
-constexpr uint32_t kParentBuckets = 256;
-using ParentMap = Qorv::HashTable<const CWaypoint*, const CWaypoint*, kParentBuckets,
-                                  Qorv::BasicCompare<const CWaypoint*>, WaypointHash, ParentEntries>;
-
-ParentEntries& parentEntries()
-{
-    static ParentEntries sEntries;
-    return sEntries;
+    static uint64_t suSearches = 0;
+    return ++suSearches;
 }
 
 // The search's queue; its storage is kept from one search to the next.
@@ -161,12 +113,14 @@ bool CNavigationMesh::ComputePathTo(const CWaypoint* start, const CWaypoint* goa
     path.clear();
     if (!start)
         return false;
-    ParentMap parents(&parentEntries());
+    // The parent table lives in the waypoints themselves: a lookup is one
+    // load, and nothing is allocated or cleared per search.
+    const uint64_t search = nextSearchNumber();
     std::vector<const CWaypoint*>& queue = searchQueue();
     queue.clear();
     size_t head = 0;
-    if (!parents.Add(start, nullptr, false))
-        return false;
+    start->muSearchNumber = search;
+    start->mpSearchParent = nullptr;
     queue.push_back(start);
     bool found = false;
     while (head < queue.size())
@@ -177,31 +131,21 @@ bool CNavigationMesh::ComputePathTo(const CWaypoint* start, const CWaypoint* goa
             found = true;
             break;
         }
-        for (uint32_t i = 0; i < w->GetConnectionCount(); ++i)
+        for (uint32_t i = 0; i < w->muConnectionCount; ++i)
         {
-            const CWaypoint* c = w->GetConnection(i);
-            const CWaypoint* parent = nullptr;
-            if (parents.Find(c, parent))
+            const CWaypoint* c = w->mppConnections[i];
+            if (!c || c->muSearchNumber == search)
                 continue;
-            if (!parents.Add(c, w, false))
-            {
-                Qorv::Log::Error("AI", "no memory for a path search on \"%s\"", GetName());
-                queue.clear();
-                return false;
-            }
+            c->muSearchNumber = search;
+            c->mpSearchParent = w;
             queue.push_back(c);
         }
     }
     queue.clear();
     if (!found)
         return false;
-    for (const CWaypoint* w = goal; w;)
-    {
+    for (const CWaypoint* w = goal; w; w = w->mpSearchParent)
         path.push_back(w);
-        const CWaypoint* parent = nullptr;
-        parents.Find(w, parent);
-        w = parent;
-    }
     std::reverse(path.begin(), path.end());
     return true;
 }

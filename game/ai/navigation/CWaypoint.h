@@ -49,10 +49,16 @@ protected:
     uint32_t _onLink() override;
 
 private:
+    friend class CNavigationMesh;
     void _freeConnections();
 
     Qorv::Vector3 mPos{0.0f, 0.0f, 0.0f};
     uint32_t muConnectionCount = 0;
     const CWaypoint** mppConnections = nullptr;
     float mfTurnRadius = 0.0f;
+    // The path search's table, kept in the waypoints it covers: the search
+    // that reached this waypoint last and the waypoint it came from there.
+    // A new search number makes every older entry stale without clearing it.
+    mutable uint64_t muSearchNumber = 0;
+    mutable const CWaypoint* mpSearchParent = nullptr;
 };

@@ -218,6 +218,11 @@ TEST(SceneGate, TheHudShowsTheCoinCountedAndTheMeterAtThreeQuarters)
     const unsigned int digit = shot.Count(118, 12, 136, 28, white);
     EXPECT_GE(label, 100u) << label;
     EXPECT_GE(digit, 20u) << "the 1 of the pickup: " << digit;
+    // The count's black shadow, two pixels down and right, keeps the white
+    // digit legible where a cloud stands behind it; neither sky nor cloud is black.
+    const unsigned int digitShadow =
+        shot.Count(118, 12, 138, 30, [](int r, int g, int b) { return r <= 40 && g <= 40 && b <= 40; });
+    EXPECT_GE(digitShadow, 10u) << "the shadow of the pickup's 1: " << digitShadow;
     // The fill lies over rows 20 to 29 from x 464; the widest green row is the fill's width.
     unsigned int widest = 0;
     for (unsigned int y = 16; y < 36; ++y)

@@ -987,6 +987,54 @@ TEST_F(MoveSmartTest, WaterStopsOnlyNonSwimmersAndNearProbesAreCached)
     EXPECT_NE(0.0f, walker->GetTargetMovementYaw());
 }
 
+// Water beyond z = -3, solid ground before it.
+int32_t waterBeyondMinusThree(const Vector3& point)
+{
+    return point.z < -3.0f ? CSolidGroundChecker::kWater : CSolidGroundChecker::kSolidGround;
+}
+
+// The probe 4 units ahead of an actor on its wanted way: however it turns
+// where it stands, the answer holds until the actor has gone 2 units from
+// where it was probed. A go-around's way is probed afresh and leaves the
+// wanted way's answer as it was.
+TEST_F(MoveSmartTest, TheWantedWayIsProbedOncePerTwoUnitsWalkedHoweverTheActorTurns)
+{
+    CSolidGroundChecker::spGroundMap = &waterBeyondMinusThree;
+    const auto ahead = [](const Vector3& actor, float yaw) {
+        return actor + Vector3(std::sin(yaw), 0.0f, std::cos(yaw)) * A_MoveSmart::kProbeAhead;
+    };
+    const Vector3 start(0.0f, 0.0f, 0.0f);
+    const Vector3 on(0.0f, 0.0f, -2.1f);
+    const struct
+    {
+        const char* mpWhat;
+        bool mbWanted;
+        Vector3 mActor;
+        float mfYaw;
+        int32_t miAnswer;
+        uint32_t muProbes; // in all so far
+    } steps[] = {
+        {"the first probe", true, start, 0.0f, CSolidGroundChecker::kSolidGround, 1},
+        {"a quarter turn in place", true, start, Qorv::kHalfPi, CSolidGroundChecker::kSolidGround, 1},
+        {"about face, water behind", true, start, Qorv::kPi, CSolidGroundChecker::kSolidGround, 1},
+        {"1.9 units walked", true, Vector3(0.0f, 0.0f, -1.9f), Qorv::kPi, CSolidGroundChecker::kSolidGround, 1},
+        {"2.1 units walked", true, on, Qorv::kPi, CSolidGroundChecker::kWater, 2},
+        {"1.9 units on the last point", true, Vector3(0.0f, 0.0f, -0.2f), Qorv::kPi, CSolidGroundChecker::kWater, 2},
+        {"a go-around's way", false, on, Qorv::kPi + A_MoveSmart::kAvoidAngle, CSolidGroundChecker::kSolidGround, 3},
+        {"the wanted way again", true, on, Qorv::kPi, CSolidGroundChecker::kWater, 3},
+    };
+    CSolidGroundChecker checker;
+    for (const auto& step : steps)
+    {
+        const Vector3 point = ahead(step.mActor, step.mfYaw);
+        EXPECT_EQ(step.miAnswer,
+                  step.mbWanted ? checker.CheckGroundAhead(point, step.mActor) : checker.CheckGround(point))
+            << step.mpWhat;
+        EXPECT_EQ(step.muProbes, CSolidGroundChecker::suProbeCount - muSavedProbes) << step.mpWhat;
+    }
+    CSolidGroundChecker::spGroundMap = nullptr;
+}
+
 // Backing into a drop: the test runs along yaw + pi; the human goes around
 // running forwards (sub-state 2) 108 degrees off that, on a side kept 10 s.
 TEST_F(MoveSmartTest, BackingIntoADropGoesAroundForwardsOnAKeptSide)

@@ -195,6 +195,17 @@ TEST_F(NavigationGraph, TheSearchFindsTheFewestWaypointsOneWayFirstFoundAmongEqu
     Connect(a, {c, b, f});
     EXPECT_TRUE(mesh->ComputePathTo(a, e, path));
     EXPECT_EQ((Path{a, c, d, e}), path);
+
+    // Connections lead through a cycle and into another mesh's waypoint; each
+    // search starts afresh from the marks the searches before it left.
+    CWaypoint* beyond = Waypoint(30, 10);
+    Connect(e, {a, beyond});
+    Mesh({beyond});
+    EXPECT_TRUE(mesh->ComputePathTo(b, beyond, path));
+    EXPECT_EQ((Path{b, d, e, beyond}), path);
+    EXPECT_TRUE(mesh->ComputePathTo(e, c, path));
+    EXPECT_EQ((Path{e, a, c}), path);
+    EXPECT_FALSE(mesh->ComputePathTo(beyond, a, path));
 }
 
 // Nearest and two nearest keep the earlier of equally near waypoints; the
