@@ -3,6 +3,7 @@
 #include "engine/input/ConsoleControls.h"
 #include "engine/input/ConsoleController.h"
 #include "engine/input/ControlConfiguration.h"
+#include "engine/input/Controller.h"
 #include "engine/input/Controls.h"
 #include "engine/shell/Chunk.h"
 #include "engine/shell/ShellState.h"
