@@ -11,6 +11,8 @@ bool ShellControls::sabDPadUsed[kControllers] = {};
 namespace {
 
 constexpr int kControllerUnplugged = 2;
+// The stick's two axes in the shell's button layout (after the buttons and the pad).
+constexpr int kStickButtons[2] = {14, 15};
 
 Qorv::Controls::Controller* controllers()
 {
@@ -148,7 +150,7 @@ float ShellControls::GetAnalogValue(int controller, int axis)
     const Qorv::Controls::Controller* pad = GetController(controller);
     if (!sbEnabled || !pad)
         return 0.0f;
-    return static_cast<float>(pad->Value(axis == 1 ? 1 : 0)) / 127.0f;
+    return static_cast<float>(pad->Value(kStickButtons[axis == 1 ? 1 : 0])) / 127.0f;
 }
 
 bool ShellControls::GetDPadUsed(int controller)

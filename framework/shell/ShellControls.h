@@ -58,6 +58,7 @@ public:
     static bool IsControllerUnplugged(int controller);
     // "ACCEPT" for a new press of button 0, whatever the button layout.
     static void GetPointerZoneCommands(int controller, CommandList& list);
+    // The stick's axis 0 (x) or 1 (y), about -1..1; 0 while shell input is off.
     static float GetAnalogValue(int controller, int axis);
     static bool GetDPadUsed(int controller);
 

@@ -31,6 +31,7 @@
 #include "tools/lib/gfx/SplineWriter.h"
 #include "tools/lib/io/DiscWriter.h"
 #include "tools/lib/shell/ShellDataWriter.h"
+#include "tools/lib/stream/GuideParamsWriter.h"
 #include "tools/lib/sound/BankWriter.h"
 #include "tools/lib/sound/SoundRecordWriter.h"
 #include "tools/lib/stream/AssetPayloads.h"
@@ -646,6 +647,51 @@ std::vector<SSeed> StreamSeeds()
     weaponMenu.AddObject(104, "CZethWeaponSelector", "OddSelector")
         .List("CFlashMenu", Qorv::Tools::PropertyListBuilder().Instance("Flash Menu Shell Object", 102));
     seeds.push_back({"object-CZethWeaponSelector", WithControl(kFile, weaponMenu.Build())});
+    // The game's dialog and pause menu over a shell object: every property, page names
+    // and tags past their fields, a menu with nothing set and one whose shell object
+    // names another class; the guide with every entry (a tag past its field), and one
+    // with none; the interface sounds with a slot naming no sound.
+    Qorv::Tools::StreamWriter menus;
+    menus.AddAsset(100, "SHELLDATA", bareShellChunk());
+    menus.AddObject(101, "CShellObject", "Dialogs")
+        .List("CShellObject",
+              Qorv::Tools::PropertyListBuilder().Asset("Shell Data", 100).String("Starting Page", "Only"));
+    menus.AddObject(102, "CConfirmBox", "ConfirmBox")
+        .List("CFlashMenu", Qorv::Tools::PropertyListBuilder().Instance("Flash Menu Shell Object", 101))
+        .List("CConfirmBox", Qorv::Tools::PropertyListBuilder()
+                                 .String("Confirmation Page Name", std::string(40, 'c'))
+                                 .String("Unlock Entry Page Name", "unlock_entry")
+                                 .String("Message Page Name", "Only")
+                                 .String("MP End Page Name", "mp_end_dialog")
+                                 .String("Out of Slots Page Name", "out_of_slots")
+                                 .String("Start Mission Text Tag", std::string(40, 't'))
+                                 .String("MP Mission End Title Text Tag", "T")
+                                 .String("MP Replay Mission Text Tag", "R")
+                                 .String("MP Return Shell Mission Text Tag", "S")
+                                 .Instance("Unlock Success Sound Archetype", 101)
+                                 .Instance("Unlock Failed Sound Archetype", 999));
+    menus.AddObject(103, "CPauseMenu", "PauseMenu")
+        .List("CFlashMenu", Qorv::Tools::PropertyListBuilder().Instance("Flash Menu Shell Object", 101))
+        .List("CPauseMenu", Qorv::Tools::PropertyListBuilder()
+                                .String("Invasion Report Page Name", std::string(40, 'i'))
+                                .String("Mission Report Page Name", "mission_report")
+                                .String("Guide Page Name", "guide")
+                                .String("Guide Display Page Name", "guide_description")
+                                .String("IGC Active Page Name", "simple_pause"));
+    menus.AddObject(104, "CConfirmBox", "BareBox");
+    menus.AddObject(105, "CPauseMenu", "OddPause")
+        .List("CFlashMenu", Qorv::Tools::PropertyListBuilder().Instance("Flash Menu Shell Object", 102));
+    std::vector<Qorv::Tools::SGuideEntry> guideEntries;
+    for (unsigned n = 0; n < Qorv::Tools::kGuideEntries; ++n)
+        guideEntries.push_back({n, n == 7 ? std::string(40, 'g') : "GUIDE_" + std::to_string(n), "TEXT",
+                                static_cast<int32_t>(n)});
+    menus.AddObject(106, "CGuideParamsWii", "GuideParams")
+        .List("CGuideParamsWii", Qorv::Tools::GuideParamsList(guideEntries));
+    menus.AddObject(107, "CGuideParams", "BareGuide");
+    menus.AddObject(108, "CShellSharedSoundParams", "ShellSounds")
+        .List("CShellSharedSoundParams",
+              Qorv::Tools::PropertyListBuilder().Instance("Weapon Menu Enter", 101).Instance("Error", 999));
+    seeds.push_back({"object-CConfirmBox", WithControl(kFile, menus.Build())});
     // Physics projectile looks: a block with its body, every death's effect, sound and
     // stun flag, one whose body names another class, and one with neither mesh nor effect.
     Qorv::Tools::StreamWriter bolts;

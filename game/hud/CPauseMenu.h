@@ -1,60 +1,100 @@
 #pragma once
-// The in-game pause menu. A least body: it keeps its activity, the controller
-// and view it serves, its hint mode and the close request the pausing player
-// sets; its calls go to the call trace. Activating or deactivating it drops
-// a close request.
-#include "engine/core/system/CallTrace.h"
+// The menu that opens while the game is paused: a flash menu placed in the
+// level. It chooses its starting page (the invasion report of the map, the
+// running mission's report, the guide, or a plain page over a cutscene or a
+// shown mission report), fills the shell variables those pages show, and
+// offers the page moves the pages' script buttons call. The local player
+// opens and closes it through the game's pause. One instance, the last made.
+// Its body sits with the menus (it reads missions and the guide); a lower
+// room calls only what is defined here or in the flash menu.
+#include "engine/shell/Variable.h"
+#include "game/hud/CFlashMenu.h"
 
-class CPauseMenu
+#include <cstdint>
+
+class CPauseMenu : public CFlashMenu
 {
 public:
-    static void SetActive(bool active)
+    static constexpr unsigned kNameSize = 32; // page names, with the terminator
+    static constexpr unsigned kNumVariables = 17;
+    enum EPageName : int
     {
-        Qorv::CallTrace::Record("CPauseMenu::SetActive", active ? 1 : 0);
-        sbActive = active;
-        sbCloseRequest = false;
-    }
-    static bool IsActive() { return sbActive; }
-    static bool IsMenuActive() { return sbActive; }
-    // Opened for a prompt's hint rather than by the pause button.
-    static void SetHintMode(bool hint)
+        kPageInvasionReport = 0,
+        kPageMissionReport = 1,
+        kPageGuide = 2,
+        kPageGuideDisplay = 3,
+        kPageIGCActive = 4,
+        kNumPageNames = 5,
+    };
+
+    CPauseMenu();
+    ~CPauseMenu() override;
+
+    QORV_PLACEABLE_CLASS(CPauseMenu)
+    QORV_CLASS_PROPERTY_LIST(CPauseMenu)
+
+    static CPauseMenu* GetInstance() { return spInstance; }
+    // The menu exists and is open.
+    static bool IsMenuActive() { return spInstance && spInstance->IsActive(); }
+
+    // The next opening starts on the guide page.
+    void SetHintMode(bool hint) { mbHintMode = hint; }
+    bool GetHintMode() const { return mbHintMode; }
+    // The pause button again while paused: the player resumes the game.
+    void SetCloseRequest(bool close) { mbCloseRequested = close; }
+    bool GetCloseRequest() const { return mbCloseRequested; }
+    const char* GetPageName(int which) const
     {
-        Qorv::CallTrace::Record("CPauseMenu::SetHintMode", hint ? 1 : 0);
-        sbHintMode = hint;
-    }
-    static bool GetHintMode() { return sbHintMode; }
-    static void SetController(int controller)
-    {
-        Qorv::CallTrace::Record("CPauseMenu::SetController", controller);
-        siController = controller;
-    }
-    static int GetController() { return siController; }
-    // -1: the whole screen.
-    static void SetViewId(int view)
-    {
-        Qorv::CallTrace::Record("CPauseMenu::SetViewId", view);
-        siViewId = view;
-    }
-    static int GetViewId() { return siViewId; }
-    static void SetCloseRequest(bool close)
-    {
-        Qorv::CallTrace::Record("CPauseMenu::SetCloseRequest", close ? 1 : 0);
-        sbCloseRequest = close;
-    }
-    static bool GetCloseRequest() { return sbCloseRequest; }
-    // Page moves the menu's scripts ask for.
-    static void GotoMissionOrInvasion() { Qorv::CallTrace::Record("CPauseMenu::GotoMissionOrInvasion"); }
-    static void GotoMissionOrGuide() { Qorv::CallTrace::Record("CPauseMenu::GotoMissionOrGuide"); }
-    static void ReturnFromHintDisplay() { Qorv::CallTrace::Record("CPauseMenu::ReturnFromHintDisplay"); }
-    static void SetfocusIfNotMissionOne(const char* first, const char* second)
-    {
-        Qorv::CallTrace::Record("CPauseMenu::SetfocusIfNotMissionOne", (first && first[0]) + 2 * (second && second[0]));
+        return (which >= 0 && which < kNumPageNames) ? macPageNames[which] : "";
     }
 
+    // Page moves of the pages' script buttons.
+    void GotoMissionOrInvasion();
+    void GotoMissionOrGuide();
+    void SetfocusIfNotMissionOne(const char* first, const char* second);
+    void ShowHint(int hint, bool unused);
+    void ReturnFromHintDisplay();
+
+    // The variable of that name among the 17, or null.
+    const Qorv::Shell::Variable* FindVariable(const char* name) const;
+
+protected:
+    void _onEnable() override;
+    void _onDisable() override;
+    uint32_t _onPostStuff() override;
+    uint32_t _onInit() override;
+    uint32_t _onLink() override;
+
 private:
-    static inline bool sbActive = false;
-    static inline bool sbHintMode = false;
-    static inline bool sbCloseRequest = false;
-    static inline int siController = 0;
-    static inline int siViewId = -1;
+    enum EVariable : int
+    {
+        kObjectiveText,
+        kCurrentlyInMission,
+        kCurrentSite,
+        kNumMissionsCompleted,
+        kTotalMissionsCompleted,
+        kNumOddJobsCompleted,
+        kTotalOddJobsCompleted,
+        kNumDataCoresCollected,
+        kTotalDataCoresCollected,
+        kNumEnergyCellsCollected,
+        kTotalSiteEnergyCells,
+        kTotalDNA,
+        kTotalDataCores,
+        kTotalEnergyCells,
+        kSliderGuideDesc,
+        kGuideDescriptionText,
+        kQuitMissionAllowed,
+    };
+
+    void _gotoPage(int which);
+    void _fillInvasionReport();
+    void _setNumber(int variable, unsigned value);
+
+    Qorv::Shell::Variable maVariables[kNumVariables];
+    char macPageNames[kNumPageNames][kNameSize] = {};
+    bool mbCloseRequested = false;
+    bool mbHintMode = false;
+
+    static CPauseMenu* spInstance;
 };

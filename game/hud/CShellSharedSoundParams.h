@@ -1,10 +1,13 @@
 #pragma once
-// The interface sounds every menu plays, by index. A least body until the
-// placed sound block comes: a request goes to the call trace and plays
-// nothing.
-#include "engine/core/system/CallTrace.h"
+// The interface sounds every menu plays, by slot. Placed in the streams that
+// hold menus (the front end's and the HUD's); the first one constructed is
+// the one played from, and destroying any of them leaves none.
+#include "framework/object/CNamedObject.h"
+#include "framework/object/PlaceableClass.h"
 
-class CShellSharedSoundParams
+class CSoundArchetype;
+
+class CShellSharedSoundParams : public CNamedObject
 {
 public:
     enum EShellSound : int
@@ -29,8 +32,21 @@ public:
         kNumShellSounds = 17,
     };
 
-    static void PlayShellSound(EShellSound sound)
-    {
-        Qorv::CallTrace::Record("CShellSharedSoundParams::PlayShellSound", sound);
-    }
+    CShellSharedSoundParams();
+    ~CShellSharedSoundParams() override;
+
+    QORV_PLACEABLE_CLASS(CShellSharedSoundParams)
+    QORV_CLASS_PROPERTY_LIST(CShellSharedSoundParams)
+
+    static CShellSharedSoundParams* GetInstance() { return spInstance; }
+    // The slot's sound, fire-and-forget and without a position; nothing without
+    // the sound block or with the slot empty.
+    static void PlayShellSound(EShellSound sound);
+    // Null when the slot is empty, outside 0-16, or names no sound archetype.
+    CSoundArchetype* GetSound(int slot) const;
+
+private:
+    void* mapSounds[kNumShellSounds] = {}; // the instance properties
+
+    static CShellSharedSoundParams* spInstance;
 };

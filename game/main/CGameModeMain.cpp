@@ -495,7 +495,8 @@ void CGameModeMain::EnteringPauseMode()
     SoundManager::PauseAllSound();
     ViewFadeManager::Suspend();
     CHudManager::Instance().Hide(CHudManager::kLayer1);
-    CPauseMenu::SetActive(true);
+    if (CPauseMenu* menu = CPauseMenu::GetInstance())
+        menu->SetActive(true);
 }
 
 void CGameModeMain::ExitingPauseMode()
@@ -505,7 +506,8 @@ void CGameModeMain::ExitingPauseMode()
     SoundManager::ResumeAllSound();
     ViewFadeManager::Resume();
     CHudManager::Instance().Show(CHudManager::kLayer1);
-    CPauseMenu::SetActive(false);
+    if (CPauseMenu* menu = CPauseMenu::GetInstance())
+        menu->SetActive(false);
 }
 
 namespace {

@@ -38,6 +38,7 @@ constexpr unsigned int kRecordMissionSets = 5;
 constexpr unsigned int kRecordMissionData = 5;
 constexpr unsigned int kRecordUnlockables = 22;
 constexpr char16_t kNumberMark = 0xF204;
+constexpr unsigned int kDialogTextSize = 256; // the storage notice's text, with the terminator
 
 // Big-endian, unaligned, one field after the other.
 class RecordWriter
@@ -584,7 +585,9 @@ void CQexSaveData::HandleNANDError(int code)
     if (!box)
         return;
     box->SetActive(false);
-    box->SetKind(CConfirmBox::kMessagePage);
+    box->SetPageKind(CConfirmBox::PAGE_MESSAGE);
+    box->SetConfirmLuaCallback(nullptr);
+    box->SetConfirmCallback(nullptr, nullptr);
     box->SetMessageStringTextTag("WII_NAND_07");
     box->SetController(0);
     box->SetActive(true);
@@ -607,12 +610,12 @@ void CQexSaveData::_displayNANDDialog(const char* tag, const char* continueCallb
         return;
     std::snprintf(sszContinueCallback, sizeof sszContinueCallback, "%s", continueCallback ? continueCallback : "");
     box->SetActive(false);
-    box->SetKind(CConfirmBox::kOutOfSlots);
-    char16_t text[CConfirmBox::kTextSize] = {};
+    box->SetPageKind(CConfirmBox::PAGE_OUT_OF_SLOTS);
+    char16_t text[kDialogTextSize] = {};
     const char16_t* source = _lookup(tag);
     unsigned int length = 0;
     bool numbered = !withBlocks;
-    for (unsigned int i = 0; source && source[i] && length + 1 < CConfirmBox::kTextSize; ++i)
+    for (unsigned int i = 0; source && source[i] && length + 1 < kDialogTextSize; ++i)
     {
         if (!numbered && source[i] == kNumberMark)
         {
@@ -621,16 +624,17 @@ void CQexSaveData::_displayNANDDialog(const char* tag, const char* continueCallb
             CQexSaveData* current = static_cast<CQexSaveData*>(GetCurrent());
             const unsigned int blocks = current ? current->GetNumUserBlocksNeeded() : 1;
             std::snprintf(digits, sizeof digits, "%u", blocks);
-            for (unsigned int d = 0; digits[d] && length + 1 < CConfirmBox::kTextSize; ++d)
+            for (unsigned int d = 0; digits[d] && length + 1 < kDialogTextSize; ++d)
                 text[length++] = static_cast<char16_t>(digits[d]);
             continue;
         }
         text[length++] = source[i];
     }
-    box->SetConfirmText(text);
+    box->SetConfirmStringText(reinterpret_cast<const unsigned short*>(text));
+    box->SetConfirmLuaCallback(nullptr);
     box->SetConfirmCallback(_onDialogAnswered, nullptr);
     box->SetController(0);
-    box->SetCallbackChunk(Qorv::Shell::ShellState::GetCurrentChunk());
+    box->SetConfirmCallbackChunk(Qorv::Shell::ShellState::GetCurrentChunk());
     box->SetActive(true);
 }
 
@@ -645,7 +649,7 @@ void CQexSaveData::_onDialogAnswered(void*, bool confirmed)
     if (sszContinueCallback[0])
     {
         CConfirmBox* box = CConfirmBox::GetInstance();
-        auto* chunk = box ? static_cast<Qorv::Shell::Chunk*>(box->GetCallbackChunk()) : nullptr;
+        Qorv::Shell::Chunk* chunk = box ? box->GetConfirmCallbackChunk() : nullptr;
         Qorv::Shell::Chunk* previous = Qorv::Shell::ShellState::GetCurrentChunk();
         if (chunk)
             Qorv::Shell::ShellState::SetCurrentChunk(chunk);

@@ -49,6 +49,18 @@
 #include "game/main/QexIniReader.h"
 #include "game/hud/CConfirmBox.h"
 #include "game/menus/CPKMenuSelector.h"
+#include "game/menus/CGuideScreen.h"
+#include "game/menus/CMPStartButton.h"
+#include "game/menus/CNumberDisplay.h"
+#include "game/menus/CResearchScreen.h"
+#include "game/menus/CShellGorboWeaponSelector.h"
+#include "game/menus/CShellUfoWeaponSelector.h"
+#include "game/menus/CStarmapScreen.h"
+#include "game/menus/CStatboardScreen.h"
+#include "game/menus/CStringDisplay.h"
+#include "game/menus/CUnlockablesScreen.h"
+#include "game/menus/CVerticalScrollBar.h"
+#include "game/menus/ShellSequenceCreator.h"
 #include "game/hud/CQEXHud.h"
 #include "game/menus/CShellLobby.h"
 #include "game/menus/CShellZethWeaponSelector.h"
@@ -346,12 +358,13 @@ void GameSpecific::ControlsUpdate()
     CConfirmBox* box = CConfirmBox::GetInstance();
     if (!box || box->IsActive())
         return;
-    box->SetKind(CConfirmBox::kPlainMessage);
+    box->SetPageKind(CConfirmBox::PAGE_NOTICE);
     box->SetMessageStringTextTag("WII_CONT_10");
+    box->SetConfirmLuaCallback(nullptr);
+    box->SetConfirmCallback(showHudAfterDisconnectBox, nullptr);
     box->SetController(unplugged);
     box->SetActive(true);
     CHudManager::Instance().Hide(CHudManager::kLayer1);
-    box->SetConfirmCallback(showHudAfterDisconnectBox, nullptr);
 }
 
 void GameSpecific::PostRender()
@@ -439,17 +452,44 @@ void GameSpecific::OnLoadingScreenInit()
 void GameSpecific::OnLoadingScreenDone()
 {}
 
+namespace {
+
+struct SShellKind
+{
+    const char* mpName;
+    unsigned muTypeId;
+    Qorv::Shell::SequenceCreator mpCreate;
+};
+
+// The game's shell kinds. Two share 85: shell data names its kind, and the
+// creator is found by that name. The lobby's lists are plain sequences.
+const SShellKind kShellKinds[] = {
+    {"joined_players_list", 70, Qorv::Shell::CreateSequence},
+    {"available_games_list", 71, Qorv::Shell::CreateSequence},
+    {"zeth_weapon_selector", 72, CreateShellZethWeaponSelector},
+    {"gorbo_weapon_selector", 73, CreateShellSequence<CShellGorboWeaponSelector>},
+    {"ufo_weapon_selector", 74, CreateShellSequence<CShellUfoWeaponSelector>},
+    {"string_display", 75, CreateShellSequence<CStringDisplay>},
+    {"number_display", 76, CreateShellSequence<CNumberDisplay>},
+    {"research_screen", 77, CreateShellSequence<CResearchScreen>},
+    {"zone", 78, CreateShellZone},
+    {"statboard_screen", 79, CreateShellSequence<CStatboardScreen>},
+    {"vertical_scrollbar", 80, CreateShellSequence<CVerticalScrollBar>},
+    {"starmap_screen", 81, CreateShellSequence<CStarmapScreen>},
+    {"unlockables_screen", 82, CreateShellSequence<CUnlockablesScreen>},
+    {"toggle_button", 83, CreateToggleButton},
+    {"guide_screen", 84, CreateShellSequence<CGuideScreen>},
+    {"mp_start_button", 85, CreateShellSequence<CMPStartButton>},
+    {"ufo_entry_selector", 85, CreateUFOEntrySelector},
+    {"pk_menu_selector", 86, CreatePKMenuSelector},
+};
+
+} // namespace
+
 void GameSpecific::PreLoadStream(bool fullLoad)
 {
-    // The game's shell kinds; the lobby lists are plain sequences.
-    Qorv::Shell::ObjectFactory::RegisterSequenceType("joined_players_list", 70, Qorv::Shell::CreateSequence);
-    Qorv::Shell::ObjectFactory::RegisterSequenceType("available_games_list", 71, Qorv::Shell::CreateSequence);
-    Qorv::Shell::ObjectFactory::RegisterSequenceType("zeth_weapon_selector", 72, CreateShellZethWeaponSelector);
-    Qorv::Shell::ObjectFactory::RegisterSequenceType("zone", 78, CreateShellZone);
-    Qorv::Shell::ObjectFactory::RegisterSequenceType("toggle_button", 83, CreateToggleButton);
-    // 85 is also the multiplayer start button's; creation goes by name.
-    Qorv::Shell::ObjectFactory::RegisterSequenceType("ufo_entry_selector", 85, CreateUFOEntrySelector);
-    Qorv::Shell::ObjectFactory::RegisterSequenceType("pk_menu_selector", 86, CreatePKMenuSelector);
+    for (const SShellKind& kind : kShellKinds)
+        Qorv::Shell::ObjectFactory::RegisterSequenceType(kind.mpName, kind.muTypeId, kind.mpCreate);
     CAnimEventHandler::PreLoadStream(fullLoad);
     QEXShellControls::Init();
     QexPhysics::PreInit();

@@ -437,8 +437,10 @@ void CMissionManager::_confirmStartMission(Mission::EType type, int index)
     spPendingMission = mission;
     if (CConfirmBox* box = CConfirmBox::GetInstance())
     {
-        box->SetKind(CConfirmBox::kConfirmPage);
-        box->SetMessageStringTextTag(mission->GetSpec()->macNameTag);
+        box->SetActive(false);
+        box->SetPageKind(CConfirmBox::PAGE_CONFIRM);
+        box->SetConfirmMissionNameTag(mission->GetSpec()->macNameTag);
+        box->SetConfirmLuaCallback(nullptr);
         box->SetConfirmCallback(&ConfirmBoxCallback, nullptr);
         box->SetController(0);
         box->SetActive(true);

@@ -316,7 +316,7 @@ void CMissionReport::WallClockUpdate(float dt)
     if (mfInputDelayLeft > 0.0f)
         return;
     const CConfirmBox* box = CConfirmBox::GetInstance();
-    if ((box && box->IsActive()) || CPauseMenu::IsActive())
+    if ((box && box->IsActive()) || CPauseMenu::IsMenuActive())
         return;
     if (!ProtoControls::CheckActionAlways(0, kSkipAction))
         return;

@@ -411,6 +411,7 @@ void CLocalPlayer::SystemTickUpdate()
     if (siPauseOwner == -1 || siPauseOwner == miLocalPlayerIndex)
     {
         bool changed = false;
+        bool resume = false;
         if (muPauseCooldown > 0 && gamePaused())
             --muPauseCooldown;
         if (muPauseCooldown == 0 && suLockTogglePause == 0 && !Game::IsPausedDueToError())
@@ -421,22 +422,28 @@ void CLocalPlayer::SystemTickUpdate()
             {
                 if (!gamePaused())
                 {
-                    CPauseMenu::SetHintMode(hint);
-                    CPauseMenu::SetController(miLocalPlayerIndex);
-                    CPauseMenu::SetViewId(-1);
+                    if (CPauseMenu* menu = CPauseMenu::GetInstance())
+                    {
+                        menu->SetHintMode(hint);
+                        menu->SetController(miLocalPlayerIndex);
+                        menu->SetViewID(~0u);
+                    }
                     Game::SetPause(true);
                     changed = true;
                     muPauseCooldown = kPauseToggleCooldown;
                     Qorv::Log::Info("Players", "player %d paused the game", miPlayerId);
                 }
+                else if (CPauseMenu* menu = CPauseMenu::GetInstance())
+                    menu->SetCloseRequest(true);
                 else
-                    CPauseMenu::SetCloseRequest(true);
+                    resume = true; // no menu to close: the press itself resumes
             }
-            if (CPauseMenu::IsMenuActive() && CPauseMenu::GetCloseRequest())
+            if (resume || (CPauseMenu::IsMenuActive() && CPauseMenu::GetInstance()->GetCloseRequest()))
             {
                 Game::SetPause(false);
                 changed = true;
                 muPauseCooldown = kPauseToggleCooldown;
+                Qorv::Log::Info("Players", "player %d resumed the game", miPlayerId);
             }
         }
         Qorv::Controls::PointerDevice* pointer = pointerOf(miLocalPlayerIndex);

@@ -172,7 +172,8 @@ void ResetShellRows()
 
 int qexPauseMenuDone(lua_State*)
 {
-    CPauseMenu::SetCloseRequest(true);
+    if (CPauseMenu* menu = CPauseMenu::GetInstance())
+        menu->SetCloseRequest(true);
     return 0;
 }
 
@@ -183,25 +184,29 @@ int qexPauseMenuDoNotReturn(lua_State*)
 
 int qexPauseMenuGotoMissionOrInvasion(lua_State*)
 {
-    CPauseMenu::GotoMissionOrInvasion();
+    if (CPauseMenu* menu = CPauseMenu::GetInstance())
+        menu->GotoMissionOrInvasion();
     return 0;
 }
 
 int qexPauseMenuGotoMissionOrGuide(lua_State*)
 {
-    CPauseMenu::GotoMissionOrGuide();
+    if (CPauseMenu* menu = CPauseMenu::GetInstance())
+        menu->GotoMissionOrGuide();
     return 0;
 }
 
 int qexPauseMenuReturnFromHints(lua_State*)
 {
-    CPauseMenu::ReturnFromHintDisplay();
+    if (CPauseMenu* menu = CPauseMenu::GetInstance())
+        menu->ReturnFromHintDisplay();
     return 0;
 }
 
 int qexPauseMenuQuitMission(lua_State*)
 {
-    CPauseMenu::SetCloseRequest(true);
+    if (CPauseMenu* menu = CPauseMenu::GetInstance())
+        menu->SetCloseRequest(true);
     if (CMissionManager::IsInAMission())
         CMissionManager::RequestFailCurrentMission();
     return 0;
@@ -212,7 +217,8 @@ int qexPauseMenuMissionSetfocus(lua_State* state)
     const void* tags[] = {LuaArgType_STRING, LuaArgType_STRING};
     void* args[2];
     getRequiredArguments(state, "pause_menu_mission_setfocus", 2, 2, tags, args);
-    CPauseMenu::SetfocusIfNotMissionOne(LuaArgText(args[0]), LuaArgText(args[1]));
+    if (CPauseMenu* menu = CPauseMenu::GetInstance())
+        menu->SetfocusIfNotMissionOne(LuaArgText(args[0]), LuaArgText(args[1]));
     return 0;
 }
 
@@ -265,20 +271,22 @@ int qexConfirmDialogOpen(lua_State* state)
     CConfirmBox* box = CConfirmBox::GetInstance();
     if (!box)
         return 0;
-    box->SetKind(CConfirmBox::kConfirmPage);
+    box->SetActive(false);
+    box->SetPageKind(CConfirmBox::PAGE_CONFIRM);
     box->SetConfirmStringTextTag(LuaArgText(args[0]));
     box->SetConfirmCallback(nullptr, nullptr);
     box->SetConfirmLuaCallback(optionalText(args[1]));
-    box->SetController(LuaArgBool(args[2]) && CPauseMenu::IsActive() ? CPauseMenu::GetController() : 0);
-    box->SetCallbackChunk(Qorv::Shell::ShellState::GetCurrentChunk());
-    box->Open();
+    box->SetController(LuaArgBool(args[2]) && CPauseMenu::IsMenuActive() ? CPauseMenu::GetInstance()->GetController()
+                                                                          : 0);
+    box->SetConfirmCallbackChunk(Qorv::Shell::ShellState::GetCurrentChunk());
+    box->SetActive(true);
     return 0;
 }
 
 int qexConfirmDialogOk(lua_State*)
 {
     if (CConfirmBox* box = CConfirmBox::GetInstance())
-        box->HandleOk();
+        box->HandleAccept();
     return 0;
 }
 
@@ -297,12 +305,13 @@ int qexConfirmMessageOpen(lua_State* state)
     CConfirmBox* box = CConfirmBox::GetInstance();
     if (!box)
         return 0;
-    box->SetKind(CConfirmBox::kMessagePage);
+    box->SetActive(false);
+    box->SetPageKind(CConfirmBox::PAGE_MESSAGE);
     box->SetMessageStringTextTag(LuaArgText(args[0]));
     box->SetConfirmCallback(nullptr, nullptr);
     box->SetConfirmLuaCallback(nullptr);
     box->SetController(0);
-    box->Open();
+    box->SetActive(true);
     return 0;
 }
 
@@ -575,13 +584,14 @@ int qexWiiConfirmOnOverwrite(lua_State* state)
     }
     if (CConfirmBox* box = CConfirmBox::GetInstance())
     {
-        box->SetKind(CConfirmBox::kConfirmPage);
+        box->SetActive(false);
+        box->SetPageKind(CConfirmBox::PAGE_CONFIRM);
         box->SetConfirmStringTextTag("DIALOG_OVERWRITE_SAVE");
         box->SetConfirmCallback(nullptr, nullptr);
         box->SetConfirmLuaCallback(callback);
         box->SetController(0);
-        box->SetCallbackChunk(Qorv::Shell::ShellState::GetCurrentChunk());
-        box->Open();
+        box->SetConfirmCallbackChunk(Qorv::Shell::ShellState::GetCurrentChunk());
+        box->SetActive(true);
     }
     return 0;
 }
@@ -595,13 +605,14 @@ int qexWiiConfirmOnLoad(lua_State* state)
     CConfirmBox* box = CConfirmBox::GetInstance();
     if (!slotExists(slot) || !box)
         return 0;
-    box->SetKind(CConfirmBox::kConfirmPage);
+    box->SetActive(false);
+    box->SetPageKind(CConfirmBox::PAGE_CONFIRM);
     box->SetConfirmStringTextTag("PAUSE_LOAD_GAME");
     box->SetConfirmCallback(nullptr, nullptr);
     box->SetConfirmLuaCallback(optionalText(args[1]));
     box->SetController(0);
-    box->SetCallbackChunk(Qorv::Shell::ShellState::GetCurrentChunk());
-    box->Open();
+    box->SetConfirmCallbackChunk(Qorv::Shell::ShellState::GetCurrentChunk());
+    box->SetActive(true);
     return 0;
 }
 

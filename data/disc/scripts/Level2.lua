@@ -1113,3 +1113,30 @@ function Level2_ReportView()
     print("Level2.stream: view 0 at " .. at(game.view_get_pos(0)) .. ", Local1 at " .. at(game.get_object_pos("Local1"))
           .. ", Zeth at " .. at(game.get_object_pos("Zeth")))
 end
+
+-- Scenes: pause_dialog
+
+-- The dialog's buttons answer it (the HUD's "Dialogs" pages call these).
+function confirm_dialog_ok()
+    qex.confirm_dialog_ok()
+end
+
+function confirm_dialog_cancel()
+    qex.confirm_dialog_cancel()
+end
+
+-- No mission: Zeth stands at StageB while the dialog asks whether to play
+-- on; its answer starts three seconds of the game's clock.
+function Scene_pause_dialog()
+    Level2_ToStageB()
+    qex.confirm_dialog_open("DIALOG_SOLO_START", "Level2_SoloStart")
+end
+
+function Level2_SoloStart()
+    print("Level2.stream: solo start confirmed")
+    Level2_After(3, "Level2_ThreeSeconds")
+end
+
+function Level2_ThreeSeconds()
+    print("Level2.stream: three seconds of play")
+end

@@ -8,6 +8,7 @@
 -- only a Scene_ function that wants the attract timer starts it.
 kAttractSeconds = 3
 kMusicStep = 10 -- volume_music units per block of the music slider
+kMusicBlocks = 10 -- the slider's blocks
 kNewGameSlot = 2 -- New starts its game here, leaving the demo's slot 1 alone
 
 local chosen = false
@@ -95,6 +96,25 @@ function FrontEnd_Continue()
     game.wii_load(1)
 end
 
+-- The stick steps the music slider as the +Control Pad does, round at either end.
+function FrontEnd_MusicStep(by)
+    local blocks = game.get_shell_integer("volume_music") / kMusicStep + by
+    if blocks > kMusicBlocks then
+        blocks = 1
+    elseif blocks < 1 then
+        blocks = kMusicBlocks
+    end
+    game.set_shell_integer("volume_music", blocks * kMusicStep)
+end
+
+function FrontEnd_MusicLeft()
+    FrontEnd_MusicStep(-1)
+end
+
+function FrontEnd_MusicRight()
+    FrontEnd_MusicStep(1)
+end
+
 -- Leaving Options reports the music volume in slider blocks.
 function FrontEnd_OptionsBack()
     say(string.format("volume_music %d", game.get_shell_integer("volume_music") / kMusicStep))
@@ -141,6 +161,10 @@ function Scene_frontend()
 end
 
 function Scene_frontend_solo()
+    say("the menu waits")
+end
+
+function Scene_frontend_stick()
     say("the menu waits")
 end
 

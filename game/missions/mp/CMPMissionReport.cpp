@@ -282,10 +282,12 @@ void CMPMissionReport::SetDone()
         if (CConfirmBox* box = CConfirmBox::GetInstance())
         {
             Qorv::Log::Info("MissionReport", "two-player mission over: offering it again");
-            box->SetKind(CConfirmBox::kTwoPlayerEnd);
+            box->SetActive(false);
+            box->SetPageKind(CConfirmBox::PAGE_MP_END);
+            box->SetConfirmLuaCallback(nullptr);
             box->SetConfirmCallback(&CMPMissionReport::ConfirmAnswered, handleContext(GetHandle()));
             box->SetController(0);
-            box->Open();
+            box->SetActive(true);
             CHudManager::Instance().Hide(CHudManager::kLayer1);
         }
     }

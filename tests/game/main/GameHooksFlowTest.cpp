@@ -99,7 +99,7 @@ struct GameHooks : testing::Test
     {
         Qorv::CallTrace::Enable(false);
         dropPlayerViews();
-        CConfirmBox::DestroyInstance();
+        delete CConfirmBox::GetInstance();
         CQEXHud::DestroyInstance();
         g_IniData = mSavedIni;
         RenderSys::SetScreenAspectRatio(mfSavedAspect);
@@ -312,7 +312,7 @@ TEST_F(GameHooks, AnUnpluggedRemoteOfALocalPlayerOpensTheDisconnectBoxOnce)
 {
     Qorv::Controls::console_controls_request(0)->_setStatus(Qorv::Controls::kStatusDisconnected);
     GameSpecific::ControlsUpdate(); // no box yet: nothing shown, asked again next frame
-    CConfirmBox* box = CConfirmBox::CreateInstance();
+    CConfirmBox* box = new CConfirmBox;
     gbPauseOnDisconnect = false;
     GameSpecific::ControlsUpdate();
     EXPECT_FALSE(box->IsActive());
@@ -321,19 +321,19 @@ TEST_F(GameHooks, AnUnpluggedRemoteOfALocalPlayerOpensTheDisconnectBoxOnce)
     const int hidden = CHudManager::Instance().GetHideCount(CHudManager::kLayer1);
     GameSpecific::ControlsUpdate();
     ASSERT_TRUE(box->IsActive());
-    EXPECT_EQ(CConfirmBox::kPlainMessage, box->GetKind());
+    EXPECT_EQ(CConfirmBox::PAGE_NOTICE, box->GetPageKind());
     EXPECT_STREQ("WII_CONT_10", box->GetMessageStringTextTag());
     EXPECT_EQ(0, box->GetController());
     EXPECT_EQ(hidden + 1, CHudManager::Instance().GetHideCount(CHudManager::kLayer1));
     GameSpecific::ControlsUpdate(); // already showing
     EXPECT_EQ(hidden + 1, CHudManager::Instance().GetHideCount(CHudManager::kLayer1));
-    box->Answer(false);
+    box->HandleCancel();
     EXPECT_EQ(hidden, CHudManager::Instance().GetHideCount(CHudManager::kLayer1));
 }
 
 TEST_F(GameHooks, OutsideTheMainGameModeOnlyTheFirstRemoteCounts)
 {
-    CConfirmBox* box = CConfirmBox::CreateInstance();
+    CConfirmBox* box = new CConfirmBox;
     Qorv::Controls::console_controls_request(1)->_setStatus(Qorv::Controls::kStatusDisconnected);
     GameSpecific::ControlsUpdate();
     EXPECT_FALSE(box->IsActive());
@@ -342,7 +342,7 @@ TEST_F(GameHooks, OutsideTheMainGameModeOnlyTheFirstRemoteCounts)
     GameSpecific::ControlsUpdate();
     EXPECT_TRUE(box->IsActive());
     EXPECT_EQ(1, box->GetController());
-    box->Answer(true);
+    box->HandleAccept();
     GameState::SetGameMode(nullptr);
     delete mode;
 }

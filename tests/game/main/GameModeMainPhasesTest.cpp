@@ -258,20 +258,19 @@ TEST_F(GameModeMainPhases, PauseHidesTheUpperHudLayerAndOpensThePauseMenu)
 {
     CHudManager& hud = CHudManager::Instance();
     const int hidden = hud.GetHideCount(CHudManager::kLayer1);
+    CPauseMenu menu;
     mpMode->EnteringPauseMode();
     EXPECT_EQ(hidden + 1, hud.GetHideCount(CHudManager::kLayer1));
     ASSERT_NE(nullptr, hud.GetHud(CHudManager::kLayer1));
     EXPECT_TRUE(hud.GetHud(CHudManager::kLayer1)->IsHidden());
     EXPECT_EQ(hud.GetHideCount(CHudManager::kLayer0) > 0, hud.GetHud(CHudManager::kLayer0)->IsHidden())
         << "the lower layer stays as it was";
-    EXPECT_TRUE(CPauseMenu::IsActive());
+    EXPECT_TRUE(CPauseMenu::IsMenuActive());
     mpMode->ExitingPauseMode();
     EXPECT_EQ(hidden, hud.GetHideCount(CHudManager::kLayer1));
     EXPECT_EQ(hidden > 0, hud.GetHud(CHudManager::kLayer1)->IsHidden()) << "shown again unless hidden before";
-    EXPECT_FALSE(CPauseMenu::IsActive());
-    EXPECT_EQ((Strings{"ProtoControls::PauseVibration", "CPauseMenu::SetActive(1)",
-                       "ProtoControls::ResumeContinuousVibration", "CPauseMenu::SetActive(0)"}),
-              Trace());
+    EXPECT_FALSE(CPauseMenu::IsMenuActive());
+    EXPECT_EQ((Strings{"ProtoControls::PauseVibration", "ProtoControls::ResumeContinuousVibration"}), Trace());
 }
 
 TEST_F(GameModeMainPhases, AListenerPlacementChangeTeleportsTheListenersOnce)

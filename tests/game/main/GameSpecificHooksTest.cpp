@@ -13,11 +13,15 @@
 #include "framework/prop/CBasePickup.h"
 #include "framework/prop/CDecoration.h"
 #include "framework/state/GameState.h"
+#include "engine/shell/Objects.h"
+#include "game/menus/CMPStartButton.h"
+#include "game/menus/CUFOEntrySelector.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 TEST(GameStartupWithTheGame, HandsTheGamesCountsToTheServices)
 {
@@ -53,12 +57,37 @@ TEST(GameSpecificHooks, ChooseTheLoadingScreenByTheCurrentStream)
     EXPECT_STREQ("loading_screen0.stream", GameSpecific::GetLoadingScreenFilename());
 }
 
-TEST(GameSpecificHooks, SetThePickupLayersBeforeALoad)
+TEST(GameSpecificHooks, SetThePickupLayersAndTheShellKindsBeforeALoad)
 {
     CBasePickup::suPlayerDetectPhysicsLayer = CBasePickup::suDynamicPhysicsLayer = 0;
+    Qorv::Shell::ObjectFactory::Init();
     GameSpecific::PreLoadStream(true);
     EXPECT_EQ(15u, CBasePickup::suPlayerDetectPhysicsLayer);
     EXPECT_EQ(27u, CBasePickup::suDynamicPhysicsLayer);
+    // Every kind by name, with its id; 85 twice, each name with its own class.
+    static const char* const kKinds[] = {
+        "joined_players_list", "available_games_list", "zeth_weapon_selector", "gorbo_weapon_selector",
+        "ufo_weapon_selector", "string_display",       "number_display",       "research_screen",
+        "zone",                "statboard_screen",     "vertical_scrollbar",   "starmap_screen",
+        "unlockables_screen",  "toggle_button",        "guide_screen",         "mp_start_button",
+        "ufo_entry_selector",  "pk_menu_selector"};
+    static const unsigned kIds[] = {70, 71, 72, 73, 74, 75, 76, 77, 78, 79, 80, 81, 82, 83, 84, 85, 85, 86};
+    EXPECT_EQ(18u, Qorv::Shell::ObjectFactory::GetKindCount());
+    for (unsigned i = 0; i < 18; ++i)
+    {
+        unsigned id = 0;
+        EXPECT_NE(nullptr, Qorv::Shell::ObjectFactory::FindCreator(kKinds[i], id)) << kKinds[i];
+        EXPECT_EQ(kIds[i], id) << kKinds[i];
+    }
+    unsigned id = 0;
+    std::unique_ptr<Qorv::Shell::Sequence> button(Qorv::Shell::ObjectFactory::FindCreator("mp_start_button", id)(
+        "mp_start_button", id));
+    std::unique_ptr<Qorv::Shell::Sequence> entry(Qorv::Shell::ObjectFactory::FindCreator("ufo_entry_selector", id)(
+        "ufo_entry_selector", id));
+    EXPECT_NE(nullptr, dynamic_cast<CMPStartButton*>(button.get()));
+    EXPECT_NE(nullptr, dynamic_cast<CUFOEntrySelector*>(entry.get()));
+    Qorv::Shell::ObjectFactory::Init();
+    Qorv::Shell::CoreObjects::RegisterAll();
 }
 
 TEST(GameSpecificHooks, ANetworkMessageThatCannotBeShownReleasesItsHold)

@@ -156,7 +156,7 @@ protected:
         CSaveData::Shutdown();
         SaveDataManager::Shutdown();
         CQexSaveData::SetTextLookup(nullptr);
-        CConfirmBox::DestroyInstance();
+        delete CConfirmBox::GetInstance();
         delete mpBanner;
         mpBanner = nullptr;
         for (Qorv::Raster* raster : mapRasters)
@@ -350,7 +350,7 @@ TEST_F(QexSaveData, MapTable)
 // Refused records leave the progress and the stream as they were.
 TEST_F(QexSaveData, BadRecordsAreRefusedWithoutTouchingProgress)
 {
-    CConfirmBox::CreateInstance();
+    new CConfirmBox;
     const Record empty = EncodeEmpty();
     ASSERT_EQ(empty.size(), 16384u);
     fillProgress();
@@ -760,7 +760,7 @@ TEST_F(QexSaveData, StorageShortOfRoomShowsItsDialog)
         SaveDataManager::Shutdown();
         SaveDataManager::InitStruct init = {6, 16384, 1};
         SaveDataManager::Init(&init);
-        CConfirmBox* box = CConfirmBox::CreateInstance();
+        CConfirmBox* box = new CConfirmBox;
         box->SetActive(false);
         Qorv::Platform::StorageSetCheckAnswer(c.mAnswer);
         mSave->ConstructOrConfirmSaveState();
@@ -768,17 +768,17 @@ TEST_F(QexSaveData, StorageShortOfRoomShowsItsDialog)
         EXPECT_FALSE(mScratch.Exists("banner.bin"));
         EXPECT_FALSE(mScratch.Exists("Slot1"));
         EXPECT_TRUE(box->IsActive());
-        EXPECT_EQ(box->GetKind(), CConfirmBox::kOutOfSlots);
-        EXPECT_EQ(std::u16string(box->GetConfirmText()), std::u16string(c.mText)) << c.mTag;
+        EXPECT_EQ(box->GetPageKind(), CConfirmBox::PAGE_OUT_OF_SLOTS);
+        EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(box->GetDialogText())), std::u16string(c.mText)) << c.mTag;
     }
 }
 
 TEST_F(QexSaveData, ConfirmingTheDialogReturnsToTheSystemMenu)
 {
-    CConfirmBox* box = CConfirmBox::CreateInstance();
+    CConfirmBox* box = new CConfirmBox;
     CQexSaveData::DisplayNAND03("after_dialog");
     EXPECT_STREQ(CQexSaveData::GetContinueCallback(), "after_dialog");
-    box->Answer(true);
+    box->HandleAccept();
     EXPECT_STREQ(CQexSaveData::GetContinueCallback(), "");
     EXPECT_EQ(Qorv::Platform::SystemGetExitRequest(), Qorv::Platform::kHostExitReturnToMenu);
 }
@@ -787,26 +787,26 @@ TEST_F(QexSaveData, DecliningTheDialogRunsItsContinueScriptOnce)
 {
     ASSERT_TRUE(Lua::Init(Qorv::Memory::kCategoryScripts));
     ASSERT_EQ(QorvTest::RunScript("runs = 0 function after_dialog() runs = runs + 1 end"), 0);
-    CConfirmBox* box = CConfirmBox::CreateInstance();
+    CConfirmBox* box = new CConfirmBox;
     CQexSaveData::DisplayNAND02("after_dialog");
-    box->Answer(false);
+    box->HandleCancel();
     EXPECT_EQ(QorvTest::GlobalText("runs"), "1");
     EXPECT_STREQ(CQexSaveData::GetContinueCallback(), "");
     EXPECT_EQ(Qorv::Platform::SystemGetExitRequest(), Qorv::Platform::kHostExitNone);
-    box->Answer(false); // the name was cleared: nothing runs
+    box->HandleCancel(); // the name was cleared: nothing runs
     EXPECT_EQ(QorvTest::GlobalText("runs"), "1");
     Lua::Shutdown();
 }
 
 TEST_F(QexSaveData, StorageErrors)
 {
-    CConfirmBox* box = CConfirmBox::CreateInstance();
+    CConfirmBox* box = new CConfirmBox;
     for (int code : {1, 7, -5, -15})
     {
         box->SetActive(false);
         mSave->HandleNANDError(code);
         EXPECT_TRUE(box->IsActive()) << code;
-        EXPECT_EQ(box->GetKind(), CConfirmBox::kMessagePage);
+        EXPECT_EQ(box->GetPageKind(), CConfirmBox::PAGE_MESSAGE);
         EXPECT_STREQ(box->GetMessageStringTextTag(), "WII_NAND_07");
     }
     for (int code : {0, -1, -3, -12, -128})

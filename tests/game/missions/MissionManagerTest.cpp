@@ -432,18 +432,18 @@ TEST_F(MissionFlowTest, TheEndCallsHostThenClientThenReturnsOnAFreshScriptState)
 // open world as it was and forgets the offer, and a trigger of no mission offers nothing.
 TEST_F(MissionFlowTest, EnteringATriggerOffersItsMissionAndANoForgetsTheOffer)
 {
-    CConfirmBox* box = CConfirmBox::CreateInstance();
+    CConfirmBox* box = new CConfirmBox;
     ASSERT_NE(nullptr, box);
     mpSide->mpOpenWorldTrigger = Trigger();
     std::snprintf(mpSide->macNameTag, sizeof mpSide->macNameTag, "SIDEJOB_NAME");
-    box->SetKind(CConfirmBox::kPlainMessage);
+    box->SetPageKind(CConfirmBox::PAGE_NOTICE);
     box->SetController(2);
     CMissionManager::TriggerBodyEntered(mpSide->mpOpenWorldTrigger);
     EXPECT_TRUE(box->IsActive());
-    EXPECT_EQ(CConfirmBox::kConfirmPage, box->GetKind());
-    EXPECT_STREQ("SIDEJOB_NAME", box->GetMessageStringTextTag());
+    EXPECT_EQ(CConfirmBox::PAGE_CONFIRM, box->GetPageKind());
+    EXPECT_STREQ("SIDEJOB_NAME", box->GetConfirmStringTextTag());
     EXPECT_EQ(0, box->GetController());
-    box->Answer(false);
+    box->HandleCancel();
     EXPECT_FALSE(CMissionManager::IsInAMission());
     EXPECT_FALSE(CMissionManager::IsStartFadeRunning());
     CMissionManager::ConfirmBoxCallback(nullptr, true);
@@ -454,14 +454,14 @@ TEST_F(MissionFlowTest, EnteringATriggerOffersItsMissionAndANoForgetsTheOffer)
     CMissionManager::TriggerBodyEntered(&stray);
     EXPECT_FALSE(box->IsActive());
     mpSide->mpOpenWorldTrigger = nullptr;
-    CConfirmBox::DestroyInstance();
+    delete CConfirmBox::GetInstance();
 }
 
 // Only the alien on foot sets a mission trigger off: the saucer, the mech and
 // the alien wearing a snatched body offer nothing.
 TEST_F(MissionFlowTest, OnlyTheAlienOnFootSetsATriggerOff)
 {
-    CConfirmBox* box = CConfirmBox::CreateInstance();
+    CConfirmBox* box = new CConfirmBox;
     ASSERT_NE(nullptr, box);
     CMissionTrigger* trigger = Trigger();
     mpSide->mpOpenWorldTrigger = trigger;
@@ -478,9 +478,9 @@ TEST_F(MissionFlowTest, OnlyTheAlienOnFootSetsATriggerOff)
     CGameOidZeth alien;
     trigger->BodyEnter(&alien);
     EXPECT_TRUE(box->IsActive());
-    box->Answer(false);
+    box->HandleCancel();
     mpSide->mpOpenWorldTrigger = nullptr;
-    CConfirmBox::DestroyInstance();
+    delete CConfirmBox::GetInstance();
 }
 
 // A confirmed start stops play (sound, vibration, controls, the upper HUD
@@ -490,13 +490,13 @@ TEST_F(MissionFlowTest, TheStartFadeHoldsPlayAndReloadsOnceBlack)
 {
     const uint32_t pauses = GameState::GetSimPauseRequestCount();
     const int hides = CHudManager::Instance().GetHideCount(CHudManager::kLayer1);
-    CConfirmBox* box = CConfirmBox::CreateInstance();
+    CConfirmBox* box = new CConfirmBox;
     ASSERT_NE(nullptr, box);
     mpSide->mpOpenWorldTrigger = Trigger();
     CMissionManager::TriggerBodyEntered(mpSide->mpOpenWorldTrigger);
     EXPECT_FALSE(CMissionManager::IsInAMission()) << "only the answer starts it";
-    box->Answer(true);
-    CConfirmBox::DestroyInstance();
+    box->HandleAccept();
+    delete CConfirmBox::GetInstance();
     mpSide->mpOpenWorldTrigger = nullptr;
     EXPECT_TRUE(CMissionManager::IsInASideMission());
     EXPECT_TRUE(CMissionManager::IsStartFadeRunning());

@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 
 using Qorv::Tools::PropertyListBuilder;
@@ -61,11 +62,12 @@ protected:
     }
     void TearDown() override
     {
-        CPauseMenu::SetActive(false);
+        mpPauseMenu.reset();
         MissionReportTestBase::TearDown();
     }
 
     void Press(uint32_t buttons) { MissionReportTestBase::Press(0, buttons); }
+    std::unique_ptr<CPauseMenu> mpPauseMenu;
     // The two windows (the result one as className) and the report.
     CMissionReport* Place(const char* resultClass = "CFadeBackTextWindow")
     {
@@ -141,11 +143,12 @@ TEST_F(MissionReportTest, TheStartWindowPausesUntilSkippedAfterTheInputDelayThen
     report->WallClockUpdate(0.6f);
     EXPECT_FLOAT_EQ(0.0f, report->GetInputDelayLeft());
     // Not while the pause menu is up.
-    CPauseMenu::SetActive(true);
+    mpPauseMenu = std::make_unique<CPauseMenu>();
+    mpPauseMenu->SetActive(true);
     Press(kReportSkipButton);
     report->WallClockUpdate(0.1f);
     EXPECT_EQ(CMissionReport::kStateStartWindow, report->GetState());
-    CPauseMenu::SetActive(false);
+    mpPauseMenu->SetActive(false);
     Press(0);
     Press(kReportSkipButton);
     report->WallClockUpdate(0.1f);

@@ -65,8 +65,16 @@ constexpr uint32_t kCancelButton = Input::kRemoteB;   // logical input 1: action
 class PauseMenuMode : public QorvTest::RecordingGameMode
 {
 public:
-    void EnteringPauseMode() override { CPauseMenu::SetActive(true); }
-    void ExitingPauseMode() override { CPauseMenu::SetActive(false); }
+    void EnteringPauseMode() override
+    {
+        if (CPauseMenu* menu = CPauseMenu::GetInstance())
+            menu->SetActive(true);
+    }
+    void ExitingPauseMode() override
+    {
+        if (CPauseMenu* menu = CPauseMenu::GetInstance())
+            menu->SetActive(false);
+    }
 };
 
 // A player camera block placed under a name, told apart by its transition time.
@@ -379,7 +387,7 @@ protected:
         Input::SetRemoteConnected(0, true);
         Input::Remote(0).mLive = Input::SRemoteSample();
         GameState::SetGameMode(&mMode);
-        CPauseMenu::SetActive(false);
+        mpPauseMenu = std::make_unique<CPauseMenu>();
         CPlayerManager::Init(1, 1u);
         Frame(0);
     }
@@ -389,7 +397,7 @@ protected:
         Frame(0);
         if (GameState::IsPaused())
             Game::SetPause(false);
-        CPauseMenu::SetActive(false);
+        mpPauseMenu.reset();
         GameState::SetGameMode(nullptr);
         Input::SetRemoteConnected(0, false);
         Input::SelectBackend(mBackend);
@@ -413,6 +421,7 @@ protected:
 
     PauseMenuMode mMode;
     Qorv::Controls::ButtonTranslation mSavedTable[GameControls::kTableSize];
+    std::unique_ptr<CPauseMenu> mpPauseMenu;
     Input::EBackend mBackend = Input::kBackendManual;
 };
 
@@ -498,7 +507,9 @@ TEST_F(PlayerInputTest, AHeldPauseButtonOpensTheMenuOnceAndTheNextToggleWaitsTen
     Frame(0);
     Frame(kPauseButton);
     EXPECT_TRUE(GameState::IsPaused()) << "after ten the press toggles";
-    EXPECT_EQ(2u, log.Texts(Qorv::Log::kInfo).size());
+    EXPECT_EQ((Strings{"Players: player 0 paused the game", "Players: player 0 resumed the game",
+                       "Players: player 0 paused the game"}),
+              log.Texts(Qorv::Log::kInfo));
 }
 
 TEST_F(PlayerInputTest, TheLockKeepsBothThePauseButtonAndThePromptFromToggling)
@@ -517,7 +528,7 @@ TEST_F(PlayerInputTest, TheLockKeepsBothThePauseButtonAndThePromptFromToggling)
     EXPECT_EQ(0u, CLocalPlayer::GetLockTogglePause());
     Frame(kPromptButton);
     EXPECT_TRUE(GameState::IsPaused());
-    EXPECT_TRUE(CPauseMenu::GetHintMode()) << "the prompt opens the menu on its hint";
+    EXPECT_TRUE(CPauseMenu::GetInstance()->GetHintMode()) << "the prompt opens the menu on its hint";
 }
 
 // A playing cutscene of five seconds at its own pace.

@@ -111,7 +111,7 @@ protected:
         mSave.reset();
         CSaveData::Shutdown();
         SaveDataManager::Shutdown();
-        CConfirmBox::DestroyInstance();
+        delete CConfirmBox::GetInstance();
         CInventoryManager::Instance()->Reset();
         CMissionManager::SetAutosaveOnCompletion(false);
         InventoryParams::CParamBlockInitUnlockState::EnableInitialUnlocks(true);
@@ -181,7 +181,7 @@ TEST_F(LuaLibQexShell, AShortMetadataFileListsEverySlotFree)
 TEST_F(LuaLibQexShell, OverwritingAFreeSlotRunsTheCallbackAtOnceAndAUsedOneAsksFirst)
 {
     mScratch.Write("metadata", metadata({{1, 0, {2026, 3, 7}, 10, 5, 1.0f}, {1, -1, {2026, 3, 7}, 10, 5, 1.0f}}));
-    CConfirmBox* box = CConfirmBox::CreateInstance();
+    CConfirmBox* box = new CConfirmBox;
     ASSERT_EQ(QorvTest::RunScript("n = 0 qex.wii_setup_slot_text() "
                                   "qex.wii_confirm_on_overwrite(2, 'n = n + 1')"),
               0);

@@ -54,6 +54,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -241,7 +242,7 @@ TEST_F(LuaLibQexTest, OptionAndInventoryRowsIgnoreWhatNamesNothing)
     CQexGameOptions::SetCameraControlMode(mode);
 
     CInventoryManager& inventory = *CInventoryManager::Instance();
-    CGuideParams* guide = CGuideParams::CreateInstance();
+    auto guide = std::make_unique<CGuideParams>();
     guide->SetHintNameTag(7, "HINT_JUMP");
     ASSERT_EQ(QorvTest::RunScript("qex.inventorymanager_unlock_hint_by_name('HINT_NONE') "
                                   "qex.inventorymanager_unlock_hint(-1) qex.inventorymanager_unlock_hint(54)"),
@@ -249,8 +250,10 @@ TEST_F(LuaLibQexTest, OptionAndInventoryRowsIgnoreWhatNamesNothing)
     for (unsigned int n = 0; n < CInventoryManager::kGuideHints; ++n)
         EXPECT_FALSE(inventory.IsGuideHintUnlocked(n, true)) << n;
     ASSERT_EQ(QorvTest::RunScript("qex.inventorymanager_unlock_hint_by_name('hint_jump')"), 0);
+    EXPECT_FALSE(inventory.IsGuideHintUnlocked(7, true)) << "tags compare exactly";
+    ASSERT_EQ(QorvTest::RunScript("qex.inventorymanager_unlock_hint_by_name('HINT_JUMP')"), 0);
     EXPECT_TRUE(inventory.IsGuideHintUnlocked(7, true));
-    CGuideParams::DestroyInstance();
+    guide.reset();
     inventory.Reset();
 
     ASSERT_EQ(QorvTest::RunScript("a = qex.inventorymanager_get_unlockstate() "

@@ -13,6 +13,7 @@
 #include "engine/core/text/Language.h"
 #include "engine/core/text/StringTableManager.h"
 #include "engine/sound/SoundMgr.h"
+#include "framework/hooks/GameSpecific.h"
 #include "framework/hooks/SIniData.h"
 #include "framework/main/Game.h"
 #include "framework/media/ConversationManager.h"
@@ -117,13 +118,16 @@ protected:
         SoundManager::SetForcedQuiet(false);
         SoundManager::Init(0);
         mSavedIni = g_IniData;
-        g_IniData.muNumLocalPlayers = 2; // as the demo's "demo.ini" has it
+        g_IniData.muNumLocalPlayers = 2; // as the demo's "demo.ini" has it, with no stop for player 1's absent remote
+        mbSavedPauseOnDisconnect = gbPauseOnDisconnect;
+        gbPauseOnDisconnect = false;
     }
     void TearDown() override
     {
         VideoManager::Flush();
         QorvTest::UnloadLevel();
         g_IniData = mSavedIni;
+        gbPauseOnDisconnect = mbSavedPauseOnDisconnect;
     }
     // One frame a tick long, then the sound of that tick.
     void Frame()
@@ -187,6 +191,7 @@ protected:
 
     QorvTest::ManualClock mClock;
     SIniData mSavedIni = {};
+    bool mbSavedPauseOnDisconnect = true;
     double mfAudioDue = 0.0;
     std::vector<int16_t> mSound;
 };

@@ -70,7 +70,7 @@ protected:
     }
     void TearDown() override
     {
-        CConfirmBox::DestroyInstance();
+        delete CConfirmBox::GetInstance();
         Purge();
         EXPECT_EQ(0, HudHidden()) << "the HUD given back";
         MissionReportTestBase::TearDown();
@@ -277,7 +277,7 @@ TEST_F(MPMissionReportTest, DoneOffersTheSameMissionAgainOrTheFrontEnd)
 
     CMPMissionSpec spec;
     CMPMission mission(&spec, 2);
-    CConfirmBox* box = CConfirmBox::CreateInstance();
+    CConfirmBox* box = new CConfirmBox;
     const uint32_t players = g_IniData.muNumLocalPlayers;
     const bool startAfter = g_bReallyStartAfterMission;
     const bool autosave = CMissionManager::GetAutosaveOnCompletion();
@@ -288,12 +288,15 @@ TEST_F(MPMissionReportTest, DoneOffersTheSameMissionAgainOrTheFrontEnd)
         report->ReportMPCompMissionComplete(1, -1);
         report->SetDone();
         EXPECT_TRUE(box->IsActive());
-        EXPECT_EQ(CConfirmBox::kTwoPlayerEnd, box->GetKind());
+        EXPECT_EQ(CConfirmBox::PAGE_MP_END, box->GetPageKind());
         EXPECT_EQ(0, box->GetController());
         EXPECT_FALSE(report->IsShown()) << "the player windows go with the report";
         EXPECT_EQ(1, HudHidden()) << "hidden while the box asks";
-        EXPECT_EQ(0u, Held());
-        box->Answer(yes);
+        EXPECT_EQ(1u, Held()) << "the report's own are gone; the open box holds one";
+        if (yes)
+            box->HandleAccept();
+        else
+            box->HandleCancel();
         EXPECT_EQ(yes ? nullptr : &mission, report->GetQueuedMission());
         if (yes)
         {

@@ -1,0 +1,125 @@
+// The game's menus as scenes. "pause_dialog" (Level2.stream, one player): the
+// dialog asks whether to play on; A within its second of ignored input is
+// dropped, the next accepts and starts three seconds of the game's clock.
+// The weapon ring opens, steps twice and closes with the interface tones
+// (6.0, 6.2, 6.2, 6.1 kHz); plus pauses on the pause menu's report, whose
+// colour fills the frame and under which nothing sounds, and plus again
+// resumes; the three seconds end only after it. The one-player settings start
+// the level's story mission, so the pause opens on the mission's report. "frontend_stick" (the front
+// end): a second remote is dropped on Main, and the stick steps the music
+// slider once per push.
+#include "tests/game/scenes/SceneRun.h"
+#include "tests/game/scenes/SceneSound.h"
+#include "tests/support/WavAnalysis.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+const std::string kMenusLua = "Lua: Level2.stream: ";
+
+const QorvTest::SSceneRun& pauseDialogRun()
+{
+    return QorvTest::SceneRun("pause_dialog");
+}
+
+// The pause pages' background (30, 160, 140).
+bool isPauseTeal(uint8_t r, uint8_t g, uint8_t b)
+{
+    return r < 70 && g > 120 && g < 200 && b > 100 && b < 180;
+}
+
+TEST(SceneMenus, TheDialogTakesTheSecondPressAndThePauseStandsTheGamesClock)
+{
+    const QorvTest::SSceneRun& run = pauseDialogRun();
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    QorvTest::ExpectInOrder(run.mLog, {"qorv: scene pause_dialog starts", "qorv: mark early",
+                                       kMenusLua + "solo start confirmed", "Shell: WeaponShell on page weapons",
+                                       "Players: player 0 paused the game",
+                                       "Shell: PauseShell on page mission_report",
+                                       "Players: player 0 resumed the game", kMenusLua + "three seconds of play"});
+    EXPECT_EQ(1u, QorvTest::CountInLog(run.mLog, kMenusLua + "solo start confirmed")) << "the early press is dropped";
+}
+
+TEST(SceneMenus, ThePausePagesColourFillsTheFrame)
+{
+    const QorvTest::SSceneRun& run = pauseDialogRun();
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    const QorvTest::SShot& shot = run.Mark("paused");
+    ASSERT_EQ(640u, shot.muWidth);
+    ASSERT_EQ(480u, shot.muHeight);
+    const unsigned int teal = shot.Count(0, 0, 640, 480, isPauseTeal);
+    EXPECT_GT(teal, 640u * 480u * 8 / 10) << "the page's colour across the frame";
+    EXPECT_GT(shot.Count(0, 0, 40, 40, isPauseTeal), 1500u) << "to the corner";
+}
+
+TEST(SceneMenus, TheWeaponRingSoundsItsTonesAndThePauseIsSilent)
+{
+    const QorvTest::SSceneRun& run = pauseDialogRun();
+    ASSERT_TRUE(run.mbCaptured) << run.mLog;
+    const SWavData ring = QorvTest::WavBetweenMarks(run, "ring", "beforepause");
+    ASSERT_GT(ring.Frames(), 0u);
+    // The tones lie 100 Hz apart, closer than 10 ms blocks tell apart: find the
+    // bursts of the three together, then name each by its strongest tone.
+    const double kTones[3] = {6000.0, 6100.0, 6200.0};
+    std::vector<double> together = QorvTest::ToneBlockEnergies(ring, kTones[0]);
+    for (int t = 1; t < 3; ++t)
+    {
+        const std::vector<double> more = QorvTest::ToneBlockEnergies(ring, kTones[t]);
+        for (size_t i = 0; i < together.size() && i < more.size(); ++i)
+            together[i] += more[i];
+    }
+    // Each sound: a run of blocks above a tenth of the loudest, gaps of up to two blocks bridged.
+    const double peak = *std::max_element(together.begin(), together.end());
+    std::vector<std::pair<size_t, size_t>> sounds; // blocks [first, last)
+    for (size_t i = 0; i < together.size(); ++i)
+        if (together[i] > 0.1 * peak)
+        {
+            if (sounds.empty() || sounds.back().second + 2 < i)
+                sounds.push_back({i, i + 1});
+            else
+                sounds.back().second = i + 1;
+        }
+    const size_t block = ring.muRate / 100;
+    std::vector<double> heard;
+    for (const auto& sound : sounds)
+    {
+        double best = 0.0, loudest = -1.0;
+        for (double hz : kTones)
+            if (const double e = WindowedToneEnergy(ring, sound.first * block, sound.second * block, hz); e > loudest)
+            {
+                loudest = e;
+                best = hz;
+            }
+        heard.push_back(best);
+    }
+    EXPECT_EQ((std::vector<double>{6000.0, 6200.0, 6200.0, 6100.0}), heard)
+        << "the ring opens, steps twice and closes";
+    const double none = WindowedToneEnergy(ring, 0, ring.Frames(), 6500.0);
+    EXPECT_GT(WindowedToneEnergy(ring, 0, ring.Frames(), 6200.0), 20.0 * none) << "no other sound at these tones";
+
+    const SWavData paused = QorvTest::WavBetweenMarks(run, "paused", "resuming");
+    ASSERT_GT(paused.Frames(), 0u);
+    double loudest = 0.0;
+    for (uint32_t channel = 0; channel < paused.muChannels; ++channel)
+        for (double rms : BlockRms(WavChannel(paused.maSamples, paused.muChannels, channel), paused.muRate / 100))
+            loudest = std::max(loudest, rms);
+    EXPECT_LT(loudest, 0.005) << "nothing sounds while paused";
+}
+
+TEST(SceneMenus, TheFrontEndDropsASecondRemoteAndTheStickStepsTheSlider)
+{
+    const QorvTest::SSceneRun& run = QorvTest::SceneRun("frontend_stick");
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    QorvTest::ExpectInOrder(run.mLog, {"qorv: scene frontend_stick starts", "Shell: remote 1 disconnected on page Main",
+                                       "Shell: FrontEndMenu on page Options",
+                                       "Lua: SHELL_WII_WIDE.STREAM: volume_music 2"});
+}
+
+} // namespace
