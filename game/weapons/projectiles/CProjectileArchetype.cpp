@@ -290,6 +290,10 @@ void CProjectileDeepProbeArchetype::InitPropertyList()
     l.AddNewProperty(kPropertyTypeFloat, "Max Curve Dist", offsetof(A, mfMaxCurveDist));
     l.AddNewProperty(kPropertyTypeFloat, "Return Speed", offsetof(A, mfReturnSpeed));
     l.AddNewProperty(kPropertyTypeVector, "Return Offset", offsetof(A, mReturnOffset));
+    // The curve's bounds are checked against each other: one that is not finite refuses the archetype.
+    for (const char* name : {"Min Curve Pitch", "Max Curve Pitch", "Min Curve Dist", "Max Curve Dist"})
+        if (Property* property = l.FindProperty(name))
+            property->SetRefusal(Property::kFailObject);
 }
 
 void CProjectileBallLightningArch::InitPropertyList()
