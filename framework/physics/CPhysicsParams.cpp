@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 
 #include "engine/collision/CollisionObject.h"
 #include "engine/collision/CollisionObjectList.h"

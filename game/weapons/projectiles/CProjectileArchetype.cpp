@@ -1,6 +1,7 @@
 #include "game/weapons/projectiles/CProjectileArchetype.h"
 
 #include <cstddef>
+#include <initializer_list>
 
 #include "engine/core/math/Scalar.h"
 #include "engine/core/property/PropertyList.h"
