@@ -73,7 +73,11 @@ int fault()
     return siFault.load();
 }
 
-int resultFromErrno(int error)
+// The last host error and the code it became, for StorageReason (calls run on the worker too).
+std::atomic<int> siLastErrno{0};
+std::atomic<int> siLastErrnoCode{0};
+
+int codeFromErrno(int error)
 {
     switch (error)
     {
@@ -95,6 +99,14 @@ int resultFromErrno(int error)
         default:
             return kStorageFatal;
     }
+}
+
+int resultFromErrno(int error)
+{
+    const int code = codeFromErrno(error);
+    siLastErrno.store(error);
+    siLastErrnoCode.store(code);
+    return code;
 }
 
 bool isValidName(const char* name)
@@ -737,6 +749,37 @@ void StorageWaitIdle()
     SWorker& w = worker();
     std::unique_lock<std::mutex> lock(w.mMutex);
     w.mIdle.wait(lock, [&w] { return !w.mbRunning && (!w.mbQueued || w.mbManual); });
+}
+
+const char* StorageReason(int code)
+{
+    if (code != kStorageOk && siLastErrno.load() != 0 && siLastErrnoCode.load() == code)
+        return std::strerror(siLastErrno.load());
+    switch (code)
+    {
+        case kStorageOk:
+            return "no error";
+        case kStorageAccess:
+            return "access refused";
+        case kStorageBusy:
+            return "the device is busy";
+        case kStorageCorrupt:
+            return "the device failed to read or write";
+        case kStorageExists:
+            return "the file exists already";
+        case kStorageInvalid:
+            return "bad name, handle, slot or size";
+        case kStorageNoSpace:
+            return "the device is full";
+        case kStorageNoFile:
+            return "no such file";
+        case kStorageShortTransfer:
+            return "fewer bytes moved than asked for";
+        case kStorageNotReady:
+            return "storage is not started";
+        default:
+            return "the host failed";
+    }
 }
 
 } // namespace Platform

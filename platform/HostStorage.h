@@ -46,6 +46,10 @@ enum EStorageOpenMode : int
 
 constexpr unsigned int kStorageMaxName = 32;
 
+// Why a call failed with code, in words: the host's own reason for the last
+// host failure that gave that code, else what the code means.
+const char* StorageReason(int code);
+
 // An open file. Plain data owned by the caller; valid from a successful
 // StorageOpen to StorageClose.
 struct SStorageFile

@@ -193,6 +193,9 @@ void Stream::ReleaseStream(uint16_t index)
         stream->Stop(0);
         stream->mpfHook = nullptr;
     }
+    // The file records belong to the owner, which may be gone before the
+    // voices have wound down: nothing serves them after the release.
+    stream->mpCurrentFile = stream->mpNextFile = nullptr;
     stream->mOwner = EVENT_ID_NONE;
 }
 

@@ -95,6 +95,8 @@ void CSimpleParticleArchetype::InitPropertyList()
             sPropertyList.AddNewAssetPropertyAt(p.label, p.address, p.assetType);
         else
             sPropertyList.AddNewPropertyAt(p.type, p.label, p.address);
+    // Camera, velocity, world-up and emitter facing.
+    sPropertyList.SetRange("Facing Mode", 0, 3);
     if (!sPropertyList.AllAdded())
         Qorv::Log::Warning("CSimpleParticleArchetype", "a property type is not registered or a name repeats; not "
                                                        "all properties are read");

@@ -50,6 +50,10 @@ void CSplineFollow::InitPropertyList()
     sPropertyList.AddNewProperty(FloatProperty::kTypeId, "Ease In (Accel time)", offsetof(CSplineFollow, mfEaseIn));
     sPropertyList.AddNewProperty(FloatProperty::kTypeId, "Travel Time", offsetof(CSplineFollow, mfTravel));
     sPropertyList.AddNewProperty(FloatProperty::kTypeId, "Ease Out (Decel time)", offsetof(CSplineFollow, mfEaseOut));
+    // The times scale the position along the spline: one that is not finite refuses the follower.
+    for (Qorv::Property* p = sPropertyList.GetFirstProperty(); p; p = sPropertyList.GetNextProperty())
+        if (p->GetType() == FloatProperty::kTypeId)
+            p->SetRefusal(Qorv::Property::kFailObject);
     if (!sPropertyList.AllAdded())
         Qorv::Log::Warning("CSplineFollow", "a property type is not registered or a name repeats; not all "
                                             "properties are read");

@@ -21,6 +21,18 @@
 
 namespace {
 
+// Instance references that name the class they take are checked against the object model.
+const char* checkReferenceClass(void* target, const char* className)
+{
+    const CRuntimeTypeInfo* info = CRuntimeTypeInfo::GetRTTI(className);
+    auto* object = static_cast<CGameObject*>(target);
+    if (!info || object->GetAs(info))
+        return nullptr;
+    const CRuntimeTypeInfo* actual = object->GetClassID();
+    return actual ? actual->GetName() : "object of no class";
+}
+const bool sbReferenceClassCheck = (Qorv::InstancePropertyLinker::SetClassCheck(checkReferenceClass), true);
+
 enum EHolder : uint8_t
 {
     kHeldByNone = 0,
@@ -140,6 +152,9 @@ uint32_t CGameObject::PostStuff()
     const uint32_t result = _onPostStuff();
     if (result != 0)
         return result;
+    // A value read for it that its class refuses the object for (already said).
+    if (Qorv::PropertyObjectFactory::GetCurrentContext().mbRefused)
+        return 1;
     // Not on the placed list, the object would never be linked, initialised or destroyed.
     if (!_append(spPlacedObList, this, "placed"))
         return 1;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 
 #include "engine/collision/CollisionObject.h"
 #include "engine/collision/CollisionObjectList.h"
@@ -204,6 +205,14 @@ void CPhysicsParams::InitPropertyList()
     sPropertyList.AddNewPropertyAt(Qorv::FloatProperty::kTypeId, "Sphere Radius", &sStaging.mfSphereRadius);
     sPropertyList.AddNewPropertyAt(Qorv::FloatProperty::kTypeId, "Cylinder Radius", &sStaging.mfCylinderRadius);
     sPropertyList.AddNewPropertyAt(Qorv::FloatProperty::kTypeId, "Cylinder Height", &sStaging.mfCylinderHeight);
+    sPropertyList.SetRange("Shape", kShapeSphere, kShapeMultipleBoxes);
+    // A body needs a mass: none or a negative one makes no body, so the params fail as a whole,
+    // as they do for any size or coefficient that is not finite.
+    sPropertyList.SetRange("Mass", kMinMass, kMaxMass, Qorv::Property::kFailObject);
+    for (const char* name : {"Offset", "Friction", "Elasticity", "Angular Damping", "Override Inertia Tensor Radius",
+                             "Box Size", "Sphere Radius", "Cylinder Radius", "Cylinder Height"})
+        if (Qorv::Property* property = sPropertyList.FindProperty(name))
+            property->SetRefusal(Qorv::Property::kFailObject);
     if (!sPropertyList.AllAdded())
         Qorv::Log::Warning("CPhysicsParams", "a property type is not registered or a name repeats; not all "
                                              "properties are read");

@@ -30,6 +30,9 @@ public:
         kShapeCylinder = 3,
         kShapeMultipleBoxes = 4,
     };
+    // The masses a body may have, in kilograms: a gram to ten thousand tonnes.
+    static constexpr double kMinMass = 0.001;
+    static constexpr double kMaxMass = 1.0e7;
     enum EMotionType : uint32_t
     {
         kMotionDynamic = 0,

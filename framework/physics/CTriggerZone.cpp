@@ -214,6 +214,7 @@ void CTriggerZone::_announce(const EventDefinition& definition, CRigidBodyOwner*
 void CTriggerZone::InitPropertyList()
 {
     sPropertyList.AddNewProperty(Qorv::EnumProperty::kTypeId, "Shape", offsetof(CTriggerZone, meShape));
+    sPropertyList.SetRange("Shape", kTriggerZoneBox, kTriggerZoneSphere);
     sPropertyList.AddNewProperty(Qorv::EnumProperty::kTypeId, "Motion Type", offsetof(CTriggerZone, meMotionType));
 }
 #pragma GCC diagnostic pop

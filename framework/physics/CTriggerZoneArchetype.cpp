@@ -26,6 +26,7 @@ CGameObject* CTriggerZoneArchetype::_makeObject()
 void CTriggerZoneArchetype::InitPropertyList()
 {
     sPropertyList.AddNewProperty(Qorv::EnumProperty::kTypeId, "Shape", offsetof(CTriggerZoneArchetype, meShape));
+    sPropertyList.SetRange("Shape", kTriggerZoneBox, kTriggerZoneSphere);
     sPropertyList.AddNewProperty(Qorv::VectorProperty::kTypeId, "Dimensions",
                                  offsetof(CTriggerZoneArchetype, mDimensions));
     sPropertyList.AddNewProperty(Qorv::EnumProperty::kTypeId, "Motion Type",

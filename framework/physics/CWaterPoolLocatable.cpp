@@ -98,6 +98,7 @@ uint32_t CWaterPoolLocatable::_onInit()
 void CWaterPoolLocatable::InitPropertyList()
 {
     sPropertyList.AddNewProperty(Qorv::EnumProperty::kTypeId, "Shape", offsetof(CWaterPoolLocatable, miShape));
+    sPropertyList.SetRange("Shape", kRectangle, kCircle);
     if (!sPropertyList.AllAdded())
         Qorv::Log::Warning("CWaterPoolLocatable", "a property type is not registered; not all properties are read");
 }

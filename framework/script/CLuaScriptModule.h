@@ -11,6 +11,9 @@ class CLuaScriptModule
 public:
     static void* CreateScriptModule();   // creates nothing: null
     static bool PostStuff(void* object); // runs the record's script; true either way
+    // The name a level's script chunk goes by: its stream file's, without folders, as a
+    // ".lua" file ("Level2.stream" gives "Level2.lua"); "script" without a level.
+    static void LevelChunkName(char* out, unsigned int size);
     QORV_CLASS_PROPERTY_LIST(CLuaScriptModule)
 
     static void* spScript; // "Script": the text of the record being read, or null

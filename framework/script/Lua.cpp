@@ -9,6 +9,7 @@
 
 #include <lua.hpp>
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -338,7 +339,7 @@ void Lua::Shutdown()
     siTrampolineRef = LUA_NOREF;
 }
 
-int Lua::LoadBuffer(const char* text, int length)
+int Lua::LoadBuffer(const char* text, int length, const char* chunkName)
 {
     if (!spState)
         return kStatusNoState;
@@ -350,7 +351,10 @@ int Lua::LoadBuffer(const char* text, int length)
             Qorv::Log::Error("Lua", "script chunk refused: %s", kBinaryChunkRefused);
         return LUA_ERRSYNTAX;
     }
-    int status = luaL_loadbuffer(spState, text, static_cast<size_t>(length), "=script");
+    // "=" keeps the name as it stands in messages.
+    char name[64];
+    std::snprintf(name, sizeof name, "=%s", chunkName && chunkName[0] ? chunkName : "script");
+    int status = luaL_loadbuffer(spState, text, static_cast<size_t>(length), name);
     if (status != 0)
     {
         _reportError("script chunk", status);

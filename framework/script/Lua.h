@@ -37,8 +37,9 @@ public:
     static void Shutdown();
     static lua_State* GetLuaState() { return spState; }
 
-    // Compiles and runs a chunk; returns the compile or the run status.
-    static int LoadBuffer(const char* text, int length);
+    // Compiles and runs a chunk; returns the compile or the run status. Messages name the
+    // chunk by chunkName ("Level2.lua" reads "Level2.lua:42: ..."), else "script".
+    static int LoadBuffer(const char* text, int length, const char* chunkName = nullptr);
     static void DirectCall(const char* text); // LoadBuffer, errors ignored
     // Runs the function pushed below its nargs pushed arguments; the result is dropped.
     static int DoCall(int nargs);

@@ -5,13 +5,14 @@
 #include "engine/core/property/PropertyObjectFactory.h"
 #include "engine/core/property/PropertyTypeIds.h"
 #include "engine/gfx/device/Bloom.h"
-#include "framework/object/CountCap.h"
 #include "framework/object/CRuntimeTypeInfo.h"
+#include "framework/object/CountCap.h"
 #include "framework/object/SharedDefinition.h"
 #include "platform/Log.h"
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 
 QORV_REGISTER_PLACEABLE(CBloomParams, CGameObject)
 QORV_SHARED_DEFINITION(CBloomParams)
@@ -31,6 +32,9 @@ void CBloomParams::InitPropertyList()
     l.AddNewProperty(kPropertyTypeInt, "Luminance Low Threshold", offsetof(CBloomParams, miLowThreshold));
     l.AddNewProperty(kPropertyTypeInt, "Luminance High Threshold", offsetof(CBloomParams, miHighThreshold));
     l.AddNewProperty(kPropertyTypeColor, "Subtract Color", offsetof(CBloomParams, mSubtractColor));
+    l.SetRange("Technique", Bloom::kLuminance, Bloom::kSubtraction);
+    // Too many passes are cut to the most there are, with a warning, at init.
+    l.SetRange("Blur Passes", 0, INT32_MAX);
 }
 #pragma GCC diagnostic pop
 

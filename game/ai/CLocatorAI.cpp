@@ -49,10 +49,7 @@ uint32_t CLocatorAI::_onInit()
         return result;
     CGameOidAI* ai = CPlacedAI::MakePlacedAI(mpArchetype, *this);
     if (!ai)
-    {
-        Qorv::Log::Warning("AISpawn", "\"%s\": \"%s\" made no AI", GetName(), mpArchetype->GetName());
         return static_cast<uint32_t>(-1);
-    }
     if (macPropName[0])
     {
         ai->SetName(macPropName);

@@ -31,12 +31,20 @@ CGameOidAI* CPlacedAI::GetAI() const
 
 CGameOidAI* CPlacedAI::MakePlacedAI(CBasePropArchetype* archetype, const CLocator& at)
 {
-    CGameObject* object = archetype ? archetype->MakeObject() : nullptr;
+    // An archetype that failed its own link after the marker's was destroyed
+    // and took the marker's reference with it: name the marker only.
+    if (!archetype)
+    {
+        Qorv::Log::Warning("AISpawn", "\"%s\": its \"AI Archetype Name\" is gone; no AI", at.GetName());
+        return nullptr;
+    }
+    CGameObject* object = archetype->MakeObject();
     auto* ai = object ? static_cast<CGameOidAI*>(object->GetAs(&CGameOidAI::s_ClassInfo)) : nullptr;
     if (!ai)
     {
         if (object)
             CGameObject::DestroyObject(object);
+        Qorv::Log::Warning("AISpawn", "\"%s\": \"%s\" made no AI", at.GetName(), archetype->GetName());
         return nullptr;
     }
     Qorv::Vector3 pos;
@@ -86,10 +94,7 @@ uint32_t CPlacedAI::_onInit()
         return result;
     CGameOidAI* ai = MakePlacedAI(mpArchetype, *this);
     if (!ai)
-    {
-        Qorv::Log::Warning("AISpawn", "\"%s\": \"%s\" made no AI", GetName(), mpArchetype->GetName());
         return static_cast<uint32_t>(-1);
-    }
     if (macTag[0])
         ai->SetName(macTag);
     if (CObjectRegistry::spCurrentManager)

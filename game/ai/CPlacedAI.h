@@ -28,7 +28,8 @@ public:
     CGameOidAI* GetAI() const;
 
     // What the placed AIs share: an AI of the archetype at the locator's
-    // position and rotation (null when the archetype makes none), and the
+    // position and rotation (null, with one warning naming the locator, when
+    // there is no archetype or it makes none), and the
     // hand-over (the target is skipped when there is none).
     static CGameOidAI* MakePlacedAI(CBasePropArchetype* archetype, const CLocator& at);
     static void HandOver(CGameOidAI* ai, const CNavigationMesh* mesh, const CWaypoint* target);

@@ -6,6 +6,7 @@
 #include "engine/core/property/PropertyObjectFactory.h"
 #include "engine/core/property/types/AssetProperty.h"
 #include "engine/core/system/CallTrace.h"
+#include "framework/script/CLuaScriptModule.h"
 #include "framework/script/Lua.h"
 #include "framework/script/game/LuaLibGame.h"
 
@@ -34,7 +35,9 @@ bool CQexLuaScriptModule::PostStuff(void*)
     sInitData.mpScript = nullptr;
     if (!text)
         return true;
-    Lua::LoadBuffer(text, static_cast<int>(std::strlen(text)));
+    char name[64];
+    CLuaScriptModule::LevelChunkName(name, sizeof name);
+    Lua::LoadBuffer(text, static_cast<int>(std::strlen(text)), name);
     mCommonScripts.PushBack(text);
     return true;
 }
@@ -60,8 +63,10 @@ void CQexLuaScriptModule::LoadCommonScripts()
         return;
     LuaLibGame::Init();
     InitLibrary();
+    char name[64];
+    CLuaScriptModule::LevelChunkName(name, sizeof name);
     for (auto* node = mCommonScripts.GetHead(); node; node = Qorv::LinkedList<const char>::GetNext(node))
-        Lua::LoadBuffer(node->data, static_cast<int>(std::strlen(node->data)));
+        Lua::LoadBuffer(node->data, static_cast<int>(std::strlen(node->data)), name);
 }
 
 void CQexLuaScriptModule::InitLibrary()

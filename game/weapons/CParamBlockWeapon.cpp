@@ -8,8 +8,11 @@
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyObjectFactory.h"
 #include "engine/core/property/PropertyTypeIds.h"
+#include "engine/core/property/types/InstanceProperty.h"
+#include "framework/effect/CEffectArchetype.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/object/SharedDefinition.h"
+#include "framework/sound/CSoundArchetype.h"
 #include "platform/Log.h"
 
 QORV_REGISTER_PLACEABLE(CParamBlockWeapon, CGameObject)
@@ -95,6 +98,10 @@ const Qorv::PropertyList::SField kWeaponLabels[] = {
 void CParamBlockWeapon::InitPropertyList()
 {
     sPropertyList.AddNewProperties(kWeaponLabels);
+    using Qorv::Game::InstanceProperty;
+    InstanceProperty::SetObjectClass(sPropertyList, "Fire Sound Ref", CSoundArchetype::s_ClassInfo.GetName());
+    InstanceProperty::SetObjectClass(sPropertyList, "Out of Ammo Sound", CSoundArchetype::s_ClassInfo.GetName());
+    InstanceProperty::SetObjectClass(sPropertyList, "Muzzle Flash Effect", CEffectArchetype::s_ClassInfo.GetName());
     if (!sPropertyList.AllAdded())
         Qorv::Log::Warning("CParamBlockWeapon", "a property type is not registered or a name repeats; not all "
                                                 "properties are read");

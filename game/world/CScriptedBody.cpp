@@ -205,5 +205,8 @@ void CScriptedBody::InitPropertyList()
                                  offsetof(CScriptedBody, mpParams));
     sPropertyList.AddNewProperty(Qorv::Game::InstanceProperty::kTypeId, "Rest Decal Spawner",
                                  offsetof(CScriptedBody, mpRestDecals));
+    using Qorv::Game::InstanceProperty;
+    InstanceProperty::SetObjectClass(sPropertyList, "Physics Params", CPhysicsParams::s_ClassInfo.GetName());
+    InstanceProperty::SetObjectClass(sPropertyList, "Rest Decal Spawner", CDecalSpawner::s_ClassInfo.GetName());
 }
 #pragma GCC diagnostic pop

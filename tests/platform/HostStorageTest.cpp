@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
@@ -91,6 +93,9 @@ TEST_F(HostStorage, AnswersMissingFilesBadNamesAndCallsBeforeInitWithTheirCodes)
     SStorageFile file;
     EXPECT_EQ(kStorageNoFile, StorageOpen("Slot3", kStorageOpenRead, &file));
     EXPECT_EQ(kStorageNoFile, StorageOpen("Slot3", kStorageOpenReadWrite, &file));
+    // Told in the host's words; a code no host call gave, in its own.
+    EXPECT_STREQ(std::strerror(ENOENT), StorageReason(kStorageNoFile));
+    EXPECT_STREQ("bad name, handle, slot or size", StorageReason(kStorageInvalid));
     EXPECT_FALSE(StorageExists("Slot3"));
     for (const char* name :
          {"", "../Slot0", "a/b", ".hidden", "/etc/passwd", "name with blank", "0123456789012345678901234567890123"})

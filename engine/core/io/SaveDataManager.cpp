@@ -20,9 +20,18 @@ Platform::SStorageFile sSlotFile;
 // is no save rather than a storage error.
 int siReadMarker;
 
+// The file of the operation last started, for its failure's message.
+char sacFileName[Platform::kStorageMaxName];
+
+void noteFile(const char* name)
+{
+    std::snprintf(sacFileName, sizeof(sacFileName), "%s", name ? name : "");
+}
+
 void slotName(unsigned int slot, char (&name)[Platform::kStorageMaxName])
 {
     std::snprintf(name, sizeof(name), "Slot%u", slot);
+    noteFile(name);
 }
 
 bool homeDirectoryReady(int& code)
@@ -347,7 +356,8 @@ int SaveDataManager::_closeFile()
 
 void SaveDataManager::_reportError(int code)
 {
-    Log::Error("SaveDataManager", "storage error %d", code);
+    Log::Error("SaveDataManager", "\"%s\": %s", sacFileName[0] ? sacFileName : "the save directory",
+               Platform::StorageReason(code));
     if (spErrorHook)
         spErrorHook(code);
 }
@@ -362,6 +372,7 @@ void SaveDataManager::_setTransferRunning(bool running)
 
 bool SaveDataManager::_writeWholeFile(const char* name, const void* data, int size)
 {
+    noteFile(name);
     if (size < 0 || (!data && size > 0))
     {
         _reportError(Platform::kStorageInvalid);

@@ -1,6 +1,11 @@
 #include "engine/core/property/Property.h"
 
+#include <cmath>
+#include <cstdio>
+
 #include "engine/core/property/PropertyMemory.h"
+#include "engine/core/property/PropertyObjectFactory.h"
+#include "platform/Log.h"
 
 namespace Qorv {
 
@@ -51,6 +56,51 @@ void Property::_copyBindingTo(Property* clone) const
     clone->muNameHash = muNameHash;
     clone->muLocation = muLocation;
     clone->muAddressMode = muAddressMode;
+    clone->muHasRange = muHasRange;
+    clone->muRefusal = muRefusal;
+    clone->mfMin = mfMin;
+    clone->mfMax = mfMax;
+}
+
+void Property::SetRange(double min, double max, ERefusal refusal)
+{
+    mfMin = min;
+    mfMax = max;
+    muHasRange = 1;
+    muRefusal = refusal;
+}
+
+void Property::Refuse(const char* value, const char* why) const
+{
+    const bool fail = muRefusal == kFailObject;
+    Log::Warning("Property", "\"%s\" property \"%s\": %s %s; %s", PropertyObjectFactory::GetCurrentContext().macName,
+                 mpName, value, why, fail ? "object refused" : "default kept");
+    if (fail)
+        PropertyObjectFactory::RefuseCurrentObject();
+}
+
+bool Property::_inRange(double value, const char* text) const
+{
+    if (!muHasRange || (value >= mfMin && value <= mfMax))
+        return true;
+    char why[64];
+    std::snprintf(why, sizeof why, "is outside %.9g to %.9g", mfMin, mfMax);
+    Refuse(text, why);
+    return false;
+}
+
+bool Property::_allFinite(const float* values, unsigned int count) const
+{
+    for (unsigned int i = 0; i < count; ++i)
+    {
+        if (std::isfinite(values[i]))
+            continue;
+        char text[32];
+        std::snprintf(text, sizeof text, count == 1 ? "%g" : "component %g", static_cast<double>(values[i]));
+        Refuse(text, "is not finite");
+        return false;
+    }
+    return true;
 }
 
 } // namespace Qorv

@@ -61,7 +61,33 @@ public:
 
     ListNode& GetListNode() { return mListNode; }
 
+    // What a refused value does to the object being read: the field keeps
+    // what it held (its default), or the object is refused as a whole.
+    enum ERefusal : uint8_t
+    {
+        kKeepDefault,
+        kFailObject,
+    };
+    // The range a number read into the field must lie in, ends included (for
+    // an enum its first and last value). A value outside it, like a float or
+    // vector or matrix that is not finite, is refused with one warning naming
+    // the object, the property and the value.
+    void SetRange(double min, double max, ERefusal refusal = kKeepDefault);
+    void SetRefusal(ERefusal refusal) { muRefusal = refusal; }
+    bool HasRange() const { return muHasRange != 0; }
+    double GetMin() const { return mfMin; }
+    double GetMax() const { return mfMax; }
+    ERefusal GetRefusal() const { return static_cast<ERefusal>(muRefusal); }
+
+    // Logs the refusal of a value read for the object being created ("value"
+    // as text, then why) and, under kFailObject, marks the object refused.
+    void Refuse(const char* value, const char* why) const;
+
 protected:
+    // Whether a number read from data lies in the registered range; refuses it otherwise.
+    bool _inRange(double value, const char* text) const;
+    // Whether every one of count floats is finite; refuses them otherwise.
+    bool _allFinite(const float* values, unsigned int count) const;
     // The bound field: the stored address in address mode, else object + offset.
     void* _fieldAddress(void* object) const;
     const void* _fieldAddress(const void* object) const;
@@ -74,6 +100,10 @@ private:
     uintptr_t muLocation;
     uint32_t muNameHash;
     uint8_t muAddressMode;
+    uint8_t muHasRange = 0;
+    uint8_t muRefusal = kKeepDefault;
+    double mfMin = 0.0;
+    double mfMax = 0.0;
 };
 
 } // namespace Qorv

@@ -103,6 +103,15 @@ bool PropertyList::_matches(const ListNode* node, const char* name, uint32_t has
     return property->GetNameHash() == hash && std::strncmp(property->GetName(), name, kNameLength) == 0;
 }
 
+bool PropertyList::SetRange(const char* name, double min, double max, Property::ERefusal refusal)
+{
+    Property* property = FindProperty(name);
+    if (!property)
+        return false;
+    property->SetRange(min, max, refusal);
+    return true;
+}
+
 Property* PropertyList::FindProperty(const char* name) const
 {
     if (!name)

@@ -6,12 +6,12 @@
 #include <cstdint>
 
 #include "engine/core/containers/InlineList.h"
+#include "engine/core/property/Property.h"
 #include "engine/core/property/PropertyStream.h"
 
 namespace Qorv {
 
 class ListNode;
-class Property;
 class StringProperty;
 
 class PropertyList
@@ -55,6 +55,9 @@ public:
     Property* AddNewAssetPropertyAt(const char* name, void* address, const char* assetType);
     // A string property over capacity bytes at address, terminator included.
     StringProperty* AddNewStringPropertyAt(const char* name, void* address, unsigned int capacity);
+    // Registers the range of the named property (see Property::SetRange); false when the list
+    // has no property of that name.
+    bool SetRange(const char* name, double min, double max, Property::ERefusal refusal = Property::kKeepDefault);
     // The first property from the head whose name matches in 31 characters, else null. Names
     // are unique in a list, so the one after the last found (which is what level data, written
     // in declaration order, asks for next) is tried first.

@@ -64,6 +64,12 @@ const PropertyObjectFactory::SContext& PropertyObjectFactory::GetCurrentContext(
 void PropertyObjectFactory::SetCurrentId(uint64_t id)
 {
     sContext.muId = id;
+    sContext.mbRefused = false;
+}
+
+void PropertyObjectFactory::RefuseCurrentObject()
+{
+    sContext.mbRefused = true;
 }
 
 void PropertyObjectFactory::SetCurrentName(const char* name)

@@ -64,10 +64,14 @@ public:
     {
         uint64_t muId = 0;
         char macName[PropertyStream::kNameFieldSize] = {};
+        // A value its class refuses the object for was read (cleared with the id).
+        bool mbRefused = false;
     };
 
     static const SContext& GetCurrentContext();
+    // Also clears the refusal of the previous object.
     static void SetCurrentId(uint64_t id);
+    static void RefuseCurrentObject();
     static void SetCurrentName(const char* name);
 
     // The newest ClassInfo, or null.

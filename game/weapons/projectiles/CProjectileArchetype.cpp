@@ -1,6 +1,7 @@
 #include "game/weapons/projectiles/CProjectileArchetype.h"
 
 #include <cstddef>
+#include <initializer_list>
 
 #include "engine/core/math/Scalar.h"
 #include "engine/core/property/PropertyList.h"
@@ -290,6 +291,10 @@ void CProjectileDeepProbeArchetype::InitPropertyList()
     l.AddNewProperty(kPropertyTypeFloat, "Max Curve Dist", offsetof(A, mfMaxCurveDist));
     l.AddNewProperty(kPropertyTypeFloat, "Return Speed", offsetof(A, mfReturnSpeed));
     l.AddNewProperty(kPropertyTypeVector, "Return Offset", offsetof(A, mReturnOffset));
+    // The curve's bounds are checked against each other: one that is not finite refuses the archetype.
+    for (const char* name : {"Min Curve Pitch", "Max Curve Pitch", "Min Curve Dist", "Max Curve Dist"})
+        if (Property* property = l.FindProperty(name))
+            property->SetRefusal(Property::kFailObject);
 }
 
 void CProjectileBallLightningArch::InitPropertyList()

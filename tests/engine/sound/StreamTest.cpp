@@ -30,6 +30,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -567,6 +568,30 @@ TEST_F(StreamPlayTest, StatusMachine)
     DeviceMgr::mpDevice->Flush(1.0f / 30.0f);
     EXPECT_EQ(3u, Stream::GetNumFreeStreams());
     EXPECT_EQ(kStreamFree, stream->GetStatus());
+}
+
+// An owner releases its stream while it plays and then frees its file record
+// (a sound object destroyed mid-run): no frame of the winding-down voices
+// touches the record again.
+TEST_F(StreamPlayTest, ARecordReleasedWhilePlayingIsNeverServedAgain)
+{
+    WritePcm("AUDIO/BGM/M.AUD", 70000, 1);
+    auto info = std::make_unique<StreamFileInfo>();
+    Stream* stream = PlayMono("AUDIO/BGM/M.AUD", *info);
+    ASSERT_NE(nullptr, stream);
+    Tick();
+    Tick();
+    ASSERT_EQ(kStreamPlaying, stream->GetStatus());
+    ASSERT_GT(info->muPosition, 0u);
+
+    Stream::ReleaseStream(stream->GetIndex());
+    EXPECT_EQ(nullptr, stream->GetCurrentFile());
+    constexpr uint32_t kUntouched = 0xC0FFEEu;
+    info->muPosition = kUntouched;
+    Audio::PumpAudioFrames(4, nullptr);
+    EXPECT_EQ(kUntouched, info->muPosition);
+    info.reset();
+    EXPECT_TRUE(RunUntilFree(stream, 8));
 }
 
 // Refused and failed streams: each leaves the pool whole.

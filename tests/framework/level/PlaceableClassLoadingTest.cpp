@@ -505,15 +505,15 @@ TEST_F(PlaceableClassLoadingTest, AValueThatIsNotFiniteRefusesItsObjectAndDoesNo
     };
     const std::vector<SCase> cases = {
         {record("CPhysicsParams", "Barrel", "CPhysicsParams", PropertyListBuilder().Float("Mass", nan)),
-         "CPhysicsParams: \"Barrel\": a mass, size or coefficient is not finite; not used"},
+         "Property: \"Barrel\" property \"Mass\": nan is not finite; object refused"},
         {record("CPhysicsParams", "Crate", "CPhysicsParams", PropertyListBuilder().Vector("Box Size", 1, inf, 1)),
-         "CPhysicsParams: \"Crate\": a mass, size or coefficient is not finite; not used"},
+         "Property: \"Crate\" property \"Box Size\": component inf is not finite; object refused"},
         {record("CLocator", "Spot", "CPlacedLocatable", Placement(Qorv::Vector3(nan, nan, nan))),
-         "CPlacedLocatable: \"Spot\": its \"Matrix\" is not finite; not placed"},
+         "Property: \"Spot\" property \"Matrix\": component nan is not finite; object refused"},
         {record("COrientedBox", "Zone", "COrientedBox", Placement(Qorv::Vector3(0, 0, 0), Qorv::Vector3(inf, 1, 1))),
-         "COrientedBox: \"Zone\": its \"Matrix\" is not finite; not placed"},
+         "Property: \"Zone\" property \"Matrix\": component inf is not finite; object refused"},
         {record("CSplineFollow", "Mover", "CSplineFollow", PropertyListBuilder().Float("Travel Time", nan)),
-         "CSplineFollow: \"Mover\": a time or the start location is not finite"},
+         "Property: \"Mover\" property \"Travel Time\": nan is not finite; object refused"},
     };
     for (const SCase& c : cases)
     {

@@ -1,6 +1,8 @@
 #include "framework/script/Lua.h"
 #include "engine/core/memory/Region.h"
 #include "framework/main/MemoryLayout.h"
+#include "framework/script/CLuaScriptModule.h"
+#include "framework/state/GameState.h"
 #include "tests/support/LogCapture.h"
 
 #include <lua.hpp>
@@ -8,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -279,6 +282,35 @@ private:
 };
 
 } // namespace
+
+// A level's script chunk goes by its stream file's name as a ".lua" file, so
+// an error in it names the file and the line.
+TEST_F(LuaTest, ALevelScriptsErrorsNameItsFileAndLine)
+{
+    struct SCase
+    {
+        const char* mpStream;
+        const char* mpChunk;
+    };
+    const SCase cases[] = {{"Level2.stream", "Level2.lua"},
+                           {"maps/MAP01_EastCoastCity.stream", "MAP01_EastCoastCity.lua"},
+                           {"", "script"},
+                           {nullptr, "script"}};
+    for (const SCase& c : cases)
+    {
+        GameState::SetCurrentStreamFilename(c.mpStream);
+        char name[64];
+        CLuaScriptModule::LevelChunkName(name, sizeof name);
+        EXPECT_STREQ(c.mpChunk, name);
+    }
+    GameState::SetCurrentStreamFilename(nullptr);
+    const char text[] = "x = 1\nerror('stop')\n";
+    QorvTest::LogCapture log;
+    EXPECT_NE(0, Lua::LoadBuffer(text, static_cast<int>(sizeof text - 1), "Level2.lua"));
+    const std::vector<std::string> errors = log.Texts(Qorv::Log::kError);
+    ASSERT_EQ(1u, errors.size());
+    EXPECT_NE(std::string::npos, errors[0].find("Level2.lua:2: stop")) << errors[0];
+}
 
 // A call that runs past its instruction budget is stopped with a script error
 // naming the function and the place, however it loops: a script's own pcall

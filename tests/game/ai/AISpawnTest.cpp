@@ -357,6 +357,35 @@ TEST_F(AISpawnTest, MissingReferencesAndAFullControllerFailTheLink)
     EXPECT_TRUE(Logged(log, Qorv::Log::kWarning, "\"Lookout\" names no \"AI Archetype Name\""));
 }
 
+// Markers linked before their archetype fails its own link (its figure is no
+// animated-object archetype) lose it with the archetype's destruction: each
+// warns naming itself and makes no AI.
+TEST_F(AISpawnTest, AMarkerWhoseArchetypeFailsItsLinkLaterWarnsWithItsOwnName)
+{
+    constexpr uint64_t kBroken = kPlaced + 90;
+    SObjectRecord locator = Placed("CLocatorAI", "Lookout", Vector3(0, 0, 0));
+    locator.List("CLocatorAI",
+                 PropertyListBuilder().String("Prop Name", "Lookout").Instance("AI Archetype Name", kBroken));
+    SObjectRecord placed = Placed("CPlacedAI", "Local1", Vector3(0, 0, 0));
+    placed.List("CPlacedAI", PropertyListBuilder().String("Tag", "Local1").Instance("AI Archetype Name", kBroken));
+    SObjectRecord broken{kBroken, "CAIArchetype", "Broken", {}};
+    broken
+        .List("CPropArchetype", PropertyListBuilder()
+                                    .Instance("Param Block Prop Name", kPropBlock)
+                                    .Instance("Anim Object Archetype Name", kPropBlock)
+                                    .Enum("Designer Type", 2))
+        .List("CAIArchetype", PropertyListBuilder().Instance("Param Block AI Name", kCivilianAI));
+    Read(locator);
+    Read(placed);
+    Read(broken);
+    QorvTest::LogCapture log;
+    QorvTest::LinkAndInitPlacedObjects();
+    EXPECT_EQ(nullptr, Qorv::UidRegistry::Lookup(kBroken));
+    EXPECT_TRUE(Logged(log, Qorv::Log::kWarning, "\"Lookout\": its \"AI Archetype Name\" is gone; no AI"));
+    EXPECT_TRUE(Logged(log, Qorv::Log::kWarning, "\"Local1\": its \"AI Archetype Name\" is gone; no AI"));
+    EXPECT_TRUE(EnabledAIs().empty());
+}
+
 // The centre is the running average of the spots; the distance to it is
 // horizontal, so a player far below still triggers all spots at once, and
 // only once. A controller as far away sideways waits.

@@ -98,6 +98,7 @@ protected:
         EXPECT_TRUE(Qorv::StreamHandler::HandlePropertyObjectChunk(data));
         QorvTest::LinkAndInitPlacedObjects();
         mErrors = log.Texts(Qorv::Log::kError);
+        mWarnings = log.Texts(Qorv::Log::kWarning);
 
         void* object = Qorv::UidRegistry::Lookup(kArchShotId);
         auto* archetype = object ? static_cast<CObjectArchetype*>(
@@ -140,6 +141,7 @@ protected:
     }
 
     std::vector<std::string> mErrors;
+    std::vector<std::string> mWarnings; // values the property layer refused among them
 };
 
 // ---- labels ----
@@ -345,7 +347,7 @@ std::vector<SRejectCase> ArchRejectCases()
         {"DeepProbePitchNotANumber",
          "CProjectileDeepProbeArchetype",
          {{"CProjectileDeepProbeArchetype", PropertyListBuilder().Float("Max Curve Pitch", nan)}},
-         "Min Curve Pitch"},
+         "\"Max Curve Pitch\": nan is not finite; object refused"},
         {"MindBulletWithOnlyNormalLooks",
          "CMindBulletArchetype",
          {{"CMindBulletArchetype", PropertyListBuilder().Instance("Simple Proj. FX- Normal Bullet", kArchNormalFXId)}},
@@ -370,7 +372,10 @@ TEST_P(ArchetypeRejectTest, IsRejectedWithTheReasonLogged)
 {
     const SRejectCase& c = GetParam();
     EXPECT_EQ(nullptr, LoadArchetype(c.className, c.lists));
-    EXPECT_NE(std::string::npos, Errors().find(c.error)) << Errors();
+    std::string said = Errors();
+    for (const std::string& line : mWarnings)
+        said += line + "\n";
+    EXPECT_NE(std::string::npos, said.find(c.error)) << said;
     // The blocks it refers to stay.
     EXPECT_NE(nullptr, Qorv::UidRegistry::Lookup(kArchStunId));
     EXPECT_NE(nullptr, Qorv::UidRegistry::Lookup(kArchNormalFXId));

@@ -7,6 +7,7 @@
 #include "tests/framework/main/GameTestSupport.h"
 
 #include "engine/core/io/FileIO.h"
+#include "engine/sound/EventStream.h"
 #include "engine/gfx/device/RenderContext.h"
 #include "framework/hooks/SIniData.h"
 #include "framework/main/Game.h"
@@ -14,6 +15,7 @@
 #include "framework/object/CGameObject.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/object/SharedDefinition.h"
+#include "framework/sound/CAudioStream.h"
 #include "framework/state/GameState.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/ManualClock.h"
@@ -29,8 +31,9 @@
 namespace {
 
 constexpr double kDestructionTick = 0.0333667;
-// Long enough for the props near the players to spawn and the script's first timers to run.
-constexpr int kWarmUpFrames = 20;
+// Past 1.5 s: the props near the players have spawned, the script's first
+// timers have run and the level's music stream is playing.
+constexpr int kWarmUpFrames = 46;
 constexpr int kFramesAfterSetUp = 15;
 // Objects destroyed together at set-up: a level load per batch keeps the pass short.
 constexpr size_t kSetUpBatches = 3;
@@ -93,6 +96,17 @@ protected:
         CGameObject::MarkObjectForDeath(object);
         return true;
     }
+    static CAudioStream* FindStream(const std::vector<uint32_t>& handles, const char* name)
+    {
+        for (uint32_t handle : handles)
+        {
+            CGameObject* object = CGameObject::FromHandle(handle);
+            auto* stream = object ? static_cast<CAudioStream*>(object->GetAs(&CAudioStream::s_ClassInfo)) : nullptr;
+            if (stream && std::strcmp(stream->GetName(), name) == 0)
+                return stream;
+        }
+        return nullptr;
+    }
     static size_t LiveCount(const std::vector<uint32_t>& handles)
     {
         size_t live = 0;
@@ -112,6 +126,10 @@ protected:
         }
         for (int frame = 0; frame < kWarmUpFrames; ++frame)
             Frame();
+        CAudioStream* music = FindStream(handles, "Music");
+        ASSERT_NE(nullptr, music);
+        ASSERT_NE(nullptr, music->GetSoundEvent());
+        EXPECT_EQ(Qorv::Sound::kEventPlaying, music->GetSoundEvent()->GetStatus()) << "its stream plays when it goes";
         if (reverse)
             handles.assign(handles.rbegin(), handles.rend());
         // An object may take others with it: those are gone before their turn.
@@ -169,6 +187,27 @@ TEST_F(LevelObjectDestruction, EachObjectDestroyedMidRunInFileOrderLeavesTheOthe
 TEST_F(LevelObjectDestruction, EachObjectDestroyedMidRunInReverseOrderLeavesTheOthersRunning)
 {
     DestroyOneAFrame(true);
+}
+
+// The music stream destroyed while it plays: the voice serving its file stops
+// before the file's record goes with the object.
+TEST_F(LevelObjectDestruction, APlayingStreamDestroyedMidRunStopsItsVoiceFirst)
+{
+    testing::internal::CaptureStderr();
+    const std::vector<uint32_t> handles = Load();
+    for (int frame = 0; frame < kWarmUpFrames; ++frame)
+        Frame();
+    CAudioStream* music = FindStream(handles, "Music");
+    const bool playing = music && music->GetSoundEvent() &&
+                         music->GetSoundEvent()->GetStatus() == Qorv::Sound::kEventPlaying;
+    const uint32_t handle = music ? music->GetHandle() : 0;
+    Destroy(handle);
+    for (int frame = 0; frame < kFramesAfterSetUp; ++frame)
+        Frame();
+    const std::string log = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(playing) << log;
+    EXPECT_EQ(nullptr, CGameObject::FromHandle(handle));
+    EXPECT_TRUE(GameState::IsLevelPresent());
 }
 
 } // namespace

@@ -44,6 +44,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <sstream>
 #include <unordered_set>
@@ -418,8 +419,17 @@ std::vector<uint8_t> AssetPayload(const json& asset, const std::string& type, co
     return AssetPayloads::Blob(asset.contains("blob") ? ParseHex(asset.at("blob")) : std::vector<uint8_t>());
 }
 
+// A number, or "nan", "inf" or "-inf" (JSON has no words for them; damaged fixtures need them).
 float Float(const json& value)
 {
+    if (value.is_string())
+    {
+        const std::string word = value.get<std::string>();
+        if (word == "nan")
+            return std::numeric_limits<float>::quiet_NaN();
+        if (word == "inf" || word == "-inf")
+            return word[0] == '-' ? -std::numeric_limits<float>::infinity() : std::numeric_limits<float>::infinity();
+    }
     if (!value.is_number())
         FailSource("not a number: " + value.dump());
     return value.get<float>();
@@ -510,8 +520,7 @@ struct SMergedSource
 // included records up to ID (the last marker may leave "through" out: the
 // rest); an include without markers goes first, ahead of the source's own.
 std::vector<SSourceRecord> MergeArray(const json& source, const fs::path& baseDir,
-                                      const std::vector<SIncludedSource>& includes, const char* array,
-                                      const char* key)
+                                      const std::vector<SIncludedSource>& includes, const char* array, const char* key)
 {
     std::vector<SSourceRecord> own;
     std::vector<size_t> cursor(includes.size(), 0);

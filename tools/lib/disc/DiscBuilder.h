@@ -22,7 +22,8 @@
 //                     "lists": [ { "name": "CStringTable",
 //                                  "properties": [ { "name": "Table Name", "type": "string",
 //                                                    "value": "Global" } ] } ] } ] }
-// Ids are numbers or "0x..." strings. Asset payloads by type: TEXT "text";
+// Ids are numbers or "0x..." strings; floats are numbers or "nan", "inf" or
+// "-inf". Asset payloads by type: TEXT "text";
 // LUA "source" or "file" (relative to the source file); TEXTUREREF "name";
 // TEXTUREDICT "textures" [names]; ANIM "events" [{time, value, name}] and
 // "blob"; CUTSCENEDATA "name", "keyframeTrack", "strings", "events"

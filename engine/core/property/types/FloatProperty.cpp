@@ -11,6 +11,13 @@ bool FloatProperty::Read(void* object, SerialData* data)
 {
     float value = 0.0f;
     bool complete = PropertyStream::ReadFloat(data, value);
+    if (complete)
+    {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.9g", static_cast<double>(value));
+        if (!_allFinite(&value, 1) || !_inRange(value, text))
+            return true;
+    }
     SetValue(object, value);
     return complete;
 }

@@ -1,5 +1,6 @@
 #include "engine/core/property/types/InstanceProperty.h"
 
+#include "engine/core/property/PropertyList.h"
 #include "engine/core/property/PropertyStream.h"
 #include "engine/core/property/types/InstancePropertyLinker.h"
 #include "platform/Log.h"
@@ -7,13 +8,33 @@
 namespace Qorv {
 namespace Game {
 
+Property* InstanceProperty::Clone()
+{
+    InstanceProperty* clone = new InstanceProperty();
+    if (clone)
+    {
+        _copyBindingTo(clone);
+        clone->mpObjectClass = mpObjectClass;
+    }
+    return clone;
+}
+
+bool InstanceProperty::SetObjectClass(PropertyList& list, const char* property, const char* className)
+{
+    Property* found = list.FindProperty(property);
+    if (!found || found->GetType() != kTypeId)
+        return false;
+    static_cast<InstanceProperty*>(found)->SetObjectClass(className);
+    return true;
+}
+
 bool InstanceProperty::Read(void* object, SerialData* data)
 {
     uint64_t id = 0;
     if (!PropertyStream::ReadU64(data, id))
         return false;
     void** field = static_cast<void**>(_fieldAddress(object));
-    if (!InstancePropertyLinker::RegisterForLink(object, id, field))
+    if (!InstancePropertyLinker::RegisterForLink(object, id, field, GetName(), mpObjectClass))
         Log::Warning("InstanceProperty", "reference \"%s\" to 0x%016llx cannot be linked", GetName(),
                      static_cast<unsigned long long>(id));
     return true;

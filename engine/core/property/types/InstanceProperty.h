@@ -10,15 +10,27 @@
 namespace Qorv {
 
 class PropertyDescriptor;
+class PropertyList;
 
 namespace Game {
 
 class InstanceProperty : public ReferenceProperty<InstanceProperty, kPropertyTypeInstance>
 {
 public:
+    Property* Clone() override;
     bool Read(void* object, SerialData* data) override;
     // Writes an id of 0: objects carry no way back to their ids here.
     bool Write(const void* object, SerialData* data) override;
+
+    // The class of object the reference takes (a literal runtime class name), or null for any:
+    // the link resolves an object of another class to nothing, with one warning.
+    void SetObjectClass(const char* className) { mpObjectClass = className; }
+    const char* GetObjectClass() const { return mpObjectClass; }
+    // The same for the list's instance property of that name; false when it has none.
+    static bool SetObjectClass(PropertyList& list, const char* property, const char* className);
+
+private:
+    const char* mpObjectClass = nullptr;
 };
 
 // Keeps the raw id; registers no link.

@@ -3,8 +3,11 @@
 #include "engine/core/asset/UidRegistry.h"
 #include "engine/core/containers/BinTree.h"
 #include "engine/core/memory/Memory.h"
+#include "engine/core/property/PropertyObjectFactory.h"
+#include "engine/core/property/PropertyStream.h"
 #include "platform/Log.h"
 
+#include <cstring>
 #include <new>
 
 namespace Qorv {
@@ -16,6 +19,8 @@ struct SLinkRecord
     uint64_t muId;
     void** mppField;
     SLinkRecord* mpNext;
+    const char* mpProperty;
+    const char* mpClass;
 };
 
 struct SLinkEntry
@@ -24,6 +29,7 @@ struct SLinkEntry
     SLinkRecord* mpRecords;
     SLinkEntry* mpNext;
     SLinkEntry* mpPrev;
+    char macName[PropertyStream::kNameFieldSize];
 };
 
 using EntryTree = BinTree<void*, SLinkEntry*>;
@@ -53,6 +59,7 @@ void freeRecords(SLinkEntry* entry)
 }
 
 SLinker* gpLinker = nullptr;
+InstancePropertyLinker::ClassCheck gpfClassCheck = nullptr;
 
 void StartFromRegistry(UidRegistry::Resolver resolver)
 {
@@ -96,7 +103,13 @@ bool InstancePropertyLinker::IsInitialised()
     return gpLinker != nullptr;
 }
 
-bool InstancePropertyLinker::RegisterForLink(void* object, const uint64_t& id, void** field)
+void InstancePropertyLinker::SetClassCheck(ClassCheck check)
+{
+    gpfClassCheck = check;
+}
+
+bool InstancePropertyLinker::RegisterForLink(void* object, const uint64_t& id, void** field, const char* propertyName,
+                                             const char* className)
 {
     if (!gpLinker)
         return false;
@@ -109,7 +122,8 @@ bool InstancePropertyLinker::RegisterForLink(void* object, const uint64_t& id, v
             Memory::Free(entry);
             return false;
         }
-        *entry = SLinkEntry{object, nullptr, gpLinker->mpEntries, nullptr};
+        *entry = SLinkEntry{object, nullptr, gpLinker->mpEntries, nullptr, {}};
+        std::strncpy(entry->macName, PropertyObjectFactory::GetCurrentContext().macName, sizeof(entry->macName) - 1);
         if (gpLinker->mpEntries)
             gpLinker->mpEntries->mpPrev = entry;
         gpLinker->mpEntries = entry;
@@ -117,7 +131,7 @@ bool InstancePropertyLinker::RegisterForLink(void* object, const uint64_t& id, v
     auto* record = static_cast<SLinkRecord*>(Memory::Malloc(sizeof(SLinkRecord), gpLinker->mpToken, 8));
     if (!record)
         return false;
-    *record = SLinkRecord{id, field, entry->mpRecords};
+    *record = SLinkRecord{id, field, entry->mpRecords, propertyName ? propertyName : "?", className};
     entry->mpRecords = record;
     return true;
 }
@@ -130,6 +144,18 @@ void InstancePropertyLinker::LinkObject(void* object)
     for (SLinkRecord* record = entry->mpRecords; record; record = record->mpNext)
     {
         void* target = gpLinker->mpResolver ? gpLinker->mpResolver(record->muId) : nullptr;
+        if (!target && record->muId != 0)
+            Log::Warning("InstancePropertyLinker", "\"%s\" property \"%s\": no object has id 0x%016llx; nothing linked",
+                         entry->macName, record->mpProperty, static_cast<unsigned long long>(record->muId));
+        const char* other =
+            target && record->mpClass && gpfClassCheck ? gpfClassCheck(target, record->mpClass) : nullptr;
+        if (other)
+        {
+            Log::Warning("InstancePropertyLinker",
+                         "\"%s\" property \"%s\": object 0x%016llx is a %s, not a %s; nothing linked", entry->macName,
+                         record->mpProperty, static_cast<unsigned long long>(record->muId), other, record->mpClass);
+            target = nullptr;
+        }
         *record->mppField = target;
         // Without the note, the target's deletion would leave this field holding it.
         if (target && !gpLinker->mTargets.Add(target, true, true))

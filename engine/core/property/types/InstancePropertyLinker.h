@@ -19,6 +19,8 @@ class InstancePropertyLinker
 {
 public:
     using Resolver = void* (*)(const uint64_t& id);
+    // Null when target is of the named class (or the class is unknown), else the target's class.
+    using ClassCheck = const char* (*)(void* target, const char* className);
 
     // Makes the unique-id registry start and stop the linker with itself.
     static void InstallRegistryHooks();
@@ -27,11 +29,18 @@ public:
     // Frees every record and entry.
     static void Shutdown();
     static bool IsInitialised();
+    // How the object model tells an object's class; kept across restarts.
+    static void SetClassCheck(ClassCheck check);
 
-    // Adds a record at the head of the object's chain. False when the linker
-    // is not running or memory runs out.
-    static bool RegisterForLink(void* object, const uint64_t& id, void** field);
-    // Resolves the object's records, newest first.
+    // Adds a record at the head of the object's chain; the object's name is
+    // taken from the object being read. propertyName and className (the class
+    // the field takes, null for any) must outlive the record. False when the
+    // linker is not running or memory runs out.
+    static bool RegisterForLink(void* object, const uint64_t& id, void** field, const char* propertyName = nullptr,
+                                const char* className = nullptr);
+    // Resolves the object's records, newest first. A non-zero id that names no
+    // object, or one of another class than its field takes, leaves the field
+    // null with one warning naming the object, the property and both classes.
     static void LinkObject(void* object);
     // The object is being deleted: its records go (a later object at its
     // address starts with none), and, with clearReferrers, every linked field

@@ -11,6 +11,13 @@ bool IntProperty::Read(void* object, SerialData* data)
 {
     int32_t value = 0;
     bool complete = PropertyStream::ReadS32(data, value);
+    if (complete && HasRange())
+    {
+        char text[16];
+        std::snprintf(text, sizeof text, "%d", value);
+        if (!_inRange(value, text))
+            return true;
+    }
     SetValue(object, value);
     return complete;
 }

@@ -43,6 +43,24 @@ bool MatrixProperty::Read(void* object, SerialData* data)
         for (int c = 0; c < 3 && complete; ++c)
             value(r, c) = row[c];
     }
+    if (complete)
+    {
+        float rows[12];
+        bool axes = false;
+        for (int i = 0; i < 12; ++i)
+        {
+            rows[i] = value(i / 3, i % 3);
+            axes = axes || (i < 9 && rows[i] != 0.0f);
+        }
+        if (!_allFinite(rows, 12))
+            return true;
+        // All three axes zero: whatever is placed by it collapses to a point.
+        if (!axes)
+        {
+            Refuse("a zero matrix", "has no axes");
+            return true;
+        }
+    }
     SetValue(object, value);
     return complete;
 }

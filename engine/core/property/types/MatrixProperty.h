@@ -14,6 +14,9 @@ class MatrixProperty : public ValueProperty<MatrixProperty, Matrix4, kPropertyTy
 public:
     static constexpr unsigned int kMinTextSize = 24;
     static Matrix4 DefaultValue(); // identity
+
+    // A matrix places its object: one that places nowhere refuses the object.
+    MatrixProperty() { SetRefusal(kFailObject); }
     static bool ValuesEqual(const Matrix4& a, const Matrix4& b);
 
     // Starts from the identity, so rows cut short stay identity rows.

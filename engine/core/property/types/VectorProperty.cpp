@@ -24,6 +24,8 @@ bool VectorProperty::Read(void* object, SerialData* data)
 {
     float xyz[3] = {0.0f, 0.0f, 0.0f};
     bool complete = data && data->ReadElements(xyz, 4, 3);
+    if (complete && !_allFinite(xyz, 3))
+        return true;
     Vector3 value = DefaultValue();
     value.x = xyz[0];
     value.y = xyz[1];

@@ -2,6 +2,7 @@
 
 #include "engine/core/system/Kernel.h"
 #include "platform/HostStorage.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/StorageScratch.h"
 
 #include <gtest/gtest.h>
@@ -182,6 +183,18 @@ TEST_F(SaveStorage, AFailedSaveKeepsThePreviousSaveAndFinishesOnceAsFailed)
     StorageSetFault(kFaultNone);
     SaveDataManager::Update(0.0f);
     EXPECT_FALSE(SaveDataManager::SlotExists(5));
+}
+
+// The error names the file it was about and why it failed, not a code.
+TEST_F(SaveStorage, AFailedSaveNamesItsFileAndTheReason)
+{
+    SaveDataManager::SetAsynchronousWrite(false);
+    StorageSetFault(kFaultWriteFails);
+    QorvTest::LogCapture log;
+    EXPECT_FALSE(SaveDataManager::Save(3, "", "", mRecord, 16));
+    StorageSetFault(kFaultNone);
+    EXPECT_EQ(std::vector<std::string>{"SaveDataManager: \"Slot3\": the device failed to read or write"},
+              log.Texts(Qorv::Log::kError));
 }
 
 // The program killed between writing a slot's first save and putting it in

@@ -3,15 +3,24 @@
 #include <cstddef>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <string>
+#include <vector>
 
+#include "engine/core/math/Matrix4.h"
+#include "engine/core/math/Vector3.h"
 #include "engine/core/property/PropertyList.h"
 #include "engine/core/property/PropertyListSerialize.h"
+#include "engine/core/property/PropertyObjectFactory.h"
 #include "engine/core/property/types/BoolProperty.h"
+#include "engine/core/property/types/EnumProperty.h"
 #include "engine/core/property/types/FloatProperty.h"
 #include "engine/core/property/types/IntProperty.h"
+#include "engine/core/property/types/MatrixProperty.h"
 #include "engine/core/property/types/StringProperty.h"
+#include "engine/core/property/types/VectorProperty.h"
 #include "tests/engine/core/property/PropertyFixture.h"
+#include "tests/support/LogCapture.h"
 
 using namespace Qorv;
 using Qorv::Tools::PropertyListBuilder;
@@ -188,6 +197,136 @@ TEST_F(PropertyListSerializeTest, AStringLengthBeyondTheDataFailsWithoutOverrunn
         ByteStream data(bytes);
         EXPECT_FALSE(PropertyListSerialize::Read(&thing, &mList, &data.Get()));
         EXPECT_LT(std::strlen(thing.macLabel), sizeof(thing.macLabel));
+    }
+}
+
+} // namespace
+
+namespace {
+
+struct SDeclared
+{
+    float mfMass = 1.0f;
+    float mfRelease = 0.5f;
+    int32_t miShape = 1;
+    int32_t miPasses = 4;
+    Vector3 mOffset{1.0f, 2.0f, 3.0f};
+    Matrix4 mPlace = Matrix4::IDENTITY;
+};
+
+// Each value against its declaration: another type, an enum outside its
+// values, a float, vector or matrix that is not finite, a zero matrix and a
+// number outside its registered range are each refused with one warning naming
+// the object, the property and the value; the field keeps its default, the
+// items after it are still read, and a property registered to refuse its
+// object (a matrix always: it places the object) marks the object refused.
+class DeclaredValueTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QorvTest::InitPropertyTypes();
+        _add(FloatProperty::kTypeId, "Mass", offsetof(SDeclared, mfMass))
+            ->SetRange(0.001, 1.0e7, Property::kFailObject);
+        _add(FloatProperty::kTypeId, "Release Time", offsetof(SDeclared, mfRelease));
+        _add(EnumProperty::kTypeId, "Shape", offsetof(SDeclared, miShape))->SetRange(0, 3);
+        _add(IntProperty::kTypeId, "Blur Passes", offsetof(SDeclared, miPasses))->SetRange(0, 160);
+        _add(VectorProperty::kTypeId, "Offset", offsetof(SDeclared, mOffset));
+        _add(MatrixProperty::kTypeId, "Matrix", offsetof(SDeclared, mPlace));
+        PropertyObjectFactory::SetCurrentName("Crate");
+    }
+    void TearDown() override
+    {
+        PropertyObjectFactory::SetCurrentName("");
+        PropertyObjectFactory::SetCurrentId(0);
+    }
+    Property* _add(uint32_t type, const char* name, size_t offset)
+    {
+        Property* property = PropertyFactory::CreateProperty(type, false);
+        EXPECT_NE(property, nullptr);
+        property->SetName(name);
+        property->SetOffset(static_cast<unsigned int>(offset));
+        EXPECT_TRUE(mList.AddProperty(property));
+        return property;
+    }
+
+    PropertyList mList;
+};
+
+TEST_F(DeclaredValueTest, AValueAgainstItsDeclarationIsRefusedWithOneWarning)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const float zero[4][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {5, 6, 7}};
+    const float notFinite[4][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {nan, 0, 0}};
+    struct SCase
+    {
+        const char* mpWhat;
+        std::function<void(PropertyListBuilder&)> mAdd;
+        const char* mpWarning; // after "Property: "; null for none
+        bool mbRefusesObject;
+    };
+    const SCase cases[] = {
+        {"in range", [](PropertyListBuilder& b) { b.Float("Mass", 70).Enum("Shape", 3).Int("Blur Passes", 0); },
+         nullptr, false},
+        {"enum of -1", [](PropertyListBuilder& b) { b.Enum("Shape", -1); },
+         "\"Crate\" property \"Shape\": -1 is outside 0 to 3; default kept", false},
+        {"enum of 99", [](PropertyListBuilder& b) { b.Enum("Shape", 99); },
+         "\"Crate\" property \"Shape\": 99 is outside 0 to 3; default kept", false},
+        {"negative count", [](PropertyListBuilder& b) { b.Int("Blur Passes", -2); },
+         "\"Crate\" property \"Blur Passes\": -2 is outside 0 to 160; default kept", false},
+        {"NaN release time", [nan](PropertyListBuilder& b) { b.Float("Release Time", nan); },
+         "\"Crate\" property \"Release Time\": nan is not finite; default kept", false},
+        {"infinite vector", [inf](PropertyListBuilder& b) { b.Vector("Offset", 0, inf, 0); },
+         "\"Crate\" property \"Offset\": component inf is not finite; default kept", false},
+        {"NaN in a matrix", [&](PropertyListBuilder& b) { b.Matrix("Matrix", notFinite); },
+         "\"Crate\" property \"Matrix\": component nan is not finite; object refused", true},
+        {"zero matrix", [&](PropertyListBuilder& b) { b.Matrix("Matrix", zero); },
+         "\"Crate\" property \"Matrix\": a zero matrix has no axes; object refused", true},
+        {"mass of 0", [](PropertyListBuilder& b) { b.Float("Mass", 0); },
+         "\"Crate\" property \"Mass\": 0 is outside 0.001 to 10000000; object refused", true},
+        {"mass of -10", [](PropertyListBuilder& b) { b.Float("Mass", -10); },
+         "\"Crate\" property \"Mass\": -10 is outside 0.001 to 10000000; object refused", true},
+        {"NaN mass", [nan](PropertyListBuilder& b) { b.Float("Mass", nan); },
+         "\"Crate\" property \"Mass\": nan is not finite; object refused", true},
+        {"vector where a matrix is declared", [](PropertyListBuilder& b) { b.Vector("Matrix", 1, 2, 3); },
+         "\"Crate\" property \"Matrix\": a value of type vector where matrix is declared; object refused", true},
+        {"int where a float is declared", [](PropertyListBuilder& b) { b.Int("Release Time", 3); },
+         "\"Crate\" property \"Release Time\": a value of type int where float is declared; default kept", false},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.mpWhat);
+        PropertyObjectFactory::SetCurrentId(0x10);
+        SDeclared thing;
+        PropertyListBuilder builder;
+        c.mAdd(builder);
+        builder.Int("Blur Passes", 7); // still read after a refused item
+        ByteStream data(Encode(builder));
+        QorvTest::LogCapture log;
+        ASSERT_TRUE(PropertyListSerialize::Read(&thing, &mList, &data.Get()));
+        const std::vector<std::string> warnings = log.Texts(Log::kWarning);
+        if (c.mpWarning)
+        {
+            ASSERT_EQ(1u, warnings.size());
+            EXPECT_EQ(std::string("Property: ") + c.mpWarning, warnings[0]);
+            const SDeclared defaults;
+            if (std::string(c.mpWhat) != "in range")
+            {
+                EXPECT_EQ(defaults.mfMass, thing.mfMass);
+                EXPECT_EQ(defaults.mfRelease, thing.mfRelease);
+                EXPECT_EQ(defaults.miShape, thing.miShape);
+                EXPECT_TRUE(defaults.mOffset == thing.mOffset);
+                EXPECT_EQ(0, std::memcmp(&defaults.mPlace, &thing.mPlace, sizeof thing.mPlace));
+            }
+        }
+        else
+        {
+            EXPECT_TRUE(warnings.empty());
+        }
+        EXPECT_EQ(7, thing.miPasses);
+        EXPECT_EQ(c.mbRefusesObject, PropertyObjectFactory::GetCurrentContext().mbRefused);
+        EXPECT_EQ(data.Position(), data.Size());
     }
 }
 

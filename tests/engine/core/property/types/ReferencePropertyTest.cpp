@@ -2,14 +2,17 @@
 #include "engine/core/asset/UidRegistry.h"
 #include "engine/core/io/MemSerialData.h"
 #include "engine/core/property/PropertyFactory.h"
+#include "engine/core/property/PropertyObjectFactory.h"
 #include "engine/core/property/types/AssetProperty.h"
 #include "engine/core/property/types/InstanceProperty.h"
 #include "engine/core/property/types/InstancePropertyLinker.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/StreamTestSupport.h"
 #include "tools/lib/io/DiscBytes.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -127,4 +130,49 @@ TEST_F(ReferencePropertyTest, AForgottenObjectLeavesNoRecordsAndNoLinkedFieldHol
     EXPECT_EQ(&gone, referrer.mpRef);
     Qorv::InstancePropertyLinker::Forget(&referrer, true);
     Qorv::InstancePropertyLinker::Forget(nullptr, true);
+}
+
+namespace {
+
+// Stands for the object model: objects are ints, and the class is the value.
+const char* intClass(void* target, const char* className)
+{
+    static const char* const kNames[] = {"CParticleArchetype", "CSoundArchetype"};
+    const char* actual = kNames[*static_cast<int*>(target) & 1];
+    return std::string(actual) == className ? nullptr : actual;
+}
+
+} // namespace
+
+// A reference that names no object, or one of another class than its
+// property takes, links nothing and warns once with the object, the property
+// and both classes; one of its class links as before.
+TEST_F(ReferencePropertyTest, AnInstanceOfAnotherClassOrNoneLinksNothingWithOneWarning)
+{
+    Qorv::InstancePropertyLinker::SetClassCheck(intClass);
+    int sound = 1, particles = 0;
+    Qorv::UidRegistry::Register(0x21, &sound);
+    Qorv::UidRegistry::Register(0x22, &particles);
+    int owner = 0;
+    void* fields[3] = {&owner, &owner, &owner};
+    const uint64_t ids[3] = {0x21, 0x22, 0x23};
+    Qorv::PropertyObjectFactory::SetCurrentName("Gun");
+    for (int i = 0; i < 3; ++i)
+    {
+        ASSERT_TRUE(Qorv::InstancePropertyLinker::RegisterForLink(&owner, ids[i], &fields[i], "Fire Sound Ref",
+                                                                  "CSoundArchetype"));
+    }
+    QorvTest::LogCapture log;
+    Qorv::InstancePropertyLinker::LinkObject(&owner);
+    EXPECT_EQ(&sound, fields[0]);
+    EXPECT_EQ(nullptr, fields[1]);
+    EXPECT_EQ(nullptr, fields[2]);
+    const std::vector<std::string> expected = {
+        "InstancePropertyLinker: \"Gun\" property \"Fire Sound Ref\": no object has id 0x0000000000000023; "
+        "nothing linked",
+        "InstancePropertyLinker: \"Gun\" property \"Fire Sound Ref\": object 0x0000000000000022 is a "
+        "CParticleArchetype, not a CSoundArchetype; nothing linked"};
+    EXPECT_EQ(expected, log.Texts(Qorv::Log::kWarning));
+    Qorv::PropertyObjectFactory::SetCurrentName("");
+    Qorv::InstancePropertyLinker::SetClassCheck(nullptr);
 }
