@@ -10,6 +10,7 @@
 #include "framework/effect/CEffectArchetype.h"
 #include "framework/effect/CEffectFireBeam.h"
 #include "framework/object/CObjectRegistry.h"
+#include "framework/physics/CPhysicsParams.h"
 #include "game/bosses/CGameOidAIRockstar.h"
 #include "game/actors/DamageTypes.h"
 #include "game/vehicles/CGameOidGorbo.h"
@@ -253,6 +254,10 @@ TEST_F(HeatBeamEyesTest, TheBlockFailsItsLinkWithoutAnyOfItsFourTexturesAndTheMe
     EXPECT_FALSE(block.IsPlayerMech());
     HeatBeamGorboBlock mech;
     mech.mpHeatBeamParams = &block;
+    EXPECT_EQ(static_cast<uint32_t>(-1), mech._onLink()) << "no physics block";
+    EXPECT_FALSE(block.IsPlayerMech());
+    CPhysicsParams body;
+    mech.mpPhysicsParamBlock = &body;
     EXPECT_EQ(0u, mech._onLink());
     EXPECT_TRUE(block.IsPlayerMech());
     for (auto& look : block.maLooks)
