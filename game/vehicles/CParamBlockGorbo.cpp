@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <initializer_list>
 
 #include "engine/core/math/Scalar.h"
 #include "engine/core/property/PropertyList.h"

@@ -443,7 +443,9 @@ TEST_P(ParamBlockGorboCheckTest, RejectsABadBlockSilentlyAndKeepsTheOthers)
     CParamBlockGorbo* block = LoadBlock(values);
     EXPECT_EQ(c.loads, block != nullptr) << c.name << ": " << mLog;
     if (!c.loads)
+    {
         EXPECT_EQ(std::string::npos, mLog.find("GorboParams")) << "refused without a word: " << mLog;
+    }
     if (block && c.check)
         c.check(*block);
 }
