@@ -11,6 +11,7 @@
 #include "engine/core/math/MatrixMath.h"
 #include "engine/core/math/Quat.h"
 #include "engine/core/math/QuatMath.h"
+#include "engine/core/math/Scalar.h"
 #include "engine/core/system/CallTrace.h"
 #include "framework/anim/CAnimObject.h"
 #include "framework/effect/CEffectArchetype.h"
@@ -332,7 +333,10 @@ void CGameOidGorbo::_onActivate()
     muEntryTime = gorboNow();
     mFlags.mbExitStarted = false;
     if (CLocalPlayer* player = GetLocalPlayer())
+    {
+        player->SwitchCam(CLocalPlayer::kCameraGorboWalk, -1.0f, true);
         ProtoControls::RecoverPointer(player->GetLocalPlayerIndex());
+    }
 }
 
 void CGameOidGorbo::_onDeactivate()
