@@ -204,9 +204,11 @@ uint32_t CGameOidGorbo::_onInit()
     Qorv::Vector3 at;
     CalcEnterExitTriggerPosition(at);
     _makeActionZone(at, mpParams ? mpParams->mfEntryZoneRadius : 0.0f);
+    // A level that places no mech (the start-up level, the maps, the versus
+    // level) is no fault: the mech made with its players stands there inert.
     if (!mpParams)
     {
-        Qorv::Log::Warning("Gorbo", "no tuning block \"GorboParams\": the mech stands without a body");
+        Qorv::Log::Info("Gorbo", "no tuning block \"GorboParams\": the mech stands without a body");
         return kGorboInitFailed;
     }
     return _initSteps();

@@ -421,7 +421,9 @@ void CGameOidGorbo::_parkedCollisionActivate()
         _parkedCollisionSphereGetPos(parked.mSphere.mCentre, i);
         ISect::AddWorldSphere(&parked.mSphere, 0);
         parked.mBody.SetPosRot(parked.mSphere.mCentre, Qorv::Quat());
-        parked.mBody.Add();
+        // The body is kept out of the physics world: added at the level's
+        // start it reorders the kit's contacts for every simulated prop that
+        // comes after it. The world sphere alone holds the avatars off.
     }
     mbParkedActive = true;
 }

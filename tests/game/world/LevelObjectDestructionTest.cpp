@@ -28,7 +28,7 @@
 
 namespace {
 
-constexpr double kTick = 0.0333667;
+constexpr double kDestructionTick = 0.0333667;
 // Long enough for the props near the players to spawn and the script's first timers to run.
 constexpr int kWarmUpFrames = 20;
 constexpr int kFramesAfterSetUp = 15;
@@ -79,7 +79,7 @@ protected:
     }
     void Frame()
     {
-        mClock.Advance(kTick);
+        mClock.Advance(kDestructionTick);
         ::Game::Run();
         if (!Qorv::RenderContext::GetCurrent())
             VideoManager::Render();
