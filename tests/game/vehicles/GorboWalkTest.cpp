@@ -326,3 +326,17 @@ TEST_F(GorboWalkTest, ADisabledMechDropsAHumanButKeepsAnyOtherPropDisabled)
     mMech._onDisable();
     EXPECT_EQ(nullptr, mMech.GetCarriedProp());
 }
+
+TEST_F(GorboWalkTest, ARamContactTooLowOrOutsideTheConeOrWithNothingThereHitsNoOne)
+{
+    const struct
+    {
+        const char* name;
+        Vector3 contact;
+    } cases[] = {{"below the reach of the centre", Vector3(0.0f, 1.4f, 2.0f)},
+                 {"beside the heading", Vector3(2.0f, 3.0f, 0.0f)},
+                 {"ahead, but no body there", Vector3(0.0f, 3.0f, 2.0f)}};
+    for (const auto& c : cases)
+        EXPECT_EQ(nullptr, GetISectContactBodyOwner(c.contact, Vector3(0.0f, 0.0f, 0.0f), 0.0f, 3.0f, 0.5f, 0.5f))
+            << c.name;
+}
