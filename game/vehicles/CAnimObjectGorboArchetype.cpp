@@ -65,7 +65,8 @@ const SGorboArchRole kGorboArchRoles[] = {
 
 } // namespace
 
-CAnimObjectGorboArchetype::CAnimObjectGorboArchetype() : CAnimObjectArchetype(kAnimCount) {}
+CAnimObjectGorboArchetype::CAnimObjectGorboArchetype() : CAnimObjectArchetype(kAnimCount)
+{}
 
 CAnimObjectGorboArchetype::~CAnimObjectGorboArchetype() = default;
 

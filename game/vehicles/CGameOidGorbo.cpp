@@ -66,12 +66,29 @@ const CInventoryManager::EUpgradeable kGorboUpgradeables[] = {CInventoryManager:
                                                               CInventoryManager::kUpgradeableGorboBattery};
 
 // Animations that play once.
-const char* const kGorboOneShotAnims[] = {
-    "death", "grab_partial", "missedgrab_partial", "grabthrow_partial", "grabclub_partial", "eat_partial",
-    "hitreaction_partial", "hitreactioncarry_partial", "jump", "windbreaker", "headbuttknockback",
-    "headbuttsuccess", "deactivated_idle", "idleambient1", "idleambient2", "extendhatch_partial",
-    "retracthatch_partial", "summon_land", "emp_hit_reaction", "knockdown_front", "knockdown_front_getup",
-    "knockdown_rear", "knockdown_rear_getup"};
+const char* const kGorboOneShotAnims[] = {"death",
+                                          "grab_partial",
+                                          "missedgrab_partial",
+                                          "grabthrow_partial",
+                                          "grabclub_partial",
+                                          "eat_partial",
+                                          "hitreaction_partial",
+                                          "hitreactioncarry_partial",
+                                          "jump",
+                                          "windbreaker",
+                                          "headbuttknockback",
+                                          "headbuttsuccess",
+                                          "deactivated_idle",
+                                          "idleambient1",
+                                          "idleambient2",
+                                          "extendhatch_partial",
+                                          "retracthatch_partial",
+                                          "summon_land",
+                                          "emp_hit_reaction",
+                                          "knockdown_front",
+                                          "knockdown_front_getup",
+                                          "knockdown_rear",
+                                          "knockdown_rear_getup"};
 
 // The placed locatable of that name in the current level, or null.
 CPlacedLocatable* gorboNamedPlacement(const char* name)
@@ -145,8 +162,8 @@ CGameOidGorbo::CGameOidGorbo() : CGameOidLocalAvatar(false)
     _addKind(kKindMech);
     meActionZone = kZoneMechAction;
     mbKeepUpdating = true; // the parked tick runs too
-    for (STimer* timer : {&mPushBackTimer, &mClubEatTimer, &mHatchTimer, &mHopLandingTimer, &mUpgradeNoticeTimer,
-                          &mAttackAnimTimer})
+    for (STimer* timer :
+         {&mPushBackTimer, &mClubEatTimer, &mHatchTimer, &mHopLandingTimer, &mUpgradeNoticeTimer, &mAttackAnimTimer})
         timer->Start(0);
     for (SParkedCollision& parked : maParked)
         parked.mSphere.mfRadius = kParkedStartRadius;
@@ -355,8 +372,8 @@ void CGameOidGorbo::_onDeactivate()
     DisablePhysicsBody();
     if (CInventoryManager* inventory = gorboInventory())
         inventory->SetItemCountIfGreater(
-            CInventoryManager::InventoryItemSpec(static_cast<CInventoryManager::EInventoryItemGeneral>(
-                kGorboItemSecondsDriven)),
+            CInventoryManager::InventoryItemSpec(
+                static_cast<CInventoryManager::EInventoryItemGeneral>(kGorboItemSecondsDriven)),
             (gorboNow() - muEntryTime) / 1000u);
 }
 
@@ -559,8 +576,7 @@ void CGameOidGorbo::_acceptPickup(CPickupObject* pickup, bool noTiming, bool cou
         AddCharge(mpParams->mafEatChargeAdd[gorboBatteryLevel()], noTiming);
 }
 
-void CGameOidGorbo::HandleUpgradeCallback(CInventoryManager::EUpgradeable upgradeable, unsigned short level,
-                                          void* data)
+void CGameOidGorbo::HandleUpgradeCallback(CInventoryManager::EUpgradeable upgradeable, unsigned short level, void* data)
 {
     auto* mech = static_cast<CGameOidGorbo*>(data);
     if (!mech)

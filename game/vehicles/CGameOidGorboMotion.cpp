@@ -340,16 +340,16 @@ void CGameOidGorbo::ManageJump(float dt, CRigidBodyOwner* hitOwner)
         float at;
         if (v < 0.0f)
         {
-            const float r = v >= -jump ? v / -jump
-                                       : 1.0f - kGorboJumpScrubFold * 2.0f *
-                                                    GorboFold(((v / -jump) - 1.0f) / kGorboRiseFoldScale);
+            const float r =
+                v >= -jump ? v / -jump
+                           : 1.0f - kGorboJumpScrubFold * 2.0f * GorboFold(((v / -jump) - 1.0f) / kGorboRiseFoldScale);
             at = pb.mfJumpAnimStartPoint + (1.0f - r) * (pb.mfJumpAnimMidPoint - pb.mfJumpAnimStartPoint);
         }
         else
         {
-            const float r = v < jump
-                                ? v / jump
-                                : 1.0f - kGorboJumpScrubFold * 2.0f * GorboFold(((v / jump) - 1.0f) * kGorboFallFoldScale);
+            const float r =
+                v < jump ? v / jump
+                         : 1.0f - kGorboJumpScrubFold * 2.0f * GorboFold(((v / jump) - 1.0f) * kGorboFallFoldScale);
             at = pb.mfJumpAnimMidPoint + r * (pb.mfJumpAnimEndPoint - pb.mfJumpAnimMidPoint);
         }
         mpAnimOb->SetAnimTimePercentage("jump", at);

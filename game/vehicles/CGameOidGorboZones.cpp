@@ -52,11 +52,11 @@ void GorboZoneEvent(Qorv::Event& event, void* mech, CGameOidGorbo::EZone zone, b
 }
 
 const GorboZoneCallback kGorboEnterCallbacks[CGameOidGorbo::kZoneCount] = {
-    CGameOidGorbo::StepZoneEnterCallback, CGameOidGorbo::ClubZoneEnterCallback,
-    CGameOidGorbo::BelchZoneEnterCallback, CGameOidGorbo::StompZoneEnterCallback};
+    CGameOidGorbo::StepZoneEnterCallback, CGameOidGorbo::ClubZoneEnterCallback, CGameOidGorbo::BelchZoneEnterCallback,
+    CGameOidGorbo::StompZoneEnterCallback};
 const GorboZoneCallback kGorboLeaveCallbacks[CGameOidGorbo::kZoneCount] = {
-    CGameOidGorbo::StepZoneLeaveCallback, CGameOidGorbo::ClubZoneLeaveCallback,
-    CGameOidGorbo::BelchZoneLeaveCallback, CGameOidGorbo::StompZoneLeaveCallback};
+    CGameOidGorbo::StepZoneLeaveCallback, CGameOidGorbo::ClubZoneLeaveCallback, CGameOidGorbo::BelchZoneLeaveCallback,
+    CGameOidGorbo::StompZoneLeaveCallback};
 
 } // namespace
 
@@ -155,9 +155,9 @@ void CGameOidGorbo::_initZones()
     _pointInFrame(mfHeadingYaw, pb.mClubHitOffset, club);
     mapZones[kZoneClub] = new CTriggerZone(club, identity, Qorv::Vector3(pb.mfClubPushZoneRadius, 1.0f, 1.0f),
                                            kTriggerZoneSphere, kGorboZoneLayer, motion);
-    mapZones[kZoneBelch] = new CTriggerZone(
-        mPosition, identity, Qorv::Vector3(pb.mfBelchZoneWidth, kGorboBelchHeight, pb.mfBelchZoneLength),
-        kTriggerZoneBox, kGorboBelchLayer, motion);
+    mapZones[kZoneBelch] = new CTriggerZone(mPosition, identity,
+                                            Qorv::Vector3(pb.mfBelchZoneWidth, kGorboBelchHeight, pb.mfBelchZoneLength),
+                                            kTriggerZoneBox, kGorboBelchLayer, motion);
     for (int zone = 0; zone < kZoneCount; ++zone)
     {
         if (!mapZones[zone])
@@ -270,9 +270,11 @@ void CGameOidGorbo::_triggerHopLanding(bool big)
     miLastHopLanding = big ? 1 : 0;
 }
 
-void CGameOidGorbo::HandleAnimNotificationEvent(char*) {}
+void CGameOidGorbo::HandleAnimNotificationEvent(char*)
+{}
 
-void CGameOidGorbo::_updateGrabThrowTargeting(float) {}
+void CGameOidGorbo::_updateGrabThrowTargeting(float)
+{}
 
 void CGameOidGorbo::_clearMeleeState()
 {
@@ -283,9 +285,11 @@ void CGameOidGorbo::_clearMeleeState()
     mAttackAnimTimer.Expire();
 }
 
-void CGameOidGorbo::_updateCameras() {}
+void CGameOidGorbo::_updateCameras()
+{}
 
-void CGameOidGorbo::_handleAlphaFadingNearCamera() {}
+void CGameOidGorbo::_handleAlphaFadingNearCamera()
+{}
 
 void CGameOidGorbo::UpdateAnims(float dt, CRigidBodyOwner* body)
 {

@@ -324,12 +324,10 @@ CParamBlockWeaponHeatBeamEyes* CParamBlockGorbo::GetHeatBeamParams() const
 
 bool CParamBlockGorbo::_checkRates()
 {
-    if (mfWalkRate > mfRunRate || mfAnimRunWalkBlendThreshold > mfRunRate ||
-        mfAnimRunWalkBlendThreshold < mfWalkRate)
+    if (mfWalkRate > mfRunRate || mfAnimRunWalkBlendThreshold > mfRunRate || mfAnimRunWalkBlendThreshold < mfWalkRate)
         return false;
-    mfWalkRunBlendScale = mfAnimRunWalkBlendThreshold == mfWalkRate
-                              ? 1.0f
-                              : 1.0f / (mfAnimRunWalkBlendThreshold - mfWalkRate);
+    mfWalkRunBlendScale =
+        mfAnimRunWalkBlendThreshold == mfWalkRate ? 1.0f : 1.0f / (mfAnimRunWalkBlendThreshold - mfWalkRate);
     return true;
 }
 
@@ -364,8 +362,8 @@ uint32_t CParamBlockGorbo::_onPostStuff()
         return kGorboRejected;
     if (mfIdleAmbientVariance > mfIdleAmbientDelay)
         mfIdleAmbientVariance = mfIdleAmbientDelay;
-    for (float cost : {mfBelchCarDropoffDelay, mfWindBreakerBatteryCost, mfBBBatteryCost, mfBelchBatteryCost,
-                       mfHBBatteryCost})
+    for (float cost :
+         {mfBelchCarDropoffDelay, mfWindBreakerBatteryCost, mfBBBatteryCost, mfBelchBatteryCost, mfHBBatteryCost})
         if (cost < 0.0f)
             return kGorboRejected;
     mfLeftFootprintYawOffset = gorboRadians(mfLeftFootprintYawOffset);

@@ -37,8 +37,8 @@ class TestMech : public CGameOidGorbo
 {
 public:
     using CGameOidGorbo::_onDisable;
-    using CGameOidGorbo::mpAnimOb;
     using CGameOidGorbo::mGroundState;
+    using CGameOidGorbo::mpAnimOb;
 };
 
 // A prop whose crushable flag the test sets.
@@ -145,7 +145,7 @@ TEST_F(GorboWalkTest, TheStickAsksForAWalkOrARunWithHysteresisWhileRunning)
         bool running;
         float speed;
     } cases[] = {{0.75f, false, 4.0f}, {0.75f, true, 8.0f}, {0.81f, false, 8.0f}, {0.8f, false, 4.0f},
-                 {0.25f, false, 0.0f}, {0.25f, true, 4.0f}, {0.2f, true, 0.0f},  {0.31f, false, 4.0f}};
+                 {0.25f, false, 0.0f}, {0.25f, true, 4.0f}, {0.2f, true, 0.0f},   {0.31f, false, 4.0f}};
     for (const auto& c : cases)
         EXPECT_EQ(c.speed, CGameOidGorbo::TargetSpeed(mParams, c.input, c.running))
             << "input " << c.input << (c.running ? " running" : " from rest");
@@ -158,9 +158,12 @@ TEST_F(GorboWalkTest, TheTurnInputIsTheWrappedErrorInHalfTurnsTimesFive)
         float heading;
         float angle;
         float turn;
-    } cases[] = {{0.0f, -Qorv::kPi, 5.0f},         {0.0f, Qorv::kPi, 5.0f}, // half a turn either way: +5
-                 {0.0f, -Qorv::kPi / 5.0f, 1.0f},  {0.0f, Qorv::kPi / 5.0f, -1.0f},
-                 {3.0f, -3.0f, 5.0f * (6.0f / Qorv::kPi - 2.0f)}, {1.0f, 1.0f, 0.0f}};
+    } cases[] = {{0.0f, -Qorv::kPi, 5.0f},
+                 {0.0f, Qorv::kPi, 5.0f}, // half a turn either way: +5
+                 {0.0f, -Qorv::kPi / 5.0f, 1.0f},
+                 {0.0f, Qorv::kPi / 5.0f, -1.0f},
+                 {3.0f, -3.0f, 5.0f * (6.0f / Qorv::kPi - 2.0f)},
+                 {1.0f, 1.0f, 0.0f}};
     for (const auto& c : cases)
         EXPECT_NEAR(c.turn, CGameOidGorbo::TurnInput(c.heading, c.angle), 1e-4f)
             << "heading " << c.heading << ", angle " << c.angle;
