@@ -492,7 +492,7 @@ int CGameOidGorbo::GetPhysicalState() const
     return mFlags.mbKnockedDown ? 3 : 0;
 }
 
-void CGameOidGorbo::GetTargetPoint(Qorv::Vector3& out, int) const
+void CGameOidGorbo::GetTargetPoint(Qorv::Vector3& out, ETargetPointType) const
 {
     out = mPosition + Qorv::Vector3(0.0f, mpParams ? mpParams->mfTorsoHeight : 0.0f, 0.0f);
 }

@@ -245,8 +245,8 @@ public:
     const Qorv::Vector3& GetStartPosition() const { return mStartPosition; }
     float GetStartYaw() const { return mfStartYaw; }
     int GetLastHopLanding() const { return miLastHopLanding; }
-    int GetPhysicalState() const;
-    void GetTargetPoint(Qorv::Vector3& out, int type) const;
+    int GetPhysicalState() const override;
+    void GetTargetPoint(Qorv::Vector3& out, ETargetPointType type) const override;
 
     // ---- parked collision ----
     void _parkedCollisionActivate();
