@@ -594,6 +594,52 @@ std::vector<SSeed> StreamSeeds()
     looks.AddObject(97, "CAnimObjectZethArchetype", "AltZethArch")
         .List("CAnimObjectZethArchetype", Qorv::Tools::PropertyListBuilder().Asset("Walk Anim", 95));
     seeds.push_back({"object-CAnimObjectZethArchetype", WithControl(kFile, looks.Build())});
+    // The mech's tuning and animated look: a block with its rates, a bad decal
+    // count and its physics block (refused at load), one with no physics block
+    // (refused at link), a whole one, and an archetype with roles around slot 9.
+    Qorv::Tools::StreamWriter mech;
+    mech.AddObject(150, "CPhysicsParams", "GorboBody");
+    mech.AddObject(151, "CParamBlockGorbo", "BadDecals")
+        .List("CParamBlockGorbo", Qorv::Tools::PropertyListBuilder()
+                                      .Float("Walk Rate", 4)
+                                      .Float("Anim Walk Rate", 4)
+                                      .Float("Run Rate", 8)
+                                      .Float("Anim Run Rate", 8)
+                                      .Float("Anim Run/Walk Blend Threshold", 6)
+                                      .Int("Lv1 Decals Per Attack", -3)
+                                      .Instance("Physics Param Block", 150));
+    mech.AddObject(152, "CParamBlockGorbo", "NoBody")
+        .List("CParamBlockGorbo",
+              Qorv::Tools::PropertyListBuilder().Float("Anim Walk Rate", 1).Float("Anim Run Rate", 1));
+    mech.AddObject(153, "CParamBlockGorbo", "GorboParams")
+        .List("CParamBlockGorbo", Qorv::Tools::PropertyListBuilder()
+                                      .Float("Walk Rate", 4)
+                                      .Float("Anim Walk Rate", 4)
+                                      .Float("Run Rate", 8)
+                                      .Float("Anim Run Rate", 8)
+                                      .Float("Anim Run/Walk Blend Threshold", 4)
+                                      .Float("Target Cone Angle (deg)", 30)
+                                      .Int("Lv0 Decals Per Attack", 4)
+                                      .Float("Lv0 Decal Sweep Angle", 90)
+                                      .Int("Parked Sphere 2 Bone Idx", 302)
+                                      .Float("Parked Sphere 2 Radius", 1.2f)
+                                      .Bool("Use Special Attack Cam", 1)
+                                      .Instance("Physics Param Block", 150));
+    mech.AddAsset(154, "RENDEROB", Qorv::Tools::WriteBareRenderObjectFile());
+    {
+        Qorv::Tools::SAnimKey start, end;
+        end.time = 0.5f;
+        mech.AddAsset(155, "ANIM", Payloads::Anim(nullptr, Qorv::Tools::WriteAnimFile({{start, end}})));
+    }
+    mech.AddObject(156, "CAnimObjectGorboArchetype", "GorboArch")
+        .List("CMeshArchetype", Qorv::Tools::PropertyListBuilder().Asset("LOD0 asset", 154))
+        .List("CAnimObjectGorboArchetype", Qorv::Tools::PropertyListBuilder()
+                                               .Asset("Initial Idle Anim", 155)
+                                               .Asset("Death Anim", 155)
+                                               .Asset("Spew Anim", 155)
+                                               .Asset("KnockDown- Rear Getup", 155)
+                                               .Asset("Walk Anim", 0x7A10000000FFull));
+    seeds.push_back({"object-CParamBlockGorbo", WithControl(kFile, mech.Build())});
     // The psychokinesis menu over its shell object: every property, a page name past its
     // field, a menu with nothing set and one whose shell object names another class.
     Qorv::Tools::StreamWriter pkMenu;

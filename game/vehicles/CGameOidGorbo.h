@@ -1,32 +1,136 @@
 #pragma once
-// The mech. A least body: a local avatar whose own behaviour comes with the
-// vehicles; props charge its battery and meet it as an avatar through this
-// class. It stands at "LOC_GorboStartPos", offers the on-foot alien its
-// enter/exit zone and its hatch, and can be summoned to a mech pad. Its heat
-// beam comes from the tuning's "Heat Beam Params": it looks along the mech's
-// facing and burns while the driver holds the attack.
+// The mech ("Gorbo"), the player's third avatar. The shared-avatar manager
+// makes one per level from "GorboParams" and "GorboArch". Parked, it stands
+// on three growing collision spheres, offers the on-foot alien its enter/exit
+// zone and hatch, and can be summoned to a mech pad. Driven, it walks and runs
+// with hysteresis; its legs (the heading yaw, which the model shows), its
+// facing (the avatar yaw, which the body and the camera follow) and its torso
+// turn apart; it sweeps its collision sphere through the world, stands on the
+// ground and rides cars, jumps with a scrubbed animation and crushes what it
+// lands on. Four trigger zones (step, club, belch, big butt) keep the props
+// inside them, at most sixteen each. The attacks, the battery drain, the
+// exit and the cameras are least bodies with their final signatures.
 #include <cstdint>
 #include <memory>
 
+#include "engine/collision/ISect.h"
+#include "engine/core/math/Matrix4.h"
 #include "engine/core/system/CallTrace.h"
+#include "framework/anim/CAnimEventListener.h"
+#include "framework/object/CGameObjectListener.h"
+#include "framework/object/EventDefinition.h"
+#include "framework/physics/CPhysicsBody.h"
 #include "game/actors/CGameOidLocalAvatar.h"
 #include "game/vehicles/mech/CWeaponHeatBeamEyes.h"
 
+namespace Qorv {
+class Event;
+struct Quat;
+} // namespace Qorv
+
+class CGameOidGorboTargeting;
+class CGameOidProp;
 class CParamBlockGorbo;
+class CVisual;
+class CPhysicsParams;
+class CRigidBodyOwner;
 class CTriggerZone;
 class CGameOidGQAntenna;
 
-class CGameOidGorbo : public CGameOidLocalAvatar
+// The process-wide mech that answers the controller: the first one initialised.
+class CGameOidGorbo;
+extern CGameOidGorbo* gActiveGorboController;
+
+// The contact test of a mech ramming something: the owner of the body that a
+// collision sphere at position (its centre torsoHeight above it) met at the
+// contact point, when the point lies ahead within the cosine of the yaw's
+// heading and not below minHeightFraction x torsoHeight under the centre; else null.
+CRigidBodyOwner* GetISectContactBodyOwner(const Qorv::Vector3& contact, const Qorv::Vector3& position, float yaw,
+                                          float torsoHeight, float minHeightFraction, float maxContactYawCosine);
+
+class CGameOidGorbo : public CGameOidLocalAvatar, public CGameObjectListener, public CAnimEventListener
 {
 public:
-    CGameOidGorbo() : CGameOidLocalAvatar(false)
+    static constexpr int kZoneCapacity = 16;
+    static constexpr int kParkedSpheres = 3;
+    static constexpr float kSummonMinRadius = 1.0f;
+    static constexpr float kRespawnDelay = 5.0f;
+    static constexpr float kStartCharge = 50.0f;
+    static constexpr float kParkedStartRadius = 0.1f;
+    static constexpr uint32_t kHopLandingMs = 500;
+    static constexpr uint32_t kParkedBodyLayer = 11;
+
+    // The four zones, in the order of their lists.
+    enum EZone : int
     {
-        SetGameOidType(kTagGorbo);
-        _addKind(kKindMech);
-        meActionZone = kZoneMechAction;
-    }
+        kZoneStep = 0,
+        kZoneClub = 1,
+        kZoneBelch = 2,
+        kZoneStomp = 3,
+        kZoneCount = 4,
+    };
+
+    // The state flags every mech part names (false at construction).
+    struct SFlags
+    {
+        bool mbHatchOpen = false;
+        bool mbHatchTransition = false;
+        bool mbHatchAnimStarted = false;
+        bool mbHatchPartialPlaying = false;
+        bool mbFacingTarget = false;
+        bool mbHitReactionRequested = false;
+        bool mbHitReactionPlaying = false;
+        bool mbSpecialAttackStop = false;
+        bool mbAttackBusy = false;
+        bool mbClubSwing = false;
+        bool mbGrabObject = false;
+        bool mbGrabConnected = false;
+        bool mbGrabHuman = false;
+        bool mbCarrying = false;
+        bool mbThrowing = false;
+        bool mbCarryInputArmed = false;
+        bool mbBelchActive = false;
+        bool mbWindBreakerActive = false;
+        bool mbHeatBeamActive = false;
+        bool mbKnockDownRequested = false;
+        bool mbKnockedDown = false;
+        bool mbJumpRequested = false;
+        bool mbJumpAnimPlaying = false;
+        bool mbWalking = false;
+        bool mbRunning = false;
+        bool mbBlending = false;
+        bool mbPushBackRunning = false;
+        bool mbKnockedOut = false;
+        bool mbDischarged = false;
+        bool mbExitStarted = false;
+        bool mbIdleAnimPlaying = false;
+        bool mbCarriedHighlighted = false;
+    };
+
+    // One parked collision sphere: the world sphere others are pushed out of and its body.
+    struct SParkedCollision
+    {
+        ISect::Sphere mSphere;
+        CPhysicsBody mBody;
+    };
+
+    // A game-clock timer: run out once (now - start) >= duration, unsigned.
+    struct STimer
+    {
+        uint32_t muStart = 0;
+        uint32_t muDuration = 0;
+        void Start(uint32_t durationMs);
+        bool HasRunOut() const;
+        // Counts as run out at once.
+        void Expire();
+    };
+
+    CGameOidGorbo();
+    ~CGameOidGorbo() override;
+    // GetAs: the mech, then the local avatar's answer, then its animated object's.
     QORV_RUNTIME_CLASS(CGameOidGorbo)
 
+    // ---- battery, hatch and summoning (kept for the entry, exit and battery parts) ----
     // Adds to the battery, clamped at its maximum. With `scripted` false a
     // charging period would start; the least body only keeps the level.
     void AddCharge(float amount, bool scripted) override;
@@ -38,78 +142,223 @@ public:
     void SetZethForcedOutOfGorbo(bool forced) { mbZethForcedOut = forced; }
     // The mech goes back to its start at once (a player respawns where it stands).
     void ForceInstantRespawn();
-    // The charging antenna on its back, or null; the least mech is handed one.
+    // The charging antenna on its back, or null.
     CGameOidGQAntenna* GetAntenna() const override { return mpAntenna; }
     void SetAntenna(CGameOidGQAntenna* antenna) { mpAntenna = antenna; }
-
     // Fully charged and not under an EMP.
     bool IsEntryAllowed() const { return IsFullyCharged() && !IsEMPActive(); }
     // The hatch opens for the entering alien only while closed and undriven;
     // the least mech's hatch is open from the next tick (game timer) on.
     void OpenHatch();
     bool IsHatchOpen() const;
-    // The point the entering alien flies to first, and the hatch it flies into
-    // (the block's offsets from the mech's position, in its frame).
+    // The point the entering alien flies to first, the hatch it flies into,
+    // and where a leaving alien is placed: offsets in the hatch bone's frame
+    // (the mech's frame at its position without the bone).
     void GetEntryFlyToPoint(Qorv::Vector3& out) const;
     void GetHatchEntryPoint(Qorv::Vector3& out) const;
+    void GetExitPoint(Qorv::Vector3& out) const;
     void CalcEnterExitTriggerPosition(Qorv::Vector3& out) const;
-    // Whether the mech may be called to the mech pad nearest the position:
-    // the switch allowed and the mech at least 1 m from that pad.
+    // Whether the mech may be called to the mech pad nearest the position.
     bool CanBeSummoned(const Qorv::Vector3& pos) const;
-    // Calls the mech to the mech pad nearest the position. A least body: it
+    // Calls the mech to the mech pad nearest the position: a least body, it
     // stands there at once, charged and free of an EMP. Nothing while driven.
     void Summon(const Qorv::Vector3& pos);
-    // The boss camera set is chosen while this is on (a boss fight's script
-    // turns it on; the end of a mission turns it off).
     void EnableBossCam() { mbBossCam = true; }
     void DisableBossCam() { mbBossCam = false; }
     bool IsBossCamEnabled() const { return mbBossCam; }
-    // A heat-beam level was gained. A least body: recorded.
-    void DoUpgradeNotification() { Qorv::CallTrace::Record("CGameOidGorbo::_doUpgradeNotification"); }
-    // Made at init from the tuning's heat-beam block; null without one or when it would not initialise.
+
+    // ---- upgrades and pickups ----
+    // An upgrade level was gained: the battery level refills the battery; every one is told.
+    static void HandleUpgradeCallback(CInventoryManager::EUpgradeable upgradeable, unsigned short level, void* mech);
+    // A heat-beam level was gained (the beam tells its owner).
+    void DoUpgradeNotification() { _doUpgradeNotification(); }
+    bool CanAcceptPickup(CPickupObject* pickup) override;
+    // Accepted at once, or held while the club/eat timer runs; a second offer settles the held one.
+    void OfferPickup(CPickupObject* pickup) override;
+    CPickupObject* GetPendingPickup() const { return mpPendingPickup; }
+
+    // ---- walking ----
+    // Starts a jump when the controlling mech's hop is pressed on the ground.
+    void JumpCheck();
+    // Stick input as a speed fraction and a world yaw.
+    void GetDesiredSpeedAndAngle(float& speed, float& angle);
+    // The yaw the facing turns to; requested tells whether the facing action is held.
+    float GetDesiredFacing(bool& requested);
+    void MotionUpdate(float dt, CRigidBodyOwner** hitOwner);
+    // The speed the mech accelerates to for a stick input: the run rate above
+    // 0.8 (0.7 while running), the walk rate above 0.3 (0.2), else 0.
+    static float TargetSpeed(const CParamBlockGorbo& params, float input, bool running);
+    // The legs' turn input: the error from the heading to the angle in half
+    // turns, wrapped into (-1, 1], times 5.
+    static float TurnInput(float headingYaw, float angle);
+    // True when the move to the (adjusted) new position is accepted.
+    bool ResolveCollision(float dt, Qorv::Vector3& newPosition, CRigidBodyOwner** hitOwner);
+    void ManageJump(float dt, CRigidBodyOwner* hitOwner);
+
+    // ---- zones ----
+    // The props inside a zone, walked from the last entry by the attacks.
+    int GetZonePropCount(EZone zone) const { return maiZoneCounts[zone]; }
+    CGameOidProp* GetZoneProp(EZone zone, int index) const { return mapZoneProps[zone][index]; }
+    CTriggerZone* GetZone(EZone zone) const { return mapZones[zone]; }
+    static void StepZoneEnterCallback(Qorv::Event& event, void* mech);
+    static void StepZoneLeaveCallback(Qorv::Event& event, void* mech);
+    static void ClubZoneEnterCallback(Qorv::Event& event, void* mech);
+    static void ClubZoneLeaveCallback(Qorv::Event& event, void* mech);
+    static void BelchZoneEnterCallback(Qorv::Event& event, void* mech);
+    static void BelchZoneLeaveCallback(Qorv::Event& event, void* mech);
+    static void StompZoneEnterCallback(Qorv::Event& event, void* mech);
+    static void StompZoneLeaveCallback(Qorv::Event& event, void* mech);
+    // Appends without a duplicate check while fewer than sixteen are listed.
+    void ZonePropEnter(EZone zone, CGameOidProp* prop);
+    // Removes the first copy; the last entry takes its place.
+    void ZonePropLeave(EZone zone, CGameOidProp* prop);
+
+    // ---- carrying ----
+    // The carried prop's pose: the carry transform times the right hand's world matrix.
+    void _calcCarryObjectPosAndRot(Qorv::Vector3& pos, Qorv::Quat& rot);
+    CGameOidProp* GetCarriedProp() const { return mpCarriedProp; }
+    // Takes the prop into the hand (the carry transform computed, listened to).
+    void SetCarriedProp(CGameOidProp* prop);
+
+    // ---- queries ----
     CWeaponHeatBeamEyes* GetHeatBeam() const { return mpHeatBeam.get(); }
-    // The heat beam follows the facing; the driver's held attack fires it.
-    void PreCollideUpdate(float dt) override;
     const CParamBlockGorbo* GetParams() const { return mpParams; }
-    // The block read by init, or another (null: the defaults).
+    // The block read by init, or another (null: none).
     void SetParams(const CParamBlockGorbo* params) { mpParams = params; }
     void SetPosition(const Qorv::Vector3& pos) { mPosition = pos; }
     CTriggerZone* GetEntryZone() const { return mpEntryZone; }
-    static constexpr float kSummonMinRadius = 1.0f;
+    const SFlags& GetFlags() const { return mFlags; }
+    SFlags& GetFlags() { return mFlags; }
+    float GetHeadingYaw() const { return mfHeadingYaw; }
+    void SetHeadingYaw(float yaw) { mfHeadingYaw = yaw; }
+    void SetFacingYaw(float yaw) { mfYaw = yaw; }
+    float GetTorsoYaw() const { return mfTorsoYaw; }
+    float GetSpeed() const { return mfSpeed; }
+    void SetSpeed(float speed) { mfSpeed = speed; }
+    float GetPeakFallSpeed() const { return mfPeakFallSpeed; }
+    const STimer& GetHopLandingTimer() const { return mHopLandingTimer; }
+    STimer& GetClubEatTimer() { return mClubEatTimer; }
+    CMotionGroundState& GetGroundState() { return mGroundState; }
+    const Qorv::Vector3& GetLastContactPoint() const { return mLastContactPoint; }
+    bool IsParkedCollisionActive() const { return mbParkedActive; }
+    const ISect::Sphere& GetParkedSphere(int index) const { return maParked[index].mSphere; }
+    const Qorv::Vector3& GetStartPosition() const { return mStartPosition; }
+    float GetStartYaw() const { return mfStartYaw; }
+    int GetLastHopLanding() const { return miLastHopLanding; }
+    int GetPhysicalState() const override;
+    void GetTargetPoint(Qorv::Vector3& out, ETargetPointType type) const override;
 
-    void GetCameraLookAtAndYaw(Qorv::Vector3& lookAt, float& yaw) override
-    {
-        lookAt = mPosition;
-        yaw = mfYaw;
-    }
+    // ---- parked collision ----
+    void _parkedCollisionActivate();
+    void _parkedCollisionDeactivate();
+    void _parkedCollisionUpdate(float dt);
+    // Leaves out as it is when the mesh has no bone of the sphere's id.
+    void _parkedCollisionSphereGetPos(Qorv::Vector3& out, unsigned index);
+
+    // ---- the tick ----
+    // The EMP timer, then the driven or the parked update.
+    void PreCollideUpdate(float dt) override;
+    void GetCameraLookAtAndYaw(Qorv::Vector3& lookAt, float& yaw) override;
     void PerFrameUpdate(float) override {}
     bool ShowTargetingReticule() const override { return false; }
-    ~CGameOidGorbo() override;
+    void Die(EInflictorType inflictor) override;
+
+    // Listener hooks: a destroyed object is forgotten wherever it is held.
+    void OnGameObjectDestroyed(CGameObject* object) override;
+    void HandleAnimNotificationEvent(char* text) override;
+    // A prop lower than the mech that touches its body dies; projectiles hurt it.
+    void BodyEnter(CRigidBodyOwner* owner) override;
+
+    static EventDefinition sKnockedDownEvent;
+    static EventDefinition sThrowEvent;
+    static EventDefinition sClubEvent;
+    static EventDefinition sDroppedEvent;
+    static EventDefinition sBatteryLowWarningEvent;
+    static EventDefinition sPickedUpObjectEvent;
 
 protected:
-    // The tuning, the start at "LOC_GorboStartPos" and the enter/exit zone.
     uint32_t _onInit() override;
     void _onEnable() override;
     void _onDisable() override;
-    // Driven, the hatch is shut behind the alien.
     void _onActivate() override;
-    void _onDeactivate() override { Qorv::CallTrace::Record("CGameOidGorbo::_onDeactivate"); }
-    // The mech-frame offset from the mech's position.
-    void _pointInFrame(const Qorv::Vector3& offset, Qorv::Vector3& out) const;
-    void _initHeatBeam();
-    void _takeDamage(float amount, EDamageAction, EDamageType, const Qorv::Vector3&, EInflictorType) override
-    {
-        mfHealth = mfHealth > amount ? mfHealth - amount : 0.0f;
-    }
+    void _onDeactivate() override;
+    void _setupMinimap() override;
+    void _doTeleport(const Qorv::Vector3& pos, const Qorv::Vector3& velocity) override;
+    void _doTeleport(const Qorv::Vector3& pos, const Qorv::Quat& rot, const Qorv::Vector3& velocity) override;
+    void _takeDamage(float amount, EDamageAction, EDamageType, const Qorv::Vector3&, EInflictorType) override;
+
+    void _preCollideUpdateActive(float dt);
+    void _preCollideUpdateInactive(float dt);
+    // The hatch offsets in the hatch bone's frame; the mech's frame at its position without the bone.
+    void _pointFromHatch(const Qorv::Vector3& offset, Qorv::Vector3& out) const;
+    void _pointInFrame(float yaw, const Qorv::Vector3& offset, Qorv::Vector3& out) const;
+    void _doUpgradeNotification();
+    void _acceptPickup(CPickupObject* pickup, bool noTiming, bool countItem);
+    void _dropCarriedProp();
+    void _updateCarriedProp(bool clearMelee);
+    void _moveZones();
+
+    // Least bodies of the attack, exit, battery, animation and camera parts (logged).
+    void HandleMeleeLogic(float dt);
+    bool ManageExitToZeth();
+    bool _updateChargeState();
+    bool _checkForWaterDeath();
+    void _startExitFromGorbo();
+    void _triggerHopLanding(bool big);
+    void _updateGrabThrowTargeting(float dt);
+    void _clearMeleeState();
+    void _updateCameras();
+    void _handleAlphaFadingNearCamera();
+    void UpdateAnims(float dt, CRigidBodyOwner* body);
 
 private:
+    uint32_t _initSteps();
+    void _initZones();
+    void _initAnims();
+    void _initHeatBeam();
+    void _destroyZones();
+    void _forgetZoneProp(CGameOidProp* prop);
+    void _groundState(Qorv::Vector3& position, float dt, uint16_t group);
+
     const CParamBlockGorbo* mpParams = nullptr;
-    uint32_t muHatchOpenedAt = 0; // game-timer ms of OpenHatch
-    bool mbHatchOpening = false;
-    float mfCharge = 0.0f;
+    SFlags mFlags;
+    float mfHeadingYaw = 0.0f;
+    float mfTorsoYaw = 0.0f;
+    float mfSpeed = 0.0f;
+    float mfPeakFallSpeed = 0.0f;
+    float mfDistanceWalked = 0.0f;
+    float mfPushBackSpeed = 0.0f;
+    float mfPushBackYaw = 0.0f;
+    STimer mPushBackTimer;
+    STimer mClubEatTimer;
+    STimer mHatchTimer;
+    STimer mHopLandingTimer;
+    STimer mUpgradeNoticeTimer;
+    STimer mAttackAnimTimer;
+    uint32_t muEntryTime = 0;
+    Qorv::Vector3 mLastContactPoint;
+    Qorv::Vector3 mStartPosition;
+    float mfStartYaw = 0.0f;
+    float mfCharge = kStartCharge;
     float mfMaxCharge = 100.0f;
     bool mbZethForcedOut = false;
     bool mbBossCam = false;
+    bool mbInitialised = false;
+    uint32_t muHatchOpenedAt = 0; // game-timer ms of OpenHatch
+    bool mbHatchOpening = false;
+    int miLastHopLanding = -1; // 1 big, 0 small, -1 none yet
     CGameOidGQAntenna* mpAntenna = nullptr;
+    CPickupObject* mpPendingPickup = nullptr;
+    CGameOidProp* mpCarriedProp = nullptr;
+    Qorv::Matrix4 mCarryTransform;
+    CTriggerZone* mapZones[kZoneCount] = {};
+    CGameOidProp* mapZoneProps[kZoneCount][kZoneCapacity] = {};
+    int maiZoneCounts[kZoneCount] = {};
+    SParkedCollision maParked[kParkedSpheres];
+    bool mbParkedActive = false;
+    bool mbParkedBodiesMade = false;
+    std::unique_ptr<CPhysicsParams> mpParkedParams;
     std::unique_ptr<CWeaponHeatBeamEyes> mpHeatBeam;
+    std::unique_ptr<CGameOidGorboTargeting> mpTargeting;
+    CVisual* mpVisual = nullptr; // owned: the animated figure made from "GorboArch"
 };

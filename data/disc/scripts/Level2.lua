@@ -266,7 +266,7 @@ end
 -- Climbing into the mech ends the solo story's mission.
 function GBL_OnGorboEntered(gorbo)
     print("Level2.stream: GBL_OnGorboEntered " .. game.get_object_name(gorbo))
-    if qex.mission_get_current_name() == "SoloStory" then
+    if qex.mission_get_current_name() == "SoloStory" and not bMechWalkScene then
         qex.mission_complete_current()
     end
 end
@@ -1072,6 +1072,40 @@ function Scene_mech()
     qex.summon_ufo_to_landing_zone()
     bSoloSaucerFlown = true
     Level2_SoloUnlocks()
+end
+
+-- The mech stands on GorboPad1 facing Heat1's spot, CrushCan on its way,
+-- and player 0 is put in it; the walk crosses MechWalk and the hop lands on
+-- the can. The solo story's mission is left running: the entry does not
+-- complete it.
+function Scene_mech_walk()
+    bMechWalkScene = true
+    game.trigger_object("CrushCanSpot", "UserEnable")
+    game.teleport_to_object("Gorbo", "GorboPad1")
+    game.register_for_object_event("MechWalk", "CTriggerZone", "Enter", "Level2_MechWalkEnter")
+    qex.set_avatar(2)
+end
+
+function Level2_MechWalkEnter(zone, other)
+    -- The mech's own attack zones pass through unnamed.
+    if game.get_object_name(other) ~= "Gorbo" then
+        return
+    end
+    print("Level2.stream: " .. game.get_object_name(other) .. " entered " .. game.get_object_name(zone) .. ", "
+          .. game.trigger_zone_count_objects(zone) .. " inside")
+end
+
+-- Zeth stands 12 m before the parked mech, facing it, and walks into it for
+-- three seconds: the mech's chest sphere holds it off.
+function Scene_mech_parked()
+    game.teleport_to_object("Zeth", "LOC_GorboStartPos")
+    local x, y, z = game.get_object_pos("LOC_GorboStartPos")
+    game.teleport_to_pos("Zeth", x, y, z + 12) -- the start faces south, toward Zeth
+    Level2_After(4, "Level2_ZethHeldByGorbo")
+end
+
+function Level2_ZethHeldByGorbo()
+    print(string.format("Level2.stream: Zeth held %.1f m from Gorbo", game.dist_between_objects_xz("Zeth", "Gorbo")))
 end
 
 -- Scenes: shell

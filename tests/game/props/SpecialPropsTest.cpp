@@ -199,6 +199,7 @@ TEST_F(SpecialPropTest, TheAntennaIsAZapTargetThatChargesTheMechOnlyWhileDeploye
 {
     StandInMech mech;
     mech.SetMaxCharge(100000.0f);
+    const float start = mech.GetCharge(); // a new mech holds 50 s
     CSharedAvatarManager::Instance()->SetGorbo(&mech);
     CParamBlockGQAntenna block;
     block.mfChargeAccelTime = 1.0f;
@@ -226,7 +227,7 @@ TEST_F(SpecialPropTest, TheAntennaIsAZapTargetThatChargesTheMechOnlyWhileDeploye
         Step(antenna);
     };
     zap();
-    EXPECT_FLOAT_EQ(100.0f * 0.05f * 0.5f, mech.GetCharge()) << "the first tick: dt / accel of the full rate";
+    EXPECT_FLOAT_EQ(100.0f * 0.05f * 0.5f, mech.GetCharge() - start) << "the first tick: dt / accel of the full rate";
     EXPECT_TRUE(antenna->GetZapGlow().GetGlow().IsActive()) << "the glow fades in";
     for (int i = 0; i < 29; ++i)
         zap();
@@ -234,7 +235,7 @@ TEST_F(SpecialPropTest, TheAntennaIsAZapTargetThatChargesTheMechOnlyWhileDeploye
     float expected = 0.0f;
     for (int i = 1; i <= 30; ++i)
         expected += 100.0f * std::min(0.05f * static_cast<float>(i), 1.0f) * 0.5f;
-    EXPECT_NEAR(expected, mech.GetCharge(), 0.05f) << "20 ticks of ramp, then the full multiplier";
+    EXPECT_NEAR(expected, mech.GetCharge() - start, 0.05f) << "20 ticks of ramp, then the full multiplier";
     EXPECT_GT(antenna->GetZapGlow().GetColour().r, 0) << "glow and flicker while the zap lasts";
     EXPECT_EQ(100.0f, antenna->GetHealth());
 

@@ -5,17 +5,22 @@
 // block's link, and the mech and the rock star that own one.
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "framework/effect/CEffect.h"
 #include "framework/effect/CEffectArchetype.h"
 #include "framework/effect/CEffectFireBeam.h"
 #include "framework/object/CObjectRegistry.h"
+#include "framework/physics/CPhysicsParams.h"
 #include "game/bosses/CGameOidAIRockstar.h"
 #include "game/actors/DamageTypes.h"
 #include "game/vehicles/CGameOidGorbo.h"
 #include "game/vehicles/CParamBlockGorbo.h"
 #include "game/vehicles/mech/CParamBlockWeaponHeatBeamEyes.h"
 #include "game/vehicles/mech/CWeaponHeatBeamEyes.h"
+#include "engine/gfx/anim/Animation.h"
+#include "framework/anim/CAnimObjectArchetype.h"
+#include "tests/framework/visual/VisualTestSupport.h"
 #include "tests/game/weapons/BeamTestSupport.h"
 
 namespace {
@@ -253,28 +258,39 @@ TEST_F(HeatBeamEyesTest, TheBlockFailsItsLinkWithoutAnyOfItsFourTexturesAndTheMe
     EXPECT_FALSE(block.IsPlayerMech());
     HeatBeamGorboBlock mech;
     mech.mpHeatBeamParams = &block;
+    EXPECT_EQ(static_cast<uint32_t>(-1), mech._onLink()) << "no physics block";
+    EXPECT_FALSE(block.IsPlayerMech());
+    CPhysicsParams body;
+    mech.mpPhysicsParamBlock = &body;
     EXPECT_EQ(0u, mech._onLink());
     EXPECT_TRUE(block.IsPlayerMech());
     for (auto& look : block.maLooks)
         look = CParamBlockWeaponHeatBeamEyes::SLook();
 }
 
-TEST_F(HeatBeamEyesTest, TheMechMakesItsBeamFromItsTuningAndLooksAlongItsFacing)
+TEST_F(HeatBeamEyesTest, TheMechMakesItsBeamFromItsTuningAndHoldsItUnfiredWhileParked)
 {
     HeatBeamGorboBlock mechBlock;
     mechBlock.mpHeatBeamParams = &mBlock;
     CObjectRegistry::spCurrentManager->RemoveObject(&mechBlock);
     mechBlock.SetName("GorboParams");
     ASSERT_TRUE(CObjectRegistry::spCurrentManager->AddObject(&mechBlock));
+    QorvTest::TestModel model;
+    std::vector<std::unique_ptr<Qorv::Animation>> anims;
+    std::unique_ptr<CAnimObjectArchetype> figure =
+        QorvTest::MakeTestAnimArchetype(model.Get(), anims, {"initial_idle"});
+    CObjectRegistry::spCurrentManager->RemoveObject(figure.get());
+    figure->SetName("GorboArch");
+    ASSERT_TRUE(CObjectRegistry::spCurrentManager->AddObject(figure.get()));
     {
         CGameOidGorbo mech;
         mech.SetPosition(Vector3(0.0f, 2.0f, 0.0f));
         ASSERT_EQ(0u, mech.Init());
         ASSERT_NE(nullptr, mech.GetHeatBeam());
-        mech.PreCollideUpdate(kHeatBeamTick); // undriven: it looks but does not burn
+        mech.PreCollideUpdate(kHeatBeamTick); // undriven: it does not burn
         EXPECT_FALSE(mech.GetHeatBeam()->IsWeaponFiring());
-        EXPECT_NEAR(50.0f, mech.GetHeatBeam()->GetEndPoint().z, 1e-3f); // yaw 0 faces +z
     }
+    CObjectRegistry::spCurrentManager->RemoveObject(figure.get());
     CObjectRegistry::spCurrentManager->RemoveObject(&mechBlock);
     mpEyes.reset(); // the rock star next: a boss's block, unflagged
     CGameOidAIRockstar rockstar;

@@ -250,6 +250,7 @@ TEST_F(ZapperTest, TheAntennaIsAValidTargetOnlyWhileTheMechIsNotFullyCharged)
     EXPECT_FALSE(mpZapper->IsGameOidValidTarget(&antenna)) << "no mech";
     CGameOidGorbo mech;
     mech.SetMaxCharge(10.0f);
+    mech.AddCharge(-mech.GetCharge(), true); // a new mech holds 50 s
     CSharedAvatarManager::Instance()->SetGorbo(&mech);
     EXPECT_TRUE(mpZapper->IsGameOidValidTarget(&antenna));
     mech.AddCharge(10.0f, true);

@@ -1,0 +1,83 @@
+#!/usr/bin/env python3
+"""Writes the demo mech's animations as ANIM asset entries of a level stream source.
+
+    tools/scripts/gorbo_anims.py > /tmp/anims.json
+
+prints one entry per animation ("initial_idle", "idle", "deactivated_idle",
+"walk", "run", "jump") in the form of data/disc/Level2.stream.json's "assets"
+list, with the ids that its "GorboArch" record names; they are pasted there in
+place of the previous output. Bones are the model's transforms
+(tools/scripts/gorbo_model.py): 0 root, 1 hips, 2 chest, 3 head, 4 jaw, 5/7
+upper arms, 6/8 hands, 9/11 legs, 10/12 feet, 13 hatch, 14 hatch door. The
+chest stays upright in every pose: the parked collision's chest sphere hangs
+from it.
+"""
+import json
+import math
+
+REST = [(0, 0, 0), (0, 2.4, 0), (0, 1.4, 0), (0, 1.4, 0), (0, -0.3, 0.5), (1.3, 0.6, 0), (0.2, -1.8, 0),
+        (-1.3, 0.6, 0), (-0.2, -1.8, 0), (0.6, -0.2, 0), (0, -2.2, 0), (-0.6, -0.2, 0), (0, -2.2, 0),
+        (0, 0.2, -1.0), (0, 0, -0.1)]
+HIPS, CHEST, HEAD, JAW, ARM_A, HAND_A, ARM_B, HAND_B, LEG_A, FOOT_A, LEG_B, FOOT_B = range(1, 13)
+FIRST_ID = 0x4C32000000002B01
+
+
+def num(value):
+    value = round(value, 5)
+    return int(value) if value == int(value) else value
+
+
+def turn_x(degrees):
+    h = math.radians(degrees) / 2
+    return (math.sin(h), 0.0, 0.0, math.cos(h))
+
+
+def animation(duration, samples, pose):
+    """samples + 1 keys from 0 to duration; pose(phase) gives {bone: (degrees about x, position or None)}."""
+    tracks = []
+    for bone in range(len(REST)):
+        keys = []
+        for s in range(samples + 1):
+            phase = s / samples
+            degrees, position = pose(phase).get(bone, (0.0, None))
+            keys.append({"time": num(duration * phase), "position": [num(v) for v in position or REST[bone]],
+                         "rotation": [num(v) for v in turn_x(degrees)]})
+        if all(k["position"] == keys[0]["position"] and k["rotation"] == keys[0]["rotation"] for k in keys):
+            keys = keys[:1]
+        tracks.append({"target": bone, "keys": keys})
+    return {"type": 1, "duration": duration, "tracks": tracks}
+
+
+def stand(slump):
+    return lambda phase: {HEAD: (slump, None), ARM_A: (slump / 2, None), ARM_B: (slump / 2, None)}
+
+
+def stride(swing, bob):
+    def pose(phase):
+        s = math.sin(2 * math.pi * phase)
+        return {HIPS: (0.0, (0, REST[HIPS][1] - bob * abs(math.cos(2 * math.pi * phase)), 0)),
+                LEG_A: (-swing * s, None), LEG_B: (swing * s, None),
+                ARM_A: (swing * s / 2, None), ARM_B: (-swing * s / 2, None)}
+    return pose
+
+
+def jump(phase):
+    # Crouched at take-off, stretched at the apex, legs forward for the landing; scrubbed by the mech.
+    tuck = math.sin(math.pi * phase)
+    return {LEG_A: (-30 * tuck, None), LEG_B: (-30 * tuck, None), ARM_A: (-60 * tuck, None),
+            ARM_B: (-60 * tuck, None)}
+
+
+ANIMS = [("initial_idle", animation(2.0, 1, stand(0.0))), ("idle", animation(2.0, 1, stand(0.0))),
+         ("deactivated_idle", animation(1.0, 4, stand(20.0))), ("walk", animation(1.2, 8, stride(20.0, 0.15))),
+         ("run", animation(0.8, 8, stride(35.0, 0.3))), ("jump", animation(1.0, 8, jump))]
+
+
+def main():
+    for n, (name, anim) in enumerate(ANIMS):
+        entry = {"id": "0x%016X" % (FIRST_ID + n), "type": "ANIM", "name": name, "animation": anim}
+        print("    " + json.dumps(entry) + ",")
+
+
+if __name__ == "__main__":
+    main()
