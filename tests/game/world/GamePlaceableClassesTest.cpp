@@ -41,6 +41,7 @@ TEST(GamePlaceableClasses, AreRegisteredOnce)
                                    "CParamBlockAITank",
                                    "CAIArchetype",
                                    "CParamBlockUfo",
+                                   "CParamBlockCameraUfo",
                                    "CParamBlockGorbo",
                                    "CZethUFOEntryMenu",
                                    "CAnimObjectUfoWeaponArchetype",
