@@ -42,6 +42,8 @@ TEST(GamePlaceableClasses, AreRegisteredOnce)
                                    "CAIArchetype",
                                    "CParamBlockUfo",
                                    "CParamBlockCameraUfo",
+                                   "CAnimObjectUfoArchetype",
+                                   "CAnimObjectUfoPilotArchetype",
                                    "CParamBlockGorbo",
                                    "CZethUFOEntryMenu",
                                    "CAnimObjectUfoWeaponArchetype",
