@@ -310,6 +310,8 @@ protected:
     void _updateDamageEffects(float dt);
     void _updateDeath(float dt);
     void _clearUFOSelectMode();
+    // Fades the saucer and its weapon out as an avatar camera comes near.
+    void _handleAlphaFadingNearCamera();
     void _initWeapons();
     // The death ray's kind follows its block: the fire beam for a death-ray block.
     void _makeDeathRay(const CParamBlockWeapon* block);

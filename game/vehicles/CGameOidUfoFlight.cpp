@@ -12,7 +12,10 @@
 #include "engine/core/math/Quat.h"
 #include "engine/core/math/Scalar.h"
 #include "framework/anim/CAnimObject.h"
+#include "engine/gfx/view/Camera.h"
 #include "framework/camera/CView.h"
+#include "framework/camera/LCamera.h"
+#include "framework/visual/CMesh.h"
 #include "framework/hooks/CGameTimer.h"
 #include "framework/physics/CPhysicsBody.h"
 #include "framework/prop/CDecoration.h"
@@ -113,6 +116,29 @@ void CGameOidUfo::_preCollideUpdateActive(float dt)
     SetEngineSoundState(mPosition, mVelocity);
     if (mObstacleSphere.IsEnabled())
         mObstacleSphere.Teleport(mPosition, 0.0f);
+    _handleAlphaFadingNearCamera();
+}
+
+void CGameOidUfo::_handleAlphaFadingNearCamera()
+{
+    unsigned char alpha = 255;
+    const CLocalPlayer* player = GetLocalPlayer();
+    if (player && mpParams)
+    {
+        // The player's own cameras up to the transitions follow an avatar.
+        const CLocalPlayer::EPlayerCameraType type = player->GetCurrentCameraType();
+        const bool avatarCamera = type >= 0 && type < CLocalPlayer::kCameraTransition && player->GetCamera(type);
+        const CView* view = player->GetView();
+        const LCamera* lcamera = view ? view->GetLCamera() : nullptr;
+        const Qorv::Camera* camera = lcamera ? lcamera->GetEngineCamera() : nullptr;
+        if (avatarCamera && camera)
+            alpha = NearFadeAlpha(ufoLength(mPosition - camera->GetPosition()), mpParams->mfNearFadeDistance,
+                                  mpParams->mfFarFadeDistance);
+    }
+    if (mpAnimOb)
+        mpAnimOb->SetAlpha(alpha);
+    if (CMesh* weapon = mpCurrentWeapon ? mpCurrentWeapon->GetMesh() : nullptr)
+        weapon->SetAlpha(alpha);
 }
 
 void CGameOidUfo::_preCollideUpdateInactive(float dt)

@@ -340,4 +340,24 @@ TEST_F(UfoFlightTest, TheElectroConeDrawsTheCameraBelowTheSaucer)
     EXPECT_EQ(Vector3(0.0f, -4.0f, 0.0f), at);
 }
 
+// With the defaults (near 4.5 m, far 7 m) the fade is cut toward zero;
+// equal distances fade as a step.
+TEST_F(UfoFlightTest, TheNearCameraFadeFollowsTheBlocksDistances)
+{
+    struct SCase
+    {
+        float mfDistance;
+        float mfNear;
+        float mfFar;
+        unsigned char muAlpha;
+    };
+    const float nearDistance = mBlock.mfNearFadeDistance;
+    const float farDistance = mBlock.mfFarFadeDistance;
+    const SCase cases[] = {{5.5f, nearDistance, farDistance, 102}, {4.0f, nearDistance, farDistance, 0},
+                           {8.0f, nearDistance, farDistance, 255}, {4.9f, 5.0f, 5.0f, 0},
+                           {5.0f, 5.0f, 5.0f, 255}};
+    for (const SCase& c : cases)
+        EXPECT_EQ(c.muAlpha, CGameOidUfo::NearFadeAlpha(c.mfDistance, c.mfNear, c.mfFar)) << c.mfDistance;
+}
+
 } // namespace
