@@ -125,10 +125,12 @@ void CGameOidUfo::_handleAlphaFadingNearCamera()
     const CLocalPlayer* player = GetLocalPlayer();
     if (player && mpParams)
     {
-        // The player's own cameras up to the transitions follow an avatar.
+        // The player's own cameras up to the transitions follow an avatar,
+        // while the view shows them (not a camera the level's script handed it).
         const CLocalPlayer::EPlayerCameraType type = player->GetCurrentCameraType();
-        const bool avatarCamera = type >= 0 && type < CLocalPlayer::kCameraTransition && player->GetCamera(type);
         const CView* view = player->GetView();
+        const bool avatarCamera = type >= 0 && type < CLocalPlayer::kCameraTransition && view &&
+                                  player->GetCamera(type) && view->GetCamera() == player->GetCamera(type);
         const LCamera* lcamera = view ? view->GetLCamera() : nullptr;
         const Qorv::Camera* camera = lcamera ? lcamera->GetEngineCamera() : nullptr;
         if (avatarCamera && camera)
@@ -163,7 +165,11 @@ void CGameOidUfo::_readFlightInput(SFlightInput& input) const
     input.mfStickX = _getAnalogValue(0);
     input.mfStickY = _getAnalogValue(1);
     input.mfTilt = ProtoControls::UFOMovementUpDown(player->GetLocalPlayerIndex());
-    if (const CView* view = player->GetView())
+    // Only the player's own camera steers: a camera the level's script hands
+    // the view leaves the saucer's heading alone.
+    const CLocalPlayer::EPlayerCameraType type = player->GetCurrentCameraType();
+    const CView* view = player->GetView();
+    if (view && type != CLocalPlayer::kCameraNone && view->GetCamera() == player->GetCamera(type))
         input.mfViewYaw = view->GetYaw();
 }
 
@@ -425,6 +431,11 @@ void CGameOidUfo::_updateCameras()
 {
     CLocalPlayer* player = GetLocalPlayer();
     if (!player)
+        return;
+    // A camera the level's script handed the view holds it until the script gives it back.
+    const CLocalPlayer::EPlayerCameraType current = player->GetCurrentCameraType();
+    const CView* view = player->GetView();
+    if (view && current != CLocalPlayer::kCameraNone && view->GetCamera() != player->GetCamera(current))
         return;
     CLocalPlayer::EPlayerCameraType type = CLocalPlayer::kCameraUfo;
     if ((muSequenceFlags & kSequenceExit) || mbPendingRearm || IsAvatarDead())
