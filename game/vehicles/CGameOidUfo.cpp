@@ -64,7 +64,7 @@ uint32_t CGameOidUfo::_onInit()
     if (!mpParams)
     {
         // It stands where it was made and never flies.
-        Qorv::Log::Warning("UFO", "no \"UFOParams\" tuning block: the saucer is parked for good");
+        Qorv::Log::Debug("UFO", "no \"UFOParams\" tuning block: the saucer is parked for good");
         _initWeapons();
         Qorv::Vector3 at;
         CalcEnterExitTriggerPosition(at);
