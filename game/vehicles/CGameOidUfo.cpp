@@ -47,6 +47,12 @@ float ufoHorizontalDistanceSquared(const Qorv::Vector3& a, const Qorv::Vector3& 
 
 CGameOidUfo::~CGameOidUfo()
 {
+    CInventoryManager* inventory = CInventoryManager::Instance();
+    if (mbUpgradeCallbacks && inventory)
+        for (CInventoryManager::EUpgradeable u :
+             {CInventoryManager::kUpgradeableUfoShield, CInventoryManager::kUpgradeableUfoCloak})
+            if (inventory->GetUpgradeCallbackUser(u) == this)
+                inventory->UnregisterUpgradeCallback(u);
     _destroyActionZone();
 }
 
@@ -82,7 +88,11 @@ uint32_t CGameOidUfo::_onInit()
     Qorv::Vector3 at;
     CalcEnterExitTriggerPosition(at);
     _makeActionZone(at, mpParams->mfEntryZoneRadius);
+    mfCloakTimeLeft = mpParams->GetCloakDuration(inventory->GetUpgradeLevel(CInventoryManager::kUpgradeableUfoCloak, 0));
     mfVisibilityRangeMultiplier = mpParams->mfVisibilityRangeMultiplier;
+    inventory->RegisterUpgradeCallback(CInventoryManager::kUpgradeableUfoShield, &HandleUpgradeCallback, this);
+    inventory->RegisterUpgradeCallback(CInventoryManager::kUpgradeableUfoCloak, &HandleUpgradeCallback, this);
+    mbUpgradeCallbacks = true;
     CObjectRegistry* registry = CObjectRegistry::spCurrentManager;
     CNamedObject* ceiling = registry ? registry->GetObjectByName("UFOHeightCollision") : nullptr;
     mpHeightCollision = ceiling ? static_cast<CDecoration*>(ceiling->GetAs(&CDecoration::s_ClassInfo)) : nullptr;
@@ -176,6 +186,25 @@ void CGameOidUfo::_afterTeleport()
         mObstacleSphere.Teleport(mPosition, 0.0f);
     else
         mObstacleSphere.mCentre = mPosition;
+}
+
+void CGameOidUfo::HandleUpgradeCallback(CInventoryManager::EUpgradeable upgradeable, unsigned short set,
+                                        void* saucer)
+{
+    auto* ufo = static_cast<CGameOidUfo*>(saucer);
+    if (!ufo || !ufo->mpParams)
+        return;
+    const CInventoryManager* inventory = CInventoryManager::Instance();
+    if (upgradeable == CInventoryManager::kUpgradeableUfoShield)
+    {
+        ufo->mfMaxHealth = ufo->mpParams->GetMaxHealth(inventory->GetUpgradeLevel(upgradeable, 0));
+        ufo->mfHealth = ufo->mfMaxHealth;
+    }
+    else if (upgradeable == CInventoryManager::kUpgradeableUfoCloak && set == 0)
+    {
+        ufo->mfCloakTimeLeft = ufo->mpParams->GetCloakDuration(inventory->GetUpgradeLevel(upgradeable, 0));
+    }
+    ufo->DoUpgradeNotification();
 }
 
 void CGameOidUfo::GetHatchEntryPoint(Qorv::Vector3& out) const

@@ -14,6 +14,7 @@
 #include "engine/collision/CISectOwner.h"
 #include "engine/core/system/CallTrace.h"
 #include "game/actors/CGameOidLocalAvatar.h"
+#include "game/state/CInventoryManager.h"
 #include "game/vehicles/ufo/CWeaponAbductionRay.h"
 #include "game/vehicles/ufo/CWeaponElectroCone.h"
 #include "game/vehicles/ufo/CWeaponFireBeam.h"
@@ -177,6 +178,10 @@ public:
     }
     // The abduction ray delivered the human: taken whole, credited to the saucer's player (logged).
     void AbductHumanAI(CGameOidAIHuman* human);
+    // "UFOSHIELD" sets health and maximum health to the new level's; "UFOCLOAK"
+    // set 0 refills the cloak time to the new full duration. Then the notice.
+    static void HandleUpgradeCallback(CInventoryManager::EUpgradeable upgradeable, unsigned short set, void* saucer);
+    float GetCloakTimeLeft() const { return mfCloakTimeLeft; }
     // A saucer weapon gained an upgrade level. A least body: recorded.
     void DoUpgradeNotification() { Qorv::CallTrace::Record("CGameOidUfo::_doUpgradeNotification"); }
     void OnWeaponUpgraded() override { DoUpgradeNotification(); }
@@ -369,6 +374,8 @@ protected:
     bool mbPendingRearm = false;
     bool mbPendingLegsHide = false;
     bool mbLegsDeployed = false;
+    float mfCloakTimeLeft = 0.0f;             // s
+    bool mbUpgradeCallbacks = false;          // registered for "UFOSHIELD" and "UFOCLOAK"
     CDecoration* mpHeightCollision = nullptr; // "UFOHeightCollision", the level's
     CISectOwner mObstacleSphere;              // senses obstacles within "Outer Collide Radius"
 

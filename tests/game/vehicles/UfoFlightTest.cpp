@@ -360,4 +360,22 @@ TEST_F(UfoFlightTest, TheNearCameraFadeFollowsTheBlocksDistances)
         EXPECT_EQ(c.muAlpha, CGameOidUfo::NearFadeAlpha(c.mfDistance, c.mfNear, c.mfFar)) << c.mfDistance;
 }
 
+// A shield upgrade sets health and its maximum to the new level's row; a
+// cloak-duration upgrade refills the cloak time to the new full duration.
+TEST_F(UfoFlightTest, ShieldAndCloakUpgradesTakeTheirLevelsRows)
+{
+    mBlock.mafMaxHealth[1] = 150.0f;
+    mpUfo->SetHealth(20.0f);
+    EXPECT_FLOAT_EQ(30.0f, mpUfo->GetCloakTimeLeft());
+    CInventoryManager* inventory = CInventoryManager::Instance();
+    inventory->SetUpgradeLevel(CInventoryManager::kUpgradeableUfoShield, 0, 1);
+    EXPECT_FLOAT_EQ(150.0f, mpUfo->GetMaxHealth());
+    EXPECT_FLOAT_EQ(150.0f, mpUfo->GetHealth());
+    inventory->SetUpgradeLevel(CInventoryManager::kUpgradeableUfoCloak, 0, 2);
+    EXPECT_FLOAT_EQ(60.0f, mpUfo->GetCloakTimeLeft());
+    mpUfo.reset();
+    EXPECT_EQ(nullptr, inventory->GetUpgradeCallbackUser(CInventoryManager::kUpgradeableUfoShield));
+    EXPECT_EQ(nullptr, inventory->GetUpgradeCallbackUser(CInventoryManager::kUpgradeableUfoCloak));
+}
+
 } // namespace
