@@ -152,6 +152,21 @@ bool ISect::DoRayISectWorld(const Qorv::Vector3& from, const Qorv::Vector3& to, 
     return DoRayISect(from, to, hit, normal, material, Qorv::PhysicsKit::CalcFilterInfo(suRaycastLayer, systemGroup));
 }
 
+bool ISect::DoRayISectBody(const CGameRigidBody* body, const Qorv::Vector3& from, const Qorv::Vector3& to,
+                           Qorv::Vector3& hit, Qorv::Vector3& normal)
+{
+    Qorv::PhysicsKit::RayHit result;
+    if (body && Qorv::PhysicsKit::BodyCastRay(body->GetKitBody(), ToKit(from), ToKit(to), result))
+    {
+        hit = FromKit(result.point);
+        normal = FromKit(result.normal);
+        return true;
+    }
+    hit = to;
+    normal = kUp;
+    return false;
+}
+
 bool ISect::DoGroundISect(const Qorv::Vector3& point, Qorv::Vector3& hit, Qorv::Vector3& normal,
                           const CCollisionMaterial** material, float up, float rayLength, uint16_t systemGroup,
                           CGroundFindPhantom* phantom)

@@ -98,6 +98,10 @@ public:
                            Qorv::Vector3& normal, const CCollisionMaterial** material, uint32_t filterInfo);
     static bool DoRayISectWorld(const Qorv::Vector3& from, const Qorv::Vector3& to, Qorv::Vector3& hit,
                                 Qorv::Vector3& normal, const CCollisionMaterial** material, uint16_t systemGroup);
+    // Closest hit of from-to against the body's shape alone, in the world or not.
+    // Miss: hit = to, normal (0, 1, 0).
+    static bool DoRayISectBody(const CGameRigidBody* body, const Qorv::Vector3& from, const Qorv::Vector3& to,
+                               Qorv::Vector3& hit, Qorv::Vector3& normal);
     // Vertical ray from up above the point, rayLength long, on the ground layer.
     // Miss: hit = (x, 0, z), normal (0, 1, 0). A phantom limits the ray to what
     // overlaps it; without one the whole world is searched.

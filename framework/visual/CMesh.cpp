@@ -70,6 +70,12 @@ uint32_t CMesh::Init(const CMeshArchetype& archetype)
     return 0;
 }
 
+std::unique_ptr<Qorv::GfxObject> CMesh::_exchangeGfxObject(std::unique_ptr<Qorv::GfxObject> object)
+{
+    mpGfxObject.swap(object);
+    return object;
+}
+
 bool CMesh::Create(ELODScheme scheme, Qorv::RenderObject** objects, unsigned int count)
 {
     Qorv::GfxObject* gfx = new Qorv::GfxObject();

@@ -110,6 +110,9 @@ public:
     const Qorv::Vector3& GetVisualScale() const { return mVisualScale; }
 
 protected:
+    // Puts the object in place of the current graphics object and hands that
+    // one back (a mesh that switches between two looks keeps the other).
+    std::unique_ptr<Qorv::GfxObject> _exchangeGfxObject(std::unique_ptr<Qorv::GfxObject> object);
     void _onEnable() override;
     void _onDisable() override;
 

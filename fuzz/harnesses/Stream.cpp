@@ -1139,8 +1139,14 @@ std::vector<SSeed> StreamSeeds()
                                     .Instance("Phase Splitter Params", 145)
                                     .Instance("Sonic Boom Params", 145)
                                     .Instance("Electro Cone Params", 144)
-                                    .Float("Aim Pitch Down Angle", 26));
+                                    .Float("Aim Pitch Down Angle", 26)
+                                    .Float("Acceleration Time Factor", 0)
+                                    .Int("Phase 3 Frequency", 6)
+                                    .Color("Death Ray Color", 255, 60, 60, 255)
+                                    .Float("Far Fade Distance", 4.5f));
     vehicles.AddObject(141, "CParamBlockUfo", "Bare");
+    vehicles.AddObject(147, "CParamBlockCameraUfo", "UFOCamera")
+        .List("CParamBlockCameraUfo", Qorv::Tools::PropertyListBuilder().Float("Camera Radius", 6));
     vehicles.AddObject(142, "CParamBlockGorbo", "GorboParams")
         .List("CParamBlockGorbo", Qorv::Tools::PropertyListBuilder()
                                       .Float("Entry Zone Radius", 2)

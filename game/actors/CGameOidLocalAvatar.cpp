@@ -296,6 +296,16 @@ void CGameOidLocalAvatar::_removeOutOfBoundEffect()
     mfOutOfBoundInterval = -1.0f;
 }
 
+unsigned char CGameOidLocalAvatar::NearFadeAlpha(float distance, float nearDistance, float farDistance)
+{
+    // Equal (or crossed) distances leave no span to fade over: a step at near.
+    if (!(farDistance > nearDistance))
+        return distance < nearDistance ? 0 : 255;
+    float alpha = 255.0f * (distance - nearDistance) / (farDistance - nearDistance);
+    alpha = alpha < 0.0f ? 0.0f : alpha > 255.0f ? 255.0f : alpha;
+    return static_cast<unsigned char>(alpha);
+}
+
 void CGameOidLocalAvatar::ManageOutOfBoundEffect(float dt, const CCollisionMaterial* material, const Qorv::Vector3& pos,
                                                  const Qorv::Vector3& heading)
 {

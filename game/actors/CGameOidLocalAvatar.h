@@ -127,6 +127,9 @@ public:
     bool IsEMPActive() const { return mbEMPActive; }
     float GetEMPTimeLeft() const { return mfEMPTime; }
 
+    // The near-camera fade: 0 nearer than near, 255 beyond far, linear
+    // between; equal distances make a step at that distance.
+    static unsigned char NearFadeAlpha(float distance, float nearDistance, float farDistance);
     // Plays the effect on first contact with the invisible boundary, then
     // once every interval while the contact lasts.
     void ManageOutOfBoundEffect(float dt, const CCollisionMaterial* material, const Qorv::Vector3& pos,

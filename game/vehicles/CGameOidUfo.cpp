@@ -11,7 +11,10 @@
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/physics/CTriggerZone.h"
 #include "game/ai/human/CGameOidAIHuman.h"
+#include "framework/camera/CView.h"
+#include "framework/prop/CDecoration.h"
 #include "game/state/CGameModeMain.h"
+#include "game/state/CInventoryManager.h"
 #include "game/state/CLocalPlayer.h"
 #include "game/state/ProtoControls.h"
 #include "game/vehicles/CGameOidGorbo.h"
@@ -44,6 +47,12 @@ float ufoHorizontalDistanceSquared(const Qorv::Vector3& a, const Qorv::Vector3& 
 
 CGameOidUfo::~CGameOidUfo()
 {
+    CInventoryManager* inventory = CInventoryManager::Instance();
+    if (mbUpgradeCallbacks && inventory)
+        for (CInventoryManager::EUpgradeable u :
+             {CInventoryManager::kUpgradeableUfoShield, CInventoryManager::kUpgradeableUfoCloak})
+            if (inventory->GetUpgradeCallbackUser(u) == this)
+                inventory->UnregisterUpgradeCallback(u);
     _destroyActionZone();
 }
 
@@ -51,8 +60,6 @@ uint32_t CGameOidUfo::_onInit()
 {
     CNamedObject* block = CGameModeMain::GetUfoParamBlock();
     mpParams = block ? static_cast<CParamBlockUfo*>(block->GetAs(&CParamBlockUfo::s_ClassInfo)) : nullptr;
-    if (mpParams)
-        SetExitCamOffsets(mpParams->mfExitCamYOffset, mpParams->mfExitCamXZOffset);
     if (CPlacedLocatable* start = ufoNamedPlacement("LOC_UFOStartPos"))
     {
         start->GetProvidedPos(mPosition);
@@ -60,14 +67,40 @@ uint32_t CGameOidUfo::_onInit()
         start->GetProvidedRot(rot);
         mfYaw = Qorv::muGetYawFromQuat(rot);
     }
+    if (!mpParams)
+    {
+        // It stands where it was made and never flies.
+        Qorv::Log::Debug("UFO", "no \"UFOParams\" tuning block: the saucer is parked for good");
+        _initWeapons();
+        Qorv::Vector3 at;
+        CalcEnterExitTriggerPosition(at);
+        _makeActionZone(at, 0.6f);
+        return 0;
+    }
+    SetExitCamOffsets(mpParams->mfExitCamYOffset, mpParams->mfExitCamXZOffset);
+    CInventoryManager* inventory = CInventoryManager::Instance();
+    mfMaxHealth = mpParams->GetMaxHealth(inventory->GetUpgradeLevel(CInventoryManager::kUpgradeableUfoShield, 0));
+    mfHealth = mfMaxHealth;
     // The flyer body is what zones of the world (the special abduction zone) see of the saucer.
-    if (const CPhysicsParams* body = mpParams ? mpParams->GetPhysicsParams() : nullptr)
-        InitFlyerPhysics(body, kFlyerBodyLayer, kFlyerISectSize, kFlyerISectRadius);
+    if (const CPhysicsParams* body = mpParams->GetPhysicsParams())
+        InitFlyerPhysics(body, kFlyerBodyLayer, mpParams->mfCollideSphereRadius, mpParams->mfCollideSphereYOffset);
     _initWeapons();
-    const float radius = mpParams ? mpParams->mfEntryZoneRadius : 0.6f;
     Qorv::Vector3 at;
     CalcEnterExitTriggerPosition(at);
-    _makeActionZone(at, radius);
+    _makeActionZone(at, mpParams->mfEntryZoneRadius);
+    mfCloakTimeLeft = mpParams->GetCloakDuration(inventory->GetUpgradeLevel(CInventoryManager::kUpgradeableUfoCloak, 0));
+    mfVisibilityRangeMultiplier = mpParams->mfVisibilityRangeMultiplier;
+    inventory->RegisterUpgradeCallback(CInventoryManager::kUpgradeableUfoShield, &HandleUpgradeCallback, this);
+    inventory->RegisterUpgradeCallback(CInventoryManager::kUpgradeableUfoCloak, &HandleUpgradeCallback, this);
+    mbUpgradeCallbacks = true;
+    CObjectRegistry* registry = CObjectRegistry::spCurrentManager;
+    CNamedObject* ceiling = registry ? registry->GetObjectByName("UFOHeightCollision") : nullptr;
+    mpHeightCollision = ceiling ? static_cast<CDecoration*>(ceiling->GetAs(&CDecoration::s_ClassInfo)) : nullptr;
+    ProtoControls::SetUFOParameters(mpParams->mfTurnControlDeadZone, mpParams->mfTurnControlSensitivity,
+                                    mpParams->mfUpwardDeadZone, mpParams->mfDownwardDeadZone,
+                                    mpParams->mfUpwardSensitivity, mpParams->mfDownwardSensitivity);
+    mObstacleSphere.mfRadius = mpParams->mfOuterCollideRadius;
+    mObstacleSphere.mCentre = mPosition;
     return 0;
 }
 
@@ -93,6 +126,12 @@ void CGameOidUfo::_onActivate()
     Qorv::CallTrace::Record("CGameOidUfo::_onActivate");
     Qorv::Log::Info("UFO", "taken by player %d", GetPlayerId());
     EnablePhysicsBody();
+    muSequenceFlags |= kSequenceTakeoff;
+    if (CLocalPlayer* player = GetLocalPlayer())
+    {
+        const bool rearm = mbPendingRearm && player->GetView() && player->GetView()->GetCamera();
+        player->SwitchCam(rearm ? CLocalPlayer::kCameraTransition : CLocalPlayer::kCameraUfo, -1.0f, true);
+    }
     if (!IsAllowedWeapon(meCurrentWeapon))
     {
         EWeaponType first = kWeaponNone;
@@ -101,6 +140,9 @@ void CGameOidUfo::_onActivate()
                 first = static_cast<EWeaponType>(type);
         _changeWeapon(first, false);
     }
+    if (mpParams)
+        mObstacleSphere.Enable(mPosition, 0.0f, mpParams->mfOuterCollideRadius, kObstacleSphereLayer,
+                               muISectCollisionGroup, this, ISECT_CATEGORY_0, false);
     const CScriptCallSeam::SArg saucer = CScriptCallSeam::SArg::Object(this);
     CScriptCallSeam::Call("GBL_OnUFOEntered", &saucer, 1);
 }
@@ -111,7 +153,58 @@ void CGameOidUfo::_onDeactivate()
     DisablePhysicsBody();
     _changeWeapon(kWeaponNone, false);
     _setAbductionRayMode(false);
+    mObstacleSphere.Disable();
+    _clearUFOSelectMode();
     CScriptCallSeam::Call("GBL_OnUFOExited", nullptr, 0);
+}
+
+void CGameOidUfo::_doTeleport(const Qorv::Vector3& pos, const Qorv::Vector3& velocity)
+{
+    CGameOidLocalAvatar::_doTeleport(pos, velocity);
+    _afterTeleport();
+}
+
+void CGameOidUfo::_doTeleport(const Qorv::Vector3& pos, const Qorv::Quat& rot, const Qorv::Vector3& velocity)
+{
+    CGameOidLocalAvatar::_doTeleport(pos, rot, velocity);
+    _afterTeleport();
+}
+
+// The flight starts afresh where the saucer was put; the zones follow it.
+void CGameOidUfo::_afterTeleport()
+{
+    mVelocity = Qorv::Vector3(0.0f, 0.0f, 0.0f);
+    mAcceleration = Qorv::Vector3(0.0f, 0.0f, 0.0f);
+    _updateHeightAboveGround();
+    if (!IsActive() && mpEntryZone)
+    {
+        Qorv::Vector3 at;
+        CalcEnterExitTriggerPosition(at);
+        mpEntryZone->SetControlPos(at);
+    }
+    if (mObstacleSphere.IsEnabled())
+        mObstacleSphere.Teleport(mPosition, 0.0f);
+    else
+        mObstacleSphere.mCentre = mPosition;
+}
+
+void CGameOidUfo::HandleUpgradeCallback(CInventoryManager::EUpgradeable upgradeable, unsigned short set,
+                                        void* saucer)
+{
+    auto* ufo = static_cast<CGameOidUfo*>(saucer);
+    if (!ufo || !ufo->mpParams)
+        return;
+    const CInventoryManager* inventory = CInventoryManager::Instance();
+    if (upgradeable == CInventoryManager::kUpgradeableUfoShield)
+    {
+        ufo->mfMaxHealth = ufo->mpParams->GetMaxHealth(inventory->GetUpgradeLevel(upgradeable, 0));
+        ufo->mfHealth = ufo->mfMaxHealth;
+    }
+    else if (upgradeable == CInventoryManager::kUpgradeableUfoCloak && set == 0)
+    {
+        ufo->mfCloakTimeLeft = ufo->mpParams->GetCloakDuration(inventory->GetUpgradeLevel(upgradeable, 0));
+    }
+    ufo->DoUpgradeNotification();
 }
 
 void CGameOidUfo::GetHatchEntryPoint(Qorv::Vector3& out) const
@@ -190,21 +283,6 @@ void CGameOidUfo::TeleportToLandingZone(const CLocatable& zone)
         CalcEnterExitTriggerPosition(at);
         mpEntryZone->SetControlPos(at);
     }
-}
-
-void CGameOidUfo::PreCollideUpdate(float dt)
-{
-    _updateHeightAboveGround();
-    if (!IsActive())
-    {
-        _updateWeaponsParked(dt);
-        return;
-    }
-    UpdatePhysicsBody(dt);
-    _handleWeaponLogic(dt);
-    const CLocalPlayer* player = GetLocalPlayer();
-    if (player && ProtoControls::CheckAction(player->GetLocalPlayerIndex(), ProtoControls::ACTION_EXIT_SAUCER))
-        _doExitFromUfo();
 }
 
 void CGameOidUfo::_doExitFromUfo()

@@ -3,14 +3,18 @@
 // keeps the highest altitude the main game mode gives it; its abduction ray
 // and weapons come with the vehicles and reach props through their carry calls.
 // It stands at "LOC_UFOStartPos", offers the on-foot alien its enter/exit
-// zone, can be summoned to a saucer pad and lets its player out again. It
-// finds its height above the ground by a ray down each tick. Its five
+// zone, can be summoned to a saucer pad and lets its player out again.
+// Driven, it flies by its own kinematic model between a floor above the
+// ground and a ceiling, easing into the velocity the stick and the remote's
+// tilt ask for, slowing before obstacles and turning with the camera. Its five
 // weapons come from "UFOParams": one held weapon at a time is extended from
 // and retracted into the hull on timed changes and cycled with next and
 // previous; holding the abduction button puts it away and hands five buttons
 // to the abduction ray.
+#include "engine/collision/CISectOwner.h"
 #include "engine/core/system/CallTrace.h"
 #include "game/actors/CGameOidLocalAvatar.h"
+#include "game/state/CInventoryManager.h"
 #include "game/vehicles/ufo/CWeaponAbductionRay.h"
 #include "game/vehicles/ufo/CWeaponElectroCone.h"
 #include "game/vehicles/ufo/CWeaponFireBeam.h"
@@ -21,6 +25,9 @@
 #include <cmath>
 #include <memory>
 
+#include "engine/collision/ClosestPoint.h"
+
+class CDecoration;
 class CGameOidAIHuman;
 class CLocatable;
 class CParamBlockUfo;
@@ -63,11 +70,42 @@ public:
     };
     static constexpr float kWeaponExtensionStep = 0.05f; // per tick, whatever dt is
     static constexpr uint32_t kEMPClickIntervalMs = 1000;
-    static constexpr float kGroundProbeLength = 500.0f;
     // The flyer body from "Physics Param Block": in the world while a player flies the saucer.
     static constexpr uint32_t kFlyerBodyLayer = 8;
-    static constexpr float kFlyerISectSize = 2.0f;   // "Collide Sphere Radius" (edited default)
-    static constexpr float kFlyerISectRadius = 0.0f; // "Collide Sphere Y Offset"
+    // Sequence flags.
+    enum : uint8_t
+    {
+        kSequenceLanding = 0x80, // the landing descent runs
+        kSequenceExit = 0x40,    // the exit sequence (landing camera) runs
+        kSequenceTakeoff = 0x20, // the take-off rise after entry runs
+    };
+    // The flight model's constants.
+    static constexpr float kTakeoffRiseSpeed = 10.0f;   // m/s
+    static constexpr float kCeilingProbeBelow = 20.0f;  // m below the saucer
+    static constexpr float kCeilingProbeAbove = 60.0f;  // m above it
+    static constexpr float kDefaultCeiling = 30.0f;     // m, without "UFOHeightCollision"
+    static constexpr float kClimbSlowBand = 9.5f;       // m below the ceiling
+    static constexpr float kDescentSlowBand = 1.0f;     // m above the floor
+    static constexpr float kStickDeadZone = 0.1f;
+    static constexpr float kStickFullSpeed = 0.8f;
+    static constexpr float kTiltRate = 0.5f;            // rad/s
+    static constexpr float kMinObstacleApproach = 0.01f; // m/s
+    static constexpr float kYawDeadBand = 0.001f;       // of pi
+    static constexpr float kTinyVector = 1e-6f;
+    static constexpr float kOutOfBoundsProbe = 10.0f;   // m
+    static constexpr int kMaxObstaclePoints = 32;
+    // The layers of the obstacle sphere and of the flight's sphere resolve.
+    static constexpr uint32_t kObstacleSphereLayer = 23;
+    static constexpr uint32_t kFlightResolveLayer = 5;
+    // The flight's inputs: the stick (-1..1 each), the remote's tilt (-1..1)
+    // and the yaw of the player's view.
+    struct SFlightInput
+    {
+        float mfStickX = 0.0f;
+        float mfStickY = 0.0f;
+        float mfTilt = 0.0f;
+        float mfViewYaw = 0.0f;
+    };
 
     // -1 always; 0..3 when not cloaked and unlocked; 4 when unlocked, cloaked or not.
     bool IsAllowedWeapon(EWeaponType type) const;
@@ -140,6 +178,10 @@ public:
     }
     // The abduction ray delivered the human: taken whole, credited to the saucer's player (logged).
     void AbductHumanAI(CGameOidAIHuman* human);
+    // "UFOSHIELD" sets health and maximum health to the new level's; "UFOCLOAK"
+    // set 0 refills the cloak time to the new full duration. Then the notice.
+    static void HandleUpgradeCallback(CInventoryManager::EUpgradeable upgradeable, unsigned short set, void* saucer);
+    float GetCloakTimeLeft() const { return mfCloakTimeLeft; }
     // A saucer weapon gained an upgrade level. A least body: recorded.
     void DoUpgradeNotification() { Qorv::CallTrace::Record("CGameOidUfo::_doUpgradeNotification"); }
     void OnWeaponUpgraded() override { DoUpgradeNotification(); }
@@ -187,12 +229,41 @@ public:
         lookAt = mPosition;
         yaw = mfYaw;
     }
+    // ---- flight ----
+    // One flight step of the active saucer: the pending sequences, then the
+    // controls, easing, obstacles, turning, moving and tilting.
+    void MotionUpdate(float dt);
+    void GetDesiredVelocity(Qorv::Vector3& out) const;
+    // The velocity the inputs ask for at height y between the two limits.
+    static Qorv::Vector3 DesiredVelocity(const CParamBlockUfo& params, float yaw, const SFlightInput& input, float y,
+                                         float ceiling, float floor);
+    // Cuts the velocity's approach toward the obstacles the outer sphere finds.
+    void SlowTowardObstacles(float dt);
+    // The same for these closest points: the allowed approach falls from
+    // "Normal Speed" at the outer sphere to 0 at the collision sphere.
+    static void SlowTowardPoints(const CParamBlockUfo& params, const Qorv::PhysicsKit::ClosestPoint* points,
+                                 int count, Qorv::Vector3& velocity);
+    float _calculateFlightCeilingAltitude() const;
+    float _calculateFlightFloorAltitude() const;
+    float GetPitch() const { return mfPitch; }
+    float GetRoll() const { return mfRoll; }
+    float GetFlightCeiling() const { return mfCeiling; }
+    float GetFlightFloor() const { return mfFloor; }
+    const Qorv::Vector3& GetAcceleration() const { return mAcceleration; }
+    uint8_t GetSequenceFlags() const { return muSequenceFlags; }
+    int GetLandedState() const { return miLandedState; }
+    int GetMenuState() const { return miMenuState; }
+    const CISectOwner& GetObstacleSphere() const { return mObstacleSphere; }
+    // Heading, pitch and roll; the body's rotation while physics drives it.
+    void GetProvidedRot(Qorv::Quat& rot) const override;
+    // Below the saucer while the electro cone or the abduction ray aims down.
+    bool GetCameraAttentionPoint(Qorv::Vector3& out) const override;
     void PerFrameUpdate(float) override {}
     // The weapons' drawing: the current weapon, and the abduction ray's beam mesh and reticule.
     void PreRenderUpdate(float dt) override;
     void Render() override;
     void PerCameraPreRender(Qorv::Camera& camera) override;
-    // While driven: the leave action (45) lets the player out.
+    // The active or the parked update, then the EMP timer and the cloak's look.
     void PreCollideUpdate(float dt) override;
     bool ShowTargetingReticule() const override { return false; }
     ~CGameOidUfo() override;
@@ -205,6 +276,9 @@ protected:
     void _onDisable() override;
     void _onActivate() override;
     void _onDeactivate() override;
+    void _doTeleport(const Qorv::Vector3& pos, const Qorv::Vector3& velocity) override;
+    void _doTeleport(const Qorv::Vector3& pos, const Qorv::Quat& rot, const Qorv::Vector3& velocity) override;
+    void _afterTeleport();
     void _onEMPEffectOn() override;
     void _onEMPEffectOff() override;
 
@@ -221,8 +295,28 @@ protected:
     void _setAbductionRayMode(bool on);
     bool _isInAbductionRayMode() const { return mbAbductionMode; }
     void _handleAbductionRayLogic(float dt);
-    // Height above the ground by a ray straight down; -1 when nothing is below.
+    // Height above the ground below the collision sphere's centre; -1 when
+    // the ground find reaches nothing.
     void _updateHeightAboveGround();
+    // The flight's inputs from the local player's controls and view.
+    virtual void _readFlightInput(SFlightInput& input) const;
+    void _preCollideUpdateActive(float dt);
+    void _preCollideUpdateInactive(float dt);
+    void _updateCameras();
+    // Least bodies until the cloak, the landing legs, damage and death come:
+    // traced, with their final signatures.
+    void _manageCloaking(float dt);
+    void _manageCloakingRender(float dt);
+    void _toggleCloaking();
+    // The flag the weapons read: held by SetCloaked until the cloak comes.
+    void _setCloakState(bool cloaked, bool immediate);
+    void _deployLegs(bool immediate);
+    void _retractLegs(bool immediate);
+    void _updateDamageEffects(float dt);
+    void _updateDeath(float dt);
+    void _clearUFOSelectMode();
+    // Fades the saucer and its weapon out as an avatar camera comes near.
+    void _handleAlphaFadingNearCamera();
     void _initWeapons();
     // The death ray's kind follows its block: the fire beam for a death-ray block.
     void _makeDeathRay(const CParamBlockWeapon* block);
@@ -261,4 +355,29 @@ private:
     float mfWeaponExtension = 1.0f;
     uint32_t muUfoFlags = 0;
     uint32_t muEMPClickTime; // game-timer ms of the last EMP click
+
+protected:
+    // Flight.
+    Qorv::Vector3 mAcceleration{0.0f, 0.0f, 0.0f}; // change of velocity over the last flight tick, per s
+    float mfPitch = 0.0f;                          // radians
+    float mfRoll = 0.0f;                           // radians
+    float mfCeiling = kDefaultCeiling;
+    float mfFloor = 0.0f;
+    float mfOdometer = 0.0f; // metres flown not yet credited
+    uint8_t muSequenceFlags = 0;
+    int miLandedState = 1; // 0 flying, 1 landed on a pad
+    int miMenuState = 0;   // 0 none, 1 weapon selector, 2 navigation computer
+    // The legs timer (game-timer ms) and what waits on it.
+    uint32_t muLegsTimerStart = 0x80000000u;
+    uint32_t muLegsTimerDuration = 0;
+    bool mbPendingExit = false;
+    bool mbPendingRearm = false;
+    bool mbPendingLegsHide = false;
+    bool mbLegsDeployed = false;
+    float mfCloakTimeLeft = 0.0f;             // s
+    bool mbUpgradeCallbacks = false;          // registered for "UFOSHIELD" and "UFOCLOAK"
+    CDecoration* mpHeightCollision = nullptr; // "UFOHeightCollision", the level's
+    CISectOwner mObstacleSphere;              // senses obstacles within "Outer Collide Radius"
+
+    bool _legsTimerElapsed() const;
 };

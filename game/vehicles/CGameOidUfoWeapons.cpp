@@ -353,17 +353,6 @@ void CGameOidUfo::_onEMPEffectOff()
         weapon->SetEMPEffect(false);
 }
 
-void CGameOidUfo::_updateHeightAboveGround()
-{
-    const Qorv::Vector3 below = mPosition - Qorv::Vector3(0.0f, kGroundProbeLength, 0.0f);
-    Qorv::Vector3 hit;
-    Qorv::Vector3 normal;
-    if (ISect::DoRayISectWorld(mPosition, below, hit, normal, nullptr, muISectCollisionGroup))
-        SetGroundHeights(mPosition.y - hit.y, mPosition.y - hit.y);
-    else
-        SetGroundHeights(-1.0f, -1.0f);
-}
-
 // ---- drawing ----
 
 void CGameOidUfo::PreRenderUpdate(float dt)

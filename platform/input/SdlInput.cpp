@@ -245,6 +245,13 @@ void Shake(float accel[3], bool held, uint32_t frame)
     accel[1] = held ? ((frame & 1) ? kShakeG : -kShakeG) : 0.0f;
 }
 
+// Held keys or buttons tip the remote fully forward (z -1, the saucer's
+// climb) or back (z +1); neither or both hold it level.
+void Tilt(float accel[3], bool forward, bool back)
+{
+    accel[2] = forward == back ? 0.0f : (forward ? -1.0f : 1.0f);
+}
+
 } // namespace
 
 void HandleSdlEvent(const SDL_Event& event)
@@ -308,6 +315,7 @@ void HostBeginPoll(uint32_t frame)
 {
     Shake(Remote(0).mLive.mfAccel, sKeys[SDL_SCANCODE_R], frame);
     Shake(Remote(0).mLive.mfUnitAccel, sKeys[SDL_SCANCODE_F], frame);
+    Tilt(Remote(0).mLive.mfAccel, sKeys[SDL_SCANCODE_Q], sKeys[SDL_SCANCODE_E]);
     for (int slot = 0; slot < 3; ++slot)
     {
         SDL_GameController* controller = sSlots[slot].mpController;
@@ -316,6 +324,8 @@ void HostBeginPoll(uint32_t frame)
         SRemoteDevice& remote = Remote(slot + 1);
         Shake(remote.mLive.mfAccel, Pressed(controller, SDL_CONTROLLER_BUTTON_RIGHTSTICK), frame);
         Shake(remote.mLive.mfUnitAccel, Pressed(controller, SDL_CONTROLLER_BUTTON_LEFTSTICK), frame);
+        Tilt(remote.mLive.mfAccel, Pressed(controller, SDL_CONTROLLER_BUTTON_PADDLE1),
+             Pressed(controller, SDL_CONTROLLER_BUTTON_PADDLE2));
         remote.miBattery = BatteryOf(controller);
     }
 }

@@ -131,5 +131,25 @@ bool NearbyCastRay(const Body* phantom, const Vec3& from, const Vec3& to, uint32
     return true;
 }
 
+bool BodyCastRay(const Body* body, const Vec3& from, const Vec3& to, RayHit& hit)
+{
+    const BodyImpl* self = Impl(body);
+    if (!self)
+        return false;
+    const btTransform fromT(btQuaternion::getIdentity(), ToLib(from));
+    const btTransform toT(btQuaternion::getIdentity(), ToLib(to));
+    NearbyRayProbe probe(fromT.getOrigin(), toT.getOrigin());
+    btCollisionWorld::rayTestSingle(fromT, toT, self->rigid, self->LibShape(), self->rigid->getWorldTransform(), probe);
+    if (!probe.hasHit())
+        return false;
+    const float f = probe.m_closestHitFraction;
+    hit.point = FromLib(probe.m_rayFromWorld * (1.0f - f) + probe.m_rayToWorld * f);
+    hit.normal = FromLib(probe.m_hitNormalWorld.normalized());
+    hit.fraction = f;
+    hit.body = BodyOf(probe.m_collisionObject);
+    hit.shapeKey = probe.shapeKey;
+    return true;
+}
+
 } // namespace PhysicsKit
 } // namespace Qorv

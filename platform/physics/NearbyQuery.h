@@ -31,5 +31,10 @@ int NearbyClosestPoints(const Body* phantom, const Vec3& centre, float radius, C
 // the hit is left as the caller set it.
 bool NearbyCastRay(const Body* phantom, const Vec3& from, const Vec3& to, uint32_t filterInfo, RayHit& hit);
 
+// Closest hit of the segment against one body's shape alone, whatever its
+// filter words and whether or not it is in a world. On a miss the hit is left
+// as the caller set it.
+bool BodyCastRay(const Body* body, const Vec3& from, const Vec3& to, RayHit& hit);
+
 } // namespace PhysicsKit
 } // namespace Qorv

@@ -265,9 +265,6 @@ public:
     void PerCameraPreRender(Qorv::Camera& camera) override;
     // 255 x (1 - elapsed / flash), kept to 8 bits; elapsed in milliseconds.
     static unsigned char ShieldFlashAlpha(uint32_t elapsedMs);
-    // 0 nearer than near, 255 beyond far, linear between; equal distances
-    // make a step at that distance.
-    static unsigned char NearFadeAlpha(float distance, float nearDistance, float farDistance);
     Qorv::GfxObject* GetShieldFront() const { return mpShieldFront; }
     Qorv::GfxObject* GetShieldBack() const { return mpShieldBack; }
     const CGameClockTimer& GetShieldFlashTimer() const { return mShieldFlashTimer; }

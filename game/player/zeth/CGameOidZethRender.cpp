@@ -171,16 +171,6 @@ void CGameOidZeth::PerCameraPreRender(Qorv::Camera& camera)
     _handleAlphaFadingNearCamera(camera);
 }
 
-unsigned char CGameOidZeth::NearFadeAlpha(float distance, float nearDistance, float farDistance)
-{
-    // Equal (or crossed) distances leave no span to fade over: a step at near.
-    if (!(farDistance > nearDistance))
-        return distance < nearDistance ? 0 : 255;
-    float alpha = 255.0f * (distance - nearDistance) / (farDistance - nearDistance);
-    alpha = alpha < 0.0f ? 0.0f : alpha > 255.0f ? 255.0f : alpha;
-    return static_cast<unsigned char>(alpha);
-}
-
 void CGameOidZeth::_handleAlphaFadingNearCamera(Qorv::Camera& camera)
 {
     CLocalPlayer* player = GetLocalPlayer();

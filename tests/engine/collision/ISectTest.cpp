@@ -454,4 +454,23 @@ TEST_F(ISectTest, AnOwnerIgnoringWorldSpheresIsNotPushedByThem)
     EXPECT_EQ(0u, mover.ResolveSphereCollisionPSS(position, position, 0xFFFFFFFFu));
 }
 
+
+// A ray against one body sees that body alone, whatever its layer, and
+// passes through the others; a miss ends at the ray's end.
+TEST_F(ISectTest, ARayAgainstOneBodySeesThatBodyAlone)
+{
+    CGameRigidBody* roof = Box(Vector3(0, 30, 0), Vector3(5, 1, 5), Kit::CalcFilterInfo(9, 0));
+    Box(Vector3(0, 20, 0), Vector3(5, 1, 5));
+    PhysicsManager::gpFilter->DisableCollisionsBetween(4, 9);
+    Vector3 hit, normal;
+    ASSERT_TRUE(ISect::DoRayISectBody(roof, Vector3(0, 0, 0), Vector3(0, 60, 0), hit, normal));
+    EXPECT_NEAR(29.0f, hit.y, 0.1f);
+    EXPECT_NEAR(-1.0f, normal.y, 1e-4f);
+    EXPECT_FALSE(ISect::DoRayISectBody(roof, Vector3(10, 0, 0), Vector3(10, 60, 0), hit, normal));
+    EXPECT_EQ(Vector3(10, 60, 0), hit);
+    EXPECT_EQ(Vector3(0, 1, 0), normal);
+    EXPECT_FALSE(ISect::DoRayISectBody(nullptr, Vector3(0, 0, 0), Vector3(0, 60, 0), hit, normal));
+    PhysicsManager::gpFilter->EnableCollisionsBetween(4, 9);
+}
+
 } // namespace

@@ -406,6 +406,8 @@ protected:
         mPlayer.reset(new QorvTest::DrivingPlayer(0, CPlayer::kAvatarModeUfo));
         mpUfo->Drive(mPlayer.get());
         mpUfo->SetPosition(Vector3(0.0f, 10.0f, 0.0f));
+        // Hovering where it is: the floor below it, no input to move it.
+        mBlock.mfMinHeight = 5.0f;
         mEMPRumble.maPhases[CVibrationSequence::kSustained].miLoopCount = 1;
         mEMPRumble.maPhases[CVibrationSequence::kSustained].mfLevel = 0.75f;
         mBlock.mpUnderEMPVibSeq = &mEMPRumble;
