@@ -40,17 +40,6 @@ CConfirmBox* CConfirmBox::spInstance = nullptr;
 
 namespace {
 
-// The tag's text; empty for a missing key or without string tables.
-const unsigned short* lookUp(const char* tag)
-{
-    static const unsigned short kEmpty[1] = {0};
-    if (!tag || !tag[0] || !Qorv::StringTableManager::IsInitialised() ||
-        !Qorv::StringTableManager::Instance()->Holds(tag))
-        return kEmpty;
-    const unsigned short* text = Qorv::StringTableManager::Instance()->Lookup(tag);
-    return text ? text : kEmpty;
-}
-
 unsigned length(const unsigned short* text)
 {
     unsigned n = 0;
@@ -178,7 +167,7 @@ void CConfirmBox::HandleCancel()
 void CConfirmBox::SetConfirmStringTextTag(const char* tag)
 {
     copyName(macDialogTag, kNameSize, tag);
-    mDialogText.SetStringValue(lookUp(tag));
+    mDialogText.SetStringValue(Qorv::StringTableManager::TextOrEmpty(tag));
 }
 
 void CConfirmBox::SetConfirmStringText(const unsigned short* text)
@@ -191,8 +180,8 @@ void CConfirmBox::SetConfirmStringText(const unsigned short* text)
 void CConfirmBox::SetConfirmMissionNameTag(const char* tag)
 {
     copyName(macDialogTag, kNameSize, tag);
-    const unsigned short* name = lookUp(tag);
-    const unsigned short* start = lookUp(macStartMissionTag);
+    const unsigned short* name = Qorv::StringTableManager::TextOrEmpty(tag);
+    const unsigned short* start = Qorv::StringTableManager::TextOrEmpty(macStartMissionTag);
     const unsigned nameLength = length(name), startLength = length(start);
     std::vector<unsigned short> text(nameLength + 1 + startLength + 1);
     std::copy(name, name + nameLength, text.begin());
@@ -205,7 +194,7 @@ void CConfirmBox::SetConfirmMissionNameTag(const char* tag)
 void CConfirmBox::SetMessageStringTextTag(const char* tag)
 {
     copyName(macMessageTag, kNameSize, tag);
-    mMessageText.SetStringValue(lookUp(tag));
+    mMessageText.SetStringValue(Qorv::StringTableManager::TextOrEmpty(tag));
 }
 
 void CConfirmBox::SetConfirmCallback(ConfirmCallback callback, void* context)
@@ -227,10 +216,10 @@ uint32_t CConfirmBox::_onInit()
     static const char* const kCharacterTags[4] = {"UNLOCK_CHAR_UP", "UNLOCK_CHAR_DOWN", "UNLOCK_CHAR_LEFT",
                                                   "UNLOCK_CHAR_RIGHT"};
     for (int i = 0; i < 4; ++i)
-        maCodeCharacters[i] = static_cast<char16_t>(lookUp(kCharacterTags[i])[0]);
-    mMPEndTitle.SetStringValue(lookUp(macMPEndTitleTag));
-    mMPEndLine1.SetStringValue(lookUp(macMPReplayTag));
-    mMPEndLine2.SetStringValue(lookUp(macMPReturnTag));
+        maCodeCharacters[i] = static_cast<char16_t>(Qorv::StringTableManager::TextOrEmpty(kCharacterTags[i])[0]);
+    mMPEndTitle.SetStringValue(Qorv::StringTableManager::TextOrEmpty(macMPEndTitleTag));
+    mMPEndLine1.SetStringValue(Qorv::StringTableManager::TextOrEmpty(macMPReplayTag));
+    mMPEndLine2.SetStringValue(Qorv::StringTableManager::TextOrEmpty(macMPReturnTag));
     return 0;
 }
 
@@ -382,7 +371,7 @@ void CConfirmBox::_confirmCode()
         {
             char tag[24];
             std::snprintf(tag, sizeof tag, "UNLOCK_CODE_%u", i);
-            const unsigned short* code = lookUp(tag);
+            const unsigned short* code = Qorv::StringTableManager::TextOrEmpty(tag);
             if (length(code) != muCodeCount)
                 continue;
             bool same = true;

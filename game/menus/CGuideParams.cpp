@@ -31,16 +31,6 @@ const char* const kEntryLabels[CGuideParams::kHintCount] = {
     "StarMap", "Upgrading", "MiniMap", "Zeth Movement", "Saucer Movement", "Gorbo Movement", "Competitive",
     "Sponsor A", "Mission Beacon", "Sponsor B", "Vantaris and Water", "Cloning and You", "Completing a Mission"};
 
-const unsigned short* lookUp(const char* tag)
-{
-    static const unsigned short kEmpty[1] = {0};
-    if (!tag || !tag[0] || !Qorv::StringTableManager::IsInitialised() ||
-        !Qorv::StringTableManager::Instance()->Holds(tag))
-        return kEmpty;
-    const unsigned short* text = Qorv::StringTableManager::Instance()->Lookup(tag);
-    return text ? text : kEmpty;
-}
-
 bool validHint(int hint)
 {
     return hint >= 0 && hint < static_cast<int>(CGuideParams::kHintCount);
@@ -107,12 +97,12 @@ const char* CGuideParams::GetHintTextTag(int hint) const
 
 const unsigned short* CGuideParams::GetHintDisplayName(int hint) const
 {
-    return lookUp(GetHintNameTag(hint));
+    return Qorv::StringTableManager::TextOrEmpty(GetHintNameTag(hint));
 }
 
 const unsigned short* CGuideParams::GetHintDisplayText(int hint) const
 {
-    return lookUp(GetHintTextTag(hint));
+    return Qorv::StringTableManager::TextOrEmpty(GetHintTextTag(hint));
 }
 
 int CGuideParams::GetHintImageType(int hint) const

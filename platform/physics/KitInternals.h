@@ -219,6 +219,22 @@ inline BodyImpl* BodyOf(const btCollisionObject* object)
     return object ? static_cast<BodyImpl*>(object->getUserPointer()) : nullptr;
 }
 
+// What a closest-hit ray probe (one that keeps the part it hit as shapeKey)
+// found, as the kit's hit; false and the hit untouched when it found nothing.
+template <typename ClosestProbe>
+bool TakeClosestHit(const ClosestProbe& probe, RayHit& hit)
+{
+    if (!probe.hasHit())
+        return false;
+    const float f = probe.m_closestHitFraction;
+    hit.point = FromLib(probe.m_rayFromWorld * (1.0f - f) + probe.m_rayToWorld * f);
+    hit.normal = FromLib(probe.m_hitNormalWorld.normalized());
+    hit.fraction = f;
+    hit.body = BodyOf(probe.m_collisionObject);
+    hit.shapeKey = probe.shapeKey;
+    return true;
+}
+
 class ContactListener;
 class BorderListener;
 class RayHitCollector;

@@ -120,15 +120,7 @@ bool NearbyCastRay(const Body* phantom, const Vec3& from, const Vec3& to, uint32
         btCollisionWorld::rayTestSingle(fromT, toT, other->rigid, other->LibShape(), other->rigid->getWorldTransform(),
                                         probe);
     }
-    if (!probe.hasHit())
-        return false;
-    const float f = probe.m_closestHitFraction;
-    hit.point = FromLib(probe.m_rayFromWorld * (1.0f - f) + probe.m_rayToWorld * f);
-    hit.normal = FromLib(probe.m_hitNormalWorld.normalized());
-    hit.fraction = f;
-    hit.body = BodyOf(probe.m_collisionObject);
-    hit.shapeKey = probe.shapeKey;
-    return true;
+    return TakeClosestHit(probe, hit);
 }
 
 bool BodyCastRay(const Body* body, const Vec3& from, const Vec3& to, RayHit& hit)
@@ -140,15 +132,7 @@ bool BodyCastRay(const Body* body, const Vec3& from, const Vec3& to, RayHit& hit
     const btTransform toT(btQuaternion::getIdentity(), ToLib(to));
     NearbyRayProbe probe(fromT.getOrigin(), toT.getOrigin());
     btCollisionWorld::rayTestSingle(fromT, toT, self->rigid, self->LibShape(), self->rigid->getWorldTransform(), probe);
-    if (!probe.hasHit())
-        return false;
-    const float f = probe.m_closestHitFraction;
-    hit.point = FromLib(probe.m_rayFromWorld * (1.0f - f) + probe.m_rayToWorld * f);
-    hit.normal = FromLib(probe.m_hitNormalWorld.normalized());
-    hit.fraction = f;
-    hit.body = BodyOf(probe.m_collisionObject);
-    hit.shapeKey = probe.shapeKey;
-    return true;
+    return TakeClosestHit(probe, hit);
 }
 
 } // namespace PhysicsKit

@@ -999,15 +999,7 @@ bool WorldCastRay(const WorldImpl* world, const Vec3& from, const Vec3& to, uint
     world->lib->rayTest(probe.m_rayFromWorld, probe.m_rayToWorld, probe);
     hit = RayHit{};
     hit.point = to;
-    if (!probe.hasHit())
-        return false;
-    const float f = probe.m_closestHitFraction;
-    hit.point = FromLib(probe.m_rayFromWorld * (1.0f - f) + probe.m_rayToWorld * f);
-    hit.normal = FromLib(probe.m_hitNormalWorld.normalized());
-    hit.fraction = f;
-    hit.body = BodyOf(probe.m_collisionObject);
-    hit.shapeKey = probe.shapeKey;
-    return true;
+    return TakeClosestHit(probe, hit);
 }
 
 bool World::CastRay(const Vec3& from, const Vec3& to, uint32_t filterInfo, RayHitCollector& collector) const

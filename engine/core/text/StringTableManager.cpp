@@ -161,6 +161,15 @@ bool StringTableManager::Holds(const char* tag) const
     return mSets[0].mpTable->Lookup(tag) || mSets[1].mpTable->Lookup(tag);
 }
 
+const unsigned short* StringTableManager::TextOrEmpty(const char* tag)
+{
+    static const unsigned short kEmpty[1] = {0};
+    if (!tag || !tag[0] || !spInstance || !spInstance->Holds(tag))
+        return kEmpty;
+    const unsigned short* text = spInstance->Lookup(tag);
+    return text ? text : kEmpty;
+}
+
 void StringTableManager::_clearSet(SSet& set)
 {
     set.mpTable->Clear();

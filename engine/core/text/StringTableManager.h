@@ -43,6 +43,9 @@ public:
     const unsigned short* Lookup(const char* tag) const;
     // True when a table holds the tag (Lookup gives a stand-in text otherwise).
     bool Holds(const char* tag) const;
+    // The tag's text; an empty text, never null, for no tag, a tag no table
+    // holds or no manager: what a menu shows rather than a stand-in.
+    static const unsigned short* TextOrEmpty(const char* tag);
 
     // Clears the level set and forgets its names; with true also the permanent set.
     void Clear(bool both);

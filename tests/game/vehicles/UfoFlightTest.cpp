@@ -54,7 +54,7 @@ public:
     using CParamBlockUfo::_onPostStuff;
 };
 
-class RayBlock : public CParamBlockWeaponAbductionRay
+class UfoRayBlock : public CParamBlockWeaponAbductionRay
 {
 public:
     using CParamBlockWeaponAbductionRay::_onPostStuff;
@@ -120,7 +120,7 @@ protected:
     CParamBlockWeapon mPlain;
     CParamBlockWeaponSplitter mSplitter[2];
     CParamBlockWeaponElectroCone mCone;
-    RayBlock mRay;
+    UfoRayBlock mRay;
     FlightBlock mBlock;
     std::unique_ptr<FlyingUfo> mpUfo;
 };
