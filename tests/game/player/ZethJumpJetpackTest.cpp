@@ -169,6 +169,8 @@ protected:
         CSoundArchetype::sShared = {};
         mpHop.reset();
         mpThump.reset();
+        mpHerLand.reset();
+        mpHisLand.reset();
         mpClick.reset();
         mpFigure.reset();
         mAnims.clear();
@@ -266,6 +268,10 @@ protected:
     DiscScratch mDisc;
     std::unique_ptr<CSoundArchetype> mpHop;
     std::unique_ptr<CSoundArchetype> mpThump;
+    // A human's landing sounds; fixture members, as the sounds they play
+    // outlive the test's body.
+    std::unique_ptr<CSoundArchetype> mpHerLand;
+    std::unique_ptr<CSoundArchetype> mpHisLand;
     std::unique_ptr<CSoundArchetype> mpClick;
     QorvTest::TestEffectArchetype* mpTakeoff = nullptr;
     QorvTest::TestEffectArchetype* mpLanding = nullptr;
@@ -642,13 +648,15 @@ TEST_F(ZethJumpJetpackTest, LandingPlaysTheGroundsSoundByTheFallingSpeed)
 // the human's, is silent.
 TEST_F(ZethJumpJetpackTest, ASnatchedBodyLandsWithItsHumansSound)
 {
-    std::unique_ptr<CSoundArchetype> her(MakeSound("HerLand"));
-    std::unique_ptr<CSoundArchetype> his(MakeSound("HisLand"));
-    mThumpMaterial.mpHumanFemaleLand = her.get();
-    mThumpMaterial.mpHumanMaleLand = his.get();
+    mpHerLand.reset(MakeSound("HerLand"));
+    mpHisLand.reset(MakeSound("HisLand"));
+    CSoundArchetype* her = mpHerLand.get();
+    CSoundArchetype* his = mpHisLand.get();
+    mThumpMaterial.mpHumanFemaleLand = her;
+    mThumpMaterial.mpHumanMaleLand = his;
     CQexCollisionMaterialParams noZethLand;
-    noZethLand.mpHumanFemaleLand = her.get();
-    noZethLand.mpHumanMaleLand = his.get();
+    noZethLand.mpHumanFemaleLand = her;
+    noZethLand.mpHumanMaleLand = his;
     CQexCollisionMaterialParams noHumanLand;
     noHumanLand.mpZethLand = mpThump.get();
     CGameOidAIHuman human;
@@ -661,9 +669,9 @@ TEST_F(ZethJumpJetpackTest, ASnatchedBodyLandsWithItsHumansSound)
         CSoundArchetype* plays;
     };
     const Case cases[] = {
-        {"female, slow landing", true, 2.0f, &mThumpMaterial, her.get()},
-        {"female, hard landing", true, 30.0f, &mThumpMaterial, her.get()},
-        {"male", false, 6.0f, &mThumpMaterial, his.get()},
+        {"female, slow landing", true, 2.0f, &mThumpMaterial, her},
+        {"female, hard landing", true, 30.0f, &mThumpMaterial, her},
+        {"male", false, 6.0f, &mThumpMaterial, his},
         {"too slow", true, 1.9f, &mThumpMaterial, nullptr},
         {"no alien landing sound", true, 6.0f, &noZethLand, nullptr},
         {"no human landing sound", false, 6.0f, &noHumanLand, nullptr},
