@@ -149,12 +149,13 @@ void CGameObject::DeInit()
 uint32_t CGameObject::PostStuff()
 {
     muUniqueId = CObjectStreamLink::GetCurrentId();
+    // A value read for it that its class refuses the object for (already
+    // said): its own post-load step would only work on what was not read.
+    if (Qorv::PropertyObjectFactory::GetCurrentContext().mbRefused)
+        return 1;
     const uint32_t result = _onPostStuff();
     if (result != 0)
         return result;
-    // A value read for it that its class refuses the object for (already said).
-    if (Qorv::PropertyObjectFactory::GetCurrentContext().mbRefused)
-        return 1;
     // Not on the placed list, the object would never be linked, initialised or destroyed.
     if (!_append(spPlacedObList, this, "placed"))
         return 1;

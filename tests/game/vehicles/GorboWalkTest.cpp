@@ -86,6 +86,10 @@ protected:
         if (mMech.mpAnimOb)
             CVisual::DestroyObject(mMech.mpAnimOb);
         mMech.mpAnimOb = nullptr;
+        // Deleted here rather than destroyed, the props would not tell the
+        // mech they are gone: tell it, as their destruction does.
+        for (const auto& prop : mProps)
+            mMech.OnGameObjectDestroyed(prop.get());
         mProps.clear();
         mpFigureArchetype.reset();
         delete mpRenderWorld;

@@ -432,6 +432,7 @@ TEST_F(DemoAlienData, TheFirstButtonMapBindsTheAliensControls)
         {76, 5},  // 2: the ray drops
         {71, 7},  // B held: the saucer's other weapons fire
         {62, 7},  // B held: the mech's heat beam
+        {57, 6},  // A: the mech's hop
     };
     const int entries = GameControls::GetTableEntryCount();
     EXPECT_EQ(GameControls::kFrameworkActions + int(std::size(bindings)), entries);

@@ -42,6 +42,7 @@
 #include "framework/camera/CView.h"
 #include "framework/camera/CameraManager.h"
 #include "framework/camera/ViewManager.h"
+#include "framework/hooks/GameSpecific.h"
 #include "framework/hooks/SIniData.h"
 #include "framework/main/Game.h"
 #include "framework/media/CCutscene.h"
@@ -165,6 +166,9 @@ protected:
         mSavedIni = g_IniData;
         mSavedQexIni = g_QexIniData; // Play reads "demo.ini" into it
         g_IniData.muNumLocalPlayers = 2;
+        // Nor does it stop for player 1's remote, which connects only later.
+        mbSavedPauseOnDisconnect = gbPauseOnDisconnect;
+        gbPauseOnDisconnect = false;
     }
     void TearDown() override
     {
@@ -172,6 +176,7 @@ protected:
         QorvTest::UnloadLevel();
         g_IniData = mSavedIni;
         g_QexIniData = mSavedQexIni;
+        gbPauseOnDisconnect = mbSavedPauseOnDisconnect;
         if (mbScripted)
         {
             Qorv::PlatformInput::SelectBackend(mBackend);
@@ -180,6 +185,7 @@ protected:
                 Qorv::PlatformInput::Remote(channel).mLive = Qorv::PlatformInput::SRemoteSample();
         }
     }
+    bool mbSavedPauseOnDisconnect = true;
     SIniData mSavedIni = {};
     SQexIniData mSavedQexIni = {};
     bool mbScripted = false;
