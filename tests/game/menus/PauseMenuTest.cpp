@@ -67,6 +67,10 @@ protected:
         mpUpdates = new CUpdateManager();
         miSavedPlayers = CPlayerManager::smiNumPlayers;
         CPlayerManager::smiNumPlayers = 1;
+        // The figures are the current map's: a map another test left (one
+        // past the inventory's sets) would hold none.
+        miSavedMap = CMapID::GetCurrentMapID();
+        CMapID::SetCurrentMapID(0);
         CInventoryManager::Instance()->Reset();
 
         Qorv::Tools::ShellData::SChunk source;
@@ -91,6 +95,7 @@ protected:
         mpBoxChunk.reset();
         CInventoryManager::Instance()->Reset();
         CPlayerManager::smiNumPlayers = miSavedPlayers;
+        CMapID::SetCurrentMapID(miSavedMap);
         CShellPriorityManager::Reset();
         delete mpUpdates;
         CUpdateManager::spCurrent = mpSavedUpdates;
@@ -119,6 +124,7 @@ protected:
     CUpdateManager* mpUpdates = nullptr;
     CUpdateManager* mpSavedUpdates = nullptr;
     int miSavedPlayers = 0;
+    int miSavedMap = 0;
 };
 
 TEST_F(PauseMenuTest, TheStartingPageFollowsThePlayersTheReportAndTheHintMode)
