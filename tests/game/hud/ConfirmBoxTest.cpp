@@ -1,7 +1,6 @@
 // The confirmation box: the page of each kind, who is called on closing and
 // how, the pause and pointer it holds while open, and the code entry.
 #include "engine/core/containers/LinkedList.h"
-#include "engine/core/io/MemSerialData.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/core/system/CallTrace.h"
 #include "engine/core/text/StringTableManager.h"
@@ -21,9 +20,9 @@
 #include "game/state/CInventoryManager.h"
 #include "game/state/CLocalPlayer.h"
 #include "game/state/ProtoControls.h"
-#include "tests/engine/shell/ShellTestFixture.h"
+#include "tests/framework/shell/ShellObjectTestFixture.h"
 #include "tests/framework/script/ScriptTestSupport.h"
-#include "tools/lib/text/TableWriter.h"
+#include "tests/support/StringTableTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -35,13 +34,6 @@
 #include <vector>
 
 namespace {
-
-class BoxShellObject : public CShellObject
-{
-public:
-    using CShellObject::_onInit;
-    using CShellObject::_onPostStuff;
-};
 
 class TestConfirmBox : public CConfirmBox
 {
@@ -78,18 +70,12 @@ std::string text(const unsigned short* value)
     return s;
 }
 
-class ConfirmBoxTest : public QorvTest::ShellTest
+class ConfirmBoxTest : public QorvTest::ShellObjectTest
 {
 protected:
     void SetUp() override
     {
-        ShellTest::SetUp();
-        Qorv::LinkedList<void>::Init(GameSpecific::GetGlobalLinkedListAllocator());
-        CGameObject::InitGlobalLists();
-        if (!CObjectRegistry::spCurrentManager)
-            CObjectRegistry::spCurrentManager = new CObjectRegistry();
-        mpSavedUpdates = CUpdateManager::spCurrent;
-        mpUpdates = new CUpdateManager();
+        ShellObjectTest::SetUp();
         muPauses = GameState::GetSimPauseRequestCount();
         CInventoryManager::Instance()->Reset();
         Qorv::CallTrace::Enable(true);
@@ -98,20 +84,10 @@ protected:
         ASSERT_EQ(0, QorvTest::RunScript("calls = 0 function on_answer() calls = calls + 1 seen_chunk() end"));
         gpChunkSeenByScript = nullptr;
 
-        Qorv::Tools::ShellData::SChunk source;
-        source.bankName = "Dialogs";
-        source.frameArrays = {{0, {Qorv::Tools::ShellData::SFrame{}}}};
-        for (const char* page :
-             {"Main", "confirm_dialog", "unlock_entry", "message_dialog", "mp_end_dialog", "out_of_slots"})
-            source.pages.push_back({1, page, {}, {0, 0}, {0, 0}});
-        mpChunk = Load(source);
-        ASSERT_TRUE(mpChunk);
-        auto* shell = new BoxShellObject;
-        shell->SetChunk(mpChunk.get());
-        shell->SetStartingPage("Main");
-        CGameObject::ManageObject(shell);
-        ASSERT_EQ(0u, shell->_onPostStuff());
-        ASSERT_EQ(0u, shell->_onInit());
+        mpChunk = PagesChunk("Dialogs", {"Main", "confirm_dialog", "unlock_entry", "message_dialog", "mp_end_dialog",
+                                         "out_of_slots"});
+        auto* shell = MakeShell(mpChunk, "Main");
+        ASSERT_NE(nullptr, shell);
         mpBox = new TestConfirmBox;
         CGameObject::ManageObject(mpBox);
         mpBox->SetShellObject(shell);
@@ -119,32 +95,12 @@ protected:
     }
     void TearDown() override
     {
-        CGameObject::LockEnableDisable(false);
-        CGameObject::PurgeAllManagedObjects();
-        mpChunk.reset();
+        ShellObjectTest::TearDown();
         Lua::Shutdown();
         Qorv::CallTrace::Enable(false);
         CInventoryManager::Instance()->Reset();
-        CShellPriorityManager::Reset();
-        delete mpUpdates;
-        CUpdateManager::spCurrent = mpSavedUpdates;
-        ShellTest::TearDown();
     }
-    static void SetTexts(const std::map<std::string, std::string>& texts)
-    {
-        if (!Qorv::StringTableManager::IsInitialised())
-        {
-            ASSERT_TRUE(Qorv::StringTableManager::Init(&Qorv::Memory::DefaultToken, "LANG"));
-        }
-        Qorv::Tools::TableWriter writer;
-        for (const auto& entry : texts)
-            writer.AddUtf8(entry.first, entry.second);
-        std::vector<uint8_t> bytes = writer.Build();
-        Qorv::StringTableManager::Instance()->Clear(false);
-        Qorv::MemSerialData data;
-        ASSERT_TRUE(data.Open(bytes.data(), static_cast<unsigned int>(bytes.size()), nullptr));
-        ASSERT_TRUE(Qorv::StringTableManager::Instance()->Load(&data, "Dialogs", false));
-    }
+    static void SetTexts(const std::map<std::string, std::string>& texts) { QorvTest::LoadTexts(texts, "Dialogs"); }
     void Open(int kind)
     {
         mpBox->SetActive(false);
@@ -174,11 +130,9 @@ protected:
     }
 
     TestConfirmBox* mpBox = nullptr;
-    std::unique_ptr<Qorv::Shell::Chunk> mpChunk;
+    Qorv::Shell::Chunk* mpChunk = nullptr;
     SAnswer mAnswer;
     uint32_t muPauses = 0;
-    CUpdateManager* mpUpdates = nullptr;
-    CUpdateManager* mpSavedUpdates = nullptr;
 };
 
 TEST_F(ConfirmBoxTest, EachKindShowsItsPageAndCallsItsCallbacksOnce)
@@ -234,9 +188,9 @@ TEST_F(ConfirmBoxTest, OpeningResetsTheResultAndTheLuaCallbackRunsInTheRemembere
     mpBox->SetShellObject(nullptr);
     Qorv::Shell::Chunk other;
     Qorv::Shell::ShellState::SetCurrentChunk(&other);
-    mpBox->SetConfirmCallbackChunk(mpChunk.get());
+    mpBox->SetConfirmCallbackChunk(mpChunk);
     mpBox->HandleAccept();
-    EXPECT_EQ(mpChunk.get(), gpChunkSeenByScript);
+    EXPECT_EQ(mpChunk, gpChunkSeenByScript);
     EXPECT_EQ(&other, Qorv::Shell::ShellState::GetCurrentChunk()) << "the previous chunk comes back";
     EXPECT_EQ(nullptr, mpBox->GetConfirmCallbackChunk()) << "forgotten once used";
 

@@ -16,7 +16,7 @@
 #include "game/hud/CQEXHud.h"
 #include "game/hud/CSplitFlashMenu.h"
 #include "game/state/CPlayerManager.h"
-#include "tests/engine/shell/ShellTestFixture.h"
+#include "tests/framework/shell/ShellObjectTestFixture.h"
 #include "tests/framework/object/ObjectTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -25,13 +25,6 @@
 #include <vector>
 
 namespace {
-
-class FlashShellObject : public CShellObject
-{
-public:
-    using CShellObject::_onInit;
-    using CShellObject::_onPostStuff;
-};
 
 // Counts its hooks; its copies are of its own class.
 class CountingMenu : public CSplitFlashMenu
@@ -52,18 +45,12 @@ protected:
     CSplitFlashMenu* _newForClone(int player) const override { return new CountingMenu(player); }
 };
 
-class FlashMenuTest : public QorvTest::ShellTest
+class FlashMenuTest : public QorvTest::ShellObjectTest
 {
 protected:
     void SetUp() override
     {
-        ShellTest::SetUp();
-        Qorv::LinkedList<void>::Init(GameSpecific::GetGlobalLinkedListAllocator());
-        CGameObject::InitGlobalLists();
-        if (!CObjectRegistry::spCurrentManager)
-            CObjectRegistry::spCurrentManager = new CObjectRegistry();
-        mpSavedUpdates = CUpdateManager::spCurrent;
-        mpUpdates = new CUpdateManager();
+        ShellObjectTest::SetUp();
         miSavedPlayers = CPlayerManager::smiNumLocalPlayers;
         if (ViewManager::GetMaxViews() == 0)
             ViewManager::Init(2);
@@ -72,37 +59,15 @@ protected:
     }
     void TearDown() override
     {
-        CGameObject::LockEnableDisable(false);
-        CGameObject::PurgeAllManagedObjects();
-        mChunks.clear();
+        ShellObjectTest::TearDown();
         for (unsigned int id : mViewIds)
             ViewManager::UnregisterView(id);
         mViews.clear();
         RenderSys::SetLogicalPixelScale(mfSavedScaleX, mfSavedScaleY);
         CPlayerManager::smiNumLocalPlayers = miSavedPlayers;
-        CShellPriorityManager::Reset();
-        delete mpUpdates;
-        CUpdateManager::spCurrent = mpSavedUpdates;
-        ShellTest::TearDown();
     }
     // A managed shell object on page "Main" of a 640 x 480 chunk of its own.
-    CShellObject* Shell()
-    {
-        Qorv::Tools::ShellData::SChunk source;
-        source.bankName = "Menu";
-        source.frameArrays = {{0, {Qorv::Tools::ShellData::SFrame{}}}};
-        source.pages = {{1, "Main", {}, {0, 0}, {0, 0}}};
-        mChunks.push_back(Load(source));
-        if (!mChunks.back())
-            return nullptr;
-        auto* shell = new FlashShellObject;
-        shell->SetChunk(mChunks.back().get());
-        shell->SetStartingPage("Main");
-        CGameObject::ManageObject(shell);
-        if (shell->_onPostStuff() != 0 || shell->_onInit() != 0)
-            return nullptr;
-        return shell;
-    }
+    CShellObject* Shell() { return MakeShell(PagesChunk("Menu", {"Main"}), "Main"); }
     // A managed menu for controller 0 driving a fresh shell object, initialised.
     CountingMenu* Menu()
     {
@@ -133,11 +98,8 @@ protected:
         return copies;
     }
 
-    std::vector<std::unique_ptr<Qorv::Shell::Chunk>> mChunks;
     std::vector<std::unique_ptr<CView>> mViews;
     std::vector<unsigned int> mViewIds;
-    CUpdateManager* mpUpdates = nullptr;
-    CUpdateManager* mpSavedUpdates = nullptr;
     int miSavedPlayers = 0;
     float mfSavedScaleX = 1.0f;
     float mfSavedScaleY = 1.0f;

@@ -16,7 +16,7 @@
 #include "game/state/CMissionReport.h"
 #include "game/state/CMissionTotalsParamBlock.h"
 #include "game/state/CPlayerManager.h"
-#include "tests/engine/shell/ShellTestFixture.h"
+#include "tests/framework/shell/ShellObjectTestFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -24,13 +24,6 @@
 #include <string>
 
 namespace {
-
-class PauseShellObject : public CShellObject
-{
-public:
-    using CShellObject::_onInit;
-    using CShellObject::_onPostStuff;
-};
 
 class TestPauseMenu : public CPauseMenu
 {
@@ -53,18 +46,12 @@ std::string textOf(const Qorv::Shell::Variable* variable)
     return s;
 }
 
-class PauseMenuTest : public QorvTest::ShellTest
+class PauseMenuTest : public QorvTest::ShellObjectTest
 {
 protected:
     void SetUp() override
     {
-        ShellTest::SetUp();
-        Qorv::LinkedList<void>::Init(GameSpecific::GetGlobalLinkedListAllocator());
-        CGameObject::InitGlobalLists();
-        if (!CObjectRegistry::spCurrentManager)
-            CObjectRegistry::spCurrentManager = new CObjectRegistry();
-        mpSavedUpdates = CUpdateManager::spCurrent;
-        mpUpdates = new CUpdateManager();
+        ShellObjectTest::SetUp();
         miSavedPlayers = CPlayerManager::smiNumPlayers;
         CPlayerManager::smiNumPlayers = 1;
         // The figures are the current map's: a map another test left (one
@@ -73,14 +60,8 @@ protected:
         CMapID::SetCurrentMapID(0);
         CInventoryManager::Instance()->Reset();
 
-        Qorv::Tools::ShellData::SChunk source;
-        source.bankName = "Pause";
-        source.frameArrays = {{0, {Qorv::Tools::ShellData::SFrame{}}}};
-        for (const char* page : {"invasion_report", "mission_report", "guide", "guide_description", "simple_pause"})
-            source.pages.push_back({1, page, {}, {0, 0}, {0, 0}});
-        mpChunk = Load(source);
-        ASSERT_TRUE(mpChunk);
-        mpShell = MakeShell(mpChunk.get());
+        mpChunk = PagesChunk("Pause", {"invasion_report", "mission_report", "guide", "guide_description", "simple_pause"});
+        mpShell = MakeShell(mpChunk, "invasion_report");
         ASSERT_NE(nullptr, mpShell);
         mpMenu = new TestPauseMenu;
         CGameObject::ManageObject(mpMenu);
@@ -89,25 +70,10 @@ protected:
     }
     void TearDown() override
     {
-        CGameObject::LockEnableDisable(false);
-        CGameObject::PurgeAllManagedObjects();
-        mpChunk.reset();
-        mpBoxChunk.reset();
+        ShellObjectTest::TearDown();
         CInventoryManager::Instance()->Reset();
         CPlayerManager::smiNumPlayers = miSavedPlayers;
         CMapID::SetCurrentMapID(miSavedMap);
-        CShellPriorityManager::Reset();
-        delete mpUpdates;
-        CUpdateManager::spCurrent = mpSavedUpdates;
-        ShellTest::TearDown();
-    }
-    static PauseShellObject* MakeShell(Qorv::Shell::Chunk* chunk)
-    {
-        auto* shell = new PauseShellObject;
-        shell->SetChunk(chunk);
-        shell->SetStartingPage("invasion_report");
-        CGameObject::ManageObject(shell);
-        return shell->_onPostStuff() == 0 && shell->_onInit() == 0 ? shell : nullptr;
     }
     std::string OpenOn()
     {
@@ -118,11 +84,8 @@ protected:
     std::string Figure(const char* name) { return textOf(mpMenu->FindVariable(name)); }
 
     TestPauseMenu* mpMenu = nullptr;
-    PauseShellObject* mpShell = nullptr;
-    std::unique_ptr<Qorv::Shell::Chunk> mpChunk;
-    std::unique_ptr<Qorv::Shell::Chunk> mpBoxChunk;
-    CUpdateManager* mpUpdates = nullptr;
-    CUpdateManager* mpSavedUpdates = nullptr;
+    CShellObject* mpShell = nullptr;
+    Qorv::Shell::Chunk* mpChunk = nullptr;
     int miSavedPlayers = 0;
     int miSavedMap = 0;
 };
@@ -181,15 +144,11 @@ TEST_F(PauseMenuTest, TheMapsFiguresAreZeroWithoutTotalsAndKeptInATwoPlayerGame)
 
 TEST_F(PauseMenuTest, OpeningClosesAnOpenConfirmationBoxFirst)
 {
-    Qorv::Tools::ShellData::SChunk source;
-    source.bankName = "Dialogs";
-    source.frameArrays = {{0, {Qorv::Tools::ShellData::SFrame{}}}};
-    source.pages = {{1, "confirm_dialog", {}, {0, 0}, {0, 0}}};
-    mpBoxChunk = Load(source);
-    ASSERT_TRUE(mpBoxChunk);
     auto* box = new CConfirmBox;
     CGameObject::ManageObject(box);
-    box->SetShellObject(MakeShell(mpBoxChunk.get()));
+    CShellObject* boxShell = MakeShell(PagesChunk("Dialogs", {"confirm_dialog"}), "confirm_dialog");
+    ASSERT_NE(nullptr, boxShell);
+    box->SetShellObject(boxShell);
     box->SetPageKind(CConfirmBox::PAGE_CONFIRM);
     box->SetActive(true);
     OpenOn();

@@ -2,7 +2,6 @@
 // unlock, the mission states and the notification manager that shows each gain
 // in turn.
 #include "engine/core/asset/UidRegistry.h"
-#include "engine/core/io/MemSerialData.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/core/text/StringTableManager.h"
 #include "framework/hooks/CGameTimer.h"
@@ -16,9 +15,9 @@
 #include "game/missions/CUpgradeNotificationManager.h"
 #include "tests/framework/level/ObjectRecordSupport.h"
 #include "tests/game/player/PlayingCutscene.h"
+#include "tests/support/StringTableTexts.h"
 #include "tests/support/LogCapture.h"
 #include "tools/lib/stream/PropertyListBuilder.h"
-#include "tools/lib/text/TableWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -68,21 +67,7 @@ protected:
     // object that is not one.
     static uint32_t Link(CUpgradeNotificationManager& manager) { return (manager.*&Exposed::_onLink)(); }
 
-    static void SetTexts(const std::map<std::string, std::string>& texts)
-    {
-        if (!Qorv::StringTableManager::IsInitialised())
-        {
-            ASSERT_TRUE(Qorv::StringTableManager::Init(&Qorv::Memory::DefaultToken, "LANG"));
-        }
-        Qorv::Tools::TableWriter writer;
-        for (const auto& entry : texts)
-            writer.AddUtf8(entry.first, entry.second);
-        std::vector<uint8_t> bytes = writer.Build();
-        Qorv::StringTableManager::Instance()->Clear(false);
-        Qorv::MemSerialData data;
-        ASSERT_TRUE(data.Open(bytes.data(), static_cast<unsigned int>(bytes.size()), nullptr));
-        ASSERT_TRUE(Qorv::StringTableManager::Instance()->Load(&data, "Notices", false));
-    }
+    static void SetTexts(const std::map<std::string, std::string>& texts) { QorvTest::LoadTexts(texts, "Notices"); }
 
     // Runs ticks of 33 ms for the span; returns "<ms>:<key>" of each message shown.
     std::vector<std::string> Run(unsigned int milliseconds)
