@@ -1,6 +1,5 @@
 #include "tests/framework/media/ConversationTestSupport.h"
 
-#include "engine/core/io/MemSerialData.h"
 #include "engine/core/property/Property.h"
 #include "engine/core/property/PropertyList.h"
 #include "engine/core/property/PropertyListRegistrant.h"
@@ -13,7 +12,7 @@
 #include "framework/object/CObjectRegistry.h"
 #include "framework/sound/SoundManager.h"
 #include "tests/framework/sound/SoundTestSupport.h"
-#include "tools/lib/text/TableWriter.h"
+#include "tests/support/StringTableTexts.h"
 
 namespace QorvTest {
 
@@ -124,14 +123,7 @@ void ConversationTest::SetTexts(const std::map<std::string, std::string>& texts)
 {
     for (const auto& entry : texts)
         mTexts[entry.first] = entry.second;
-    Qorv::Tools::TableWriter writer;
-    for (const auto& entry : mTexts)
-        writer.AddUtf8(entry.first, entry.second);
-    std::vector<uint8_t> bytes = writer.Build();
-    Qorv::StringTableManager::Instance()->Clear(false);
-    Qorv::MemSerialData data;
-    ASSERT_TRUE(data.Open(bytes.data(), static_cast<unsigned int>(bytes.size()), nullptr));
-    ASSERT_TRUE(Qorv::StringTableManager::Instance()->Load(&data, "Test", false));
+    QorvTest::LoadTexts(mTexts);
 }
 
 void ConversationTest::Advance(unsigned int milliseconds)
