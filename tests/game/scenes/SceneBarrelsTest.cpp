@@ -170,12 +170,15 @@ bool differs(const uint8_t* a, const uint8_t* b)
 }
 
 // Pixels of the view inside the box round the aliens' violet in either
-// picture, grown by 8, row by row: the aliens breathe and turn to their
-// ambient idles, their markers moving with their heads, and their dark
-// shades (the soles as a foot lifts) are not violet.
+// picture, grown by 8, and by 48 above for the marker over each head, row by
+// row: the aliens breathe and turn to their ambient idles, their markers
+// moving with their heads (a crouching idle lowers the marker into sight of
+// what it hid), and their dark shades (the soles as a foot lifts) are not
+// violet.
 std::vector<bool> nearTheAliens(const SShot& a, const SShot& b, const SViewRect& view)
 {
     constexpr int kMargin = 8;
+    constexpr int kMarkerMargin = 48;
     int x0 = int(view.w), y0 = int(view.h), x1 = -1, y1 = -1;
     for (unsigned int y = 0; y < view.h; ++y)
         for (unsigned int x = 0; x < view.w; ++x)
@@ -188,7 +191,7 @@ std::vector<bool> nearTheAliens(const SShot& a, const SShot& b, const SViewRect&
                 y1 = std::max(y1, int(y));
             }
     std::vector<bool> near(size_t(view.w) * view.h, false);
-    for (int y = std::max(0, y0 - kMargin); y <= std::min(int(view.h) - 1, y1 + kMargin); ++y)
+    for (int y = std::max(0, y0 - kMarkerMargin); y <= std::min(int(view.h) - 1, y1 + kMargin); ++y)
         for (int x = std::max(0, x0 - kMargin); x <= std::min(int(view.w) - 1, x1 + kMargin); ++x)
             near[size_t(y) * view.w + size_t(x)] = true;
     return near;

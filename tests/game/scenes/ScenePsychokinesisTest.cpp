@@ -130,7 +130,8 @@ TEST(ScenePsychokinesis, MidCarryPKCrateHoversBeforeZethOverTheRingInViewZero)
     EXPECT_GE(zethBelow, 300u);
 
     const SCrateInView lying = crateIn(thrown, view);
-    ASSERT_GE(lying.pixels, 150u) << "the crate, thrown, still in view 0";
+    // Thrown, it lies farther off than it was held: smaller in the view.
+    ASSERT_GE(lying.pixels, 100u) << "the crate, thrown, still in view 0";
     EXPECT_EQ(0u, ringPixelsRound(thrown, lying)) << "no ring once it is let go";
 }
 

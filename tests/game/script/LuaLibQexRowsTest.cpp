@@ -4,7 +4,9 @@
 // value of the right kind at each is no argument error (a row may still end
 // with an error of its own, naming it, when what it needs is not there), and
 // nothing crashes either way (the sanitizers watch). What each row's call
-// does is checked in the family's own tests.
+// does is checked in the family's own tests, and for the rows that need a
+// saucer, a mech, a camera, a lobby or a shell page set, in a played level
+// (LuaLibQexRowsLevelTest.cpp).
 #include "tests/framework/script/ScriptTestSupport.h"
 #include "tests/framework/visual/VisualTestSupport.h"
 

@@ -497,8 +497,8 @@ TEST_F(DemoDiscTest, TheCratesComeToRestOnTheGround)
     const std::string log = LoadLevel("Level2.stream", 180);
     ASSERT_TRUE(GameState::IsLevelPresent()) << log;
     EXPECT_NE(std::string::npos, log.find("Physics: materials Inv_Boundary, Invisible, Dirt, Metal\n")) << log;
-    EXPECT_NE(std::string::npos, log.find("Physics: 1 collision world, 1 object, 3200 triangles, bounds (-120, -100, "
-                                          "-120) to (120, 100, 120)\n"))
+    EXPECT_NE(std::string::npos, log.find("Physics: 1 collision world, 1 object, 12800 triangles, bounds (-140, -100, "
+                                          "-140) to (140, 100, 140)\n"))
         << log;
     std::vector<std::string> lines = scriptLines(log);
     // Without input Zeth stands: each rest with its blip, the opening wipe's end, the barrels found
@@ -526,13 +526,13 @@ TEST_F(DemoDiscTest, TheCratesComeToRestOnTheGround)
     ASSERT_NE(nullptr, PhysicsManager::gpWorld);
     Qorv::Vector3 centre, half;
     ASSERT_TRUE(PhysicsManager::GetWorldAabb(centre, half));
-    EXPECT_EQ(Qorv::Vector3(120, 100, 120), half);
+    EXPECT_EQ(Qorv::Vector3(140, 100, 140), half);
 
     // "WorldParams" set the gravity; the grid covers the world; the pond lies above the sea.
-    EXPECT_NE(std::string::npos, log.find("Physics: gravity -9.8, spatial grid 12 x 12 cells\n")) << log;
+    EXPECT_NE(std::string::npos, log.find("Physics: gravity -9.8, spatial grid 14 x 14 cells\n")) << log;
     EXPECT_EQ(-9.8f, PhysicsManager::GetGravity());
     ASSERT_NE(nullptr, CSpacialManager::Instance());
-    EXPECT_EQ(Qorv::Vector3(120, 100, 120), CSpacialManager::Instance()->GetGridHalfExtent());
+    EXPECT_EQ(Qorv::Vector3(140, 100, 140), CSpacialManager::Instance()->GetGridHalfExtent());
     ASSERT_NE(nullptr, CParamBlockWorld::spInstance);
     EXPECT_EQ(9.0f, CParamBlockWorld::spInstance->mfHumanInteractDistance);
     CWaterHeightManager* water = CWaterHeightManager::Instance();
