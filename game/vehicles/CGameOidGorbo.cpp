@@ -644,9 +644,8 @@ void CGameOidGorbo::HandleUpgradeCallback(CInventoryManager::EUpgradeable upgrad
 void CGameOidGorbo::_doUpgradeNotification()
 {
     Qorv::CallTrace::Record("CGameOidGorbo::_doUpgradeNotification");
-    CInventoryManager* inventory = gorboInventory();
     if (!IsActive() || !mpParams || !mUpgradeNoticeTimer.HasRunOut() || CCutscene::GetActiveCutscene() ||
-        (inventory && !inventory->GetNotifyOnUpgrade()) ||
+        !CInventoryManager::Instance()->GetNotifyOnUpgrade() ||
         (GameState::GetPauseFlags() & (GameState::kPauseFlagPaused | GameState::kPauseFlagSimPaused)) != 0)
         return;
     if (auto* effect = ObjectReferenceAs<CEffectArchetype>(mpParams->mpUpgradeNotificationEffectArchetype))
