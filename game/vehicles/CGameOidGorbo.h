@@ -320,6 +320,9 @@ protected:
     void _updateParkedIdle();
     // The heat beam stops aiming: its trigger released and the aim cleared.
     void _stopHeatBeamAiming();
+    // The facing's goal for the facing action held or not and the target, when a prop:
+    // the horizontal direction to it, (0, 0, 1) straight above or below.
+    float _desiredFacing(bool requested, const CGameOidProp* target);
     // The hatch offsets in the hatch bone's frame; the mech's frame at its position without the bone.
     void _pointFromHatch(const Qorv::Vector3& offset, Qorv::Vector3& out) const;
     void _pointInFrame(float yaw, const Qorv::Vector3& offset, Qorv::Vector3& out) const;
