@@ -84,8 +84,9 @@ protected:
         CRenderWorld::spCurrent = mpRenderWorld;
         mpFigure = QorvTest::MakeTestAnimArchetype(mModel.Get(), mAnims,
                                                    {"initial_idle", "deactivated_idle", "idle", "jump"});
-        Register(mParams, "GorboParams");
+        // The figure first: it may come registered under a name a stream left behind.
         Register(*mpFigure, "GorboArch");
+        Register(mParams, "GorboParams");
         mParams.mfMaxHealth = 100.0f;
         mParams.mfTorsoHeight = 3.0f;
         mParams.mfCollideRadius = 2.5f;
@@ -119,7 +120,7 @@ protected:
     {
         CObjectRegistry::spCurrentManager->RemoveObject(&object);
         object.SetName(name);
-        ASSERT_TRUE(CObjectRegistry::spCurrentManager->AddObject(&object));
+        ASSERT_TRUE(CObjectRegistry::spCurrentManager->AddObject(&object)) << name;
     }
     // The mech of the level's blocks; what it made is destroyed after it.
     AvatarMech& Mech()
