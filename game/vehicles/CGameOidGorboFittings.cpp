@@ -13,6 +13,7 @@
 #include "framework/anim/CAnimObject.h"
 #include "framework/anim/CEMPEffect.h"
 #include "framework/object/CObjectArchetype.h"
+#include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/object/ObjectReference.h"
 #include "framework/sound/CSound.h"
 #include "framework/sound/CSoundArchetype.h"

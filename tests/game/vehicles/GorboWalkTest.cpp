@@ -14,6 +14,7 @@
 #include "engine/collision/PhysicsManager.h"
 #include "engine/core/math/Scalar.h"
 #include "engine/core/system/CallTrace.h"
+#include "engine/input/Controls.h"
 #include "engine/gfx/anim/Animation.h"
 #include "framework/anim/CAnimObject.h"
 #include "framework/anim/CAnimObjectArchetype.h"
