@@ -723,10 +723,7 @@ void CGameOidGorbo::OnGameObjectDestroyed(CGameObject* object)
     if (object == static_cast<CGameObject*>(mpPendingPickup))
         mpPendingPickup = nullptr;
     if (mpAntenna && object == static_cast<CGameObject*>(mpAntenna))
-    {
-        mpAntenna = nullptr;
-        mbOwnsAntenna = false;
-    }
+        _forgetAntenna();
     if (mpHighlightedTarget && object == static_cast<CGameObject*>(mpHighlightedTarget))
         mpHighlightedTarget = nullptr;
     auto* prop = static_cast<CGameOidProp*>(object->GetAs(&CGameOidProp::s_ClassInfo));

@@ -357,6 +357,7 @@ private:
     void _initCarriedProp();
     void _initEMPEffect();
     void _destroyFittings();
+    void _forgetAntenna();
     // The full battery of the battery upgrade's level.
     float _fullBattery() const;
     void _destroyZones();

@@ -133,16 +133,23 @@ void CGameOidGorbo::_destroyFittings()
     if (mpEMPEffect)
         CGameObject::DestroyObject(mpEMPEffect);
     mpEMPEffect = nullptr;
+    CGameOidGQAntenna* antenna = mpAntenna;
+    const bool owned = mbOwnsAntenna;
+    if (antenna)
+        antenna->RemoveListener(this);
+    _forgetAntenna();
+    // Hung on the model's hatch bone, the antenna made here goes with the mech.
+    if (antenna && owned)
+        CGameObject::DestroyObject(antenna);
+}
+
+// Its look leaves the model's shadow with it: the shadow would draw it freed.
+void CGameOidGorbo::_forgetAntenna()
+{
     CDynamicShadow* shadow = mpAnimOb ? mpAnimOb->GetDynamicShadow() : nullptr;
     if (shadow && mpAntennaShadowCaster)
         shadow->RemoveShadowCaster(mpAntennaShadowCaster);
     mpAntennaShadowCaster = nullptr;
-    if (!mpAntenna)
-        return;
-    mpAntenna->RemoveListener(this);
-    // Hung on the model's hatch bone, the antenna made here goes with the mech.
-    if (mbOwnsAntenna)
-        CGameObject::DestroyObject(mpAntenna);
     mpAntenna = nullptr;
     mbOwnsAntenna = false;
 }
