@@ -19,26 +19,36 @@
 #include "framework/event/CScriptCallSeam.h"
 #include "framework/event/EventRegistry.h"
 #include "framework/hooks/CGameTimer.h"
+#include "framework/media/CCutscene.h"
+#include "framework/object/CGroup.h"
 #include "framework/object/CObjectRegistry.h"
 #include "framework/object/CPlacedLocatable.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/object/ObjectReference.h"
 #include "framework/physics/CPhysicsParams.h"
 #include "framework/physics/CTriggerZone.h"
+#include "framework/sound/CSound.h"
+#include "framework/sound/CSoundArchetype.h"
+#include "framework/sound/SoundManager.h"
+#include "framework/state/GameState.h"
 #include "framework/visual/CVisual.h"
 #include "framework/visual/CVisualArchetype.h"
 #include "game/pickups/CPickupObject.h"
+#include "game/hud/CQEXHud.h"
 #include "game/props/CGameOidGQAntenna.h"
 #include "game/props/CGameOidProp.h"
 #include "game/state/CGameModeMain.h"
 #include "game/state/CInventoryManager.h"
 #include "game/state/CLocalPlayer.h"
+#include "game/state/CPlayerManager.h"
 #include "game/state/CSharedAvatarManager.h"
 #include "game/state/ProtoControls.h"
 #include "game/vehicles/CGameOidGorboTargeting.h"
+#include "game/vehicles/CGameOidUfo.h"
 #include "game/vehicles/CParamBlockGorbo.h"
 #include "game/vehicles/mech/CParamBlockWeaponHeatBeamEyes.h"
 #include "game/vehicles/mech/CWeaponHeatBeamEyes.h"
+#include "game/weapons/projectiles/CProjectile.h"
 #include "game/world/CLandingPad.h"
 #include "platform/Log.h"
 
@@ -134,6 +144,13 @@ void gorboSendEvent(CGameOidGorbo* mech, const EventDefinition& definition)
     CScriptCallSeam::Call(callback, args, 1);
 }
 
+// A sound of the reference, once, following the mech.
+void gorboSoundAt(void* reference, CGameOidGorbo* mech)
+{
+    if (auto* sound = ObjectReferenceAs<CSoundArchetype>(reference))
+        SoundManager::PlayFireAndForget(sound, static_cast<CLocatable*>(mech), 1.0f);
+}
+
 } // namespace
 
 // ---- timers ----
@@ -174,6 +191,14 @@ CGameOidGorbo::~CGameOidGorbo()
     if (CInventoryManager* inventory = gorboInventory(); inventory && mbInitialised)
         for (CInventoryManager::EUpgradeable upgradeable : kGorboUpgradeables)
             inventory->UnregisterUpgradeCallback(upgradeable);
+    // What hangs on the model (the antenna, the EMP arcs, the beam) reads its
+    // bones to the last: it goes first.
+    _destroyFittings();
+    mpHeatBeam.reset();
+    if (mpVisual)
+        CVisual::DestroyObject(mpVisual);
+    mpVisual = nullptr;
+    mpAnimOb = nullptr;
     if (gActiveGorboController == this)
         gActiveGorboController = nullptr;
     _destroyZones();
@@ -182,15 +207,13 @@ CGameOidGorbo::~CGameOidGorbo()
         mpCarriedProp->RemoveListener(this);
     if (mpPendingPickup)
         mpPendingPickup->RemoveListener(this);
-    _parkedCollisionDeactivate();
+    mpTargeting.reset();
+    SetHighlightedTarget(nullptr);
+    SetTrackedLocatable(nullptr);
     for (const EventDefinition* event : {&sKnockedDownEvent, &sThrowEvent, &sClubEvent, &sDroppedEvent,
                                          &sBatteryLowWarningEvent, &sPickedUpObjectEvent})
         Qorv::UnregisterAllReceiversForEvent(MakeEventID(*event));
-    mpHeatBeam.reset();
-    if (mpVisual)
-        CVisual::DestroyObject(mpVisual);
-    mpVisual = nullptr;
-    mpAnimOb = nullptr;
+    _parkedCollisionDeactivate();
 }
 
 void* CGameOidGorbo::GetAs(const void* classInfo)
@@ -236,6 +259,7 @@ uint32_t CGameOidGorbo::_initSteps()
     const CParamBlockGorbo& pb = *mpParams;
     mfMaxHealth = mfHealth = pb.mfMaxHealth;
     SetRegenParameters(pb.mfRegenerationDelay, pb.mfRegenerationRate);
+    _initLowBatterySound();
     CNamedObject* named = CGameModeMain::GetGorboAnimObjectArchetype();
     auto* archetype = named ? static_cast<CVisualArchetype*>(named->GetAs(&CVisualArchetype::s_ClassInfo)) : nullptr;
     CVisual* visual = archetype ? archetype->MakeVisual() : nullptr;
@@ -251,15 +275,21 @@ uint32_t CGameOidGorbo::_initSteps()
     mpAnimOb = figure;
     mpTargeting.reset(new CGameOidGorboTargeting(this));
     mpTargeting->mfCarryDamageThreshold = 50.0f;
+    SetHighlightedTarget(nullptr);
+    SetTrackedLocatable(nullptr);
+    _initZapColor();
     mFlags = SFlags();
     if (!gActiveGorboController)
         gActiveGorboController = this;
     InitWalkerPhysics(pb.GetPhysicsParams(), kGorboFilterInfo, pb.mfCollideRadius, pb.mfTorsoHeight);
     mfMaxCharge = mfCharge = pb.mafMaxBatteryLife[gorboBatteryLevel()];
+    _initAntenna();
+    _initShadow();
     _initAnims();
     _initZones();
     _initHeatBeam();
     mFlags.mbCarryInputArmed = true;
+    _initCarriedProp();
     mUpgradeNoticeTimer.Start(gorboMilliseconds(pb.mfMinNotificationInterval));
     mfVisibilityRangeMultiplier = pb.mfVisibilityRangeMultiplier;
     if (CInventoryManager* inventory = gorboInventory())
@@ -268,6 +298,7 @@ uint32_t CGameOidGorbo::_initSteps()
     ProtoControls::SetGorboParameters(pb.mfTurnControlDeadZoneSize, pb.mfTurnControlSensitivity);
     if (auto* effect = ObjectReferenceAs<CEffectArchetype>(pb.mpOutOfBoundEffectArchetype))
         _setupOutOfBoundEffect(effect, pb.mfOutOfBoundDisplayFrequency);
+    _initEMPEffect();
     mbInitialised = true;
     return 0;
 }
@@ -305,6 +336,11 @@ void CGameOidGorbo::_initHeatBeam()
     Qorv::Log::Info("Gorbo", "heat beam made from \"Heat Beam Params\"");
 }
 
+float CGameOidGorbo::_fullBattery() const
+{
+    return mpParams ? mpParams->mafMaxBatteryLife[gorboBatteryLevel()] : 0.0f;
+}
+
 // ---- enabling and activation ----
 
 void CGameOidGorbo::_onEnable()
@@ -312,6 +348,8 @@ void CGameOidGorbo::_onEnable()
     CGameOidLocalAvatar::_onEnable();
     if (mpEntryZone)
         mpEntryZone->Enable();
+    if (mpAntenna)
+        mpAntenna->Enable();
     if (mpCarriedProp)
         mpCarriedProp->Enable();
     if (!IsActive())
@@ -321,6 +359,8 @@ void CGameOidGorbo::_onEnable()
 void CGameOidGorbo::_onDisable()
 {
     CGameOidLocalAvatar::_onDisable();
+    if (mpAntenna)
+        mpAntenna->Disable();
     // A human in the hand is let go; any other prop stays held, disabled with the mech.
     if (mpCarriedProp && mpCarriedProp->GetGameOidType() == kTagAIHuman)
         _dropCarriedProp();
@@ -351,6 +391,11 @@ void CGameOidGorbo::_onActivate()
     mFlags.mbIdleAnimPlaying = false;
     muEntryTime = gorboNow();
     mFlags.mbExitStarted = false;
+    if (mpParams)
+    {
+        gorboSoundAt(mpParams->mpEntrySoundRef, this);
+        gorboSoundAt(mpParams->mpEnterVoiceLineRef, this);
+    }
     if (CLocalPlayer* player = GetLocalPlayer())
     {
         player->SwitchCam(CLocalPlayer::kCameraGorboWalk, -1.0f, true);
@@ -364,6 +409,12 @@ void CGameOidGorbo::_onDeactivate()
     mFlags.mbKnockDownRequested = false;
     if (mpAnimOb && !IsEMPActive())
         mpAnimOb->RequestAnim(mFlags.mbDischarged ? "deactivated_idle" : "initial_idle", kGorboParkedIdleBlend);
+    if (mpAntenna && !IsEMPActive() && mFlags.mbDischarged)
+        mpAntenna->DoDeploy();
+    if (mpLowBatterySound)
+        mpLowBatterySound->Stop();
+    if (mpHeatBeam)
+        mpHeatBeam->SwitchFrom(true);
     for (CTriggerZone* zone : mapZones)
         if (zone)
             zone->Disable();
@@ -375,6 +426,7 @@ void CGameOidGorbo::_onDeactivate()
             CInventoryManager::InventoryItemSpec(
                 static_cast<CInventoryManager::EInventoryItemGeneral>(kGorboItemSecondsDriven)),
             (gorboNow() - muEntryTime) / 1000u);
+    SetHighlightedTarget(nullptr);
 }
 
 // ---- the tick ----
@@ -408,6 +460,8 @@ void CGameOidGorbo::_preCollideUpdateActive(float dt)
         _updateGrabThrowTargeting(dt);
         if (ManageExitToZeth() || _updateChargeState())
             return;
+        if (_manageEMPExit())
+            return;
     }
     if (_checkForWaterDeath())
         _startExitFromGorbo();
@@ -439,6 +493,7 @@ void CGameOidGorbo::_preCollideUpdateActive(float dt)
 
 void CGameOidGorbo::_preCollideUpdateInactive(float dt)
 {
+    _updateParkedIdle();
     if (mpEntryZone)
     {
         Qorv::Vector3 at;
@@ -589,8 +644,18 @@ void CGameOidGorbo::HandleUpgradeCallback(CInventoryManager::EUpgradeable upgrad
 void CGameOidGorbo::_doUpgradeNotification()
 {
     Qorv::CallTrace::Record("CGameOidGorbo::_doUpgradeNotification");
-    if (!IsActive() || !mpParams || !mUpgradeNoticeTimer.HasRunOut())
+    if (!IsActive() || !mpParams || !mUpgradeNoticeTimer.HasRunOut() || CCutscene::GetActiveCutscene() ||
+        !CInventoryManager::Instance()->GetNotifyOnUpgrade() ||
+        (GameState::GetPauseFlags() & (GameState::kPauseFlagPaused | GameState::kPauseFlagSimPaused)) != 0)
         return;
+    if (auto* effect = ObjectReferenceAs<CEffectArchetype>(mpParams->mpUpgradeNotificationEffectArchetype))
+        if (CVisual* visual = effect->MakeVisual())
+        {
+            visual->SetControlPos(mPosition);
+            visual->DoFireAndForget();
+        }
+    if (auto* sound = ObjectReferenceAs<CSoundArchetype>(mpParams->mpUpgradeNotificationSoundRef))
+        SoundManager::PlayFireAndForget(sound, mPosition, 1.0f);
     Qorv::Log::Info("Gorbo", "upgrade notice");
     mUpgradeNoticeTimer.Start(gorboMilliseconds(mpParams->mfMinNotificationInterval));
 }
@@ -658,7 +723,9 @@ void CGameOidGorbo::OnGameObjectDestroyed(CGameObject* object)
     if (object == static_cast<CGameObject*>(mpPendingPickup))
         mpPendingPickup = nullptr;
     if (mpAntenna && object == static_cast<CGameObject*>(mpAntenna))
-        mpAntenna = nullptr;
+        _forgetAntenna();
+    if (mpHighlightedTarget && object == static_cast<CGameObject*>(mpHighlightedTarget))
+        mpHighlightedTarget = nullptr;
     auto* prop = static_cast<CGameOidProp*>(object->GetAs(&CGameOidProp::s_ClassInfo));
     if (prop)
         _forgetZoneProp(prop);
@@ -666,6 +733,12 @@ void CGameOidGorbo::OnGameObjectDestroyed(CGameObject* object)
 
 void CGameOidGorbo::BodyEnter(CRigidBodyOwner* owner)
 {
+    if (owner && owner->GetRigidBodyOwnerType() == kRigidBodyOwnerProjectile)
+    {
+        auto* projectile = static_cast<CProjectile*>(owner);
+        if (!projectile->IsFirer(this))
+            OnCollidedProjectile(projectile);
+    }
     auto* prop = owner ? static_cast<CGameOidProp*>(owner->GetAs(&CGameOidProp::s_ClassInfo)) : nullptr;
     if (!prop)
         return;
@@ -688,7 +761,29 @@ void CGameOidGorbo::_takeDamage(float amount, EDamageAction, EDamageType, const 
 
 void CGameOidGorbo::_setupMinimap()
 {
-    Qorv::CallTrace::Record("CGameOidGorbo::_setupMinimap");
+    CQEXHud* hud = CQEXHud::Instance();
+    if (CPlayerManager::smiNumPlayers != 1 || !hud)
+        return;
+    CNamedObject* named = CObjectRegistry::spCurrentManager
+                              ? CObjectRegistry::spCurrentManager->GetObjectByName("UFOLandingPositions")
+                              : nullptr;
+    const auto* group = named ? static_cast<CGroup*>(named->GetAs(&CGroup::s_ClassInfo)) : nullptr;
+    for (const CGroup::MemberList::Node* node = group ? group->GetMembers().GetHead() : nullptr; node;
+         node = CGroup::MemberList::GetNext(node))
+    {
+        auto* pad = static_cast<CLocatable*>(node->data->GetAs(&CLocatable::s_ClassInfo));
+        if (pad && node->data->IsEnabled())
+            hud->AddBlip(CMapBlip::LANDING_ZONE, pad, false);
+    }
+    const CSharedAvatarManager* shared = CSharedAvatarManager::Instance();
+    if (CGameOidUfo* ufo = shared->GetUfo())
+    {
+        if (shared->IsSwitchToUfoAllowed())
+            hud->AddBlip(CMapBlip::SAUCER, ufo, false);
+        else
+            hud->RemoveBlip(CMapBlip::SAUCER, ufo);
+    }
+    hud->RemoveBlip(CMapBlip::GORBO, this);
 }
 
 // ---- hatch and summoning ----

@@ -17,7 +17,9 @@
 #include "engine/core/math/Matrix4.h"
 #include "engine/core/system/CallTrace.h"
 #include "framework/anim/CAnimEventListener.h"
+#include "framework/effect/CZapColorCalculator.h"
 #include "framework/object/CGameObjectListener.h"
+#include "framework/object/CLocatableListener.h"
 #include "framework/object/EventDefinition.h"
 #include "framework/physics/CPhysicsBody.h"
 #include "game/actors/CGameOidLocalAvatar.h"
@@ -25,12 +27,16 @@
 
 namespace Qorv {
 class Event;
+class RenderObject;
 struct Quat;
 } // namespace Qorv
 
+class CEMPEffect;
 class CGameOidGorboTargeting;
 class CGameOidProp;
 class CParamBlockGorbo;
+class CProjectile;
+class CSound;
 class CVisual;
 class CPhysicsParams;
 class CRigidBodyOwner;
@@ -48,7 +54,10 @@ extern CGameOidGorbo* gActiveGorboController;
 CRigidBodyOwner* GetISectContactBodyOwner(const Qorv::Vector3& contact, const Qorv::Vector3& position, float yaw,
                                           float torsoHeight, float minHeightFraction, float maxContactYawCosine);
 
-class CGameOidGorbo : public CGameOidLocalAvatar, public CGameObjectListener, public CAnimEventListener
+class CGameOidGorbo : public CGameOidLocalAvatar,
+                      public CGameObjectListener,
+                      public CAnimEventListener,
+                      public CLocatableListener
 {
 public:
     static constexpr int kZoneCapacity = 16;
@@ -248,6 +257,18 @@ public:
     int GetPhysicalState() const override;
     void GetTargetPoint(Qorv::Vector3& out, ETargetPointType type) const override;
 
+    // ---- what the mech carries on it ----
+    CEMPEffect* GetEMPEffect() const { return mpEMPEffect; }
+    CSound* GetLowBatterySound() const { return mpLowBatterySound; }
+    const CZapColorCalculator& GetZapColor() const { return mZapColor; }
+    CZapColorCalculator& GetZapColor() { return mZapColor; }
+    // The target shown highlighted; forgotten when it is destroyed.
+    CGameOid* GetHighlightedTarget() const { return mpHighlightedTarget; }
+    void SetHighlightedTarget(CGameOid* target);
+    // A locatable the mech follows; forgotten when it is destroyed.
+    CLocatable* GetTrackedLocatable() const { return mpTrackedLocatable; }
+    void SetTrackedLocatable(CLocatable* locatable);
+
     // ---- parked collision ----
     void _parkedCollisionActivate();
     void _parkedCollisionDeactivate();
@@ -266,8 +287,12 @@ public:
     // Listener hooks: a destroyed object is forgotten wherever it is held.
     void OnGameObjectDestroyed(CGameObject* object) override;
     void HandleAnimNotificationEvent(char* text) override;
-    // A prop lower than the mech that touches its body dies; projectiles hurt it.
+    void OnLocatableDestroyed(CLocatable* locatable) override;
+    // A projectile fired by another hurts it; a prop lower than the mech that touches its body dies.
     void BodyEnter(CRigidBodyOwner* owner) override;
+    // The projectile's damage, with the action and type of its archetype, from its firer.
+    void OnCollidedProjectile(CProjectile* projectile);
+    bool OnOutsideCollisionWorld(CGameRigidBody*) override { return false; }
 
     static EventDefinition sKnockedDownEvent;
     static EventDefinition sThrowEvent;
@@ -289,6 +314,15 @@ protected:
 
     void _preCollideUpdateActive(float dt);
     void _preCollideUpdateInactive(float dt);
+    // The pilot is put out of a mech under an EMP once its partial animations are done; true when it was.
+    bool _manageEMPExit();
+    // Parked: the discharged blend toward the end of "initial_idle", or "initial_idle" looping.
+    void _updateParkedIdle();
+    // The heat beam stops aiming: its trigger released and the aim cleared.
+    void _stopHeatBeamAiming();
+    // The facing's goal for the facing action held or not and the target, when a prop:
+    // the horizontal direction to it, (0, 0, 1) straight above or below.
+    float _desiredFacing(bool requested, const CGameOidProp* target);
     // The hatch offsets in the hatch bone's frame; the mech's frame at its position without the bone.
     void _pointFromHatch(const Qorv::Vector3& offset, Qorv::Vector3& out) const;
     void _pointInFrame(float yaw, const Qorv::Vector3& offset, Qorv::Vector3& out) const;
@@ -316,6 +350,16 @@ private:
     void _initZones();
     void _initAnims();
     void _initHeatBeam();
+    void _initLowBatterySound();
+    void _initZapColor();
+    void _initAntenna();
+    void _initShadow();
+    void _initCarriedProp();
+    void _initEMPEffect();
+    void _destroyFittings();
+    void _forgetAntenna();
+    // The full battery of the battery upgrade's level.
+    float _fullBattery() const;
     void _destroyZones();
     void _forgetZoneProp(CGameOidProp* prop);
     void _groundState(Qorv::Vector3& position, float dt, uint16_t group);
@@ -361,4 +405,12 @@ private:
     std::unique_ptr<CWeaponHeatBeamEyes> mpHeatBeam;
     std::unique_ptr<CGameOidGorboTargeting> mpTargeting;
     CVisual* mpVisual = nullptr; // owned: the animated figure made from "GorboArch"
+    CSound* mpLowBatterySound = nullptr; // owned, persistent
+    CEMPEffect* mpEMPEffect = nullptr;   // owned
+    CZapColorCalculator mZapColor;
+    CGameOid* mpHighlightedTarget = nullptr;
+    CLocatable* mpTrackedLocatable = nullptr;
+    bool mbOwnsAntenna = false; // made at init from "Antenna Archetype"
+    bool mbParkedDischarged = false; // the parked idle shows the discharged blend
+    Qorv::RenderObject* mpAntennaShadowCaster = nullptr; // the antenna's look in the model's shadow
 };

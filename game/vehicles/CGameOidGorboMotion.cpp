@@ -135,8 +135,13 @@ void CGameOidGorbo::GetDesiredSpeedAndAngle(float& speed, float& angle)
 float CGameOidGorbo::GetDesiredFacing(bool& requested)
 {
     CGameOid* candidate = mpTargeting ? mpTargeting->GetTarget(0) : nullptr;
-    auto* target = candidate ? static_cast<CGameOidProp*>(candidate->GetAs(&CGameOidProp::s_ClassInfo)) : nullptr;
     requested = _checkAction(ProtoControls::ACTION_RESERVED_5);
+    return _desiredFacing(
+        requested, candidate ? static_cast<CGameOidProp*>(candidate->GetAs(&CGameOidProp::s_ClassInfo)) : nullptr);
+}
+
+float CGameOidGorbo::_desiredFacing(bool requested, const CGameOidProp* target)
+{
     mFlags.mbFacingTarget = false;
     if (!requested)
         return mfHeadingYaw;

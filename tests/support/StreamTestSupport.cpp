@@ -7,9 +7,15 @@
 #include "engine/core/asset/UidRegistry.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/core/property/CoreProperties.h"
+#include "engine/core/property/InitStructRegistry.h"
+#include "engine/core/property/PropertyObjectFactory.h"
 #include "engine/core/property/GameProperties.h"
 #include "engine/core/property/PropertyFactory.h"
 #include "engine/core/property/PropertyListRegistrar.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
 
 namespace QorvTest {
 
@@ -39,6 +45,40 @@ void StopLevelScope()
     Qorv::UidListManager::Shutdown();
     Qorv::UidRegistry::Shutdown();
     Qorv::AssetManager::Instance()->DestroyAll();
+}
+
+bool StartBlockScope()
+{
+    StartLevelScope();
+    return Qorv::InitStructRegistry::Init() && Qorv::PropertyObjectFactory::BuildPropertyListTable();
+}
+
+void StopBlockScope()
+{
+    Qorv::PropertyObjectFactory::FreePropertyListTable();
+    Qorv::InitStructRegistry::Shutdown();
+    StopLevelScope();
+}
+
+// The log's sink writes to stderr.
+std::string CaptureLog(const std::function<void()>& load)
+{
+    testing::internal::CaptureStderr();
+    load();
+    return testing::internal::GetCapturedStderr();
+}
+
+std::string LabelTestName(const char* text, char gap)
+{
+    std::string name;
+    for (const char* c = text; *c; ++c)
+    {
+        if (std::isalnum(static_cast<unsigned char>(*c)))
+            name += *c;
+        else if (gap)
+            name += gap;
+    }
+    return name;
 }
 
 } // namespace QorvTest

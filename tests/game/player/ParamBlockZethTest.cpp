@@ -7,8 +7,6 @@
 #include "engine/core/asset/UidRegistry.h"
 #include "engine/core/io/MemSerialData.h"
 #include "engine/core/math/Scalar.h"
-#include "engine/core/property/InitStructRegistry.h"
-#include "engine/core/property/PropertyObjectFactory.h"
 #include "engine/gfx/render/RenderObjectHandler.h"
 #include "framework/effect/CEffect.h"
 #include "framework/object/CObjectRegistry.h"
@@ -28,7 +26,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cmath>
 #include <map>
 #include <string>
@@ -75,16 +72,12 @@ protected:
         if (!Qorv::AssetHandler::FindHandler("RENDEROB"))
             Qorv::RenderObjectHandler::Init();
         CEffect::InitGlobalLists(); // effect archetypes take their definitions from the effects service
-        QorvTest::StartLevelScope();
-        ASSERT_TRUE(Qorv::InitStructRegistry::Init());
-        ASSERT_TRUE(Qorv::PropertyObjectFactory::BuildPropertyListTable());
+        ASSERT_TRUE(QorvTest::StartBlockScope());
     }
     void TearDown() override
     {
-        Qorv::PropertyObjectFactory::FreePropertyListTable();
         ObjectModelTest::TearDown();
-        Qorv::InitStructRegistry::Shutdown();
-        QorvTest::StopLevelScope();
+        QorvTest::StopBlockScope();
     }
 
     // A level with everything the block may refer to, and the block with the
@@ -148,10 +141,7 @@ protected:
     // The block of a level, loaded and linked; the log is kept.
     CParamBlockZeth* LoadBlock(const PropertyListBuilder& values, const std::string& omitted = "")
     {
-        testing::internal::CaptureStderr();
-        Load(Level(values, omitted));
-        mLog = testing::internal::GetCapturedStderr();
-        return static_cast<CParamBlockZeth*>(Qorv::UidRegistry::Lookup(kZethBlockId));
+        return QorvTest::LoadLoggedBlock<CParamBlockZeth>([&] { Load(Level(values, omitted)); }, kZethBlockId, mLog);
     }
 
     std::string mLog;
@@ -501,10 +491,7 @@ TEST_F(ParamBlockZethTest, AWeaponBlockReferenceKeepsAPlainWeaponBlock)
                                    .Instance("Disintegrator Param Block", kZethBuzzId));
     level.AddObject(kWeaponId, "CParamBlockWeapon", "ZapperParams")
         .List("CParamBlockWeapon", PropertyListBuilder().Bool("Infinite Ammo", true));
-    testing::internal::CaptureStderr();
-    Load(level);
-    mLog = testing::internal::GetCapturedStderr();
-    auto* block = static_cast<CParamBlockZeth*>(Qorv::UidRegistry::Lookup(kZethBlockId));
+    auto* block = QorvTest::LoadLoggedBlock<CParamBlockZeth>([&level] { Load(level); }, kZethBlockId, mLog);
     ASSERT_NE(nullptr, block) << mLog;
     ASSERT_NE(nullptr, block->mpZapperParamBlock) << mLog;
     EXPECT_EQ(Qorv::UidRegistry::Lookup(kWeaponId), static_cast<void*>(block->mpZapperParamBlock));
@@ -558,11 +545,7 @@ TEST_P(ParamBlockZethRequiredTest, WithoutItTheBlockIsDestroyedAtLink)
 // The label as a test name: its letters and digits.
 std::string ZethLabelTestName(const testing::TestParamInfo<const char*>& info)
 {
-    std::string name;
-    for (const char* c = info.param; *c; ++c)
-        if (std::isalnum(static_cast<unsigned char>(*c)))
-            name += *c;
-    return name;
+    return QorvTest::LabelTestName(info.param);
 }
 
 INSTANTIATE_TEST_SUITE_P(TheTen, ParamBlockZethRequiredTest,

@@ -474,6 +474,47 @@ TEST_F(ZethRenderTest, OnePlayerSeesTheSaucerTheMechAndTheLandingZonesWhileASwit
     group->RemoveObject(&off);
 }
 
+// Driving the mech, one player sees the enabled saucer pads and the saucer
+// while it may switch to it, and never the mech itself.
+TEST_F(ZethRenderTest, TheMechsOnePlayerSeesThePadsAndTheSaucerButNeverTheMech)
+{
+    CObGroup* group = CObGroup::CreateObjectGroup("UFOLandingPositions");
+    ASSERT_NE(nullptr, group);
+    ZethRenderPad pad, off;
+    for (ZethRenderPad* p : {&pad, &off})
+    {
+        ASSERT_EQ(0u, p->Init());
+        group->AddObject(p);
+    }
+    off.Disable();
+    pad.Enable();
+    StartPlayers(1);
+    CQEXHud::Create(1);
+    CSharedAvatarManager* shared = CSharedAvatarManager::Instance();
+    CSharedAvatarManager::SetAlwaysAllowUfo(false);
+    CGameOidUfo* ufo = shared->GetUfo();
+    CGameOidGorbo* gorbo = shared->GetGorbo();
+    CMinimap* minimap = CQEXHud::Instance()->GetMinimap(0);
+    ASSERT_TRUE(ufo && gorbo && minimap);
+    CInventoryManager::Instance()->SetSaucerUnlocked(true);
+    shared->SetSwitchToUfoAllowed(true);
+    ASSERT_TRUE(shared->IsSwitchToUfoAllowed());
+    minimap->AddBlip(CMapBlip::GORBO, gorbo, false);
+
+    gorbo->RefreshMinimap();
+    EXPECT_TRUE(minimap->ContainsBlip(CMapBlip::LANDING_ZONE, &pad));
+    EXPECT_FALSE(minimap->ContainsBlip(CMapBlip::LANDING_ZONE, &off)) << "disabled pads get none";
+    EXPECT_TRUE(minimap->ContainsBlip(CMapBlip::SAUCER, ufo));
+    EXPECT_FALSE(minimap->ContainsBlip(CMapBlip::GORBO, gorbo));
+
+    shared->SetSwitchToUfoAllowed(false);
+    gorbo->RefreshMinimap();
+    EXPECT_FALSE(minimap->ContainsBlip(CMapBlip::SAUCER, ufo));
+    EXPECT_TRUE(minimap->ContainsBlip(CMapBlip::LANDING_ZONE, &pad)) << "the pads stay";
+    group->RemoveObject(&pad);
+    group->RemoveObject(&off);
+}
+
 TEST_F(ZethRenderTest, TwoPlayersSeeEachOtherAsAlliesAndTheBeaconsByTheirOwner)
 {
     CMPBeaconArchetype archetype; // stealable, without a zone: the test walks the aliens in

@@ -8,8 +8,13 @@
 #include <memory>
 #include <vector>
 
+#include "engine/collision/CGameRigidBody.h"
+#include "engine/collision/GroundFindPhantom.h"
+#include "engine/collision/ISect.h"
+#include "engine/collision/PhysicsManager.h"
 #include "engine/core/math/Scalar.h"
 #include "engine/core/system/CallTrace.h"
+#include "engine/input/Controls.h"
 #include "engine/gfx/anim/Animation.h"
 #include "framework/anim/CAnimObject.h"
 #include "framework/anim/CAnimObjectArchetype.h"
@@ -20,12 +25,21 @@
 #include "game/props/CParamBlockProp.h"
 #include "game/vehicles/CGameOidGorbo.h"
 #include "game/vehicles/CParamBlockGorbo.h"
+#include "platform/PlatformInput.h"
+#include "platform/physics/Body.h"
+#include "platform/physics/KitTypes.h"
+#include "platform/physics/Shape.h"
+#include "tests/framework/main/GameTestSupport.h"
 #include "tests/framework/visual/VisualTestSupport.h"
+#include "tests/game/player/ButtonARemote.h"
 #include "tests/game/world/GameWorldTestSupport.h"
 
 #include <gtest/gtest.h>
 
 namespace {
+
+namespace WalkInput = Qorv::PlatformInput;
+namespace WalkKit = Qorv::PhysicsKit;
 
 using Qorv::Vector3;
 
@@ -36,9 +50,32 @@ constexpr int kGorboTestMissingBone = 99;
 class TestMech : public CGameOidGorbo
 {
 public:
+    using CGameOidGorbo::_desiredFacing;
     using CGameOidGorbo::_onDisable;
     using CGameOidGorbo::mGroundState;
     using CGameOidGorbo::mpAnimOb;
+    // Collision sphere and ground phantom as the player's activation makes
+    // them, driven by the player.
+    void Ready(CPlayer* player)
+    {
+        const CParamBlockGorbo& pb = *GetParams();
+        InitWalkerPhysics(nullptr, 8, pb.mfCollideRadius, pb.mfTorsoHeight);
+        mISect.Enable(mPosition, pb.mfTorsoHeight, pb.mfCollideRadius, kISectLayer, GetISectCollisionGroup(), this,
+                      ISECT_CATEGORY_0, true);
+        mpRaycastPhantom.reset(ISect::CreateGroundFindPhantom(mPosition, pb.mfTorsoHeight, kGroundPhantomLayer,
+                                                              GetISectCollisionGroup()));
+        AddRaycastPhantom();
+        mpPlayer = player;
+    }
+    void Unready()
+    {
+        RemoveRaycastPhantom();
+        mpRaycastPhantom.reset();
+        mISect.Disable();
+        DisablePhysicsBody();
+        mpPlayer = nullptr;
+    }
+    const Vector3& Position() const { return mPosition; }
 };
 
 // A prop whose crushable flag the test sets.
@@ -346,4 +383,165 @@ TEST_F(GorboWalkTest, ARamContactTooLowOrOutsideTheConeOrWithNothingThereHitsNoO
     for (const auto& c : cases)
         EXPECT_EQ(nullptr, GetISectContactBodyOwner(c.contact, Vector3(0.0f, 0.0f, 0.0f), 0.0f, 3.0f, 0.5f, 0.5f))
             << c.name;
+}
+
+namespace {
+
+constexpr int kGorboHopEntry = 57; // "Gorbo Hop"
+constexpr float kGorboWalkTick = 1.0f / 30.0f;
+double sGorboWalkNow = 900.0;
+double gorboWalkNow()
+{
+    return sGorboWalkNow;
+}
+
+// The floor's owner: the static collision world.
+struct GorboFloorOwner final : CRigidBodyOwner
+{
+    int GetRigidBodyOwnerType() const override { return kRigidBodyOwnerCollisionWorld; }
+};
+
+// The mech driven by player 0, whose hop is on the remote's A, over a floor whose top is y = 0.
+class GorboDrivenTest : public GorboWalkTest
+{
+protected:
+    void SetUp() override
+    {
+        // Before the fixture puts its own update manager and world in place,
+        // so that the game's controls start on the process's own.
+        QorvTest::StartGameOnce();
+        GorboWalkTest::SetUp();
+        mParams.mfCollideRadius = 2.5f;
+        mRemote.Start(&gorboWalkNow, {{kGorboHopEntry, QorvTest::ButtonARemote::kButtonA}});
+        Press(false);
+        Press(false);
+        mpPlayer = std::make_unique<QorvTest::DrivingPlayer>(0, CPlayer::kAvatarModeGorbo);
+        WalkKit::BodyDesc desc;
+        desc.shape = WalkKit::Shape::CreateBox(WalkKit::Vec3{50.0f, 1.0f, 50.0f}, 0.0f);
+        desc.position = WalkKit::Vec3{0.0f, -1.0f, 0.0f};
+        desc.motion = WalkKit::MotionKind::Fixed;
+        desc.filterInfo = WalkKit::CalcFilterInfo(1, 0);
+        mpFloor = CGameRigidBody::Create(desc, &mFloorOwner);
+        desc.shape->RemoveReference();
+        PhysicsManager::AddEntity(mpFloor);
+        mpSavedController = gActiveGorboController;
+        gActiveGorboController = &mMech;
+        mMech.Ready(mpPlayer.get());
+        PhysicsManager::Poll(1e-4f); // the sphere finds what is near it
+    }
+    void TearDown() override
+    {
+        gActiveGorboController = mpSavedController;
+        mMech.Unready();
+        PhysicsManager::RemoveEntity(mpFloor);
+        mpFloor->Release();
+        Press(false);
+        mRemote.Stop();
+        mpPlayer.reset();
+        GorboWalkTest::TearDown();
+    }
+    // One poll of the remote with the hop's button down or up.
+    static void Press(bool hop)
+    {
+        sGorboWalkNow += kGorboWalkTick;
+        WalkInput::Remote(0).mLive.muButtons = hop ? WalkInput::kRemoteA : 0u;
+        Qorv::Controls::Update();
+        ProtoControls::Update();
+    }
+    // The active tick's walking steps: the hop, the motion, the physics step, the jump.
+    void Tick(bool hop)
+    {
+        CGameTimer::Advance(kGorboWalkTick);
+        Press(hop);
+        mMech.JumpCheck();
+        CRigidBodyOwner* hit = nullptr;
+        mMech.MotionUpdate(kGorboWalkTick, &hit);
+        PhysicsManager::Poll(kGorboWalkTick);
+        mMech.ManageJump(kGorboWalkTick, hit);
+    }
+
+    QorvTest::ButtonARemote mRemote;
+    std::unique_ptr<QorvTest::DrivingPlayer> mpPlayer;
+    GorboFloorOwner mFloorOwner;
+    CGameRigidBody* mpFloor = nullptr;
+    CGameOidGorbo* mpSavedController = nullptr;
+};
+
+} // namespace
+
+TEST_F(GorboDrivenTest, AHopFromTheGroundPeaksAtJumpSpeedSquaredOverTwiceGravityAndLandsBig)
+{
+    for (int i = 0; i < 5; ++i)
+        Tick(false); // settled on the floor
+    ASSERT_FALSE(mMech.GetGroundState().IsAirborne());
+    float peak = mMech.Position().y;
+    Tick(true);
+    EXPECT_TRUE(mMech.GetFlags().mbJumpRequested);
+    int ticks = 0;
+    for (; ticks < 90 && (mMech.GetFlags().mbJumpRequested || mMech.GetFlags().mbJumpAnimPlaying); ++ticks)
+    {
+        Tick(false);
+        peak = std::fmax(peak, mMech.Position().y);
+    }
+    EXPECT_NEAR(8.0f * 8.0f / (2.0f * 20.0f), peak, 0.15f) << "J 8, g 20";
+    EXPECT_NEAR(24, ticks, 2) << "up and down in 2 J / g = 0.8 s";
+    EXPECT_EQ(1, mMech.GetLastHopLanding());
+    EXPECT_NEAR(0.0f, mMech.Position().y, 0.05f);
+}
+
+TEST_F(GorboDrivenTest, NoHopOffTheGroundWhileAnAttackRunsOrForAMechThatDoesNotAnswerTheController)
+{
+    for (int i = 0; i < 5; ++i)
+        Tick(false);
+    const struct
+    {
+        const char* name;
+        float height;
+        bool attackBusy;
+        bool controller;
+        bool jumps;
+    } cases[] = {{"at 0.05", 0.05f, false, true, true},
+                 {"at 0.06", 0.06f, false, true, false},
+                 {"attack busy", 0.0f, true, true, false},
+                 {"another mech answers", 0.0f, false, false, false}};
+    TestMech other;
+    for (const auto& c : cases)
+    {
+        mMech.GetFlags().mbJumpRequested = false;
+        mMech.GetFlags().mbAttackBusy = c.attackBusy;
+        mMech.mGroundState.mfHeightAboveGround = c.height;
+        gActiveGorboController = c.controller ? static_cast<CGameOidGorbo*>(&mMech) : &other;
+        Press(true);
+        mMech.JumpCheck();
+        EXPECT_EQ(c.jumps, mMech.GetFlags().mbJumpRequested) << c.name;
+        Press(false);
+    }
+    mMech.GetFlags().mbAttackBusy = false;
+}
+
+TEST_F(GorboWalkTest, TheFacingTurnsToATargetsHorizontalDirectionAndStraightAboveToZ)
+{
+    mMech.SetPosition(Vector3(1.0f, 0.0f, 1.0f));
+    mMech.SetHeadingYaw(0.3f);
+    mMech.SetFacingYaw(-0.7f);
+    TestProp& above = MakeProp(&mPlain);
+    above.SetPosition(Vector3(1.0f, 9.0f, 1.0f));
+    TestProp& east = MakeProp(&mPlain);
+    east.SetPosition(Vector3(4.0f, 2.0f, 1.0f));
+    const struct
+    {
+        const char* name;
+        bool requested;
+        const CGameOidProp* target;
+        float yaw;
+        bool facingTarget;
+    } cases[] = {{"not asked: the legs", false, &east, 0.3f, false},
+                 {"asked, no target: where it faces", true, nullptr, -0.7f, false},
+                 {"a target to the east", true, &east, Qorv::kPi / 2.0f, true},
+                 {"a target straight above: the yaw of (0, 0, 1)", true, &above, 0.0f, true}};
+    for (const auto& c : cases)
+    {
+        EXPECT_FLOAT_EQ(c.yaw, mMech._desiredFacing(c.requested, c.target)) << c.name;
+        EXPECT_EQ(c.facingTarget, mMech.GetFlags().mbFacingTarget) << c.name;
+    }
 }

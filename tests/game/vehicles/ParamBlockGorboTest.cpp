@@ -3,10 +3,7 @@
 // checks that reject a block without a word (contradicting rates, animation
 // rates of 0, negative decal counts and battery costs), the physics block it
 // must link with, and its load line.
-#include "engine/core/asset/UidRegistry.h"
 #include "engine/core/math/Scalar.h"
-#include "engine/core/property/InitStructRegistry.h"
-#include "engine/core/property/PropertyObjectFactory.h"
 #include "framework/object/CObjectRegistry.h"
 #include "game/vehicles/CParamBlockGorbo.h"
 #include "tests/framework/level/ObjectRecordSupport.h"
@@ -17,7 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -50,16 +46,12 @@ protected:
     void SetUp() override
     {
         ObjectModelTest::SetUp();
-        QorvTest::StartLevelScope();
-        ASSERT_TRUE(Qorv::InitStructRegistry::Init());
-        ASSERT_TRUE(Qorv::PropertyObjectFactory::BuildPropertyListTable());
+        ASSERT_TRUE(QorvTest::StartBlockScope());
     }
     void TearDown() override
     {
-        Qorv::PropertyObjectFactory::FreePropertyListTable();
         ObjectModelTest::TearDown();
-        Qorv::InitStructRegistry::Shutdown();
-        QorvTest::StopLevelScope();
+        QorvTest::StopBlockScope();
     }
 
     // The block of a level, loaded and linked (null when it was refused); the
@@ -75,10 +67,8 @@ protected:
             .List("CParamBlockGorbo", GorboSoundRates())
             .List("CParamBlockGorbo", values)
             .List("CParamBlockGorbo", references);
-        testing::internal::CaptureStderr();
-        QorvTest::LoadStreamChunks(writer);
-        mLog = testing::internal::GetCapturedStderr();
-        return static_cast<CParamBlockGorbo*>(Qorv::UidRegistry::Lookup(kGorboBlockId));
+        return QorvTest::LoadLoggedBlock<CParamBlockGorbo>([&writer] { QorvTest::LoadStreamChunks(writer); },
+                                                           kGorboBlockId, mLog);
     }
 
     std::string mLog;
@@ -453,10 +443,7 @@ TEST_P(ParamBlockGorboCheckTest, RejectsABadBlockSilentlyAndKeepsTheOthers)
 
 INSTANTIATE_TEST_SUITE_P(Cases, ParamBlockGorboCheckTest, testing::ValuesIn(kGorboCheckCases),
                          [](const testing::TestParamInfo<SGorboCheckCase>& info) {
-                             std::string name;
-                             for (const char* c = info.param.name; *c; ++c)
-                                 name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-                             return name;
+                             return QorvTest::LabelTestName(info.param.name, '_');
                          });
 
 TEST_F(ParamBlockGorboTest, DoesNotLinkWithoutItsPhysicsBlock)

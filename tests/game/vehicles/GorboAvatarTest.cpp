@@ -1,0 +1,310 @@
+// The mech made from its level's blocks: what its initialisation hangs on it
+// (the antenna on the hatch bone, the prop it starts with in its hand, the
+// EMP arcs) and takes down with it, the pilot put out by an EMP, the parked
+// idle of a discharged mech, what leaving does with the antenna, when the
+// upgrade notice shows, and the projectiles and followed objects it hears of.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/system/CallTrace.h"
+#include "engine/gfx/anim/Animation.h"
+#include "framework/anim/CAnimObject.h"
+#include "framework/anim/CAnimObjectArchetype.h"
+#include "framework/anim/CEMPEffect.h"
+#include "framework/hooks/CGameTimer.h"
+#include "framework/object/CObjectRegistry.h"
+#include "framework/object/CPlacedLocatable.h"
+#include "framework/state/GameState.h"
+#include "framework/visual/CRenderWorld.h"
+#include "game/props/CGameOidGQAntenna.h"
+#include "game/props/CGameOidProp.h"
+#include "game/props/CPropArchetype.h"
+#include "game/state/CInventoryManager.h"
+#include "game/vehicles/CGameOidGorbo.h"
+#include "game/vehicles/CParamBlockGorbo.h"
+#include "game/weapons/projectiles/CProjectile.h"
+#include "tests/framework/visual/VisualTestSupport.h"
+#include "tests/game/world/GameWorldTestSupport.h"
+#include "tests/support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Qorv::Vector3;
+
+constexpr int kAvatarHatchBone = 11;
+constexpr float kAvatarTick = 1.0f / 30.0f;
+
+class AvatarMech : public CGameOidGorbo
+{
+public:
+    using CGameOidGorbo::_manageEMPExit;
+    using CGameOidGorbo::_onDeactivate;
+    using CGameOidGorbo::mpAnimOb;
+    void MarkActive(bool active)
+    {
+        if (active)
+            muAvatarFlags |= kAvatarFlagActive;
+        else
+            muAvatarFlags &= ~kAvatarFlagActive;
+    }
+    void SetCharge(float charge) { AddCharge(charge - GetCharge(), true); }
+};
+
+// A shot from the firer it names.
+class AvatarShot : public CProjectile
+{
+public:
+    AvatarShot(const CGameOid* firer, float damage)
+    {
+        mpFirer = firer;
+        meFirerInflictorId = kInflictorPlayer2;
+        SetDamage(damage);
+    }
+};
+
+// A locatable that tells its listeners when it goes.
+class AvatarMarker : public CPlacedLocatable
+{};
+
+class GorboAvatarTest : public QorvTest::GameWorldTest
+{
+protected:
+    void SetUp() override
+    {
+        GameWorldTest::SetUp();
+        CGameTimer::Reset();
+        CGameTimer::suGameTimerLowerOrderMilliseconds = 10000;
+        CInventoryManager::Instance()->Reset();
+        CGameOid::AllowDamage(true);
+        mpSavedWorld = CRenderWorld::spCurrent;
+        mpRenderWorld = new CRenderWorld();
+        CRenderWorld::spCurrent = mpRenderWorld;
+        mpFigure = QorvTest::MakeTestAnimArchetype(mModel.Get(), mAnims,
+                                                   {"initial_idle", "deactivated_idle", "idle", "jump"});
+        // The figure first: it may come registered under a name a stream left behind.
+        Register(*mpFigure, "GorboArch");
+        Register(mParams, "GorboParams");
+        mParams.mfMaxHealth = 100.0f;
+        mParams.mfTorsoHeight = 3.0f;
+        mParams.mfCollideRadius = 2.5f;
+        mParams.miBoneIdxHatch = kAvatarHatchBone;
+        mParams.mafMaxBatteryLife[0] = 20.0f;
+        mParams.mfMinNotificationInterval = 2.0f;
+        mAntennaType.mpParamBlock = &mAntennaBlock;
+        mAntennaType.mpVisualArchetype = mpFigure.get();
+        mCrateType.mpParamBlock = &mCrateBlock;
+        mCrateType.mpVisualArchetype = mpFigure.get();
+    }
+    void TearDown() override
+    {
+        mpMech.reset();
+        for (uint32_t handle : mauMade)
+            CGameObject::DestroyObject(CGameObject::FromHandle(handle));
+        mauMade.clear();
+        CGameObject::PurgeDeadObjects();
+        CObjectRegistry::spCurrentManager->RemoveObject(mpFigure.get());
+        CObjectRegistry::spCurrentManager->RemoveObject(&mParams);
+        mpFigure.reset();
+        mAnims.clear();
+        delete mpRenderWorld;
+        CRenderWorld::spCurrent = mpSavedWorld;
+        GameState::SetPauseFlags(0);
+        CInventoryManager::Instance()->Reset();
+        GameWorldTest::TearDown();
+        CGameTimer::Reset();
+    }
+    static void Register(CNamedObject& object, const char* name)
+    {
+        CObjectRegistry::spCurrentManager->RemoveObject(&object);
+        object.SetName(name);
+        ASSERT_TRUE(CObjectRegistry::spCurrentManager->AddObject(&object)) << name;
+    }
+    // The mech of the level's blocks; what it made is destroyed after it.
+    AvatarMech& Mech()
+    {
+        mpMech.reset(new AvatarMech());
+        EXPECT_EQ(0u, mpMech->Init());
+        for (CGameObject* made :
+             {static_cast<CGameObject*>(mpMech->GetAntenna()), static_cast<CGameObject*>(mpMech->GetCarriedProp())})
+            if (made)
+                mauMade.push_back(made->GetHandle());
+        return *mpMech;
+    }
+    static void Advance(float seconds)
+    {
+        CGameTimer::suGameTimerLowerOrderMilliseconds += static_cast<uint32_t>(seconds * 1000.0f + 0.5f);
+    }
+    static int Traced(const char* step)
+    {
+        int count = 0;
+        for (unsigned int i = 0; i < Qorv::CallTrace::Count(); ++i)
+            count += std::string(Qorv::CallTrace::Step(i)) == step ? 1 : 0;
+        return count;
+    }
+
+    QorvTest::TestModel mModel;
+    std::vector<std::unique_ptr<Qorv::Animation>> mAnims;
+    std::unique_ptr<CAnimObjectArchetype> mpFigure;
+    CRenderWorld* mpRenderWorld = nullptr;
+    CRenderWorld* mpSavedWorld = nullptr;
+    CParamBlockGorbo mParams;
+    CParamBlockGQAntenna mAntennaBlock;
+    CPropArchetype mAntennaType;
+    CParamBlockProp mCrateBlock;
+    CPropArchetype mCrateType;
+    std::unique_ptr<AvatarMech> mpMech;
+    std::vector<uint32_t> mauMade;
+};
+
+} // namespace
+
+TEST_F(GorboAvatarTest, InitHangsTheAntennaOnTheHatchAndPutsTheStartingPropInTheHand)
+{
+    CEMPEffectArchetype arcs;
+    mParams.mpAntennaArchetype = &mAntennaType;
+    mParams.mpInitialCarriedPropArchetype = &mCrateType;
+    mParams.mpEMPEffect = &arcs;
+    AvatarMech& mech = Mech();
+    CGameOidGQAntenna* antenna = mech.GetAntenna();
+    ASSERT_NE(nullptr, antenna);
+    EXPECT_FALSE(antenna->IsDeployed());
+    CGameOidProp* crate = mech.GetCarriedProp();
+    ASSERT_NE(nullptr, crate);
+    EXPECT_TRUE(crate->IsEnabled());
+    EXPECT_TRUE(mech.GetFlags().mbCarrying);
+    EXPECT_FALSE(mech.GetFlags().mbCarryInputArmed) << "a prop in the hand from the start";
+    Vector3 pose;
+    Qorv::Quat rot;
+    mech._calcCarryObjectPosAndRot(pose, rot);
+    Vector3 at;
+    crate->GetProvidedPos(at);
+    EXPECT_EQ(pose, at) << "teleported to the carry pose";
+    ASSERT_NE(nullptr, mech.GetEMPEffect());
+    EXPECT_FALSE(mech.GetEMPEffect()->IsRunning());
+
+    // The mech takes its antenna down with it; the prop it held stays in the level.
+    const uint32_t antennaHandle = antenna->GetHandle();
+    const uint32_t crateHandle = crate->GetHandle();
+    mpMech.reset();
+    CGameObject::PurgeDeadObjects();
+    EXPECT_EQ(nullptr, CGameObject::FromHandle(antennaHandle));
+    EXPECT_EQ(static_cast<CGameObject*>(crate), CGameObject::FromHandle(crateHandle));
+}
+
+TEST_F(GorboAvatarTest, AnArchetypeOfTheWrongKindMakesNothingAndTheMechStillStands)
+{
+    mParams.mpAntennaArchetype = &mCrateType; // a plain prop, not an antenna
+    mParams.mpInitialCarriedPropArchetype = &mParams; // not an archetype at all
+    QorvTest::LogCapture log;
+    AvatarMech& mech = Mech();
+    EXPECT_EQ(nullptr, mech.GetAntenna());
+    EXPECT_EQ(nullptr, mech.GetCarriedProp());
+    EXPECT_TRUE(mech.GetFlags().mbCarryInputArmed);
+    const std::vector<std::string> warnings = log.Texts(Qorv::Log::kWarning);
+    ASSERT_EQ(1u, warnings.size());
+    EXPECT_EQ("Gorbo: \"Antenna Archetype\" makes no CGameOidGQAntenna", warnings[0]);
+}
+
+TEST_F(GorboAvatarTest, AnEMPPutsThePilotOutOnlyOnceTheHatchAndTheAttackAnimationAreDone)
+{
+    mParams.mpInitialCarriedPropArchetype = &mCrateType;
+    AvatarMech& mech = Mech();
+    mech.MarkActive(true);
+    Qorv::CallTrace::Enable(true);
+    EXPECT_FALSE(mech._manageEMPExit()) << "no EMP";
+    mech.SetEMPEffect(5.0f);
+    mech.GetFlags().mbHatchTransition = true;
+    EXPECT_FALSE(mech._manageEMPExit());
+    mech.GetFlags().mbHatchTransition = false;
+    mech.GetFlags().mbHatchPartialPlaying = true;
+    EXPECT_FALSE(mech._manageEMPExit());
+    mech.GetFlags().mbHatchPartialPlaying = false;
+    EXPECT_EQ(0, Traced("CGameOidGorbo::_startExitFromGorbo"));
+    ASSERT_NE(nullptr, mech.GetCarriedProp());
+
+    mech.GetFlags().mbHeatBeamActive = true;
+    EXPECT_TRUE(mech._manageEMPExit());
+    EXPECT_EQ(1, Traced("CGameOidGorbo::_startExitFromGorbo"));
+    EXPECT_EQ(nullptr, mech.GetCarriedProp()) << "dropped";
+    EXPECT_FALSE(mech.GetFlags().mbCarrying);
+    EXPECT_FALSE(mech.GetFlags().mbHeatBeamActive);
+    Qorv::CallTrace::Enable(false);
+    mech.MarkActive(false);
+}
+
+TEST_F(GorboAvatarTest, ADischargedParkedMechSlumpsByItsChargeAndLeavingRaisesItsAntenna)
+{
+    mParams.mpAntennaArchetype = &mAntennaType;
+    AvatarMech& mech = Mech();
+    mech.GetFlags().mbDischarged = true;
+    mech.SetCharge(5.0f);
+    mech._onDeactivate();
+    EXPECT_TRUE(mech.GetAntenna()->IsDeployed());
+    mech.PreCollideUpdate(kAvatarTick);
+    EXPECT_FLOAT_EQ(0.25f, mech.mpAnimOb->GetAnimBlendWeight()) << "5 of a battery of 20";
+    EXPECT_EQ(std::string("deactivated_idle"), mech.mpAnimOb->GetCurAnimRefName());
+
+    mech.GetFlags().mbDischarged = false;
+    mech.PreCollideUpdate(kAvatarTick);
+    EXPECT_EQ(std::string("initial_idle"), mech.mpAnimOb->GetCurAnimRefName()) << "charged: the idle plays";
+
+    mech.GetAntenna()->DoRetract();
+    mech.SetEMPEffect(5.0f);
+    mech.GetFlags().mbDischarged = true;
+    mech._onDeactivate();
+    EXPECT_FALSE(mech.GetAntenna()->IsDeployed()) << "not under an EMP";
+}
+
+TEST_F(GorboAvatarTest, TheUpgradeNoticeShowsOnlyForADrivenMechOutsidePausesAndOncePerInterval)
+{
+    AvatarMech& mech = Mech();
+    CInventoryManager* inventory = CInventoryManager::Instance();
+    QorvTest::LogCapture log;
+    const auto notices = [&log]() {
+        int count = 0;
+        for (const std::string& line : log.Texts(Qorv::Log::kInfo))
+            count += line == "Gorbo: upgrade notice" ? 1 : 0;
+        return count;
+    };
+    Advance(3.0f); // past the interval started at init
+    mech.DoUpgradeNotification();
+    EXPECT_EQ(0, notices()) << "parked";
+    mech.MarkActive(true);
+    GameState::SetPauseFlags(GameState::kPauseFlagPaused);
+    mech.DoUpgradeNotification();
+    GameState::SetPauseFlags(0);
+    inventory->SetNotifyOnUpgrade(false);
+    mech.DoUpgradeNotification();
+    inventory->SetNotifyOnUpgrade(true);
+    EXPECT_EQ(0, notices()) << "paused, then switched off";
+    mech.DoUpgradeNotification();
+    mech.DoUpgradeNotification();
+    EXPECT_EQ(1, notices()) << "the second within the interval";
+    Advance(2.0f);
+    mech.DoUpgradeNotification();
+    EXPECT_EQ(2, notices());
+    mech.MarkActive(false);
+}
+
+TEST_F(GorboAvatarTest, AShotFromAnotherHurtsTheMechAndAFollowedObjectIsForgottenWhenItGoes)
+{
+    AvatarMech& mech = Mech();
+    AvatarShot own(&mech, 10.0f);
+    AvatarShot other(nullptr, 10.0f);
+    mech.BodyEnter(&own);
+    EXPECT_EQ(100.0f, mech.GetHealth()) << "its own shot";
+    mech.BodyEnter(&other);
+    EXPECT_EQ(90.0f, mech.GetHealth());
+
+    auto marker = std::make_unique<AvatarMarker>();
+    mech.SetTrackedLocatable(marker.get());
+    marker.reset();
+    EXPECT_EQ(nullptr, mech.GetTrackedLocatable());
+    auto* target = new CGameOidProp();
+    mech.SetHighlightedTarget(target);
+    CGameObject::DestroyObject(target);
+    EXPECT_EQ(nullptr, mech.GetHighlightedTarget());
+}
