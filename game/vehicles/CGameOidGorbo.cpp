@@ -34,6 +34,7 @@
 #include "game/state/CInventoryManager.h"
 #include "game/state/CLocalPlayer.h"
 #include "game/state/CSharedAvatarManager.h"
+#include "game/state/CVibration.h"
 #include "game/state/ProtoControls.h"
 #include "game/vehicles/CGameOidGorboTargeting.h"
 #include "game/vehicles/CParamBlockGorbo.h"
@@ -183,6 +184,7 @@ CGameOidGorbo::~CGameOidGorbo()
     if (mpPendingPickup)
         mpPendingPickup->RemoveListener(this);
     _parkedCollisionDeactivate();
+    _releaseVehicleParts();
     for (const EventDefinition* event : {&sKnockedDownEvent, &sThrowEvent, &sClubEvent, &sDroppedEvent,
                                          &sBatteryLowWarningEvent, &sPickedUpObjectEvent})
         Qorv::UnregisterAllReceiversForEvent(MakeEventID(*event));
@@ -268,6 +270,7 @@ uint32_t CGameOidGorbo::_initSteps()
     ProtoControls::SetGorboParameters(pb.mfTurnControlDeadZoneSize, pb.mfTurnControlSensitivity);
     if (auto* effect = ObjectReferenceAs<CEffectArchetype>(pb.mpOutOfBoundEffectArchetype))
         _setupOutOfBoundEffect(effect, pb.mfOutOfBoundDisplayFrequency);
+    _initVehicleParts();
     mbInitialised = true;
     return 0;
 }
@@ -336,7 +339,6 @@ void CGameOidGorbo::_onDisable()
 void CGameOidGorbo::_onActivate()
 {
     Qorv::CallTrace::Record("CGameOidGorbo::_onActivate");
-    mbHatchOpening = false;
     if (mFlags.mbHatchOpen)
     {
         mFlags.mbHatchTransition = true;
@@ -347,6 +349,7 @@ void CGameOidGorbo::_onActivate()
     for (CTriggerZone* zone : mapZones)
         if (zone)
             zone->Enable();
+    _onVehicleActivate();
     _clearMeleeState();
     mFlags.mbIdleAnimPlaying = false;
     muEntryTime = gorboNow();
@@ -364,6 +367,7 @@ void CGameOidGorbo::_onDeactivate()
     mFlags.mbKnockDownRequested = false;
     if (mpAnimOb && !IsEMPActive())
         mpAnimOb->RequestAnim(mFlags.mbDischarged ? "deactivated_idle" : "initial_idle", kGorboParkedIdleBlend);
+    _onVehicleDeactivate();
     for (CTriggerZone* zone : mapZones)
         if (zone)
             zone->Disable();
@@ -406,11 +410,14 @@ void CGameOidGorbo::_preCollideUpdateActive(float dt)
             UpdatePhysicsBody(dt);
         }
         _updateGrabThrowTargeting(dt);
-        if (ManageExitToZeth() || _updateChargeState())
+        if (ManageExitToZeth() || _updateChargeState(dt))
             return;
     }
     if (_checkForWaterDeath())
+    {
         _startExitFromGorbo();
+        _vibrationPlay(ObjectReferenceAs<CVibration>(mpParams ? mpParams->mpWaterDeathVib : nullptr));
+    }
     if (mpAnimOb)
     {
         Qorv::Quat rot;
@@ -434,25 +441,31 @@ void CGameOidGorbo::_preCollideUpdateActive(float dt)
             if (mpAnimOb && mpParams)
                 mpAnimOb->HideMeshesAttachedToBone(mpParams->miBoneIdxHatch);
         }
+        else
+            _finishExitTransition();
     }
 }
 
 void CGameOidGorbo::_preCollideUpdateInactive(float dt)
 {
-    if (mpEntryZone)
+    const bool summoning = miSummonState != 0;
+    if (summoning)
+        _doSummoning(dt);
+    if (mpEntryZone && !summoning)
     {
         Qorv::Vector3 at;
         CalcEnterExitTriggerPosition(at);
         mpEntryZone->SetControlPos(at);
     }
-    if (!mbParkedActive && IsEnabled())
+    if (!mbParkedActive && IsEnabled() && !summoning)
         _parkedCollisionActivate();
-    if (!IsRaycastPhantomAdded())
+    if (!IsRaycastPhantomAdded() && !summoning)
         AddRaycastPhantom();
     Qorv::Vector3 pos = mPosition;
-    _groundState(pos, dt, GetISectCollisionGroup());
+    if (!summoning)
+        _groundState(pos, dt, GetISectCollisionGroup());
     mPosition = pos;
-    if (_checkForWaterDeath())
+    if (!summoning && _checkForWaterDeath())
         Die(kInflictorNone);
     if (mpAnimOb)
     {
@@ -595,12 +608,6 @@ void CGameOidGorbo::_doUpgradeNotification()
     mUpgradeNoticeTimer.Start(gorboMilliseconds(mpParams->mfMinNotificationInterval));
 }
 
-void CGameOidGorbo::AddCharge(float amount, bool scripted)
-{
-    Qorv::CallTrace::Record("CGameOidGorbo::AddCharge", static_cast<int>(amount), scripted ? 1 : 0);
-    mfCharge = std::min(mfCharge + amount, mfMaxCharge);
-}
-
 // ---- carrying ----
 
 void CGameOidGorbo::SetCarriedProp(CGameOidProp* prop)
@@ -675,42 +682,12 @@ void CGameOidGorbo::BodyEnter(CRigidBodyOwner* owner)
         prop->Die(static_cast<EInflictorType>(GetPlayerId()));
 }
 
-void CGameOidGorbo::Die(EInflictorType inflictor)
-{
-    Qorv::CallTrace::Record("CGameOidGorbo::Die", static_cast<int>(inflictor));
-    CGameOidLocalAvatar::Die(inflictor);
-}
-
-void CGameOidGorbo::_takeDamage(float amount, EDamageAction, EDamageType, const Qorv::Vector3&, EInflictorType)
-{
-    mfHealth = mfHealth > amount ? mfHealth - amount : 0.0f;
-}
-
 void CGameOidGorbo::_setupMinimap()
 {
     Qorv::CallTrace::Record("CGameOidGorbo::_setupMinimap");
 }
 
 // ---- hatch and summoning ----
-
-void CGameOidGorbo::ForceInstantRespawn()
-{
-    Qorv::CallTrace::Record("CGameOidGorbo::ForceInstantRespawn");
-}
-
-void CGameOidGorbo::OpenHatch()
-{
-    Qorv::CallTrace::Record("CGameOidGorbo::OpenHatch");
-    if (mbHatchOpening || IsActive())
-        return;
-    mbHatchOpening = true;
-    muHatchOpenedAt = gorboNow();
-}
-
-bool CGameOidGorbo::IsHatchOpen() const
-{
-    return mFlags.mbHatchOpen || (mbHatchOpening && gorboNow() != muHatchOpenedAt);
-}
 
 void CGameOidGorbo::_pointInFrame(float yaw, const Qorv::Vector3& offset, Qorv::Vector3& out) const
 {
@@ -750,45 +727,4 @@ void CGameOidGorbo::GetExitPoint(Qorv::Vector3& out) const
 void CGameOidGorbo::CalcEnterExitTriggerPosition(Qorv::Vector3& out) const
 {
     _pointInFrame(mfYaw, mpParams ? mpParams->mEntryZoneOffset : Qorv::Vector3(), out);
-}
-
-bool CGameOidGorbo::CanBeSummoned(const Qorv::Vector3& pos) const
-{
-    CLandingPad* pad = CLandingPad::FindClosestGorboLandingPad(pos);
-    if (!pad || !CSharedAvatarManager::Instance()->IsSwitchToGorboAllowed())
-        return false;
-    Qorv::Vector3 padPos;
-    pad->GetProvidedPos(padPos);
-    const Qorv::Vector3 d = mPosition - padPos;
-    return Qorv::Dot(d, d) >= kSummonMinRadius * kSummonMinRadius;
-}
-
-void CGameOidGorbo::Summon(const Qorv::Vector3& pos)
-{
-    Qorv::CallTrace::Record("CGameOidGorbo::Summon");
-    if (IsActive())
-        return;
-    CLandingPad* pad = CLandingPad::FindClosestGorboLandingPad(pos);
-    if (!pad)
-        return;
-    pad->Activate(true);
-    SetEMPEffect(0.0f);
-    mfCharge = mfMaxCharge;
-    Qorv::Quat padRot;
-    pad->GetProvidedPos(mPosition);
-    pad->GetProvidedRot(padRot);
-    mfYaw = mfHeadingYaw = mfTorsoYaw = Qorv::muGetYawFromQuat(padRot);
-    mbHatchOpening = false;
-    if (mpEntryZone)
-    {
-        Qorv::Vector3 at;
-        CalcEnterExitTriggerPosition(at);
-        mpEntryZone->SetControlPos(at);
-    }
-    // The spheres grow again where the mech now stands.
-    _parkedCollisionDeactivate();
-    if (IsEnabled() && mbInitialised)
-        _parkedCollisionActivate();
-    pad->Deactivate(0.0f); // it has landed
-    Qorv::Log::Info("Gorbo", "summoned to %s", pad->GetName());
 }
