@@ -223,6 +223,7 @@ public:
     float GetSpecialAttackAmmoAsPercent() const { return 0.0f; }
     int GetMeleePhase() const { return miMeleePhase; }
     const STimer& GetAttackAnimTimer() const { return mAttackAnimTimer; }
+    STimer& GetAttackAnimTimer() { return mAttackAnimTimer; }
     STimer& GetReleaseTimer() { return mReleaseTimer; }
 
     void EnableBossCam() { mbBossCam = true; }
@@ -383,6 +384,9 @@ protected:
     // True when the battery emptied and the alien is on the way out this tick.
     bool _updateChargeState(float dt);
     // Summoning, hatch, exit, damage and respawn (CGameOidGorboVehicle.cpp).
+    // The low-battery sound, the EMP effect and the release window's length, made at init.
+    void _initVehicleParts();
+    void _releaseVehicleParts();
     void _doSummoning(float dt);
     void _hideHatchBones();
     void _showHatchBones();
@@ -427,9 +431,6 @@ protected:
 
 private:
     uint32_t _initSteps();
-    // The low-battery sound and the EMP effect are made at init and released at destruction.
-    void _initVehicleParts();
-    void _releaseVehicleParts();
     // What activation and deactivation do for the attack modes, the selector and the battery.
     void _onVehicleActivate();
     void _onVehicleDeactivate();

@@ -100,6 +100,7 @@ Qorv::Vector3 vehicleDirection(const Qorv::Vector3& d)
 
 void CGameOidGorbo::_initVehicleParts()
 {
+    mReleaseTimer.muDuration = vehicleMilliseconds(mpParams->mfThrowReleaseTimeLimit);
     if (!mpLowBatterySound)
         if (CSoundArchetype* sound = ObjectReferenceAs<CSoundArchetype>(mpParams->mpLowBatteryWarningSound))
             mpLowBatterySound = SoundManager::CreatePersistent(sound);
