@@ -15,6 +15,7 @@ struct SScriptArg
         kString,
         kNumber,
         kObject,
+        kBool,
     };
     EType meType;
     const char* mpString;
@@ -24,6 +25,7 @@ struct SScriptArg
     static SScriptArg String(const char* text) { return {kString, text, 0.0f, nullptr}; }
     static SScriptArg Number(float value) { return {kNumber, nullptr, value, nullptr}; }
     static SScriptArg Object(CGameObject* object) { return {kObject, nullptr, 0.0f, object}; }
+    static SScriptArg Bool(bool value) { return {kBool, nullptr, value ? 1.0f : 0.0f, nullptr}; }
 };
 
 class CScriptCallSeam

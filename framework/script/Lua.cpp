@@ -234,6 +234,8 @@ int callTrampoline(lua_State* state)
             lua_pushstring(state, arg.mpString);
         else if (arg.meType == Lua::SArg::kNumber)
             lua_pushnumber(state, arg.mfNumber);
+        else if (arg.meType == Lua::SArg::kBool)
+            lua_pushboolean(state, arg.mfNumber != 0.0f);
         else
             GameLua::PushObHandle(arg.mpObject);
     }

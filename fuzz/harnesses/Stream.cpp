@@ -693,6 +693,22 @@ std::vector<SSeed> StreamSeeds()
     weaponMenu.AddObject(104, "CZethWeaponSelector", "OddSelector")
         .List("CFlashMenu", Qorv::Tools::PropertyListBuilder().Instance("Flash Menu Shell Object", 102));
     seeds.push_back({"object-CZethWeaponSelector", WithControl(kFile, weaponMenu.Build())});
+    // The mech's attack menu over a shell object with an empty page, a menu with
+    // nothing set and one whose shell object names another class.
+    Qorv::Tools::StreamWriter mechMenu;
+    mechMenu.AddAsset(100, "SHELLDATA", bareShellChunk());
+    mechMenu.AddObject(101, "CShellObject", "GorboWeaponShell")
+        .List("CShellObject",
+              Qorv::Tools::PropertyListBuilder().Asset("Shell Data", 100).String("Starting Page", "gorbo_weapons"));
+    mechMenu.AddObject(102, "CGorboWeaponSelector", "GorboWeaponSelector")
+        .List("CFlashMenu", Qorv::Tools::PropertyListBuilder()
+                                .Instance("Flash Menu Shell Object", 101)
+                                .String("Flash Menu Font", "font")
+                                .Float("Ignore Input Delay (sec)", 0.0f));
+    mechMenu.AddObject(103, "CGorboWeaponSelector", "BareSelector");
+    mechMenu.AddObject(104, "CGorboWeaponSelector", "OddSelector")
+        .List("CFlashMenu", Qorv::Tools::PropertyListBuilder().Instance("Flash Menu Shell Object", 102));
+    seeds.push_back({"object-CGorboWeaponSelector", WithControl(kFile, mechMenu.Build())});
     // The game's dialog and pause menu over a shell object: every property, page names
     // and tags past their fields, a menu with nothing set and one whose shell object
     // names another class; the guide with every entry (a tag past its field), and one

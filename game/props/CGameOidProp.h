@@ -375,6 +375,8 @@ public:
     // Read by tests and the later interaction code.
     float GetAlpha() const { return mfAlpha; }
     EAlphaFadeState GetAlphaFadeState() const { return meAlphaFadeState; }
+    // Starts fading in or out (the mech's carried prop follows its summon).
+    void SetFade(EAlphaFadeState state);
     bool IsAlphaPhaseEnabled() const { return mbAlphaPhase; }
     EMotionScheme GetMotionScheme() const { return meMotionScheme; }
     uint32_t GetPropFlags() const { return muFlags; }
@@ -388,6 +390,9 @@ public:
     uint32_t GetTransmogrifyDespawnStart() const { return muTransmogrifyDespawnStart; }
     uint32_t GetTransmogrifyDespawnTimeMs() const { return muTransmogrifyDespawnTime; }
     int32_t GetClubUsesLeft() const { return miClubUsesLeft; }
+    // One club hit spent; the uses left after it.
+    int32_t SpendClubUse() { return --miClubUsesLeft; }
+    void SetClubUsesLeft(int32_t uses) { miClubUsesLeft = uses; }
     EDamageType GetLastDamageType() const { return meLastDamageType; }
     float GetIdleAmbientTimer() const { return mfIdleAmbientTimer; }
     CGameObject* GetAmbientSound() const { return mpAmbientSound; }
@@ -518,7 +523,6 @@ protected:
     void _setRot(const Qorv::Quat& rot);
     void _setMotionScheme(EMotionScheme scheme);
     void _setPhysicsBodyState(EPhysicsBodyState state);
-    void SetFade(EAlphaFadeState state);
     // The prop manager's alpha phase for this prop: one step of the fade.
     void _updateAlpha(float dt);
     void _callDeathFinished();

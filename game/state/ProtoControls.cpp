@@ -296,6 +296,15 @@ bool ProtoControls::_held(int player, int input)
     return controllers()[player].Button(input).miValue != 0;
 }
 
+void ProtoControls::GetGorboGrabButtons(int player, bool& first, bool& second)
+{
+    first = second = false;
+    if (player < 0 || player >= kMaxControllers)
+        return;
+    first = _held(player, kGorboGrab1);
+    second = _held(player, kGorboGrab2);
+}
+
 bool ProtoControls::_heldFor(int player, int input, float seconds)
 {
     const Controller& pad = controllers()[player];

@@ -141,6 +141,8 @@ public:
     static void Update();
     // The controller of remote channel 0..3; null for another index.
     static Qorv::Controls::Controller* GetController(int controller);
+    // Whether each of the mech's two grab buttons is held on the player's controller.
+    static void GetGorboGrabButtons(int player, bool& first, bool& second);
     // The player's swing detector; null outside 0..kMaxLocalPlayers-1.
     static GestureDevice* GetGestureDevice(int player);
     // The raw input checks: an input's value (-127..127), held (not 0) and

@@ -42,6 +42,7 @@
 #include "game/state/CLocalPlayer.h"
 #include "game/state/CPlayerManager.h"
 #include "game/state/CSharedAvatarManager.h"
+#include "game/state/CVibration.h"
 #include "game/state/ProtoControls.h"
 #include "game/vehicles/CGameOidGorboTargeting.h"
 #include "game/vehicles/CGameOidUfo.h"
@@ -194,6 +195,7 @@ CGameOidGorbo::~CGameOidGorbo()
     // What hangs on the model (the antenna, the EMP arcs, the beam) reads its
     // bones to the last: it goes first.
     _destroyFittings();
+    _releaseVehicleParts();
     mpHeatBeam.reset();
     if (mpVisual)
         CVisual::DestroyObject(mpVisual);
@@ -299,6 +301,7 @@ uint32_t CGameOidGorbo::_initSteps()
     if (auto* effect = ObjectReferenceAs<CEffectArchetype>(pb.mpOutOfBoundEffectArchetype))
         _setupOutOfBoundEffect(effect, pb.mfOutOfBoundDisplayFrequency);
     _initEMPEffect();
+    _initVehicleParts();
     mbInitialised = true;
     return 0;
 }
@@ -376,7 +379,6 @@ void CGameOidGorbo::_onDisable()
 void CGameOidGorbo::_onActivate()
 {
     Qorv::CallTrace::Record("CGameOidGorbo::_onActivate");
-    mbHatchOpening = false;
     if (mFlags.mbHatchOpen)
     {
         mFlags.mbHatchTransition = true;
@@ -387,6 +389,7 @@ void CGameOidGorbo::_onActivate()
     for (CTriggerZone* zone : mapZones)
         if (zone)
             zone->Enable();
+    _onVehicleActivate();
     _clearMeleeState();
     mFlags.mbIdleAnimPlaying = false;
     muEntryTime = gorboNow();
@@ -409,10 +412,7 @@ void CGameOidGorbo::_onDeactivate()
     mFlags.mbKnockDownRequested = false;
     if (mpAnimOb && !IsEMPActive())
         mpAnimOb->RequestAnim(mFlags.mbDischarged ? "deactivated_idle" : "initial_idle", kGorboParkedIdleBlend);
-    if (mpAntenna && !IsEMPActive() && mFlags.mbDischarged)
-        mpAntenna->DoDeploy();
-    if (mpLowBatterySound)
-        mpLowBatterySound->Stop();
+    _onVehicleDeactivate();
     if (mpHeatBeam)
         mpHeatBeam->SwitchFrom(true);
     for (CTriggerZone* zone : mapZones)
@@ -458,13 +458,16 @@ void CGameOidGorbo::_preCollideUpdateActive(float dt)
             UpdatePhysicsBody(dt);
         }
         _updateGrabThrowTargeting(dt);
-        if (ManageExitToZeth() || _updateChargeState())
+        if (ManageExitToZeth() || _updateChargeState(dt))
             return;
         if (_manageEMPExit())
             return;
     }
     if (_checkForWaterDeath())
+    {
         _startExitFromGorbo();
+        _vibrationPlay(ObjectReferenceAs<CVibration>(mpParams ? mpParams->mpWaterDeathVib : nullptr));
+    }
     if (mpAnimOb)
     {
         Qorv::Quat rot;
@@ -488,26 +491,33 @@ void CGameOidGorbo::_preCollideUpdateActive(float dt)
             if (mpAnimOb && mpParams)
                 mpAnimOb->HideMeshesAttachedToBone(mpParams->miBoneIdxHatch);
         }
+        else
+            _finishExitTransition();
     }
 }
 
 void CGameOidGorbo::_preCollideUpdateInactive(float dt)
 {
-    _updateParkedIdle();
-    if (mpEntryZone)
+    const bool summoning = miSummonState != 0;
+    if (summoning)
+        _doSummoning(dt);
+    else
+        _updateParkedIdle();
+    if (mpEntryZone && !summoning)
     {
         Qorv::Vector3 at;
         CalcEnterExitTriggerPosition(at);
         mpEntryZone->SetControlPos(at);
     }
-    if (!mbParkedActive && IsEnabled())
+    if (!mbParkedActive && IsEnabled() && !summoning)
         _parkedCollisionActivate();
-    if (!IsRaycastPhantomAdded())
+    if (!IsRaycastPhantomAdded() && !summoning)
         AddRaycastPhantom();
     Qorv::Vector3 pos = mPosition;
-    _groundState(pos, dt, GetISectCollisionGroup());
+    if (!summoning)
+        _groundState(pos, dt, GetISectCollisionGroup());
     mPosition = pos;
-    if (_checkForWaterDeath())
+    if (!summoning && _checkForWaterDeath())
         Die(kInflictorNone);
     if (mpAnimOb)
     {
@@ -660,12 +670,6 @@ void CGameOidGorbo::_doUpgradeNotification()
     mUpgradeNoticeTimer.Start(gorboMilliseconds(mpParams->mfMinNotificationInterval));
 }
 
-void CGameOidGorbo::AddCharge(float amount, bool scripted)
-{
-    Qorv::CallTrace::Record("CGameOidGorbo::AddCharge", static_cast<int>(amount), scripted ? 1 : 0);
-    mfCharge = std::min(mfCharge + amount, mfMaxCharge);
-}
-
 // ---- carrying ----
 
 void CGameOidGorbo::SetCarriedProp(CGameOidProp* prop)
@@ -748,17 +752,6 @@ void CGameOidGorbo::BodyEnter(CRigidBodyOwner* owner)
         prop->Die(static_cast<EInflictorType>(GetPlayerId()));
 }
 
-void CGameOidGorbo::Die(EInflictorType inflictor)
-{
-    Qorv::CallTrace::Record("CGameOidGorbo::Die", static_cast<int>(inflictor));
-    CGameOidLocalAvatar::Die(inflictor);
-}
-
-void CGameOidGorbo::_takeDamage(float amount, EDamageAction, EDamageType, const Qorv::Vector3&, EInflictorType)
-{
-    mfHealth = mfHealth > amount ? mfHealth - amount : 0.0f;
-}
-
 void CGameOidGorbo::_setupMinimap()
 {
     CQEXHud* hud = CQEXHud::Instance();
@@ -787,25 +780,6 @@ void CGameOidGorbo::_setupMinimap()
 }
 
 // ---- hatch and summoning ----
-
-void CGameOidGorbo::ForceInstantRespawn()
-{
-    Qorv::CallTrace::Record("CGameOidGorbo::ForceInstantRespawn");
-}
-
-void CGameOidGorbo::OpenHatch()
-{
-    Qorv::CallTrace::Record("CGameOidGorbo::OpenHatch");
-    if (mbHatchOpening || IsActive())
-        return;
-    mbHatchOpening = true;
-    muHatchOpenedAt = gorboNow();
-}
-
-bool CGameOidGorbo::IsHatchOpen() const
-{
-    return mFlags.mbHatchOpen || (mbHatchOpening && gorboNow() != muHatchOpenedAt);
-}
 
 void CGameOidGorbo::_pointInFrame(float yaw, const Qorv::Vector3& offset, Qorv::Vector3& out) const
 {
@@ -845,45 +819,4 @@ void CGameOidGorbo::GetExitPoint(Qorv::Vector3& out) const
 void CGameOidGorbo::CalcEnterExitTriggerPosition(Qorv::Vector3& out) const
 {
     _pointInFrame(mfYaw, mpParams ? mpParams->mEntryZoneOffset : Qorv::Vector3(), out);
-}
-
-bool CGameOidGorbo::CanBeSummoned(const Qorv::Vector3& pos) const
-{
-    CLandingPad* pad = CLandingPad::FindClosestGorboLandingPad(pos);
-    if (!pad || !CSharedAvatarManager::Instance()->IsSwitchToGorboAllowed())
-        return false;
-    Qorv::Vector3 padPos;
-    pad->GetProvidedPos(padPos);
-    const Qorv::Vector3 d = mPosition - padPos;
-    return Qorv::Dot(d, d) >= kSummonMinRadius * kSummonMinRadius;
-}
-
-void CGameOidGorbo::Summon(const Qorv::Vector3& pos)
-{
-    Qorv::CallTrace::Record("CGameOidGorbo::Summon");
-    if (IsActive())
-        return;
-    CLandingPad* pad = CLandingPad::FindClosestGorboLandingPad(pos);
-    if (!pad)
-        return;
-    pad->Activate(true);
-    SetEMPEffect(0.0f);
-    mfCharge = mfMaxCharge;
-    Qorv::Quat padRot;
-    pad->GetProvidedPos(mPosition);
-    pad->GetProvidedRot(padRot);
-    mfYaw = mfHeadingYaw = mfTorsoYaw = Qorv::muGetYawFromQuat(padRot);
-    mbHatchOpening = false;
-    if (mpEntryZone)
-    {
-        Qorv::Vector3 at;
-        CalcEnterExitTriggerPosition(at);
-        mpEntryZone->SetControlPos(at);
-    }
-    // The spheres grow again where the mech now stands.
-    _parkedCollisionDeactivate();
-    if (IsEnabled() && mbInitialised)
-        _parkedCollisionActivate();
-    pad->Deactivate(0.0f); // it has landed
-    Qorv::Log::Info("Gorbo", "summoned to %s", pad->GetName());
 }

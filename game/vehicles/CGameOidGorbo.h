@@ -42,6 +42,9 @@ class CPhysicsParams;
 class CRigidBodyOwner;
 class CTriggerZone;
 class CGameOidGQAntenna;
+class CEMPEffect;
+class CLandingPad;
+class CSound;
 
 // The process-wide mech that answers the controller: the first one initialised.
 class CGameOidGorbo;
@@ -62,7 +65,6 @@ class CGameOidGorbo : public CGameOidLocalAvatar,
 public:
     static constexpr int kZoneCapacity = 16;
     static constexpr int kParkedSpheres = 3;
-    static constexpr float kSummonMinRadius = 1.0f;
     static constexpr float kRespawnDelay = 5.0f;
     static constexpr float kStartCharge = 50.0f;
     static constexpr float kParkedStartRadius = 0.1f;
@@ -114,6 +116,22 @@ public:
         bool mbExitStarted = false;
         bool mbIdleAnimPlaying = false;
         bool mbCarriedHighlighted = false;
+        // Attack, battery and knock-down state of the vehicle and melee code.
+        bool mbClubHitDealt = false;
+        bool mbClubPushDealt = false;
+        bool mbGrabbedProp = false;
+        bool mbReleaseWindow = false;
+        bool mbBothGrabButtonsHeld = false;
+        bool mbContextPending = false;
+        bool mbBelchRequested = false;
+        bool mbBelchDamaging = false;
+        bool mbBelchLeftoverPending = false;
+        bool mbWindBreakerRequested = false;
+        bool mbWindTriggered = false;
+        bool mbPointerEnabled = false;
+        bool mbKnockedBackwards = false;
+        bool mbChargeTimingStarted = false;
+        bool mbLowBatteryWarned = false;
     };
 
     // One parked collision sphere: the world sphere others are pushed out of and its body.
@@ -139,27 +157,26 @@ public:
     // GetAs: the mech, then the local avatar's answer, then its animated object's.
     QORV_RUNTIME_CLASS(CGameOidGorbo)
 
-    // ---- battery, hatch and summoning (kept for the entry, exit and battery parts) ----
-    // Adds to the battery, clamped at its maximum. With `scripted` false a
-    // charging period would start; the least body only keeps the level.
-    void AddCharge(float amount, bool scripted) override;
+    // ---- battery, hatch and summoning ----
+    // Recharges, clamped at the maximum; ignored while knocked out or under
+    // an EMP. Without noTiming a recharge starts its statistics clock.
+    void AddCharge(float amount, bool noTiming) override;
     float GetCharge() const { return mfCharge; }
+    void SetCharge(float charge) { mfCharge = charge; }
     void SetMaxCharge(float maximum) { mfMaxCharge = maximum; }
-    bool IsFullyCharged() const override { return mfCharge >= mfMaxCharge; }
-    // The alien was thrown out of the mech rather than leaving it.
-    bool IsZethForcedOutOfGorbo() const { return mbZethForcedOut; }
-    void SetZethForcedOutOfGorbo(bool forced) { mbZethForcedOut = forced; }
-    // The mech goes back to its start at once (a player respawns where it stands).
+    bool IsFullyCharged() const override { return !mFlags.mbDischarged; }
+    // The alien was thrown out of the mech (battery empty, or the mech sank).
+    bool IsZethForcedOutOfGorbo() const { return mFlags.mbDischarged || mFlags.mbKnockedOut; }
+    // The mech goes back to its start on the next frame (a player respawns where it stands).
     void ForceInstantRespawn();
     // The charging antenna on its back, or null.
     CGameOidGQAntenna* GetAntenna() const override { return mpAntenna; }
     void SetAntenna(CGameOidGQAntenna* antenna) { mpAntenna = antenna; }
     // Fully charged and not under an EMP.
     bool IsEntryAllowed() const { return IsFullyCharged() && !IsEMPActive(); }
-    // The hatch opens for the entering alien only while closed and undriven;
-    // the least mech's hatch is open from the next tick (game timer) on.
+    // Opens the hatch for the entering alien, only while closed and undriven.
     void OpenHatch();
-    bool IsHatchOpen() const;
+    bool IsHatchOpen() const { return mFlags.mbHatchOpen; }
     // The point the entering alien flies to first, the hatch it flies into,
     // and where a leaving alien is placed: offsets in the hatch bone's frame
     // (the mech's frame at its position without the bone).
@@ -169,9 +186,55 @@ public:
     void CalcEnterExitTriggerPosition(Qorv::Vector3& out) const;
     // Whether the mech may be called to the mech pad nearest the position.
     bool CanBeSummoned(const Qorv::Vector3& pos) const;
-    // Calls the mech to the mech pad nearest the position: a least body, it
-    // stands there at once, charged and free of an EMP. Nothing while driven.
+    // Starts the summon to the mech pad nearest the position: nothing while
+    // driven or without a pad. It fades out, waits, falls onto the pad and lands.
     void Summon(const Qorv::Vector3& pos);
+    // 0 none, 1 fading out, 2 waiting, 3 falling, 4 landing.
+    int GetSummonState() const { return miSummonState; }
+    float GetSummonAlpha() const { return mfSummonAlpha; }
+    CSound* GetKlaxonSound() const { return mpKlaxonSound; }
+    CSound* GetLowBatterySound() const { return mpLowBatterySound; }
+
+    // ---- damage, knock-down, death and respawn ----
+    // Pushes the driven mech along the direction for the seconds.
+    void PushBack(const Qorv::Vector3& direction, float speed, float seconds);
+    // Knocks the driven mech down; a direction behind its heading knocks it backwards.
+    void KnockDown(const Qorv::Vector3& direction);
+    // Counts down a dead mech's respawn; true when it stands at its start again.
+    bool UpdateRespawn(float dt);
+    float GetRespawnCountdown() const { return mfRespawnCountdown; }
+    float GetKnockdownTime() const { return mfKnockdownTime; }
+    void PreRenderUpdate(float dt) override;
+
+    // ---- attack modes, selector and battery ----
+    enum EGorboAttackMode : int
+    {
+        kAttackBelch = 0,
+        kAttackHeatBeam = 1,
+        kAttackWindBreaker = 2,
+        kAttackBigButt = 3,
+        kAttackGrab = 4,
+        kAttackModeCount = 5,
+    };
+    static const char* GetGorboAttackModeTagName(EGorboAttackMode mode);
+    const char* GetGorboAttackModeTagName() const { return GetGorboAttackModeTagName(meAttackMode); }
+    EGorboAttackMode GetGorboAttackMode() const { return meAttackMode; }
+    static bool IsAllowedAttackMode(EGorboAttackMode mode);
+    bool IsWeaponSelectorActive() const override;
+    void WeaponSelectUpdate(float dt) override;
+    int GetSelectorOpen() const { return miSelectorOpen; }
+    // The full battery of the current battery level, in seconds.
+    float GetMaxCharge() const { return mfMaxCharge; }
+    // Charge over maximum, 0 for a maximum of 0.
+    float GetBatteryAsPercent() const;
+    float GetHealthWarningRatio() const;
+    float GetHealthHiddenRatio() const;
+    float GetSpecialAttackAmmoAsPercent() const { return 0.0f; }
+    int GetMeleePhase() const { return miMeleePhase; }
+    const STimer& GetAttackAnimTimer() const { return mAttackAnimTimer; }
+    STimer& GetAttackAnimTimer() { return mAttackAnimTimer; }
+    STimer& GetReleaseTimer() { return mReleaseTimer; }
+
     void EnableBossCam() { mbBossCam = true; }
     void DisableBossCam() { mbBossCam = false; }
     bool IsBossCamEnabled() const { return mbBossCam; }
@@ -332,21 +395,81 @@ protected:
     void _updateCarriedProp(bool clearMelee);
     void _moveZones();
 
-    // Least bodies of the attack, exit, battery, animation and camera parts (logged).
+    // Melee control, club, hops and notifications (CGameOidGorboMelee.cpp).
     void HandleMeleeLogic(float dt);
-    bool ManageExitToZeth();
-    bool _updateChargeState();
-    bool _checkForWaterDeath();
-    void _startExitFromGorbo();
-    void _triggerHopLanding(bool big);
-    void _updateGrabThrowTargeting(float dt);
+    void _checkAttackAction(float dt);
+    void _doContextualAction();
     void _clearMeleeState();
+    bool _isGorboStationary() const;
+    void _doClubAction();
+    void _triggerClubDamage();
+    void _doClubPush();
+    void _calcClubZonePosition(Qorv::Vector3& out) const;
+    void _triggerHopLanding(bool big);
+    // The attack voice, when the local generator's roll in [0, 100) is below its chance.
+    void _rollAttackVoice();
+    // Attack modes and the battery (CGameOidGorboMelee.cpp).
+    bool _setGorboAttackMode(EGorboAttackMode mode);
+    void _switchToNextAllowedAttackMode();
+    void _switchToPrevAllowedAttackMode();
+    void _beginAttackModeSelect();
+    void _clearGorboSelectMode();
+    void _decreaseBattery(float seconds);
+    // True when the battery emptied and the alien is on the way out this tick.
+    bool _updateChargeState(float dt);
+    // Summoning, hatch, exit, damage and respawn (CGameOidGorboVehicle.cpp).
+    // The low-battery sound, the EMP effect and the release window's length, made at init.
+    void _initVehicleParts();
+    void _releaseVehicleParts();
+    void _doSummoning(float dt);
+    void _hideHatchBones();
+    void _showHatchBones();
+    void _closeHatchImmediate();
+    bool ManageExitToZeth();
+    void _startExitFromGorbo();
+    void _doExitFromBigGorbo();
+    // The opening hatch of an exit has run its time: the alien is out.
+    void _finishExitTransition();
+    void _endHeatBeamAiming();
+    void _dropCarry();
+    void _clearCarryTarget();
+    void _deployAntenna();
+    void _retractAntenna();
+    void _updateAntenna(float dt);
+    bool _checkForWaterDeath();
+    void _onEMPEffectOn() override;
+    void _onEMPEffectOff() override;
+    // Least bodies of the grab, special-attack, animation and camera parts (logged).
+    bool _doBelchAction();
+    bool _doWindBreakerAction();
+    bool _doHeatBeamAction();
+    void _updateHeatBeam(float dt);
+    void _doGrabAction();
+    void _doThrowAction();
+    void _doGorboThrow();
+    void _doEatHuman();
+    void _triggerBelch();
+    void _updateBelch(float dt, unsigned level);
+    void _completeBelch();
+    void _triggerWind();
+    void _handleGorboStep(int step);
+    void _manageSpecialAttackCam();
+    void _switchMovementCam();
+    void _updateGrabThrowTargeting(float dt);
     void _updateCameras();
     void _handleAlphaFadingNearCamera();
     void UpdateAnims(float dt, CRigidBodyOwner* body);
+    // The controlling player's action and the two grab buttons; tests drive them.
+    virtual bool _gorboAction(ProtoControls::EActions action) const { return _checkAction(action); }
+    virtual void _gorboGrabButtons(bool& first, bool& second) const;
 
 private:
     uint32_t _initSteps();
+    // What activation and deactivation do for the attack modes, the selector and the battery.
+    void _onVehicleActivate();
+    void _onVehicleDeactivate();
+    void _armForAttackMode();
+    void _playChangeWeaponSound();
     void _initZones();
     void _initAnims();
     void _initHeatBeam();
@@ -385,11 +508,8 @@ private:
     float mfStartYaw = 0.0f;
     float mfCharge = kStartCharge;
     float mfMaxCharge = 100.0f;
-    bool mbZethForcedOut = false;
     bool mbBossCam = false;
     bool mbInitialised = false;
-    uint32_t muHatchOpenedAt = 0; // game-timer ms of OpenHatch
-    bool mbHatchOpening = false;
     int miLastHopLanding = -1; // 1 big, 0 small, -1 none yet
     CGameOidGQAntenna* mpAntenna = nullptr;
     CPickupObject* mpPendingPickup = nullptr;
@@ -413,4 +533,22 @@ private:
     bool mbOwnsAntenna = false; // made at init from "Antenna Archetype"
     bool mbParkedDischarged = false; // the parked idle shows the discharged blend
     Qorv::RenderObject* mpAntennaShadowCaster = nullptr; // the antenna's look in the model's shadow
+    // Summoning, battery, attack modes, knock-down and respawn.
+    int miSummonState = 0;
+    STimer mSummonTimer;
+    CLandingPad* mpSummonPad = nullptr;
+    CVisual* mpSummonFallingEffect = nullptr;
+    CSound* mpKlaxonSound = nullptr;
+    float mfSummonAlpha = 255.0f;
+    float mfRespawnDelay = kRespawnDelay;
+    float mfRespawnCountdown = 0.0f;
+    float mfKnockdownTime = 0.0f;
+    EGorboAttackMode meAttackMode = kAttackBelch;
+    int miSelectorOpen = 0;
+    uint32_t muChargeStart = 0;
+    int miMeleePhase = 0;
+    float mfHeatBeamYaw = 0.0f;
+    float mfHeatBeamPitch = 0.0f;
+    STimer mReleaseTimer;
+    STimer mContextTimer;
 };

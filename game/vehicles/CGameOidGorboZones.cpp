@@ -1,6 +1,6 @@
 // The mech's four trigger zones and the props they hold, and the least
-// bodies of its attacks, exit, battery, animation and cameras: each keeps
-// its final signature and does only what the walking mech needs of it.
+// bodies of its targeting, animation and cameras: each keeps its final
+// signature and does only what the walking mech needs of it.
 #include "game/vehicles/CGameOidGorbo.h"
 
 #include <cmath>
@@ -230,60 +230,8 @@ void CGameOidGorbo::_moveZones()
 
 // ---- least bodies ----
 
-void CGameOidGorbo::HandleMeleeLogic(float dt)
-{
-    if (!mpHeatBeam)
-        return;
-    // Until the attack modes come, the beam looks along the facing and burns while the attack is held.
-    if (_checkAction(ProtoControls::ACTION_GORBO_ATTACK_HELD))
-        mpHeatBeam->TriggerPress();
-    else
-        mpHeatBeam->TriggerRelease();
-    mpHeatBeam->UpdatePosition();
-    mpHeatBeam->SetAimDirection(Qorv::Vector3(std::sin(mfYaw), 0.0f, std::cos(mfYaw)));
-    mpHeatBeam->Update(dt, nullptr);
-}
-
-bool CGameOidGorbo::ManageExitToZeth()
-{
-    return false;
-}
-
-bool CGameOidGorbo::_updateChargeState()
-{
-    return false;
-}
-
-bool CGameOidGorbo::_checkForWaterDeath()
-{
-    return false;
-}
-
-void CGameOidGorbo::_startExitFromGorbo()
-{
-    Qorv::CallTrace::Record("CGameOidGorbo::_startExitFromGorbo");
-}
-
-void CGameOidGorbo::_triggerHopLanding(bool big)
-{
-    Qorv::CallTrace::Record("CGameOidGorbo::_triggerHopLanding", big ? 1 : 0);
-    miLastHopLanding = big ? 1 : 0;
-}
-
-void CGameOidGorbo::HandleAnimNotificationEvent(char*)
-{}
-
 void CGameOidGorbo::_updateGrabThrowTargeting(float)
 {}
-
-void CGameOidGorbo::_clearMeleeState()
-{
-    mFlags.mbAttackBusy = mFlags.mbClubSwing = mFlags.mbGrabObject = mFlags.mbThrowing = false;
-    mFlags.mbGrabConnected = mFlags.mbGrabHuman = mFlags.mbKnockedDown = false;
-    mFlags.mbWindBreakerActive = mFlags.mbBelchActive = false;
-    mFlags.mbCarrying = mpCarriedProp != nullptr;
-    mAttackAnimTimer.Expire();
-}
 
 void CGameOidGorbo::_updateCameras()
 {}

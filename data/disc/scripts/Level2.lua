@@ -264,6 +264,10 @@ function Level2_BackToPad()
 end
 
 -- Climbing into the mech ends the solo story's mission.
+function GBL_OnGorboExited(forced)
+    print("Level2.stream: GBL_OnGorboExited " .. forced)
+end
+
 function GBL_OnGorboEntered(gorbo)
     print("Level2.stream: GBL_OnGorboEntered " .. game.get_object_name(gorbo))
     if qex.mission_get_current_name() == "SoloStory" and not bMechWalkScene then
@@ -1093,6 +1097,19 @@ function Level2_MechWalkEnter(zone, other)
     end
     print("Level2.stream: " .. game.get_object_name(other) .. " entered " .. game.get_object_name(zone) .. ", "
           .. game.trigger_zone_count_objects(zone) .. " inside")
+end
+
+-- The charged mech stands on GorboPad1 and player 0 is put in it; the script
+-- hears its low-battery warning. The entry completes nothing.
+function Scene_mech_battery()
+    bMechWalkScene = true
+    game.teleport_to_object("Gorbo", "GorboPad1")
+    game.register_for_object_event("Gorbo", "CGameOidGorbo", "BatteryLowWarning", "Level2_MechBatteryLow")
+    qex.set_avatar(2)
+end
+
+function Level2_MechBatteryLow(gorbo)
+    print("Level2.stream: " .. game.get_object_name(gorbo) .. " BatteryLowWarning")
 end
 
 -- Zeth stands 12 m before the parked mech, facing it, and walks into it for

@@ -349,7 +349,7 @@ TEST_F(ZethVehiclesTest, TheMenuChoiceClosesTheMenuAndActsByItsIndex)
         mpZeth->FlagsA().mbMotionControlled = false;
         mpZeth->FlagsB().mbPKDisabled = false;
     }
-    EXPECT_EQ(Vector3(40.0f, 0.0f, 0.0f), PosOf(mpGorbo)) << "the mech came to its pad";
+    EXPECT_EQ(1, mpGorbo->GetSummonState()) << "the mech was called to its pad";
     EXPECT_EQ(Vector3(30.0f, CGameOidUfo::kLandedHeightAboveZone, 0.0f), PosOf(mpUfo));
 }
 
@@ -490,7 +490,7 @@ TEST_F(ZethVehiclesTest, TheMechEntryWaitsForTheHatchAndLeavingTheZoneDropsIt)
         mpZeth->FlagsB().mbInBodySnatch = c.snatched;
         mpZeth->FlagsB().mbKnockedDown = c.knocked;
         mpZeth->SetDead(c.dead);
-        mpGorbo->SetMaxCharge(c.charged ? mpGorbo->GetCharge() : mpGorbo->GetCharge() + 1.0f);
+        mpGorbo->GetFlags().mbDischarged = !c.charged;
         Press(kEnterMechButton);
         EXPECT_EQ(c.disabledPrompt, Shown(CQEXHud::kPromptGorboDisabled));
         EXPECT_EQ(c.cantEnterPrompt, Shown(CQEXHud::kPromptGorboCantEnter));
@@ -502,19 +502,19 @@ TEST_F(ZethVehiclesTest, TheMechEntryWaitsForTheHatchAndLeavingTheZoneDropsIt)
         mpZeth->SetDead(false);
     }
     CSharedAvatarManager::SetAlwaysAllowGorbo(true);
-    mpGorbo->SetMaxCharge(mpGorbo->GetCharge());
+    mpGorbo->GetFlags().mbDischarged = false;
 
-    // Able: the entry prompt; the request opens the hatch and waits a tick for it.
+    // Able: the entry prompt; the request opens the hatch, and the entry starts on the next check.
     Press(kEnterMechButton);
     EXPECT_TRUE(Shown(CQEXHud::kPromptGorboEntry));
     EXPECT_TRUE(mpZeth->GetFlagsA().mbMechEntryRequested);
-    EXPECT_FALSE(mpGorbo->IsHatchOpen());
+    EXPECT_TRUE(mpGorbo->IsHatchOpen());
     // Leaving the zone drops the request and hides the prompts.
     mpZeth->FlagsB().mbInMechActionZone = false;
     Check();
     EXPECT_FALSE(mpZeth->GetFlagsA().mbMechEntryRequested);
     EXPECT_FALSE(Shown(CQEXHud::kPromptGorboEntry));
-    EXPECT_TRUE(mpGorbo->IsHatchOpen()) << "open from the next tick";
+    EXPECT_TRUE(mpGorbo->IsHatchOpen());
     EXPECT_FALSE(mpZeth->GetFlagsA().mbMechEntry);
 
     mpZeth->FlagsB().mbInMechActionZone = true;
@@ -712,14 +712,19 @@ TEST_F(ZethVehiclesTest, TheVehiclesAreCalledToTheNearestPadOfTheirKindOnlyWhere
     EXPECT_FALSE(mpUfo->CanBeSummoned(near1)) << "it stands there already";
     EXPECT_TRUE(mpUfo->CanBeSummoned(Vector3(-25.0f, 0.0f, 0.0f)));
 
+    CParamBlockGorbo block;
+    block.mfSummonMinRadius = 1.0f;
+    mpGorbo->SetParams(&block);
     mpGorbo->SetPosition(Vector3(40.0f, 0.0f, 0.5f));
     EXPECT_FALSE(mpGorbo->CanBeSummoned(Vector3(0.0f, 0.0f, 0.0f))) << "within 1 m of its one pad";
     mpGorbo->SetPosition(Vector3(0.0f, 0.0f, 0.0f));
-    mpGorbo->SetMaxCharge(mpGorbo->GetCharge() + 50.0f);
+    mpGorbo->GetFlags().mbDischarged = true;
     EXPECT_TRUE(mpGorbo->CanBeSummoned(Vector3(0.0f, 0.0f, 0.0f)));
     mpGorbo->Summon(Vector3(0.0f, 0.0f, 0.0f));
-    EXPECT_EQ(Vector3(40.0f, 0.0f, 0.0f), PosOf(mpGorbo));
+    EXPECT_EQ(1, mpGorbo->GetSummonState()) << "it starts by fading out";
+    EXPECT_FALSE(mpGorbo->CanBeSummoned(Vector3(0.0f, 0.0f, 0.0f))) << "a summon is under way";
     EXPECT_TRUE(mpGorbo->IsFullyCharged()) << "a summoned mech comes charged";
+    mpGorbo->SetParams(nullptr);
 
     const std::vector<std::string> lines = log.Texts(Qorv::Log::kInfo);
     EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(), "UFO: summoned to UFOPad1"));

@@ -4,13 +4,14 @@
 // "NotifyText", a bordered box at the top centre (the sonic boom, Riduzizor's
 // odd job, the map of Riduzizor), and the map's second trigger a second later
 // adds nothing. Up opens the saucer's page, its fifth entry summons the mech
-// to GorboPad1, and Zeth walks into the mech's zone over two of the three
-// energy cells (the item window shows "Energy cell acquired") and climbs in.
+// to GorboPad1, and Zeth walks over two of the three energy cells (the item
+// window shows "Energy cell acquired") into the mech's zone once it has landed
+// and climbs in.
 // That completes the story mission SoloStory, started on entry: the report's
 // success window holds play over its dark panel until B skips it, and the
-// fresh script state reads the story's progress. In the mech B held (frames
-// 330 to 360) burns Heat1 with its heat beam (1650 Hz, a tone no other demo
-// sound uses).
+// fresh script state reads the story's progress. In the mech right steps the
+// attack mode to the heat beam, and B held (frames 375 to 415) burns Heat1
+// with it (1650 Hz, a tone no other demo sound uses).
 #include "tests/game/scenes/SceneRun.h"
 #include "tests/support/WavAnalysis.h"
 
@@ -249,13 +250,13 @@ TEST(SceneSoloMech, TheHeatBeamSoundsWhileBIsHeld)
     const QorvTest::SSceneRun& run = mechRun();
     ASSERT_TRUE(run.mbCaptured) << run.mLog;
     const SWavData& wav = run.mWav;
-    // Frames of data/scenes/mech.input: B held from 330 to 360.
+    // Frames of data/scenes/mech.input: B held from 375 to 415.
     const auto energy = [&](double from, double to) {
         return WindowedToneEnergy(wav, size_t(from / 30.0 * wav.muRate), size_t(to / 30.0 * wav.muRate), 1650.0);
     };
-    const double heat = energy(335, 355);
+    const double heat = energy(380, 410);
     ASSERT_GT(heat, 0.0);
-    EXPECT_LT(energy(285, 315), 0.01 * heat) << "not before B";
+    EXPECT_LT(energy(330, 360), 0.01 * heat) << "not before B";
 }
 
 } // namespace

@@ -229,6 +229,7 @@ TEST_F(BallLightningTest, TheAntennaKeepsItsArcUntilBeyondTheDropDistance)
     auto* gorbo = new CGameOidGorbo();
     CGameObject::ManageObject(gorbo);
     mObjects.push_back(gorbo);
+    gorbo->GetFlags().mbDischarged = true; // its antenna is worth zapping
     CSharedAvatarManager::Instance()->SetGorbo(gorbo);
     ASSERT_EQ(gorbo, CSharedAvatarManager::Instance()->GetGorbo());
     CParamBlockGQAntenna antennaBlock;

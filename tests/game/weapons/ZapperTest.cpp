@@ -251,6 +251,7 @@ TEST_F(ZapperTest, TheAntennaIsAValidTargetOnlyWhileTheMechIsNotFullyCharged)
     CGameOidGorbo mech;
     mech.SetMaxCharge(10.0f);
     mech.AddCharge(-mech.GetCharge(), true); // a new mech holds 50 s
+    mech.GetFlags().mbDischarged = true;
     CSharedAvatarManager::Instance()->SetGorbo(&mech);
     EXPECT_TRUE(mpZapper->IsGameOidValidTarget(&antenna));
     mech.AddCharge(10.0f, true);

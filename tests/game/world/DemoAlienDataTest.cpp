@@ -433,6 +433,11 @@ TEST_F(DemoAlienData, TheFirstButtonMapBindsTheAliensControls)
         {71, 7},  // B held: the saucer's other weapons fire
         {62, 7},  // B held: the mech's heat beam
         {57, 6},  // A: the mech's hop
+        {58, 2},  // down held: the mech's attack menu
+        {59, 1},  // right: the mech's next attack
+        {60, 1},  // right: the same
+        {61, 0},  // left: the mech's previous attack
+        {66, 3},  // up: leave the mech
     };
     const int entries = GameControls::GetTableEntryCount();
     EXPECT_EQ(GameControls::kFrameworkActions + int(std::size(bindings)), entries);

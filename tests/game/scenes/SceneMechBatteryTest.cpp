@@ -1,0 +1,65 @@
+// The mech's battery (scene "mech_battery", Level2.stream with demo_solo.ini):
+// the charged mech stands on GorboPad1 and player 0 is put in it; the stick
+// walks it about. With a quarter of its 15 s left the battery warns once (the
+// script hears "BatteryLowWarning") and its 8 kHz warning sounds until it is
+// empty and the alien is thrown out (mark "out": Zeth beside the mech).
+#include "tests/game/scenes/SceneRun.h"
+#include "tests/game/scenes/SceneSound.h"
+#include "tests/support/WavAnalysis.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+namespace {
+
+const std::string kBatteryLua = "Lua: Level2.stream: ";
+
+const QorvTest::SSceneRun& batteryRun()
+{
+    return QorvTest::SceneRun("mech_battery");
+}
+
+// The mech's flat orange (235, 120, 30), lit or in its own shade.
+bool isBatteryMechOrange(uint8_t r, uint8_t g, uint8_t b)
+{
+    return r >= 40 && g * 10 >= r * 3 && g * 10 <= r * 7 && b * 10 <= r * 3;
+}
+
+TEST(SceneMechBattery, TheBatteryWarnsOnceAndThrowsTheAlienOutWhenEmpty)
+{
+    const QorvTest::SSceneRun& run = batteryRun();
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    QorvTest::ExpectInOrder(run.mLog, {kBatteryLua + "GBL_OnGorboEntered Gorbo", "qorv: scene mech_battery starts",
+                                       kBatteryLua + "Gorbo BatteryLowWarning",
+                                       kBatteryLua + "GBL_OnGorboExited 1", "qorv: mark out"});
+    EXPECT_EQ(1u, QorvTest::CountInLog(run.mLog, "BatteryLowWarning")) << run.mLog;
+    EXPECT_EQ(0u, QorvTest::CountInLog(run.mLog, "MissionReport: success window up")) << "the entry completes nothing";
+}
+
+TEST(SceneMechBattery, TheWarningSoundsFromTheWarningToTheExit)
+{
+    const QorvTest::SSceneRun& run = batteryRun();
+    ASSERT_TRUE(run.mbCaptured) << run.mLog;
+    const SWavData& wav = run.mWav;
+    // Seconds into the run: the warning comes 11.25 s after the entry, the
+    // exit 15 s after it.
+    const auto energy = [&](double from, double to) {
+        return WindowedToneEnergy(wav, size_t(from * wav.muRate), size_t(to * wav.muRate), 8000.0);
+    };
+    const double warning = energy(12.5, 14.5);
+    ASSERT_GT(warning, 0.0);
+    EXPECT_LT(energy(2.0, 10.5), 0.01 * warning) << "not before the warning";
+    EXPECT_LT(energy(16.5, 17.3), 0.01 * warning) << "not after the exit";
+}
+
+TEST(SceneMechBattery, TheAlienStandsBesideTheOrangeMechOnceOut)
+{
+    const QorvTest::SSceneRun& run = batteryRun();
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    const QorvTest::SShot& out = run.Mark("out");
+    EXPECT_GE(out.Count(run.View(0), isBatteryMechOrange), 1000u);
+}
+
+} // namespace
