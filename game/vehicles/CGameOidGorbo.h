@@ -322,7 +322,6 @@ public:
 
     // ---- what the mech carries on it ----
     CEMPEffect* GetEMPEffect() const { return mpEMPEffect; }
-    CSound* GetLowBatterySound() const { return mpLowBatterySound; }
     const CZapColorCalculator& GetZapColor() const { return mZapColor; }
     CZapColorCalculator& GetZapColor() { return mZapColor; }
     // The target shown highlighted; forgotten when it is destroyed.
