@@ -10,6 +10,7 @@
 #include "game/state/CInventoryManager.h"
 #include "game/state/CLocalPlayer.h"
 #include "game/state/ProtoControls.h"
+#include "game/vehicles/CAnimObjectUfo.h"
 #include "game/vehicles/CGameOidUfo.h"
 #include "game/vehicles/CParamBlockUfo.h"
 #include "game/weapons/CParamBlockWeapon.h"

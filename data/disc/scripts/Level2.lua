@@ -1066,6 +1066,8 @@ function Scene_saucer_flight()
     game.teleport_to_object("Zeth", "UFOPad1")
     qex.summon_ufo_to_landing_zone()
     qex.trigger_triggerobject("UnlockDeathRay")
+    -- Only this story's: the zone stands in no other run's physics.
+    game.trigger_object("UFOHover", "UserEnable")
     game.register_for_object_event("UFOHover", "CTriggerZone", "Enter", "Level2_UFOHoverEnter")
     qex.set_avatar(1)
 end

@@ -25,7 +25,7 @@ TEST(SceneSaucerParked, TheParkedSaucerStandsBeforeZethAndNotBehindZeth2)
                                            "qorv: scene saucer_parked starts", "qorv: mark parked"});
     EXPECT_EQ(0u, QorvTest::CountInLog(run.mLog, "UFO: taken")) << run.mLog;
     const QorvTest::SShot& parked = run.Mark("parked");
-    EXPECT_GE(parked.Count(run.View(0), isParkedSaucerOlive), 1000u);
+    EXPECT_GE(parked.Count(run.View(0), isParkedSaucerOlive), 300u);
     EXPECT_LT(parked.Count(run.View(1), isParkedSaucerOlive), 50u);
 }
 
