@@ -356,8 +356,8 @@ protected:
     void _doUpgradeNotification();
     // The blips of a one-player game: the pads while the alien may get out, the mech while it may be taken.
     void _setupMinimap() override;
-    // Steps 3-4, 12, 17-19 of the initialisation: the hull, its texture
-    // selection, the weapon animations, the pilot, the legs and the top lights.
+    // The hull with its texture selection and its weapon animations played
+    // once through, the pilot, the legs and the top lights.
     void _initVisuals();
     void _initSounds();
     void _destroyVisuals();

@@ -2,7 +2,9 @@
 // weapons' animations and drawing, the texture selection of its cloaked model,
 // the engine sounds, the upgrade notice and the minimap's blips.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <functional>
 
 #include "engine/gfx/device/GfxObject.h"
 #include "framework/anim/CAnimObject.h"
