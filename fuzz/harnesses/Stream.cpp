@@ -1171,6 +1171,41 @@ std::vector<SSeed> StreamSeeds()
                                       .Vector("Entry Fly-To Point Offset from Hatch", 0, 4, -3));
     vehicles.AddObject(143, "CParamBlockGorbo", "Bare");
     seeds.push_back({"object-CParamBlockUfo", WithControl(kFile, vehicles.Build())});
+    // The saucer's looks: a hull with its animations and a cloaked LOD0, one without
+    // (refused), a pilot whose lean names a missing asset, and the block naming them.
+    Qorv::Tools::StreamWriter saucerLooks;
+    saucerLooks.AddAsset(160, "RENDEROB", Qorv::Tools::WriteBareRenderObjectFile());
+    {
+        Qorv::Tools::SAnimKey start, end;
+        end.time = 0.5f;
+        saucerLooks.AddAsset(161, "ANIM", Payloads::Anim(nullptr, Qorv::Tools::WriteAnimFile({{start, end}})));
+    }
+    saucerLooks.AddObject(162, "CAnimObjectUfoArchetype", "UFOArch")
+        .List("CMeshArchetype", Qorv::Tools::PropertyListBuilder().Asset("LOD0 asset", 160))
+        .List("CAnimObjectUfoArchetype", Qorv::Tools::PropertyListBuilder()
+                                             .Asset("Idle Anim", 161)
+                                             .Asset("Deathray In Anim", 161)
+                                             .Asset("Phase Split. Loop Anim", 161)
+                                             .Asset("Cloaked LOD0 asset", 160)
+                                             .Asset("Cloaked LOD2 asset", 160));
+    saucerLooks.AddObject(163, "CAnimObjectUfoArchetype", "NoCloak")
+        .List("CMeshArchetype", Qorv::Tools::PropertyListBuilder().Asset("LOD0 asset", 160))
+        .List("CAnimObjectUfoArchetype", Qorv::Tools::PropertyListBuilder().Asset("Cloaked LOD1 asset", 160));
+    saucerLooks.AddObject(164, "CAnimObjectUfoPilotArchetype", "UFOPilotArch")
+        .List("CMeshArchetype", Qorv::Tools::PropertyListBuilder().Asset("LOD0 asset", 160))
+        .List("CAnimObjectUfoPilotArchetype", Qorv::Tools::PropertyListBuilder()
+                                                  .Asset("Idle Anim", 161)
+                                                  .Asset("Lean Left Anim", 0x7A10000000FFull));
+    saucerLooks.AddObject(165, "CMeshArchetype", "UFOTopLights")
+        .List("CMeshArchetype", Qorv::Tools::PropertyListBuilder().Asset("LOD0 asset", 160));
+    saucerLooks.AddObject(166, "CParamBlockUfo", "UFOParams")
+        .List("CParamBlockUfo", Qorv::Tools::PropertyListBuilder()
+                                    .Instance("Zeth Anim Object", 164)
+                                    .Vector("Zeth Offset", 0, 0.85f, 0)
+                                    .Instance("Legs Anim Object", 165)
+                                    .Instance("Top Lights", 162)
+                                    .Instance("Engine Sound Archetype", 164));
+    seeds.push_back({"object-CAnimObjectUfoArchetype", WithControl(kFile, saucerLooks.Build())});
     // The saucer-entry menu: a page name past its field, and no shell object to drive;
     // then one over a shell object whose page holds the entry ring with one entry past its eight.
     Qorv::Tools::StreamWriter entryMenu;

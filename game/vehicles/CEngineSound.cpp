@@ -53,8 +53,12 @@ const char* const kEnvelopeLabels[CEngineSoundArchetype::kNumEnvelopePoints][3] 
 
 // ---- archetype ----
 
+// An empty range draws nothing: a sound that asks for no wobble leaves the
+// local generator, which the AI shares, where it was.
 float CEngineSoundArchetype::GetMasterPitch() const
 {
+    if (!(mfMasterPitchRandomRange > 0.0f))
+        return mfMasterPitch;
     return mfMasterPitch + gLclRandom.frand(mfMasterPitchRandomRange);
 }
 

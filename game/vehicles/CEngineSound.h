@@ -55,7 +55,8 @@ public:
     QORV_PLACEABLE_CLASS(CEngineSoundArchetype)
     QORV_CLASS_PROPERTY_LIST(CEngineSoundArchetype)
 
-    // "Master Pitch" plus a draw in [0, "Master Pitch Random Range") from the local generator.
+    // "Master Pitch" plus a draw in [0, "Master Pitch Random Range") from the
+    // local generator; no draw when the range is 0 or less.
     float GetMasterPitch() const;
     uint16_t GetEventFlags() const { return muEventFlags; }
 

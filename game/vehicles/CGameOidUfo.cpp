@@ -1,5 +1,6 @@
 #include "game/vehicles/CGameOidUfo.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/collision/maths/MathUtil.h"
@@ -21,6 +22,13 @@
 #include "game/vehicles/CParamBlockUfo.h"
 #include "game/state/CSharedAvatarManager.h"
 #include "game/world/CLandingPad.h"
+#include "framework/effect/CEffectArchetype.h"
+#include "framework/object/ObjectReference.h"
+#include "framework/sound/CSoundArchetype.h"
+#include "framework/sound/SoundManager.h"
+#include "framework/anim/CAnimObject.h"
+#include "framework/visual/CVisual.h"
+#include "game/vehicles/CEngineSound.h"
 #include "platform/Log.h"
 
 QORV_DEFINE_RUNTIME_CLASS(CGameOidUfo)
@@ -45,6 +53,8 @@ float ufoHorizontalDistanceSquared(const Qorv::Vector3& a, const Qorv::Vector3& 
 
 } // namespace
 
+// In this order: the upgrade callbacks, the visuals on the hull, the hull, the
+// engine sounds, the zones; the five weapons follow as members, last first.
 CGameOidUfo::~CGameOidUfo()
 {
     CInventoryManager* inventory = CInventoryManager::Instance();
@@ -53,6 +63,7 @@ CGameOidUfo::~CGameOidUfo()
              {CInventoryManager::kUpgradeableUfoShield, CInventoryManager::kUpgradeableUfoCloak})
             if (inventory->GetUpgradeCallbackUser(u) == this)
                 inventory->UnregisterUpgradeCallback(u);
+    _destroyVisuals();
     _destroyActionZone();
 }
 
@@ -81,10 +92,12 @@ uint32_t CGameOidUfo::_onInit()
     CInventoryManager* inventory = CInventoryManager::Instance();
     mfMaxHealth = mpParams->GetMaxHealth(inventory->GetUpgradeLevel(CInventoryManager::kUpgradeableUfoShield, 0));
     mfHealth = mfMaxHealth;
+    _initVisuals();
     // The flyer body is what zones of the world (the special abduction zone) see of the saucer.
     if (const CPhysicsParams* body = mpParams->GetPhysicsParams())
         InitFlyerPhysics(body, kFlyerBodyLayer, mpParams->mfCollideSphereRadius, mpParams->mfCollideSphereYOffset);
     _initWeapons();
+    _initSounds();
     Qorv::Vector3 at;
     CalcEnterExitTriggerPosition(at);
     _makeActionZone(at, mpParams->mfEntryZoneRadius);
@@ -93,6 +106,7 @@ uint32_t CGameOidUfo::_onInit()
     inventory->RegisterUpgradeCallback(CInventoryManager::kUpgradeableUfoShield, &HandleUpgradeCallback, this);
     inventory->RegisterUpgradeCallback(CInventoryManager::kUpgradeableUfoCloak, &HandleUpgradeCallback, this);
     mbUpgradeCallbacks = true;
+    muUpgradeNoticeInterval = static_cast<uint32_t>(std::max(mpParams->mfMinNotificationInterval, 0.0f) * 1000.0f);
     CObjectRegistry* registry = CObjectRegistry::spCurrentManager;
     CNamedObject* ceiling = registry ? registry->GetObjectByName("UFOHeightCollision") : nullptr;
     mpHeightCollision = ceiling ? static_cast<CDecoration*>(ceiling->GetAs(&CDecoration::s_ClassInfo)) : nullptr;
@@ -101,6 +115,8 @@ uint32_t CGameOidUfo::_onInit()
                                     mpParams->mfUpwardSensitivity, mpParams->mfDownwardSensitivity);
     mObstacleSphere.mfRadius = mpParams->mfOuterCollideRadius;
     mObstacleSphere.mCentre = mPosition;
+    if (auto* effect = ObjectReferenceAs<CEffectArchetype>(mpParams->mpOutOfBoundEffect))
+        _setupOutOfBoundEffect(effect, mpParams->mfOutOfBoundFrequency);
     return 0;
 }
 
@@ -109,6 +125,8 @@ void CGameOidUfo::_onEnable()
     CGameOidLocalAvatar::_onEnable();
     if (mpEntryZone)
         mpEntryZone->Enable();
+    // The visible saucer's lights, unless an EMP holds them off.
+    CVisual::SetEnabled(mpTopLights, !IsCloaked() && !IsEMPActive());
 }
 
 void CGameOidUfo::_onDisable()
@@ -118,6 +136,7 @@ void CGameOidUfo::_onDisable()
     DisablePhysicsBody();
     if (mpEntryZone)
         mpEntryZone->Disable();
+    CVisual::SetEnabled(mpTopLights, false);
     CGameOidLocalAvatar::_onDisable();
 }
 
@@ -125,6 +144,8 @@ void CGameOidUfo::_onActivate()
 {
     Qorv::CallTrace::Record("CGameOidUfo::_onActivate");
     Qorv::Log::Info("UFO", "taken by player %d", GetPlayerId());
+    if (CEngineSound* engine = IsCloaked() ? mpCloakedEngineSound : mpEngineSound)
+        engine->Play();
     EnablePhysicsBody();
     muSequenceFlags |= kSequenceTakeoff;
     if (CLocalPlayer* player = GetLocalPlayer())
@@ -132,6 +153,9 @@ void CGameOidUfo::_onActivate()
         const bool rearm = mbPendingRearm && player->GetView() && player->GetView()->GetCamera();
         player->SwitchCam(rearm ? CLocalPlayer::kCameraTransition : CLocalPlayer::kCameraUfo, -1.0f, true);
     }
+    if (auto* entry = mpParams ? ObjectReferenceAs<CSoundArchetype>(mpParams->mpEntrySound) : nullptr)
+        SoundManager::PlayFireAndForget(entry, mPosition, 1.0f);
+    CVisual::SetEnabled(mpPilot, true);
     if (!IsAllowedWeapon(meCurrentWeapon))
     {
         EWeaponType first = kWeaponNone;
@@ -150,9 +174,13 @@ void CGameOidUfo::_onActivate()
 void CGameOidUfo::_onDeactivate()
 {
     Qorv::CallTrace::Record("CGameOidUfo::_onDeactivate");
+    for (CEngineSound* engine : {mpEngineSound, mpCloakedEngineSound})
+        if (engine)
+            engine->Stop();
     DisablePhysicsBody();
     _changeWeapon(kWeaponNone, false);
     _setAbductionRayMode(false);
+    CVisual::SetEnabled(mpPilot, false);
     mObstacleSphere.Disable();
     _clearUFOSelectMode();
     CScriptCallSeam::Call("GBL_OnUFOExited", nullptr, 0);

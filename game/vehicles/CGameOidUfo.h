@@ -13,6 +13,7 @@
 // to the abduction ray.
 #include "engine/collision/CISectOwner.h"
 #include "engine/core/system/CallTrace.h"
+#include "engine/gfx/device/Color.h"
 #include "game/actors/CGameOidLocalAvatar.h"
 #include "game/state/CInventoryManager.h"
 #include "game/vehicles/ufo/CWeaponAbductionRay.h"
@@ -27,8 +28,12 @@
 
 #include "engine/collision/ClosestPoint.h"
 
+class CAnimObject;
+class CAnimObjectUfo;
 class CDecoration;
+class CEngineSound;
 class CGameOidAIHuman;
+class CVisual;
 class CLocatable;
 class CParamBlockUfo;
 class CParamBlockWeapon;
@@ -182,9 +187,11 @@ public:
     // set 0 refills the cloak time to the new full duration. Then the notice.
     static void HandleUpgradeCallback(CInventoryManager::EUpgradeable upgradeable, unsigned short set, void* saucer);
     float GetCloakTimeLeft() const { return mfCloakTimeLeft; }
-    // A saucer weapon gained an upgrade level. A least body: recorded.
-    void DoUpgradeNotification() { Qorv::CallTrace::Record("CGameOidUfo::_doUpgradeNotification"); }
-    void OnWeaponUpgraded() override { DoUpgradeNotification(); }
+    // An upgrade became available: while flown, at most once per "Min
+    // Notification Interval (sec)", outside cutscenes and pauses and when the
+    // inventory wants notices, the notice effect and sound play at the saucer.
+    void DoUpgradeNotification() { _doUpgradeNotification(); }
+    void OnWeaponUpgraded() override { _doUpgradeNotification(); }
     // Height of the hatch: the alien's ground while it flies in or out.
     void SetHatchHeight(float height) { mfHatchHeight = height; }
     float GetHatchHeight() const { return mfHatchHeight; }
@@ -268,6 +275,28 @@ public:
     bool ShowTargetingReticule() const override { return false; }
     ~CGameOidUfo() override;
 
+    // ---- visuals ----
+    static constexpr int kBoneTurret = 99; // the weapons, legs, top lights and effects hang from it
+    static constexpr float kWeaponAnimBlend = 0.2f;
+    // The hull from "UFOArch", the pilot, legs and top lights; null when the level has none.
+    CAnimObjectUfo* GetUfoMesh() const { return mpMesh; }
+    CAnimObject* GetPilot() const { return mpPilot; }
+    CAnimObject* GetLegs() const { return mpLegs; }
+    CVisual* GetTopLights() const { return mpTopLights; }
+    CEngineSound* GetEngineSound() const { return mpEngineSound; }
+    CEngineSound* GetCloakedEngineSound() const { return mpCloakedEngineSound; }
+    // 0, or 1..4 for the last of the bonus unlockables 8..11 selected.
+    static uint8_t TextureSelectionFromUnlockables();
+    uint8_t GetTextureSelection() const { return muTextureSelection; }
+    const Qorv::Color& GetTopLightColor() const { return mTopLightColor; }
+    const Qorv::Color& GetTopLightDesiredColor() const { return mTopLightDesired; }
+    // One frame of the top lights' colour: toward black while the weapon
+    // retracts, toward the desired colour by the extension fraction otherwise.
+    static Qorv::Color TopLightStep(const Qorv::Color& current, const Qorv::Color& desired, float extension,
+                                    bool retracting);
+    // The pilot's blend toward its lean by the roll: negative leans left.
+    static float PilotLeanWeight(float roll, float maxRoll);
+
 protected:
     CWeapon* mapWeaponsUfo[kNumWeapons] = {}; // the initialised weapons among the five below, by type
     // The tuning, the start at "LOC_UFOStartPos" and the enter/exit zone.
@@ -324,6 +353,20 @@ protected:
     // Lets the player out: the alien drops from the hatch to the enter/exit
     // point; the player is on foot at the hatch.
     void _doExitFromUfo();
+    void _doUpgradeNotification();
+    // The blips of a one-player game: the pads while the alien may get out, the mech while it may be taken.
+    void _setupMinimap() override;
+    // The hull with its texture selection and its weapon animations played
+    // once through, the pilot, the legs and the top lights.
+    void _initVisuals();
+    void _initSounds();
+    void _destroyVisuals();
+    // The mesh's retract or extend animation of a weapon type (none for the abduction ray).
+    void _playWeaponAnim(EWeaponType type, bool extend, float atFraction = -1.0f);
+    void _updatePilotLean();
+    void _updateEngineSounds(float dt);
+    void _placeMesh();
+    void _applyTextureSelection(uint8_t selection);
     void _takeDamage(float amount, EDamageAction, EDamageType, const Qorv::Vector3&, EInflictorType) override
     {
         mfHealth = mfHealth > amount ? mfHealth - amount : 0.0f;
@@ -378,6 +421,23 @@ protected:
     bool mbUpgradeCallbacks = false;          // registered for "UFOSHIELD" and "UFOCLOAK"
     CDecoration* mpHeightCollision = nullptr; // "UFOHeightCollision", the level's
     CISectOwner mObstacleSphere;              // senses obstacles within "Outer Collide Radius"
+
+    // Visuals and sounds the saucer owns.
+    CVisual* mpVisual = nullptr;        // the hull as made by "UFOArch"
+    CAnimObjectUfo* mpMesh = nullptr;   // the same object as the saucer mesh
+    CAnimObject* mpPilot = nullptr;
+    CAnimObject* mpLegs = nullptr;
+    CVisual* mpTopLights = nullptr;
+    CEngineSound* mpEngineSound = nullptr;
+    CEngineSound* mpCloakedEngineSound = nullptr;
+    uint8_t muTextureSelection = 0;
+    float mfLandingAnimDuration = 0.0f;  // "ufo_landing", s
+    float mfTakeoffAnimDuration = 0.0f;  // "ufo_takingoff", s
+    // Per saucer rather than per program: a level's saucer starts from these.
+    Qorv::Color mTopLightColor{255, 255, 255, 255};
+    Qorv::Color mTopLightDesired{255, 255, 255, 255};
+    uint32_t muUpgradeNoticeStart = 0x80000000u; // game-timer ms; long ago at first
+    uint32_t muUpgradeNoticeInterval = 0;
 
     bool _legsTimerElapsed() const;
 };

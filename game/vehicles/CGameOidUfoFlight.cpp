@@ -23,6 +23,7 @@
 #include "game/props/CGameOidProp.h"
 #include "game/state/CInventoryManager.h"
 #include "game/state/CLocalPlayer.h"
+#include "game/state/CPlayerManager.h"
 #include "game/state/ProtoControls.h"
 #include "game/vehicles/CParamBlockUfo.h"
 
@@ -113,7 +114,8 @@ void CGameOidUfo::_preCollideUpdateActive(float dt)
     }
     _updateDamageEffects(dt);
     _handleWeaponLogic(dt);
-    SetEngineSoundState(mPosition, mVelocity);
+    _updateEngineSounds(dt);
+    _updatePilotLean();
     if (mObstacleSphere.IsEnabled())
         mObstacleSphere.Teleport(mPosition, 0.0f);
     _handleAlphaFadingNearCamera();
@@ -139,12 +141,44 @@ void CGameOidUfo::_handleAlphaFadingNearCamera()
     }
     if (mpAnimOb)
         mpAnimOb->SetAlpha(alpha);
+    if (mpTopLights)
+        mpTopLights->SetAlpha(alpha);
+    if (mpPilot)
+        mpPilot->SetAlpha(alpha);
     if (CMesh* weapon = mpCurrentWeapon ? mpCurrentWeapon->GetMesh() : nullptr)
         weapon->SetAlpha(alpha);
 }
 
 void CGameOidUfo::_preCollideUpdateInactive(float dt)
 {
+    // The parked saucer hides from a player who walks away and shows itself to one who comes near.
+    const CLocalPlayer* first = CPlayerManager::GetLocalPlayer(0);
+    const CGameOidLocalAvatar* avatar = first ? first->GetLocalAvatar() : nullptr;
+    if (mpParams && avatar && avatar != this)
+    {
+        Qorv::Vector3 at;
+        avatar->GetProvidedPos(at);
+        const Qorv::Vector3 d = at - mPosition;
+        const float d2 = Qorv::Dot(d, d);
+        if (d2 > mpParams->mfInactiveCloakRange)
+        {
+            if (!IsCloaked())
+            {
+                if (mbLegsDeployed)
+                    _retractLegs(false);
+                if (!mbPendingLegsHide)
+                    _toggleCloaking();
+            }
+        }
+        else if (d2 < mpParams->mfInactiveUncloakRange)
+        {
+            if (IsCloaked())
+                _toggleCloaking();
+            if (miLandedState == 1 && !mbLegsDeployed)
+                _deployLegs(false);
+        }
+    }
+    _placeMesh();
     if (miLandedState == 1)
         mfHealth = mfMaxHealth;
     _updateDamageEffects(dt);

@@ -10,6 +10,7 @@
 #include "game/state/CInventoryManager.h"
 #include "game/state/CLocalPlayer.h"
 #include "game/state/ProtoControls.h"
+#include "game/vehicles/CAnimObjectUfo.h"
 #include "game/vehicles/CGameOidUfo.h"
 #include "game/vehicles/CParamBlockUfo.h"
 #include "game/weapons/CParamBlockWeapon.h"
@@ -24,12 +25,6 @@ namespace {
 constexpr unsigned int kUfoWeaponUpgradeables[CGameOidUfo::kNumWeapons] = {13, 16, 15, 14, 12};
 const char* const kUfoWeaponTags[CGameOidUfo::kNumWeapons] = {
     "HUD_UFO_DEATHRAY", "HUD_UFO_SONICBOOM", "HUD_UFO_PHASESPLIT", "HUD_UFO_ELECTROCONE", "HUD_UFO_ABDUCTRAY"};
-// The saucer mesh's retract and extend animations by type; the abduction ray has none.
-const char* const kUfoWeaponAnims[CGameOidUfo::kNumWeapons][2] = {{"ufo_deathray_in", "ufo_deathray_out"},
-                                                                  {"ufo_sonicboom_in", "ufo_sonicboom_out"},
-                                                                  {"ufo_phase_in", "ufo_phase_out"},
-                                                                  {"ufo_electrocone_in", "ufo_electrocone_out"},
-                                                                  {nullptr, nullptr}};
 constexpr unsigned int kUfoAbductRayUpgradeable = 12;
 constexpr int kUfoHeldWeaponTypes = 4;
 
@@ -60,6 +55,8 @@ void CGameOidUfo::_initWeapons()
             continue;
         }
         weapon->SetAttackingAvatar(CPlayer::kAvatarModeUfo);
+        if (mpMesh)
+            weapon->AttachToBone(mpMesh, kBoneTurret, Qorv::Vector3(0.0f, 0.0f, 0.0f), Qorv::Vector3(0.0f, 0.0f, 0.0f));
         mapWeaponsUfo[type] = weapon;
     }
 }
@@ -125,6 +122,7 @@ bool CGameOidUfo::_changeWeapon(EWeaponType type, bool immediate)
             const float reached = mpCurrentWeapon->GetSwitchAnimTimePercentage();
             mpCurrentWeapon->StartRetracting(1.0f - reached);
             muUfoFlags = (muUfoFlags & ~kUfoFlagExtending) | kUfoFlagRetracting;
+            _playWeaponAnim(meCurrentWeapon, false, 1.0f - reached);
         }
     }
     else if (mpCurrentWeapon)
@@ -134,6 +132,7 @@ bool CGameOidUfo::_changeWeapon(EWeaponType type, bool immediate)
         mpCurrentWeapon->StartRetracting(0.0f);
         mpCurrentWeapon->SetEnabled(false);
         mpCurrentWeapon->TriggerCancel();
+        _playWeaponAnim(meCurrentWeapon, false);
     }
     else if (type != kWeaponNone)
     {
@@ -145,6 +144,7 @@ bool CGameOidUfo::_changeWeapon(EWeaponType type, bool immediate)
             mpCurrentWeapon->SwitchTo(emp);
             mpCurrentWeapon->StartExtending(0.0f);
         }
+        _playWeaponAnim(type, true);
     }
     if (IsActive() && mePendingWeapon != kWeaponNone)
         if (CSoundArchetype* sound = mpParams ? mpParams->GetChangeWeaponSound() : nullptr)
@@ -174,6 +174,7 @@ void CGameOidUfo::_updateWeaponChange()
         muUfoFlags |= kUfoFlagExtending;
         mpCurrentWeapon->SwitchTo(IsEMPActive());
         mpCurrentWeapon->StartExtending(0.0f);
+        _playWeaponAnim(meCurrentWeapon, true);
     }
     else if (muUfoFlags & kUfoFlagExtending)
     {
@@ -351,30 +352,4 @@ void CGameOidUfo::_onEMPEffectOff()
     CGameOidLocalAvatar::_onEMPEffectOff();
     if (CWeaponUfo* weapon = mbAbductionMode ? &mAbductionRay : mpCurrentWeapon)
         weapon->SetEMPEffect(false);
-}
-
-// ---- drawing ----
-
-void CGameOidUfo::PreRenderUpdate(float dt)
-{
-    if (mbAbductionMode)
-        mAbductionRay.PreRenderUpdate(dt);
-    if (mpCurrentWeapon == &mSonicBoom || mpCurrentWeapon == &mPhaseSplitter)
-        static_cast<CWeaponPhaseSplitter*>(mpCurrentWeapon)->PreRenderUpdate(dt);
-}
-
-void CGameOidUfo::Render()
-{
-    if (mpCurrentWeapon)
-        mpCurrentWeapon->Render();
-    if (mbAbductionMode)
-        mAbductionRay.Render();
-}
-
-void CGameOidUfo::PerCameraPreRender(Qorv::Camera& camera)
-{
-    if (mbAbductionMode)
-        mAbductionRay.PerCameraPreRender(camera);
-    if (mpCurrentWeapon == &mSonicBoom || mpCurrentWeapon == &mPhaseSplitter)
-        static_cast<CWeaponPhaseSplitter*>(mpCurrentWeapon)->PerCameraPreRender(camera);
 }

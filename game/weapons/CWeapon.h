@@ -120,6 +120,7 @@ public:
     const CParamBlockWeapon* GetParams() const { return mpParams; }
     CGameOid* GetOwner() const { return mpOwner; }
     CMesh* GetMesh() const { return mpMesh; }
+    CMesh* GetAttachMesh() const { return mpAttachMesh; } // the mesh whose bone it follows, if any
     CVisual* GetPersistantEffect() const { return mpPersistantEffect; }
     CVisual* GetEMPEffect() const { return mpEMPEffect; }
     uint32_t GetLastFireTime() const { return muLastFireTime; }

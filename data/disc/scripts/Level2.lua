@@ -159,6 +159,7 @@ function Level2_SoloStory()
 end
 
 function GBL_OnUFOEntered(ufo)
+    print("Level2.stream: GBL_OnUFOEntered " .. game.get_object_name(ufo))
     if bSoloSaucerFlown ~= false then
         return
     end
@@ -182,6 +183,7 @@ end
 -- when it is unlocked already. The energy cells appear on the ground between
 -- UFOPad1 and the mech's pad.
 function GBL_OnUFOExited()
+    print("Level2.stream: GBL_OnUFOExited")
     if bSoloSaucerFlown ~= true or bSoloUnlocked then
         return
     end
@@ -1059,6 +1061,39 @@ end
 function Scene_saucer_weapons()
     Level2_SoloStory()
     bSoloWeaponsFirst = true
+end
+
+-- The saucer stands landed on UFOPad1 with the death ray unlocked, and
+-- player 0 is put in it; it flies north, climbs, banks round to
+-- the right and comes to rest in UFOHover.
+function Scene_saucer_flight()
+    game.teleport_to_object("Zeth", "UFOPad1")
+    qex.summon_ufo_to_landing_zone()
+    qex.trigger_triggerobject("UnlockDeathRay")
+    -- Only this story's: the zone stands in no other run's physics.
+    game.trigger_object("UFOHover", "UserEnable")
+    game.register_for_object_event("UFOHover", "CTriggerZone", "Enter", "Level2_UFOHoverEnter")
+    qex.set_avatar(1)
+end
+
+function Level2_UFOHoverEnter(zone, other)
+    if game.get_object_name(other) ~= "UFO" then
+        return
+    end
+    print("Level2.stream: UFO entered " .. game.get_object_name(zone) .. ", "
+          .. game.trigger_zone_count_objects(zone) .. " inside")
+end
+
+-- The saucer parked at LOC_UFOStartPos: Zeth stands 10 m west of it, facing
+-- it as PowersWest faces, inside the range in which a parked saucer shows
+-- itself; Zeth2 stands beside Zeth facing as PowersEast does, turned away.
+function Scene_saucer_parked()
+    local x, y, z = game.get_object_pos("LOC_UFOStartPos")
+    game.teleport_to_object("Zeth", "PowersWest")
+    game.teleport_to_pos("Zeth", x - 10, 0, z)
+    game.teleport_to_object("Zeth2", "PowersEast")
+    game.teleport_to_pos("Zeth2", x - 10, 0, z + 2)
+    print(string.format("Level2.stream: Zeth %.1f m from the parked saucer", game.dist_between_objects_xz("Zeth", "UFO")))
 end
 
 -- With two players the saucer stays away: Zeth stands on UFOPad1, and Up

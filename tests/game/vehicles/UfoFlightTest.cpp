@@ -19,6 +19,7 @@
 #include "game/vehicles/ufo/CParamBlockWeaponSplitter.h"
 #include "game/weapons/CParamBlockWeapon.h"
 #include "tests/game/world/GameWorldTestSupport.h"
+#include "tests/support/UfoTestBlocks.h"
 
 #include <gtest/gtest.h>
 
@@ -47,20 +48,7 @@ protected:
     void _readFlightInput(FlightInput& input) const override { input = mInput; }
 };
 
-class FlightBlock : public CParamBlockUfo
-{
-public:
-    using CParamBlockUfo::_onLink;
-    using CParamBlockUfo::_onPostStuff;
-};
-
-class UfoRayBlock : public CParamBlockWeaponAbductionRay
-{
-public:
-    using CParamBlockWeaponAbductionRay::_onPostStuff;
-};
-
-class UfoFlightTest : public QorvTest::GameWorldTest
+class UfoFlightTest : public QorvTest::GameWorldTest, protected QorvTest::UfoTestBlocks
 {
 protected:
     void SetUp() override
@@ -68,25 +56,8 @@ protected:
         GameWorldTest::SetUp();
         CGameTimer::Reset();
         CInventoryManager::Instance()->Reset();
-        mRay.mfMaxTetherLength = 20.0f;
-        mRay.mfRetScaleMinHeight = 5.0f;
-        mRay.mfRetScaleMaxHeight = 15.0f;
-        mRay.mpReticuleNoTarget = mModel.Get();
-        mRay.mpReticuleHasTarget = mModel.Get();
-        mRay.mpAbductionBeam = mModel.Get();
-        ASSERT_EQ(0u, mRay._onPostStuff());
-        mBlock.mpPhysicsParams = &mBody;
-        mBlock.mpDeathRayParams = &mPlain;
-        mBlock.mpSonicBoomParams = &mSplitter[0];
-        mBlock.mpPhaseSplitterParams = &mSplitter[1];
-        mBlock.mpElectroConeParams = &mCone;
-        mBlock.mpAbductionRayParams = &mRay;
         mBlock.mfMinHeight = 6.0f;
-        ASSERT_EQ(0u, mBlock._onPostStuff());
-        ASSERT_EQ(0u, mBlock._onLink());
-        CObjectRegistry::spCurrentManager->RemoveObject(&mBlock);
-        mBlock.SetName("UFOParams");
-        ASSERT_TRUE(CObjectRegistry::spCurrentManager->AddObject(&mBlock));
+        ASSERT_TRUE(RegisterUfoParams(mModel.Get()));
         mpUfo.reset(new FlyingUfo());
         ASSERT_EQ(0u, mpUfo->Init());
         mpUfo->Fly();
@@ -94,7 +65,7 @@ protected:
     void TearDown() override
     {
         mpUfo.reset();
-        CObjectRegistry::spCurrentManager->RemoveObject(&mBlock);
+        UnregisterUfoParams();
         CInventoryManager::Instance()->Reset();
         GameWorldTest::TearDown();
         CGameTimer::Reset();
@@ -116,12 +87,6 @@ protected:
         }
     }
 
-    CPhysicsParams mBody;
-    CParamBlockWeapon mPlain;
-    CParamBlockWeaponSplitter mSplitter[2];
-    CParamBlockWeaponElectroCone mCone;
-    UfoRayBlock mRay;
-    FlightBlock mBlock;
     std::unique_ptr<FlyingUfo> mpUfo;
 };
 

@@ -40,6 +40,7 @@
 #include "tests/framework/main/GameTestSupport.h"
 #include "tests/game/player/ButtonARemote.h"
 #include "tests/game/world/GameWorldTestSupport.h"
+#include "tests/support/UfoTestBlocks.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/RecordingVibrationDevice.h"
 
@@ -80,20 +81,9 @@ int ufoScriptCaller(const char* name, const SScriptArg* args, int count)
     return CScriptCallSeam::kStatusOk;
 }
 
-class UfoBlockUnderTest : public CParamBlockUfo
-{
-public:
-    using CParamBlockUfo::_onLink;
-    using CParamBlockUfo::_onPostStuff;
-};
+using UfoBlockUnderTest = QorvTest::UfoTestBlocks::Block;
 
-class RayBlockUnderTest : public CParamBlockWeaponAbductionRay
-{
-public:
-    using CParamBlockWeaponAbductionRay::_onPostStuff;
-};
-
-class UfoWeaponsTest : public QorvTest::GameWorldTest
+class UfoWeaponsTest : public QorvTest::GameWorldTest, protected QorvTest::UfoTestBlocks
 {
 protected:
     void SetUp() override
@@ -102,32 +92,14 @@ protected:
         CGameTimer::Reset();
         CGameTimer::suGameTimerLowerOrderMilliseconds = 5000;
         CInventoryManager::Instance()->Reset();
-        mRayBlock.mfMaxTetherLength = 20.0f;
-        mRayBlock.mfRetScaleMinHeight = 5.0f;
-        mRayBlock.mfRetScaleMaxHeight = 15.0f;
-        mRayBlock.mpReticuleNoTarget = mModel.Get();
-        mRayBlock.mpReticuleHasTarget = mModel.Get();
-        mRayBlock.mpAbductionBeam = mModel.Get();
-        ASSERT_EQ(0u, mRayBlock._onPostStuff());
-        mBlock.mpPhysicsParams = &mBody;
-        mBlock.mpDeathRayParams = &mPlain[0];
-        mBlock.mpSonicBoomParams = &mSplitter[0];
-        mBlock.mpPhaseSplitterParams = &mSplitter[1];
-        mBlock.mpElectroConeParams = &mCone;
-        mBlock.mpAbductionRayParams = &mRayBlock;
-        ASSERT_EQ(0u, mBlock._onPostStuff());
-        ASSERT_EQ(0u, mBlock._onLink());
-        // Loading named it after the stream's record (none here): renamed as the level names it.
-        CObjectRegistry::spCurrentManager->RemoveObject(&mBlock);
-        mBlock.SetName("UFOParams");
-        ASSERT_TRUE(CObjectRegistry::spCurrentManager->AddObject(&mBlock));
+        ASSERT_TRUE(RegisterUfoParams(mModel.Get()));
         mpUfo.reset(new WeaponsUfo());
         ASSERT_EQ(0u, mpUfo->Init());
     }
     void TearDown() override
     {
         mpUfo.reset();
-        CObjectRegistry::spCurrentManager->RemoveObject(&mBlock);
+        UnregisterUfoParams();
         CInventoryManager::Instance()->Reset();
         GameWorldTest::TearDown();
         CGameTimer::Reset();
@@ -147,12 +119,6 @@ protected:
         }
     }
 
-    CPhysicsParams mBody;
-    CParamBlockWeapon mPlain[4];
-    CParamBlockWeaponSplitter mSplitter[2]; // the sonic boom's, the phase splitter's
-    CParamBlockWeaponElectroCone mCone;
-    RayBlockUnderTest mRayBlock;
-    UfoBlockUnderTest mBlock;
     std::unique_ptr<WeaponsUfo> mpUfo;
 };
 
@@ -165,7 +131,7 @@ TEST_F(UfoWeaponsTest, TheFiveWeaponsTakeTheirBlocksFromUFOParams)
         EXPECT_EQ(mpUfo->GetOwnWeapon(t), mpUfo->GetWeaponUfoByType(t));
         EXPECT_EQ(mBlock.GetWeaponParams(type), mpUfo->GetOwnWeapon(t)->GetParams()) << type;
     }
-    EXPECT_EQ(&mRayBlock, mpUfo->GetAbductionRay().GetTuning());
+    EXPECT_EQ(&mRay, mpUfo->GetAbductionRay().GetTuning());
     EXPECT_EQ(nullptr, mpUfo->GetWeaponUfoByType(static_cast<Type>(5)));
     EXPECT_EQ(nullptr, mpUfo->GetWeaponUfoByType(CGameOidUfo::kWeaponNone));
 }
@@ -300,7 +266,7 @@ TEST_F(UfoWeaponsTest, ABlockMissingItsBodyOrAWeaponBlockFailsItsLink)
         block.mpSonicBoomParams = &mSplitter[0];
         block.mpPhaseSplitterParams = &mSplitter[1];
         block.mpElectroConeParams = &mPlain[3];
-        block.mpAbductionRayParams = &mRayBlock;
+        block.mpAbductionRayParams = &mRay;
         block.*field = nullptr;
         EXPECT_NE(0u, block._onLink());
         block.*field = &mBody; // a reference of another class is no better
@@ -353,7 +319,7 @@ TEST_F(UfoWeaponsTest, TheLinkMarksTheSonicBoomsBlockAndEachSplitterListensToIts
     both.mpSonicBoomParams = &mSplitter[1];
     both.mpPhaseSplitterParams = &mSplitter[1];
     both.mpElectroConeParams = &mPlain[3];
-    both.mpAbductionRayParams = &mRayBlock;
+    both.mpAbductionRayParams = &mRay;
     ASSERT_EQ(0u, both._onLink());
     EXPECT_TRUE(mSplitter[1].IsSonicBoom());
     mSplitter[1].SetSonicBoom(false);

@@ -1,0 +1,32 @@
+// The parked saucer (scene "saucer_parked", Level2.stream with demo.ini, two
+// players): Zeth stands 10 m from the saucer at LOC_UFOStartPos, facing it,
+// inside the range in which a parked saucer shows itself; Zeth2 stands
+// beside Zeth turned away. At mark "parked" view 0 shows the olive hull and
+// view 1 none of it.
+#include "tests/game/scenes/SceneRun.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+namespace {
+
+// The hull's flat olive (150, 150, 40), lit or in its own shade.
+bool isParkedSaucerOlive(uint8_t r, uint8_t g, uint8_t b)
+{
+    return r >= 30 && g * 10 >= r * 8 && g * 10 <= r * 12 && b * 10 <= r * 5;
+}
+
+TEST(SceneSaucerParked, TheParkedSaucerStandsBeforeZethAndNotBehindZeth2)
+{
+    const QorvTest::SSceneRun& run = QorvTest::SceneRun("saucer_parked");
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    QorvTest::ExpectInOrderNear(run.mLog, {"Lua: Level2.stream: Zeth {10~0.1} m from the parked saucer",
+                                           "qorv: scene saucer_parked starts", "qorv: mark parked"});
+    EXPECT_EQ(0u, QorvTest::CountInLog(run.mLog, "UFO: taken")) << run.mLog;
+    const QorvTest::SShot& parked = run.Mark("parked");
+    EXPECT_GE(parked.Count(run.View(0), isParkedSaucerOlive), 300u);
+    EXPECT_LT(parked.Count(run.View(1), isParkedSaucerOlive), 50u);
+}
+
+} // namespace
