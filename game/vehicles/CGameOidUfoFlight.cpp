@@ -19,6 +19,7 @@
 #include "framework/hooks/CGameTimer.h"
 #include "framework/physics/CPhysicsBody.h"
 #include "framework/prop/CDecoration.h"
+#include "game/hud/CQEXHud.h"
 #include "game/hud/CStarmap.h"
 #include "game/props/CGameOidProp.h"
 #include "game/state/CInventoryManager.h"
@@ -70,16 +71,20 @@ void CGameOidUfo::_preCollideUpdateActive(float dt)
     }
     else
     {
+        if ((muSequenceFlags & kSequenceExit) && miSummonState == 0 &&
+            _checkUfoAction(ProtoControls::ACTION_SKIP_SAUCER_SEQUENCE))
+        {
+            SkipExitSequence();
+            return;
+        }
+        if ((muSequenceFlags & kSequenceTakeoff) && _checkUfoAction(ProtoControls::ACTION_SKIP_SAUCER_SEQUENCE))
+            SkipEntrySequence();
         if (!(muSequenceFlags & kSequenceLanding))
         {
             // The way out and the navigation computer.
             const CLocalPlayer* player = GetLocalPlayer();
             const int index = player ? player->GetLocalPlayerIndex() : -1;
-            if (player && ProtoControls::CheckAction(index, ProtoControls::ACTION_EXIT_SAUCER))
-            {
-                _doExitFromUfo();
-                return;
-            }
+            ManageExitToZeth();
             CStarmap* starmap = CStarmap::GetInstance();
             if (player && miMenuState == 0 && starmap && ProtoControls::CheckAction(index, ProtoControls::ACTION_STARMAP) &&
                 CStarmap::IsStarmapAllowed())
@@ -145,11 +150,24 @@ void CGameOidUfo::_handleAlphaFadingNearCamera()
 
 void CGameOidUfo::_preCollideUpdateInactive(float dt)
 {
+    if (miSummonState != 0)
+        _doSummoning(dt);
+    else
+        _manageParkedCloak();
+    if (mpAnimOb)
+    {
+        Qorv::Quat rot;
+        GetProvidedRot(rot);
+        mpAnimOb->ControlTeleport(mPosition, rot, mVelocity);
+    }
     if (miLandedState == 1)
         mfHealth = mfMaxHealth;
     _updateDamageEffects(dt);
     if (mbPendingLegsHide && _legsTimerElapsed())
+    {
         mbPendingLegsHide = false;
+        _showVisual(mpLegs, false);
+    }
     _updateWeaponsParked(dt);
 }
 
@@ -300,9 +318,17 @@ void CGameOidUfo::MotionUpdate(float dt)
         return;
     }
     if (mbPendingLegsHide && _legsTimerElapsed())
+    {
         mbPendingLegsHide = false;
+        _showVisual(mpLegs, false);
+    }
     if (muSequenceFlags & kSequenceLanding)
-        return; // the landing descent comes with the landing
+    {
+        _doLanding(dt);
+        if (!(muSequenceFlags & kSequenceLanding))
+            _startExitFromUfo();
+        return;
+    }
     // 5: the take-off rise.
     if (muSequenceFlags & kSequenceTakeoff)
     {
@@ -311,6 +337,10 @@ void CGameOidUfo::MotionUpdate(float dt)
         {
             muSequenceFlags &= static_cast<uint8_t>(~kSequenceTakeoff);
             miLandedState = 0;
+            _showVisual(mpDowndraftEffect, false);
+            _showVisual(mpFlyingEffect, true);
+            if (CQEXHud* hud = CQEXHud::Instance())
+                hud->SetShowUFOEntryExitSkipPrompt(false);
         }
         mfPitch = 0.0f;
         mfRoll = 0.0f;
@@ -464,50 +494,7 @@ bool CGameOidUfo::GetCameraAttentionPoint(Qorv::Vector3& out) const
     return true;
 }
 
-// ---- least bodies ----
-
-void CGameOidUfo::_manageCloaking(float)
-{
-    Qorv::CallTrace::Record("CGameOidUfo::_manageCloaking");
-}
-
-void CGameOidUfo::_manageCloakingRender(float)
-{
-    Qorv::CallTrace::Record("CGameOidUfo::_manageCloakingRender");
-}
-
-void CGameOidUfo::_toggleCloaking()
-{
-    Qorv::CallTrace::Record("CGameOidUfo::_toggleCloaking");
-}
-
-void CGameOidUfo::_setCloakState(bool cloaked, bool immediate)
-{
-    Qorv::CallTrace::Record("CGameOidUfo::_setCloakState", (cloaked ? 1 : 0) | (immediate ? 2 : 0));
-    SetCloaked(cloaked);
-}
-
-void CGameOidUfo::_deployLegs(bool)
-{
-    Qorv::CallTrace::Record("CGameOidUfo::_deployLegs");
-    mbLegsDeployed = true;
-}
-
-void CGameOidUfo::_retractLegs(bool)
-{
-    Qorv::CallTrace::Record("CGameOidUfo::_retractLegs");
-    mbLegsDeployed = false;
-}
-
-void CGameOidUfo::_updateDamageEffects(float)
-{
-    Qorv::CallTrace::Record("CGameOidUfo::_updateDamageEffects");
-}
-
-void CGameOidUfo::_updateDeath(float)
-{
-    Qorv::CallTrace::Record("CGameOidUfo::_updateDeath");
-}
+// ---- menus ----
 
 void CGameOidUfo::_clearUFOSelectMode()
 {
