@@ -692,6 +692,9 @@ std::vector<SSeed> StreamSeeds()
     weaponMenu.AddObject(103, "CZethWeaponSelector", "BareSelector");
     weaponMenu.AddObject(104, "CZethWeaponSelector", "OddSelector")
         .List("CFlashMenu", Qorv::Tools::PropertyListBuilder().Instance("Flash Menu Shell Object", 102));
+    weaponMenu.AddObject(105, "CUfoWeaponSelector", "UfoWeaponSelector")
+        .List("CFlashMenu", Qorv::Tools::PropertyListBuilder().Instance("Flash Menu Shell Object", 101));
+    weaponMenu.AddObject(106, "CUfoWeaponSelector", "BareUfoSelector");
     seeds.push_back({"object-CZethWeaponSelector", WithControl(kFile, weaponMenu.Build())});
     // The game's dialog and pause menu over a shell object: every property, page names
     // and tags past their fields, a menu with nothing set and one whose shell object
@@ -1154,6 +1157,9 @@ std::vector<SSeed> StreamSeeds()
                                       .Vector("Exit Point Offset from Hatch", 0, 4, 1)
                                       .Vector("Entry Fly-To Point Offset from Hatch", 0, 4, -3));
     vehicles.AddObject(143, "CParamBlockGorbo", "Bare");
+    vehicles.AddObject(148, "CUFOHatchConeMeshArchtype", "UFOHatchCone")
+        .List("CUFOHatchConeMeshArchtype", Qorv::Tools::PropertyListBuilder().Float("Open/Close Duration (sec)", 0.0f));
+    vehicles.AddObject(149, "CUFOHatchConeMeshArchtype", "BareCone");
     seeds.push_back({"object-CParamBlockUfo", WithControl(kFile, vehicles.Build())});
     // The saucer-entry menu: a page name past its field, and no shell object to drive;
     // then one over a shell object whose page holds the entry ring with one entry past its eight.

@@ -109,6 +109,8 @@ void CGameOidUfo::_preCollideUpdateActive(float dt)
         }
     }
     _updateCameras();
+    if (muSequenceFlags & kSequenceExit)
+        _handleLandingCamera(dt);
     _manageCloaking(dt);
     if (mpAnimOb)
     {
