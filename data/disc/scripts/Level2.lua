@@ -158,6 +158,15 @@ function Level2_SoloStory()
     print("Level2.stream: Zeth waits on UFOPad1")
 end
 
+-- The saucer cloaks and uncloaks: the level's one saucer is "UFO".
+function GBL_OnUFOCloak(ufo)
+    print("Level2.stream: GBL_OnUFOCloak UFO")
+end
+
+function GBL_OnUFOUncloak(ufo)
+    print("Level2.stream: GBL_OnUFOUncloak UFO")
+end
+
 function GBL_OnUFOEntered(ufo)
     if bSoloSaucerFlown ~= false then
         return

@@ -433,6 +433,9 @@ TEST_F(DemoAlienData, TheFirstButtonMapBindsTheAliensControls)
         {71, 7},  // B held: the saucer's other weapons fire
         {62, 7},  // B held: the mech's heat beam
         {57, 6},  // A: the mech's hop
+        {67, 2},  // down held: the saucer's weapon selector
+        {77, 0},  // left: the saucer's cloak
+        {82, 1},  // right: skip the saucer's way in or out
     };
     const int entries = GameControls::GetTableEntryCount();
     EXPECT_EQ(GameControls::kFrameworkActions + int(std::size(bindings)), entries);
