@@ -794,10 +794,13 @@ TEST_F(ZethVehiclesTest, TheLeaveActionOverAPadLetsThePlayerOutAtTheHatch)
     block.SetName("UFOParams");
     block.mfLandingZoneRadius = 4.5f * 4.5f; // squared, as loading leaves it
     ASSERT_TRUE(CObjectRegistry::spCurrentManager->AddObject(&block));
-    CGameOidUfo ufo;
-    ASSERT_EQ(0u, ufo.Init());
+    // A saucer with its tuning takes the made one's place (which goes).
+    auto* made = new CGameOidUfo();
+    ASSERT_EQ(0u, made->Init());
     CObjectRegistry::spCurrentManager->RemoveObject(&block);
-    CSharedAvatarManager::Instance()->SetUfo(&ufo);
+    CSharedAvatarManager::Instance()->SetUfo(made);
+    mpUfo = made;
+    CGameOidUfo& ufo = *made;
     ufo.SetPosition(Vector3(0.0f, 4.0f, 10.0f));
     QorvTest::LogCapture log;
     mpPlayer->SetAvatarMode(CPlayer::kAvatarModeUfo);
@@ -827,7 +830,9 @@ TEST_F(ZethVehiclesTest, TheLeaveActionOverAPadLetsThePlayerOutAtTheHatch)
     EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(), "UFO: taken by player 0"));
     EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(), "UFO: player 0 left"));
     MotionManager::DestroyMotionController(alien, true, true);
-    CSharedAvatarManager::Instance()->SetUfo(mpUfo);
+    CSharedAvatarManager::Instance()->SetUfo(nullptr);
+    CGameObject::DestroyObject(made);
+    mpUfo = nullptr;
 }
 
 } // namespace
