@@ -35,6 +35,7 @@ class CDecoration;
 class CEMPEffect;
 class CEngineSound;
 class CLandingPad;
+class CLocalPlayer;
 class CPersistEffectBundle;
 class CSound;
 class CUFOHatchConeMesh;
@@ -58,6 +59,7 @@ public:
         mfMaxHealth = 100.0f;
         mfHealth = 100.0f;
         muEMPClickTime = 0u - kEMPClickIntervalMs;
+        mbKeepUpdating = true; // the parked tick runs too: summons, the parked cloak, the legs
     }
     QORV_RUNTIME_CLASS(CGameOidUfo)
 
@@ -378,6 +380,7 @@ protected:
     void _preCollideUpdateActive(float dt);
     void _preCollideUpdateInactive(float dt);
     void _updateCameras();
+    static bool _isViewHeldByScript(const CLocalPlayer& player);
     // A control of the saucer's player this tick (false without a player).
     virtual bool _checkUfoAction(ProtoControls::EActions action) const;
     // ---- selector ----
@@ -416,6 +419,7 @@ protected:
     bool _isLanded() const { return miLandedState == 1; }
     void _teleportToLandingZone(Qorv::Vector3 pos, float yaw, bool asRespawn);
     void _startLegsTimer(const char* anim);
+    void _selectDeathRayObject();
     void _moveEntryZone();
     static void _showVisual(CVisual* visual, bool on);
     // ---- summon, damage, death ----

@@ -311,11 +311,10 @@ void CGameOidUfo::MotionUpdate(float dt)
         }
         else
         {
-            _changeWeapon(kWeaponDeathRay, true);
-            if (mpCurrentWeapon && IsEMPActive())
-                mpCurrentWeapon->SetEMPEffect(true);
+            _selectDeathRayObject();
         }
-        if (CLocalPlayer* player = GetLocalPlayer())
+        CLocalPlayer* player = GetLocalPlayer();
+        if (player && !_isViewHeldByScript(*player))
             player->SwitchCam(CLocalPlayer::kCameraUfo, -1.0f, true);
         return;
     }
@@ -459,15 +458,20 @@ void CGameOidUfo::GetProvidedRot(Qorv::Quat& rot) const
 
 // ---- cameras ----
 
+// A camera the level's script handed the view holds it until the script gives it back.
+bool CGameOidUfo::_isViewHeldByScript(const CLocalPlayer& player)
+{
+    const CLocalPlayer::EPlayerCameraType current = player.GetCurrentCameraType();
+    const CView* view = player.GetView();
+    return view && current != CLocalPlayer::kCameraNone && view->GetCamera() != player.GetCamera(current);
+}
+
 void CGameOidUfo::_updateCameras()
 {
     CLocalPlayer* player = GetLocalPlayer();
     if (!player)
         return;
-    // A camera the level's script handed the view holds it until the script gives it back.
-    const CLocalPlayer::EPlayerCameraType current = player->GetCurrentCameraType();
-    const CView* view = player->GetView();
-    if (view && current != CLocalPlayer::kCameraNone && view->GetCamera() != player->GetCamera(current))
+    if (_isViewHeldByScript(*player))
         return;
     CLocalPlayer::EPlayerCameraType type = CLocalPlayer::kCameraUfo;
     if ((muSequenceFlags & kSequenceExit) || mbPendingRearm || IsAvatarDead())

@@ -289,9 +289,7 @@ void CGameOidUfo::StartTakeoff(bool immediate)
     }
     else
     {
-        _changeWeapon(kWeaponDeathRay, true);
-        if (mpCurrentWeapon && IsEMPActive())
-            mpCurrentWeapon->SetEMPEffect(true);
+        _selectDeathRayObject();
     }
     _updateHeightAboveGround();
     mfCeiling = _calculateFlightCeilingAltitude();
@@ -321,6 +319,18 @@ void CGameOidUfo::SkipEntrySequence()
     _showVisual(mpFlyingEffect, true);
     if (CLocalPlayer* player = GetLocalPlayer())
         player->SwitchCam(CLocalPlayer::kCameraUfo, 0.0f, false);
+}
+
+// The death ray's object is switched on, as the take-off leaves it; the
+// weapon in hand stays what activation asked for.
+void CGameOidUfo::_selectDeathRayObject()
+{
+    CWeaponUfo* ray = mapWeaponsUfo[kWeaponDeathRay] ? GetOwnWeapon(kWeaponDeathRay) : nullptr;
+    if (!ray)
+        return;
+    ray->SwitchTo(false);
+    if (IsEMPActive())
+        ray->SetEMPEffect(true);
 }
 
 // ---- legs ----
