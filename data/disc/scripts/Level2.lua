@@ -1066,6 +1066,13 @@ function Scene_saucer_weapons()
     bSoloWeaponsFirst = true
 end
 
+-- Zeth stands on UFOPad1 with no mission; the saucer stays parked at
+-- LOC_UFOStartPos, over 20 m away, until Zeth summons it.
+function Scene_saucer_summon()
+    game.teleport_to_object("Zeth", "UFOPad1")
+    print("Level2.stream: Zeth waits on UFOPad1")
+end
+
 -- With two players the saucer stays away: Zeth stands on UFOPad1, and Up
 -- opens no menu and summons nothing.
 function Scene_saucer_two_players()

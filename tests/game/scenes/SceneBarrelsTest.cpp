@@ -176,6 +176,7 @@ bool differs(const uint8_t* a, const uint8_t* b)
 std::vector<bool> nearTheAliens(const SShot& a, const SShot& b, const SViewRect& view)
 {
     constexpr int kMargin = 8;
+    constexpr int kMarkerMargin = 48; // the player's marker floats above the alien
     int x0 = int(view.w), y0 = int(view.h), x1 = -1, y1 = -1;
     for (unsigned int y = 0; y < view.h; ++y)
         for (unsigned int x = 0; x < view.w; ++x)
@@ -188,7 +189,7 @@ std::vector<bool> nearTheAliens(const SShot& a, const SShot& b, const SViewRect&
                 y1 = std::max(y1, int(y));
             }
     std::vector<bool> near(size_t(view.w) * view.h, false);
-    for (int y = std::max(0, y0 - kMargin); y <= std::min(int(view.h) - 1, y1 + kMargin); ++y)
+    for (int y = std::max(0, y0 - kMarkerMargin); y <= std::min(int(view.h) - 1, y1 + kMargin); ++y)
         for (int x = std::max(0, x0 - kMargin); x <= std::min(int(view.w) - 1, x1 + kMargin); ++x)
             near[size_t(y) * view.w + size_t(x)] = true;
     return near;
@@ -198,8 +199,8 @@ std::vector<bool> nearTheAliens(const SShot& a, const SShot& b, const SViewRect&
 // headless clock moves one retrace a frame), the blast and the collapse long
 // over: the first is the reference picture. Nothing in view 1 below the
 // skyline moves but the Beacon, bending the other way, and the effects by it
-// (sparks, drizzle and puffs), and the aliens, whose idle poses move: the
-// pictures differ there, and only there. Above it the sky dome's clouds
+// (sparks, drizzle and puffs), and the aliens with their markers, whose idle
+// poses move: the pictures differ there, and only there. Above it the sky dome's clouds
 // drift, and their glow with them.
 TEST(SceneBarrels, BetweenTwoTimesViewOneChangesOnlyAroundTheBeacon)
 {

@@ -2,10 +2,10 @@
 // Level2.stream with demo_solo.ini): Zeth waits on UFOPad1, opens the entry
 // menu on its empty page, summons the saucer and, in the saucer's zone, opens
 // it again on the saucer's page and flies in. The script flies the saucer 8 m
-// above AbBarrel, view 0 looking down. Z held (from frame 230) puts the ray
+// above AbBarrel, view 0 looking down. Z held (from frame 290) puts the ray
 // on, A picks AbBarrel up, B held drains it to death, A picks Dummy5 up and 1
 // abducts it; in AbductZone B held drains with nothing held, and Z is let go
-// (570). The with-target reticule lies cyan round AbBarrel before the pickup,
+// (630). The with-target reticule lies cyan round AbBarrel before the pickup,
 // the tether shows orange while the ray carries; the tether loop (590 Hz)
 // sounds while it holds, the drain loop (1350 Hz) only while it drains,
 // tones no other demo sound uses. The Tower falls as the scene starts and
