@@ -692,6 +692,9 @@ std::vector<SSeed> StreamSeeds()
     weaponMenu.AddObject(103, "CZethWeaponSelector", "BareSelector");
     weaponMenu.AddObject(104, "CZethWeaponSelector", "OddSelector")
         .List("CFlashMenu", Qorv::Tools::PropertyListBuilder().Instance("Flash Menu Shell Object", 102));
+    weaponMenu.AddObject(105, "CUfoWeaponSelector", "UfoWeaponSelector")
+        .List("CFlashMenu", Qorv::Tools::PropertyListBuilder().Instance("Flash Menu Shell Object", 101));
+    weaponMenu.AddObject(106, "CUfoWeaponSelector", "BareUfoSelector");
     seeds.push_back({"object-CZethWeaponSelector", WithControl(kFile, weaponMenu.Build())});
     // The mech's attack menu over a shell object with an empty page, a menu with
     // nothing set and one whose shell object names another class.
@@ -1170,6 +1173,9 @@ std::vector<SSeed> StreamSeeds()
                                       .Vector("Exit Point Offset from Hatch", 0, 4, 1)
                                       .Vector("Entry Fly-To Point Offset from Hatch", 0, 4, -3));
     vehicles.AddObject(143, "CParamBlockGorbo", "Bare");
+    vehicles.AddObject(148, "CUFOHatchConeMeshArchtype", "UFOHatchCone")
+        .List("CUFOHatchConeMeshArchtype", Qorv::Tools::PropertyListBuilder().Float("Open/Close Duration (sec)", 0.0f));
+    vehicles.AddObject(149, "CUFOHatchConeMeshArchtype", "BareCone");
     seeds.push_back({"object-CParamBlockUfo", WithControl(kFile, vehicles.Build())});
     // The saucer's looks: a hull with its animations and a cloaked LOD0, one without
     // (refused), a pilot whose lean names a missing asset, and the block naming them.

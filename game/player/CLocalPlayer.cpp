@@ -215,6 +215,36 @@ CGameOidZeth* CLocalPlayer::GetZeth() const
     return static_cast<CGameOidZeth*>(mpZeth);
 }
 
+bool CLocalPlayer::AimTransitionCamera(CGameOidAvatar* target)
+{
+    CCameraTransition* transition = asTransitionCamera(GetCamera(kCameraTransition));
+    const CCamera* current = meCurrentCamera != kCameraNone ? GetCamera(meCurrentCamera) : nullptr;
+    if (!transition)
+        return false;
+    transition->SetCameraTarget(target);
+    if (current && current != transition)
+        transition->mData.mPosition = current->mData.mPosition;
+    return current != nullptr;
+}
+
+bool CLocalPlayer::PlaceTransitionCamera(const Qorv::Vector3& eye)
+{
+    CCameraTransition* transition = asTransitionCamera(GetCamera(kCameraTransition));
+    if (!transition)
+        return false;
+    transition->mData.mPosition = eye;
+    return true;
+}
+
+bool CLocalPlayer::GetTransitionCameraPos(Qorv::Vector3& out) const
+{
+    const CCamera* transition = GetCamera(kCameraTransition);
+    if (!transition)
+        return false;
+    out = transition->mData.mPosition;
+    return true;
+}
+
 void CLocalPlayer::ExitSaucer(const Qorv::Vector3& hatch, const Qorv::Vector3& exit, float yaw)
 {
     if (CGameOidZeth* zeth = GetZeth())

@@ -21,6 +21,7 @@ class Event;
 }
 class CCamera;
 class CCameraHandoffQex;
+class CGameOidAvatar;
 class CGameOidZeth;
 class CView;
 
@@ -108,6 +109,12 @@ public:
     CView* GetView() const { return mpView; }
     const CCameraHandoffQex* GetHandoffHandler() const { return mpHandoff; }
 
+    // The transition camera looks at the target from where the current
+    // camera is; false without either camera.
+    bool AimTransitionCamera(CGameOidAvatar* target);
+    // Moves the transition camera's eye; false without it.
+    bool PlaceTransitionCamera(const Qorv::Vector3& eye);
+    bool GetTransitionCameraPos(Qorv::Vector3& out) const;
     void BeginWeaponSelect();
     void EndWeaponSelect();
     // During a cutscene the shared camera 0's position, else the current

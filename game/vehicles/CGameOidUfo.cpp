@@ -22,11 +22,11 @@
 #include "game/vehicles/CParamBlockUfo.h"
 #include "game/state/CSharedAvatarManager.h"
 #include "game/world/CLandingPad.h"
+#include "framework/anim/CAnimObject.h"
 #include "framework/effect/CEffectArchetype.h"
 #include "framework/object/ObjectReference.h"
 #include "framework/sound/CSoundArchetype.h"
 #include "framework/sound/SoundManager.h"
-#include "framework/anim/CAnimObject.h"
 #include "framework/visual/CVisual.h"
 #include "game/vehicles/CEngineSound.h"
 #include "platform/Log.h"
@@ -63,6 +63,7 @@ CGameOidUfo::~CGameOidUfo()
              {CInventoryManager::kUpgradeableUfoShield, CInventoryManager::kUpgradeableUfoCloak})
             if (inventory->GetUpgradeCallbackUser(u) == this)
                 inventory->UnregisterUpgradeCallback(u);
+    _destroyWholeParts();
     _destroyVisuals();
     _destroyActionZone();
 }
@@ -117,6 +118,7 @@ uint32_t CGameOidUfo::_onInit()
     mObstacleSphere.mCentre = mPosition;
     if (auto* effect = ObjectReferenceAs<CEffectArchetype>(mpParams->mpOutOfBoundEffect))
         _setupOutOfBoundEffect(effect, mpParams->mfOutOfBoundFrequency);
+    _initWholeParts();
     return 0;
 }
 
@@ -125,12 +127,18 @@ void CGameOidUfo::_onEnable()
     CGameOidLocalAvatar::_onEnable();
     if (mpEntryZone)
         mpEntryZone->Enable();
-    // The visible saucer's lights, unless an EMP holds them off.
-    CVisual::SetEnabled(mpTopLights, !IsCloaked() && !IsEMPActive());
+    _showVisual(mpDowndraftEffect, (muSequenceFlags & (kSequenceLanding | kSequenceTakeoff)) != 0);
+    _showVisual(mpFlyingEffect, miLandedState == 0);
+    _applyCloakStateQuietly();
 }
 
 void CGameOidUfo::_onDisable()
 {
+    _retractLegs(true);
+    _showVisual(mpTopLights, false);
+    _showDamageBundle(false);
+    _showVisual(mpFlyingEffect, false);
+    _showVisual(mpDowndraftEffect, false);
     _changeWeapon(kWeaponNone, true);
     _setAbductionRayMode(false);
     DisablePhysicsBody();
@@ -144,8 +152,7 @@ void CGameOidUfo::_onActivate()
 {
     Qorv::CallTrace::Record("CGameOidUfo::_onActivate");
     Qorv::Log::Info("UFO", "taken by player %d", GetPlayerId());
-    if (CEngineSound* engine = IsCloaked() ? mpCloakedEngineSound : mpEngineSound)
-        engine->Play();
+    _playEngineSound(true);
     EnablePhysicsBody();
     muSequenceFlags |= kSequenceTakeoff;
     if (CLocalPlayer* player = GetLocalPlayer())
@@ -167,6 +174,12 @@ void CGameOidUfo::_onActivate()
     if (mpParams)
         mObstacleSphere.Enable(mPosition, 0.0f, mpParams->mfOuterCollideRadius, kObstacleSphereLayer,
                                muISectCollisionGroup, this, ISECT_CATEGORY_0, false);
+    if (mpParams)
+        if (auto* entry = ObjectReferenceAs<CSoundArchetype>(mpParams->mpEntrySound))
+            SoundManager::PlayFireAndForget(entry, mPosition, 1.0f);
+    _showVisual(mpPilot, true);
+    if (mpMissileZone)
+        mpMissileZone->Enable();
     const CScriptCallSeam::SArg saucer = CScriptCallSeam::SArg::Object(this);
     CScriptCallSeam::Call("GBL_OnUFOEntered", &saucer, 1);
 }
@@ -174,10 +187,11 @@ void CGameOidUfo::_onActivate()
 void CGameOidUfo::_onDeactivate()
 {
     Qorv::CallTrace::Record("CGameOidUfo::_onDeactivate");
-    for (CEngineSound* engine : {mpEngineSound, mpCloakedEngineSound})
-        if (engine)
-            engine->Stop();
+    _playEngineSound(false);
     DisablePhysicsBody();
+    _showVisual(mpPilot, false);
+    if (mpMissileZone)
+        mpMissileZone->Disable();
     _changeWeapon(kWeaponNone, false);
     _setAbductionRayMode(false);
     CVisual::SetEnabled(mpPilot, false);
@@ -251,7 +265,7 @@ void CGameOidUfo::CalcEnterExitTriggerPosition(Qorv::Vector3& out) const
 bool CGameOidUfo::CanBeSummoned(const Qorv::Vector3& pos) const
 {
     const CSharedAvatarManager* shared = CSharedAvatarManager::Instance();
-    if (!shared->IsSwitchToUfoAllowed())
+    if (!shared->IsSwitchToUfoAllowed() || miSummonState != 0)
         return false;
     CLandingPad* pad = CLandingPad::FindClosestUFOLandingPad(pos);
     if (!pad)
@@ -267,70 +281,8 @@ bool CGameOidUfo::CanBeSummoned(const Qorv::Vector3& pos) const
         if (Qorv::Dot(d, d) < kSummonGorboClearRadius * kSummonGorboClearRadius)
             return false;
     }
-    // The least saucer is parked (landed) whenever no player drives it.
-    return IsActive() ||
+    return !_isLanded() ||
            ufoHorizontalDistanceSquared(mPosition, padPos) >= kSummonAlreadyThereRadius * kSummonAlreadyThereRadius;
-}
-
-void CGameOidUfo::Summon(const Qorv::Vector3& pos)
-{
-    Qorv::CallTrace::Record("CGameOidUfo::Summon");
-    if (IsActive())
-        return;
-    CLandingPad* pad = CLandingPad::FindClosestUFOLandingPad(pos);
-    if (!pad)
-        return;
-    pad->Activate(true);
-    Qorv::Vector3 padPos;
-    pad->GetProvidedPos(padPos);
-    Qorv::Quat padRot;
-    pad->GetProvidedRot(padRot);
-    mPosition = padPos + Qorv::Vector3(0.0f, kLandedHeightAboveZone, 0.0f);
-    mfYaw = Qorv::muGetYawFromQuat(padRot);
-    if (mpEntryZone)
-    {
-        Qorv::Vector3 at;
-        CalcEnterExitTriggerPosition(at);
-        mpEntryZone->SetControlPos(at);
-    }
-    pad->Deactivate(3.0f);
-    Qorv::Log::Info("UFO", "summoned to %s", pad->GetName());
-}
-
-void CGameOidUfo::TeleportToLandingZone(const CLocatable& zone)
-{
-    Qorv::Vector3 pos;
-    zone.GetProvidedPos(pos);
-    Qorv::Quat rot;
-    zone.GetProvidedRot(rot);
-    mPosition = pos;
-    mfYaw = Qorv::muGetYawFromQuat(rot);
-    if (mpEntryZone)
-    {
-        Qorv::Vector3 at;
-        CalcEnterExitTriggerPosition(at);
-        mpEntryZone->SetControlPos(at);
-    }
-}
-
-void CGameOidUfo::_doExitFromUfo()
-{
-    CLocalPlayer* player = GetLocalPlayer();
-    if (!player)
-        return;
-    Qorv::Vector3 hatch;
-    Qorv::Vector3 exit;
-    GetHatchEntryPoint(hatch);
-    CalcEnterExitTriggerPosition(exit);
-    if (mpEntryZone)
-        mpEntryZone->SetControlPos(exit);
-    const int index = player->GetLocalPlayerIndex();
-    player->ExitSaucer(hatch, exit, mfYaw);
-    ProtoControls::LosePointer(index);
-    Qorv::Log::Info("UFO", "player %d left", GetPlayerId());
-    // The alien starts at the hatch, where its exit flight begins.
-    const float yaw = mfYaw;
-    player->SetAvatarMode(CPlayer::kAvatarModeZeth, &hatch, &yaw);
 }
 
 void CGameOidUfo::AbductHumanAI(CGameOidAIHuman* human)

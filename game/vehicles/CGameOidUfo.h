@@ -22,26 +22,36 @@
 #include "game/vehicles/ufo/CWeaponPhaseSplitter.h"
 #include "game/vehicles/ufo/CWeaponUfo.h"
 #include "game/vehicles/CEngineSoundOwner.h"
+#include "game/state/ProtoControls.h"
+#include "engine/collision/CollisionContacts.h"
 
 #include <cmath>
 #include <memory>
 
 #include "engine/collision/ClosestPoint.h"
 
+class CAmbientSound;
 class CAnimObject;
 class CAnimObjectUfo;
 class CDecoration;
+class CEMPEffect;
 class CEngineSound;
-class CGameOidAIHuman;
+class CLandingPad;
+class CLocalPlayer;
+class CPersistEffectBundle;
+class CSound;
+class CUFOHatchConeMesh;
 class CVisual;
+class CGameOidAIHuman;
 class CLocatable;
 class CParamBlockUfo;
+class CProjectile;
 class CParamBlockWeapon;
 class CTriggerZone;
 class CTriggerZoneSpecialAbduction;
 class CWeapon;
 
-class CGameOidUfo : public CGameOidLocalAvatar, public CEngineSoundOwner
+class CGameOidUfo : public CGameOidLocalAvatar, public CEngineSoundOwner, public CollisionContactListener
 {
 public:
     CGameOidUfo() : CGameOidLocalAvatar(false)
@@ -51,6 +61,7 @@ public:
         mfMaxHealth = 100.0f;
         mfHealth = 100.0f;
         muEMPClickTime = 0u - kEMPClickIntervalMs;
+        mbKeepUpdating = true; // the parked tick runs too: summons, the parked cloak, the legs
     }
     QORV_RUNTIME_CLASS(CGameOidUfo)
 
@@ -72,6 +83,9 @@ public:
         kUfoFlagChangeInProgress = 0x8,
         kUfoFlagRetracting = 0x10,
         kUfoFlagExtending = 0x20,
+        kUfoFlagForcedUncloak = 0x40,
+        kUfoFlagCollisionListener = 0x80,
+        kUfoFlagExplosionDone = 0x100,
     };
     static constexpr float kWeaponExtensionStep = 0.05f; // per tick, whatever dt is
     static constexpr uint32_t kEMPClickIntervalMs = 1000;
@@ -127,8 +141,6 @@ public:
     float GetWeaponExtension() const { return mfWeaponExtension; }
     uint32_t GetUfoFlags() const { return muUfoFlags; }
     bool IsCloaked() const { return (muUfoFlags & kUfoFlagCloaked) != 0; }
-    // The cloak's hold on the weapons (the cloak itself is not built yet).
-    void SetCloaked(bool on) { muUfoFlags = on ? muUfoFlags | kUfoFlagCloaked : muUfoFlags & ~kUfoFlagCloaked; }
     bool IsInAbductionRayMode() const { return _isInAbductionRayMode(); }
 
     // The saucer's weapon of a type; null for other values and for a slot the saucer has not filled.
@@ -195,8 +207,10 @@ public:
     // Height of the hatch: the alien's ground while it flies in or out.
     void SetHatchHeight(float height) { mfHatchHeight = height; }
     float GetHatchHeight() const { return mfHatchHeight; }
-    // The alien is aboard: the saucer lifts off (skipped: at once).
-    void StartTakeoff(bool skipped) { Qorv::CallTrace::Record("CGameOidUfo::StartTakeoff", skipped ? 1 : 0); }
+    // The alien is aboard: the legs come in and the hatch closes; immediate
+    // arms the death ray and sets the height at once, otherwise the saucer
+    // holds still until the legs are in.
+    void StartTakeoff(bool immediate);
     // Where the alien leaves and boards: the hatch ("Entry Hatch Offset" from
     // the saucer, world axes), and the point beside the saucer where the
     // enter/exit zone sits ("Entry Zone Offset" in the saucer's frame).
@@ -206,10 +220,11 @@ public:
     // switch allowed, a pad there, the mech not within 4.5 m of it and the
     // parked saucer not already within 1 m of it.
     bool CanBeSummoned(const Qorv::Vector3& pos) const;
-    // Calls the parked saucer to the pad nearest pos. A least body: it stands
-    // there at once, the pad lit for the usual 3 s. Nothing while active.
+    // Calls the parked saucer to the pad nearest pos: it fades out, waits,
+    // reappears above the pad and descends onto it. Nothing while active or
+    // without a pad.
     void Summon(const Qorv::Vector3& pos);
-    // Stands the saucer at once at the locatable's position, facing its yaw.
+    // Stands the saucer landed on the locatable, facing its yaw.
     void TeleportToLandingZone(const CLocatable& zone);
     // The tuning block, or null before init or without "UFOParams".
     const CParamBlockUfo* GetParams() const { return mpParams; }
@@ -266,6 +281,65 @@ public:
     // Below the saucer while the electro cone or the abduction ray aims down.
     bool GetCameraAttentionPoint(Qorv::Vector3& out) const override;
     void PerFrameUpdate(float) override {}
+    // ---- selector ----
+    bool IsWeaponSelectorActive() const override { return miMenuState != 0; }
+    // While the selector or the navigation computer is open: letting go of
+    // the selector button changes to the highlighted weapon.
+    void WeaponSelectUpdate(float dt) override;
+    // ---- cloak ----
+    // Cloak time left over the full duration of the current level (0 for a duration of 0).
+    float GetCloakTimerAsPercent() const;
+    float GetCloakRegenDelay() const { return mfCloakRegenDelay; }
+    int GetCloakPhase() const { return miCloakPhase; }
+    bool IsCloakTransitionRunning() const { return mbCloakTransition; }
+    bool IsCloakedModelShown() const { return mbCloakedModel; }
+    bool GetIsVisible() const override { return !IsCloaked() && !(muSequenceFlags & kSequenceLanding); }
+    // ---- landing ----
+    // The closest saucer pad when it lies within "Landing Zone Radius" in x and z; else null.
+    CLandingPad* GetNearbyLandingPad() const;
+    void ManageExitToZeth();
+    void SkipEntrySequence();
+    void SkipExitSequence();
+    bool AreLegsDeployed() const { return mbLegsDeployed; }
+    CUFOHatchConeMesh* GetHatchCone() const { return mpHatchCone; }
+    void SetHatchCone(CUFOHatchConeMesh* cone);
+    bool IsExitPending() const { return mbPendingExit; }
+    bool IsRearmPending() const { return mbPendingRearm; }
+    float GetLandingTargetYaw() const { return mfLandingTargetYaw; }
+    // ---- summon, damage, death ----
+    int GetSummonState() const { return miSummonState; }
+    float GetSummonAlpha() const { return mfSummonAlpha; }
+    void Die(EInflictorType inflictor) override;
+    void ResetAvatar() override;
+    void BodyEnter(CRigidBodyOwner* other) override;
+    void OnCollidedProjectile(CProjectile* projectile);
+    // The crash: a contact hard enough along its normal ends the fall.
+    bool OnContactAdded(const CollisionContactPoint& point) override;
+    // Whether a contact normal (pointing from the obstacle to the saucer) and
+    // velocity make a crash.
+    static bool IsCrash(const Qorv::Vector3& normal, const Qorv::Vector3& velocity)
+    {
+        return Qorv::Dot(normal, velocity) <= -kCrashSpeed;
+    }
+    bool IsFinalExplosionDone() const { return (muUfoFlags & kUfoFlagExplosionDone) != 0; }
+    const float* GetDamageThresholds() const { return mafDamageThresholds; }
+    // Part i of a bundle of parts fires below out[i]: the first at (1 - ratio)
+    // of the maximum, the others evenly lower.
+    static void CalcDamageThresholds(unsigned int parts, float ratio, float maxHealth, float* out);
+    unsigned int GetDamagePartsRunning() const { return muDamagePartsRunning; }
+    int GetMissilesInside() const { return miMissilesInside; }
+    static void MissileEnterWarningZoneCallback(Qorv::Event& event, void* saucer);
+    static void MissileExitWarningZoneCallback(Qorv::Event& event, void* saucer);
+    static constexpr float kSummonFadeSpeed = 1020.0f; // alpha per s
+    static constexpr float kSummonPadDelay = 3.0f;     // s
+    static constexpr float kLandingPadDelay = 4.0f;    // s
+    static constexpr float kHitJoltMultiplier = 50.0f;
+    static constexpr float kCrashSpeed = 12.0f;          // m/s along the contact normal
+    static constexpr float kSmallExplosionSpread = 2.0f; // m in x and z
+    static constexpr unsigned int kMaxDamageParts = 20;
+    static constexpr uint32_t kDeathBodyLayer = 11;
+    static constexpr int kDeathStunMask = 30;
+    static constexpr float kLandingCameraBlend = 0.4f; // s
     // The weapons' drawing: the current weapon, and the abduction ray's beam mesh and reticule.
     void PreRenderUpdate(float dt) override;
     void Render() override;
@@ -332,17 +406,66 @@ protected:
     void _preCollideUpdateActive(float dt);
     void _preCollideUpdateInactive(float dt);
     void _updateCameras();
-    // Least bodies until the cloak, the landing legs, damage and death come:
-    // traced, with their final signatures.
+    static bool _isViewHeldByScript(const CLocalPlayer& player);
+    // A control of the saucer's player this tick (false without a player).
+    virtual bool _checkUfoAction(ProtoControls::EActions action) const;
+    // ---- selector ----
+    void _beginWeaponSelect();
+    // ---- cloak ----
     void _manageCloaking(float dt);
     void _manageCloakingRender(float dt);
+    void _regenerateCloakTimer(float dt);
+    // The parked saucer cloaks as player 0's avatar goes away and uncloaks as it comes near.
+    void _manageParkedCloak();
+    bool _canCloak() const;
+    bool _isCloaking() const { return IsCloaked() || mbCloakTransition; }
+    // Starts the four phases; whether they cloak or uncloak is decided when phase 3 ends.
     void _toggleCloaking();
-    // The flag the weapons read: held by SetCloaked until the cloak comes.
-    void _setCloakState(bool cloaked, bool immediate);
+    void _forceUncloak();
+    // At once, with the callbacks and sounds of a change.
+    void _setCloakState(bool cloaked);
+    // At once and silent: enabling and skipping the exit.
+    void _applyCloakStateQuietly();
+    void _fireCloakingEffect();
+    void _onUFOCloak();
+    void _onUFOUncloak();
+    void _startCloakPhase(int phase, float seconds);
+    float _cloakPhaseSeconds() const;
+    bool _cloakPhaseOver() const;
+    void _setPartsScale(float scale);
+    void _showTopLights(bool on);
+    void _setCloakingModel(bool cloaked);
+    float _cloakDuration() const;
+    // ---- landing ----
+    void _startLanding();
+    void _doLanding(float dt);
+    void _handleLandingCamera(float dt);
     void _deployLegs(bool immediate);
     void _retractLegs(bool immediate);
+    bool _isLanded() const { return miLandedState == 1; }
+    void _teleportToLandingZone(Qorv::Vector3 pos, float yaw, bool asRespawn);
+    void _startLegsTimer(const char* anim);
+    void _selectDeathRayObject();
+    void _moveEntryZone();
+    static void _showVisual(CVisual* visual, bool on);
+    // ---- summon, damage, death ----
+    void _doSummoning(float dt);
+    void _calcEffectDamageLevels();
     void _updateDamageEffects(float dt);
+    void _switchCurrentDamageBundle(bool cloaked);
+    void _showDamageBundle(bool on);
+    // EMP on: a cloak is forced off, the top lights go out and the EMP effect runs; off: the reverse.
+    void _onEMPVisuals(bool on);
     void _updateDeath(float dt);
+    void _doFinalDeathExplosion();
+    void _addCollisionListener();
+    void _remCollisionListener();
+    void _enableObjectsFromDeath();
+    void _missileEnterWarningZone();
+    void _missileExitWarningZone();
+    void _initWholeParts();
+    void _destroyWholeParts();
+    void _playEngineSound(bool on);
     void _clearUFOSelectMode();
     // Fades the saucer and its weapon out as an avatar camera comes near.
     void _handleAlphaFadingNearCamera();
@@ -367,10 +490,10 @@ protected:
     void _updateEngineSounds(float dt);
     void _placeMesh();
     void _applyTextureSelection(uint8_t selection);
-    void _takeDamage(float amount, EDamageAction, EDamageType, const Qorv::Vector3&, EInflictorType) override
-    {
-        mfHealth = mfHealth > amount ? mfHealth - amount : 0.0f;
-    }
+    void _startExitFromUfo();
+    // Dropped while landing, leaving, re-arming or dying; else health, jolt and rumble.
+    void _takeDamage(float amount, EDamageAction action, EDamageType type, const Qorv::Vector3& from,
+                     EInflictorType inflictor) override;
 
 private:
     const CParamBlockUfo* mpParams = nullptr;
@@ -440,4 +563,47 @@ protected:
     uint32_t muUpgradeNoticeInterval = 0;
 
     bool _legsTimerElapsed() const;
+
+    // Cloak.
+    float mfCloakRegenDelay = 0.0f;      // s
+    uint32_t muCloakPhaseStart = 0;      // game-timer ms
+    uint32_t muCloakPhaseDuration = 0;   // ms
+    int miCloakPhase = 0;                // 0 none, 1 swell, 2 shrink, 3 grow, 4 wobble
+    bool mbCloakTransition = false;      // from the start of phase 1 to the end of phase 3
+    EWeaponType meCloakSavedWeapon = kWeaponNone;
+    bool mbRearmAfterUncloak = false;
+    bool mbCloakedModel = false;         // the mesh shows its cloaked model
+    // Landing and the parts that show it; the visuals are owned by the saucer.
+    CLandingPad* mpTargetPad = nullptr;
+    Qorv::Vector3 mLandingPoint{0.0f, 0.0f, 0.0f};
+    float mfLandingTargetYaw = 0.0f;
+    float mfLandingYawError = 0.0f;
+    CUFOHatchConeMesh* mpHatchCone = nullptr;
+    CVisual* mpEntryExitEffect = nullptr;
+    CVisual* mpDowndraftEffect = nullptr;
+    CVisual* mpFlyingEffect = nullptr;
+    // Summon.
+    int miSummonState = 0;               // 0 none, 1 fading out, 2 waiting, 3 arriving
+    uint32_t muSummonWaitStart = 0;      // game-timer ms
+    uint32_t muSummonWaitDuration = 0;   // ms
+    float mfSummonAlpha = 255.0f;
+    CSound* mpKlaxon = nullptr;
+    // Damage and death.
+    CPersistEffectBundle* mpDamageBundle = nullptr; // the current of the two below
+    CPersistEffectBundle* mpVisibleDamageBundle = nullptr;
+    CPersistEffectBundle* mpCloakedDamageBundle = nullptr;
+    float mafDamageThresholds[kMaxDamageParts] = {};
+    unsigned int muDamageParts = 0;      // parts of the current bundle used, at most kMaxDamageParts
+    unsigned int muDamagePartsRunning = 0;
+    CSound* mpDamageLoop = nullptr;
+    CSound* mpCritWarnLoop = nullptr;
+    CAmbientSound* mpDamageAmbient = nullptr;
+    CEMPEffect* mpEMPEffect = nullptr;
+    uint32_t muDeathExplosionStart = 0;  // game-timer ms
+    uint32_t muDeathExplosionDuration = 0;
+    uint32_t muSmallExplosionStart = 0;
+    uint32_t muSmallExplosionDuration = 0;
+    CTriggerZone* mpMissileZone = nullptr;
+    int miMissilesInside = 0;
+    CSound* mpMissileWarningSound = nullptr;
 };

@@ -19,6 +19,7 @@
 #include "framework/hooks/CGameTimer.h"
 #include "framework/physics/CPhysicsBody.h"
 #include "framework/prop/CDecoration.h"
+#include "game/hud/CQEXHud.h"
 #include "game/hud/CStarmap.h"
 #include "game/props/CGameOidProp.h"
 #include "game/state/CInventoryManager.h"
@@ -71,16 +72,20 @@ void CGameOidUfo::_preCollideUpdateActive(float dt)
     }
     else
     {
+        if ((muSequenceFlags & kSequenceExit) && miSummonState == 0 &&
+            _checkUfoAction(ProtoControls::ACTION_SKIP_SAUCER_SEQUENCE))
+        {
+            SkipExitSequence();
+            return;
+        }
+        if ((muSequenceFlags & kSequenceTakeoff) && _checkUfoAction(ProtoControls::ACTION_SKIP_SAUCER_SEQUENCE))
+            SkipEntrySequence();
         if (!(muSequenceFlags & kSequenceLanding))
         {
             // The way out and the navigation computer.
             const CLocalPlayer* player = GetLocalPlayer();
             const int index = player ? player->GetLocalPlayerIndex() : -1;
-            if (player && ProtoControls::CheckAction(index, ProtoControls::ACTION_EXIT_SAUCER))
-            {
-                _doExitFromUfo();
-                return;
-            }
+            ManageExitToZeth();
             CStarmap* starmap = CStarmap::GetInstance();
             if (player && miMenuState == 0 && starmap && ProtoControls::CheckAction(index, ProtoControls::ACTION_STARMAP) &&
                 CStarmap::IsStarmapAllowed())
@@ -105,6 +110,8 @@ void CGameOidUfo::_preCollideUpdateActive(float dt)
         }
     }
     _updateCameras();
+    if (muSequenceFlags & kSequenceExit)
+        _handleLandingCamera(dt);
     _manageCloaking(dt);
     if (mpAnimOb)
     {
@@ -151,39 +158,19 @@ void CGameOidUfo::_handleAlphaFadingNearCamera()
 
 void CGameOidUfo::_preCollideUpdateInactive(float dt)
 {
-    // The parked saucer hides from a player who walks away and shows itself to one who comes near.
-    const CLocalPlayer* first = CPlayerManager::GetLocalPlayer(0);
-    const CGameOidLocalAvatar* avatar = first ? first->GetLocalAvatar() : nullptr;
-    if (mpParams && avatar && avatar != this)
-    {
-        Qorv::Vector3 at;
-        avatar->GetProvidedPos(at);
-        const Qorv::Vector3 d = at - mPosition;
-        const float d2 = Qorv::Dot(d, d);
-        if (d2 > mpParams->mfInactiveCloakRange)
-        {
-            if (!IsCloaked())
-            {
-                if (mbLegsDeployed)
-                    _retractLegs(false);
-                if (!mbPendingLegsHide)
-                    _toggleCloaking();
-            }
-        }
-        else if (d2 < mpParams->mfInactiveUncloakRange)
-        {
-            if (IsCloaked())
-                _toggleCloaking();
-            if (miLandedState == 1 && !mbLegsDeployed)
-                _deployLegs(false);
-        }
-    }
+    if (miSummonState != 0)
+        _doSummoning(dt);
+    else
+        _manageParkedCloak();
     _placeMesh();
     if (miLandedState == 1)
         mfHealth = mfMaxHealth;
     _updateDamageEffects(dt);
     if (mbPendingLegsHide && _legsTimerElapsed())
+    {
         mbPendingLegsHide = false;
+        _showVisual(mpLegs, false);
+    }
     _updateWeaponsParked(dt);
 }
 
@@ -325,18 +312,25 @@ void CGameOidUfo::MotionUpdate(float dt)
         }
         else
         {
-            _changeWeapon(kWeaponDeathRay, true);
-            if (mpCurrentWeapon && IsEMPActive())
-                mpCurrentWeapon->SetEMPEffect(true);
+            _selectDeathRayObject();
         }
-        if (CLocalPlayer* player = GetLocalPlayer())
+        CLocalPlayer* player = GetLocalPlayer();
+        if (player && !_isViewHeldByScript(*player))
             player->SwitchCam(CLocalPlayer::kCameraUfo, -1.0f, true);
         return;
     }
     if (mbPendingLegsHide && _legsTimerElapsed())
+    {
         mbPendingLegsHide = false;
+        _showVisual(mpLegs, false);
+    }
     if (muSequenceFlags & kSequenceLanding)
-        return; // the landing descent comes with the landing
+    {
+        _doLanding(dt);
+        if (!(muSequenceFlags & kSequenceLanding))
+            _startExitFromUfo();
+        return;
+    }
     // 5: the take-off rise.
     if (muSequenceFlags & kSequenceTakeoff)
     {
@@ -345,6 +339,10 @@ void CGameOidUfo::MotionUpdate(float dt)
         {
             muSequenceFlags &= static_cast<uint8_t>(~kSequenceTakeoff);
             miLandedState = 0;
+            _showVisual(mpDowndraftEffect, false);
+            _showVisual(mpFlyingEffect, true);
+            if (CQEXHud* hud = CQEXHud::Instance())
+                hud->SetShowUFOEntryExitSkipPrompt(false);
         }
         mfPitch = 0.0f;
         mfRoll = 0.0f;
@@ -461,15 +459,20 @@ void CGameOidUfo::GetProvidedRot(Qorv::Quat& rot) const
 
 // ---- cameras ----
 
+// A camera the level's script handed the view holds it until the script gives it back.
+bool CGameOidUfo::_isViewHeldByScript(const CLocalPlayer& player)
+{
+    const CLocalPlayer::EPlayerCameraType current = player.GetCurrentCameraType();
+    const CView* view = player.GetView();
+    return view && current != CLocalPlayer::kCameraNone && view->GetCamera() != player.GetCamera(current);
+}
+
 void CGameOidUfo::_updateCameras()
 {
     CLocalPlayer* player = GetLocalPlayer();
     if (!player)
         return;
-    // A camera the level's script handed the view holds it until the script gives it back.
-    const CLocalPlayer::EPlayerCameraType current = player->GetCurrentCameraType();
-    const CView* view = player->GetView();
-    if (view && current != CLocalPlayer::kCameraNone && view->GetCamera() != player->GetCamera(current))
+    if (_isViewHeldByScript(*player))
         return;
     CLocalPlayer::EPlayerCameraType type = CLocalPlayer::kCameraUfo;
     if ((muSequenceFlags & kSequenceExit) || mbPendingRearm || IsAvatarDead())
@@ -498,50 +501,7 @@ bool CGameOidUfo::GetCameraAttentionPoint(Qorv::Vector3& out) const
     return true;
 }
 
-// ---- least bodies ----
-
-void CGameOidUfo::_manageCloaking(float)
-{
-    Qorv::CallTrace::Record("CGameOidUfo::_manageCloaking");
-}
-
-void CGameOidUfo::_manageCloakingRender(float)
-{
-    Qorv::CallTrace::Record("CGameOidUfo::_manageCloakingRender");
-}
-
-void CGameOidUfo::_toggleCloaking()
-{
-    Qorv::CallTrace::Record("CGameOidUfo::_toggleCloaking");
-}
-
-void CGameOidUfo::_setCloakState(bool cloaked, bool immediate)
-{
-    Qorv::CallTrace::Record("CGameOidUfo::_setCloakState", (cloaked ? 1 : 0) | (immediate ? 2 : 0));
-    SetCloaked(cloaked);
-}
-
-void CGameOidUfo::_deployLegs(bool)
-{
-    Qorv::CallTrace::Record("CGameOidUfo::_deployLegs");
-    mbLegsDeployed = true;
-}
-
-void CGameOidUfo::_retractLegs(bool)
-{
-    Qorv::CallTrace::Record("CGameOidUfo::_retractLegs");
-    mbLegsDeployed = false;
-}
-
-void CGameOidUfo::_updateDamageEffects(float)
-{
-    Qorv::CallTrace::Record("CGameOidUfo::_updateDamageEffects");
-}
-
-void CGameOidUfo::_updateDeath(float)
-{
-    Qorv::CallTrace::Record("CGameOidUfo::_updateDeath");
-}
+// ---- menus ----
 
 void CGameOidUfo::_clearUFOSelectMode()
 {

@@ -13,6 +13,7 @@
 #include "game/vehicles/CAnimObjectUfo.h"
 #include "game/vehicles/CGameOidUfo.h"
 #include "game/vehicles/CParamBlockUfo.h"
+#include "game/vehicles/CUfoWeaponSelector.h"
 #include "game/weapons/CParamBlockWeapon.h"
 #include "game/vehicles/ufo/CParamBlockWeaponFireBeam.h"
 #include "game/vehicles/ufo/CWeaponFireBeam.h"
@@ -247,6 +248,11 @@ void CGameOidUfo::_handleWeaponSelect()
     const EWeaponType base = (muUfoFlags & kUfoFlagRetracting) ? mePendingWeapon : meCurrentWeapon;
     if (IsCloaked())
         return;
+    if (_checkUfoAction(ProtoControls::ACTION_WEAPON_SELECT))
+    {
+        _beginWeaponSelect();
+        return;
+    }
     if (ProtoControls::CheckAction(index, ProtoControls::ACTION_WEAPON_NEXT))
         _changeWeapon(_getCycleWeapon(base, true), false);
     else if (ProtoControls::CheckAction(index, ProtoControls::ACTION_WEAPON_PREV))
@@ -284,6 +290,17 @@ void CGameOidUfo::_handleWeaponLogic(float dt)
     mAbductionRay.UpdatePosition();
     mAbductionRay.SetAimDirection(aim);
     mAbductionRay.Update(dt, nullptr);
+    if ((muSequenceFlags & kSequenceLanding) || mbPendingExit || mbPendingRearm || IsAvatarDead())
+    {
+        if (mpCurrentWeapon)
+        {
+            mpCurrentWeapon->SetEnabled(false);
+            mpCurrentWeapon->UpdatePosition();
+            mpCurrentWeapon->SetAimDirection(aim);
+            mpCurrentWeapon->Update(dt, nullptr);
+        }
+        return;
+    }
     muUfoFlags &= ~kUfoFlagSelectorHandled;
     _handleWeaponSelect();
     const bool emp = IsEMPActive();
@@ -339,6 +356,7 @@ void CGameOidUfo::_updateWeaponsParked(float dt)
 void CGameOidUfo::_onEMPEffectOn()
 {
     CGameOidLocalAvatar::_onEMPEffectOn();
+    _onEMPVisuals(true);
     CWeaponUfo* weapon = mbAbductionMode ? &mAbductionRay : mpCurrentWeapon;
     if (!weapon)
         return;
@@ -350,6 +368,40 @@ void CGameOidUfo::_onEMPEffectOn()
 void CGameOidUfo::_onEMPEffectOff()
 {
     CGameOidLocalAvatar::_onEMPEffectOff();
+    _onEMPVisuals(false);
     if (CWeaponUfo* weapon = mbAbductionMode ? &mAbductionRay : mpCurrentWeapon)
         weapon->SetEMPEffect(false);
+}
+
+// ---- the selector ----
+
+void CGameOidUfo::_beginWeaponSelect()
+{
+    miMenuState = 1;
+    if (CUfoWeaponSelector* selector = CUfoWeaponSelector::GetInstance())
+        selector->SetActive(true);
+    if (CLocalPlayer* player = GetLocalPlayer())
+        player->BeginWeaponSelect();
+}
+
+void CGameOidUfo::WeaponSelectUpdate(float)
+{
+    if (miMenuState != 1)
+        return;
+    muUfoFlags |= kUfoFlagSelectorHandled;
+    if (_checkUfoAction(ProtoControls::ACTION_WEAPON_SELECT))
+        return; // still held
+    CUfoWeaponSelector* selector = CUfoWeaponSelector::GetInstance();
+    // Without a selector the choice is the weapon in hand: nothing changes.
+    const EWeaponType chosen =
+        selector ? static_cast<EWeaponType>(selector->GetHighlightedIndex()) : GetCurrentWeaponTypeForHUD();
+    if (selector)
+        selector->SetActive(false);
+    const char* tag = chosen >= 0 && chosen < kNumWeapons ? kUfoWeaponTags[chosen] : "";
+    const CLocalPlayer* chooser = GetLocalPlayer();
+    Qorv::Log::Info("UfoWeaponSelector", "player %d chose %s", chooser ? chooser->GetLocalPlayerIndex() : -1, tag);
+    _changeWeapon(chosen, false);
+    miMenuState = 0;
+    if (CLocalPlayer* player = GetLocalPlayer())
+        player->EndWeaponSelect();
 }

@@ -158,6 +158,15 @@ function Level2_SoloStory()
     print("Level2.stream: Zeth waits on UFOPad1")
 end
 
+-- The saucer cloaks and uncloaks: the level's one saucer is "UFO".
+function GBL_OnUFOCloak(ufo)
+    print("Level2.stream: GBL_OnUFOCloak UFO")
+end
+
+function GBL_OnUFOUncloak(ufo)
+    print("Level2.stream: GBL_OnUFOUncloak UFO")
+end
+
 function GBL_OnUFOEntered(ufo)
     print("Level2.stream: GBL_OnUFOEntered " .. game.get_object_name(ufo))
     if bSoloSaucerFlown ~= false then
@@ -1094,6 +1103,13 @@ function Scene_saucer_parked()
     game.teleport_to_object("Zeth2", "PowersEast")
     game.teleport_to_pos("Zeth2", x - 10, 0, z + 2)
     print(string.format("Level2.stream: Zeth %.1f m from the parked saucer", game.dist_between_objects_xz("Zeth", "UFO")))
+end
+
+-- Zeth stands on UFOPad1 with no mission; the saucer stays parked at
+-- LOC_UFOStartPos, over 20 m away, until Zeth summons it.
+function Scene_saucer_summon()
+    game.teleport_to_object("Zeth", "UFOPad1")
+    print("Level2.stream: Zeth waits on UFOPad1")
 end
 
 -- With two players the saucer stays away: Zeth stands on UFOPad1, and Up

@@ -350,7 +350,12 @@ TEST_F(ZethVehiclesTest, TheMenuChoiceClosesTheMenuAndActsByItsIndex)
         mpZeth->FlagsB().mbPKDisabled = false;
     }
     EXPECT_EQ(1, mpGorbo->GetSummonState()) << "the mech was called to its pad";
-    EXPECT_EQ(Vector3(30.0f, CGameOidUfo::kLandedHeightAboveZone, 0.0f), PosOf(mpUfo));
+    for (int tick = 0; tick < 300 && mpUfo->GetSummonState() != 0; ++tick)
+    {
+        CGameTimer::Advance(kVehicleTick);
+        mpUfo->PreCollideUpdate(kVehicleTick);
+    }
+    EXPECT_EQ(Vector3(30.0f, CGameOidUfo::kLandedHeightAboveZone, 0.0f), PosOf(mpUfo)) << "the saucer came down on its pad";
 }
 
 // Who may open the menu: off the pad, knocked down, dead, snatched or with
@@ -708,6 +713,11 @@ TEST_F(ZethVehiclesTest, TheVehiclesAreCalledToTheNearestPadOfTheirKindOnlyWhere
 
     QorvTest::LogCapture log;
     mpUfo->Summon(near1);
+    for (int tick = 0; tick < 300 && mpUfo->GetSummonState() != 0; ++tick)
+    {
+        CGameTimer::Advance(kVehicleTick);
+        mpUfo->PreCollideUpdate(kVehicleTick);
+    }
     EXPECT_EQ(Vector3(30.0f, CGameOidUfo::kLandedHeightAboveZone, 0.0f), PosOf(mpUfo));
     EXPECT_FALSE(mpUfo->CanBeSummoned(near1)) << "it stands there already";
     EXPECT_TRUE(mpUfo->CanBeSummoned(Vector3(-25.0f, 0.0f, 0.0f)));
@@ -778,31 +788,56 @@ TEST_F(ZethVehiclesTest, TheVehiclesStandAtTheirStartLocatorsAndTakeTheirPointsF
     EXPECT_EQ(Vector3(-4.0f, 4.0f, -8.0f), at);
 }
 
-// The leave action lets the driving player out: the alien stands at the
-// hatch and flies down to the enter/exit point.
-TEST_F(ZethVehiclesTest, TheLeaveActionLetsThePlayerOutAtTheHatch)
+// The leave action over a pad lets the driving player out: the saucer
+// settles on the pad, then the alien stands at the hatch and flies down to
+// the enter/exit point.
+TEST_F(ZethVehiclesTest, TheLeaveActionOverAPadLetsThePlayerOutAtTheHatch)
 {
     mRemote.Bind(81, 2); // "Exit Saucer" on left
-    mpUfo->SetPosition(Vector3(0.0f, 4.0f, 10.0f));
+    MakePad<CLandingPadUFO>("UFOLandingPositions", "UFOPad1", Vector3(0.0f, 0.0f, 10.0f));
+    CParamBlockUfo block;
+    block.SetName("UFOParams");
+    block.mfLandingZoneRadius = 4.5f * 4.5f; // squared, as loading leaves it
+    ASSERT_TRUE(CObjectRegistry::spCurrentManager->AddObject(&block));
+    // A saucer with its tuning takes the made one's place (which goes).
+    auto* made = new CGameOidUfo();
+    ASSERT_EQ(0u, made->Init());
+    CObjectRegistry::spCurrentManager->RemoveObject(&block);
+    CSharedAvatarManager::Instance()->SetUfo(made);
+    mpUfo = made;
+    CGameOidUfo& ufo = *made;
+    ufo.SetPosition(Vector3(0.0f, 4.0f, 10.0f));
     QorvTest::LogCapture log;
     mpPlayer->SetAvatarMode(CPlayer::kAvatarModeUfo);
-    ASSERT_EQ(mpUfo, mpPlayer->GetLocalAvatar());
+    ASSERT_EQ(&ufo, mpPlayer->GetLocalAvatar());
     Input(VehicleInput::kRemoteLeft);
-    mpUfo->PreCollideUpdate(kVehicleTick);
+    ufo.PreCollideUpdate(kVehicleTick);
     Input(0);
+    EXPECT_TRUE(ufo.GetSequenceFlags() & CGameOidUfo::kSequenceExit) << "settling on the pad";
+    for (int tick = 0; tick < 30 && mpPlayer->GetAvatarMode() == CPlayer::kAvatarModeUfo; ++tick)
+    {
+        CGameTimer::Advance(kVehicleTick);
+        ufo.PreCollideUpdate(kVehicleTick);
+    }
 
     EXPECT_EQ(CPlayer::kAvatarModeZeth, mpPlayer->GetAvatarMode());
+    EXPECT_EQ(Vector3(0.0f, block.mfLandedHeightAboveZone, 10.0f), PosOf(&ufo));
     CGameOidZeth* alien = mpPlayer->GetZeth();
-    EXPECT_EQ(Vector3(0.0f, 3.5f, 10.0f), PosOf(alien));
+    Vector3 hatch;
+    ufo.GetHatchEntryPoint(hatch);
+    EXPECT_EQ(hatch, PosOf(alien));
     EXPECT_TRUE(alien->GetFlagsA().mbSaucerExit);
     ASSERT_NE(nullptr, alien->GetFlightController());
     Vector3 exit;
-    mpUfo->CalcEnterExitTriggerPosition(exit);
+    ufo.CalcEnterExitTriggerPosition(exit);
     EXPECT_EQ(exit, alien->GetFlightController()->GetWaypoint(0));
     const std::vector<std::string> lines = log.Texts(Qorv::Log::kInfo);
     EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(), "UFO: taken by player 0"));
     EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(), "UFO: player 0 left"));
     MotionManager::DestroyMotionController(alien, true, true);
+    CSharedAvatarManager::Instance()->SetUfo(nullptr);
+    CGameObject::DestroyObject(made);
+    mpUfo = nullptr;
 }
 
 } // namespace

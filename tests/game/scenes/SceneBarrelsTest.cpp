@@ -178,7 +178,7 @@ bool differs(const uint8_t* a, const uint8_t* b)
 std::vector<bool> nearTheAliens(const SShot& a, const SShot& b, const SViewRect& view)
 {
     constexpr int kMargin = 8;
-    constexpr int kMarkerMargin = 48;
+    constexpr int kMarkerMargin = 48; // the player's marker floats above the alien
     int x0 = int(view.w), y0 = int(view.h), x1 = -1, y1 = -1;
     for (unsigned int y = 0; y < view.h; ++y)
         for (unsigned int x = 0; x < view.w; ++x)
@@ -201,8 +201,8 @@ std::vector<bool> nearTheAliens(const SShot& a, const SShot& b, const SViewRect&
 // headless clock moves one retrace a frame), the blast and the collapse long
 // over: the first is the reference picture. Nothing in view 1 below the
 // skyline moves but the Beacon, bending the other way, and the effects by it
-// (sparks, drizzle and puffs), and the aliens, whose idle poses move: the
-// pictures differ there, and only there. Above it the sky dome's clouds
+// (sparks, drizzle and puffs), and the aliens with their markers, whose idle
+// poses move: the pictures differ there, and only there. Above it the sky dome's clouds
 // drift, and their glow with them.
 TEST(SceneBarrels, BetweenTwoTimesViewOneChangesOnlyAroundTheBeacon)
 {

@@ -2,10 +2,10 @@
 // Level2.stream with demo_solo.ini): Zeth waits on UFOPad1, opens the entry
 // menu on its empty page, summons the saucer and, in the saucer's zone, opens
 // it again on the saucer's page and flies in. The script flies the saucer 8 m
-// above AbBarrel, view 0 looking down. Z held (from frame 230) puts the ray
+// above AbBarrel, view 0 looking down. Z held (from frame 290) puts the ray
 // on, A picks AbBarrel up, B held drains it to death, A picks Dummy5 up and 1
 // abducts it; in AbductZone B held drains with nothing held, and Z is let go
-// (570). The with-target reticule lies cyan round AbBarrel before the pickup,
+// (630). The with-target reticule lies cyan round AbBarrel before the pickup,
 // the tether shows orange while the ray carries; the tether loop (590 Hz)
 // sounds while it holds, the drain loop (1350 Hz) only while it drains,
 // tones no other demo sound uses. The Tower falls as the scene starts and
@@ -83,9 +83,12 @@ TEST(SceneSoloSaucer, TheRayTakesAbBarrelAndDummy5AndDrainsInAbductZoneInOrder)
     // AbBarrel's drain to death is the level's "AbductDrain1": the ray's set 0
     // reaches level 1, told once and noticed, and the level reached is saved
     // to slot 1.
+    // The notice and the save may come in one tick, in either order.
     QorvTest::ExpectInOrder(run.mLog, {lua + "GBL_OnAbductionRayPickup AbBarrel", "Inventory: ABDUCTRAY set 0 level 1",
                                        lua + "GBL_OnAbductionRayRelease AbBarrel", "Notifications: ABDUCTRAY_UPGRADED",
-                                       "Save: slot 1 written, map 1", lua + "GBL_OnAbductionRayPickup Dummy5"});
+                                       lua + "GBL_OnAbductionRayPickup Dummy5"});
+    QorvTest::ExpectInOrder(run.mLog, {lua + "GBL_OnAbductionRayRelease AbBarrel", "Save: slot 1 written, map 1",
+                                       lua + "GBL_OnAbductionRayPickup Dummy5"});
     EXPECT_EQ(1u, QorvTest::CountInLog(run.mLog, "Inventory: ")) << run.mLog;
     EXPECT_EQ(1u, QorvTest::CountInLog(run.mLog, "Notifications: ")) << "the upgrade's notice only";
     ASSERT_EQ(1u, run.mSaves.count("Slot1"));
@@ -151,12 +154,12 @@ TEST(SceneSoloSaucer, TheTetherLoopSoundsWhileHoldingAndTheDrainLoopOnlyWhileDra
         const size_t b = size_t(double(toFrame) / 30.0 * wav.muRate);
         return WindowedToneEnergy(wav, a, b, hz);
     };
-    const double tether = energy(260, 280, 590.0);
-    const double drain = energy(300, 320, 1350.0);
+    const double tether = energy(320, 340, 590.0);
+    const double drain = energy(360, 380, 1350.0);
     ASSERT_GT(tether, 0.0);
     ASSERT_GT(drain, 0.0);
     // The windows in frames of data/scenes/abduction.input, a few frames
-    // inside each step (Dummy5 is aboard by frame 475); the drain in
+    // inside each step (Dummy5 is aboard by frame 535); the drain in
     // AbductZone holds nothing, yet it plays both loops as any drain does.
     struct SWindow
     {
@@ -165,10 +168,10 @@ TEST(SceneSoloSaucer, TheTetherLoopSoundsWhileHoldingAndTheDrainLoopOnlyWhileDra
         const char* what;
     };
     const SWindow windows[] = {
-        {200, 246, false, false, "before the pickup"},     {256, 286, true, false, "carrying AbBarrel"},
-        {294, 344, true, true, "draining AbBarrel"},       {356, 396, false, false, "AbBarrel gone"},
-        {406, 466, true, false, "carrying Dummy5 aboard"}, {484, 514, false, false, "Dummy5 abducted"},
-        {524, 554, true, true, "draining in AbductZone"},  {566, 600, false, false, "the ray off"},
+        {260, 306, false, false, "before the pickup"},     {316, 346, true, false, "carrying AbBarrel"},
+        {354, 404, true, true, "draining AbBarrel"},       {416, 456, false, false, "AbBarrel gone"},
+        {466, 526, true, false, "carrying Dummy5 aboard"}, {544, 574, false, false, "Dummy5 abducted"},
+        {584, 614, true, true, "draining in AbductZone"},  {626, 660, false, false, "the ray off"},
     };
     for (const SWindow& w : windows)
         for (long f = w.from; f + 6 <= w.to; f += 6)

@@ -1,11 +1,11 @@
 // The saucer's weapons (scene "saucer_weapons", Level2.stream with
 // demo_solo.ini): Zeth boards the saucer from UFOPad1 and the script turns it
-// to face Ray1. 1 takes the death ray and B held (frames 270 to 320) burns
+// to face Ray1. 1 takes the death ray and B held (frames 330 to 380) burns
 // Ray1, Ray2 beside it dying of the area damage; 2 steps back to the electro
-// cone, which the script holds 10 m over Cone1 to Cone3, and B held (370 to
-// 430) strikes them one by one; 2 again takes the phase splitter, whose shot
-// (B at 500) bursts into stun zones at Split1, and the saucer comes back over
-// UFOPad1, where Up (540) lets Zeth out. The beam is red, the zap yellow; the
+// cone, which the script holds 10 m over Cone1 to Cone3, and B held (430 to
+// 490) strikes them one by one; 2 again takes the phase splitter, whose shot
+// (B at 560) bursts into stun zones at Split1, and the saucer comes back over
+// UFOPad1, where Up (600) lets Zeth out. The beam is red, the zap yellow; the
 // beam loop (520 Hz), the zap (2.5 kHz) and the cone's firing loop (2.1 kHz)
 // are tones no other demo sound uses.
 #include "tests/game/scenes/SceneRun.h"
@@ -112,12 +112,12 @@ TEST(SceneSoloWeapons, TheWeaponsSoundTheirOwnTones)
     // The beam loop while B is held, silent before and after (windows of six
     // frames, as loud as the loudest of them or nearly).
     double beam = 0.0;
-    for (double f = 276; f + 6 <= 316; f += 6)
+    for (double f = 336; f + 6 <= 376; f += 6)
         beam = std::max(beam, toneEnergy(wav, f, f + 6, 520.0));
     ASSERT_GT(beam, 0.0);
-    for (double f = 276; f + 6 <= 316; f += 6)
+    for (double f = 336; f + 6 <= 376; f += 6)
         EXPECT_GT(toneEnergy(wav, f, f + 6, 520.0), 0.3 * beam) << "burning at frame " << f;
-    for (double f : {220.0, 250.0, 326.0, 350.0})
+    for (double f : {280.0, 310.0, 386.0, 410.0})
         EXPECT_LT(toneEnergy(wav, f, f + 6, 520.0), 0.001 * beam) << "not burning at frame " << f;
 
     // Strikes: the zap's onsets in windows of a hundredth of a second, 400 to
@@ -126,7 +126,7 @@ TEST(SceneSoloWeapons, TheWeaponsSoundTheirOwnTones)
     double peak = 0.0;
     for (int i = 0; i < 110 * 100 / 30; ++i)
     {
-        const double t = 350.0 / 30.0 + 0.01 * i;
+        const double t = 410.0 / 30.0 + 0.01 * i;
         windows.emplace_back(t, toneEnergy(wav, t * 30.0, (t + 0.01) * 30.0, 2500.0));
         peak = std::max(peak, windows.back().second);
     }
@@ -141,7 +141,7 @@ TEST(SceneSoloWeapons, TheWeaponsSoundTheirOwnTones)
         on = now;
     }
     ASSERT_GE(zaps.size(), 3u);
-    EXPECT_GT(zaps.front(), 370.0 / 30.0) << "not before B";
+    EXPECT_GT(zaps.front(), 430.0 / 30.0) << "not before B";
     for (size_t i = 1; i < zaps.size(); ++i)
     {
         EXPECT_GE(zaps[i] - zaps[i - 1], 0.39) << "strike " << i;
@@ -151,12 +151,12 @@ TEST(SceneSoloWeapons, TheWeaponsSoundTheirOwnTones)
     // The firing loop rises from its lowest volume over 1.5 s of firing: a
     // quarter of its full volume, a sixteenth of its energy, at the start.
     auto loop = [&](double f) { return toneEnergy(wav, f, f + 3, 2100.0); };
-    const double full = loop(424);
-    EXPECT_GT(full, 10.0 * loop(372));
-    EXPECT_LT(loop(390), loop(405));
-    EXPECT_LT(loop(405), 0.8 * full) << "still rising a second in";
-    EXPECT_LT(loop(450), 0.8 * full) << "falling once B is let go";
-    EXPECT_LT(loop(320), 0.01 * full) << "silent before the cone";
+    const double full = loop(484);
+    EXPECT_GT(full, 10.0 * loop(432));
+    EXPECT_LT(loop(450), loop(465));
+    EXPECT_LT(loop(465), 0.8 * full) << "still rising a second in";
+    EXPECT_LT(loop(510), 0.8 * full) << "falling once B is let go";
+    EXPECT_LT(loop(380), 0.01 * full) << "silent before the cone";
 }
 
 } // namespace

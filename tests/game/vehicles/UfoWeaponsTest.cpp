@@ -59,6 +59,7 @@ public:
     using CGameOidUfo::_getCycleWeapon;
     using CGameOidUfo::_handleWeaponAiming;
     using CGameOidUfo::_setAbductionRayMode;
+    using CGameOidUfo::_setCloakState;
     using CGameOidUfo::_updateHeightAboveGround;
     using CGameOidUfo::_updateWeaponChange;
     using CGameOidUfo::mapWeaponsUfo;
@@ -144,7 +145,7 @@ TEST_F(UfoWeaponsTest, AllowedTypesFollowTheUnlocksAndTheCloak)
     Unlock({13, 16, 15, 14, 12});
     for (int type = 0; type < 5; ++type)
         EXPECT_TRUE(mpUfo->IsAllowedWeapon(static_cast<Type>(type))) << type;
-    mpUfo->SetCloaked(true);
+    mpUfo->_setCloakState(true);
     for (int type = 0; type < 4; ++type)
         EXPECT_FALSE(mpUfo->IsAllowedWeapon(static_cast<Type>(type))) << type;
     EXPECT_TRUE(mpUfo->IsAllowedWeapon(CGameOidUfo::kWeaponAbductionRay)) << "the ray is allowed cloaked";

@@ -438,6 +438,9 @@ TEST_F(DemoAlienData, TheFirstButtonMapBindsTheAliensControls)
         {60, 1},  // right: the same
         {61, 0},  // left: the mech's previous attack
         {66, 3},  // up: leave the mech
+        {67, 2},  // down held: the saucer's weapon selector
+        {77, 0},  // left: the saucer's cloak
+        {82, 1},  // right: skip the saucer's way in or out
     };
     const int entries = GameControls::GetTableEntryCount();
     EXPECT_EQ(GameControls::kFrameworkActions + int(std::size(bindings)), entries);

@@ -503,9 +503,9 @@ TEST_F(DemoDiscTest, TheCratesComeToRestOnTheGround)
     std::vector<std::string> lines = scriptLines(log);
     // Without input Zeth stands: each rest with its blip, the opening wipe's end, the barrels found
     // near, the barrel thrown into its zone and the one it broke, the Tower destroyed at 6 s and the
-    // heat's rise to level 1, the EMP's two ends, Soldier2 at the well, the set-up's view numbers and
-    // Barrel3's archetype and type.
-    ASSERT_EQ(22u, lines.size()) << log;
+    // heat's rise to level 1, the EMP's two ends, Soldier2 at the well, the set-up's view numbers,
+    // Barrel3's archetype and type, and the parked saucer's cloak with Zeth far from it.
+    ASSERT_EQ(23u, lines.size()) << log;
     std::vector<std::string> rests;
     for (const std::string& line : lines)
         if (line.find(" rests at ") != std::string::npos)
@@ -638,9 +638,10 @@ TEST_F(DemoDiscTest, SettledFramesOfTheSecondLevelAllocateNothing)
 {
     const std::string log = LoadLevel("Level2.stream", 420);
     ASSERT_TRUE(GameState::IsLevelPresent()) << log;
-    ASSERT_EQ(24u, scriptLines(log).size())
+    ASSERT_EQ(25u, scriptLines(log).size())
         << "the crates rest, the wipe is done, the barrels met, a barrel broke, the Tower fell, the heat rose twice, "
-           "the EMP is over, Soldier2 is back from the well, the views and Barrel3 are read, Zeth stands: "
+           "the EMP is over, Soldier2 is back from the well, the views and Barrel3 are read, the parked saucer "
+           "cloaked, Zeth stands: "
         << log;
     const uint64_t before = Qorv::Memory::GetAllocationCount();
     for (int frame = 0; frame < 60; ++frame)

@@ -1,0 +1,60 @@
+// The saucer summoned from afar (scene "saucer_summon", Level2.stream with
+// demo_solo.ini): Zeth waits on UFOPad1 (the scene starts no mission), the saucer parked
+// and cloaked over 20 m away. The entry menu summons it (frame 50): it
+// uncloaks 0.6 s later with its 3.8 kHz sound, fades out, waits and comes
+// down onto the pad under its 5.8 kHz klaxon, which stops as it lands; Up
+// on the pad then flies Zeth in. Both tones are used by no other demo sound.
+#include "tests/game/scenes/SceneRun.h"
+#include "tests/support/WavAnalysis.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+const std::string kSummonLua = "Lua: Level2.stream: ";
+
+const QorvTest::SSceneRun& summonRun()
+{
+    return QorvTest::SceneRun("saucer_summon");
+}
+
+TEST(SceneSaucerSummon, TheFarSaucerUncloaksLandsOnThePadAndTakesZeth)
+{
+    const QorvTest::SSceneRun& run = summonRun();
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    QorvTest::ExpectInOrder(run.mLog, {kSummonLua + "Zeth waits on UFOPad1", "qorv: scene saucer_summon starts",
+                                       kSummonLua + "GBL_OnUFOCloak UFO", "UFO: summoned to UFOPad1",
+                                       kSummonLua + "GBL_OnUFOUncloak UFO", "UFO: landed on UFOPad1",
+                                       "qorv: mark landed", "UFO: taken by player 0"});
+    EXPECT_EQ(1u, QorvTest::CountInLog(run.mLog, "GBL_OnUFOCloak")) << run.mLog;
+}
+
+TEST(SceneSaucerSummon, TheKlaxonSoundsUntilTheLandingAndTheUncloakSoundFollowsTheSummon)
+{
+    const QorvTest::SSceneRun& run = summonRun();
+    ASSERT_TRUE(run.mbCaptured) << run.mLog;
+    const SWavData& wav = run.mWav;
+    auto energy = [&](double fromFrame, double toFrame, double hz) {
+        const size_t a = size_t(fromFrame / 30.0 * wav.muRate);
+        const size_t b = size_t(toFrame / 30.0 * wav.muRate);
+        return WindowedToneEnergy(wav, a, b, hz);
+    };
+    // The klaxon from the summon (frame 52) to the landing, about two seconds later.
+    double klaxon = 0.0;
+    for (double f = 60; f + 6 <= 96; f += 6)
+        klaxon = std::max(klaxon, energy(f, f + 6, 5800.0));
+    ASSERT_GT(klaxon, 0.0);
+    for (double f = 60; f + 6 <= 96; f += 6)
+        EXPECT_GT(energy(f, f + 6, 5800.0), 0.2 * klaxon) << "summoning at frame " << f;
+    for (double f : {20.0, 40.0, 140.0, 200.0, 300.0})
+        EXPECT_LT(energy(f, f + 6, 5800.0), 0.01 * klaxon) << "no klaxon at frame " << f;
+    // The uncloak 0.6 s after the summon (frame 70), and not before it.
+    const double uncloak = energy(66, 78, 3800.0);
+    EXPECT_GT(uncloak, 0.0);
+    EXPECT_LT(energy(40, 52, 3800.0), 0.01 * uncloak);
+}
+
+} // namespace
