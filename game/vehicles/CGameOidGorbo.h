@@ -136,6 +136,7 @@ public:
     void AddCharge(float amount, bool scripted) override;
     float GetCharge() const { return mfCharge; }
     void SetMaxCharge(float maximum) { mfMaxCharge = maximum; }
+    float GetMaxCharge() const { return mfMaxCharge; }
     bool IsFullyCharged() const override { return mfCharge >= mfMaxCharge; }
     // The alien was thrown out of the mech rather than leaving it.
     bool IsZethForcedOutOfGorbo() const { return mbZethForcedOut; }
