@@ -71,9 +71,10 @@ void CBlipGroupListener::OnGameObjectAdded(CGameObject* object)
     CLocatable* locatable = blipGroupLocatable(object);
     if (!locatable)
         return;
-    if (CQEXHud* hud = CQEXHud::Instance())
+    CQEXHud* hud = CQEXHud::Instance();
+    if (hud)
         hud->AddBlip(meType, locatable, mbAlwaysShow);
-    else if (mpOwner)
+    if (mpOwner && !(hud && hud->HoldsMinimap(mpOwner)))
         mpOwner->AddBlip(meType, locatable, mbAlwaysShow);
 }
 
@@ -82,9 +83,10 @@ void CBlipGroupListener::OnGameObjectRemoved(CGameObject* object)
     CLocatable* locatable = blipGroupLocatable(object);
     if (!locatable)
         return;
-    if (CQEXHud* hud = CQEXHud::Instance())
+    CQEXHud* hud = CQEXHud::Instance();
+    if (hud)
         hud->RemoveBlip(CMapBlip::ANY, locatable);
-    else if (mpOwner)
+    if (mpOwner && !(hud && hud->HoldsMinimap(mpOwner)))
         mpOwner->RemoveBlip(CMapBlip::ANY, locatable);
 }
 

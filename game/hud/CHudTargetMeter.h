@@ -28,7 +28,7 @@ public:
     float GetFill() const { return mFill.GetValue(); }
     float GetLastDrawnFill() const { return mfLastDrawnFill; }
     bool IsBarAttached() const { return mbBarAttached; }
-    const Qorv::HudSprite& GetBar() const { return mBar; }
+    Qorv::HudSprite& GetBar() { return mBar; }
 
 protected:
     uint32_t _onInit() override;

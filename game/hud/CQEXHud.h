@@ -166,6 +166,13 @@ public:
     {
         return player >= 0 && player < miNumLocalPlayers && _valid(player) ? maPlayers[player].mMinimap.Get() : nullptr;
     }
+    bool HoldsMinimap(const CMinimap* minimap) const
+    {
+        for (int i = 0; minimap && i < _numPlayers(); ++i)
+            if (GetMinimap(i) == minimap)
+                return true;
+        return false;
+    }
     // On every local player's minimap.
     void AddBlip(CMapBlip::EBlipType type, CLocatable* obj, bool alwaysShow);
     void RemoveBlip(CMapBlip::EBlipType type, CLocatable* obj);
