@@ -2,8 +2,11 @@
 // which enemies and landing zones it shows, how temporary blips fade out, its
 // fixed pools of blips and followed groups, and that it listens to an object
 // exactly while it holds a blip of it.
+#include "tests/framework/level/ObjectRecordSupport.h"
 #include "tests/framework/main/GameTestSupport.h"
+#include "tests/framework/object/ObjectTestSupport.h"
 
+#include "framework/hud/CHudElement.h"
 #include "framework/hud/CHudSprite.h"
 #include "framework/object/CObGroup.h"
 #include "framework/object/CPlacedLocatable.h"
@@ -12,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -65,6 +69,56 @@ TEST(MinimapNames, TypesAreFoundByTheirExactScriptName)
     EXPECT_EQ(-1, CMapBlip::GetBlipTypeFromName("gorbo"));
     EXPECT_EQ(-1, CMapBlip::GetBlipTypeFromName("ANY"));
     EXPECT_EQ(-1, CMapBlip::GetBlipTypeFromName(nullptr));
+}
+
+TEST(MinimapNames, ItsListNamesEveryTypesImageLayerAndScaleInStreamOrder)
+{
+    QorvTest::StartGameOnce();
+    using namespace QorvTest::PropertyType;
+    std::vector<QorvTest::Label> labels = {{"Minimap Hud Element", kInstance},
+                                           {"Minimap Sprite", kInstance},
+                                           {"Minimap Radius Tweak", kFloat},
+                                           {"Inside Range (Ground)", kFloat},
+                                           {"Inside Range (UFO)", kFloat},
+                                           {"Max Enemy Display Range (Ground)", kFloat},
+                                           {"Max Enemy Display Range (UFO)", kFloat},
+                                           {"Blip Sprite Bank", kInstance}};
+    const char* const types[] = {"Location Blip", "Enemy Blip", "Saucer Blip", "Mission Blip", "Side Mission Blip",
+                                 "Gorbo Blip",    "LZone Blip", "Boss Blip",   "Ally Blip",    "Shot Blip",
+                                 "P1 Beacon",     "Neut. Beacon", "P2 Beacon"};
+    const std::pair<const char*, uint32_t> rows[] = {{"Idx", kInt}, {"Layer", kInt}, {"Scale", kFloat}};
+    for (const auto& row : rows)
+        for (const char* type : types)
+            labels.push_back({std::string(type) + " Sprite " + row.first, row.second});
+    for (const char* label : {"LZ Fade Begin Distance", "LZ Fade End Distance", "Fade Begin Timer", "Fade Duration"})
+        labels.push_back({label, kFloat});
+    EXPECT_EQ(labels, QorvTest::ListedLabels(CMinimap::sPropertyList));
+}
+
+class MinimapLinkProbe : public CMinimap
+{
+public:
+    using CMinimap::_onInit;
+    using CMinimap::_onLink;
+};
+
+// Without its element or its disc a minimap refuses its link; with both its
+// radius is half the disc's width plus the tweak, unless that is below 0.
+TEST(MinimapLink, NeedsItsElementAndDiscAndTakesItsRadiusFromTheDisc)
+{
+    QorvTest::StartGameOnce();
+    CHudElement element;
+    CHudSprite disc;
+    MinimapLinkProbe minimap;
+    EXPECT_NE(0u, minimap._onLink());
+    minimap.SetHudObjects(&element, nullptr, nullptr);
+    ASSERT_EQ(0u, minimap._onInit());
+    EXPECT_FLOAT_EQ(0.0f, minimap.GetRadius());
+    minimap.SetHudObjects(&element, &disc, nullptr);
+    disc.SetScale(1.0f); // no bank: the size stays as set below
+    QorvTest::SetPropertyTexts("CHudSprite", &disc, {{"Width", "80"}});
+    ASSERT_EQ(0u, minimap._onInit());
+    EXPECT_FLOAT_EQ(40.0f, minimap.GetRadius());
 }
 
 // Ahead is up and +x is left; within the inside range to scale, beyond it on
