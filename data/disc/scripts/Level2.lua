@@ -896,6 +896,15 @@ function Scene_disintegrator()
     print("Level2.stream: Zeth faces TargetBarrel")
 end
 
+-- Both aliens face north, Zeth2 ten metres east of Zeth (a third of the
+-- minimap's range on foot), TargetBarrel six metres ahead of Zeth.
+function Scene_hud_split()
+    game.trigger_object("Coin", "UserDisable")
+    game.teleport_to_object("Zeth", "HudSplitSpot")
+    game.teleport_to_object("Zeth2", "HudSplitSpot2")
+    print("Level2.stream: Zeth and Zeth2 face north")
+end
+
 -- Scenes: powers
 
 -- Zeth stands by the Coin as after its flight, turned to PKCrate; the
