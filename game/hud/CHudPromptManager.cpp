@@ -40,8 +40,9 @@ unsigned int promptAppend(unsigned short* buffer, unsigned int length, unsigned 
 void CHudPromptManager::InitPropertyList()
 {
     Qorv::PropertyList& l = sPropertyList;
-    const auto text = [&l](const char* label, std::size_t offset) {
-        if (Qorv::Property* p = l.AddNewProperty(Qorv::StringProperty::kTypeId, label, static_cast<unsigned>(offset)))
+    const auto text = [](const char* label, std::size_t offset) {
+        if (Qorv::Property* p =
+                sPropertyList.AddNewProperty(Qorv::StringProperty::kTypeId, label, static_cast<unsigned>(offset)))
             static_cast<Qorv::StringProperty*>(p)->SetCapacity(kNameSize);
     };
     text("Left: Prompt CHudText Name", offsetof(CHudPromptManager, macLeftPromptName));

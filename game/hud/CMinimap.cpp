@@ -56,7 +56,7 @@ Qorv::Color minimapWhite(int alpha)
 void CMinimap::InitPropertyList()
 {
     using namespace Qorv;
-    using Game::InstanceProperty;
+    using InstanceProperty = Qorv::Game::InstanceProperty;
     PropertyList& l = sPropertyList;
     l.AddNewProperty(InstanceProperty::kTypeId, "Minimap Hud Element", offsetof(CMinimap, mpElementRef));
     l.AddNewProperty(InstanceProperty::kTypeId, "Minimap Sprite", offsetof(CMinimap, mpSpriteRef));
