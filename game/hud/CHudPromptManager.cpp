@@ -100,17 +100,18 @@ uint32_t CHudPromptManager::_onInit()
     const uint32_t result = CNamedObject::_onInit();
     if (result != 0)
         return result;
-    CHudText** texts[] = {&mpLeftPrompt, &mpLeftIcon, &mpRightPrompt, &mpRightIcon};
+    CHudRef<CHudText>* texts[] = {&mLeftPrompt, &mLeftIcon, &mRightPrompt, &mRightIcon};
     const char* names[] = {macLeftPromptName, macLeftIconName, macRightPromptName, macRightIconName};
     for (int i = 0; i < 4; ++i)
     {
-        *texts[i] = QEXHudCommon::GetInstance<CHudText>(0, names[i]);
-        if (*texts[i])
-            (*texts[i])->UserDisable();
+        CHudText* text = QEXHudCommon::GetInstance<CHudText>(0, names[i]);
+        texts[i]->Set(text);
+        if (text)
+            text->UserDisable();
     }
     const CObjectRegistry* registry = CObjectRegistry::spCurrentManager;
     CNamedObject* window = registry ? registry->GetObjectByName(macSkipWindowName) : nullptr;
-    mpSkipWindow = window ? static_cast<CTextWindow*>(window->GetAs(&CTextWindow::s_ClassInfo)) : nullptr;
+    mSkipWindow.Set(window ? static_cast<CTextWindow*>(window->GetAs(&CTextWindow::s_ClassInfo)) : nullptr);
     return 0;
 }
 
@@ -124,35 +125,43 @@ void CHudPromptManager::_display(CHudText* text, CHudText* icon, const char* tex
 
 void CHudPromptManager::DisplayPrompt(EPromptType type)
 {
-    if (!mpLeftPrompt || !mpLeftIcon || type < 0 || type >= kNumPrompts || type == meCurrentPrompt)
+    CHudText* text = mLeftPrompt.Get();
+    CHudText* icon = mLeftIcon.Get();
+    if (!text || !icon || type < 0 || type >= kNumPrompts || type == meCurrentPrompt)
         return;
     meCurrentPrompt = type;
-    _display(mpLeftPrompt, mpLeftIcon, macLeftTags[type], macLeftIconTags[type]);
+    _display(text, icon, macLeftTags[type], macLeftIconTags[type]);
 }
 
 void CHudPromptManager::HidePrompt(EPromptType type)
 {
-    if (!mpLeftPrompt || !mpLeftIcon || type != meCurrentPrompt)
+    CHudText* text = mLeftPrompt.Get();
+    CHudText* icon = mLeftIcon.Get();
+    if (!text || !icon || type != meCurrentPrompt)
         return;
-    mpLeftPrompt->UserDisable();
-    mpLeftIcon->UserDisable();
+    text->UserDisable();
+    icon->UserDisable();
     meCurrentPrompt = kNumPrompts;
 }
 
 void CHudPromptManager::DisplayRightPrompt(ERightPromptType type)
 {
-    if (!mpRightPrompt || !mpRightIcon || type < 0 || type >= kNumRightPrompts || type == meCurrentRightPrompt)
+    CHudText* text = mRightPrompt.Get();
+    CHudText* icon = mRightIcon.Get();
+    if (!text || !icon || type < 0 || type >= kNumRightPrompts || type == meCurrentRightPrompt)
         return;
     meCurrentRightPrompt = type;
-    _display(mpRightPrompt, mpRightIcon, macRightTags[type], macRightIconTags[type]);
+    _display(text, icon, macRightTags[type], macRightIconTags[type]);
 }
 
 void CHudPromptManager::HideRightPrompt(ERightPromptType type)
 {
-    if (!mpRightPrompt || !mpRightIcon || type != meCurrentRightPrompt)
+    CHudText* text = mRightPrompt.Get();
+    CHudText* icon = mRightIcon.Get();
+    if (!text || !icon || type != meCurrentRightPrompt)
         return;
-    mpRightPrompt->UserDisable();
-    mpRightIcon->UserDisable();
+    text->UserDisable();
+    icon->UserDisable();
     meCurrentRightPrompt = kNumRightPrompts;
 }
 
@@ -164,7 +173,8 @@ void CHudPromptManager::DisplaySkipPrompt()
     if (count < kMaxSkipRequests)
         ++count;
     muSkipState = static_cast<uint16_t>((count << 1) | (muSkipState & 1u));
-    if (!mpSkipWindow || count == 0 || IsSkipPromptShown())
+    CTextWindow* window = mSkipWindow.Get();
+    if (!window || count == 0 || IsSkipPromptShown())
         return;
     muSkipState |= 1u;
     unsigned int length = promptAppend(mawSkipText, 0, kSkipTextLength,
@@ -172,8 +182,8 @@ void CHudPromptManager::DisplaySkipPrompt()
     static const unsigned short kBlank[] = {' ', 0};
     length = promptAppend(mawSkipText, length, kSkipTextLength, kBlank);
     promptAppend(mawSkipText, length, kSkipTextLength, Qorv::StringTableManager::TextOrEmpty(macSkipTag));
-    mpSkipWindow->SetText(mawSkipText);
-    mpSkipWindow->Show(-1.0f);
+    window->SetText(mawSkipText);
+    window->Show(-1.0f);
 }
 
 void CHudPromptManager::HideSkipPrompt()
@@ -183,8 +193,9 @@ void CHudPromptManager::HideSkipPrompt()
     if (count > 0)
         --count;
     muSkipState = static_cast<uint16_t>((count << 1) | (muSkipState & 1u));
-    if (!mpSkipWindow || count > 0 || !IsSkipPromptShown())
+    CTextWindow* window = mSkipWindow.Get();
+    if (!window || count > 0 || !IsSkipPromptShown())
         return;
     muSkipState &= static_cast<uint16_t>(~1u);
-    mpSkipWindow->Hide();
+    window->Hide();
 }

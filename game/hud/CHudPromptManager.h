@@ -8,11 +8,11 @@
 // destructor clears it. Main thread only.
 #include <cstdint>
 
+#include "framework/hud/CHudRef.h"
+#include "framework/hud/CHudText.h"
 #include "framework/object/CNamedObject.h"
 #include "framework/object/PlaceableClass.h"
-
-class CHudText;
-class CTextWindow;
+#include "framework/windows/CTextWindow.h"
 
 class CHudPromptManager : public CNamedObject
 {
@@ -87,11 +87,12 @@ private:
     char macSkipTag[kNameSize] = {};
     char macSkipIconTag[kNameSize] = {};
 
-    CHudText* mpLeftPrompt = nullptr;
-    CHudText* mpLeftIcon = nullptr;
-    CHudText* mpRightPrompt = nullptr;
-    CHudText* mpRightIcon = nullptr;
-    CTextWindow* mpSkipWindow = nullptr;
+    // By handle: a text or window destroyed first reads as absent.
+    CHudRef<CHudText> mLeftPrompt;
+    CHudRef<CHudText> mLeftIcon;
+    CHudRef<CHudText> mRightPrompt;
+    CHudRef<CHudText> mRightIcon;
+    CHudRef<CTextWindow> mSkipWindow;
     EPromptType meCurrentPrompt = kNumPrompts;
     ERightPromptType meCurrentRightPrompt = kNumRightPrompts;
     uint16_t muSkipState = 0; // request count in the upper 15 bits, shown in bit 0

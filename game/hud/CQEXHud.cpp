@@ -107,8 +107,8 @@ void CQEXHud::_initPlayer(int player, QEXHudGroups::SLookupCount& count)
         hud.mHealth.SetFlashingFraction(zeth.mfHealthWarningRatio);
     }
     hud.mWeapon.Init(player, &count);
-    hud.mpModeText = hudFind<CHudText>(player, "HudTxt_ZethMode", count);
-    _enableObject(hud.mpModeText, false);
+    hud.mModeText.Set(hudFind<CHudText>(player, "HudTxt_ZethMode", count));
+    _enableObject(hud.mModeText.Get(), false);
     hud.mCloak.Init(player, "HudMeter_UfoCloak", "HudSprite_UfoCloakBk", nullptr, nullptr, &count);
     hud.mReticule.Init(player, player, &count);
     hud.mReticule.SetWindowSize(static_cast<int>(hud.mViewport.z), static_cast<int>(hud.mViewport.w));
@@ -117,8 +117,8 @@ void CQEXHud::_initPlayer(int player, QEXHudGroups::SLookupCount& count)
     hud.mMinimap.Set(minimap);
     if (minimap)
         minimap->SetPlayerIndex(player);
-    hud.mpWeaponIcon = hudFind<CHudMultiSwitch>(player, "HudMulti_WpnIconZ", count);
-    hud.mpLostPointerIcon = hudFind<CHudSprite>(player, "HudSprite_LostPointer", count);
+    hud.mWeaponIcon.Set(hudFind<CHudMultiSwitch>(player, "HudMulti_WpnIconZ", count));
+    hud.mLostPointerIcon.Set(hudFind<CHudSprite>(player, "HudSprite_LostPointer", count));
     hud.muLostPointerDelay = 0;
     hud.mbLostPointerTiming = false;
 }
@@ -136,8 +136,8 @@ int CQEXHud::Init(int numLocalPlayers)
         if (i < numLocalPlayers)
             _initPlayer(i, count);
     }
-    mpUfoWeaponIcon = hudFind<CHudMultiSwitch>(0, "HudMulti_WpnIconS", count);
-    mpGorboWeaponIcon = hudFind<CHudMultiSwitch>(0, "HudMulti_WpnIconG", count);
+    mUfoWeaponIcon.Set(hudFind<CHudMultiSwitch>(0, "HudMulti_WpnIconS", count));
+    mGorboWeaponIcon.Set(hudFind<CHudMultiSwitch>(0, "HudMulti_WpnIconG", count));
     mHeat.Init(0, "HudMulti_HeatLevel", "HudSprite_HeatLevel", &count);
     SetMissionGameOid(nullptr);
     mbMissionHealth = false;
@@ -165,19 +165,19 @@ void CQEXHud::Enable()
     for (int i = 0; i < _numPlayers(); ++i)
     {
         SPlayerHud& hud = maPlayers[i];
-        _enableObject(hud.mpLostPointerIcon, true);
+        _enableObject(hud.mLostPointerIcon.Get(), true);
         hud.mHealth.Enable(true);
         const CLocalPlayer* player = hudLocalPlayer(i);
         switch (player ? player->GetAvatarMode() : CPlayer::kAvatarModeNone)
         {
             case CPlayer::kAvatarModeZeth:
-                _enableObject(hud.mpWeaponIcon, true);
+                _enableObject(hud.mWeaponIcon.Get(), true);
                 break;
             case CPlayer::kAvatarModeUfo:
-                _enableObject(mpUfoWeaponIcon, true);
+                _enableObject(mUfoWeaponIcon.Get(), true);
                 break;
             case CPlayer::kAvatarModeGorbo:
-                _enableObject(mpGorboWeaponIcon, true);
+                _enableObject(mGorboWeaponIcon.Get(), true);
                 break;
             default:
                 break;
@@ -230,8 +230,8 @@ void CQEXHud::_updateZethHud(int player, float dt)
     hud.mCloak.SetVisible(false);
     hud.mWeapon.Update(zeth.miWeapon, zeth.mfWeaponValue, zeth.miAmmo, zeth.mpWeaponTag, CPlayer::kAvatarModeZeth,
                        QEXHudGroups::WeaponMeterGroup::WEAPON_METER_NORMAL, false);
-    if (zeth.miWeapon > -1 && hud.mpWeaponIcon)
-        hud.mpWeaponIcon->SetState(static_cast<unsigned>(zeth.miWeapon));
+    if (CHudMultiSwitch* icon = hud.mWeaponIcon.Get(); icon && zeth.miWeapon > -1)
+        icon->SetState(static_cast<unsigned>(zeth.miWeapon));
     _setZethMode(player, zeth);
     bool shown = zeth.mbShowReticule && hud.muReticuleBlock == 0 && hudEnabledPointer(player);
     const float health = shown ? zeth.mfTargetHealth : -1.0f;
@@ -249,15 +249,16 @@ void CQEXHud::_setZethMode(int player, const SHudAvatarReadout& zeth)
     if (zeth.miZethMode == hud.miZethMode)
         return;
     hud.miZethMode = zeth.miZethMode;
-    if (!hud.mpModeText)
+    CHudText* text = hud.mModeText.Get();
+    if (!text)
         return;
     if (zeth.miZethMode != 0)
     {
-        hud.mpModeText->Enable();
-        hud.mpModeText->SetTextFromStringTable(zeth.mpZethModeTag);
+        text->Enable();
+        text->SetTextFromStringTable(zeth.mpZethModeTag);
     }
     else
-        hud.mpModeText->Disable();
+        text->Disable();
 }
 
 void CQEXHud::_updateUFOHud(int player, float dt)
@@ -277,8 +278,8 @@ void CQEXHud::_updateUFOHud(int player, float dt)
                        charge ? QEXHudGroups::WeaponMeterGroup::WEAPON_METER_CHARGE
                               : QEXHudGroups::WeaponMeterGroup::WEAPON_METER_NORMAL,
                        true);
-    if (mpUfoWeaponIcon)
-        mpUfoWeaponIcon->SetState(static_cast<unsigned>(ufo.miWeapon + 1));
+    if (CHudMultiSwitch* icon = mUfoWeaponIcon.Get())
+        icon->SetState(static_cast<unsigned>(ufo.miWeapon + 1));
     _updateReticule(player, dt, false, HudReticuleGroup::RETICULE_NORMAL, -1.0f, -1.0f);
     static const EPrompt kHidden[] = {kPromptUFOEntry,     kPromptUFODisabled,    kPromptGorboEntry,
                                       kPromptGorboDisabled, kPromptUFOCantEnter,  kPromptGorboCantEnter,
@@ -297,8 +298,8 @@ void CQEXHud::_updateBigGorboHud(int player, float dt)
     hud.mCloak.SetVisible(false);
     hud.mWeapon.Update(gorbo.miWeapon, gorbo.mfWeaponValue, -1, gorbo.mpWeaponTag, CPlayer::kAvatarModeGorbo,
                        QEXHudGroups::WeaponMeterGroup::WEAPON_METER_NORMAL, false);
-    if (mpGorboWeaponIcon && gorbo.miWeapon >= 0)
-        mpGorboWeaponIcon->SetState(static_cast<unsigned>(gorbo.miWeapon));
+    if (CHudMultiSwitch* icon = mGorboWeaponIcon.Get(); icon && gorbo.miWeapon >= 0)
+        icon->SetState(static_cast<unsigned>(gorbo.miWeapon));
     EReticuleMode mode = HudReticuleGroup::RETICULE_NORMAL;
     bool shown = gorbo.mbShowReticule;
     _overrideReticule(player, &mode, &shown);
@@ -400,8 +401,9 @@ void CQEXHud::_updateLostPointerHud(int player, float)
             hud.muLostPointerStart = now;
             hud.mbLostPointerTiming = true;
         }
-        if (now - hud.muLostPointerStart >= hud.muLostPointerDelay && hud.mpLostPointerIcon)
-            hud.mpLostPointerIcon->SetVisible(true);
+        CHudSprite* icon = hud.mLostPointerIcon.Get();
+        if (now - hud.muLostPointerStart >= hud.muLostPointerDelay && icon)
+            icon->SetVisible(true);
         return;
     }
     if (hud.mbLostPointerTiming)
@@ -409,8 +411,8 @@ void CQEXHud::_updateLostPointerHud(int player, float)
         hud.mbLostPointerTiming = false;
         hud.muLostPointerDelay = 0;
     }
-    if (hud.mpLostPointerIcon)
-        hud.mpLostPointerIcon->SetVisible(false);
+    if (CHudSprite* icon = hud.mLostPointerIcon.Get())
+        icon->SetVisible(false);
 }
 
 void CQEXHud::RequestBlockReticule(int player, bool block)
@@ -446,14 +448,14 @@ void CQEXHud::OnZethHudEnter(int player)
     if (!_valid(player))
         return;
     maPlayers[player].mReticule.Enable(true);
-    _enableObject(maPlayers[player].mpWeaponIcon, true);
+    _enableObject(maPlayers[player].mWeaponIcon.Get(), true);
 }
 
 void CQEXHud::OnZethHudLeave(int player)
 {
     Qorv::CallTrace::Record("CQEXHud::OnZethHudLeave", player);
     if (_valid(player))
-        _enableObject(maPlayers[player].mpWeaponIcon, false);
+        _enableObject(maPlayers[player].mWeaponIcon.Get(), false);
 }
 
 void CQEXHud::OnUFOHudEnter(int player)
@@ -462,13 +464,13 @@ void CQEXHud::OnUFOHudEnter(int player)
     if (!_valid(player))
         return;
     maPlayers[player].mReticule.Enable(false);
-    _enableObject(mpUfoWeaponIcon, true);
+    _enableObject(mUfoWeaponIcon.Get(), true);
 }
 
 void CQEXHud::OnUFOHudLeave(int player)
 {
     Qorv::CallTrace::Record("CQEXHud::OnUFOHudLeave", player);
-    _enableObject(mpUfoWeaponIcon, false);
+    _enableObject(mUfoWeaponIcon.Get(), false);
 }
 
 void CQEXHud::OnBigGorboHudEnter(int player)
@@ -477,13 +479,13 @@ void CQEXHud::OnBigGorboHudEnter(int player)
     if (!_valid(player))
         return;
     maPlayers[player].mReticule.Enable(true);
-    _enableObject(mpGorboWeaponIcon, true);
+    _enableObject(mGorboWeaponIcon.Get(), true);
 }
 
 void CQEXHud::OnBigGorboHudLeave(int player)
 {
     Qorv::CallTrace::Record("CQEXHud::OnBigGorboHudLeave", player);
-    _enableObject(mpGorboWeaponIcon, false);
+    _enableObject(mGorboWeaponIcon.Get(), false);
 }
 
 // ---- prompts ----

@@ -9,7 +9,8 @@
 // the mission bars, the fan-out of minimap blips to every player's minimap
 // and the setters of the left-hand prompts. The avatars themselves live in
 // rooms above the HUD's: what the HUD reads of them comes through a reader
-// that those rooms install. Main thread only.
+// that those rooms install. Its HUD objects are kept by handle: one destroyed
+// before the HUD reads as absent. Main thread only.
 #include <cstdint>
 
 #include "engine/core/math/Vector4.h"
@@ -117,7 +118,7 @@ public:
     bool IsReticuleShown(int player) const { return _valid(player) && maPlayers[player].mbReticuleShown; }
     CHudSprite* GetLostPointerIcon(int player) const
     {
-        return _valid(player) ? maPlayers[player].mpLostPointerIcon : nullptr;
+        return _valid(player) ? maPlayers[player].mLostPointerIcon.Get() : nullptr;
     }
     // Stores the rectangle and gives the reticule its window size.
     void SetViewport(int player, const Qorv::Vector4& viewport);
@@ -225,15 +226,15 @@ private:
     struct SPlayerHud
     {
         int miZethMode = 0;                      // last on-foot mode shown
-        CHudText* mpModeText = nullptr;          // "HudTxt_ZethMode"
-        CHudSprite* mpLostPointerIcon = nullptr; // "HudSprite_LostPointer"
-        CHudMultiSwitch* mpWeaponIcon = nullptr; // "HudMulti_WpnIconZ"
+        CHudRef<CHudText> mModeText;          // "HudTxt_ZethMode"
+        CHudRef<CHudSprite> mLostPointerIcon; // "HudSprite_LostPointer"
+        CHudRef<CHudMultiSwitch> mWeaponIcon; // "HudMulti_WpnIconZ"
         QEXHudGroups::MeterGroup mHealth;
         QEXHudGroups::CReticuleGroup mReticule;
         QEXHudGroups::PKMenuGroup mPKMenu;
         QEXHudGroups::WeaponMeterGroup mWeapon;
         QEXHudGroups::MeterGroup mCloak;
-        CHudRef<CMinimap> mMinimap; // "Minimap", which may go with its stream first
+        CHudRef<CMinimap> mMinimap; // "Minimap"
         uint32_t muReticuleBlock = 0;
         Qorv::Vector4 mViewport = {0.0f, 0.0f, 640.0f, 480.0f};
         // Game-timer milliseconds, compared in unsigned arithmetic.
@@ -262,8 +263,8 @@ private:
     static void _enableObject(CGameObject* object, bool on);
 
     SPlayerHud maPlayers[kMaxViewports];
-    CHudMultiSwitch* mpUfoWeaponIcon = nullptr;   // "HudMulti_WpnIconS"
-    CHudMultiSwitch* mpGorboWeaponIcon = nullptr; // "HudMulti_WpnIconG"
+    CHudRef<CHudMultiSwitch> mUfoWeaponIcon;   // "HudMulti_WpnIconS"
+    CHudRef<CHudMultiSwitch> mGorboWeaponIcon; // "HudMulti_WpnIconG"
     QEXHudGroups::IndicatorGroup mHeat;
     QEXHudGroups::MeterGroup mMissionHealth;
     QEXHudGroups::MeterGroup mMissionTime;

@@ -56,26 +56,26 @@ void groupsEnable(T* object, bool on)
 
 void IndicatorGroup::Init(int player, const char* indicatorName, const char* backgroundName, SLookupCount* count)
 {
-    mpIndicator = groupsFind<CHudMultiSwitch>(player, indicatorName, count);
-    mpBackground = groupsFind<CHudSprite>(player, backgroundName, count);
+    mIndicator.Set(groupsFind<CHudMultiSwitch>(player, indicatorName, count));
+    mBackground.Set(groupsFind<CHudSprite>(player, backgroundName, count));
 }
 
 void IndicatorGroup::SetVisible(bool visible)
 {
-    groupsShow(mpBackground, visible);
-    groupsShow(mpIndicator, visible);
+    groupsShow(mBackground.Get(), visible);
+    groupsShow(mIndicator.Get(), visible);
 }
 
 void IndicatorGroup::Enable(bool on)
 {
-    groupsEnable(mpBackground, on);
-    groupsEnable(mpIndicator, on);
+    groupsEnable(mBackground.Get(), on);
+    groupsEnable(mIndicator.Get(), on);
 }
 
 void IndicatorGroup::Update(int state)
 {
-    if (mpIndicator)
-        mpIndicator->SetState(static_cast<unsigned>(state));
+    if (CHudMultiSwitch* indicator = mIndicator.Get())
+        indicator->SetState(static_cast<unsigned>(state));
 }
 
 // ---- meter ----
@@ -83,70 +83,70 @@ void IndicatorGroup::Update(int state)
 void MeterGroup::Init(int player, const char* meterName, const char* backgroundName, const char* secondName,
                       const char* iconName, SLookupCount* count)
 {
-    mpMeter = groupsFind<CHudMeter>(player, meterName, count);
-    mpBackground = groupsFind<CHudSprite>(player, backgroundName, count);
-    mpSecond = groupsFind<CHudSprite>(player, secondName, count);
-    mpIcon = groupsFind<CHudMultiSwitch>(player, iconName, count);
+    mMeter.Set(groupsFind<CHudMeter>(player, meterName, count));
+    mBackground.Set(groupsFind<CHudSprite>(player, backgroundName, count));
+    mSecond.Set(groupsFind<CHudSprite>(player, secondName, count));
+    mIcon.Set(groupsFind<CHudMultiSwitch>(player, iconName, count));
 }
 
 void MeterGroup::SetVisible(bool visible)
 {
-    groupsShow(mpBackground, visible);
-    groupsShow(mpSecond, visible);
-    groupsShow(mpMeter, visible);
-    groupsShow(mpIcon, visible);
+    groupsShow(mBackground.Get(), visible);
+    groupsShow(mSecond.Get(), visible);
+    groupsShow(mMeter.Get(), visible);
+    groupsShow(mIcon.Get(), visible);
 }
 
 void MeterGroup::Enable(bool on)
 {
-    groupsEnable(mpBackground, on);
-    groupsEnable(mpSecond, on);
-    groupsEnable(mpMeter, on);
-    groupsEnable(mpIcon, on);
+    groupsEnable(mBackground.Get(), on);
+    groupsEnable(mSecond.Get(), on);
+    groupsEnable(mMeter.Get(), on);
+    groupsEnable(mIcon.Get(), on);
 }
 
 void MeterGroup::Update(float fraction)
 {
-    if (mpMeter)
-        mpMeter->SetMeterProgressInTime(fraction, kMeterGlideSeconds, nullptr);
+    if (CHudMeter* meter = mMeter.Get())
+        meter->SetMeterProgressInTime(fraction, kMeterGlideSeconds, nullptr);
 }
 
 void MeterGroup::SetProgress(float fraction)
 {
-    if (mpMeter)
-        mpMeter->SetMeterProgress(fraction);
+    if (CHudMeter* meter = mMeter.Get())
+        meter->SetMeterProgress(fraction);
 }
 
 void MeterGroup::SetBottomOffsetFraction(float fraction)
 {
-    if (mpMeter)
-        mpMeter->SetBottomOffsetFraction(fraction);
+    if (CHudMeter* meter = mMeter.Get())
+        meter->SetBottomOffsetFraction(fraction);
 }
 
 void MeterGroup::SetFlashingFraction(float fraction)
 {
-    if (mpMeter)
-        mpMeter->SetFlashingFraction(fraction);
+    if (CHudMeter* meter = mMeter.Get())
+        meter->SetFlashingFraction(fraction);
 }
 
 // ---- mission texts ----
 
 void MissionTextGroup::Init(SLookupCount* count)
 {
-    mpText = groupsFind<CHudText>(0, "HudTxt_MissionText", count);
-    mpCounter = groupsFind<CHudText>(0, "HudTxt_MissionCounter", count);
+    mText.Set(groupsFind<CHudText>(0, "HudTxt_MissionText", count));
+    mCounter.Set(groupsFind<CHudText>(0, "HudTxt_MissionCounter", count));
 }
 
 void MissionTextGroup::SetCounter(const char* text)
 {
-    if (mpCounter)
-        mpCounter->SetTextNumeric(text);
+    if (CHudText* counter = mCounter.Get())
+        counter->SetTextNumeric(text);
 }
 
 void MissionTextGroup::ClearCounter()
 {
-    if (mpCounter)
-        mpCounter->ClearText();
+    if (CHudText* counter = mCounter.Get())
+        counter->ClearText();
 }
 
 // ---- reticule ----
@@ -157,16 +157,17 @@ void CReticuleGroup::Init(int player, int pointerPlayer, SLookupCount* count)
                                                           "HudSprite_OffScreenRet"};
     static const char* const kBackgroundNames[kNumModes] = {"HudSprite_TargetingRetBack", "HudSprite_BrainRetBack",
                                                             "HudSprite_OffScreenRetBack"};
-    mpElement = groupsFind<CHudElement>(player, "HudEle_Ret", count);
+    mElement.Set(groupsFind<CHudElement>(player, "HudEle_Ret", count));
     for (int mode = 0; mode < kNumModes; ++mode)
-        mapReticules[mode] = groupsFind<CHudSprite>(player, kReticuleNames[mode], count);
+        maReticules[mode].Set(groupsFind<CHudSprite>(player, kReticuleNames[mode], count));
     for (int mode = 0; mode < kNumModes; ++mode)
-        mapBackgrounds[mode] = groupsFind<CHudSprite>(player, kBackgroundNames[mode], count);
-    mpHealthMeter = groupsFind<CHudTargetMeter>(player, "HudTargMet_Health", count);
-    mpBrainMeter = groupsFind<CHudTargetMeter>(player, "HudTargMet_BrainHealth", count);
+        maBackgrounds[mode].Set(groupsFind<CHudSprite>(player, kBackgroundNames[mode], count));
+    mHealthMeter.Set(groupsFind<CHudTargetMeter>(player, "HudTargMet_Health", count));
+    mBrainMeter.Set(groupsFind<CHudTargetMeter>(player, "HudTargMet_BrainHealth", count));
     miPointerPlayer = pointerPlayer;
-    mfHomeX = mpElement ? mpElement->GetX() : 0.0f;
-    mfHomeY = mpElement ? mpElement->GetY() : 0.0f;
+    const CHudElement* element = mElement.Get();
+    mfHomeX = element ? element->GetX() : 0.0f;
+    mfHomeY = element ? element->GetY() : 0.0f;
 }
 
 void CReticuleGroup::_show(CHudSprite* sprite, bool visible)
@@ -180,17 +181,17 @@ void CReticuleGroup::Enable(bool on)
         return;
     if (on)
     {
-        _show(mapReticules[meMode], true);
-        _show(mapBackgrounds[meMode], true);
+        _show(maReticules[meMode].Get(), true);
+        _show(maBackgrounds[meMode].Get(), true);
     }
     else
     {
         for (int mode = 0; mode < kNumModes; ++mode)
-            _show(mapReticules[mode], false);
+            _show(maReticules[mode].Get(), false);
         for (int mode = 0; mode < kNumModes; ++mode)
-            _show(mapBackgrounds[mode], false);
-        _show(mpHealthMeter, false);
-        _show(mpBrainMeter, false);
+            _show(maBackgrounds[mode].Get(), false);
+        _show(mHealthMeter.Get(), false);
+        _show(mBrainMeter.Get(), false);
     }
     mbEnabled = on;
 }
@@ -201,17 +202,17 @@ void CReticuleGroup::_setReticuleMode(EReticuleMode mode)
         return;
     if (mbEnabled)
     {
-        _show(mapReticules[meMode], false);
-        _show(mapBackgrounds[meMode], false);
+        _show(maReticules[meMode].Get(), false);
+        _show(maBackgrounds[meMode].Get(), false);
         if (meMode == RETICULE_NORMAL)
         {
-            _show(mpHealthMeter, false);
-            _show(mpBrainMeter, false);
+            _show(mHealthMeter.Get(), false);
+            _show(mBrainMeter.Get(), false);
         }
     }
     meMode = mode;
     if (mbEnabled)
-        _show(mapReticules[meMode], true);
+        _show(maReticules[meMode].Get(), true);
 }
 
 void CReticuleGroup::Update(float dt, bool shown, EReticuleMode mode, float healthFraction, float brainFraction)
@@ -219,25 +220,25 @@ void CReticuleGroup::Update(float dt, bool shown, EReticuleMode mode, float heal
     _setReticuleMode(mode);
     if (!mbEnabled)
         return;
-    _show(mapReticules[meMode], shown);
-    CHudSprite* background = mapBackgrounds[meMode];
+    _show(maReticules[meMode].Get(), shown);
+    CHudSprite* background = maBackgrounds[meMode].Get();
     switch (meMode)
     {
         case RETICULE_NORMAL:
         {
             const bool health = shown && healthFraction >= 0.0f;
             const bool brain = shown && brainFraction >= 0.0f;
-            if (mpHealthMeter)
+            if (CHudTargetMeter* meter = mHealthMeter.Get())
             {
                 if (health)
-                    mpHealthMeter->SetMeterPercent(healthFraction);
-                mpHealthMeter->SetVisible(health);
+                    meter->SetMeterPercent(healthFraction);
+                meter->SetVisible(health);
             }
-            if (mpBrainMeter)
+            if (CHudTargetMeter* meter = mBrainMeter.Get())
             {
                 if (brain)
-                    mpBrainMeter->SetMeterPercent(brainFraction);
-                mpBrainMeter->SetVisible(brain);
+                    meter->SetMeterPercent(brainFraction);
+                meter->SetVisible(brain);
             }
             _show(background, health || brain);
             if (background && (health || brain))
@@ -263,9 +264,9 @@ void CReticuleGroup::_placeElement()
     ProtoControls::GetPointerValue(miPointerPlayer, &x, &y);
     x = x < 0 ? 0 : (x > miWidth - 1 ? miWidth - 1 : x);
     y = y < 0 ? 0 : (y > miHeight - 1 ? miHeight - 1 : y);
-    if (mpElement)
-        mpElement->SetPosition(static_cast<float>(x), static_cast<float>(y));
-    CHudSprite* arrow = mapReticules[RETICULE_OFF_SCREEN];
+    if (CHudElement* element = mElement.Get())
+        element->SetPosition(static_cast<float>(x), static_cast<float>(y));
+    CHudSprite* arrow = maReticules[RETICULE_OFF_SCREEN].Get();
     if (meMode != RETICULE_OFF_SCREEN || !arrow)
         return;
     const int cx = miWidth / 2;
@@ -277,7 +278,7 @@ void CReticuleGroup::_placeElement()
 
 void CReticuleGroup::_updateBackgroundRotation(float dt)
 {
-    CHudSprite* background = mapBackgrounds[meMode];
+    CHudSprite* background = maBackgrounds[meMode].Get();
     const CQexHudParams* params = CQexHudParams::spInstance;
     if (!background || !params)
         return;
@@ -295,13 +296,13 @@ void PKMenuGroup::Init(int player, SLookupCount* count)
                                                         "HudSwch_PKMenu_Right", "HudSwch_PKMenu_Bottom"};
     static const char* const kTextNames[kNumSides] = {"HudTxt_PKMenu_Left", "HudTxt_PKMenu_Top",
                                                       "HudTxt_PKMenu_Right", "HudTxt_PKMenu_Bottom"};
-    mpBackground = groupsFind<CHudSprite>(player, "HudSprite_PKMenu_Background", count);
+    mBackground.Set(groupsFind<CHudSprite>(player, "HudSprite_PKMenu_Background", count));
     for (int side = 0; side < kNumSides; ++side)
-        mapSwitches[side] = groupsFind<CHudSwitch>(player, kSwitchNames[side], count);
+        maSwitches[side].Set(groupsFind<CHudSwitch>(player, kSwitchNames[side], count));
     for (int side = 0; side < kNumSides; ++side)
-        mapTexts[side] = groupsFind<CHudText>(player, kTextNames[side], count);
-    for (CHudSwitch* sw : mapSwitches)
-        if (sw)
+        maTexts[side].Set(groupsFind<CHudText>(player, kTextNames[side], count));
+    for (const CHudRef<CHudSwitch>& ref : maSwitches)
+        if (CHudSwitch* sw = ref.Get())
         {
             sw->SetFlashParams(-1.0f, 0.6f, 0.0f, 0.5f);
             sw->SetFlashColors(Qorv::Color(255, 255, 255, 255), Qorv::Color(255, 255, 255, 0));
@@ -311,18 +312,18 @@ void PKMenuGroup::Init(int player, SLookupCount* count)
 
 void PKMenuGroup::SetVisible(bool visible)
 {
-    groupsShow(mpBackground, visible);
-    for (CHudSwitch* sw : mapSwitches)
-        groupsShow(sw, visible);
+    groupsShow(mBackground.Get(), visible);
+    for (const CHudRef<CHudSwitch>& ref : maSwitches)
+        groupsShow(ref.Get(), visible);
     if (visible)
         return;
     const auto clear = [this](ESide side) {
-        if (mapTexts[side])
-            mapTexts[side]->ClearText();
+        if (CHudText* text = maTexts[side].Get())
+            text->ClearText();
     };
     const auto stop = [this](ESide side) {
-        if (mapSwitches[side])
-            mapSwitches[side]->StopFlashing();
+        if (CHudSwitch* sw = maSwitches[side].Get())
+            sw->StopFlashing();
     };
     clear(kTop);
     clear(kLeft);
@@ -336,9 +337,9 @@ void PKMenuGroup::SetVisible(bool visible)
 
 void WeaponMeterGroup::Init(int player, SLookupCount* count)
 {
-    mpMeter = groupsFind<CHudMeter>(player, "HudMeter_Weapon", count);
-    mpName = groupsFind<CHudText>(player, "HudTxt_Weapon", count);
-    mpAmmo = groupsFind<CHudText>(player, "HudTxt_WeaponAmmo", count);
+    mMeter.Set(groupsFind<CHudMeter>(player, "HudMeter_Weapon", count));
+    mName.Set(groupsFind<CHudText>(player, "HudTxt_Weapon", count));
+    mAmmo.Set(groupsFind<CHudText>(player, "HudTxt_WeaponAmmo", count));
 }
 
 void WeaponMeterGroup::_setHudTextVisibility(CHudText* text, bool visible)
@@ -354,47 +355,50 @@ void WeaponMeterGroup::_setHudTextVisibility(CHudText* text, bool visible)
 void WeaponMeterGroup::Update(int weapon, float value, int ammo, const char* tagName, CPlayer::EAvatarMode mode,
                               EWeaponMeterType type, bool instant)
 {
-    if (!mpMeter)
+    CHudMeter* meter = mMeter.Get();
+    if (!meter)
         return;
+    CHudText* name = mName.Get();
+    CHudText* ammoText = mAmmo.Get();
     meType = type;
     if (weapon != miLastWeapon || mode != meLastMode)
     {
         miLastWeapon = weapon;
         meLastMode = mode;
-        if (mpName)
+        if (name)
         {
             if (tagName)
-                mpName->SetTextFromStringTable(tagName);
+                name->SetTextFromStringTable(tagName);
             else
-                mpName->ClearText();
+                name->ClearText();
         }
-        mpMeter->SetMeterProgress(value);
+        meter->SetMeterProgress(value);
     }
     if (weapon < 0)
     {
-        mpMeter->SetVisible(false);
-        _setHudTextVisibility(mpAmmo, false);
-        _setHudTextVisibility(mpName, false);
+        meter->SetVisible(false);
+        _setHudTextVisibility(ammoText, false);
+        _setHudTextVisibility(name, false);
         return;
     }
-    _setHudTextVisibility(mpName, true);
+    _setHudTextVisibility(name, true);
     if (ammo >= 0)
     {
         char text[16];
         std::snprintf(text, sizeof text, "%02d", ammo);
-        if (mpAmmo)
-            mpAmmo->SetTextNumeric(text);
-        mpMeter->SetVisible(false);
-        _setHudTextVisibility(mpAmmo, true);
+        if (ammoText)
+            ammoText->SetTextNumeric(text);
+        meter->SetVisible(false);
+        _setHudTextVisibility(ammoText, true);
         return;
     }
-    mpMeter->SetVisible(true);
+    meter->SetVisible(true);
     const CQexHudParams* params = CQexHudParams::spInstance;
     const float glide = instant || !params ? 0.0f : params->mfWeaponMeterTimeToProgress;
-    mpMeter->SetMeterProgressInTime(value, glide, nullptr);
+    meter->SetMeterProgressInTime(value, glide, nullptr);
     const bool unfilledCharge = type == WEAPON_METER_CHARGE && value < 1.0f;
-    mpMeter->SetIndex(suaWeaponMeterTypeSpriteIndices[unfilledCharge ? 1 : 0]);
-    _setHudTextVisibility(mpAmmo, false);
+    meter->SetIndex(suaWeaponMeterTypeSpriteIndices[unfilledCharge ? 1 : 0]);
+    _setHudTextVisibility(ammoText, false);
 }
 
 } // namespace QEXHudGroups

@@ -4,18 +4,19 @@
 // members by the player's names when initialised; a member the HUD stream
 // lacks stays null and every operation skips it. "Show" and "hide" are the
 // sprites' visible flag, "enable" and "disable" the objects' own; the weapon
-// meter's texts are user-enabled and user-disabled. Main thread only.
+// meter's texts are user-enabled and user-disabled. Members are kept by
+// handle: an object destroyed before the HUD reads as absent. Main thread only.
 #include <cstdint>
 
+#include "framework/hud/CHudElement.h"
+#include "framework/hud/CHudMeter.h"
+#include "framework/hud/CHudMultiSwitch.h"
+#include "framework/hud/CHudRef.h"
+#include "framework/hud/CHudSprite.h"
+#include "framework/hud/CHudSwitch.h"
+#include "framework/hud/CHudText.h"
+#include "game/hud/CHudTargetMeter.h"
 #include "game/state/CPlayer.h"
-
-class CHudElement;
-class CHudMeter;
-class CHudMultiSwitch;
-class CHudSprite;
-class CHudSwitch;
-class CHudTargetMeter;
-class CHudText;
 
 namespace QEXHudGroups {
 
@@ -44,8 +45,8 @@ public:
     void Enable(bool on);
     void Update(int state);
 
-    CHudSprite* mpBackground = nullptr;
-    CHudMultiSwitch* mpIndicator = nullptr;
+    CHudRef<CHudSprite> mBackground;
+    CHudRef<CHudMultiSwitch> mIndicator;
 };
 
 class MeterGroup
@@ -64,10 +65,10 @@ public:
     void SetBottomOffsetFraction(float fraction);
     void SetFlashingFraction(float fraction);
 
-    CHudSprite* mpBackground = nullptr;
-    CHudSprite* mpSecond = nullptr;
-    CHudMeter* mpMeter = nullptr;
-    CHudMultiSwitch* mpIcon = nullptr;
+    CHudRef<CHudSprite> mBackground;
+    CHudRef<CHudSprite> mSecond;
+    CHudRef<CHudMeter> mMeter;
+    CHudRef<CHudMultiSwitch> mIcon;
 };
 
 class MissionTextGroup
@@ -80,8 +81,8 @@ public:
     void SetCounter(const char* text);
     void ClearCounter();
 
-    CHudText* mpText = nullptr;
-    CHudText* mpCounter = nullptr;
+    CHudRef<CHudText> mText;
+    CHudRef<CHudText> mCounter;
 };
 
 class CReticuleGroup
@@ -116,11 +117,11 @@ public:
     int GetWindowWidth() const { return miWidth; }
     int GetWindowHeight() const { return miHeight; }
 
-    CHudElement* mpElement = nullptr;                        // "HudEle_Ret"
-    CHudSprite* mapReticules[kNumModes] = {};                // by mode
-    CHudSprite* mapBackgrounds[kNumModes] = {};              // by mode
-    CHudTargetMeter* mpHealthMeter = nullptr;                // "HudTargMet_Health"
-    CHudTargetMeter* mpBrainMeter = nullptr;                 // "HudTargMet_BrainHealth"
+    CHudRef<CHudElement> mElement;                // "HudEle_Ret"
+    CHudRef<CHudSprite> maReticules[kNumModes];   // by mode
+    CHudRef<CHudSprite> maBackgrounds[kNumModes]; // by mode
+    CHudRef<CHudTargetMeter> mHealthMeter;        // "HudTargMet_Health"
+    CHudRef<CHudTargetMeter> mBrainMeter;         // "HudTargMet_BrainHealth"
 
 private:
     void _setReticuleMode(EReticuleMode mode);
@@ -155,9 +156,9 @@ public:
     // Hiding also clears the texts and stops the side switches' flashing.
     void SetVisible(bool visible);
 
-    CHudSprite* mpBackground = nullptr;
-    CHudSwitch* mapSwitches[kNumSides] = {};
-    CHudText* mapTexts[kNumSides] = {};
+    CHudRef<CHudSprite> mBackground;
+    CHudRef<CHudSwitch> maSwitches[kNumSides];
+    CHudRef<CHudText> maTexts[kNumSides];
 };
 
 // The meter's sprite-bank image for a normal meter and for an unfilled charge meter.
@@ -182,9 +183,9 @@ public:
     int GetLastWeapon() const { return miLastWeapon; }
     EWeaponMeterType GetType() const { return meType; }
 
-    CHudMeter* mpMeter = nullptr;   // "HudMeter_Weapon"
-    CHudText* mpName = nullptr;     // "HudTxt_Weapon"
-    CHudText* mpAmmo = nullptr;     // "HudTxt_WeaponAmmo"
+    CHudRef<CHudMeter> mMeter; // "HudMeter_Weapon"
+    CHudRef<CHudText> mName;   // "HudTxt_Weapon"
+    CHudRef<CHudText> mAmmo;   // "HudTxt_WeaponAmmo"
 
 private:
     static void _setHudTextVisibility(CHudText* text, bool visible);

@@ -576,9 +576,9 @@ TEST_F(HudBarsTest, TheHudCountsTheObjectsItFoundAndGivesPlayerOneTheSuffixedOne
 {
     EXPECT_EQ(67u, mpHud->GetObjectsAsked());
     EXPECT_EQ(5u, mpHud->GetObjectsFound());
-    EXPECT_EQ(&mHealth2, mpHud->GetHealthGroup(1).mpMeter);
-    EXPECT_EQ(nullptr, mpHud->GetHealthGroup(0).mpMeter);
-    EXPECT_EQ(&mHeatSwitch, mpHud->GetHeatGroup().mpIndicator);
+    EXPECT_EQ(&mHealth2, mpHud->GetHealthGroup(1).mMeter.Get());
+    EXPECT_EQ(nullptr, mpHud->GetHealthGroup(0).mMeter.Get());
+    EXPECT_EQ(&mHeatSwitch, mpHud->GetHeatGroup().mIndicator.Get());
     EXPECT_EQ(nullptr, mpHud->GetMinimap(0)) << "no minimap in this stream";
     mpHud->Update(0.1f); // no avatars read, nothing missing breaks it
 }

@@ -56,9 +56,9 @@ TEST_F(HudGroupsTest, TheWeaponMeterShowsAmmunitionAsTextAndChargeAsTheMeter)
     groupsArm(name);
     groupsArm(ammo);
     WeaponMeterGroup group;
-    group.mpMeter = &meter;
-    group.mpName = &name;
-    group.mpAmmo = &ammo;
+    group.mMeter.Set(&meter);
+    group.mName.Set(&name);
+    group.mAmmo.Set(&ammo);
 
     group.Update(1, 0.0f, 5, nullptr, CPlayer::kAvatarModeZeth, WeaponMeterGroup::WEAPON_METER_NORMAL, false);
     EXPECT_EQ("05", groupsText(ammo));
@@ -101,7 +101,7 @@ TEST_F(HudGroupsTest, TheWeaponMeterShowsAmmunitionAsTextAndChargeAsTheMeter)
     EXPECT_EQ("", groupsText(name)) << "no tag clears the name";
 
     WeaponMeterGroup empty; // no meter: nothing happens, nothing breaks
-    empty.mpName = &name;
+    empty.mName.Set(&name);
     name.SetTextNumeric("7");
     empty.Update(3, 0.5f, 4, nullptr, CPlayer::kAvatarModeZeth, WeaponMeterGroup::WEAPON_METER_NORMAL, false);
     EXPECT_EQ("7", groupsText(name));
@@ -119,11 +119,11 @@ protected:
         mParams.mfBrainBattleRetBackgrndRotSpd = -1.0f;
         for (int mode = 0; mode < CReticuleGroup::kNumModes; ++mode)
         {
-            mGroup.mapReticules[mode] = &maReticules[mode];
-            mGroup.mapBackgrounds[mode] = &maBackgrounds[mode];
+            mGroup.maReticules[mode].Set(&maReticules[mode]);
+            mGroup.maBackgrounds[mode].Set(&maBackgrounds[mode]);
         }
-        mGroup.mpHealthMeter = &mHealth;
-        mGroup.mpBrainMeter = &mBrain;
+        mGroup.mHealthMeter.Set(&mHealth);
+        mGroup.mBrainMeter.Set(&mBrain);
     }
     CQexHudParams mParams;
     CHudSprite maReticules[CReticuleGroup::kNumModes];

@@ -103,7 +103,8 @@ public:
 };
 
 // Without its element or its disc a minimap refuses its link; with both its
-// radius is half the disc's width plus the tweak, unless that is below 0.
+// radius is half the disc's width plus the shared tweak, unless that sum is
+// below 0.
 TEST(MinimapLink, NeedsItsElementAndDiscAndTakesItsRadiusFromTheDisc)
 {
     QorvTest::StartGameOnce();
@@ -111,14 +112,21 @@ TEST(MinimapLink, NeedsItsElementAndDiscAndTakesItsRadiusFromTheDisc)
     CHudSprite disc;
     MinimapLinkProbe minimap;
     EXPECT_NE(0u, minimap._onLink());
-    minimap.SetHudObjects(&element, nullptr, nullptr);
-    ASSERT_EQ(0u, minimap._onInit());
-    EXPECT_FLOAT_EQ(0.0f, minimap.GetRadius());
     minimap.SetHudObjects(&element, &disc, nullptr);
     disc.SetScale(1.0f); // no bank: the size stays as set below
     QorvTest::SetPropertyTexts("CHudSprite", &disc, {{"Width", "80"}});
-    ASSERT_EQ(0u, minimap._onInit());
-    EXPECT_FLOAT_EQ(40.0f, minimap.GetRadius());
+    const struct
+    {
+        const char* tweak;
+        float radius;
+    } cases[] = {{"0", 40.0f}, {"-4", 36.0f}, {"-40", 0.0f}, {"-41", 40.0f}};
+    for (const auto& c : cases)
+    {
+        QorvTest::SetPropertyTexts("CMinimap", &minimap, {{"Minimap Radius Tweak", c.tweak}});
+        ASSERT_EQ(0u, minimap._onInit());
+        EXPECT_FLOAT_EQ(c.radius, minimap.GetRadius()) << c.tweak;
+    }
+    QorvTest::SetPropertyTexts("CMinimap", &minimap, {{"Minimap Radius Tweak", "0"}});
 }
 
 // Ahead is up and +x is left; within the inside range to scale, beyond it on
