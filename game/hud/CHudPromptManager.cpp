@@ -177,8 +177,8 @@ void CHudPromptManager::DisplaySkipPrompt()
     if (!window || count == 0 || IsSkipPromptShown())
         return;
     muSkipState |= 1u;
-    unsigned int length = promptAppend(mawSkipText, 0, kSkipTextLength,
-                                       Qorv::StringTableManager::TextOrEmpty(macSkipIconTag));
+    unsigned int length =
+        promptAppend(mawSkipText, 0, kSkipTextLength, Qorv::StringTableManager::TextOrEmpty(macSkipIconTag));
     static const unsigned short kBlank[] = {' ', 0};
     length = promptAppend(mawSkipText, length, kSkipTextLength, kBlank);
     promptAppend(mawSkipText, length, kSkipTextLength, Qorv::StringTableManager::TextOrEmpty(macSkipTag));

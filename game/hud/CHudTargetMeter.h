@@ -41,12 +41,12 @@ private:
     void _updateBarSprite();
 
     // Read.
-    bool mbAlwaysShow = false;     // "Always Show (for Debug use)"
-    int miBarSpriteIndex = 0;      // "Bar Sprite Index"
-    float mfBarRotationBase = 0.0f; // "Bar Rotation Base (Degrees)"
-    bool mbFlipBar = false;        // "Flip Bar Horizontally "
+    bool mbAlwaysShow = false;                       // "Always Show (for Debug use)"
+    int miBarSpriteIndex = 0;                        // "Bar Sprite Index"
+    float mfBarRotationBase = 0.0f;                  // "Bar Rotation Base (Degrees)"
+    bool mbFlipBar = false;                          // "Flip Bar Horizontally "
     Qorv::Color mBarColor = Qorv::Color(0, 0, 0, 0); // "Bar Color"
-    bool mbInverseFill = false;    // "Inverse Fill (full is empty)"
+    bool mbInverseFill = false;                      // "Inverse Fill (full is empty)"
 
     DampedFloat mFill;
     float mfLastDrawnFill = 0.0f;

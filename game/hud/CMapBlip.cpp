@@ -5,8 +5,8 @@
 #include "framework/hud/CHudSprite.h"
 
 const char* const CMapBlip::saszBlipTypeName[kNumTypes] = {
-    "LOCATION", "ENEMY",     "SAUCER",    "MISSION",        "SIDE_MISSION", "GORBO",     "LANDING_ZONE",
-    "BOSS",     "ALLY",      "ENEMYSHOT", "P1_BEACON",      "NEUTRAL_BEACON", "P2_BEACON",
+    "LOCATION", "ENEMY", "SAUCER",    "MISSION",   "SIDE_MISSION",   "GORBO",     "LANDING_ZONE",
+    "BOSS",     "ALLY",  "ENEMYSHOT", "P1_BEACON", "NEUTRAL_BEACON", "P2_BEACON",
 };
 
 int CMapBlip::GetBlipTypeFromName(const char* name)

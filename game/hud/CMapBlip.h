@@ -50,7 +50,7 @@ public:
     Qorv::Vector3 mPos;
     CHudSprite* mpSprite = nullptr;
     bool mbAlwaysShow = false;
-    float mfSustainLeft = -1.0f;     // seconds; -1 for a permanent blip
-    float mfReleaseDuration = 0.0f;  // seconds
-    float mfReleaseLeft = 0.0f;      // seconds
+    float mfSustainLeft = -1.0f;    // seconds; -1 for a permanent blip
+    float mfReleaseDuration = 0.0f; // seconds
+    float mfReleaseLeft = 0.0f;     // seconds
 };

@@ -435,8 +435,7 @@ void CMinimap::PreCollideUpdate(float dt)
         UpdateBlips(dt, pos, forward, mode);
 }
 
-void CMinimap::UpdateBlips(float dt, const Qorv::Vector3& pos, const Qorv::Vector3& forward,
-                           CPlayer::EAvatarMode mode)
+void CMinimap::UpdateBlips(float dt, const Qorv::Vector3& pos, const Qorv::Vector3& forward, CPlayer::EAvatarMode mode)
 {
     for (unsigned int i = 0; i < muNumBlips;)
     {

@@ -14,11 +14,11 @@
 #include "framework/hud/CHudElement.h"
 #include "framework/hud/CHudRef.h"
 #include "framework/hud/CHudSprite.h"
-#include "framework/windows/CSpriteBank.h"
 #include "framework/object/CLocatableListener.h"
 #include "framework/object/CNamedObject.h"
 #include "framework/object/PlaceableClass.h"
 #include "framework/update/CUpdateObject.h"
+#include "framework/windows/CSpriteBank.h"
 #include "game/hud/CBlipGroupListener.h"
 #include "game/hud/CMapBlip.h"
 #include "game/state/CPlayer.h"
@@ -137,9 +137,9 @@ private:
     int _findGroup(const CObGroup* group) const;
 
     // Read.
-    void* mpElementRef = nullptr;   // "Minimap Hud Element"
-    void* mpSpriteRef = nullptr;    // "Minimap Sprite"
-    void* mpBlipBankRef = nullptr;  // "Blip Sprite Bank"
+    void* mpElementRef = nullptr;      // "Minimap Hud Element"
+    void* mpSpriteRef = nullptr;       // "Minimap Sprite"
+    void* mpBlipBankRef = nullptr;     // "Blip Sprite Bank"
     float mfInsideRangeGround = 30.0f; // "Inside Range (Ground)"
     float mfInsideRangeUfo = 80.0f;    // "Inside Range (UFO)"
     float mfEnemyRangeGround = 50.0f;  // "Max Enemy Display Range (Ground)"

@@ -236,8 +236,8 @@ void CQEXHud::_updateZethHud(int player, float dt)
     bool shown = zeth.mbShowReticule && hud.muReticuleBlock == 0 && hudEnabledPointer(player);
     const float health = shown ? zeth.mfTargetHealth : -1.0f;
     const float brain = shown ? zeth.mfTargetBrain : -1.0f;
-    EReticuleMode mode = hud.miZethMode == 0 ? HudReticuleGroup::RETICULE_NORMAL
-                                             : HudReticuleGroup::RETICULE_BRAIN_BATTLE;
+    EReticuleMode mode =
+        hud.miZethMode == 0 ? HudReticuleGroup::RETICULE_NORMAL : HudReticuleGroup::RETICULE_BRAIN_BATTLE;
     _overrideReticule(player, &mode, &shown);
     _updateReticule(player, dt, shown, mode, health, brain);
     _setPrompt(kPromptUFOLanding, false);
@@ -281,8 +281,8 @@ void CQEXHud::_updateUFOHud(int player, float dt)
     if (CHudMultiSwitch* icon = mUfoWeaponIcon.Get())
         icon->SetState(static_cast<unsigned>(ufo.miWeapon + 1));
     _updateReticule(player, dt, false, HudReticuleGroup::RETICULE_NORMAL, -1.0f, -1.0f);
-    static const EPrompt kHidden[] = {kPromptUFOEntry,     kPromptUFODisabled,    kPromptGorboEntry,
-                                      kPromptGorboDisabled, kPromptUFOCantEnter,  kPromptGorboCantEnter,
+    static const EPrompt kHidden[] = {kPromptUFOEntry,      kPromptUFODisabled,  kPromptGorboEntry,
+                                      kPromptGorboDisabled, kPromptUFOCantEnter, kPromptGorboCantEnter,
                                       kPromptSummonAvatar};
     for (EPrompt prompt : kHidden)
         _setPrompt(prompt, false);
@@ -304,8 +304,8 @@ void CQEXHud::_updateBigGorboHud(int player, float dt)
     bool shown = gorbo.mbShowReticule;
     _overrideReticule(player, &mode, &shown);
     _updateReticule(player, dt, shown, mode, -1.0f, -1.0f);
-    static const EPrompt kHidden[] = {kPromptUFOEntry,      kPromptUFOLanding,     kPromptUFODisabled,
-                                      kPromptGorboEntry,    kPromptGorboDisabled,  kPromptUFOCantEnter,
+    static const EPrompt kHidden[] = {kPromptUFOEntry,       kPromptUFOLanding,    kPromptUFODisabled,
+                                      kPromptGorboEntry,     kPromptGorboDisabled, kPromptUFOCantEnter,
                                       kPromptGorboCantEnter, kPromptSummonAvatar};
     for (EPrompt prompt : kHidden)
         _setPrompt(prompt, false);
@@ -494,10 +494,10 @@ void CQEXHud::_setPrompt(EPrompt prompt, bool show)
 {
     // Trace steps are kept by pointer: whole literals, the log's name after "CQEXHud::SetShow".
     static const char* const kPromptSteps[kNumPrompts] = {
-        "CQEXHud::SetShowUFOEntryPrompt",       "CQEXHud::SetShowUFOLandingPrompt",
+        "CQEXHud::SetShowUFOEntryPrompt",         "CQEXHud::SetShowUFOLandingPrompt",
         "CQEXHud::SetShowUFOEntryExitSkipPrompt", "CQEXHud::SetShowUFODisabledPrompt",
-        "CQEXHud::SetShowUFOCantEnterPrompt",   "CQEXHud::SetShowGorboEntryPrompt",
-        "CQEXHud::SetShowGorboDisabledPrompt",  "CQEXHud::SetShowGorboCantEnterPrompt",
+        "CQEXHud::SetShowUFOCantEnterPrompt",     "CQEXHud::SetShowGorboEntryPrompt",
+        "CQEXHud::SetShowGorboDisabledPrompt",    "CQEXHud::SetShowGorboCantEnterPrompt",
         "CQEXHud::SetShowSummonAvatarPrompt",
     };
     constexpr std::size_t kStepPrefix = sizeof "CQEXHud::SetShow" - 1;

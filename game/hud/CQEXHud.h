@@ -225,7 +225,7 @@ protected:
 private:
     struct SPlayerHud
     {
-        int miZethMode = 0;                      // last on-foot mode shown
+        int miZethMode = 0;                   // last on-foot mode shown
         CHudRef<CHudText> mModeText;          // "HudTxt_ZethMode"
         CHudRef<CHudSprite> mLostPointerIcon; // "HudSprite_LostPointer"
         CHudRef<CHudMultiSwitch> mWeaponIcon; // "HudMulti_WpnIconZ"

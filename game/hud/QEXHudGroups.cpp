@@ -294,8 +294,8 @@ void PKMenuGroup::Init(int player, SLookupCount* count)
 {
     static const char* const kSwitchNames[kNumSides] = {"HudSwch_PKMenu_Left", "HudSwch_PKMenu_Top",
                                                         "HudSwch_PKMenu_Right", "HudSwch_PKMenu_Bottom"};
-    static const char* const kTextNames[kNumSides] = {"HudTxt_PKMenu_Left", "HudTxt_PKMenu_Top",
-                                                      "HudTxt_PKMenu_Right", "HudTxt_PKMenu_Bottom"};
+    static const char* const kTextNames[kNumSides] = {"HudTxt_PKMenu_Left", "HudTxt_PKMenu_Top", "HudTxt_PKMenu_Right",
+                                                      "HudTxt_PKMenu_Bottom"};
     mBackground.Set(groupsFind<CHudSprite>(player, "HudSprite_PKMenu_Background", count));
     for (int side = 0; side < kNumSides; ++side)
         maSwitches[side].Set(groupsFind<CHudSwitch>(player, kSwitchNames[side], count));

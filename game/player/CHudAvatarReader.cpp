@@ -49,8 +49,8 @@ bool readerZeth(int player, SHudAvatarReadout& out)
     out.mpZethModeTag = zeth->GetZethModeTagName();
     out.mbShowReticule = zeth->ShowTargetingReticule();
     const bool pkTarget = zeth->HasAnyPKTarget();
-    out.mfTargetHealth = pkTarget ? zeth->GetPKTargetHealthPerc()
-                                  : (zeth->HasAnyTarget() ? zeth->GetTargetHealthPerc() : -1.0f);
+    out.mfTargetHealth =
+        pkTarget ? zeth->GetPKTargetHealthPerc() : (zeth->HasAnyTarget() ? zeth->GetTargetHealthPerc() : -1.0f);
     if (zeth->HasHumanPKTarget())
         out.mfTargetBrain = zeth->GetPKTargetBrainHealthPerc();
     else if (!pkTarget && out.miWeapon == CGameOidZeth::kWeaponDeepProbe && zeth->HasMindProbeAnyTarget())

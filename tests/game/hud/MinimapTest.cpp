@@ -83,8 +83,8 @@ TEST(MinimapNames, ItsListNamesEveryTypesImageLayerAndScaleInStreamOrder)
                                            {"Max Enemy Display Range (Ground)", kFloat},
                                            {"Max Enemy Display Range (UFO)", kFloat},
                                            {"Blip Sprite Bank", kInstance}};
-    const char* const types[] = {"Location Blip", "Enemy Blip", "Saucer Blip", "Mission Blip", "Side Mission Blip",
-                                 "Gorbo Blip",    "LZone Blip", "Boss Blip",   "Ally Blip",    "Shot Blip",
+    const char* const types[] = {"Location Blip", "Enemy Blip",   "Saucer Blip", "Mission Blip", "Side Mission Blip",
+                                 "Gorbo Blip",    "LZone Blip",   "Boss Blip",   "Ally Blip",    "Shot Blip",
                                  "P1 Beacon",     "Neut. Beacon", "P2 Beacon"};
     const std::pair<const char*, uint32_t> rows[] = {{"Idx", kInt}, {"Layer", kInt}, {"Scale", kFloat}};
     for (const auto& row : rows)
@@ -191,7 +191,7 @@ TEST_F(MinimapTest, LandingZonesFadeWithDistance)
         float begin, end, distance;
         int alpha;
     };
-    const Case cases[] = {{1, 2, 30, 255}, {1, 2, 45, 127}, {1, 2, 60, 0}, {1, 2, 90, 0},
+    const Case cases[] = {{1, 2, 30, 255},       {1, 2, 45, 127},       {1, 2, 60, 0},      {1, 2, 90, 0},
                           {1.5f, 1.5f, 44, 255}, {1.5f, 1.5f, 45, 255}, {1.5f, 1.5f, 46, 0}};
     for (const Case& c : cases)
     {

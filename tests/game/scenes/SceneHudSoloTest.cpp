@@ -42,10 +42,10 @@ TEST(SceneHudSolo, TheMinimapAndTheMissionBarFollowTheBarrelAndTheMechShowsItsBa
 {
     const QorvTest::SSceneRun& run = QorvTest::SceneRun("hud_solo");
     ASSERT_EQ(0, run.miStatus) << run.mLog;
-    QorvTest::ExpectInOrderNear(run.mLog, {"HUD: game HUD for 1 player, 30 of 39 objects", "qorv: mark before",
-                                           "qorv: mark hit", "Lua: Level2.stream: AbBarrel died, Type_None, STANDARD",
-                                           "qorv: mark gone", "Lua: Level2.stream: GBL_OnGorboEntered Gorbo",
-                                           "qorv: mark mech"});
+    QorvTest::ExpectInOrderNear(run.mLog,
+                                {"HUD: game HUD for 1 player, 30 of 39 objects", "qorv: mark before", "qorv: mark hit",
+                                 "Lua: Level2.stream: AbBarrel died, Type_None, STANDARD", "qorv: mark gone",
+                                 "Lua: Level2.stream: GBL_OnGorboEntered Gorbo", "qorv: mark mech"});
     const QorvTest::SViewRect view = run.View(0);
     ASSERT_GT(view.w, 600u);
     // The minimap's disc, 80 pixels, centred 52 in from the bottom right; the
