@@ -70,7 +70,7 @@ TEST(SceneHudSplit, EachViewShowsItsBarMinimapAndReticuleAndAimingShowsTheArc)
     const unsigned int mx = view.x + view.w / 2;
     const unsigned int my = view.y + view.h / 2;
     EXPECT_GE(aim.Count(mx - 10, my - 40, mx + 60, my + 70, isHudSplitRed), 100u) << "the health arc";
-    const unsigned int ammoX = view.x + view.w - 108;
+    const unsigned int ammoX = view.x + view.w - 150;
     EXPECT_EQ(0u, start.Count(ammoX, view.y + 60, view.x + view.w, view.y + 84, isHudSplitAmber)) << "the zapper";
     EXPECT_GE(aim.Count(ammoX, view.y + 60, view.x + view.w, view.y + 84, isHudSplitAmber), 30u) << "the count";
 }
