@@ -43,6 +43,15 @@ bool minimapAddableType(CMapBlip::EBlipType type)
     return type >= 0 && type < CMapBlip::kNumTypes;
 }
 
+// The view's ground heading, normalised; ahead for a view looking straight up or down.
+Qorv::Vector3 minimapHeading(const Qorv::Vector3& forward)
+{
+    const float length = std::sqrt(forward.x * forward.x + forward.z * forward.z);
+    if (length > 0.0f)
+        return Qorv::Vector3(forward.x / length, 0.0f, forward.z / length);
+    return Qorv::Vector3(0.0f, 0.0f, 1.0f);
+}
+
 Qorv::Color minimapWhite(int alpha)
 {
     return Qorv::Color(255, 255, 255, static_cast<uint8_t>(alpha));
@@ -183,7 +192,7 @@ void CMinimap::_onEnable()
             blip.mpSprite->Enable();
         // With dt 0 no blip can expire here.
         if (placed)
-            _updateBlip(0.0f, blip, pos, forward, mode);
+            _updateBlip(0.0f, blip, pos, minimapHeading(forward), mode);
     }
     mbHidden = false;
 }
@@ -265,7 +274,7 @@ void CMinimap::AddBlip(CMapBlip::EBlipType type, CLocatable* obj, bool alwaysSho
     Qorv::Vector3 forward;
     CPlayer::EAvatarMode mode = CPlayer::kAvatarModeNone;
     if (_playerView(pos, forward, mode))
-        _updateBlip(0.0f, *blip, pos, forward, mode);
+        _updateBlip(0.0f, *blip, pos, minimapHeading(forward), mode);
 }
 
 void CMinimap::AddTemporaryBlip(CMapBlip::EBlipType type, float sustain, float release, CLocatable* obj,
@@ -437,10 +446,11 @@ void CMinimap::PreCollideUpdate(float dt)
 
 void CMinimap::UpdateBlips(float dt, const Qorv::Vector3& pos, const Qorv::Vector3& forward, CPlayer::EAvatarMode mode)
 {
+    const Qorv::Vector3 heading = minimapHeading(forward);
     for (unsigned int i = 0; i < muNumBlips;)
     {
         CMapBlip& blip = *mapBlips[i];
-        if (_updateBlip(dt, blip, pos, forward, mode))
+        if (_updateBlip(dt, blip, pos, heading, mode))
         {
             ++i;
             continue;
@@ -459,7 +469,7 @@ void CMinimap::_takeMode(CPlayer::EAvatarMode mode)
     mfCurrentScale = mfCurrentInsideRange > 0.0f ? mfRadius / mfCurrentInsideRange : 0.0f;
 }
 
-bool CMinimap::_updateBlip(float dt, CMapBlip& blip, const Qorv::Vector3& pos, const Qorv::Vector3& forward,
+bool CMinimap::_updateBlip(float dt, CMapBlip& blip, const Qorv::Vector3& pos, const Qorv::Vector3& heading,
                            CPlayer::EAvatarMode mode)
 {
     if (mode != meCurrentMode)
@@ -479,10 +489,13 @@ bool CMinimap::_updateBlip(float dt, CMapBlip& blip, const Qorv::Vector3& pos, c
     if (blip.meType == CMapBlip::ENEMY)
     {
         const bool inRange = blip.mbAlwaysShow || d + kEnemyRangeMargin <= mfCurrentEnemyRange;
-        if (sprite && inRange)
-            sprite->Enable();
-        else if (sprite)
-            sprite->Disable();
+        if (sprite && inRange != sprite->IsEnabled())
+        {
+            if (inRange)
+                sprite->Enable();
+            else
+                sprite->Disable();
+        }
         if (!inRange)
             return true;
     }
@@ -498,19 +511,8 @@ bool CMinimap::_updateBlip(float dt, CMapBlip& blip, const Qorv::Vector3& pos, c
         sprite->SetColor(minimapWhite(alpha));
     }
     const float s = d >= mfCurrentInsideRange ? mfRadius / d : mfCurrentScale;
-    float hx = forward.x;
-    float hz = forward.z;
-    const float length = std::sqrt(hx * hx + hz * hz);
-    if (length > 0.0f)
-    {
-        hx /= length;
-        hz /= length;
-    }
-    else
-    {
-        hx = 0.0f;
-        hz = 1.0f;
-    }
+    const float hx = heading.x;
+    const float hz = heading.z;
     if (sprite)
         sprite->SetPosition((dz * hx - dx * hz) * s, -(dx * hx + dz * hz) * s);
 

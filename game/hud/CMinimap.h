@@ -129,8 +129,9 @@ private:
     // _destroyBlips, then leaves obj's listener list once it has no blip left.
     void _removeBlips(CMapBlip::EBlipType type, CLocatable* obj);
     void _removeGroupMemberBlips(CMapBlip::EBlipType type, CObGroup* group);
-    // False when the blip expired (the caller removes it).
-    bool _updateBlip(float dt, CMapBlip& blip, const Qorv::Vector3& pos, const Qorv::Vector3& forward,
+    // False when the blip expired (the caller removes it). The heading is the
+    // view's, on the ground and normalised.
+    bool _updateBlip(float dt, CMapBlip& blip, const Qorv::Vector3& pos, const Qorv::Vector3& heading,
                      CPlayer::EAvatarMode mode);
     void _takeMode(CPlayer::EAvatarMode mode);
     bool _playerView(Qorv::Vector3& pos, Qorv::Vector3& forward, CPlayer::EAvatarMode& mode) const;
