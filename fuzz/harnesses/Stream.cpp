@@ -757,6 +757,55 @@ std::vector<SSeed> StreamSeeds()
         .List("CShellSharedSoundParams",
               Qorv::Tools::PropertyListBuilder().Instance("Weapon Menu Enter", 101).Instance("Error", 999));
     seeds.push_back({"object-CConfirmBox", WithControl(kFile, menus.Build())});
+    // The game HUD's own objects: a minimap with its element, disc and every row (a
+    // type's image past its bank), one without its element or disc, and one whose
+    // element names another class; an arc meter on its element and a bare one; the
+    // prompt manager with names and tags past their fields and a bare one.
+    Qorv::Tools::StreamWriter hud;
+    hud.AddObject(110, "CHudElement", "HudEle_Minimap");
+    hud.AddObject(111, "CHudSprite", "HudSprite_Minimap")
+        .List("CHudSprite", Qorv::Tools::PropertyListBuilder()
+                                .Instance("Attach To Element", 110)
+                                .Float("Width", 80.0f)
+                                .Float("Flash Period", 1.0f));
+    Qorv::Tools::PropertyListBuilder minimap;
+    minimap.Instance("Minimap Hud Element", 110)
+        .Instance("Minimap Sprite", 111)
+        .Float("Minimap Radius Tweak", -200.0f)
+        .Float("Inside Range (Ground)", 0.0f)
+        .Float("Max Enemy Display Range (UFO)", -1.0f)
+        .Instance("Blip Sprite Bank", 999)
+        .Int("Saucer Blip Sprite Idx", 4000)
+        .Int("P2 Beacon Sprite Layer", -3)
+        .Float("Neut. Beacon Sprite Scale", 0.0f)
+        .Float("LZ Fade Begin Distance", 2.0f)
+        .Float("LZ Fade End Distance", 2.0f)
+        .Float("Fade Begin Timer", -1.0f)
+        .Float("Fade Duration", 0.0f);
+    hud.AddObject(112, "CMinimap", "Minimap").List("CMinimap", minimap);
+    hud.AddObject(113, "CMinimap", "Minimap2");
+    hud.AddObject(114, "CMinimap", "OddMinimap")
+        .List("CMinimap", Qorv::Tools::PropertyListBuilder()
+                              .Instance("Minimap Hud Element", 111)
+                              .Instance("Minimap Sprite", 110));
+    hud.AddObject(115, "CHudTargetMeter", "HudTargMet_Health")
+        .List("CHudSprite", Qorv::Tools::PropertyListBuilder().Instance("Attach To Element", 110).Float("Flash Period", 1.0f))
+        .List("CHudTargetMeter", Qorv::Tools::PropertyListBuilder()
+                                     .Bool("Always Show (for Debug use)", 1)
+                                     .Int("Bar Sprite Index", 77)
+                                     .Float("Bar Rotation Base (Degrees)", 720.0f)
+                                     .Bool("Flip Bar Horizontally ", 1)
+                                     .Color("Bar Color", 255, 0, 0, 255)
+                                     .Bool("Inverse Fill (full is empty)", 1));
+    hud.AddObject(116, "CHudTargetMeter", "BareMeter");
+    hud.AddObject(117, "CHudPromptManager", "Prompts")
+        .List("CHudPromptManager", Qorv::Tools::PropertyListBuilder()
+                                       .String("Left: Prompt CHudText Name", std::string(40, 'l'))
+                                       .String("Skip CTextWindow Name", "HudEle_Minimap")
+                                       .String("UFO Entry Tag", std::string(40, 'u'))
+                                       .String("Skip Icon Tag", "B"));
+    hud.AddObject(118, "CHudPromptManager", "BarePrompts");
+    seeds.push_back({"object-CMinimap", WithControl(kFile, hud.Build())});
     // Physics projectile looks: a block with its body, every death's effect, sound and
     // stun flag, one whose body names another class, and one with neither mesh nor effect.
     Qorv::Tools::StreamWriter bolts;

@@ -471,7 +471,7 @@ void CGameModeMain::BeginCutscene()
     if (CAmmoManager* ammo = CAmmoManager::Instance())
         ammo->BeginCutscene();
     if (CHudPromptManager::HasInstance())
-        CHudPromptManager::DisplaySkipPrompt();
+        CHudPromptManager::Instance()->DisplaySkipPrompt();
     PopupHintSystem::SuspendHintSystem();
 }
 
@@ -484,7 +484,7 @@ void CGameModeMain::EndCutscene()
         heat->EndCutscene();
     CPlayerManager::EndCutscene();
     if (CHudPromptManager::HasInstance())
-        CHudPromptManager::HideSkipPrompt();
+        CHudPromptManager::Instance()->HideSkipPrompt();
     PopupHintSystem::ResumeHintSystem();
 }
 

@@ -285,7 +285,7 @@ void CMissionReport::_showWindow(bool start)
     mfInputDelayLeft = mfIgnoreInputDelay;
     PopupHintSystem::SuspendUntilWindowIsDone(window);
     if (CHudPromptManager::HasInstance())
-        CHudPromptManager::DisplaySkipPrompt();
+        CHudPromptManager::Instance()->DisplaySkipPrompt();
     CHudManager::Instance().Hide(CHudManager::kLayer1);
 }
 
@@ -299,7 +299,7 @@ void CMissionReport::_hideWindow()
         window->Hide();
     mbShown = false;
     if (CHudPromptManager::HasInstance())
-        CHudPromptManager::HideSkipPrompt();
+        CHudPromptManager::Instance()->HideSkipPrompt();
     CHudManager::Instance().Show(CHudManager::kLayer1);
 }
 

@@ -10,6 +10,7 @@
 #include "framework/object/CObjectRegistry.h"
 #include "framework/visual/CRenderWorld.h"
 #include "game/hud/CQEXHud.h"
+#include "game/player/CHudAvatarReader.h"
 #include "game/state/CLocalPlayer.h"
 #include "game/state/CSharedAvatarManager.h"
 
@@ -62,6 +63,7 @@ void CPlayerManager::Init(int numPlayers, unsigned int localMask)
     }
     smiNumLocalPlayers = locals;
     _createSharedCameras();
+    CQEXHud::SetReader(CHudAvatarReader::Instance());
     CQEXHud::Create(smiNumLocalPlayers);
 }
 

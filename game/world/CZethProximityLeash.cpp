@@ -169,9 +169,9 @@ void CZethProximityLeash::_onDisable()
         CUpdateManager::spCurrent->DeactivateObject(this);
     if (CQEXHud* hud = CQEXHud::Instance())
     {
-        hud->SetMissionTimeBarRatio(-1.0f);
+        hud->SwitchMissionTime(false, -1.0f);
         _hideWarning();
-        hud->SetMissionCounterText(nullptr);
+        hud->ClearMissionCounterText();
     }
 }
 
@@ -252,7 +252,7 @@ void CZethProximityLeash::_updateForState(float dt, CGameOid* avatar)
             _decayCloseClock(dt);
             mfFarClock += dt * mfFarIncreaseRate;
             if (CQEXHud* hud = CQEXHud::Instance())
-                hud->SetMissionTimeBarRatio(-1.0f);
+                hud->SwitchMissionTime(false, -1.0f);
             if (mbShowFarWarning)
                 _showWarning(macTooFarTag);
             else
@@ -306,8 +306,12 @@ void CZethProximityLeash::_showTimeBar()
 {
     if (!mbShowCloseTimeBar)
         return;
+    const float ratio = mfClockTimeLimit > 0.0f ? mfCloseClock / mfClockTimeLimit : 1.0f;
     if (CQEXHud* hud = CQEXHud::Instance())
-        hud->SetMissionTimeBarRatio(mfClockTimeLimit > 0.0f ? mfCloseClock / mfClockTimeLimit : 1.0f);
+    {
+        hud->SwitchMissionTime(true, ratio);
+        hud->SetMissionHealthTimeRatio(ratio);
+    }
 }
 
 // The window keeps showing until hidden: a tag already shown is not set again.
@@ -342,7 +346,7 @@ void CZethProximityLeash::_showFarCountdown()
 void CZethProximityLeash::_hideFarCountdown()
 {
     if (CQEXHud* hud = CQEXHud::Instance())
-        hud->SetMissionCounterText(nullptr);
+        hud->ClearMissionCounterText();
 }
 
 void CZethProximityLeash::FormatFarCountdown(int format, float remaining, char* out, size_t size)

@@ -281,7 +281,7 @@ end
 
 function GBL_OnGorboEntered(gorbo)
     print("Level2.stream: GBL_OnGorboEntered " .. game.get_object_name(gorbo))
-    if qex.mission_get_current_name() == "SoloStory" and not bMechWalkScene then
+    if qex.mission_get_current_name() == "SoloStory" and not bMechWalkScene and not bHudSoloScene then
         qex.mission_complete_current()
     end
 end
@@ -911,6 +911,15 @@ function Scene_disintegrator()
     print("Level2.stream: Zeth faces TargetBarrel")
 end
 
+-- Both aliens face north, Zeth2 ten metres east of Zeth (a third of the
+-- minimap's range on foot), TargetBarrel six metres ahead of Zeth.
+function Scene_hud_split()
+    game.trigger_object("Coin", "UserDisable")
+    game.teleport_to_object("Zeth", "HudSplitSpot")
+    game.teleport_to_object("Zeth2", "HudSplitSpot2")
+    print("Level2.stream: Zeth and Zeth2 face north")
+end
+
 -- Scenes: powers
 
 -- Zeth stands by the Coin as after its flight, turned to PKCrate; the
@@ -1174,6 +1183,48 @@ end
 
 function Level2_ZethHeldByGorbo()
     print(string.format("Level2.stream: Zeth held %.1f m from Gorbo", game.dist_between_objects_xz("Zeth", "Gorbo")))
+end
+
+-- Zeth stands on foot by UFOPad1, facing AbBarrel, with the saucer parked away
+-- from the pads and the mech at its start; AbBarrel is the mission's object on the HUD
+-- (a yellow blip and the health bar), though no mission runs for it, and
+-- taking the mech completes none. After the shots the script kills and
+-- destroys the barrel, and a second later puts player 0 in the mech.
+function Scene_hud_solo()
+    bHudSoloScene = true
+    game.trigger_object("AbBarrelSpot", "UserEnable")
+    game.teleport_to_object("Zeth", "HudSoloSpot")
+    qex.summon_ufo_to_landing_zone()
+    Level2_After(0.5, "Level2_HudSoloParkUfo")
+    Level2_After(1, "Level2_HudSoloMission")
+    Level2_After(4.6, "Level2_HudSoloBarrelGone")
+    Level2_After(5.6, "Level2_HudSoloMech")
+    print("Level2.stream: Zeth faces AbBarrel")
+end
+
+-- Called, the saucer may be driven; parked away from the pads, its blip
+-- stands apart from theirs.
+function Level2_HudSoloParkUfo()
+    game.teleport_to_object("UFO", "UFOParkSpot")
+end
+
+-- The square's people, who stand about AbBarrel, go before anyone fires.
+function Level2_HudSoloMission()
+    for _, name in ipairs({"Civ1", "Civ2", "Civ3", "Soldier1", "Soldier2"}) do
+        game.destroy_object(name)
+    end
+    qex.add_minimap_blip("AbBarrel", "MISSION")
+    qex.hud_set_mission_gameoid("AbBarrel")
+    qex.mission_health_on()
+end
+
+function Level2_HudSoloBarrelGone()
+    qex.kill_gameoid("AbBarrel")
+    game.destroy_object("AbBarrel")
+end
+
+function Level2_HudSoloMech()
+    qex.set_avatar(2)
 end
 
 -- Scenes: shell

@@ -70,8 +70,8 @@ void CGameOidAIHuman::_fireWeapon()
         for (int i = 0; i < hud->GetNumLocalPlayers(); ++i)
             if (CMinimap* map = hud->GetMinimap(i))
                 if (!map->ContainsBlip(CMapBlip::ENEMY, this))
-                    map->AddTemporaryBlip(CMapBlip::ENEMYSHOT, map->GetTemporaryBlipSustainTime(),
-                                          map->GetTemporaryBlipReleaseTime(), this, false);
+                    map->AddTemporaryBlip(CMapBlip::ENEMYSHOT, CMinimap::GetFadeDurationSustain(),
+                                          CMinimap::GetFadeDurationRelease(), this, false);
     if (spEnemyFiredHook)
         spEnemyFiredHook();
 }

@@ -220,7 +220,7 @@ void CMPMissionReport::_showWinLose(int player1Outcome, int player2Outcome)
         mabPlayerWindowShown[player] = true;
     }
     if ((mabPlayerWindowShown[0] || mabPlayerWindowShown[1]) && CHudPromptManager::HasInstance())
-        CHudPromptManager::DisplaySkipPrompt();
+        CHudPromptManager::Instance()->DisplaySkipPrompt();
     Qorv::Log::Info("MissionReport", "two-player results up: player 1 %s, player 2 %s",
                     player1Outcome == -1 ? "lost" : "won", player2Outcome == -1 ? "lost" : "won");
 }
@@ -235,7 +235,7 @@ void CMPMissionReport::_hidePlayerWindow(int player)
     if (CTextWindow* window = GetPlayerWindow(player))
         window->Hide();
     if (!mabPlayerWindowShown[1 - player] && CHudPromptManager::HasInstance())
-        CHudPromptManager::HideSkipPrompt();
+        CHudPromptManager::Instance()->HideSkipPrompt();
 }
 
 void CMPMissionReport::WallClockUpdate(float dt)

@@ -118,13 +118,13 @@ int zethPKControllerIndex(const CLocalPlayer* player)
 void zethPKShowPrompts(bool brainBattle, bool snatched)
 {
     if (brainBattle)
-        CHudPromptManager::DisplayRightPrompt(CHudPromptManager::kRightPromptBrainBattle);
+        CHudPromptManager::Instance()->DisplayRightPrompt(CHudPromptManager::kRightPromptBrainBattle);
     else if (snatched)
-        CHudPromptManager::DisplayRightPrompt(CHudPromptManager::kRightPromptLeaveBodySnatch);
+        CHudPromptManager::Instance()->DisplayRightPrompt(CHudPromptManager::kRightPromptLeaveBodySnatch);
     else
     {
-        CHudPromptManager::HideRightPrompt(CHudPromptManager::kRightPromptBrainBattle);
-        CHudPromptManager::HideRightPrompt(CHudPromptManager::kRightPromptLeaveBodySnatch);
+        CHudPromptManager::Instance()->HideRightPrompt(CHudPromptManager::kRightPromptBrainBattle);
+        CHudPromptManager::Instance()->HideRightPrompt(CHudPromptManager::kRightPromptLeaveBodySnatch);
     }
 }
 

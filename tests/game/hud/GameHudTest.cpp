@@ -11,10 +11,14 @@
 #include "engine/input/InputClock.h"
 #include "engine/input/PointerDevice.h"
 #include "framework/hooks/CGameTimer.h"
+#include "framework/hud/CHudElement.h"
+#include "framework/hud/CHudMeter.h"
+#include "framework/hud/CHudMultiSwitch.h"
 #include "framework/hud/CHudSprite.h"
 #include "framework/hud/CHudText.h"
 #include "framework/object/CObjectRegistry.h"
 #include "framework/windows/CTextWindow.h"
+#include "game/actors/CGameOid.h"
 #include "game/hud/CQEXHud.h"
 #include "game/hud/CQexHudParams.h"
 #include "game/hud/QEXHudCommon.h"
@@ -31,6 +35,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -468,6 +473,170 @@ TEST_F(HudPlayerTest, TheRunUpdateRecoversAPointerLostByACutsceneOnceItIsInTheZo
     HudPointerTest::Frame(0);
     CPlayerManager::GameRunUpdate(0.0f);
     EXPECT_TRUE(ProtoControls::PointerIsLost(0));
+}
+
+// Zeth's reticule follows the pointer into its view: a pointer right of the
+// view sits on the last column, with the off-screen arrow 64 pixels to its
+// left pointing back at the centre.
+TEST_F(HudPlayerTest, TheReticuleIsClampedToTheViewAndItsArrowPointsBackToTheCentre)
+{
+    CHudElement element;
+    CHudSprite arrow;
+    element.SetName("HudEle_Ret");
+    arrow.SetName("HudSprite_OffScreenRet");
+    for (CNamedObject* object : {static_cast<CNamedObject*>(&element), static_cast<CNamedObject*>(&arrow)})
+        ASSERT_TRUE(CObjectRegistry::spCurrentManager->AddObject(object));
+    CQEXHud::Create(1); // finds them now; the kept HUD looks again
+    mpHud->SetViewport(0, Qorv::Vector4(0.0f, 0.0f, 640.0f, 480.0f));
+    EXPECT_EQ(640, mpHud->GetReticuleGroup(0).GetWindowWidth());
+
+    MoveTo(700, 240);
+    Frame(0);
+    EXPECT_EQ(HudReticules::RETICULE_OFF_SCREEN, mpHud->GetReticuleMode(0));
+    EXPECT_FLOAT_EQ(639.0f, element.GetX());
+    EXPECT_FLOAT_EQ(240.0f, element.GetY());
+    EXPECT_NEAR(-64.0f, arrow.GetX(), 1e-3f);
+    EXPECT_NEAR(0.0f, arrow.GetY(), 1e-3f);
+    EXPECT_NEAR(180.0f, std::fabs(arrow.GetAtom().GetRotation() * 57.29578f), 1e-2f);
+    MoveTo(320, 100);
+    Frame(0);
+    EXPECT_FLOAT_EQ(320.0f, element.GetX());
+    EXPECT_FLOAT_EQ(100.0f, element.GetY());
+    for (CNamedObject* object : {static_cast<CNamedObject*>(&element), static_cast<CNamedObject*>(&arrow)})
+        CObjectRegistry::spCurrentManager->RemoveObject(object);
+    CQEXHud::Create(1);
+}
+
+// ---- heat, mission bars and the objects found ----
+
+class HudTestReader : public IHudReader
+{
+public:
+    bool ReadAvatar(int, CPlayer::EAvatarMode, SHudAvatarReadout&) override { return false; }
+    int GetHeatLevel() override { return miHeat; }
+    int miHeat = 0;
+};
+
+class HudTestOid : public CGameOid
+{
+public:
+    void GetVelocity(Qorv::Vector3& out) const override { out = Qorv::Vector3(); }
+    float GetHealth() const override { return mfHealth; }
+    float GetMaxHealth() const override { return 8.0f; }
+    void Kill() override {}
+    float mfHealth = 8.0f;
+
+protected:
+    void _takeDamage(float, EDamageAction, EDamageType, const Qorv::Vector3&, EInflictorType) override {}
+};
+
+// Two players on a stream that holds a few of the HUD's objects: player 1's
+// carry the digit 2, the shared ones are player 0's.
+class HudBarsTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QorvTest::StartGameOnce();
+        mSavedReader = CQEXHud::GetReader();
+        CQEXHud::SetReader(&mReader);
+        Place(mHeatSwitch, "HudMulti_HeatLevel");
+        Place(mHeatBack, "HudSprite_HeatLevel");
+        Place(mMissionBar, "HudMeter_MissionBar");
+        Place(mTimeBar, "HudMeter_MissionTimeBar");
+        Place(mHealth2, "HudMeter_ZethHealth2");
+        Place(mStray, "HudMeter_ZethHealth3");
+        mpHud = CQEXHud::Create(2);
+        ASSERT_NE(nullptr, mpHud);
+    }
+    void TearDown() override
+    {
+        CQEXHud::DestroyInstance();
+        for (CNamedObject* object : mPlaced)
+            CObjectRegistry::spCurrentManager->RemoveObject(object);
+        CQEXHud::SetReader(mSavedReader);
+    }
+    void Place(CNamedObject& object, const char* name)
+    {
+        object.SetName(name);
+        ASSERT_TRUE(CObjectRegistry::spCurrentManager->AddObject(&object));
+        mPlaced.push_back(&object);
+    }
+
+    HudTestReader mReader;
+    IHudReader* mSavedReader = nullptr;
+    CHudMultiSwitch mHeatSwitch;
+    CHudSprite mHeatBack;
+    CHudMeter mMissionBar, mTimeBar, mHealth2, mStray;
+    std::vector<CNamedObject*> mPlaced;
+    CQEXHud* mpHud = nullptr;
+};
+
+TEST_F(HudBarsTest, TheHudCountsTheObjectsItFoundAndGivesPlayerOneTheSuffixedOnes)
+{
+    EXPECT_EQ(67u, mpHud->GetObjectsAsked());
+    EXPECT_EQ(5u, mpHud->GetObjectsFound());
+    EXPECT_EQ(&mHealth2, mpHud->GetHealthGroup(1).mMeter.Get());
+    EXPECT_EQ(nullptr, mpHud->GetHealthGroup(0).mMeter.Get());
+    EXPECT_EQ(&mHeatSwitch, mpHud->GetHeatGroup().mIndicator.Get());
+    EXPECT_EQ(nullptr, mpHud->GetMinimap(0)) << "no minimap in this stream";
+    mpHud->Update(0.1f); // no avatars read, nothing missing breaks it
+}
+
+TEST_F(HudBarsTest, TheHeatIndicatorShowsLevelsAboveZero)
+{
+    const struct
+    {
+        int level;
+        bool shown;
+        unsigned state;
+    } cases[] = {{3, true, 2u}, {0, false, 2u}, {1, true, 0u}, {4, true, 3u}};
+    for (const auto& c : cases)
+    {
+        mReader.miHeat = c.level;
+        mpHud->Update(0.1f);
+        EXPECT_EQ(c.shown, mHeatSwitch.IsVisible()) << c.level;
+        EXPECT_EQ(c.shown, mHeatBack.IsVisible()) << c.level;
+        EXPECT_EQ(c.state, mHeatSwitch.GetState()) << c.level;
+    }
+}
+
+// The time bar shows without a snap for a ratio below 0, snaps to one of 0
+// or more, and a second switch to the same state changes nothing.
+TEST_F(HudBarsTest, TheMissionTimeBarSnapsOnlyToAGivenRatio)
+{
+    EXPECT_FALSE(mTimeBar.IsVisible()) << "hidden at creation";
+    mTimeBar.SetMeterProgress(0.3f);
+    mpHud->SwitchMissionTime(true, -1.0f);
+    EXPECT_TRUE(mTimeBar.IsVisible());
+    EXPECT_FLOAT_EQ(0.3f, mTimeBar.GetMeterProgress());
+    mpHud->SwitchMissionTime(true, 0.9f);
+    EXPECT_FLOAT_EQ(0.3f, mTimeBar.GetMeterProgress()) << "already on";
+    mpHud->SwitchMissionTime(false, 0.9f);
+    mpHud->SwitchMissionTime(true, 0.6f);
+    EXPECT_FLOAT_EQ(0.6f, mTimeBar.GetMeterProgress());
+    mpHud->SetMissionHealthTimeRatio(0.2f);
+    mpHud->Update(0.1f);
+    EXPECT_TRUE(mTimeBar.IsMoving()) << "glides toward the ratio";
+}
+
+// The health bar follows its object and goes with it at once.
+TEST_F(HudBarsTest, TheMissionHealthBarFollowsItsObjectAndHidesWhenItIsDestroyed)
+{
+    auto* oid = new HudTestOid();
+    mpHud->SetMissionGameOid(oid);
+    mpHud->SwitchMissionHealth(true);
+    EXPECT_TRUE(mMissionBar.IsVisible());
+    mMissionBar.SetMeterProgress(1.0f);
+    oid->mfHealth = 2.0f;
+    mpHud->Update(0.1f);
+    EXPECT_TRUE(mMissionBar.IsMoving());
+    oid->DeInit();
+    EXPECT_FALSE(mMissionBar.IsVisible());
+    EXPECT_FALSE(mpHud->IsMissionHealthOn());
+    EXPECT_EQ(nullptr, mpHud->GetMissionGameOid());
+    delete oid;
+    mpHud->Update(0.1f);
 }
 
 } // namespace

@@ -40,6 +40,7 @@
 #include "game/world/CDistanceListener.h"
 #include "tests/framework/level/ObjectRecordSupport.h"
 #include "tests/support/LogCapture.h"
+#include "tests/game/hud/HudMinimapSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -598,6 +599,7 @@ TEST_F(MissionFlowTest, TheEndTakesEveryMissionObjectWithIt)
     ASSERT_TRUE(CameraManager::RegisterCamera(0, camera.get()));
     EXPECT_TRUE(camera->GetLocatorFlag());
 
+    QorvTest::PlacedMinimaps minimaps;
     CQEXHud* hud = CQEXHud::CreateInstance();
     hud->Init(1);
     CVisualObject marked;

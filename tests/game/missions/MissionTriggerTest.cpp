@@ -23,6 +23,7 @@
 #include "tests/support/LogCapture.h"
 #include "tools/lib/stream/PropertyListBuilder.h"
 #include "tools/lib/stream/StreamWriter.h"
+#include "tests/game/hud/HudMinimapSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -268,6 +269,7 @@ TEST_F(MissionTriggerSoundTest, TheVisualAndTheAmbientSoundStandAtTheTriggerAndF
 // with the archetype's always-show flag, and leaves when the trigger does.
 TEST_F(MissionTriggerTest, AnEnabledTriggerShowsTheBlipOfItsKindUntilDisabled)
 {
+    QorvTest::PlacedMinimaps minimaps;
     CQEXHud* hud = CQEXHud::CreateInstance();
     ASSERT_NE(nullptr, hud);
     hud->Init(1);

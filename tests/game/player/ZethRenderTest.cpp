@@ -54,6 +54,7 @@
 #include "engine/gfx/render/MeshRenderer.h"
 #include "tests/engine/gfx/RenderImageFixture.h"
 #include "tests/support/HeadlessFrame.h"
+#include "tests/game/hud/HudMinimapSupport.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -426,6 +427,7 @@ TEST_F(ZethRenderTest, TheCameraLooksAboveTheAlienAlongItsYawItsTargetOrTheView)
 
 TEST_F(ZethRenderTest, OnePlayerSeesTheSaucerTheMechAndTheLandingZonesWhileASwitchIsAllowed)
 {
+    QorvTest::PlacedMinimaps minimaps;
     CObGroup* group = CObGroup::CreateObjectGroup("UFOLandingPositions");
     ASSERT_NE(nullptr, group);
     ZethRenderPad pad, off;
@@ -517,6 +519,7 @@ TEST_F(ZethRenderTest, TheMechsOnePlayerSeesThePadsAndTheSaucerButNeverTheMech)
 
 TEST_F(ZethRenderTest, TwoPlayersSeeEachOtherAsAlliesAndTheBeaconsByTheirOwner)
 {
+    QorvTest::PlacedMinimaps minimaps;
     CMPBeaconArchetype archetype; // stealable, without a zone: the test walks the aliens in
     archetype.mbStealable = true;
     archetype.mfZoneHeight = 0.0f;

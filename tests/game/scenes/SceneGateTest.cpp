@@ -133,7 +133,9 @@ TEST(SceneGate, TheRaisedArmStandsTallInViewZeroAsZethComesToTheGate)
     ASSERT_NE(0u, zethX);
     unsigned int n = 0;
     unsigned int x0 = view.x + view.w, x1 = 0, y0 = view.y + view.h, y1 = 0;
-    for (unsigned int y = view.y; y < view.y + view.h; ++y)
+    // The HUD's green health bar lies along the view's bottom, below kGateHudStrip.
+    constexpr unsigned int kGateHudStrip = 48;
+    for (unsigned int y = view.y; y < view.y + view.h - kGateHudStrip; ++y)
         for (unsigned int x = view.x; x < zethX; ++x)
         {
             const uint8_t* p = shot.Pixel(x, y);

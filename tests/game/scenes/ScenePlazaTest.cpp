@@ -310,8 +310,10 @@ TEST(ScenePlazaZombie, TwoSecondsAfterItsTurnDummy4ShowsTheZombieColourInViewZer
     EXPECT_EQ(std::string::npos, log.substr(0, zombie).find(" turned into a zombie\n", turned + kDummy4Turned.size()))
         << "no bite yet";
 
-    const QorvTest::SViewRect view = run.View(0);
-    ASSERT_GT(view.w, 0u) << log;
+    // Above the HUD's green health bar, which lies along the view's bottom.
+    QorvTest::SViewRect view = run.View(0);
+    ASSERT_GT(view.h, 48u) << log;
+    view.h -= 48;
     const QorvTest::SShot& before = run.Mark("aim");
     const QorvTest::SShot& after = run.Mark("zombie");
     ASSERT_EQ(640u, before.muWidth);

@@ -210,10 +210,12 @@ TEST(SceneSoloMech, TheSuccessWindowReadsTheTitleANewlineAndTheDatacoreLineOverT
     ASSERT_EQ(640u, shot.muWidth);
     ASSERT_EQ(480u, shot.muHeight);
     // Under the panel only the window's white glyphs stay white: their
-    // bounds are the text's, centred on the screen.
+    // bounds are the text's, centred on the screen. The skip prompt's own
+    // window, shown while the report is up, stands below kSkipPromptTop.
+    constexpr unsigned int kSkipPromptTop = 400;
     unsigned int x0 = shot.muWidth, y0 = shot.muHeight, x1 = 0, y1 = 0;
     std::vector<bool> textRows(shot.muHeight, false);
-    for (unsigned int y = 0; y < shot.muHeight; ++y)
+    for (unsigned int y = 0; y < kSkipPromptTop; ++y)
         for (unsigned int x = 0; x < shot.muWidth; ++x)
         {
             const uint8_t* p = shot.Pixel(x, y);
@@ -242,7 +244,7 @@ TEST(SceneSoloMech, TheSuccessWindowReadsTheTitleANewlineAndTheDatacoreLineOverT
     const auto bright = [](uint8_t r, uint8_t g, uint8_t b) { return std::max({r, g, b}) > 120; };
     const unsigned int inWindow = shot.Count(x0 - margin, y0 - margin, x1 + margin + 1, y1 + margin + 1, bright);
     EXPECT_GT(inWindow, 0u);
-    EXPECT_EQ(shot.Count(0, 0, shot.muWidth, shot.muHeight, bright), inWindow);
+    EXPECT_EQ(shot.Count(0, 0, shot.muWidth, kSkipPromptTop, bright), inWindow);
 }
 
 TEST(SceneSoloMech, TheHeatBeamSoundsWhileBIsHeld)

@@ -343,8 +343,8 @@ TEST(SceneSquareFight, TheDebugSwitchDrawsTheSquaresWaypointsInViewZero)
     const auto red = [](int r, int g, int b) { return r >= 200 && g <= 40 && b <= 40; };
     const auto green = [](int r, int g, int b) { return g >= 200 && r <= 40 && b <= 40; };
     const QorvTest::SShot& plain = run.Mark("fled");
-    EXPECT_GE(drawn.Count(view, red), 60u) << "the spheres";
-    EXPECT_LE(plain.Count(view, red), 2u);
+    // The HUD's red (the target arc, enemy shots on the minimap) shows in both.
+    EXPECT_GE(drawn.Count(view, red), plain.Count(view, red) + 60u) << "the spheres";
     // The Coin, still in its place, shows a little pure green beyond the square.
     EXPECT_GE(drawn.Count(view, green), plain.Count(view, green) + 30u) << "the connections";
 }
@@ -419,13 +419,14 @@ TEST(SceneSquareFight, MidFightAPinkBoltFliesAtZethAndHisShieldFlashes)
     const QorvTest::SShot& before = run.Mark("firstshot");
     const QorvTest::SShot& flight = run.Mark("bolt");
     const QorvTest::SShot& strike = run.Mark("strike");
-    // Zeth stands in the lower middle of the view, below the bright clouds.
+    // Zeth stands in the lower middle of the view, below the bright clouds;
+    // the HUD's white cross and minimap rings stand there too.
     const QorvTest::SViewRect zeth{view.x + view.w / 3, view.y + view.h * 5 / 12, view.w * 3 / 5, view.h * 7 / 12};
     EXPECT_EQ(0u, before.Count(view, isBoltPink)) << "no bolt before the first shot";
-    EXPECT_LT(before.Count(zeth, isShieldFlash), 100u) << "no flash before the first shot";
+    EXPECT_LT(before.Count(zeth, isShieldFlash), 300u) << "no flash before the first shot";
 
     EXPECT_GE(flight.Count(view, isBoltPink), 3u) << "the bolt";
-    EXPECT_LT(flight.Count(zeth, isShieldFlash), 100u) << "no flash while it flies";
+    EXPECT_LT(flight.Count(zeth, isShieldFlash), 300u) << "no flash while it flies";
     EXPECT_GE(strike.Count(zeth, isShieldFlash), 2000u) << "the shield's flash";
     double boltX = 0.0, soldierX = 0.0, zethX = 0.0, least = 0.0;
     pixelsX(flight, view, isBoltPink, boltX, least);

@@ -32,6 +32,7 @@
 #include "game/state/CPlayerManager.h"
 #include "game/props/CGameOidProp.h"
 #include "tests/support/LogCapture.h"
+#include "tests/game/hud/HudMinimapSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -81,6 +82,7 @@ protected:
         CMissionManager::PreInitPlacedObjects();
         CMissionManager::PostInitPlacedObjects();
 
+        mpMinimaps = std::make_unique<QorvTest::PlacedMinimaps>();
         ASSERT_NE(nullptr, CQEXHud::Create(1));
         ASSERT_TRUE(Lua::Init(Qorv::Memory::kCategoryScripts));
         LuaLibQex::Init();
@@ -89,6 +91,7 @@ protected:
     {
         Lua::Shutdown();
         CQEXHud::Shutdown();
+        mpMinimaps.reset();
         CMissionManager::FlushLevel(true);
         CMission::FlushLevel();
         mpSequence.reset();
@@ -112,6 +115,7 @@ protected:
     CObjectiveManager* mpObjectives = nullptr;
     std::unique_ptr<CStoryMissionSpec> mpStory;
     std::unique_ptr<CMissionSequence> mpSequence;
+    std::unique_ptr<QorvTest::PlacedMinimaps> mpMinimaps;
     int miSavedPlayers = 1;
     uint32_t muSavedLocalPlayers = 1;
     char macSavedStart[sizeof g_szStartMissionName] = {};

@@ -96,7 +96,8 @@ TEST_F(ProximityLeashTest, TooCloseFillsTheCloseClockUntilTheFailureButADisguise
     Run(5, 0.1f);
     EXPECT_EQ(CZethProximityLeash::kFollowGood, mpLeash->GetFollowState());
     EXPECT_NEAR(1.5f, mpLeash->GetCloseClock(), 1e-4f) << "it decays at the good rate";
-    EXPECT_NEAR(0.3f, mpHud->GetMissionTimeBarRatio(), 1e-4f);
+    EXPECT_TRUE(mpHud->IsMissionTimeOn());
+    EXPECT_NEAR(0.3f, mpHud->GetMissionTimeRatio(), 1e-4f);
 
     mZeth.miFaction = 3;
     Run(35, 0.1f); // 1.5 + 3.5 = 5: at the limit, not past it
@@ -107,7 +108,7 @@ TEST_F(ProximityLeashTest, TooCloseFillsTheCloseClockUntilTheFailureButADisguise
     EXPECT_EQ(1, Calls("FailedClose"));
     EXPECT_FALSE(mpLeash->IsEnabled());
     EXPECT_EQ(nullptr, CZethProximityLeash::GetCurrent());
-    EXPECT_FLOAT_EQ(-1.0f, mpHud->GetMissionTimeBarRatio()) << "the bar goes with the leash";
+    EXPECT_FALSE(mpHud->IsMissionTimeOn()) << "the bar goes with the leash";
     Run(10, 0.1f);
     EXPECT_EQ(1, Calls("FailedClose"));
 }
@@ -147,7 +148,7 @@ TEST_F(ProximityLeashTest, FarAwayTheFarClockCountsDownOnTheHudAndFailsAtTheLimi
     EXPECT_EQ(CZethProximityLeash::kFollowFar, mpLeash->GetFollowState());
     EXPECT_NEAR(1.0f, mpLeash->GetFarClock(), 1e-4f);
     EXPECT_STREQ("00:04:00", mpHud->GetMissionCounterText());
-    EXPECT_FLOAT_EQ(-1.0f, mpHud->GetMissionTimeBarRatio());
+    EXPECT_FALSE(mpHud->IsMissionTimeOn());
     mpLeash->AddTimeToCurrentClock(2.0f);
     EXPECT_NEAR(3.0f, mpLeash->GetFarClock(), 1e-4f) << "far: the far clock";
 

@@ -33,6 +33,7 @@
 #include "game/ai/human/CGameOidAIHuman.h"
 #include "game/hud/CMinimap.h"
 #include "game/hud/CQEXHud.h"
+#include "tests/game/hud/HudMinimapSupport.h"
 #include "game/state/CLocalPlayer.h"
 #include "game/state/CPlayerManager.h"
 #include "game/player/zeth/CGameOidZeth.h"
@@ -719,6 +720,7 @@ TEST_F(AIHumanStatesTest, FireShootsOnceAfterItsRandomAimDelay)
 TEST_F(AIHumanStatesTest, AShotFlashesTheShooterOnMinimapsThatDoNotMarkIt)
 {
     mAI.mfFiringFrameDelay = 0.1f;
+    QorvTest::PlacedMinimaps minimaps;
     CQEXHud* hud = CQEXHud::Create(2);
     ASSERT_NE(nullptr, hud);
     StatesProbeHuman* human = MakeHuman();
@@ -729,8 +731,8 @@ TEST_F(AIHumanStatesTest, AShotFlashesTheShooterOnMinimapsThatDoNotMarkIt)
     while (weapon->miPresses == 0 && human->GetState() == H::kStateFire)
         Tick(human, 0.01f);
     EXPECT_EQ(1, weapon->miPresses);
-    EXPECT_EQ(1u, hud->GetMinimap(0)->GetTemporaryBlipCount());
-    EXPECT_EQ(0u, hud->GetMinimap(1)->GetTemporaryBlipCount()) << "already an enemy there";
+    EXPECT_TRUE(hud->GetMinimap(0)->ContainsBlip(CMapBlip::ENEMYSHOT, human));
+    EXPECT_FALSE(hud->GetMinimap(1)->ContainsBlip(CMapBlip::ENEMYSHOT, human)) << "already an enemy there";
     CQEXHud::DestroyInstance();
 }
 

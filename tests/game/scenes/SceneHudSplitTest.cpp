@@ -1,0 +1,78 @@
+// The game HUD of two players (scene "hud_split", Level2.stream with
+// demo.ini): Zeth and Zeth2 face north, Zeth2 ten metres east of Zeth.
+// Each view shows its green health bar bottom left, its minimap bottom right
+// with the other alien's cyan blip (east is left of the centre, so on the
+// left in view 0 and on the right in view 1) and its white cross at the
+// view's centre. Aiming the disintegrator at TargetBarrel shows the red
+// health arc beside view 0's cross and the amber ammunition count.
+#include "tests/game/scenes/SceneRun.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+namespace {
+
+bool isHudSplitGreen(uint8_t r, uint8_t g, uint8_t b)
+{
+    return r < 40 && g > 180 && b < 40;
+}
+bool isHudSplitDisc(uint8_t r, uint8_t g, uint8_t b)
+{
+    return r >= 18 && r <= 30 && g >= 18 && g <= 30 && b >= 26 && b <= 38;
+}
+bool isHudSplitCyan(uint8_t r, uint8_t g, uint8_t b)
+{
+    return r < 40 && g > 230 && b > 230;
+}
+bool isHudSplitWhite(uint8_t r, uint8_t g, uint8_t b)
+{
+    return r >= 250 && g >= 250 && b >= 250;
+}
+bool isHudSplitRed(uint8_t r, uint8_t g, uint8_t b)
+{
+    return r >= 240 && g < 30 && b < 30;
+}
+bool isHudSplitAmber(uint8_t r, uint8_t g, uint8_t b)
+{
+    return r >= 240 && g >= 200 && g <= 240 && b < 40;
+}
+
+TEST(SceneHudSplit, EachViewShowsItsBarMinimapAndReticuleAndAimingShowsTheArc)
+{
+    const QorvTest::SSceneRun& run = QorvTest::SceneRun("hud_split");
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    QorvTest::ExpectInOrderNear(run.mLog, {"HUD: game HUD for 2 players, 49 of 67 objects",
+                                           "qorv: scene hud_split starts", "qorv: mark start", "qorv: mark aim"});
+    const QorvTest::SShot& start = run.Mark("start");
+    for (unsigned int n = 0; n < 2; ++n)
+    {
+        SCOPED_TRACE(n);
+        const QorvTest::SViewRect view = run.View(n);
+        ASSERT_GT(view.w, 200u);
+        // The bar bottom left; the disc of 80 pixels bottom right, centred 52 in.
+        EXPECT_GE(start.Count(view.x, view.y + view.h * 3 / 4, view.x + view.w / 2, view.y + view.h, isHudSplitGreen),
+                  800u);
+        const unsigned int cx = view.x + view.w - 52;
+        const unsigned int cy = view.y + view.h - 52;
+        EXPECT_GE(start.Count(cx - 40, cy - 40, cx + 40, cy + 40, isHudSplitDisc), 4000u);
+        const unsigned int left = start.Count(cx - 40, cy - 40, cx, cy + 40, isHudSplitCyan);
+        const unsigned int right = start.Count(cx, cy - 40, cx + 40, cy + 40, isHudSplitCyan);
+        EXPECT_GE(n == 0 ? left : right, 40u);
+        EXPECT_EQ(0u, n == 0 ? right : left);
+        const unsigned int mx = view.x + view.w / 2;
+        const unsigned int my = view.y + view.h / 2;
+        EXPECT_GE(start.Count(mx - 8, my - 8, mx + 8, my + 8, isHudSplitWhite), 40u) << "the cross";
+    }
+
+    const QorvTest::SShot& aim = run.Mark("aim");
+    const QorvTest::SViewRect view = run.View(0);
+    const unsigned int mx = view.x + view.w / 2;
+    const unsigned int my = view.y + view.h / 2;
+    EXPECT_GE(aim.Count(mx - 10, my - 40, mx + 60, my + 70, isHudSplitRed), 100u) << "the health arc";
+    const unsigned int ammoX = view.x + view.w - 150;
+    EXPECT_EQ(0u, start.Count(ammoX, view.y + 60, view.x + view.w, view.y + 84, isHudSplitAmber)) << "the zapper";
+    EXPECT_GE(aim.Count(ammoX, view.y + 60, view.x + view.w, view.y + 84, isHudSplitAmber), 30u) << "the count";
+}
+
+} // namespace
