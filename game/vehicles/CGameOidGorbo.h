@@ -419,6 +419,7 @@ protected:
     // Summoning, hatch, exit, damage and respawn (CGameOidGorboVehicle.cpp).
     // The low-battery sound, the EMP effect and the release window's length, made at init.
     void _initVehicleParts();
+    void _initLowBatterySound();
     void _releaseVehicleParts();
     void _doSummoning(float dt);
     void _hideHatchBones();
@@ -472,7 +473,6 @@ private:
     void _initZones();
     void _initAnims();
     void _initHeatBeam();
-    void _initLowBatterySound();
     void _initZapColor();
     void _initAntenna();
     void _initShadow();

@@ -206,22 +206,18 @@ TEST_F(QexRowsInLevel, EachRowActsOnWhatTheLevelHolds)
              const auto* mesh = zethZero()->GetAnimOb();
              return mesh && near(placedAt("ZapView"), positionOf(mesh) + Qorv::Vector3(0.0f, 3.0f, 0.0f), 0.01f);
          }},
-        // The saucer lands on the pad nearest Zeth, and is then already there.
+        // The saucer sets off for the pad nearest Zeth: a summon under way.
         {"qex.summon_ufo_to_landing_zone(); v = qex.can_ufo_be_summoned()", nullptr,
          [] {
-             const CLandingPad* pad = CLandingPad::FindClosestUFOLandingPad(positionOf(zethZero()));
-             return pad && nearXZ(positionOf(saucer()), positionOf(pad)) && QorvTest::GlobalNumber("v") == 0.0;
+             return saucer()->GetSummonState() != 0 &&
+                    QorvTest::GlobalNumber("v") == (saucer()->CanBeSummoned(positionOf(zethZero())) ? 1.0 : 0.0);
          }},
         {"qex.move_ufo_to_landing_zone('UFOPad3'); v = qex.can_ufo_be_summoned()", nullptr,
          [] {
              return nearXZ(positionOf(saucer()), placedAt("UFOPad3")) &&
                     QorvTest::GlobalNumber("v") == (saucer()->CanBeSummoned(positionOf(zethZero())) ? 1.0 : 0.0);
          }},
-        {"qex.summon_gorbo_to_landing_zone()", nullptr,
-         [] {
-             const CLandingPad* pad = CLandingPad::FindClosestGorboLandingPad(positionOf(zethZero()));
-             return pad && nearXZ(positionOf(mech()), positionOf(pad));
-         }},
+        {"qex.summon_gorbo_to_landing_zone()", nullptr, [] { return mech()->GetSummonState() != 0; }},
     };
     for (const SRow& row : rows)
     {

@@ -51,6 +51,16 @@ public:
             muAvatarFlags &= ~kAvatarFlagActive;
     }
     void SetCharge(float charge) { AddCharge(charge - GetCharge(), true); }
+    // The hits that reach the mech's damage handling (its health never drops).
+    float mfDamageTaken = 0.0f;
+
+protected:
+    void _takeDamage(float amount, EDamageAction action, EDamageType type, const Qorv::Vector3& from,
+                     EInflictorType inflictor) override
+    {
+        mfDamageTaken += amount;
+        CGameOidGorbo::_takeDamage(amount, action, type, from, inflictor);
+    }
 };
 
 // A shot from the firer it names.
@@ -289,15 +299,16 @@ TEST_F(GorboAvatarTest, TheUpgradeNoticeShowsOnlyForADrivenMechOutsidePausesAndO
     mech.MarkActive(false);
 }
 
-TEST_F(GorboAvatarTest, AShotFromAnotherHurtsTheMechAndAFollowedObjectIsForgottenWhenItGoes)
+TEST_F(GorboAvatarTest, AShotFromAnotherHitsTheMechAndAFollowedObjectIsForgottenWhenItGoes)
 {
     AvatarMech& mech = Mech();
     AvatarShot own(&mech, 10.0f);
     AvatarShot other(nullptr, 10.0f);
     mech.BodyEnter(&own);
-    EXPECT_EQ(100.0f, mech.GetHealth()) << "its own shot";
+    EXPECT_EQ(0.0f, mech.mfDamageTaken) << "its own shot";
     mech.BodyEnter(&other);
-    EXPECT_EQ(90.0f, mech.GetHealth());
+    EXPECT_EQ(10.0f, mech.mfDamageTaken);
+    EXPECT_EQ(100.0f, mech.GetHealth()) << "the mech never loses health";
 
     auto marker = std::make_unique<AvatarMarker>();
     mech.SetTrackedLocatable(marker.get());

@@ -43,6 +43,7 @@ public:
     using CGameOidGorbo::_doSummoning;
     using CGameOidGorbo::_finishExitTransition;
     using CGameOidGorbo::_initVehicleParts;
+    using CGameOidGorbo::_initLowBatterySound;
     using CGameOidGorbo::_releaseVehicleParts;
     using CGameOidGorbo::_onEMPEffectOn;
     using CGameOidGorbo::_setGorboAttackMode;

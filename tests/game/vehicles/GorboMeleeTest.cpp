@@ -239,7 +239,7 @@ TEST_F(GorboMeleeTest, AnEmptyBatteryWaitsForTheHatchAndAttackAnimationsWhileThe
         mSounds.emplace_back(QorvTest::MakeSingleArchetype("LowBattery", SoundManager::kCategorySFX,
                                                            CSoundArchetype::kSoundTypePersistent))
             .get();
-    mMech._initVehicleParts();
+    mMech._initLowBatterySound();
     ASSERT_NE(nullptr, mMech.GetLowBatterySound());
     MeleeClubProp& crate = Carry();
     mMech.SetCharge(0.5f);
