@@ -123,7 +123,10 @@ bool InstancePropertyLinker::RegisterForLink(void* object, const uint64_t& id, v
             return false;
         }
         *entry = SLinkEntry{object, nullptr, gpLinker->mpEntries, nullptr, {}};
-        std::strncpy(entry->macName, PropertyObjectFactory::GetCurrentContext().macName, sizeof(entry->macName) - 1);
+        const char* context = PropertyObjectFactory::GetCurrentContext().macName;
+        const size_t length = strnlen(context, sizeof(entry->macName) - 1);
+        std::memcpy(entry->macName, context, length);
+        entry->macName[length] = '\0';
         if (gpLinker->mpEntries)
             gpLinker->mpEntries->mpPrev = entry;
         gpLinker->mpEntries = entry;
