@@ -34,6 +34,8 @@ void CEffectArchetype::InitPropertyList()
                                  offsetof(CEffectArchetype, mbIsInstanciable));
     sPropertyList.AddNewProperty(Qorv::Game::InstanceProperty::kTypeId, "Emitter Sound",
                                  offsetof(CEffectArchetype, mpEmitterSound));
+    Qorv::Game::InstanceProperty::SetObjectClass(sPropertyList, "Emitter Sound",
+                                                 CSoundArchetype::s_ClassInfo.GetName());
     if (!sPropertyList.AllAdded())
         Qorv::Log::Warning("CEffectArchetype", "a property type is not registered or a name repeats; not all "
                                                "properties are read");

@@ -453,6 +453,8 @@ void CBasePickup::InitPropertyList()
 {
     sPropertyList.AddNewProperty(Qorv::Game::InstanceProperty::kTypeId, "Pickup Archetype",
                                  offsetof(CBasePickup, mpArchetype));
+    Qorv::Game::InstanceProperty::SetObjectClass(sPropertyList, "Pickup Archetype",
+                                                 CBasePickupArchetype::s_ClassInfo.GetName());
     sPropertyList.AddNewPropertyAt(Qorv::BoolProperty::kTypeId, "Auto Place On Ground", &sbAutoPlaceOnGround);
     if (!sPropertyList.AllAdded())
         Qorv::Log::Warning("CBasePickup", "a property type is not registered or a name repeats; not all "

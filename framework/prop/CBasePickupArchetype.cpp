@@ -54,10 +54,16 @@ void CBasePickupArchetype::InitPropertyList()
 {
     sPropertyList.AddNewProperty(Qorv::Game::InstanceProperty::kTypeId, "Visual Archetype",
                                  offsetof(CBasePickupArchetype, mpVisualArchetype));
+    Qorv::Game::InstanceProperty::SetObjectClass(sPropertyList, "Visual Archetype",
+                                                 CVisualArchetype::s_ClassInfo.GetName());
     sPropertyList.AddNewProperty(Qorv::Game::InstanceProperty::kTypeId, "Physics Body Params - Player Detect",
                                  offsetof(CBasePickupArchetype, mpDetectParams));
+    Qorv::Game::InstanceProperty::SetObjectClass(sPropertyList, "Physics Body Params - Player Detect",
+                                                 CPhysicsParams::s_ClassInfo.GetName());
     sPropertyList.AddNewProperty(Qorv::Game::InstanceProperty::kTypeId, "Physics Body Params - Dynamic",
                                  offsetof(CBasePickupArchetype, mpDynamicParams));
+    Qorv::Game::InstanceProperty::SetObjectClass(sPropertyList, "Physics Body Params - Dynamic",
+                                                 CPhysicsParams::s_ClassInfo.GetName());
     sPropertyList.AddNewProperty(Qorv::BoolProperty::kTypeId, "Decay Enabled",
                                  offsetof(CBasePickupArchetype, mbDecayEnabled));
     sPropertyList.AddNewProperty(Qorv::FloatProperty::kTypeId, "Decay Time",
@@ -66,8 +72,11 @@ void CBasePickupArchetype::InitPropertyList()
                                  offsetof(CBasePickupArchetype, mpIdleEffect));
     sPropertyList.AddNewProperty(Qorv::Game::InstanceProperty::kTypeId, "Pickup Sound",
                                  offsetof(CBasePickupArchetype, mpPickupSound));
+    Qorv::Game::InstanceProperty::SetObjectClass(sPropertyList, "Pickup Sound", CSoundArchetype::s_ClassInfo.GetName());
     sPropertyList.AddNewProperty(Qorv::Game::InstanceProperty::kTypeId, "Pickup Effect",
                                  offsetof(CBasePickupArchetype, mpPickupEffect));
+    Qorv::Game::InstanceProperty::SetObjectClass(sPropertyList, "Pickup Effect",
+                                                 CEffectArchetype::s_ClassInfo.GetName());
     sPropertyList.AddNewProperty(Qorv::FloatProperty::kTypeId, "Shadow- Width (X)",
                                  offsetof(CBasePickupArchetype, mfShadowWidth));
     sPropertyList.AddNewProperty(Qorv::FloatProperty::kTypeId, "Shadow- Length (Y)",

@@ -185,6 +185,8 @@ void CDecoration::InitPropertyList()
 {
     sPropertyList.AddNewProperty(Qorv::Game::InstanceProperty::kTypeId, "Decoration Archetype Ref",
                                  offsetof(CDecoration, mpArchetype));
+    Qorv::Game::InstanceProperty::SetObjectClass(sPropertyList, "Decoration Archetype Ref",
+                                                 CDecorationArchetype::s_ClassInfo.GetName());
     if (!sPropertyList.AllAdded())
         Qorv::Log::Warning("CDecoration", "a property type is not registered or a name repeats; not all "
                                           "properties are read");

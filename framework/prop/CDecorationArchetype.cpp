@@ -56,6 +56,8 @@ void CDecorationArchetype::InitPropertyList()
 {
     sPropertyList.AddNewProperty(Qorv::Game::InstanceProperty::kTypeId, "Visual Archetype",
                                  offsetof(CDecorationArchetype, mpVisualArchetype));
+    Qorv::Game::InstanceProperty::SetObjectClass(sPropertyList, "Visual Archetype",
+                                                 CVisualArchetype::s_ClassInfo.GetName());
     sPropertyList.AddNewAssetProperty("Collision Mesh", offsetof(CDecorationArchetype, mpCollisionMesh),
                                       "COLLISIONMESH");
     sPropertyList.AddNewAssetProperty("Animation", offsetof(CDecorationArchetype, mpAnimation), "ANIM");

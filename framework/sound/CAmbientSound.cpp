@@ -5,6 +5,7 @@
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyObjectFactory.h"
 #include "engine/core/property/PropertyTypeIds.h"
+#include "engine/core/property/types/InstanceProperty.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/sound/CSound.h"
 #include "framework/sound/CSoundArchetype.h"
@@ -61,6 +62,8 @@ void CAmbientSound::InitPropertyList()
 {
     using namespace Qorv;
     sPropertyList.AddNewProperty(kPropertyTypeInstance, "CSound Archetype", offsetof(CAmbientSound, mpArchetype));
+    Qorv::Game::InstanceProperty::SetObjectClass(sPropertyList, "CSound Archetype",
+                                                 CSoundArchetype::s_ClassInfo.GetName());
     sPropertyList.AddNewProperty(kPropertyTypeFloat, "Random Interval Min. Time", offsetof(CAmbientSound, mfMinTime));
     sPropertyList.AddNewProperty(kPropertyTypeFloat, "Random Interval Time Range",
                                  offsetof(CAmbientSound, mfTimeRange));
@@ -71,6 +74,8 @@ void CAmbientSoundArchetype::InitPropertyList()
     using namespace Qorv;
     sPropertyList.AddNewProperty(kPropertyTypeInstance, "CSound Archetype",
                                  offsetof(CAmbientSoundArchetype, mpArchetype));
+    Qorv::Game::InstanceProperty::SetObjectClass(sPropertyList, "CSound Archetype",
+                                                 CSoundArchetype::s_ClassInfo.GetName());
     sPropertyList.AddNewProperty(kPropertyTypeFloat, "Random Interval Min. Time",
                                  offsetof(CAmbientSoundArchetype, mfMinTime));
     sPropertyList.AddNewProperty(kPropertyTypeFloat, "Random Interval Time Range",

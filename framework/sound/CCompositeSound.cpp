@@ -5,6 +5,7 @@
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyObjectFactory.h"
 #include "engine/core/property/PropertyTypeIds.h"
+#include "engine/core/property/types/InstanceProperty.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/object/SharedDefinition.h"
 #include "framework/sound/CSound.h"
@@ -55,6 +56,8 @@ void CCompositeSoundArchetype::InitPropertyList()
         std::snprintf(saPartLabels[n][2], sizeof saPartLabels[n][2], "Sound %u Start Time High(sec)", n);
         sPropertyList.AddNewProperty(kPropertyTypeInstance, saPartLabels[n][0],
                                      offsetof(CCompositeSoundArchetype, mapParts) + n * sizeof(CSoundArchetype*));
+        Qorv::Game::InstanceProperty::SetObjectClass(sPropertyList, saPartLabels[n][0],
+                                                     CSoundArchetype::s_ClassInfo.GetName());
         sPropertyList.AddNewProperty(kPropertyTypeFloat, saPartLabels[n][1],
                                      offsetof(CCompositeSoundArchetype, mafStartLow) + n * sizeof(float));
         sPropertyList.AddNewProperty(kPropertyTypeFloat, saPartLabels[n][2],

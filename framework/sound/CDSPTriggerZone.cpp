@@ -4,6 +4,7 @@
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyObjectFactory.h"
 #include "engine/core/property/PropertyTypeIds.h"
+#include "engine/core/property/types/InstanceProperty.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/sound/CDSPEffectParams.h"
 #include "framework/sound/SoundManager.h"
@@ -23,6 +24,7 @@ CDSPTriggerZone::~CDSPTriggerZone() = default;
 void CDSPTriggerZone::InitPropertyList()
 {
     sPropertyList.AddNewProperty(Qorv::kPropertyTypeInstance, "DSP Effect", offsetof(CDSPTriggerZone, mpEffect));
+    Qorv::Game::InstanceProperty::SetObjectClass(sPropertyList, "DSP Effect", CDSPEffectParams::s_ClassInfo.GetName());
 }
 #pragma GCC diagnostic pop
 

@@ -6,6 +6,7 @@
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyObjectFactory.h"
 #include "engine/core/property/PropertyTypeIds.h"
+#include "engine/core/property/types/InstanceProperty.h"
 #include "engine/core/property/types/InstancePropertyLinker.h"
 #include "engine/core/system/CallTrace.h"
 #include "engine/effects/EffectsManager.h"
@@ -112,6 +113,7 @@ void CRenderWorld::InitPropertyList()
     l.AddNewProperty(kPropertyTypeFloat, "Fog End Distance", offsetof(CRenderWorld, mfFogEnd));
     l.AddNewProperty(kPropertyTypeFloat, "Fog Density", offsetof(CRenderWorld, mfFogDensity));
     l.AddNewProperty(kPropertyTypeInstance, "Sky Dome", offsetof(CRenderWorld, mpSkyDome));
+    Qorv::Game::InstanceProperty::SetObjectClass(l, "Sky Dome", CSkydomeArchetype::s_ClassInfo.GetName());
     l.AddNewAssetProperty("Blob Shadow Texture", offsetof(CRenderWorld, mpBlobShadowRaster), "TEXTUREREF");
     l.AddNewAssetProperty("Level Backdrop", offsetof(CRenderWorld, mpBackdrop), "RENDEROB");
     l.AddNewPropertyAt(kPropertyTypeFloat, "Far Clip Plane", &sfFarClipPlane);

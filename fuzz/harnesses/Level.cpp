@@ -6,9 +6,12 @@
 // chunk, each a 24-bit position, a length byte and that many bytes to write
 // there, so that the dictionary's names and type tags land in the chunk as
 // they are. The game is started once per process and the level's assets are
-// loaded once and kept: an input re-creates only the placed objects, from its
+// kept between inputs: an input re-creates only the placed objects, from its
 // edited chunk in memory, as a mission restart does. A reload that fails
-// flushes the whole level, and the next input loads it again.
+// flushes the whole level; the next input then loads it in full, its assets
+// from the disc's level and its placed objects from its own edited chunk.
+#include "engine/core/asset/AssetHandler.h"
+#include "engine/core/asset/LoadProgress.h"
 #include "engine/core/asset/StreamHandler.h"
 #include "engine/core/io/FileIO.h"
 #include "engine/core/io/MemSerialData.h"
@@ -52,8 +55,8 @@ uint64_t guTicks = uint64_t(1) << 50;
 
 // The instance chunk that the next reload reads: the demo level's, edited.
 std::vector<uint8_t> gEdited;
-// The level's assets are loaded (a full load of it was accepted and nothing
-// has flushed them since).
+// The level's assets are loaded (a full load of it read them and nothing has
+// flushed them since).
 bool gbAssetsLoaded = false;
 
 uint64_t levelTicks()
@@ -131,8 +134,7 @@ const std::string& discRoot()
     return root;
 }
 
-// Instance reloads read the edited chunk from memory; full loads read the
-// disc as the game does.
+// Instance reloads read the edited chunk from memory.
 bool reloadEdited()
 {
     Qorv::MemSerialData memory;
@@ -141,6 +143,29 @@ bool reloadEdited()
     uint32_t unused = 0;
     const bool read = memory.ReadU32(unused) && Qorv::StreamHandler::HandlePropertyObjectChunk(memory);
     memory.Close(nullptr);
+    return read;
+}
+
+// Full loads read the disc as the game does, but for the level itself: its
+// asset chunk comes inflated from memory and its placed objects from the
+// edited chunk, so that the input that follows a failed reload loads the
+// level once, with its own objects. The stream readers themselves are the
+// stream harness's.
+bool loadStream(const char* path, bool store, bool progress)
+{
+    if (path == nullptr || std::strcmp(path, kLevel) != 0)
+        return Qorv::StreamHandler::LoadStream(path, store, progress);
+    if (progress)
+        Qorv::LoadProgress::Init();
+    const std::vector<uint8_t>& assets = demoLevel().mAssets;
+    Qorv::MemSerialData memory;
+    bool read = memory.Open(const_cast<uint8_t*>(assets.data()), static_cast<unsigned int>(assets.size()), nullptr);
+    uint32_t unused = 0;
+    read = read && memory.ReadU32(unused) && Qorv::AssetHandler::HandleAssetChunk(memory);
+    memory.Close(nullptr);
+    gbAssetsLoaded = read;
+    read = read && reloadEdited();
+    Qorv::LoadProgress::Shutdown();
     return read;
 }
 
@@ -170,7 +195,7 @@ void startGame()
         }
         if (!Qorv::FileIO::SetDiscRoot(discRoot().c_str()))
             std::abort();
-        Game::SetStreamLoader({Qorv::StreamHandler::LoadStream, reloadEdited, clearStored});
+        Game::SetStreamLoader({loadStream, reloadEdited, clearStored});
         return true;
     }();
     (void)sbStarted;
@@ -185,20 +210,23 @@ void runFrames(int frames)
     }
 }
 
-// The demo level as the disc has it, loaded in full; its objects are flushed
-// again, so that only the assets stay.
-void loadLevel()
+// The demo level as the disc has it must load, once, or no input could.
+void checkLevelLoads()
 {
-    Game::ForgetFailedLevels();
-    Game::RequestLoadLevel(kLevel, nullptr, false);
-    runFrames(1);
-    if (!GameState::IsLevelPresent())
+    static const bool sbLoads = [] {
+        gEdited = demoLevel().mInstances;
+        Game::ForgetFailedLevels();
+        Game::RequestLoadLevel(kLevel, nullptr, false);
+        runFrames(1);
+        const bool loads = GameState::IsLevelPresent();
+        Game::FlushInstances();
+        return loads;
+    }();
+    if (!sbLoads)
     {
         std::fprintf(stderr, "fuzz: the demo level %s does not load\n", kLevel);
         std::abort();
     }
-    Game::FlushInstances();
-    gbAssetsLoaded = true;
 }
 
 void applyEdits(std::vector<uint8_t>& chunk, const uint8_t* data, size_t size)
@@ -238,17 +266,19 @@ std::vector<uint8_t> nameEdit(uint32_t position, const std::string& name)
 
 bool Level(const uint8_t* data, size_t size)
 {
+    startGame();
+    checkLevelLoads();
     gEdited = demoLevel().mInstances;
     applyEdits(gEdited, data, size);
-    startGame();
-    if (!gbAssetsLoaded)
-        loadLevel();
     g_IniData.muNumLocalPlayers = 2;
-    // A failed reload flushes the level and falls back to nothing; the next
-    // input loads it again.
+    // A failed load flushes the level and falls back to nothing; the next
+    // input loads it in full.
     Game::ClearFallbackLevel();
     Game::ForgetFailedLevels();
-    Game::RequestReloadInstances(false);
+    if (gbAssetsLoaded)
+        Game::RequestReloadInstances(false);
+    else
+        Game::RequestLoadLevel(kLevel, nullptr, false);
     runFrames(1 + kFrames);
     const bool accepted = GameState::IsLevelPresent();
     // What the objects asked for in their last frame is not carried out.

@@ -100,13 +100,17 @@ void CAISpawnSet::InitPropertyList()
     using Field = Qorv::PropertyList::SField;
     using S = CAISpawnSet;
     const Field fields[] = {
-        {Qorv::kPropertyTypeInstance, "AI Archetype Name #1", offsetof(S, mapArchetype[0])},
+        {Qorv::kPropertyTypeInstance, "AI Archetype Name #1", offsetof(S, mapArchetype[0]),
+         CAIArchetype::s_ClassInfo.GetName()},
         {Qorv::kPropertyTypeInt, "AI Spawn Probability #1", offsetof(S, maiReadWeight[0])},
-        {Qorv::kPropertyTypeInstance, "AI Archetype Name #2", offsetof(S, mapArchetype[1])},
+        {Qorv::kPropertyTypeInstance, "AI Archetype Name #2", offsetof(S, mapArchetype[1]),
+         CAIArchetype::s_ClassInfo.GetName()},
         {Qorv::kPropertyTypeInt, "AI Spawn Probability #2", offsetof(S, maiReadWeight[1])},
-        {Qorv::kPropertyTypeInstance, "AI Archetype Name #3", offsetof(S, mapArchetype[2])},
+        {Qorv::kPropertyTypeInstance, "AI Archetype Name #3", offsetof(S, mapArchetype[2]),
+         CAIArchetype::s_ClassInfo.GetName()},
         {Qorv::kPropertyTypeInt, "AI Spawn Probability #3", offsetof(S, maiReadWeight[2])},
-        {Qorv::kPropertyTypeInstance, "AI Archetype Name #4", offsetof(S, mapArchetype[3])},
+        {Qorv::kPropertyTypeInstance, "AI Archetype Name #4", offsetof(S, mapArchetype[3]),
+         CAIArchetype::s_ClassInfo.GetName()},
         {Qorv::kPropertyTypeInt, "AI Spawn Probability #4", offsetof(S, maiReadWeight[3])},
     };
     sPropertyList.AddNewProperties(fields);

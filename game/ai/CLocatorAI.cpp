@@ -124,9 +124,12 @@ void CLocatorAI::InitPropertyList()
                                                             static_cast<unsigned int>(offsetof(L, macPropName))))
         static_cast<Qorv::StringProperty*>(name)->SetCapacity(kNameSize);
     const Field fields[] = {
-        {Qorv::kPropertyTypeInstance, "AI Archetype Name", offsetof(L, mpArchetype)},
-        {Qorv::kPropertyTypeInstance, "Navigation Mesh", offsetof(L, mpNavigationMesh)},
-        {Qorv::kPropertyTypeInstance, "Initial Navigation Target", offsetof(L, mpTarget)},
+        {Qorv::kPropertyTypeInstance, "AI Archetype Name", offsetof(L, mpArchetype),
+         CBasePropArchetype::s_ClassInfo.GetName()},
+        {Qorv::kPropertyTypeInstance, "Navigation Mesh", offsetof(L, mpNavigationMesh),
+         CNavigationMesh::s_ClassInfo.GetName()},
+        {Qorv::kPropertyTypeInstance, "Initial Navigation Target", offsetof(L, mpTarget),
+         CWaypoint::s_ClassInfo.GetName()},
     };
     sPropertyList.AddNewProperties(fields);
 }

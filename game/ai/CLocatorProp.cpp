@@ -375,6 +375,7 @@ void CLocatorProp::InitPropertyList()
     Qorv::PropertyList& l = sPropertyList;
     l.AddNewStringPropertyAt("Prop Name", sScratch.macPropName, sizeof(sScratch.macPropName));
     l.AddNewProperty(InstanceProperty::kTypeId, "Prop Archetype Name", offsetof(CLocatorProp, mpArchetype));
+    Qorv::Game::InstanceProperty::SetObjectClass(l, "Prop Archetype Name", CBasePropArchetype::s_ClassInfo.GetName());
     l.AddNewProperty(InstanceProperty::kTypeId, " Navigation Mesh", offsetof(CLocatorProp, mpNavigationMesh));
     l.AddNewProperty(Qorv::FloatProperty::kTypeId, " Chance to Appear", offsetof(CLocatorProp, mfChance));
     l.AddNewPropertyAt(BoolProperty::kTypeId, " Force Init Spawn", &sScratch.mbForceInitSpawn);

@@ -71,8 +71,9 @@ void CLocatorSpawnAI::InitPropertyList()
     using Field = Qorv::PropertyList::SField;
     using L = CLocatorSpawnAI;
     const Field fields[] = {
-        {Qorv::kPropertyTypeInstance, "AI Spawn Set", offsetof(L, mpSpawnSet)},
-        {Qorv::kPropertyTypeInstance, "AI Spawn Controller", offsetof(L, mpController)},
+        {Qorv::kPropertyTypeInstance, "AI Spawn Set", offsetof(L, mpSpawnSet), CAISpawnSet::s_ClassInfo.GetName()},
+        {Qorv::kPropertyTypeInstance, "AI Spawn Controller", offsetof(L, mpController),
+         CAISpawnController::s_ClassInfo.GetName()},
     };
     sPropertyList.AddNewProperties(fields);
 }

@@ -149,9 +149,12 @@ void CPlacedAI::InitPropertyList()
                                                            static_cast<unsigned int>(offsetof(P, macTag))))
         static_cast<Qorv::StringProperty*>(tag)->SetCapacity(kNameSize);
     const Field fields[] = {
-        {Qorv::kPropertyTypeInstance, "AI Archetype Name", offsetof(P, mpArchetype)},
-        {Qorv::kPropertyTypeInstance, "Navigation Mesh", offsetof(P, mpNavigationMesh)},
-        {Qorv::kPropertyTypeInstance, "Initial Navigation Target", offsetof(P, mpTarget)},
+        {Qorv::kPropertyTypeInstance, "AI Archetype Name", offsetof(P, mpArchetype),
+         CBasePropArchetype::s_ClassInfo.GetName()},
+        {Qorv::kPropertyTypeInstance, "Navigation Mesh", offsetof(P, mpNavigationMesh),
+         CNavigationMesh::s_ClassInfo.GetName()},
+        {Qorv::kPropertyTypeInstance, "Initial Navigation Target", offsetof(P, mpTarget),
+         CWaypoint::s_ClassInfo.GetName()},
     };
     sPropertyList.AddNewProperties(fields);
 }

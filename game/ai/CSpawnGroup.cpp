@@ -176,8 +176,10 @@ void CSpawnGroup::InitPropertyList()
     using Field = Qorv::PropertyList::SField;
     using G = CSpawnGroup;
     const Field fields[] = {
-        {Qorv::kPropertyTypeInstance, "Archetype Group", offsetof(G, mpArchetype)},
-        {Qorv::kPropertyTypeInstance, "Navigation Mesh", offsetof(G, mpNavigationMesh)},
+        {Qorv::kPropertyTypeInstance, "Archetype Group", offsetof(G, mpArchetype),
+         CObjectArchetype::s_ClassInfo.GetName()},
+        {Qorv::kPropertyTypeInstance, "Navigation Mesh", offsetof(G, mpNavigationMesh),
+         CNavigationMesh::s_ClassInfo.GetName()},
         {Qorv::kPropertyTypeFloat, "Width", offsetof(G, mfWidth)},
         {Qorv::kPropertyTypeFloat, "Depth", offsetof(G, mfDepth)},
         {Qorv::kPropertyTypeBool, "Spawn to Heat Manager", offsetof(G, mbSpawnToHeatManager)},

@@ -122,9 +122,11 @@ template <class T>
 void _addGroups(Qorv::PropertyList& list)
 {
     const Field fields[] = {
-        {Qorv::kPropertyTypeInstance, "Mission-Only Group", offsetof(T, mpMissionOnlyGroup)},
-        {Qorv::kPropertyTypeInstance, "Exclude Group", offsetof(T, mpExcludeGroup)},
-        {Qorv::kPropertyTypeInstance, "Add-On-Completion Group", offsetof(T, mpAddOnCompletionGroup)},
+        {Qorv::kPropertyTypeInstance, "Mission-Only Group", offsetof(T, mpMissionOnlyGroup),
+         CObGroup::s_ClassInfo.GetName()},
+        {Qorv::kPropertyTypeInstance, "Exclude Group", offsetof(T, mpExcludeGroup), CObGroup::s_ClassInfo.GetName()},
+        {Qorv::kPropertyTypeInstance, "Add-On-Completion Group", offsetof(T, mpAddOnCompletionGroup),
+         CObGroup::s_ClassInfo.GetName()},
     };
     list.AddNewProperties(fields);
 }
@@ -135,7 +137,8 @@ void CMissionSpec::InitPropertyList()
 {
     using T = CMissionSpec;
     const Field fields[] = {
-        {Qorv::kPropertyTypeInstance, "Open World Trigger", offsetof(T, mpOpenWorldTrigger)},
+        {Qorv::kPropertyTypeInstance, "Open World Trigger", offsetof(T, mpOpenWorldTrigger),
+         CMissionTrigger::s_ClassInfo.GetName()},
         {Qorv::kPropertyTypeInstance, "Objective Manager", offsetof(T, mpObjectiveManager)},
         {Qorv::kPropertyTypeAsset, "Host Lua Script", offsetof(T, mpHostScript), "LUA"},
         {Qorv::kPropertyTypeAsset, "Client Lua Script", offsetof(T, mpClientScript), "LUA"},
@@ -152,8 +155,10 @@ void CStoryMissionSpec::InitPropertyList()
     using T = CStoryMissionSpec;
     _addGroups<T>(sPropertyList);
     const Field fields[] = {
-        {Qorv::kPropertyTypeInstance, "Remove-On-Completion Group", offsetof(T, mpRemoveOnCompletionGroup)},
-        {Qorv::kPropertyTypeInstance, "Reward Trigger Object", offsetof(T, mpRewardTrigger)},
+        {Qorv::kPropertyTypeInstance, "Remove-On-Completion Group", offsetof(T, mpRemoveOnCompletionGroup),
+         CObGroup::s_ClassInfo.GetName()},
+        {Qorv::kPropertyTypeInstance, "Reward Trigger Object", offsetof(T, mpRewardTrigger),
+         CTriggerObject::s_ClassInfo.GetName()},
         {Qorv::kPropertyTypeInt, "Mission Sequence", offsetof(T, miMissionSequence)},
     };
     sPropertyList.AddNewProperties(fields);
@@ -164,7 +169,8 @@ void CSideMissionSpec::InitPropertyList()
     using T = CSideMissionSpec;
     _addGroups<T>(sPropertyList);
     const Field fields[] = {
-        {Qorv::kPropertyTypeInstance, "Reward Trigger Object", offsetof(T, mpRewardTrigger)},
+        {Qorv::kPropertyTypeInstance, "Reward Trigger Object", offsetof(T, mpRewardTrigger),
+         CTriggerObject::s_ClassInfo.GetName()},
         {Qorv::kPropertyTypeBool, "Starts Locked", offsetof(T, mbStartsLocked)},
         {Qorv::kPropertyTypeInt, "Energy Cells Awarded", offsetof(T, muEnergyCellsAwarded)},
     };
@@ -176,7 +182,8 @@ void CMPMissionSpec::InitPropertyList()
     using T = CMPMissionSpec;
     _addGroups<T>(sPropertyList);
     const Field fields[] = {
-        {Qorv::kPropertyTypeInstance, "Reward Trigger Object", offsetof(T, mpRewardTrigger)},
+        {Qorv::kPropertyTypeInstance, "Reward Trigger Object", offsetof(T, mpRewardTrigger),
+         CTriggerObject::s_ClassInfo.GetName()},
         {Qorv::kPropertyTypeBool, "Competitive Mission", offsetof(T, mbCompetitive)},
         {Qorv::kPropertyTypeString, "Success Text Tag", offsetof(T, macSuccessTag)},
         {Qorv::kPropertyTypeString, "Failed Text Tag", offsetof(T, macFailedTag)},

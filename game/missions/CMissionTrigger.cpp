@@ -6,6 +6,7 @@
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyObjectFactory.h"
 #include "engine/core/property/PropertyTypeIds.h"
+#include "engine/core/property/types/InstanceProperty.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/object/ObjectReference.h"
 #include "framework/sound/CAmbientSound.h"
@@ -13,10 +14,10 @@
 #include "framework/sound/SoundManager.h"
 #include "framework/visual/CVisual.h"
 #include "framework/visual/CVisualArchetype.h"
-#include "game/state/QexIni.h"
 #include "game/hud/CQEXHud.h"
-#include "game/state/CMissionManager.h"
 #include "game/player/zeth/CGameOidZeth.h"
+#include "game/state/CMissionManager.h"
+#include "game/state/QexIni.h"
 #include "platform/Log.h"
 
 QORV_REGISTER_PLACEABLE(CMissionTriggerArchetype, CTriggerZoneArchetype)
@@ -31,9 +32,12 @@ void CMissionTriggerArchetype::InitPropertyList()
     using T = CMissionTriggerArchetype;
     Qorv::PropertyList& l = sPropertyList;
     l.AddNewProperty(Qorv::kPropertyTypeInstance, "Visual Archetype", offsetof(T, mpVisualArchetype));
+    Qorv::Game::InstanceProperty::SetObjectClass(l, "Visual Archetype", CVisualArchetype::s_ClassInfo.GetName());
     l.AddNewProperty(Qorv::kPropertyTypeInstance, "Trigger Sound", offsetof(T, mpTriggerSound));
+    Qorv::Game::InstanceProperty::SetObjectClass(l, "Trigger Sound", CSoundArchetype::s_ClassInfo.GetName());
     l.AddNewProperty(Qorv::kPropertyTypeBool, "Always Show Blip On Minimap", offsetof(T, mbAlwaysShowBlip));
     l.AddNewProperty(Qorv::kPropertyTypeInstance, "Ambient Sound", offsetof(T, mpAmbientSound));
+    Qorv::Game::InstanceProperty::SetObjectClass(l, "Ambient Sound", CSoundArchetype::s_ClassInfo.GetName());
     l.AddNewProperty(Qorv::kPropertyTypeFloat, "Ambient Sound Interval Min. Time", offsetof(T, mfAmbientMinTime));
     l.AddNewProperty(Qorv::kPropertyTypeFloat, "Ambient Sound Interval Time Range", offsetof(T, mfAmbientTimeRange));
     if (!l.AllAdded())

@@ -8,6 +8,7 @@
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyObjectFactory.h"
 #include "engine/core/property/PropertyTypeIds.h"
+#include "engine/core/property/types/InstanceProperty.h"
 #include "framework/hooks/CGameTimer.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/object/ObjectReference.h"
@@ -30,8 +31,12 @@ void CStoryMissionTriggerArchetype::InitPropertyList()
     using T = CStoryMissionTriggerArchetype;
     Qorv::PropertyList& l = sPropertyList;
     l.AddNewProperty(Qorv::kPropertyTypeInstance, "Plosk Head Visual Archetype", offsetof(T, mpHeadArchetype));
+    Qorv::Game::InstanceProperty::SetObjectClass(l, "Plosk Head Visual Archetype",
+                                                 CVisualArchetype::s_ClassInfo.GetName());
     l.AddNewProperty(Qorv::kPropertyTypeFloat, "Plosk Head Vertical Offset", offsetof(T, mfHeadOffset));
     l.AddNewProperty(Qorv::kPropertyTypeInstance, "Plosk Base Visual Archetype", offsetof(T, mpBaseArchetype));
+    Qorv::Game::InstanceProperty::SetObjectClass(l, "Plosk Base Visual Archetype",
+                                                 CVisualArchetype::s_ClassInfo.GetName());
     l.AddNewProperty(Qorv::kPropertyTypeFloat, "Plosk Base Vertical Offset", offsetof(T, mfBaseOffset));
     l.AddNewProperty(Qorv::kPropertyTypeFloat, "Show Head Distance", offsetof(T, mfShowHeadDistance));
     l.AddNewProperty(Qorv::kPropertyTypeFloat, "Expand/Shrink Time (sec)", offsetof(T, mfExpandTime));

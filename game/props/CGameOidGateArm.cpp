@@ -60,6 +60,7 @@ void CParamBlockGateArm::InitPropertyList()
     l.AddNewProperty(BoolProperty::kTypeId, "Start Arm Up", offsetof(P, mbStartArmUp));
     l.AddNewProperty(FloatProperty::kTypeId, "Vertical Arm Offset", offsetof(P, mfVerticalArmOffset));
     l.AddNewProperty(InstanceProperty::kTypeId, "Arm Physics Params", offsetof(P, mpArmPhysicsParams));
+    Qorv::Game::InstanceProperty::SetObjectClass(l, "Arm Physics Params", CPhysicsParams::s_ClassInfo.GetName());
     if (!l.AllAdded())
         Qorv::Log::Warning("CParamBlockGateArm", "a property type is not registered or a name repeats; not all "
                                                  "properties are read");

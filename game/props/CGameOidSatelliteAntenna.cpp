@@ -58,6 +58,7 @@ void CParamBlockSatelliteAntenna::InitPropertyList()
     l.AddNewProperty(FloatProperty::kTypeId, "Max Zapper Charge Time (sec)", offsetof(P, mfMaxZapperChargeTime));
     l.AddNewProperty(FloatProperty::kTypeId, "Number of Zaps to Extend", offsetof(P, mfNumberOfZapsToExtend));
     l.AddNewProperty(InstanceProperty::kTypeId, "Dish Physics Params", offsetof(P, mpDishPhysicsParams));
+    Qorv::Game::InstanceProperty::SetObjectClass(l, "Dish Physics Params", CPhysicsParams::s_ClassInfo.GetName());
     if (!l.AllAdded())
         Qorv::Log::Warning("CParamBlockSatelliteAntenna", "a property type is not registered or a name repeats; not "
                                                           "all properties are read");

@@ -88,7 +88,10 @@ void CParamBlockStunAndDamage::InitPropertyList()
     l.AddNewProperty(Qorv::FloatProperty::kTypeId, "Throw Up Amount", offsetof(P, mfThrowUpAmount));
     using Qorv::Game::InstanceProperty;
     l.AddNewProperty(InstanceProperty::kTypeId, "Explosion Effect", offsetof(P, mpExplosionEffect));
+    Qorv::Game::InstanceProperty::SetObjectClass(l, "Explosion Effect", CEffectArchetype::s_ClassInfo.GetName());
     l.AddNewProperty(InstanceProperty::kTypeId, "Explosion Sound", offsetof(P, mpExplosionSound));
+    Qorv::Game::InstanceProperty::SetObjectClass(l, "Explosion Sound", CSoundArchetype::s_ClassInfo.GetName());
     l.AddNewProperty(InstanceProperty::kTypeId, "Camera Shake", offsetof(P, mpCameraShake));
+    Qorv::Game::InstanceProperty::SetObjectClass(l, "Camera Shake", CCameraShake::s_ClassInfo.GetName());
 }
 #pragma GCC diagnostic pop

@@ -109,10 +109,16 @@ void CPropArchetype::InitPropertyList()
     using Qorv::Game::InstanceProperty;
     sPropertyList.AddNewProperty(InstanceProperty::kTypeId, "Param Block Prop Name",
                                  offsetof(CPropArchetype, mpParamBlock));
+    Qorv::Game::InstanceProperty::SetObjectClass(sPropertyList, "Param Block Prop Name",
+                                                 CParamBlockProp::s_ClassInfo.GetName());
     sPropertyList.AddNewProperty(InstanceProperty::kTypeId, "Anim Object Archetype Name",
                                  offsetof(CPropArchetype, mpVisualArchetype));
+    Qorv::Game::InstanceProperty::SetObjectClass(sPropertyList, "Anim Object Archetype Name",
+                                                 CVisualArchetype::s_ClassInfo.GetName());
     sPropertyList.AddNewProperty(InstanceProperty::kTypeId, "Destroyed Anim Object Archetype",
                                  offsetof(CPropArchetype, mpDestroyedArchetype));
+    Qorv::Game::InstanceProperty::SetObjectClass(sPropertyList, "Destroyed Anim Object Archetype",
+                                                 CVisualArchetype::s_ClassInfo.GetName());
     sPropertyList.AddNewProperty(Qorv::EnumProperty::kTypeId, "Designer Type",
                                  offsetof(CPropArchetype, miDesignerType));
     if (!sPropertyList.AllAdded())

@@ -11,8 +11,10 @@
 #include "engine/core/property/types/FloatProperty.h"
 #include "engine/core/property/types/InstanceProperty.h"
 #include "engine/gfx/device/ColorProperty.h"
+#include "framework/effect/CEffectArchetype.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/object/SharedDefinition.h"
+#include "framework/sound/CSoundArchetype.h"
 #include "game/state/ProtoControls.h"
 #include "platform/Log.h"
 
@@ -164,6 +166,8 @@ void CParamBlockWorld::InitPropertyList()
     instanceAt("Zombie Explode Stun and Damage", &spZombieExplodeStunAndDamage);
     l.AddNewProperty(InstanceProperty::kTypeId, "Zombie Transition Effect",
                      offsetof(CParamBlockWorld, mpZombieTransitionEffect));
+    Qorv::Game::InstanceProperty::SetObjectClass(l, "Zombie Transition Effect",
+                                                 CEffectArchetype::s_ClassInfo.GetName());
     instanceAt("Transmogrify Looping Sound", &spTransmogLoopingSound);
     l.AddNewPropertyAt(FloatProperty::kTypeId, "Transmogrify Despawn Time", &sfTransmogDespawnTime);
     instanceAt("Bodysnatch Alert Mesh Arch", &spMeshArchBodysnatchAlert);
@@ -193,8 +197,10 @@ void CParamBlockWorld::InitPropertyList()
     floatAt("High Volume", offsetof(CParamBlockWorld, mfHighVolume));
     l.AddNewProperty(InstanceProperty::kTypeId, "Missile Warning Effect",
                      offsetof(CParamBlockWorld, mpMissileWarningEffect));
+    Qorv::Game::InstanceProperty::SetObjectClass(l, "Missile Warning Effect", CEffectArchetype::s_ClassInfo.GetName());
     l.AddNewProperty(InstanceProperty::kTypeId, "Missile Warning Sound",
                      offsetof(CParamBlockWorld, mpMissileWarningSound));
+    Qorv::Game::InstanceProperty::SetObjectClass(l, "Missile Warning Sound", CSoundArchetype::s_ClassInfo.GetName());
     floatAt("Warning Sound Duration", offsetof(CParamBlockWorld, mfWarningSoundDuration));
     l.AddNewProperty(InstanceProperty::kTypeId, "Prop PK Slam Vib.", offsetof(CParamBlockWorld, mpPropPKSlamVib));
     l.AddNewPropertyAt(FloatProperty::kTypeId, "Basic Horizontal AZ Size", &sfBasicHorizontalAZSize);

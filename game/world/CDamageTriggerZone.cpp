@@ -177,17 +177,27 @@ void CDamageTriggerZoneParams::InitPropertyList()
     sPropertyList.AddNewProperty(FloatProperty::kTypeId, "Zeth Periodic Damage", offsetof(P, mfZethPeriodicDamage));
     sPropertyList.AddNewProperty(FloatProperty::kTypeId, "Zeth Damage Period", offsetof(P, mfZethDamagePeriod));
     sPropertyList.AddNewProperty(InstanceProperty::kTypeId, "Zeth Damage Effect Arch", offsetof(P, mpZethDamageEffect));
+    Qorv::Game::InstanceProperty::SetObjectClass(sPropertyList, "Zeth Damage Effect Arch",
+                                                 CVisualArchetype::s_ClassInfo.GetName());
     sPropertyList.AddNewProperty(InstanceProperty::kTypeId, "Zeth Damage Sound Arch", offsetof(P, mpZethDamageSound));
+    Qorv::Game::InstanceProperty::SetObjectClass(sPropertyList, "Zeth Damage Sound Arch",
+                                                 CSoundArchetype::s_ClassInfo.GetName());
     sPropertyList.AddNewProperty(BoolProperty::kTypeId, "Gorbo Death On Enter", offsetof(P, mbGorboDeathOnEnter));
     sPropertyList.AddNewProperty(FloatProperty::kTypeId, "Human Damage On Enter", offsetof(P, mfHumanDamageOnEnter));
     sPropertyList.AddNewProperty(InstanceProperty::kTypeId, "Human Damage Effect Arch",
                                  offsetof(P, mpHumanDamageEffect));
+    Qorv::Game::InstanceProperty::SetObjectClass(sPropertyList, "Human Damage Effect Arch",
+                                                 CVisualArchetype::s_ClassInfo.GetName());
     sPropertyList.AddNewProperty(InstanceProperty::kTypeId, "Human Damage Sound Arch", offsetof(P, mpHumanDamageSound));
+    Qorv::Game::InstanceProperty::SetObjectClass(sPropertyList, "Human Damage Sound Arch",
+                                                 CSoundArchetype::s_ClassInfo.GetName());
 }
 
 void CDamageTriggerZone::InitPropertyList()
 {
     sPropertyList.AddNewProperty(Qorv::Game::InstanceProperty::kTypeId, "Damage Zone Params",
                                  offsetof(CDamageTriggerZone, mpParams));
+    Qorv::Game::InstanceProperty::SetObjectClass(sPropertyList, "Damage Zone Params",
+                                                 CDamageTriggerZoneParams::s_ClassInfo.GetName());
 }
 #pragma GCC diagnostic pop

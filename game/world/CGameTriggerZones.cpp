@@ -403,5 +403,7 @@ void CTriggerZoneSpecialAbduction::InitPropertyList()
 {
     sPropertyList.AddNewProperty(Qorv::Game::InstanceProperty::kTypeId, "Drain End Point Loc",
                                  offsetof(CTriggerZoneSpecialAbduction, mpDrainEndPoint));
+    Qorv::Game::InstanceProperty::SetObjectClass(sPropertyList, "Drain End Point Loc",
+                                                 CLocatable::s_ClassInfo.GetName());
 }
 #pragma GCC diagnostic pop

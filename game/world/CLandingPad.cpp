@@ -657,9 +657,15 @@ void CLandingPadArchetype::InitPropertyList()
     using A = CLandingPadArchetype;
     sPropertyList.AddNewProperty(InstanceProperty::kTypeId, "Landing Pad AnimOb Archetype",
                                  offsetof(A, mpAnimObArchetype));
+    Qorv::Game::InstanceProperty::SetObjectClass(sPropertyList, "Landing Pad AnimOb Archetype",
+                                                 CVisualArchetype::s_ClassInfo.GetName());
     sPropertyList.AddNewAssetProperty("Collision Mesh", offsetof(A, mpCollisionMesh), "COLLISIONMESH");
     sPropertyList.AddNewProperty(InstanceProperty::kTypeId, "Effect Archetype", offsetof(A, mpEffectArchetype));
+    Qorv::Game::InstanceProperty::SetObjectClass(sPropertyList, "Effect Archetype",
+                                                 CVisualArchetype::s_ClassInfo.GetName());
     sPropertyList.AddNewProperty(InstanceProperty::kTypeId, "StunAndDamage Landing Clear", offsetof(A, mpClearParams));
+    Qorv::Game::InstanceProperty::SetObjectClass(sPropertyList, "StunAndDamage Landing Clear",
+                                                 CParamBlockStunAndDamage::s_ClassInfo.GetName());
     sPropertyList.AddNewProperty(FloatProperty::kTypeId, "Pad Animation Scale", offsetof(A, mfPadAnimScale));
     sPropertyList.AddNewProperty(IntProperty::kTypeId, "Light Cone Transform ID", offsetof(A, miLightConeTransformID));
     sPropertyList.AddNewProperty(IntProperty::kTypeId, "Number of Light Cones", offsetof(A, miNumLightCones));
@@ -671,6 +677,8 @@ void CLandingPad::InitPropertyList()
 {
     sPropertyList.AddNewProperty(Qorv::Game::InstanceProperty::kTypeId, "LandingPad Archetype",
                                  offsetof(CLandingPad, mpArchetype));
+    Qorv::Game::InstanceProperty::SetObjectClass(sPropertyList, "LandingPad Archetype",
+                                                 CLandingPadArchetype::s_ClassInfo.GetName());
 }
 
 void CLandingPadUFO::InitPropertyList()
@@ -678,6 +686,8 @@ void CLandingPadUFO::InitPropertyList()
     using U = CLandingPadUFO;
     sPropertyList.AddNewProperty(Qorv::Game::InstanceProperty::kTypeId, "Big Gorbo Landing Zone",
                                  offsetof(U, mpGorboPad));
+    Qorv::Game::InstanceProperty::SetObjectClass(sPropertyList, "Big Gorbo Landing Zone",
+                                                 CLandingPadGorbo::s_ClassInfo.GetName());
     sPropertyList.AddNewProperty(Qorv::FloatProperty::kTypeId, "Zeth Detection Zone Radius",
                                  offsetof(U, mfDetectionRadius));
     sPropertyList.AddNewProperty(Qorv::FloatProperty::kTypeId, "Zeth Detection Zone Y Offset",

@@ -420,6 +420,10 @@ void CZethProximityLeash::InitPropertyList()
     text("Miss. Failed Too Far, Func Name", offsetof(L, macTooFarFunction), kFunctionSize);
     l.AddNewProperty(InstanceProperty::kTypeId, "Good too Close Trans. Conversation",
                      offsetof(L, mpTooCloseConversation));
+    Qorv::Game::InstanceProperty::SetObjectClass(l, "Good too Close Trans. Conversation",
+                                                 CConversation::s_ClassInfo.GetName());
     l.AddNewProperty(InstanceProperty::kTypeId, "Good too Far Trans. Conversation", offsetof(L, mpTooFarConversation));
+    Qorv::Game::InstanceProperty::SetObjectClass(l, "Good too Far Trans. Conversation",
+                                                 CConversation::s_ClassInfo.GetName());
 }
 #pragma GCC diagnostic pop

@@ -34,6 +34,17 @@ namespace {
 // Parts of other bodies a trigger's lists hold before they first grow.
 constexpr size_t kTriggerOverlapRoom = 64;
 
+// The library's collision set-up fills pools of thousands of contact
+// manifolds and pair algorithms when it is made, megabytes at each level
+// load. The worlds share one set-up, made once and kept: a world hands back
+// all it took from the pools when it is destroyed, so the next finds them as
+// the first did.
+btDefaultCollisionConfiguration* SharedConfiguration()
+{
+    static btDefaultCollisionConfiguration* const configuration = new btDefaultCollisionConfiguration();
+    return configuration;
+}
+
 WorldImpl* Impl(World* w)
 {
     return static_cast<WorldImpl*>(w);
@@ -791,7 +802,7 @@ void WorldImpl::ApplyDeferred()
 World* World::Create(const WorldDesc& desc)
 {
     WorldImpl* world = new WorldImpl();
-    world->configuration = new btDefaultCollisionConfiguration();
+    world->configuration = SharedConfiguration();
     world->dispatcher = new btCollisionDispatcher(world->configuration);
     btGImpactCollisionAlgorithm::registerAlgorithm(world->dispatcher); // simulated meshes
     world->broadphase = new btDbvtBroadphase();
@@ -819,7 +830,6 @@ void World::Destroy()
     delete world->solver;
     delete world->broadphase;
     delete world->dispatcher;
-    delete world->configuration;
     for (AcceptedContact* chunk : world->contactChunks)
         delete[] chunk;
     delete world;

@@ -738,7 +738,13 @@ void StandardRegion::FreeToHeap(void* block)
             muFreeBytes += header->uSize;
         }
     }
-    Poison(_address(merged + kHeader), _header(merged)->uSize);
+    // The free payloads it joined are poisoned already: only the freed span
+    // and the header of a block merged from above become free payload here.
+    // Poisoning the whole merged block would cost the size of the free space
+    // beside it, megabytes at the region's top, at every free.
+    const uint32_t from = mergePrev ? span : merged + kHeader;
+    const uint32_t to = mergeNext ? next + kHeader : end;
+    Poison(_address(from), to - from);
 }
 
 void* StandardRegion::Realloc(void* block, unsigned long size, Token* token, unsigned int alignment)

@@ -6,6 +6,7 @@
 #include "engine/core/property/Property.h"
 #include "engine/core/property/PropertyFactory.h"
 #include "engine/core/property/types/AssetProperty.h"
+#include "engine/core/property/types/InstanceProperty.h"
 #include "engine/core/property/types/StringProperty.h"
 
 namespace Qorv {
@@ -59,11 +60,13 @@ bool PropertyList::AddNewProperties(const SField* fields, unsigned int count)
     {
         const SField& field = fields[i];
         Property* property =
-            field.muType == Game::AssetProperty::kTypeId && field.mpAssetType
-                ? AddNewAssetProperty(field.mpName, static_cast<unsigned int>(field.muOffset), field.mpAssetType)
+            field.muType == Game::AssetProperty::kTypeId && field.mpTakes
+                ? AddNewAssetProperty(field.mpName, static_cast<unsigned int>(field.muOffset), field.mpTakes)
                 : AddNewProperty(field.muType, field.mpName, static_cast<unsigned int>(field.muOffset));
         if (!property)
             all = false;
+        else if (auto* instance = field.mpTakes ? dynamic_cast<Game::InstanceProperty*>(property) : nullptr)
+            instance->SetObjectClass(field.mpTakes);
     }
     return all;
 }

@@ -39,7 +39,9 @@ public:
         uint32_t muType;
         const char* mpName; // not copied
         size_t muOffset;
-        const char* mpAssetType = nullptr; // asset rows: the type they take (a literal)
+        // What a reference row takes (a literal): an asset row's asset type, an instance row's
+        // object class (see InstanceProperty::SetObjectClass).
+        const char* mpTakes = nullptr;
     };
     // AddNewProperty for each row in order, going on past a refused one; false when any was refused.
     bool AddNewProperties(const SField* fields, unsigned int count);

@@ -8,17 +8,18 @@
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyObjectFactory.h"
 #include "engine/core/property/PropertyTypeIds.h"
+#include "engine/core/property/types/InstanceProperty.h"
 #include "engine/core/system/CallTrace.h"
-#include "framework/object/CountCap.h"
 #include "framework/event/CScriptCallSeam.h"
 #include "framework/event/Event.h"
 #include "framework/event/EventRegistry.h"
 #include "framework/object/CRuntimeTypeInfo.h"
+#include "framework/object/CountCap.h"
 #include "framework/object/ObjectReference.h"
 #include "framework/sound/CSoundArchetype.h"
 #include "game/ai/heat/CSpawner.h"
-#include "game/state/CPlayerManager.h"
 #include "game/props/CGameOidProp.h"
+#include "game/state/CPlayerManager.h"
 #include "platform/Log.h"
 
 QORV_REGISTER_PLACEABLE(CHeatManager, CNamedObject)
@@ -398,10 +399,16 @@ void CHeatManager::InitPropertyList()
     static const char* const kDown[4] = {"Heat Decrease 1 to 0 Sound Ref", "Heat Decrease 2 to 1 Sound Ref",
                                          "Heat Decrease 3 to 2 Sound Ref", "Heat Decrease 4 to 3 Sound Ref"};
     for (size_t k = 0; k < 4; ++k)
+    {
         sPropertyList.AddNewProperty(Qorv::kPropertyTypeInstance, kUp[k],
                                      static_cast<unsigned int>(offsetof(H, mapIncreaseSounds) + k * sizeof(void*)));
+        Qorv::Game::InstanceProperty::SetObjectClass(sPropertyList, kUp[k], CSoundArchetype::s_ClassInfo.GetName());
+    }
     for (size_t k = 0; k < 4; ++k)
+    {
         sPropertyList.AddNewProperty(Qorv::kPropertyTypeInstance, kDown[k],
                                      static_cast<unsigned int>(offsetof(H, mapDecreaseSounds) + k * sizeof(void*)));
+        Qorv::Game::InstanceProperty::SetObjectClass(sPropertyList, kDown[k], CSoundArchetype::s_ClassInfo.GetName());
+    }
 }
 #pragma GCC diagnostic pop

@@ -253,6 +253,7 @@ void CSpawner::InitPropertyList()
     l.AddNewPropertyAt(Qorv::BoolProperty::kTypeId, "Active in Gorbo Mode", &sbStagedActiveMech);
     l.AddNewProperty(Qorv::Game::InstanceProperty::kTypeId, "Navigation Mesh",
                      static_cast<unsigned int>(offsetof(CSpawner, mpNavigationMesh)));
+    Qorv::Game::InstanceProperty::SetObjectClass(l, "Navigation Mesh", CNavigationMesh::s_ClassInfo.GetName());
 }
 #pragma GCC diagnostic pop
 
@@ -425,8 +426,10 @@ void CSpawnPoint::InitPropertyList()
     using P = CSpawnPoint;
     Qorv::PropertyList& l = sPropertyList;
     const Field fields[] = {
-        {Qorv::kPropertyTypeInstance, "Navigation Mesh", offsetof(P, mpNavigationMesh)},
-        {Qorv::kPropertyTypeInstance, "Spawn Archetype", offsetof(P, mpArchetype)},
+        {Qorv::kPropertyTypeInstance, "Navigation Mesh", offsetof(P, mpNavigationMesh),
+         CNavigationMesh::s_ClassInfo.GetName()},
+        {Qorv::kPropertyTypeInstance, "Spawn Archetype", offsetof(P, mpArchetype),
+         CBasePropArchetype::s_ClassInfo.GetName()},
         {Qorv::kPropertyTypeInt, "Number To Spawn", offsetof(P, muNumberToSpawn)},
         {Qorv::kPropertyTypeFloat, "Time Interval of Spawning", offsetof(P, mfInterval)},
     };

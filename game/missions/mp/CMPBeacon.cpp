@@ -6,8 +6,10 @@
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyObjectFactory.h"
 #include "engine/core/property/PropertyTypeIds.h"
+#include "engine/core/property/types/InstanceProperty.h"
 #include "engine/core/property/types/StringProperty.h"
 #include "engine/core/system/CallTrace.h"
+#include "framework/effect/CEffect.h"
 #include "framework/event/CScriptCallSeam.h"
 #include "framework/event/EventRegistry.h"
 #include "framework/object/CRuntimeTypeInfo.h"
@@ -16,15 +18,14 @@
 #include "framework/physics/CTriggerZone.h"
 #include "framework/sound/CSoundArchetype.h"
 #include "framework/sound/SoundManager.h"
-#include "framework/effect/CEffect.h"
 #include "framework/visual/CVisual.h"
 #include "framework/visual/CVisualArchetype.h"
 #include "game/hud/CMinimap.h"
 #include "game/hud/CQEXHud.h"
 #include "game/missions/mp/MPReferee.h"
+#include "game/player/zeth/CGameOidZeth.h"
 #include "game/state/CVibration.h"
 #include "game/state/ProtoControls.h"
-#include "game/player/zeth/CGameOidZeth.h"
 #include "platform/Log.h"
 
 QORV_REGISTER_PLACEABLE(CMPBeaconArchetype, CObjectArchetype)
@@ -84,11 +85,16 @@ void CMPBeaconArchetype::InitPropertyList()
         {Qorv::kPropertyTypeInstance, "Visual Archetype - Neutral", offsetof(T, mpNeutralVisual)},
         {Qorv::kPropertyTypeInstance, "Visual Archetype - Owned #0", offsetof(T, mapOwnedVisual)},
         {Qorv::kPropertyTypeInstance, "Visual Archetype - Owned #1", offsetof(T, mapOwnedVisual) + sizeof(void*)},
-        {Qorv::kPropertyTypeInstance, "Sound Archetype - Owned #0", offsetof(T, mapOwnedSound)},
-        {Qorv::kPropertyTypeInstance, "Sound Archetype - Owned #1", offsetof(T, mapOwnedSound) + sizeof(void*)},
-        {Qorv::kPropertyTypeInstance, "Effect Arch - Owned #0", offsetof(T, mapOwnedEffect)},
-        {Qorv::kPropertyTypeInstance, "Effect Arch - Owned #1", offsetof(T, mapOwnedEffect) + sizeof(void*)},
-        {Qorv::kPropertyTypeInstance, "Vib. Owner Change", offsetof(T, mpOwnerChangeVibration)},
+        {Qorv::kPropertyTypeInstance, "Sound Archetype - Owned #0", offsetof(T, mapOwnedSound),
+         CSoundArchetype::s_ClassInfo.GetName()},
+        {Qorv::kPropertyTypeInstance, "Sound Archetype - Owned #1", offsetof(T, mapOwnedSound) + sizeof(void*),
+         CSoundArchetype::s_ClassInfo.GetName()},
+        {Qorv::kPropertyTypeInstance, "Effect Arch - Owned #0", offsetof(T, mapOwnedEffect),
+         CVisualArchetype::s_ClassInfo.GetName()},
+        {Qorv::kPropertyTypeInstance, "Effect Arch - Owned #1", offsetof(T, mapOwnedEffect) + sizeof(void*),
+         CVisualArchetype::s_ClassInfo.GetName()},
+        {Qorv::kPropertyTypeInstance, "Vib. Owner Change", offsetof(T, mpOwnerChangeVibration),
+         CVibration::s_ClassInfo.GetName()},
         {Qorv::kPropertyTypeFloat, "Trigger zone width", offsetof(T, mfZoneWidth)},
         {Qorv::kPropertyTypeFloat, "Trigger zone height", offsetof(T, mfZoneHeight)},
         {Qorv::kPropertyTypeFloat, "Ownership points", offsetof(T, mfOwnershipPoints)},
@@ -106,6 +112,8 @@ void CMPBeaconArchetype::InitPropertyList()
 void CMPBeacon::InitPropertyList()
 {
     sPropertyList.AddNewProperty(Qorv::kPropertyTypeInstance, "MP Beacon Archetype", offsetof(CMPBeacon, mpArchetype));
+    Qorv::Game::InstanceProperty::SetObjectClass(sPropertyList, "MP Beacon Archetype",
+                                                 CMPBeaconArchetype::s_ClassInfo.GetName());
     if (!sPropertyList.AllAdded())
         Qorv::Log::Error("CMPBeacon", "not every property could be registered");
 }

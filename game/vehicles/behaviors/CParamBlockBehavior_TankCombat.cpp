@@ -9,9 +9,10 @@
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/object/ObjectReference.h"
 #include "game/ai/AIAiming.h"
-#include "game/vehicles/behaviors/B_TankCombat.h"
+#include "game/ai/behaviors/blocks/CParamBlockBehavior.h"
 #include "game/ai/navigation/CNavigationMesh.h"
 #include "game/ai/navigation/CWaypoint.h"
+#include "game/vehicles/behaviors/B_TankCombat.h"
 #include "platform/Log.h"
 
 QORV_REGISTER_PLACEABLE(CParamBlockBehavior_TankAttack, CParamBlockBehavior)
@@ -140,10 +141,13 @@ void CParamBlockBehavior_TankTravel::InitPropertyList()
     using Field = Qorv::PropertyList::SField;
     using P = CParamBlockBehavior_TankTravel;
     const Field fields[] = {
-        {Qorv::kPropertyTypeInstance, "Navigation Mesh", offsetof(P, mpNavigationMesh)},
-        {Qorv::kPropertyTypeInstance, "Navigation Target", offsetof(P, mpNavigationTarget)},
+        {Qorv::kPropertyTypeInstance, "Navigation Mesh", offsetof(P, mpNavigationMesh),
+         CNavigationMesh::s_ClassInfo.GetName()},
+        {Qorv::kPropertyTypeInstance, "Navigation Target", offsetof(P, mpNavigationTarget),
+         CWaypoint::s_ClassInfo.GetName()},
         {Qorv::kPropertyTypeBool, "Move Fast", offsetof(P, mbMoveFast)},
-        {Qorv::kPropertyTypeInstance, "Next Behavior", offsetof(P, mpNextBehavior)},
+        {Qorv::kPropertyTypeInstance, "Next Behavior", offsetof(P, mpNextBehavior),
+         CParamBlockBehavior::s_ClassInfo.GetName()},
     };
     sPropertyList.AddNewProperties(fields);
 }

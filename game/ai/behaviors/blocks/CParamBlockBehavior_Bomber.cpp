@@ -39,8 +39,9 @@ void CParamBlockBehavior_Bomber::InitPropertyList()
     using Field = Qorv::PropertyList::SField;
     using P = CParamBlockBehavior_Bomber;
     const Field fields[] = {
-        {Qorv::kPropertyTypeInstance, "Navigation Mesh", offsetof(P, mpNavigationMesh)},
-        {Qorv::kPropertyTypeInstance, "Bomb Target", offsetof(P, mpBombTarget)},
+        {Qorv::kPropertyTypeInstance, "Navigation Mesh", offsetof(P, mpNavigationMesh),
+         CNavigationMesh::s_ClassInfo.GetName()},
+        {Qorv::kPropertyTypeInstance, "Bomb Target", offsetof(P, mpBombTarget), CWaypoint::s_ClassInfo.GetName()},
     };
     sPropertyList.AddNewProperties(fields);
 }

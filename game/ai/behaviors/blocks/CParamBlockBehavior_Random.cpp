@@ -9,6 +9,7 @@
 #include "engine/core/property/PropertyTypeIds.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/object/ObjectReference.h"
+#include "game/ai/behaviors/blocks/CParamBlockBehavior.h"
 #include "platform/Log.h"
 
 QORV_REGISTER_PLACEABLE(CParamBlockBehavior_Random, CParamBlockBehavior)
@@ -48,8 +49,8 @@ void CParamBlockBehavior_Random::InitPropertyList()
     using P = CParamBlockBehavior_Random;
     const Field fields[] = {
         {Qorv::kPropertyTypeFloat, "Choice 1 Chance", offsetof(P, mfChoice1Chance)},
-        {Qorv::kPropertyTypeInstance, "Choice 1", offsetof(P, mpChoice1)},
-        {Qorv::kPropertyTypeInstance, "Choice 2", offsetof(P, mpChoice2)},
+        {Qorv::kPropertyTypeInstance, "Choice 1", offsetof(P, mpChoice1), CParamBlockBehavior::s_ClassInfo.GetName()},
+        {Qorv::kPropertyTypeInstance, "Choice 2", offsetof(P, mpChoice2), CParamBlockBehavior::s_ClassInfo.GetName()},
     };
     sPropertyList.AddNewProperties(fields);
 }

@@ -9,6 +9,7 @@
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/object/ObjectReference.h"
 #include "game/ai/behaviors/B_Travel.h"
+#include "game/ai/behaviors/blocks/CParamBlockBehavior.h"
 #include "game/ai/navigation/CNavigationMesh.h"
 #include "game/ai/navigation/CWaypoint.h"
 #include "platform/Log.h"
@@ -50,14 +51,17 @@ void CParamBlockBehavior_Travel::InitPropertyList()
     using Field = Qorv::PropertyList::SField;
     using P = CParamBlockBehavior_Travel;
     const Field fields[] = {
-        {Qorv::kPropertyTypeInstance, "Navigation Mesh", offsetof(P, mpNavigationMesh)},
-        {Qorv::kPropertyTypeInstance, "Navigation Target", offsetof(P, mpNavigationTarget)},
+        {Qorv::kPropertyTypeInstance, "Navigation Mesh", offsetof(P, mpNavigationMesh),
+         CNavigationMesh::s_ClassInfo.GetName()},
+        {Qorv::kPropertyTypeInstance, "Navigation Target", offsetof(P, mpNavigationTarget),
+         CWaypoint::s_ClassInfo.GetName()},
         {Qorv::kPropertyTypeBool, "Run", offsetof(P, mbRun)},
         {Qorv::kPropertyTypeBool, "Abort For Hostile", offsetof(P, mbAbortForHostile)},
         {Qorv::kPropertyTypeBool, "Play Special Anim At Destination", offsetof(P, mbPlaySpecialAnimAtDestination)},
         {Qorv::kPropertyTypeFloat, "Special Animation Duration", offsetof(P, mfSpecialAnimationDuration)},
         {Qorv::kPropertyTypeFloat, "Waypoint Distance Threshold", offsetof(P, mfWaypointDistanceThreshold)},
-        {Qorv::kPropertyTypeInstance, "Next Behavior", offsetof(P, mpNextBehavior)},
+        {Qorv::kPropertyTypeInstance, "Next Behavior", offsetof(P, mpNextBehavior),
+         CParamBlockBehavior::s_ClassInfo.GetName()},
     };
     sPropertyList.AddNewProperties(fields);
 }

@@ -341,6 +341,37 @@ TEST(StandardRegion, MarksFreedMemoryAndSlackForTheAddressSanitizer)
     EXPECT_TRUE(IsMemoryPoisoned(after + 8));
 }
 
+TEST(StandardRegion, MarksTheHeadersThatAFreeMergesAway)
+{
+    if (!Qorv::Platform::kAddressSanitizer)
+        GTEST_SKIP() << "built without the address sanitizer";
+    using Qorv::Platform::IsMemoryPoisoned;
+    constexpr unsigned int kHeader = StandardRegion::kAllocBlockHeaderSize;
+    TestRegion region(0x4000, 8);
+    uint8_t* blocks[5];
+    for (uint8_t*& block : blocks)
+        block = region.Alloc(100);
+    region->Free(blocks[1]);
+    region->Free(blocks[3]);
+    // Merges with free blocks on both sides: its own header and the upper
+    // block's become free payload.
+    region->Free(blocks[2]);
+    for (int i : {1, 2, 3})
+    {
+        EXPECT_TRUE(IsMemoryPoisoned(blocks[i] + 50)) << i;
+        if (i != 1)
+            EXPECT_TRUE(IsMemoryPoisoned(blocks[i] - kHeader)) << "header of " << i;
+    }
+    EXPECT_FALSE(IsMemoryPoisoned(blocks[0] + 99));
+    EXPECT_FALSE(IsMemoryPoisoned(blocks[4]));
+    // Merges with the free block above only.
+    region->Free(blocks[0]);
+    EXPECT_TRUE(IsMemoryPoisoned(blocks[1] - kHeader));
+    EXPECT_TRUE(IsMemoryPoisoned(blocks[0] + 50));
+    EXPECT_FALSE(IsMemoryPoisoned(blocks[4] + 99));
+    EXPECT_TRUE(region->CheckIntegrity());
+}
+
 TEST(StandardRegion, IgnoresASecondFreeOfAHeapBlock)
 {
     TestRegion region(0x4000, 8);
