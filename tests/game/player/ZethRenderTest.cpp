@@ -480,6 +480,7 @@ TEST_F(ZethRenderTest, OnePlayerSeesTheSaucerTheMechAndTheLandingZonesWhileASwit
 // while it may switch to it, and never the mech itself.
 TEST_F(ZethRenderTest, TheMechsOnePlayerSeesThePadsAndTheSaucerButNeverTheMech)
 {
+    QorvTest::PlacedMinimaps minimaps;
     CObGroup* group = CObGroup::CreateObjectGroup("UFOLandingPositions");
     ASSERT_NE(nullptr, group);
     ZethRenderPad pad, off;
