@@ -132,19 +132,6 @@ unsigned short gorboBatteryLevel()
     return std::min<unsigned short>(level, 2);
 }
 
-// Sends a class event from the mech and calls the script function it names.
-void gorboSendEvent(CGameOidGorbo* mech, const EventDefinition& definition)
-{
-    const uint64_t id = mech->MakeEventID(definition);
-    CGameEvent event(static_cast<CGameObject*>(mech), id);
-    const char* callback = nullptr;
-    Qorv::SendEvent(id, event, &callback);
-    if (!callback)
-        return;
-    const CScriptCallSeam::SArg args[] = {CScriptCallSeam::SArg::Object(static_cast<CGameObject*>(mech))};
-    CScriptCallSeam::Call(callback, args, 1);
-}
-
 // A sound of the reference, once, following the mech.
 void gorboSoundAt(void* reference, CGameOidGorbo* mech)
 {
@@ -216,6 +203,19 @@ CGameOidGorbo::~CGameOidGorbo()
                                          &sBatteryLowWarningEvent, &sPickedUpObjectEvent})
         Qorv::UnregisterAllReceiversForEvent(MakeEventID(*event));
     _parkedCollisionDeactivate();
+}
+
+// Sends a class event from the mech and calls the script function it names, with the mech.
+void CGameOidGorbo::_sendClassEvent(const EventDefinition& definition)
+{
+    const uint64_t id = MakeEventID(definition);
+    CGameEvent event(static_cast<CGameObject*>(this), id);
+    const char* callback = nullptr;
+    Qorv::SendEvent(id, event, &callback);
+    if (!callback)
+        return;
+    const CScriptCallSeam::SArg args[] = {CScriptCallSeam::SArg::Object(static_cast<CGameObject*>(this))};
+    CScriptCallSeam::Call(callback, args, 1);
 }
 
 void* CGameOidGorbo::GetAs(const void* classInfo)
@@ -708,7 +708,7 @@ void CGameOidGorbo::_dropCarriedProp()
 {
     if (!mpCarriedProp)
         return;
-    gorboSendEvent(this, sDroppedEvent);
+    _sendClassEvent(sDroppedEvent);
     CGameOidProp* prop = mpCarriedProp;
     prop->PutDown();
     prop->RemoveListener(this);

@@ -420,6 +420,7 @@ protected:
     // The low-battery sound, the EMP effect and the release window's length, made at init.
     void _initVehicleParts();
     void _initLowBatterySound();
+    void _sendClassEvent(const EventDefinition& definition);
     void _releaseVehicleParts();
     void _doSummoning(float dt);
     void _hideHatchBones();

@@ -81,19 +81,6 @@ bool meleeCutscene()
     return CCutscene::GetActiveCutscene() != nullptr;
 }
 
-// A class event from the mech, then the script function it names, called with the mech.
-void meleeSendEvent(CGameOidGorbo* mech, const EventDefinition& definition)
-{
-    const uint64_t id = mech->MakeEventID(definition);
-    CGameEvent event(static_cast<CGameObject*>(mech), id);
-    const char* callback = nullptr;
-    Qorv::SendEvent(id, event, &callback);
-    if (!callback)
-        return;
-    const CScriptCallSeam::SArg args[] = {CScriptCallSeam::SArg::Object(static_cast<CGameObject*>(mech))};
-    CScriptCallSeam::Call(callback, args, 1);
-}
-
 void meleeAddStunZone(const Qorv::Vector3& at, void* reference, CGameOidGorbo* mech)
 {
     if (auto* block = ObjectReferenceAs<CParamBlockStunAndDamage>(reference))
@@ -360,7 +347,7 @@ bool CGameOidGorbo::_updateChargeState(float dt)
     if (!mFlags.mbLowBatteryWarned)
     {
         mFlags.mbLowBatteryWarned = true;
-        meleeSendEvent(this, sBatteryLowWarningEvent);
+        _sendClassEvent(sBatteryLowWarningEvent);
     }
     return false;
 }
@@ -630,7 +617,7 @@ void CGameOidGorbo::_doClubAction()
         player->FreezeCameraControlTemporarily(mpParams ? mpParams->mfThrowCameraFreezeTime : 0.0f);
     if (mpParams)
         meleePlaySound(mpParams->mpClubSwingSoundRef, mPosition);
-    meleeSendEvent(this, sClubEvent);
+    _sendClassEvent(sClubEvent);
 }
 
 void CGameOidGorbo::_calcClubZonePosition(Qorv::Vector3& out) const
@@ -762,7 +749,7 @@ void CGameOidGorbo::_dropCarry()
 {
     if (mpCarriedProp)
     {
-        meleeSendEvent(this, sDroppedEvent);
+        _sendClassEvent(sDroppedEvent);
         mpCarriedProp->PutDown();
         _clearCarryTarget();
     }

@@ -75,19 +75,6 @@ uint32_t vehicleMilliseconds(float seconds)
     return seconds > 0.0f ? static_cast<uint32_t>(seconds * 1000.0f) : 0u;
 }
 
-// Sends a class event from the mech, then calls the script function it names with the mech.
-void vehicleSendEvent(CGameOidGorbo* mech, const EventDefinition& definition)
-{
-    const uint64_t id = mech->MakeEventID(definition);
-    CGameEvent event(static_cast<CGameObject*>(mech), id);
-    const char* callback = nullptr;
-    Qorv::SendEvent(id, event, &callback);
-    if (!callback)
-        return;
-    const CScriptCallSeam::SArg args[] = {CScriptCallSeam::SArg::Object(static_cast<CGameObject*>(mech))};
-    CScriptCallSeam::Call(callback, args, 1);
-}
-
 // The direction, or zero when it is too short to have one.
 Qorv::Vector3 vehicleDirection(const Qorv::Vector3& d)
 {
@@ -491,7 +478,7 @@ void CGameOidGorbo::KnockDown(const Qorv::Vector3& direction)
     mFlags.mbKnockedBackwards = Qorv::Dot(heading, direction) < 0.0f;
     if (mpParams)
         _vibrationPlay(ObjectReferenceAs<CVibration>(mpParams->mpKnockdownVib));
-    vehicleSendEvent(this, sKnockedDownEvent);
+    _sendClassEvent(sKnockedDownEvent);
 }
 
 // ---- death and respawn ----
