@@ -1086,7 +1086,7 @@ end
 -- the right and comes to rest in UFOHover.
 function Scene_saucer_flight()
     game.teleport_to_object("Zeth", "UFOPad1")
-    qex.summon_ufo_to_landing_zone()
+    qex.move_ufo_to_landing_zone("UFOPad1")
     qex.trigger_triggerobject("UnlockDeathRay")
     -- Only this story's: the zone stands in no other run's physics.
     game.trigger_object("UFOHover", "UserEnable")
@@ -1194,16 +1194,16 @@ function Scene_hud_solo()
     bHudSoloScene = true
     game.trigger_object("AbBarrelSpot", "UserEnable")
     game.teleport_to_object("Zeth", "HudSoloSpot")
-    qex.summon_ufo_to_landing_zone()
-    Level2_After(0.5, "Level2_HudSoloParkUfo")
+    qex.set_switch_to_ufo_allowed(true)
+    Level2_HudSoloParkUfo()
     Level2_After(1, "Level2_HudSoloMission")
     Level2_After(4.6, "Level2_HudSoloBarrelGone")
     Level2_After(5.6, "Level2_HudSoloMech")
     print("Level2.stream: Zeth faces AbBarrel")
 end
 
--- Called, the saucer may be driven; parked away from the pads, its blip
--- stands apart from theirs.
+-- The saucer may be driven; parked away from the pads, its blip stands
+-- apart from theirs.
 function Level2_HudSoloParkUfo()
     game.teleport_to_object("UFO", "UFOParkSpot")
 end
