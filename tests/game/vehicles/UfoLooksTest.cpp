@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using Qorv::Color;
@@ -129,7 +131,11 @@ TEST_F(UfoLooksTest, WithoutUFOArchTheSaucerHasNoHullAndSaysSo)
     EXPECT_EQ(nullptr, ufo.GetUfoMesh());
     EXPECT_EQ(nullptr, ufo.GetAnimOb());
     EXPECT_NE(nullptr, ufo.GetWeaponUfoByType(CGameOidUfo::kWeaponDeathRay));
-    EXPECT_EQ(1u, log.Texts(Qorv::Log::kWarning).size());
+    // The saucer's own; the fixture's missing motion manager warns of itself.
+    const std::vector<std::string> warnings = log.Texts(Qorv::Log::kWarning);
+    EXPECT_EQ(1, std::count_if(warnings.begin(), warnings.end(),
+                               [](const std::string& line) { return line.rfind("UFO: ", 0) == 0; }))
+        << ::testing::PrintToString(warnings);
 }
 
 TEST_F(UfoLooksTest, TheTopLightsFadeToBlackWhileTheWeaponRetractsAndMoveTowardItsColour)
