@@ -95,6 +95,41 @@ public:
     void GetProvidedPos(Vector3& pos) const override { pos = Vector3(5.0f, 0.0f, 5.0f); }
 };
 
+// The level's saucer pads: "UFOLandingPositions" with one enabled pad and
+// one disabled; the pads leave the group with the object, even when a test
+// stops early.
+struct SZethRenderPads
+{
+    SZethRenderPads()
+    {
+        mpGroup = CObGroup::CreateObjectGroup("UFOLandingPositions");
+        mbReady = mpGroup != nullptr;
+        for (ZethRenderPad* p : {&mOn, &mOff})
+        {
+            if (p->Init() != 0)
+                mbReady = false;
+            else if (mpGroup)
+                mpGroup->AddObject(p);
+        }
+        mOff.Disable();
+        mOn.Enable();
+    }
+    ~SZethRenderPads()
+    {
+        if (!mpGroup)
+            return;
+        mpGroup->RemoveObject(&mOn);
+        mpGroup->RemoveObject(&mOff);
+    }
+    SZethRenderPads(const SZethRenderPads&) = delete;
+    SZethRenderPads& operator=(const SZethRenderPads&) = delete;
+
+    CObGroup* mpGroup = nullptr;
+    ZethRenderPad mOn;
+    ZethRenderPad mOff;
+    bool mbReady = false;
+};
+
 class ZethRenderTest : public QorvTest::GameWorldTest
 {
 protected:
@@ -428,16 +463,10 @@ TEST_F(ZethRenderTest, TheCameraLooksAboveTheAlienAlongItsYawItsTargetOrTheView)
 TEST_F(ZethRenderTest, OnePlayerSeesTheSaucerTheMechAndTheLandingZonesWhileASwitchIsAllowed)
 {
     QorvTest::PlacedMinimaps minimaps;
-    CObGroup* group = CObGroup::CreateObjectGroup("UFOLandingPositions");
-    ASSERT_NE(nullptr, group);
-    ZethRenderPad pad, off;
-    for (ZethRenderPad* p : {&pad, &off})
-    {
-        ASSERT_EQ(0u, p->Init());
-        group->AddObject(p);
-    }
-    off.Disable();
-    pad.Enable();
+    SZethRenderPads pads;
+    ASSERT_TRUE(pads.mbReady);
+    ZethRenderPad& pad = pads.mOn;
+    ZethRenderPad& off = pads.mOff;
     StartPlayers(1);
     CQEXHud::Create(1);
     CSharedAvatarManager* shared = CSharedAvatarManager::Instance();
@@ -472,8 +501,6 @@ TEST_F(ZethRenderTest, OnePlayerSeesTheSaucerTheMechAndTheLandingZonesWhileASwit
     shared->SetSwitchToUfoAllowed(false);
     zeth->RefreshMinimap();
     EXPECT_EQ(0u, minimap->GetNumBlips()) << "nothing to switch to: every blip goes";
-    group->RemoveObject(&pad);
-    group->RemoveObject(&off);
 }
 
 // Driving the mech, one player sees the enabled saucer pads and the saucer
@@ -481,16 +508,10 @@ TEST_F(ZethRenderTest, OnePlayerSeesTheSaucerTheMechAndTheLandingZonesWhileASwit
 TEST_F(ZethRenderTest, TheMechsOnePlayerSeesThePadsAndTheSaucerButNeverTheMech)
 {
     QorvTest::PlacedMinimaps minimaps;
-    CObGroup* group = CObGroup::CreateObjectGroup("UFOLandingPositions");
-    ASSERT_NE(nullptr, group);
-    ZethRenderPad pad, off;
-    for (ZethRenderPad* p : {&pad, &off})
-    {
-        ASSERT_EQ(0u, p->Init());
-        group->AddObject(p);
-    }
-    off.Disable();
-    pad.Enable();
+    SZethRenderPads pads;
+    ASSERT_TRUE(pads.mbReady);
+    ZethRenderPad& pad = pads.mOn;
+    ZethRenderPad& off = pads.mOff;
     StartPlayers(1);
     CQEXHud::Create(1);
     CSharedAvatarManager* shared = CSharedAvatarManager::Instance();
@@ -514,8 +535,6 @@ TEST_F(ZethRenderTest, TheMechsOnePlayerSeesThePadsAndTheSaucerButNeverTheMech)
     gorbo->RefreshMinimap();
     EXPECT_FALSE(minimap->ContainsBlip(CMapBlip::SAUCER, ufo));
     EXPECT_TRUE(minimap->ContainsBlip(CMapBlip::LANDING_ZONE, &pad)) << "the pads stay";
-    group->RemoveObject(&pad);
-    group->RemoveObject(&off);
 }
 
 TEST_F(ZethRenderTest, TwoPlayersSeeEachOtherAsAlliesAndTheBeaconsByTheirOwner)

@@ -9,18 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/io/MemSerialData.h"
-#include "engine/gfx/anim/AnimFactory.h"
 #include "framework/event/EventRegistry.h"
-#include "framework/media/CCutscene.h"
-#include "framework/media/CCutsceneData.h"
 #include "game/props/CGameOidProp.h"
 #include "game/props/CParamBlockProp.h"
 #include "game/state/CSharedAvatarManager.h"
 #include "game/vehicles/CGorboWeaponSelector.h"
+#include "tests/game/player/PlayingCutscene.h"
 #include "tests/game/vehicles/GorboMechTest.h"
 #include "tests/support/LogCapture.h"
-#include "tools/lib/stream/AssetPayloads.h"
 
 namespace {
 
@@ -54,35 +50,6 @@ protected:
 void meleeCountEvent(Qorv::Event&, void* count)
 {
     ++*static_cast<int*>(count);
-}
-
-// A playing cutscene of five seconds; null when it cannot be made.
-CCutscene* meleePlayCutscene(std::unique_ptr<CCutsceneData>& data, std::unique_ptr<Qorv::Animation>& animation)
-{
-    std::vector<uint8_t> payload = Qorv::Tools::AssetPayloads::CutsceneData("Skip", 2, {"go"}, {});
-    Qorv::MemSerialData stream;
-    if (!stream.Open(payload.data(), static_cast<unsigned int>(payload.size()), nullptr))
-        return nullptr;
-    data.reset(new CCutsceneData());
-    if (!data->Read(stream))
-        return nullptr;
-    Qorv::AnimFactory::Init(nullptr);
-    auto* keys = static_cast<Qorv::KeyframeAnimation*>(Qorv::Animation::Create(1));
-    keys->AllocateTracks(3);
-    const float times[] = {0.0f, 5.0f};
-    const Qorv::AnimKeyframe frames[] = {{}, {}};
-    for (unsigned int t = 0; t < 3; ++t)
-        keys->SetTrackKeys(t, t, times, frames, 2);
-    keys->SetDuration(5.0f);
-    animation.reset(keys);
-    CCutscene::spAnimation = keys;
-    CCutscene::spKeyframeData = data.get();
-    CCutscene::sfDuration = 5.0f;
-    auto* cutscene = new CCutscene();
-    cutscene->PostStuff();
-    if (cutscene->Init() == 0)
-        cutscene->Play(false);
-    return cutscene;
 }
 
 class GorboMeleeTest : public QorvTest::GorboMechTest
@@ -200,18 +167,15 @@ TEST_F(GorboMeleeTest, TheBatteryDoesNotDrainInACutsceneAndWarnsOncePerLowSpell)
     const uint64_t id = mMech.MakeEventID(CGameOidGorbo::sBatteryLowWarningEvent);
     Qorv::RegisterForEvent(id, meleeCountEvent, &warnings);
 
-    std::unique_ptr<CCutsceneData> data;
-    std::unique_ptr<Qorv::Animation> animation;
-    CCutscene* cutscene = meleePlayCutscene(data, animation);
-    ASSERT_NE(nullptr, cutscene);
-    ASSERT_EQ(cutscene, CCutscene::GetActiveCutscene());
-    mMech.SetCharge(10.0f);
-    EXPECT_FALSE(mMech._updateChargeState(1.0f));
-    mMech._decreaseBattery(5.0f);
-    EXPECT_FLOAT_EQ(10.0f, mMech.GetCharge()) << "neither per tick nor per attack";
-    EXPECT_EQ(0, warnings) << "no warning in a cutscene";
-    cutscene->EndCutscene(false);
-    CGameObject::DestroyObject(cutscene);
+    {
+        QorvTest::PlayingCutscene cutscene;
+        ASSERT_TRUE(cutscene.IsPlaying());
+        mMech.SetCharge(10.0f);
+        EXPECT_FALSE(mMech._updateChargeState(1.0f));
+        mMech._decreaseBattery(5.0f);
+        EXPECT_FLOAT_EQ(10.0f, mMech.GetCharge()) << "neither per tick nor per attack";
+        EXPECT_EQ(0, warnings) << "no warning in a cutscene";
+    }
 
     const struct
     {
