@@ -19,6 +19,7 @@
 #include "framework/event/CScriptCallSeam.h"
 #include "framework/event/EventRegistry.h"
 #include "framework/hooks/CGameTimer.h"
+#include "framework/motion/CForceAttachBoneController.h"
 #include "framework/object/ObjectReference.h"
 #include "framework/physics/CPhysicsBody.h"
 #include "framework/physics/CPhysicsParams.h"
@@ -127,8 +128,24 @@ void CGameOidUfo::_initWholeParts()
     mpEntryExitEffect = ufoMakeVisual(pb.mpEntryExitEffect);
     mpDowndraftEffect = ufoMakeVisual(pb.mpDowndraftEffect);
     mpFlyingEffect = ufoMakeVisual(pb.mpFlyingEffect);
-    for (CVisual* visual : {static_cast<CVisual*>(mpHatchCone), mpEntryExitEffect, mpDowndraftEffect, mpFlyingEffect})
-        _showVisual(visual, false);
+    // They ride the turret bone: the cone and the entry/exit effect by a world offset, the
+    // downdraft and flying effects by one turned with the hull.
+    const Qorv::Vector3 zero(0.0f, 0.0f, 0.0f);
+    const struct
+    {
+        CVisual* visual;
+        Qorv::Vector3 world, local;
+    } attached[] = {{mpEntryExitEffect, pb.mEntryExitEffectOffset, zero},
+                    {mpHatchCone, pb.mHatchConeOffset, zero},
+                    {mpDowndraftEffect, zero, pb.mDowndraftEffectOffset},
+                    {mpFlyingEffect, zero, pb.mFlyingEffectOffset}};
+    for (const auto& part : attached)
+    {
+        if (part.visual && mpMesh)
+            (new CForceAttachBoneController(part.visual, mpMesh, kBoneTurret, part.world, part.local, zero))
+                ->HandleAttachment();
+        _showVisual(part.visual, false);
+    }
     mpVisibleDamageBundle = ufoMakeBundle(pb.mpDamageEffectBundle);
     mpCloakedDamageBundle = ufoMakeBundle(pb.mpCloakedDamageEffectBundle);
     mpDamageBundle = mpVisibleDamageBundle;

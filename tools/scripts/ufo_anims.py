@@ -10,20 +10,28 @@ bones are tools/scripts/ufo_model.py's hull: 0 the disc, 1 the turret bone
 (tag 99). Each weapon's "in" animation draws the turret up into the disc and
 its "out" animation lowers it again; the phase splitter's loop spins it. The
 pilot's bones: 0 the seat, 1 the body, which its lean animations roll 25
-degrees to either side.
+degrees to either side. The legs' "ufo_landing" unfolds the three struts of
+ufo_model.py's legs from flat under the disc to straight down, and
+"ufo_takingoff" folds them back ("UFOLegsArch" names them).
 """
 import json
 import math
 
+from ufo_model import LEG_HINGES, LEG_HINGE_Y
+
 HULL_REST = [(0, 0, 0), (0, 0, 0)]
 PILOT_REST = [(0, 0, 0), (0, 0.15, 0)]
 TURRET_IN = 0.4  # m the turret rises into the disc
+LEGS_SECONDS = 0.5  # each way: the exit and the take-off wait this long for the legs
 FIRST_ID = 0x4C32000000003A00
 
 
 def num(value):
     value = round(value, 5)
     return int(value) if value == int(value) else value
+
+
+LEGS_REST = [(0, 0, 0)] + [(num(x), LEG_HINGE_Y, num(z)) for x, z in LEG_HINGES]
 
 
 def turn(axis, degrees):
@@ -56,6 +64,20 @@ def turret(start, end):
     return animation(HULL_REST, 0.5, 4, pose)
 
 
+def legs(start, end):
+    """Folds each strut about its hinge: 90 degrees puts it flat under the disc, pointing in."""
+    def pose(phase):
+        degrees = 90 * (start + (end - start) * phase)
+        h = math.radians(degrees) / 2
+        out = {}
+        for k, (x, z) in enumerate(LEG_HINGES):
+            r = math.hypot(x, z)
+            axis = (z / r, 0.0, -x / r)  # along the rim, so a positive turn swings the foot inwards
+            out[k + 1] = ((axis[0] * math.sin(h), 0.0, axis[2] * math.sin(h), math.cos(h)), None)
+        return out
+    return animation(LEGS_REST, LEGS_SECONDS, 4, pose)
+
+
 def spin(phase):
     return {1: (turn(1, 360 * phase), None)}
 
@@ -72,7 +94,8 @@ ANIMS = [("ufo_idle", animation(HULL_REST, 2.0, 1, lambda phase: {})),
          ("ufo_sonicboom_in", turret(0, 1)), ("ufo_sonicboom_out", turret(1, 0)),
          ("ufo_electrocone_in", turret(0, 1)), ("ufo_electrocone_out", turret(1, 0)),
          ("pilot_idle", animation(PILOT_REST, 2.0, 1, lambda phase: {})),
-         ("pilot_lean_left", lean(-25)), ("pilot_lean_right", lean(25))]
+         ("pilot_lean_left", lean(-25)), ("pilot_lean_right", lean(25)),
+         ("ufo_landing", legs(1, 0)), ("ufo_takingoff", legs(0, 1))]
 
 
 def main():

@@ -6,6 +6,8 @@
     tools/scripts/ufo_model.py pilot    > data/disc/models/ufo_pilot.model.json
     tools/scripts/ufo_model.py legs     > data/disc/models/ufo_legs.model.json
     tools/scripts/ufo_model.py lights   > data/disc/models/ufo_top_lights.model.json
+    tools/scripts/ufo_model.py cone     > data/disc/models/ufo_hatch_cone.model.json
+    tools/scripts/ufo_model.py stripes  > data/disc/textures/ufo_stripes.png
 
 The hull is a flat olive disc 6 m across with a dome on top, its origin at
 the disc's middle. Bone 0 (tag 100) holds the disc; bone 1 (tag 99, the
@@ -13,12 +15,17 @@ turret bone) holds the turret under it, which the weapons hang from and
 which tools/scripts/ufo_anims.py draws in and out. The cloaked model is the
 same disc, pale and see-through. The pilot is a small violet figure on two
 bones: 0 the seat (tag 100) and 1 its body (tag 101), which leans. The legs
-are three struts below the disc; the top lights are eight small boxes round
-the rim, which the saucer tints by its weapon. Faces +z.
+are three struts below the disc, each on its own hinge bone; the top lights are eight small boxes round
+the rim, which the saucer tints by its weapon. The hatch cone is a pale
+yellow see-through cone widening down from the hatch to the ground, its
+texture's stripes scrolled by the material's animation, which the saucer
+poses by how far the cone has opened. Faces +z.
 """
 import json
 import math
+import struct
 import sys
+import zlib
 
 from box_faces import add_box, num
 
@@ -27,7 +34,11 @@ PALE = [200, 225, 255, 90]
 VIOLET = [150, 60, 220, 255]
 GREY = [120, 120, 130, 255]
 WHITE = [255, 255, 255, 255]
+CONE_YELLOW = [255, 240, 140, 110]
 SIDES = 16
+# Where each leg hinges under the disc; ufo_anims.py folds the legs about these points.
+LEG_HINGE_Y = -0.3
+LEG_HINGES = [(1.8 * math.sin(2 * math.pi * k / 3), 1.8 * math.cos(2 * math.pi * k / 3)) for k in range(3)]
 
 
 def add_frustum(vertices, triangles, r0, y0, r1, y1):
@@ -99,17 +110,20 @@ def pilot():
 
 
 def legs():
-    vertices, triangles = [], []
-    for k in range(3):
-        a = 2 * math.pi * k / 3
-        x, z = 1.8 * math.sin(a), 1.8 * math.cos(a)
-        add_box(vertices, triangles, (x - 0.1, -2.9, z - 0.1), (x + 0.1, -0.3, z + 0.1))
-        add_box(vertices, triangles, (x - 0.3, -3.0, z - 0.3), (x + 0.3, -2.9, z + 0.3))
-    return {"transforms": [{"parent": -1, "tag": 100}],
-            "bounds": [{"transform": 0, "centre": [0, -1.6, 0], "radius": 2.6}],
-            "materials": [material(GREY)],
-            "meshes": [{"name": "Legs", "material": 0, "transform": 0, "bound": 0,
-                        "vertices": vertices, "triangles": triangles}]}
+    """Three struts, each on its own bone hinged under the disc (the tags 101-103), so that
+    tools/scripts/ufo_anims.py can fold them in; each strut's boxes are in its bone's frame."""
+    transforms = [{"parent": -1, "tag": 100}]
+    bounds = [{"transform": 0, "centre": [0, -1.6, 0], "radius": 2.6}]
+    meshes = []
+    for k, (x, z) in enumerate(LEG_HINGES):
+        vertices, triangles = [], []
+        add_box(vertices, triangles, (-0.1, -2.6, -0.1), (0.1, 0.0, 0.1))
+        add_box(vertices, triangles, (-0.3, -2.7, -0.3), (0.3, -2.6, 0.3))
+        transforms.append({"parent": 0, "translation": [num(x), LEG_HINGE_Y, num(z)], "tag": 101 + k})
+        bounds.append({"transform": k + 1, "centre": [0, -1.35, 0], "radius": 1.4})
+        meshes.append({"name": "Leg%d" % k, "material": 0, "transform": k + 1, "bound": k + 1,
+                       "vertices": vertices, "triangles": triangles})
+    return {"transforms": transforms, "bounds": bounds, "materials": [material(GREY)], "meshes": meshes}
 
 
 def lights():
@@ -125,13 +139,51 @@ def lights():
                         "vertices": vertices, "triangles": triangles}]}
 
 
+def cone():
+    """Open at both ends and seen from inside too, 3.4 m tall from the hatch to the pad."""
+    vertices, triangles = [], []
+    top, bottom, height = 0.45, 1.6, 3.4
+    for s in range(SIDES):
+        a0 = 2 * math.pi * s / SIDES
+        a1 = 2 * math.pi * (s + 1) / SIDES
+        base = len(vertices)
+        for r, y, a, uv in ((top, 0.0, a0, (s / SIDES, 0)), (top, 0.0, a1, ((s + 1) / SIDES, 0)),
+                            (bottom, -height, a1, ((s + 1) / SIDES, 1)), (bottom, -height, a0, (s / SIDES, 1))):
+            vertices.append([num(r * math.sin(a)), num(y), num(r * math.cos(a)),
+                             num(math.sin(a)), 0, num(math.cos(a)), num(uv[0]), num(uv[1])])
+        triangles += [[base, base + 2, base + 1], [base, base + 3, base + 2],
+                      [base, base + 1, base + 2], [base, base + 2, base + 3]]
+    return {"transforms": [{"parent": -1, "tag": 100}],
+            "bounds": [{"transform": 0, "centre": [0, -1.7, 0], "radius": 2.4}],
+            "materials": [{"texture": "UfoStripes", "shader": "uvanim", "alphaBlend": True,
+                           "ambient": CONE_YELLOW, "diffuse": CONE_YELLOW, "repeat": [1, 3],
+                           "animation": {"duration": 1, "tracks": [{"target": "Texture.offset.offsetV",
+                                                                    "keys": [[0, 0], [1, 1]]}]}}],
+            "meshes": [{"name": "HatchCone", "material": 0, "transform": 0, "bound": 0,
+                        "vertices": vertices, "triangles": triangles}]}
+
+
+def stripes():
+    """A 16 x 32 PNG of white and pale grey bands, 8 rows each."""
+    width, height = 16, 32
+    rows = b"".join(b"\0" + bytes([255 if (y // 8) % 2 == 0 else 170] * 3 * width) for y in range(height))
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
+            chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b""))
+
+
 MODELS = {"hull": lambda: hull(OLIVE), "cloaked": lambda: hull(PALE), "pilot": pilot, "legs": legs,
-          "lights": lights}
+          "lights": lights, "cone": cone}
 
 
 def main():
+    if len(sys.argv) == 2 and sys.argv[1] == "stripes":
+        sys.stdout.buffer.write(stripes())
+        return
     if len(sys.argv) != 2 or sys.argv[1] not in MODELS:
-        sys.exit("usage: ufo_model.py " + "|".join(MODELS))
+        sys.exit("usage: ufo_model.py " + "|".join(MODELS) + "|stripes")
     print(json.dumps(MODELS[sys.argv[1]](), indent=1))
 
 

@@ -896,14 +896,14 @@ TEST_F(DemoDiscTest, TheSecondLevelLoadsBehindTheDiscsLoadingScreen)
 
 } // namespace
 
-// The second level's dictionary holds its seven rasters in their formats and
+// The second level's dictionary holds its eight rasters in their formats and
 // goes at the full flush that leaves the level.
 TEST_F(DemoDiscTest, TheSecondLevelsTexturesLoadWithItAndGoAtTheFullFlush)
 {
     const std::string log = LoadLevel("Level2.stream");
     const size_t loaded = log.find("Gfx: texture dictionary ");
     EXPECT_NE(std::string::npos, loaded) << log;
-    EXPECT_NE(std::string::npos, log.find(" loaded: 7 rasters\n", loaded)) << log;
+    EXPECT_NE(std::string::npos, log.find(" loaded: 8 rasters\n", loaded)) << log;
     // The coin and the beacon models come after the dictionary whose textures they name.
     const size_t coin = log.find("Gfx: render object loaded: 2 mesh instances, 50 vertices\n");
     EXPECT_LT(loaded, coin) << log;
