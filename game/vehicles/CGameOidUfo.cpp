@@ -174,9 +174,6 @@ void CGameOidUfo::_onActivate()
     if (mpParams)
         mObstacleSphere.Enable(mPosition, 0.0f, mpParams->mfOuterCollideRadius, kObstacleSphereLayer,
                                muISectCollisionGroup, this, ISECT_CATEGORY_0, false);
-    if (mpParams)
-        if (auto* entry = ObjectReferenceAs<CSoundArchetype>(mpParams->mpEntrySound))
-            SoundManager::PlayFireAndForget(entry, mPosition, 1.0f);
     _showVisual(mpPilot, true);
     if (mpMissileZone)
         mpMissileZone->Enable();

@@ -226,6 +226,9 @@ public:
     void Summon(const Qorv::Vector3& pos);
     // Stands the saucer landed on the locatable, facing its yaw.
     void TeleportToLandingZone(const CLocatable& zone);
+    // A respawn at a landing pad stands the saucer landed there; any other
+    // puts it back in the air. Either tells the script "GBL_OnPlayerDeath".
+    void Respawn(const Qorv::Vector3& pos, float yaw, ERespawnType type) override;
     // The tuning block, or null before init or without "UFOParams".
     const CParamBlockUfo* GetParams() const { return mpParams; }
     CTriggerZone* GetEntryZone() const { return mpEntryZone; }

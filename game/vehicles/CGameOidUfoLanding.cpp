@@ -10,6 +10,7 @@
 #include "engine/core/math/Quat.h"
 #include "engine/core/math/Scalar.h"
 #include "framework/anim/CAnimObject.h"
+#include "framework/event/CScriptCallSeam.h"
 #include "framework/hooks/CGameTimer.h"
 #include "framework/object/ObjectReference.h"
 #include "framework/physics/CTriggerZone.h"
@@ -54,6 +55,12 @@ void ufoShowSkipPrompt(bool show)
         hud->SetShowUFOEntryExitSkipPrompt(show);
 }
 
+void ufoShowLandingPrompt(bool show)
+{
+    if (CQEXHud* hud = CQEXHud::Instance())
+        hud->SetShowUFOLandingPrompt(show);
+}
+
 } // namespace
 
 void CGameOidUfo::SetHatchCone(CUFOHatchConeMesh* cone)
@@ -88,7 +95,9 @@ void CGameOidUfo::ManageExitToZeth()
     const CLocalPlayer* player = GetLocalPlayer();
     CLandingPad* pad = GetNearbyLandingPad();
     const bool mayLeave = player && (player->GetFlags() & CLocalPlayer::kFlagSwitchToZethAllowed);
-    if (!pad || (muSequenceFlags & kSequenceLanding) || mbPendingExit || mbPendingRearm || !mayLeave)
+    const bool offered = pad && !(muSequenceFlags & kSequenceLanding) && !mbPendingExit && !mbPendingRearm && mayLeave;
+    ufoShowLandingPrompt(offered);
+    if (!offered)
         return;
     if (!_checkUfoAction(ProtoControls::ACTION_EXIT_SAUCER) || (muUfoFlags & kUfoFlagChangeInProgress))
         return;
@@ -102,6 +111,7 @@ void CGameOidUfo::ManageExitToZeth()
 
 void CGameOidUfo::_startLanding()
 {
+    ufoShowLandingPrompt(false);
     _changeWeapon(kWeaponNone, false);
     if (IsCloaked() && !mbCloakTransition)
         _toggleCloaking();
@@ -396,6 +406,27 @@ void CGameOidUfo::TeleportToLandingZone(const CLocatable& zone)
     Qorv::Quat rot;
     zone.GetProvidedRot(rot);
     _teleportToLandingZone(pos, Qorv::muGetYawFromQuat(rot), false);
+}
+
+void CGameOidUfo::Respawn(const Qorv::Vector3& pos, float yaw, ERespawnType type)
+{
+    if (type == kRespawnAtLandingPad)
+    {
+        _teleportToLandingZone(pos, yaw, true);
+    }
+    else
+    {
+        mfPitch = 0.0f;
+        mfRoll = 0.0f;
+        CGameOidLocalAvatar::Respawn(pos, yaw, type);
+        _setCloakState(false);
+        _retractLegs(true);
+        _showVisual(mpEntryExitEffect, false);
+        _showVisual(mpFlyingEffect, true);
+        miLandedState = 0;
+    }
+    const CScriptCallSeam::SArg saucer = CScriptCallSeam::SArg::String("UFO");
+    CScriptCallSeam::Call("GBL_OnPlayerDeath", &saucer, 1);
 }
 
 void CGameOidUfo::_teleportToLandingZone(Qorv::Vector3 pos, float yaw, bool asRespawn)

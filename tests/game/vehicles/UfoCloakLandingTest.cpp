@@ -455,6 +455,30 @@ TEST_F(UfoLandingTest, SkippingMidDescentStandsTheSaucerOnThePad)
     EXPECT_FALSE(mpUfo->IsExitPending());
 }
 
+// A respawn at a landing pad stands the saucer landed over it with its legs
+// out; any other respawn puts it back in the air with the legs in. Both tell
+// the script the saucer died.
+TEST_F(UfoLandingTest, ARespawnAtAPadLandsTheSaucerAndAnyOtherPutsItInTheAir)
+{
+    mpUfo->Enable();
+    mpUfo->Respawn(Vector3(5.0f, 1.0f, -2.0f), 0.5f, CGameOidLocalAvatar::kRespawnAtLandingPad);
+    EXPECT_EQ(Vector3(5.0f, 1.0f + 3.712f, -2.0f), mpUfo->Position());
+    EXPECT_FLOAT_EQ(0.5f, mpUfo->GetYaw());
+    EXPECT_EQ(1, mpUfo->GetLandedState());
+    EXPECT_TRUE(mpUfo->AreLegsDeployed());
+    EXPECT_EQ(std::vector<std::string>{"GBL_OnPlayerDeath"}, sWholeScriptCalls);
+
+    mpUfo->SetCloakTime(5.0f);
+    mpUfo->_setCloakState(true);
+    sWholeScriptCalls.clear();
+    mpUfo->Respawn(Vector3(0.0f, 20.0f, 0.0f), 0.0f, CGameOidLocalAvatar::kRespawnAtPoint);
+    EXPECT_EQ(Vector3(0.0f, 20.0f, 0.0f), mpUfo->Position());
+    EXPECT_EQ(0, mpUfo->GetLandedState());
+    EXPECT_FALSE(mpUfo->AreLegsDeployed());
+    EXPECT_FALSE(mpUfo->IsCloaked());
+    EXPECT_EQ((std::vector<std::string>{"GBL_OnUFOUncloak", "GBL_OnPlayerDeath"}), sWholeScriptCalls);
+}
+
 // The cone opens over its duration, reverses from where it is when closed
 // while opening, hides once closed, and opens at once with no duration; a
 // saucer placed while disabled keeps it closed. The saucer's cone comes only
