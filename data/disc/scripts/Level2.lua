@@ -161,6 +161,10 @@ end
 -- The saucer cloaks and uncloaks: the level's one saucer is "UFO".
 function GBL_OnUFOCloak(ufo)
     print("Level2.stream: GBL_OnUFOCloak UFO")
+    if bSaucerCloakScene then
+        bSaucerCloakScene = false
+        Level2_After(2, "Level2_SaucerCloakEMP")
+    end
 end
 
 function GBL_OnUFOUncloak(ufo)
@@ -192,7 +196,7 @@ end
 -- when it is unlocked already. The energy cells appear on the ground between
 -- UFOPad1 and the mech's pad.
 function GBL_OnUFOExited()
-    print("Level2.stream: GBL_OnUFOExited")
+    print("Level2.stream: GBL_OnUFOExited UFO")
     if bSoloSaucerFlown ~= true or bSoloUnlocked then
         return
     end
@@ -1292,4 +1296,20 @@ end
 
 function Level2_ThreeSeconds()
     print("Level2.stream: three seconds of play")
+end
+
+-- The saucer stands on UFOPad2 with the death ray and the cloak unlocked,
+-- Zeth beside it to fly it in; two seconds after it first cloaks, an EMP
+-- strikes it for a second and a half.
+function Scene_saucer_cloak()
+    qex.move_ufo_to_landing_zone("UFOPad2")
+    game.teleport_to_object("Zeth", "UFOPad2")
+    qex.trigger_triggerobject("UnlockDeathRay")
+    qex.trigger_triggerobject("UnlockCloak")
+    bSaucerCloakScene = true
+end
+
+function Level2_SaucerCloakEMP()
+    print("Level2.stream: an EMP strikes the saucer")
+    qex.ufo_apply_emp_effect(1.5)
 end

@@ -4,15 +4,29 @@
 // uncloaks 0.6 s later with its 3.8 kHz sound, fades out, waits and comes
 // down onto the pad under its 5.8 kHz klaxon, which stops as it lands; Up
 // on the pad then flies Zeth in. Both tones are used by no other demo sound.
+// Landed (mark "landed"), the saucer stands over Zeth: its grey legs beside
+// Zeth and its striped yellow hatch cone round it fill the view.
 #include "tests/game/scenes/SceneRun.h"
 #include "tests/support/WavAnalysis.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 namespace {
+
+// The hatch cone's pale yellow through its stripes, and the legs' grey, lit or in shade.
+bool isSummonConeYellow(uint8_t r, uint8_t g, uint8_t b)
+{
+    return r >= 60 && g * 100 >= r * 82 && g * 100 <= r * 97 && b * 100 >= r * 42 && b * 100 <= r * 65;
+}
+
+bool isSummonLegGrey(uint8_t r, uint8_t g, uint8_t b)
+{
+    return r >= 25 && (r > g ? r - g : g - r) * 10 <= r && b >= r && b * 10 <= r * 13;
+}
 
 const std::string kSummonLua = "Lua: Level2.stream: ";
 
@@ -30,6 +44,21 @@ TEST(SceneSaucerSummon, TheFarSaucerUncloaksLandsOnThePadAndTakesZeth)
                                        kSummonLua + "GBL_OnUFOUncloak UFO", "UFO: landed on UFOPad1",
                                        "qorv: mark landed", "UFO: taken by player 0"});
     EXPECT_EQ(1u, QorvTest::CountInLog(run.mLog, "GBL_OnUFOCloak")) << run.mLog;
+}
+
+TEST(SceneSaucerSummon, LandedOverZethItsLegsStandOutAndItsConeShines)
+{
+    const QorvTest::SSceneRun& run = summonRun();
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    const QorvTest::SViewRect view = run.View(0);
+    QorvTest::SViewRect left = view;
+    left.w = view.w / 3;
+    const QorvTest::SShot& before = run.Mark("summoned");
+    const QorvTest::SShot& landed = run.Mark("landed");
+    EXPECT_GE(landed.Count(view, isSummonConeYellow), 30000u);
+    EXPECT_LT(before.Count(view, isSummonConeYellow), 10000u) << "no saucer over the pad yet";
+    EXPECT_GE(landed.Count(left, isSummonLegGrey), 3000u) << "a leg beside Zeth";
+    EXPECT_LT(before.Count(left, isSummonLegGrey), 1500u);
 }
 
 TEST(SceneSaucerSummon, TheKlaxonSoundsUntilTheLandingAndTheUncloakSoundFollowsTheSummon)
