@@ -141,10 +141,10 @@ void CGameOidUfo::_manageParkedCloak()
         if (IsCloaked())
             _toggleCloaking();
         // Asked again only when something is not out yet: the saucer stands shown most ticks.
-        const bool shown = mbLegsDeployed && (!mpEntryExitEffect || mpEntryExitEffect->IsEnabled()) &&
-                           (!mpHatchCone || (mpHatchCone->IsEnabled() &&
-                                             mpHatchCone->GetState() != CUFOHatchConeMesh::kClosing &&
-                                             mpHatchCone->GetState() != CUFOHatchConeMesh::kClosed));
+        const bool shown =
+            mbLegsDeployed && (!mpEntryExitEffect || mpEntryExitEffect->IsEnabled()) &&
+            (!mpHatchCone || (mpHatchCone->IsEnabled() && mpHatchCone->GetState() != CUFOHatchConeMesh::kClosing &&
+                              mpHatchCone->GetState() != CUFOHatchConeMesh::kClosed));
         if (!mbCloakTransition && _isLanded() && !shown)
         {
             _deployLegs(false);

@@ -40,12 +40,12 @@ TEST(SceneSaucerCloak, CloakEMPWeaponMenuAndLandingComeInTurn)
 {
     const QorvTest::SSceneRun& run = cloakRun();
     ASSERT_EQ(0, run.miStatus) << run.mLog;
-    QorvTest::ExpectInOrder(run.mLog, {"qorv: scene saucer_cloak starts", "UFO: taken by player 0",
-                                       "qorv: mark boarded", kCloakSceneLua + "GBL_OnUFOCloak UFO",
-                                       "qorv: mark cloaked", kCloakSceneLua + "an EMP strikes the saucer",
-                                       kCloakSceneLua + "GBL_OnUFOUncloak UFO",
-                                       "UfoWeaponSelector: player 0 chose HUD_UFO_DEATHRAY", "qorv: mark exit",
-                                       "UFO: player 0 left", kCloakSceneLua + "GBL_OnUFOExited UFO"});
+    QorvTest::ExpectInOrder(run.mLog,
+                            {"qorv: scene saucer_cloak starts", "UFO: taken by player 0", "qorv: mark boarded",
+                             kCloakSceneLua + "GBL_OnUFOCloak UFO", "qorv: mark cloaked",
+                             kCloakSceneLua + "an EMP strikes the saucer", kCloakSceneLua + "GBL_OnUFOUncloak UFO",
+                             "UfoWeaponSelector: player 0 chose HUD_UFO_DEATHRAY", "qorv: mark exit",
+                             "UFO: player 0 left", kCloakSceneLua + "GBL_OnUFOExited UFO"});
     EXPECT_EQ(1u, QorvTest::CountInLog(run.mLog, "GBL_OnUFOCloak")) << run.mLog;
     EXPECT_EQ(1u, QorvTest::CountInLog(run.mLog, "GBL_OnUFOUncloak")) << run.mLog;
 }
