@@ -271,8 +271,10 @@ TEST_F(RespawnTest, ALandingPadWithTheSaucerDropsTheAlienOffAndWithoutItTheAlien
     Qorv::CallTrace::Enable(true);
     DieAndWait();
     Fade(kRespawnFade);
-    EXPECT_EQ(Vector3(30.0f, 0.0f, 5.0f), Pos(&mSaucer)) << "the saucer comes to the pad";
-    EXPECT_EQ(Vector3(30.0f, -0.5f, 5.0f), Pos(Zeth())) << "the alien at its hatch, half a unit below";
+    EXPECT_EQ(Vector3(30.0f, CGameOidUfo::kLandedHeightAboveZone, 5.0f), Pos(&mSaucer))
+        << "the saucer comes to the pad and stands landed over it";
+    EXPECT_EQ(Vector3(30.0f, CGameOidUfo::kLandedHeightAboveZone - 0.5f, 5.0f), Pos(Zeth()))
+        << "the alien at its hatch, half a unit below";
     EXPECT_TRUE(Traced("CGameOidZeth::SetMotionControlledUfoExit"));
     EXPECT_EQ(CLocalPlayer::kCameraTransition, Player()->GetCurrentCameraType());
     auto* camera = static_cast<CCameraTransition*>(
