@@ -36,6 +36,7 @@
 #include "game/state/CInventoryManager.h"
 #include "game/state/CLocalPlayer.h"
 #include "game/state/CVibration.h"
+#include "game/vehicles/CAnimObjectUfo.h"
 #include "game/vehicles/CEngineSound.h"
 #include "game/vehicles/CGameOidUfo.h"
 #include "game/vehicles/CParamBlockUfo.h"
