@@ -230,9 +230,6 @@ void CGameOidGorbo::_moveZones()
 
 // ---- least bodies ----
 
-void CGameOidGorbo::_updateGrabThrowTargeting(float)
-{}
-
 void CGameOidGorbo::_updateCameras()
 {}
 
