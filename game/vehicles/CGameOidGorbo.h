@@ -8,8 +8,10 @@
 // turn apart; it sweeps its collision sphere through the world, stands on the
 // ground and rides cars, jumps with a scrubbed animation and crushes what it
 // lands on. Four trigger zones (step, club, belch, big butt) keep the props
-// inside them, at most sixteen each. The attacks, the battery drain, the
-// exit and the cameras are least bodies with their final signatures.
+// inside them, at most sixteen each. It grabs, carries, eats and throws with
+// its right hand, belches, aims its heat beam with the pointer and breaks
+// wind; its animation driver and cameras are least bodies with their final
+// signatures.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -470,7 +472,7 @@ protected:
     void _calculateBelchDecalRays(unsigned level);
     void _spawnBelchDecal(unsigned index, unsigned level);
     void _aimHeatBeamAt(const Qorv::Vector3& target, float dt);
-    // Least bodies of the grab, special-attack, animation and camera parts (logged).
+    // The attacks' steps; the animation and camera ones are least bodies (logged).
     bool _doBelchAction();
     bool _doWindBreakerAction();
     bool _doHeatBeamAction();

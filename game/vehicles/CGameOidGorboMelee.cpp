@@ -1,9 +1,9 @@
 // The mech's attack control: the attack modes with their cycling and
 // selector, the battery with its drain, warning, forced exit and recharge,
 // the per-tick melee logic, the contextual attack, the club, hop landings
-// and the animation notifications that time the attacks. The grab, throw,
-// eating, belch, wind and heat-beam bodies here do what the control needs of
-// them; the cameras and footsteps are logged.
+// and the animation notifications that time the attacks (the grab, throw,
+// eating, belch, wind and heat beam are CGameOidGorboGrab.cpp's and
+// CGameOidGorboBelch.cpp's); the cameras and footsteps are logged.
 #include "game/vehicles/CGameOidGorbo.h"
 
 #include <algorithm>
