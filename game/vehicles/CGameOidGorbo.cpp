@@ -192,13 +192,12 @@ CGameOidGorbo::~CGameOidGorbo()
         gActiveGorboController = nullptr;
     _destroyZones();
     _destroyActionZone();
-    if (mpCarriedProp)
-        mpCarriedProp->RemoveListener(this);
+    // Nothing may keep a tint that reads this mech's colour.
+    _clearCarryTarget();
     if (mpPendingPickup)
         mpPendingPickup->RemoveListener(this);
     mpTargeting.reset();
-    SetHighlightedTarget(nullptr);
-    SetTrackedLocatable(nullptr);
+    _changeHighlightedTarget(nullptr);
     for (const EventDefinition* event : {&sKnockedDownEvent, &sThrowEvent, &sClubEvent, &sDroppedEvent,
                                          &sBatteryLowWarningEvent, &sPickedUpObjectEvent})
         Qorv::UnregisterAllReceiversForEvent(MakeEventID(*event));
@@ -290,6 +289,9 @@ uint32_t CGameOidGorbo::_initSteps()
     _initAnims();
     _initZones();
     _initHeatBeam();
+    maBelchDecalTargets.assign(static_cast<size_t>(std::max({0, pb.maBelchDecals[0].miDecalsPerAttack,
+                                                             pb.maBelchDecals[1].miDecalsPerAttack})),
+                               Qorv::Vector3());
     mFlags.mbCarryInputArmed = true;
     _initCarriedProp();
     mUpgradeNoticeTimer.Start(gorboMilliseconds(pb.mfMinNotificationInterval));
@@ -426,7 +428,7 @@ void CGameOidGorbo::_onDeactivate()
             CInventoryManager::InventoryItemSpec(
                 static_cast<CInventoryManager::EInventoryItemGeneral>(kGorboItemSecondsDriven)),
             (gorboNow() - muEntryTime) / 1000u);
-    SetHighlightedTarget(nullptr);
+    _changeHighlightedTarget(nullptr);
 }
 
 // ---- the tick ----
@@ -709,10 +711,8 @@ void CGameOidGorbo::_dropCarriedProp()
     if (!mpCarriedProp)
         return;
     _sendClassEvent(sDroppedEvent);
-    CGameOidProp* prop = mpCarriedProp;
-    prop->PutDown();
-    prop->RemoveListener(this);
-    mpCarriedProp = nullptr;
+    mpCarriedProp->PutDown();
+    _clearCarryTarget();
 }
 
 // ---- listeners ----
@@ -722,7 +722,7 @@ void CGameOidGorbo::OnGameObjectDestroyed(CGameObject* object)
     if (object == static_cast<CGameObject*>(mpCarriedProp))
     {
         mpCarriedProp = nullptr;
-        mFlags.mbCarrying = false;
+        mFlags.mbCarrying = mFlags.mbCarriedHighlighted = false;
     }
     if (object == static_cast<CGameObject*>(mpPendingPickup))
         mpPendingPickup = nullptr;

@@ -8,10 +8,13 @@
 // turn apart; it sweeps its collision sphere through the world, stands on the
 // ground and rides cars, jumps with a scrubbed animation and crushes what it
 // lands on. Four trigger zones (step, club, belch, big butt) keep the props
-// inside them, at most sixteen each. The attacks, the battery drain, the
-// exit and the cameras are least bodies with their final signatures.
+// inside them, at most sixteen each. It grabs, carries, eats and throws with
+// its right hand, belches, aims its heat beam with the pointer and breaks
+// wind; its animation driver and cameras are least bodies with their final
+// signatures.
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "engine/collision/ISect.h"
 #include "engine/core/math/Matrix4.h"
@@ -26,6 +29,7 @@
 #include "game/vehicles/mech/CWeaponHeatBeamEyes.h"
 
 namespace Qorv {
+class AnimTree;
 class Event;
 class RenderObject;
 struct Quat;
@@ -54,6 +58,14 @@ extern CGameOidGorbo* gActiveGorboController;
 // collision sphere at position (its centre torsoHeight above it) met at the
 // contact point, when the point lies ahead within the cosine of the yaw's
 // heading and not below minHeightFraction x torsoHeight under the centre; else null.
+// The lead of a throw at speed s toward a target at `target` moving at
+// `targetVelocity`, from `origin`, spending s x cosine along the line of
+// sight and at most s x sqrt(1 - cosine^2) on lift against gravity (positive
+// downward pull). False when the target moves away too fast across or along
+// the line of sight, never closes in, or needs more lift.
+bool TestThrow(const Qorv::Vector3& target, const Qorv::Vector3& targetVelocity, const Qorv::Vector3& origin,
+               float speed, float cosine, float gravity, Qorv::Vector3& outDirection, float& outSpeed);
+
 CRigidBodyOwner* GetISectContactBodyOwner(const Qorv::Vector3& contact, const Qorv::Vector3& position, float yaw,
                                           float torsoHeight, float minHeightFraction, float maxContactYawCosine);
 
@@ -343,7 +355,17 @@ public:
     void PreCollideUpdate(float dt) override;
     void GetCameraLookAtAndYaw(Qorv::Vector3& lookAt, float& yaw) override;
     void PerFrameUpdate(float) override {}
-    bool ShowTargetingReticule() const override { return false; }
+    // While the heat beam is on and the game runs.
+    bool ShowTargetingReticule() const override;
+    // The heat beam turns the head bone by its aim before the pose composes.
+    static void PreComposeUpdateCB(Qorv::AnimTree* tree, void* mech);
+    float GetHeatBeamYaw() const { return mfHeatBeamYaw; }
+    float GetHeatBeamPitch() const { return mfHeatBeamPitch; }
+    // The belch fan's marks: where each ray aims and how many there are this belch.
+    unsigned GetBelchDecalCount() const { return muBelchDecalCount; }
+    const Qorv::Vector3& GetBelchDecalTarget(unsigned index) const { return maBelchDecalTargets[index]; }
+    const Qorv::Vector3& GetBelchDecalOrigin() const { return mBelchDecalOrigin; }
+    CGameOidGorboTargeting* GetTargeting() const { return mpTargeting.get(); }
     void Die(EInflictorType inflictor) override;
 
     // Listener hooks: a destroyed object is forgotten wherever it is held.
@@ -380,8 +402,6 @@ protected:
     bool _manageEMPExit();
     // Parked: the discharged blend toward the end of "initial_idle", or "initial_idle" looping.
     void _updateParkedIdle();
-    // The heat beam stops aiming: its trigger released and the aim cleared.
-    void _stopHeatBeamAiming();
     // The facing's goal for the facing action held or not and the target, when a prop:
     // the horizontal direction to it, (0, 0, 1) straight above or below.
     float _desiredFacing(bool requested, const CGameOidProp* target);
@@ -431,7 +451,10 @@ protected:
     void _doExitFromBigGorbo();
     // The opening hatch of an exit has run its time: the alien is out.
     void _finishExitTransition();
-    void _endHeatBeamAiming();
+    // The heat beam goes off: the pointer request popped, the head let go, the rumble finished.
+    void _stopHeatBeamAction();
+    void _enablePointer();
+    void _disablePointer();
     void _dropCarry();
     void _clearCarryTarget();
     void _deployAntenna();
@@ -440,7 +463,16 @@ protected:
     bool _checkForWaterDeath();
     void _onEMPEffectOn() override;
     void _onEMPEffectOff() override;
-    // Least bodies of the grab, special-attack, animation and camera parts (logged).
+    // Grab, carry, eat and throw (CGameOidGorboGrab.cpp).
+    void _changeHighlightedTarget(CGameOid* target);
+    void _highlightCarriedObject(bool on);
+    bool _tryPickup();
+    // Belch, heat beam and wind breaker (CGameOidGorboBelch.cpp).
+    unsigned _belchLevel() const;
+    void _calculateBelchDecalRays(unsigned level);
+    void _spawnBelchDecal(unsigned index, unsigned level);
+    void _aimHeatBeamAt(const Qorv::Vector3& target, float dt);
+    // The attacks' steps; the animation and camera ones are least bodies (logged).
     bool _doBelchAction();
     bool _doWindBreakerAction();
     bool _doHeatBeamAction();
@@ -463,6 +495,10 @@ protected:
     // The controlling player's action and the two grab buttons; tests drive them.
     virtual bool _gorboAction(ProtoControls::EActions action) const { return _checkAction(action); }
     virtual void _gorboGrabButtons(bool& first, bool& second) const;
+    // Made at init; what to grab or throw at.
+    std::unique_ptr<CGameOidGorboTargeting> mpTargeting;
+    // The belch fan, sized at init for the larger level's count.
+    std::vector<Qorv::Vector3> maBelchDecalTargets;
 
 private:
     uint32_t _initSteps();
@@ -523,7 +559,6 @@ private:
     bool mbParkedBodiesMade = false;
     std::unique_ptr<CPhysicsParams> mpParkedParams;
     std::unique_ptr<CWeaponHeatBeamEyes> mpHeatBeam;
-    std::unique_ptr<CGameOidGorboTargeting> mpTargeting;
     CVisual* mpVisual = nullptr; // owned: the animated figure made from "GorboArch"
     CSound* mpLowBatterySound = nullptr; // owned, persistent
     CEMPEffect* mpEMPEffect = nullptr;   // owned
@@ -549,6 +584,11 @@ private:
     int miMeleePhase = 0;
     float mfHeatBeamYaw = 0.0f;
     float mfHeatBeamPitch = 0.0f;
+    Qorv::Vector3 mBelchDecalOrigin;
+    unsigned muBelchDecalCount = 0;
+    unsigned muBelchNextDecal = 0;
+    float mfBelchDecalInterval = 0.0f;
+    float mfBelchDecalClock = 0.0f;
     STimer mReleaseTimer;
     STimer mContextTimer;
 };

@@ -199,19 +199,10 @@ bool CGameOidGorbo::_manageEMPExit()
     if (!IsEMPActive() || mFlags.mbHatchTransition || mFlags.mbHatchPartialPlaying || !mAttackAnimTimer.HasRunOut())
         return false;
     _dropCarriedProp();
-    _stopHeatBeamAiming();
+    _stopHeatBeamAction();
     mFlags.mbCarrying = false;
     _startExitFromGorbo();
     return true;
-}
-
-void CGameOidGorbo::_stopHeatBeamAiming()
-{
-    mFlags.mbHeatBeamActive = false;
-    if (mpAnimOb)
-        mpAnimOb->SetPreComposeCallback(nullptr, nullptr);
-    if (mpHeatBeam)
-        mpHeatBeam->TriggerRelease();
 }
 
 void CGameOidGorbo::_updateParkedIdle()

@@ -1,9 +1,9 @@
 // The mech's attack control: the attack modes with their cycling and
 // selector, the battery with its drain, warning, forced exit and recharge,
 // the per-tick melee logic, the contextual attack, the club, hop landings
-// and the animation notifications that time the attacks. The grab, throw,
-// eating, belch, wind and heat-beam bodies here do what the control needs of
-// them; the cameras and footsteps are logged.
+// and the animation notifications that time the attacks (the grab, throw,
+// eating, belch, wind and heat beam are CGameOidGorboGrab.cpp's and
+// CGameOidGorboBelch.cpp's); the cameras and footsteps are logged.
 #include "game/vehicles/CGameOidGorbo.h"
 
 #include <algorithm>
@@ -316,8 +316,7 @@ bool CGameOidGorbo::_updateChargeState(float dt)
     {
         Qorv::CallTrace::Record("CGameOidGorbo::_updateChargeState");
         _dropCarry();
-        if (mFlags.mbHeatBeamActive)
-            _endHeatBeamAiming();
+        _stopHeatBeamAction();
         _startExitFromGorbo();
         mFlags.mbDischarged = true;
         if (pb)
@@ -440,7 +439,7 @@ void CGameOidGorbo::HandleMeleeLogic(float dt)
     if (mFlags.mbHeatBeamActive)
         _updateHeatBeam(dt);
     if (mFlags.mbBelchActive && mFlags.mbBelchDamaging)
-        _updateBelch(dt, 0);
+        _updateBelch(dt, _belchLevel());
     if (mFlags.mbBelchLeftoverPending && !mFlags.mbBelchActive)
         _completeBelch();
     // 9. Special attacks start once the mech stands still.
@@ -743,128 +742,7 @@ void CGameOidGorbo::HandleAnimNotificationEvent(char* text)
         _triggerWind();
 }
 
-// ---- carrying ----
-
-void CGameOidGorbo::_dropCarry()
-{
-    if (mpCarriedProp)
-    {
-        _sendClassEvent(sDroppedEvent);
-        mpCarriedProp->PutDown();
-        _clearCarryTarget();
-    }
-    mFlags.mbCarrying = false;
-}
-
-void CGameOidGorbo::_clearCarryTarget()
-{
-    if (!mpCarriedProp)
-        return;
-    mpCarriedProp->RemoveListener(this);
-    mFlags.mbCarriedHighlighted = false;
-    mpCarriedProp = nullptr;
-}
-
-// ---- least bodies of the grab, special attacks, animation and cameras ----
-
-bool CGameOidGorbo::_doBelchAction()
-{
-    Qorv::CallTrace::Record("CGameOidGorbo::_doBelchAction");
-    mFlags.mbSpecialAttackStop = mFlags.mbBelchRequested = true;
-    mFlags.mbAttackBusy = false;
-    if (mpParams)
-        _vibrationPlaySequence(ObjectReferenceAs<CVibrationSequence>(mpParams->mpSpewVibSeq));
-    return true;
-}
-
-bool CGameOidGorbo::_doWindBreakerAction()
-{
-    Qorv::CallTrace::Record("CGameOidGorbo::_doWindBreakerAction");
-    mFlags.mbSpecialAttackStop = mFlags.mbWindBreakerRequested = true;
-    mFlags.mbAttackBusy = false;
-    if (mpParams)
-        _vibrationPlaySequence(ObjectReferenceAs<CVibrationSequence>(mpParams->mpWindbreakerVibSeq));
-    return true;
-}
-
-bool CGameOidGorbo::_doHeatBeamAction()
-{
-    Qorv::CallTrace::Record("CGameOidGorbo::_doHeatBeamAction");
-    if (mFlags.mbHeatBeamActive)
-        return true;
-    mFlags.mbHeatBeamActive = true;
-    mAttackAnimTimer.Start(0);
-    return true;
-}
-
-void CGameOidGorbo::_updateHeatBeam(float)
-{
-    // The beam looks along the facing and burns while the attack is held.
-    mfHeatBeamYaw = mfYaw - mfHeadingYaw;
-    mfHeatBeamPitch = 0.0f;
-    if (!mpHeatBeam)
-        return;
-    if (meAttackMode == kAttackHeatBeam && _gorboAction(ProtoControls::ACTION_GORBO_ATTACK_HELD))
-    {
-        mpHeatBeam->TriggerPress();
-        return;
-    }
-    mpHeatBeam->TriggerRelease();
-    mFlags.mbHeatBeamActive = false;
-    mfHeatBeamYaw = 0.0f;
-}
-
-void CGameOidGorbo::_doGrabAction()
-{
-    Qorv::CallTrace::Record("CGameOidGorbo::_doGrabAction");
-}
-
-void CGameOidGorbo::_doThrowAction()
-{
-    Qorv::CallTrace::Record("CGameOidGorbo::_doThrowAction");
-    mFlags.mbCarrying = false;
-    mFlags.mbThrowing = mFlags.mbAttackBusy = true;
-    _rollAttackVoice();
-}
-
-void CGameOidGorbo::_doGorboThrow()
-{
-    Qorv::CallTrace::Record("CGameOidGorbo::_doGorboThrow");
-    if (!mpCarriedProp)
-        return;
-    mpCarriedProp->PutDown();
-    _clearCarryTarget();
-}
-
-void CGameOidGorbo::_doEatHuman()
-{
-    Qorv::CallTrace::Record("CGameOidGorbo::_doEatHuman");
-}
-
-void CGameOidGorbo::_triggerBelch()
-{
-    Qorv::CallTrace::Record("CGameOidGorbo::_triggerBelch");
-    mFlags.mbBelchLeftoverPending = mFlags.mbBelchDamaging = true;
-    _decreaseBattery(mpParams ? mpParams->mfBelchBatteryCost : 0.0f);
-}
-
-void CGameOidGorbo::_updateBelch(float, unsigned level)
-{
-    Qorv::CallTrace::Record("CGameOidGorbo::_updateBelch", static_cast<int>(level));
-}
-
-void CGameOidGorbo::_completeBelch()
-{
-    Qorv::CallTrace::Record("CGameOidGorbo::_completeBelch");
-    mFlags.mbBelchLeftoverPending = false;
-}
-
-void CGameOidGorbo::_triggerWind()
-{
-    Qorv::CallTrace::Record("CGameOidGorbo::_triggerWind");
-    mFlags.mbWindTriggered = true;
-    _decreaseBattery(mpParams ? mpParams->mfWindBreakerBatteryCost : 0.0f);
-}
+// ---- least bodies of the animation and cameras ----
 
 void CGameOidGorbo::_handleGorboStep(int step)
 {

@@ -22,10 +22,12 @@ float CGameOidGorboTargeting::_getGorboCarryTargetingWeight(const CGameOidProp* 
     switch (prop->GetGameOidType())
     {
         case CGameOid::kTagAIHuman:
+        case CGameOid::kTagRemoteAIHuman:
             return 6.0f;
         case CGameOid::kTagTank:
             return 2.0f;
         case CGameOid::kTagCar:
+        case CGameOid::kTagRemoteCar:
             return 4.0f;
         default:
             break;
@@ -42,10 +44,12 @@ float CGameOidGorboTargeting::_getGorboThrowTargetingWeight(CGameOidProp* prop) 
     switch (prop->GetGameOidType())
     {
         case CGameOid::kTagAIHuman:
+        case CGameOid::kTagRemoteAIHuman:
             return 8.0f;
         case CGameOid::kTagTank:
             return 4.0f;
         case CGameOid::kTagCar:
+        case CGameOid::kTagRemoteCar:
             return 6.0f;
         default:
             return 10.0f;

@@ -309,28 +309,9 @@ bool CGameOidGorbo::ManageExitToZeth()
     if ((player && !player->IsSwitchToZethAllowed()) || mFlags.mbAttackBusy || mFlags.mbHatchTransition ||
         mFlags.mbHatchPartialPlaying)
         return false;
-    if (mFlags.mbHeatBeamActive)
-        _endHeatBeamAiming();
+    _stopHeatBeamAction();
     _startExitFromGorbo();
     return true;
-}
-
-void CGameOidGorbo::_endHeatBeamAiming()
-{
-    mFlags.mbHeatBeamActive = false;
-    if (mFlags.mbPointerEnabled)
-    {
-        if (const CLocalPlayer* player = GetLocalPlayer())
-            ProtoControls::RecoverPointer(player->GetLocalPlayerIndex());
-        mFlags.mbPointerEnabled = false;
-    }
-    if (mpAnimOb)
-        mpAnimOb->SetPreComposeCallback(nullptr, nullptr);
-    if (mpHeatBeam)
-        mpHeatBeam->TriggerRelease();
-    mfHeatBeamYaw = mfHeatBeamPitch = 0.0f;
-    if (const CLocalPlayer* player = GetLocalPlayer())
-        ProtoControls::FinishContinuousVibration(player->GetLocalPlayerIndex());
 }
 
 void CGameOidGorbo::_startExitFromGorbo()
@@ -471,8 +452,7 @@ void CGameOidGorbo::KnockDown(const Qorv::Vector3& direction)
         getup = std::max(mpAnimOb->GetAnimDuration("knockdown_front_getup"),
                          mpAnimOb->GetAnimDuration("knockdown_rear_getup"));
     mfKnockdownTime = (mpParams ? mpParams->mfKnockdownTime : 0.0f) + getup;
-    if (mFlags.mbHeatBeamActive)
-        _endHeatBeamAiming();
+    _stopHeatBeamAction();
     Qorv::Vector3 heading;
     Qorv::muGetHeadingVecFromYaw(heading, mfHeadingYaw);
     mFlags.mbKnockedBackwards = Qorv::Dot(heading, direction) < 0.0f;
@@ -487,8 +467,7 @@ void CGameOidGorbo::Die(EInflictorType inflictor)
 {
     Qorv::CallTrace::Record("CGameOidGorbo::Die", static_cast<int>(inflictor));
     _dropCarry();
-    if (mFlags.mbHeatBeamActive)
-        _endHeatBeamAiming();
+    _stopHeatBeamAction();
     CGameOidLocalAvatar::Die(inflictor);
     mfRespawnCountdown = mfRespawnDelay;
     const CScriptCallSeam::SArg args[] = {CScriptCallSeam::SArg::String("Gorbo"),
@@ -511,8 +490,7 @@ bool CGameOidGorbo::_checkForWaterDeath()
     mFlags.mbKnockedOut = true;
     _dropCarry();
     _clearMeleeState();
-    if (mFlags.mbHeatBeamActive)
-        _endHeatBeamAiming();
+    _stopHeatBeamAction();
     mFlags.mbDischarged = true;
     mfCharge = 0.0f;
     if (!mpParams)

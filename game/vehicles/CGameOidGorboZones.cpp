@@ -230,9 +230,6 @@ void CGameOidGorbo::_moveZones()
 
 // ---- least bodies ----
 
-void CGameOidGorbo::_updateGrabThrowTargeting(float)
-{}
-
 void CGameOidGorbo::_updateCameras()
 {}
 
@@ -244,4 +241,45 @@ void CGameOidGorbo::UpdateAnims(float dt, CRigidBodyOwner* body)
     if (IsAvatarDead())
         return;
     ManageJump(dt, body);
+    // Least body of the attack animations: the one-shot whose notification
+    // times the attack starts once the last one has run its time, and the
+    // idle comes back after a belch or a wind breaker.
+    if (!mpAnimOb)
+        return;
+    if (!mFlags.mbBelchActive && !mFlags.mbWindBreakerActive && !mFlags.mbJumpAnimPlaying &&
+        !mFlags.mbIdleAnimPlaying)
+    {
+        mpAnimOb->RequestAnim("idle", 0.2f);
+        mFlags.mbIdleAnimPlaying = true;
+    }
+    if (!mFlags.mbAttackBusy || !mAttackAnimTimer.HasRunOut())
+        return;
+    const char* partial = nullptr;
+    const char* full = nullptr;
+    if (mFlags.mbGrabObject)
+        partial = mFlags.mbGrabbedProp ? "grab_partial" : "missedgrab_partial";
+    else if (mFlags.mbClubSwing && mpCarriedProp)
+        partial = "grabclub_partial";
+    else if (mFlags.mbThrowing && mpCarriedProp)
+        partial = "grabthrow_partial";
+    else if (mFlags.mbGrabHuman && mpCarriedProp)
+        partial = "eat_partial";
+    else if (mFlags.mbWindBreakerActive)
+        full = "windbreaker";
+    else if (mFlags.mbBelchActive)
+        full = _belchLevel() >= 1 ? "belch_upgraded" : "belch";
+    if (partial)
+    {
+        mpAnimOb->SetAnimTimePercentage(partial, 0.0f);
+        mpAnimOb->RequestSubAnimBlend(partial, 1.0f, 0.01f);
+    }
+    else if (full)
+    {
+        mpAnimOb->RequestAnim(full, 0.2f);
+        mFlags.mbIdleAnimPlaying = false;
+    }
+    else
+        return;
+    const float seconds = mpAnimOb->GetAnimDuration(partial ? partial : full);
+    mAttackAnimTimer.Start(seconds > 0.0f ? static_cast<uint32_t>(seconds * 1000.0f) : 0u);
 }

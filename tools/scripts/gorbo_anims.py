@@ -2,11 +2,15 @@
 """Writes the demo mech's animations as ANIM asset entries of a level stream source.
 
     tools/scripts/gorbo_anims.py > /tmp/anims.json
+    tools/scripts/gorbo_anims.py --record
 
 prints one entry per animation ("initial_idle", "idle", "deactivated_idle",
-"walk", "run", "jump") in the form of data/disc/Level2.stream.json's "assets"
-list, with the ids that its "GorboArch" record names; they are pasted there in
-place of the previous output. Bones are the model's transforms
+"walk", "run", "jump", then the attacks: the belches, the wind breaker, the
+heat beam's pose and the right arm's partials) in the form of
+data/disc/Level2.stream.json's "assets" list, with the ids that its
+"GorboArch" record names; they are pasted there in place of the previous
+output. The attacks carry the notifications that time them ("GORBOGRAB",
+"GORBOTHROW", "CLUBHIT", "GORBOEATPOP", "GORBOBELCH", "TRIGGERWIND"). Bones are the model's transforms
 (tools/scripts/gorbo_model.py): 0 root, 1 hips, 2 chest, 3 head, 4 jaw, 5/7
 upper arms, 6/8 hands, 9/11 legs, 10/12 feet, 13 hatch, 14 hatch door. The
 chest stays upright in every pose: the parked collision's chest sphere hangs
@@ -14,6 +18,7 @@ from it.
 """
 import json
 import math
+import sys
 
 REST = [(0, 0, 0), (0, 2.4, 0), (0, 1.4, 0), (0, 1.4, 0), (0, -0.3, 0.5), (1.3, 0.6, 0), (0.2, -1.8, 0),
         (-1.3, 0.6, 0), (-0.2, -1.8, 0), (0.6, -0.2, 0), (0, -2.2, 0), (-0.6, -0.2, 0), (0, -2.2, 0),
@@ -32,10 +37,12 @@ def turn_x(degrees):
     return (math.sin(h), 0.0, 0.0, math.cos(h))
 
 
-def animation(duration, samples, pose):
-    """samples + 1 keys from 0 to duration; pose(phase) gives {bone: (degrees about x, position or None)}."""
+def animation(duration, samples, pose, bones=None):
+    """samples + 1 keys from 0 to duration; pose(phase) gives {bone: (degrees about x, position or None)}.
+    A partial poses only `bones` (consecutive), from its first."""
+    bones = list(bones if bones is not None else range(len(REST)))
     tracks = []
-    for bone in range(len(REST)):
+    for bone in bones:
         keys = []
         for s in range(samples + 1):
             phase = s / samples
@@ -44,8 +51,12 @@ def animation(duration, samples, pose):
                          "rotation": [num(v) for v in turn_x(degrees)]})
         if all(k["position"] == keys[0]["position"] and k["rotation"] == keys[0]["rotation"] for k in keys):
             keys = keys[:1]
-        tracks.append({"target": bone, "keys": keys})
-    return {"type": 1, "duration": duration, "tracks": tracks}
+        tracks.append({"target": bone - bones[0], "keys": keys})
+    out = {"type": 1, "duration": duration}
+    if bones[0] != 0:
+        out["poseOffset"] = bones[0]
+    out["tracks"] = tracks
+    return out
 
 
 def stand(slump):
@@ -68,14 +79,74 @@ def jump(phase):
             ARM_B: (-60 * tuck, None)}
 
 
+def bump(phase):
+    return math.sin(math.pi * phase)
+
+
+def belch(phase):
+    # The head throws forward and the jaw drops while the spew leaves it.
+    return {HEAD: (25 * bump(phase), None), JAW: (30 * bump(phase), None), CHEST: (10 * bump(phase), None)}
+
+
+def squat(phase):
+    # Down onto bent legs, the gas let out at the bottom, and up again.
+    return {HIPS: (0.0, (0, REST[HIPS][1] - 0.8 * bump(phase), 0)), LEG_A: (-40 * bump(phase), None),
+            LEG_B: (-40 * bump(phase), None), FOOT_A: (40 * bump(phase), None), FOOT_B: (40 * bump(phase), None)}
+
+
+def right_arm(curve):
+    """A partial of the right arm (upper arm 7, hand 8): the upper arm raised forward by curve(phase) degrees."""
+    return lambda phase: {ARM_B: (-curve(phase), None), HAND_B: (-0.3 * curve(phase), None)}
+
+
+RIGHT_ARM = (ARM_B, HAND_B)
+NOTE = 2  # the animation event that reaches the mech as a notification
+
+
+def note(name, time):
+    return [{"time": time, "type": NOTE, "name": name}]
+
+
 ANIMS = [("initial_idle", animation(2.0, 1, stand(0.0))), ("idle", animation(2.0, 1, stand(0.0))),
          ("deactivated_idle", animation(1.0, 4, stand(20.0))), ("walk", animation(1.2, 8, stride(20.0, 0.15))),
          ("run", animation(0.8, 8, stride(35.0, 0.3))), ("jump", animation(1.0, 8, jump))]
 
+# (name, animation, events), from FIRST_ATTACK_ID on.
+FIRST_ATTACK_ID = 0x4C32000000002B40
+ATTACKS = [
+    ("belch", animation(1.2, 6, belch), note("GORBOBELCH", 0.3)),
+    ("belch_upgraded", animation(1.2, 6, belch), note("GORBOBELCH", 0.3)),
+    ("windbreaker", animation(1.4, 6, squat), note("TRIGGERWIND", 0.7)),
+    ("heatbeamposeloop", animation(1.0, 1, lambda phase: {HEAD: (-5.0, None)}), None),
+    ("grab_partial", animation(0.6, 6, right_arm(lambda p: 80 * bump(p)), RIGHT_ARM), note("GORBOGRAB", 0.3)),
+    ("missedgrab_partial", animation(0.6, 6, right_arm(lambda p: 80 * bump(p)), RIGHT_ARM), None),
+    ("carryloop_partial", animation(1.0, 1, right_arm(lambda p: 60.0), RIGHT_ARM), None),
+    ("grabthrow_partial", animation(0.5, 5, right_arm(lambda p: 60 + 90 * p), RIGHT_ARM), note("GORBOTHROW", 0.25)),
+    ("grabclub_partial", animation(0.6, 6, right_arm(lambda p: 60 + 60 * bump(p)), RIGHT_ARM), note("CLUBHIT", 0.3)),
+    ("eat_partial", animation(1.0, 5, right_arm(lambda p: 60 + 70 * bump(p)), RIGHT_ARM), note("GORBOEATPOP", 0.6)),
+]
+# The "GorboArch" properties that name them.
+ATTACK_ROLES = {"belch": "Spew Anim", "belch_upgraded": "Upgraded Spew Anim", "windbreaker": "Windbreaker Anim",
+                "heatbeamposeloop": "Heat Beam Pose Loop", "grab_partial": "Grab Partial Anim",
+                "missedgrab_partial": "Missed Grab Partial Anim", "carryloop_partial": "Carry Partial Anim",
+                "grabthrow_partial": "Throw Partial Anim", "grabclub_partial": "Club Partial Anim",
+                "eat_partial": "Eat Partial Anim"}
+
 
 def main():
+    if sys.argv[1:] == ["--record"]:
+        # The attack rows of "GorboArch"'s property list.
+        for n, (name, _, _) in enumerate(ATTACKS):
+            print('{ "name": "%s", "type": "asset", "value": "0x%016X" },' % (ATTACK_ROLES[name], FIRST_ATTACK_ID + n))
+        return
     for n, (name, anim) in enumerate(ANIMS):
         entry = {"id": "0x%016X" % (FIRST_ID + n), "type": "ANIM", "name": name, "animation": anim}
+        print("    " + json.dumps(entry) + ",")
+    for n, (name, anim, events) in enumerate(ATTACKS):
+        entry = {"id": "0x%016X" % (FIRST_ATTACK_ID + n), "type": "ANIM", "name": name}
+        if events:
+            entry["events"] = events
+        entry["animation"] = anim
         print("    " + json.dumps(entry) + ",")
 
 

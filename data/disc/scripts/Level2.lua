@@ -1313,3 +1313,37 @@ function Level2_SaucerCloakEMP()
     print("Level2.stream: an EMP strikes the saucer")
     qex.ufo_apply_emp_effect(1.5)
 end
+
+-- The mech stands at MechArena facing north, BelchBox 14 m before it, and
+-- player 0 is put in it with the belch, the first attack, in use. No mission
+-- is run for it: the entry completes nothing.
+function Scene_mech_belch()
+    bMechWalkScene = true
+    game.trigger_object("BelchBoxSpot", "UserEnable")
+    game.teleport_to_object("Gorbo", "MechArena")
+    qex.set_avatar(2)
+end
+
+-- The mech stands at MechArena facing north with MechCrate before it,
+-- ThrowTarget 12 m beyond the crate and Heat1 off to the right; player 0 is
+-- put in it, and the script hears what it picks up and throws.
+function Scene_mech_throw()
+    bMechWalkScene = true
+    for _, name in ipairs({"MechCrateSpot", "ThrowTargetSpot", "Heat1Spot"}) do
+        game.trigger_object(name, "UserEnable")
+    end
+    game.teleport_to_pos("Heat1", 6, 0.6, -26)
+    game.teleport_to_object("Gorbo", "MechArena")
+    game.register_for_object_event("Gorbo", "CGameOidGorbo", "PickedUpObject", "Level2_MechPickedUp")
+    game.register_for_object_event("Gorbo", "CGameOidGorbo", "Throw", "Level2_MechThrew")
+    qex.set_avatar(2)
+end
+
+function Level2_MechPickedUp(gorbo, object, kind)
+    print("Level2.stream: " .. game.get_object_name(gorbo) .. " PickedUpObject " .. game.get_object_name(object) .. " "
+          .. kind)
+end
+
+function Level2_MechThrew(gorbo)
+    print("Level2.stream: " .. game.get_object_name(gorbo) .. " Throw")
+end

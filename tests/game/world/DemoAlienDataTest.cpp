@@ -441,6 +441,8 @@ TEST_F(DemoAlienData, TheFirstButtonMapBindsTheAliensControls)
         {67, 2},  // down held: the saucer's weapon selector
         {77, 0},  // left: the saucer's cloak
         {82, 1},  // right: skip the saucer's way in or out
+        {63, 19}, // Z: the mech's first grab button
+        {64, 18}, // C: the mech's second grab button
     };
     const int entries = GameControls::GetTableEntryCount();
     EXPECT_EQ(GameControls::kFrameworkActions + int(std::size(bindings)), entries);

@@ -15,6 +15,7 @@
 #include "engine/gfx/render/RenderObject.h"
 #include "engine/gfx/render/RenderObjectFile.h"
 #include "engine/gfx/render/SkinData.h"
+#include "engine/gfx/render/Transform.h"
 #include "engine/gfx/render/TransformHierarchy.h"
 #include "engine/gfx/shader/EnvMapShader.h"
 #include "engine/gfx/shader/LambertShader.h"
@@ -220,6 +221,35 @@ TEST_F(ModelSourceTest, TaggedTransformsAreFoundByTheirTags)
     source["transforms"][1]["tag"] = 111;
     EXPECT_TRUE(Tools::CompileModel(source, error).empty()) << "a repeated tag would hide a bone";
     EXPECT_NE(std::string::npos, error.find("111")) << error;
+}
+
+TEST_F(ModelSourceTest, ATransformsTurnIsItsAxesRowByRow)
+{
+    json source = Source();
+    // A quarter turn about y: x goes to -z and z to x; the translation stays.
+    source["transforms"][1]["rotation"] = json::parse("[[0, 0, -1], [0, 1, 0], [1, 0, 0]]");
+    std::string error;
+    std::vector<uint8_t> bytes = Tools::CompileModel(source, error);
+    ASSERT_FALSE(bytes.empty()) << error;
+    MemSerialData stream;
+    stream.Open(bytes.data(), static_cast<unsigned int>(bytes.size()), nullptr);
+    RenderObject* object = RenderObjectFile::Read(stream, nullptr);
+    ASSERT_NE(nullptr, object);
+    const Matrix4& local = *object->GetHierarchy()->GetTransform(1)->GetLocalMatrix();
+    EXPECT_FLOAT_EQ(-1.0f, local(0, 2));
+    EXPECT_FLOAT_EQ(1.0f, local(1, 1));
+    EXPECT_FLOAT_EQ(1.0f, local(2, 0));
+    EXPECT_FLOAT_EQ(0.0f, local(2, 2));
+    EXPECT_FLOAT_EQ(1.0f, local(3, 1));
+    delete object;
+
+    for (const char* bad : {"[[1, 0, 0], [0, 1, 0]]", "[[1, 0], [0, 1], [0, 0]]", "\"turn\""})
+    {
+        SCOPED_TRACE(bad);
+        source["transforms"][1]["rotation"] = json::parse(bad);
+        EXPECT_TRUE(Tools::CompileModel(source, error).empty());
+        EXPECT_NE(std::string::npos, error.find("rotation")) << error;
+    }
 }
 
 } // namespace

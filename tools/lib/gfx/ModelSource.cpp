@@ -187,9 +187,22 @@ SRenderObjectSource Compile(const json& source, const SFileBases& bases = SFileB
     {
         const int32_t parent = Index(transform, "parent", model.maTransforms.size(), true);
         const json t = transform.value("translation", json::array({0, 0, 0}));
-        model.maTransforms.push_back(
-            {TranslationMatrix(t.at(0).get<float>(), t.at(1).get<float>(), t.at(2).get<float>()),
-             uint32_t(parent + 1)});
+        SMatrix local = TranslationMatrix(t.at(0).get<float>(), t.at(1).get<float>(), t.at(2).get<float>());
+        // An optional turn: the images of the x, y and z axes, one row each.
+        if (transform.contains("rotation"))
+        {
+            const json& rows = transform.at("rotation");
+            if (!rows.is_array() || rows.size() != 3)
+                throw SBadModel{"a transform's rotation is three rows of three numbers"};
+            for (size_t r = 0; r < 3; ++r)
+            {
+                if (!rows[r].is_array() || rows[r].size() != 3)
+                    throw SBadModel{"a transform's rotation is three rows of three numbers"};
+                for (size_t c = 0; c < 3; ++c)
+                    local[r * 4 + c] = rows[r][c].get<float>();
+            }
+        }
+        model.maTransforms.push_back({local, uint32_t(parent + 1)});
         if (transform.contains("tag"))
         {
             // Lookups by tag answer the first match: a repeated tag would hide a bone.
