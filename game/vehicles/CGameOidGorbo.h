@@ -23,9 +23,11 @@
 #include "framework/object/EventDefinition.h"
 #include "framework/physics/CPhysicsBody.h"
 #include "game/actors/CGameOidLocalAvatar.h"
+#include "game/vehicles/CFootprintLimiter.h"
 #include "game/vehicles/mech/CWeaponHeatBeamEyes.h"
 
 namespace Qorv {
+class AnimTree;
 class Event;
 class RenderObject;
 struct Quat;
@@ -33,6 +35,7 @@ struct Quat;
 
 class CEMPEffect;
 class CGameOidGorboTargeting;
+class CGorboEyeGlowMesh;
 class CGameOidProp;
 class CParamBlockGorbo;
 class CProjectile;
@@ -132,6 +135,12 @@ public:
         bool mbKnockedBackwards = false;
         bool mbChargeTimingStarted = false;
         bool mbLowBatteryWarned = false;
+        // Which upper-body partials are blended in.
+        bool mbGrabPartialPlaying = false;
+        bool mbClubPartialPlaying = false;
+        bool mbThrowPartialPlaying = false;
+        bool mbEatPartialPlaying = false;
+        bool mbCarryLoopPlaying = false;
     };
 
     // One parked collision sphere: the world sphere others are pushed out of and its body.
@@ -234,6 +243,19 @@ public:
     const STimer& GetAttackAnimTimer() const { return mAttackAnimTimer; }
     STimer& GetAttackAnimTimer() { return mAttackAnimTimer; }
     STimer& GetReleaseTimer() { return mReleaseTimer; }
+
+    // ---- animation, footsteps, cameras and the eye glow ----
+    // The chest bone turned about its X axis by the torso's yaw from the legs.
+    static void PreComposeCB(Qorv::AnimTree* tree, void* mech);
+    CFootprintLimiter& GetFootprintLimiter() { return mFootprintLimiter; }
+    CGorboEyeGlowMesh* GetEyeGlow() const { return mpEyeGlow; }
+    unsigned char GetModelAlpha() const { return muModelAlpha; }
+    bool IsSpecialCamBlocked() const { return mbSpecialCamBlocked; }
+    float GetIdleAmbientDelay() const { return mfIdleAmbientDelay; }
+    STimer& GetIdleAmbientTimer() { return mIdleAmbientTimer; }
+    STimer& GetIdleVoiceTimer() { return mIdleVoiceTimer; }
+    STimer& GetHitReactionTimer() { return mHitReactionTimer; }
+    STimer& GetHopLandingTimer() { return mHopLandingTimer; }
 
     void EnableBossCam() { mbBossCam = true; }
     void DisableBossCam() { mbBossCam = false; }
@@ -453,7 +475,12 @@ protected:
     void _updateBelch(float dt, unsigned level);
     void _completeBelch();
     void _triggerWind();
+    // 0 the left foot, 1 the right; other values only shake, rumble and kick.
     void _handleGorboStep(int step);
+    void _addFootprint(void* spawner, int boneId, float yawOffset);
+    void _updateMovementAnims(float dt);
+    void _updateKnockdownStateAnimations();
+    float _calcIdleAmbientAnimDelay();
     void _manageSpecialAttackCam();
     void _switchMovementCam();
     void _updateGrabThrowTargeting(float dt);
@@ -463,6 +490,12 @@ protected:
     // The controlling player's action and the two grab buttons; tests drive them.
     virtual bool _gorboAction(ProtoControls::EActions action) const { return _checkAction(action); }
     virtual void _gorboGrabButtons(bool& first, bool& second) const;
+    // The controlling player's cameras (CLocalPlayer::EPlayerCameraType values); tests watch them.
+    virtual void _switchCam(int type, float time, bool forced);
+    // 19 (none) without a player.
+    virtual int _currentCameraType() const;
+    // The current camera's position when it is an avatar camera.
+    virtual bool _avatarCameraPos(Qorv::Vector3& out) const;
 
 private:
     uint32_t _initSteps();
@@ -480,6 +513,10 @@ private:
     void _initCarriedProp();
     void _initEMPEffect();
     void _destroyFittings();
+    // The eye glow from "Eye Glow Mesh Arch" and its transform on the jaw.
+    void _initEyeGlow();
+    void _destroyEyeGlow();
+    void _placeEyeGlow();
     void _forgetAntenna();
     // The full battery of the battery upgrade's level.
     float _fullBattery() const;
@@ -551,4 +588,14 @@ private:
     float mfHeatBeamPitch = 0.0f;
     STimer mReleaseTimer;
     STimer mContextTimer;
+    // Animation, footprints, near-camera fading and the eye glow.
+    STimer mHitReactionTimer;
+    STimer mIdleAmbientTimer;
+    STimer mIdleVoiceTimer;
+    float mfIdleAmbientDelay = 0.0f;
+    CFootprintLimiter mFootprintLimiter;
+    CGorboEyeGlowMesh* mpEyeGlow = nullptr; // owned
+    Qorv::Matrix4 mEyeGlowTransform;
+    unsigned char muModelAlpha = 255;
+    bool mbSpecialCamBlocked = false;
 };

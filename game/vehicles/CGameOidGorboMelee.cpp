@@ -865,21 +865,3 @@ void CGameOidGorbo::_triggerWind()
     mFlags.mbWindTriggered = true;
     _decreaseBattery(mpParams ? mpParams->mfWindBreakerBatteryCost : 0.0f);
 }
-
-void CGameOidGorbo::_handleGorboStep(int step)
-{
-    Qorv::CallTrace::Record("CGameOidGorbo::_handleGorboStep", step);
-}
-
-void CGameOidGorbo::_manageSpecialAttackCam()
-{
-    Qorv::CallTrace::Record("CGameOidGorbo::_manageSpecialAttackCam");
-}
-
-void CGameOidGorbo::_switchMovementCam()
-{
-    Qorv::CallTrace::Record("CGameOidGorbo::_switchMovementCam");
-    CLocalPlayer* player = GetLocalPlayer();
-    if (player && player->GetCurrentCameraType() != CLocalPlayer::kCameraGorboWalk)
-        player->SwitchCam(CLocalPlayer::kCameraGorboWalk, -1.0f, true);
-}

@@ -232,16 +232,3 @@ void CGameOidGorbo::_moveZones()
 
 void CGameOidGorbo::_updateGrabThrowTargeting(float)
 {}
-
-void CGameOidGorbo::_updateCameras()
-{}
-
-void CGameOidGorbo::_handleAlphaFadingNearCamera()
-{}
-
-void CGameOidGorbo::UpdateAnims(float dt, CRigidBodyOwner* body)
-{
-    if (IsAvatarDead())
-        return;
-    ManageJump(dt, body);
-}
