@@ -2,7 +2,8 @@
 // the charged mech stands on GorboPad1 and player 0 is put in it; the stick
 // walks it about. With a quarter of its 15 s left the battery warns once (the
 // script hears "BatteryLowWarning") and its 8 kHz warning sounds until it is
-// empty and the alien is thrown out (mark "out": Zeth beside the mech).
+// empty and the alien is thrown out (mark "out": Zeth beside the mech, whose
+// eyes have flashed off and stay dark).
 #include "tests/game/scenes/SceneRun.h"
 #include "tests/game/scenes/SceneSound.h"
 #include "tests/support/WavAnalysis.h"
@@ -25,6 +26,12 @@ const QorvTest::SSceneRun& batteryRun()
 bool isBatteryMechOrange(uint8_t r, uint8_t g, uint8_t b)
 {
     return r >= 40 && g * 10 >= r * 3 && g * 10 <= r * 7 && b * 10 <= r * 3;
+}
+
+// The eye glow's lit yellow (255, 225, 40), lit or in shade.
+bool isBatteryEyeYellow(uint8_t r, uint8_t g, uint8_t b)
+{
+    return r >= 120 && g * 10 >= r * 8 && b * 10 <= r * 4;
 }
 
 TEST(SceneMechBattery, TheBatteryWarnsOnceAndThrowsTheAlienOutWhenEmpty)
@@ -60,6 +67,7 @@ TEST(SceneMechBattery, TheAlienStandsBesideTheOrangeMechOnceOut)
     ASSERT_EQ(0, run.miStatus) << run.mLog;
     const QorvTest::SShot& out = run.Mark("out");
     EXPECT_GE(out.Count(run.View(0), isBatteryMechOrange), 1000u);
+    EXPECT_EQ(0u, out.Count(run.View(0), isBatteryEyeYellow)) << "the eyes are dark once the alien is out";
 }
 
 } // namespace

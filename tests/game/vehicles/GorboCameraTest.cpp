@@ -5,17 +5,23 @@
 #include <memory>
 #include <string>
 
+#include "engine/collision/CGameRigidBody.h"
+#include "engine/collision/PhysicsManager.h"
 #include "framework/anim/CAnimObject.h"
 #include "game/state/CLocalPlayer.h"
 #include "game/vehicles/CGameOidGorbo.h"
 #include "game/vehicles/CGorboEyeGlowMesh.h"
 #include "game/vehicles/CParamBlockGorbo.h"
+#include "platform/physics/Body.h"
+#include "platform/physics/KitTypes.h"
+#include "platform/physics/Shape.h"
 #include "tests/game/vehicles/GorboMechTest.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
+namespace CameraKit = Qorv::PhysicsKit;
 using Qorv::Vector3;
 
 class GorboCameraTest : public QorvTest::GorboMechTest
@@ -146,14 +152,38 @@ TEST_F(GorboCameraTest, TheWalkCameraCutsInUnforcedAfterTheFixedShotAndHandsOffF
     }
 }
 
-TEST_F(GorboCameraTest, TheSpecialShotIsSkippedWhenTurnedOff)
+// The wall's owner: the static collision world.
+struct CameraWallOwner final : CRigidBodyOwner
 {
-    mParams.mbUseSpecialAttackCam = false;
-    mMech._manageSpecialAttackCam();
-    EXPECT_FALSE(mMech.IsSpecialCamBlocked());
-    mParams.mbUseSpecialAttackCam = true;
+    int GetRigidBodyOwnerType() const override { return kRigidBodyOwnerCollisionWorld; }
+};
+
+TEST_F(GorboCameraTest, ABlockedSpecialShotKeepsTheMovementCamera)
+{
+    mMech.SetPosition(Vector3(0.0f, 0.0f, 0.0f));
     mMech._manageSpecialAttackCam(); // an empty world blocks nothing
     EXPECT_FALSE(mMech.IsSpecialCamBlocked());
+    // A wall between the shot's eye (ahead and above) and the mech.
+    CameraWallOwner owner;
+    CameraKit::BodyDesc desc;
+    desc.shape = CameraKit::Shape::CreateBox(CameraKit::Vec3{4.0f, 4.0f, 0.5f}, 0.0f);
+    desc.position = CameraKit::Vec3{0.0f, 6.0f, 5.0f};
+    desc.motion = CameraKit::MotionKind::Fixed;
+    desc.filterInfo = CameraKit::CalcFilterInfo(1, 0);
+    CGameRigidBody* wall = CGameRigidBody::Create(desc, &owner);
+    desc.shape->RemoveReference();
+    PhysicsManager::AddEntity(wall);
+    PhysicsManager::Poll(1e-4f);
+    mMech._manageSpecialAttackCam();
+    EXPECT_TRUE(mMech.IsSpecialCamBlocked());
+    mMech.GetFlags().mbBelchActive = true;
+    mMech.miCamera = CLocalPlayer::kCameraZeth;
+    mMech._updateCameras();
+    EXPECT_EQ(CLocalPlayer::kCameraGorboWalk, mMech.miCamera) << "the movement camera stays";
+    PhysicsManager::RemoveEntity(wall);
+    wall->Release();
+    mMech._manageSpecialAttackCam();
+    EXPECT_FALSE(mMech.IsSpecialCamBlocked()) << "clear again";
 }
 
 TEST_F(GorboCameraTest, TheModelFadesTowardItsTargetByTenATick)
