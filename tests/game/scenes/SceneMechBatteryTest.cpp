@@ -34,13 +34,20 @@ bool isBatteryEyeYellow(uint8_t r, uint8_t g, uint8_t b)
     return r >= 120 && g * 10 >= r * 8 && b * 10 <= r * 4;
 }
 
+// Eye yellow in the view between the HUD's top row (the coin icon is yellow too)
+// and its minimap.
+unsigned int countBatteryEyeYellowBelowTheHud(const QorvTest::SShot& shot, const QorvTest::SViewRect& view)
+{
+    return shot.Count(view.x, view.y + 40, view.x + view.w, view.y + view.h * 2 / 3, isBatteryEyeYellow);
+}
+
 TEST(SceneMechBattery, TheBatteryWarnsOnceAndThrowsTheAlienOutWhenEmpty)
 {
     const QorvTest::SSceneRun& run = batteryRun();
     ASSERT_EQ(0, run.miStatus) << run.mLog;
     QorvTest::ExpectInOrder(run.mLog, {kBatteryLua + "GBL_OnGorboEntered Gorbo", "qorv: scene mech_battery starts",
-                                       kBatteryLua + "Gorbo BatteryLowWarning",
-                                       kBatteryLua + "GBL_OnGorboExited 1", "qorv: mark out"});
+                                       kBatteryLua + "Gorbo BatteryLowWarning", kBatteryLua + "GBL_OnGorboExited 1",
+                                       "qorv: mark out"});
     EXPECT_EQ(1u, QorvTest::CountInLog(run.mLog, "BatteryLowWarning")) << run.mLog;
     EXPECT_EQ(0u, QorvTest::CountInLog(run.mLog, "MissionReport: success window up")) << "the entry completes nothing";
 }
@@ -67,7 +74,7 @@ TEST(SceneMechBattery, TheAlienStandsBesideTheOrangeMechOnceOut)
     ASSERT_EQ(0, run.miStatus) << run.mLog;
     const QorvTest::SShot& out = run.Mark("out");
     EXPECT_GE(out.Count(run.View(0), isBatteryMechOrange), 1000u);
-    EXPECT_EQ(0u, out.Count(run.View(0), isBatteryEyeYellow)) << "the eyes are dark once the alien is out";
+    EXPECT_EQ(0u, countBatteryEyeYellowBelowTheHud(out, run.View(0))) << "the eyes are dark once the alien is out";
 }
 
 } // namespace

@@ -24,6 +24,13 @@ bool isParkedEyeYellow(uint8_t r, uint8_t g, uint8_t b)
     return r >= 120 && g * 10 >= r * 8 && b * 10 <= r * 4;
 }
 
+// Eye yellow in the view between the HUD's top row (the coin icon is yellow too)
+// and its minimap.
+unsigned int countParkedEyeYellowBelowTheHud(const QorvTest::SShot& shot, const QorvTest::SViewRect& view)
+{
+    return shot.Count(view.x, view.y + 40, view.x + view.w, view.y + view.h * 2 / 3, isParkedEyeYellow);
+}
+
 TEST(SceneMechParked, TheParkedMechsChestSphereHoldsZethOff)
 {
     const QorvTest::SSceneRun& run = QorvTest::SceneRun("mech_parked");
@@ -32,7 +39,7 @@ TEST(SceneMechParked, TheParkedMechsChestSphereHoldsZethOff)
                                            "Lua: Level2.stream: Zeth held {2.2~0.2} m from Gorbo"});
     const QorvTest::SShot& parked = run.Mark("parked");
     EXPECT_GE(parked.Count(run.View(0), isMechParkedOrange), 2000u);
-    EXPECT_EQ(0u, parked.Count(run.View(0), isParkedEyeYellow)) << "a parked mech's eyes are dark";
+    EXPECT_EQ(0u, countParkedEyeYellowBelowTheHud(parked, run.View(0))) << "a parked mech's eyes are dark";
 }
 
 } // namespace
