@@ -15,6 +15,7 @@
 
 #include "engine/collision/ISect.h"
 #include "engine/core/math/Matrix4.h"
+#include "engine/core/math/Random.h"
 #include "engine/core/system/CallTrace.h"
 #include "framework/anim/CAnimEventListener.h"
 #include "framework/effect/CZapColorCalculator.h"
@@ -73,6 +74,7 @@ public:
     static constexpr float kParkedStartRadius = 0.1f;
     static constexpr uint32_t kHopLandingMs = 500;
     static constexpr uint32_t kParkedBodyLayer = 11;
+    static constexpr uint32_t kAnimRandomSeed = 0x4D454348u;
 
     // The four zones, in the order of their lists.
     enum EZone : int
@@ -255,6 +257,8 @@ public:
     STimer& GetIdleAmbientTimer() { return mIdleAmbientTimer; }
     STimer& GetIdleVoiceTimer() { return mIdleVoiceTimer; }
     STimer& GetHitReactionTimer() { return mHitReactionTimer; }
+    // The idle ambients' and idle voice's own draws.
+    Qorv::Random& GetAnimRandom() { return mAnimRandom; }
     STimer& GetHopLandingTimer() { return mHopLandingTimer; }
 
     void EnableBossCam() { mbBossCam = true; }
@@ -593,6 +597,8 @@ private:
     STimer mIdleAmbientTimer;
     STimer mIdleVoiceTimer;
     float mfIdleAmbientDelay = 0.0f;
+    // Its own generator: the pilot's idling never shifts the level's shared draws.
+    Qorv::Random mAnimRandom{kAnimRandomSeed};
     CFootprintLimiter mFootprintLimiter;
     CGorboEyeGlowMesh* mpEyeGlow = nullptr; // owned
     Qorv::Matrix4 mEyeGlowTransform;

@@ -26,7 +26,6 @@
 #include "framework/object/ObjectReference.h"
 #include "framework/sound/CSoundArchetype.h"
 #include "framework/sound/SoundManager.h"
-#include "framework/state/GameRandom.h"
 #include "game/props/CGameOidProp.h"
 #include "game/state/CInventoryManager.h"
 #include "game/state/CVibration.h"
@@ -293,7 +292,7 @@ void CGameOidGorbo::_updateMovementAnims(float)
         if (!mpCarriedProp && idleSeconds > mfIdleAmbientDelay && !mFlags.mbHeatBeamActive)
         {
             const char* ambient =
-                gLclRandom.urand(kAnimsAmbientDraw) < kAnimsAmbientFirst ? "idleambient1" : "idleambient2";
+                mAnimRandom.urand(kAnimsAmbientDraw) < kAnimsAmbientFirst ? "idleambient1" : "idleambient2";
             anim.RequestAnim(ambient, pb.mfIdleAmbientBlendTime);
             mIdleAmbientTimer.Start(animsMilliseconds(anim.GetAnimDuration(ambient)));
             mfIdleAmbientDelay = _calcIdleAmbientAnimDelay();
@@ -302,9 +301,9 @@ void CGameOidGorbo::_updateMovementAnims(float)
     if (!mFlags.mbDischarged && ObjectReferenceAs<CSoundArchetype>(pb.mpIdleVoiceLineRef) &&
         mIdleVoiceTimer.HasRunOut())
     {
-        const float delay = pb.mfIdleVoiceMinDelay + gLclRandom.frand(pb.mfIdleVoiceMaxDelay - pb.mfIdleVoiceMinDelay);
+        const float delay = pb.mfIdleVoiceMinDelay + mAnimRandom.frand(pb.mfIdleVoiceMaxDelay - pb.mfIdleVoiceMinDelay);
         mIdleVoiceTimer.Start(animsMilliseconds(delay));
-        if (gLclRandom.frand(kAnimsPercentRoll) < pb.mfIdleVoiceChance)
+        if (mAnimRandom.frand(kAnimsPercentRoll) < pb.mfIdleVoiceChance)
             SoundManager::PlayFireAndForget(ObjectReferenceAs<CSoundArchetype>(pb.mpIdleVoiceLineRef), mPosition, 1.0f);
     }
     mFlags.mbWalking = mFlags.mbRunning = mFlags.mbBlending = false;
@@ -314,7 +313,7 @@ float CGameOidGorbo::_calcIdleAmbientAnimDelay()
 {
     if (!mpParams)
         return 0.0f;
-    return mpParams->mfIdleAmbientDelay + mpParams->mfIdleAmbientVariance * (gLclRandom.frand(2.0f) - 1.0f);
+    return mpParams->mfIdleAmbientDelay + mpParams->mfIdleAmbientVariance * (mAnimRandom.frand(2.0f) - 1.0f);
 }
 
 // ---- the chest twist ----

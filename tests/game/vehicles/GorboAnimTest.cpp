@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/math/MatrixMath.h"
+#include "engine/core/math/Random.h"
 #include "engine/core/system/CallTrace.h"
 #include "engine/gfx/anim/AnimTree.h"
 #include "engine/gfx/render/Transform.h"
@@ -13,7 +14,6 @@
 #include "framework/anim/CAnimObject.h"
 #include "framework/anim/CAnimObjectArchetype.h"
 #include "framework/anim/CAnimStateMachine.h"
-#include "framework/state/GameRandom.h"
 #include "game/vehicles/CGameOidGorbo.h"
 #include "game/vehicles/CParamBlockGorbo.h"
 #include "tests/game/vehicles/GorboMechTest.h"
@@ -112,7 +112,7 @@ TEST_F(GorboAnimTest, StandingPastTheDelayPlaysAnAmbientAndDrawsANewDelay)
     Tick();
     ASSERT_EQ(std::string("idle"), Body());
     Advance(2.0f); // past the first delay (0: the fixture's mech skips its initialisation)
-    const uint32_t seed = gLclRandom.GetState();
+    const uint32_t seed = mMech.GetAnimRandom().GetState();
     Tick();
     const std::string ambient = Body();
     Qorv::Random expected(seed);
