@@ -119,7 +119,8 @@ void CGameOidGorbo::UpdateAnims(float dt, CRigidBodyOwner* body)
                 body = "windbreaker";
             else if (mFlags.mbBelchActive)
                 body = animsSpewLevel() >= 1 ? "belch_upgraded" : "belch";
-            else if (mFlags.mbKnockedDown)
+            const bool knockedDown = !partial && !body && mFlags.mbKnockedDown;
+            if (knockedDown)
                 _updateKnockdownStateAnimations();
             if (partial)
             {
@@ -132,7 +133,9 @@ void CGameOidGorbo::UpdateAnims(float dt, CRigidBodyOwner* body)
                 anim.RequestAnim(body, kAnimsBodyBlend);
                 mAttackAnimTimer.muDuration = animsMilliseconds(anim.GetAnimDuration(body));
             }
-            mAttackAnimTimer.muStart = animsNow();
+            // An attack with no animation of its own (the heat beam) leaves the timer alone.
+            if (partial || body || knockedDown)
+                mAttackAnimTimer.muStart = animsNow();
         }
     }
     // The carry loop holds the prop up while nothing else moves the arms.
