@@ -639,6 +639,13 @@ std::vector<SSeed> StreamSeeds()
                                                .Asset("Spew Anim", 155)
                                                .Asset("KnockDown- Rear Getup", 155)
                                                .Asset("Walk Anim", 0x7A10000000FFull));
+    // The eye glow: one locked lit with a flash of 0, one over no model.
+    mech.AddObject(157, "CGorboEyeGlowMeshArchtype", "GorboEyeGlow")
+        .List("CMeshArchetype", Qorv::Tools::PropertyListBuilder().Asset("LOD0 asset", 154))
+        .List("CGorboEyeGlowMeshArchtype", Qorv::Tools::PropertyListBuilder()
+                                               .Float("Flash Duration (sec)", 0.0f)
+                                               .Bool("Debug Lock UV At End", 1));
+    mech.AddObject(158, "CGorboEyeGlowMeshArchtype", "BareGlow");
     seeds.push_back({"object-CParamBlockGorbo", WithControl(kFile, mech.Build())});
     // The psychokinesis menu over its shell object: every property, a page name past its
     // field, a menu with nothing set and one whose shell object names another class.

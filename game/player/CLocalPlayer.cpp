@@ -245,6 +245,26 @@ bool CLocalPlayer::GetTransitionCameraPos(Qorv::Vector3& out) const
     return true;
 }
 
+bool CLocalPlayer::SetTransitionCameraShot(const Qorv::Vector3& eye, const Qorv::Vector3& lookAt)
+{
+    CCameraTransition* transition = asTransitionCamera(GetCamera(kCameraTransition));
+    if (!transition)
+        return false;
+    transition->SetCameraTarget(nullptr);
+    transition->mData.mPosition = eye;
+    transition->mData.mLookAt = lookAt;
+    return true;
+}
+
+bool CLocalPlayer::GetAvatarCameraPos(Qorv::Vector3& out) const
+{
+    CCamera* camera = meCurrentCamera != kCameraNone ? GetCamera(meCurrentCamera) : nullptr;
+    if (!camera || !camera->GetAs(&CCameraAvatar::s_ClassInfo))
+        return false;
+    out = camera->mData.mPosition;
+    return true;
+}
+
 void CLocalPlayer::ExitSaucer(const Qorv::Vector3& hatch, const Qorv::Vector3& exit, float yaw)
 {
     if (CGameOidZeth* zeth = GetZeth())

@@ -63,6 +63,7 @@ public:
         kFlagCutscene = 0x08,
         kFlagCameraHidPointer = 0x04,
         kFlagSwitchToZethAllowed = 0x02,
+        kFlagShowPrompts = 0x01, // the vehicles' exit prompts may show
     };
 
     static constexpr uint8_t kPauseToggleCooldown = 10; // ticks
@@ -115,6 +116,12 @@ public:
     // Moves the transition camera's eye; false without it.
     bool PlaceTransitionCamera(const Qorv::Vector3& eye);
     bool GetTransitionCameraPos(Qorv::Vector3& out) const;
+    // The transition camera holds a fixed shot: no target, the eye and the
+    // point it looks at; false without it.
+    bool SetTransitionCameraShot(const Qorv::Vector3& eye, const Qorv::Vector3& lookAt);
+    // The current camera's position when it is an avatar camera; false otherwise.
+    bool GetAvatarCameraPos(Qorv::Vector3& out) const;
+    bool ArePromptsShown() const { return (muFlags & kFlagShowPrompts) != 0; }
     void BeginWeaponSelect();
     void EndWeaponSelect();
     // During a cutscene the shared camera 0's position, else the current
@@ -178,7 +185,7 @@ private:
     CView* mpView = nullptr;
     CCameraHandoffQex* mpHandoff = nullptr;
     int miLocalPlayerIndex = -1;
-    uint8_t muFlags = kFlagSwitchToZethAllowed;
+    uint8_t muFlags = kFlagSwitchToZethAllowed | kFlagShowPrompts;
     uint8_t muPauseCooldown = 0;
     int maSavedPointerScreen[4] = {};
 

@@ -1,6 +1,7 @@
 #include "game/vehicles/CAnimObjectGorboArchetype.h"
 
 #include <cstddef>
+#include <cstring>
 
 #include "engine/core/property/PropertyList.h"
 #include "engine/core/property/PropertyListRegistrant.h"
@@ -13,7 +14,9 @@ QORV_REGISTER_PROPERTY_LIST(CAnimObjectGorboArchetype)
 
 namespace {
 
-constexpr int kGorboArchAnyKind = -1;
+constexpr int kGorboArchState = -1;
+// The upper-body overlays: blended over whatever the legs play.
+constexpr int kGorboArchPartial = 1;
 
 // One role: its editor label, its slot and the name the mech's code asks for.
 struct SGorboArchRole
@@ -91,6 +94,7 @@ uint32_t CAnimObjectGorboArchetype::_onPostStuff()
         return result;
     for (const SGorboArchRole& role : kGorboArchRoles)
         if (mapAnims[role.muSlot])
-            AddReferenceAnim(role.mpRefName, mapAnims[role.muSlot], kGorboArchAnyKind);
+            AddReferenceAnim(role.mpRefName, mapAnims[role.muSlot],
+                             std::strstr(role.mpRefName, "_partial") ? kGorboArchPartial : kGorboArchState);
     return 0;
 }

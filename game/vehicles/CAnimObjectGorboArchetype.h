@@ -2,7 +2,7 @@
 // The mech's animated-object archetype (normally "GorboArch"). Level data
 // assigns one animation to each of the mech's 36 roles; after loading each
 // assigned one is registered under the reference name the mech's code asks
-// for. Slot 9 has no role and stays empty.
+// for, the upper-body partials as overlays. Slot 9 has no role and stays empty.
 #include <cstdint>
 
 #include "framework/anim/CAnimObjectArchetype.h"

@@ -48,6 +48,7 @@
 #include "game/vehicles/CGameOidUfo.h"
 #include "game/vehicles/CParamBlockGorbo.h"
 #include "game/vehicles/mech/CParamBlockWeaponHeatBeamEyes.h"
+#include "game/vehicles/CGorboEyeGlowMesh.h"
 #include "game/vehicles/mech/CWeaponHeatBeamEyes.h"
 #include "game/weapons/projectiles/CProjectile.h"
 #include "game/world/CLandingPad.h"
@@ -72,6 +73,7 @@ constexpr uint32_t kGorboFilterInfo = 8;
 constexpr unsigned int kGorboItemPickups = 33;
 constexpr unsigned int kGorboItemSecondsDriven = 40;
 constexpr float kGorboParkedIdleBlend = 0.5f;
+constexpr unsigned int kFootprintRecords = 8;
 const CInventoryManager::EUpgradeable kGorboUpgradeables[] = {CInventoryManager::kUpgradeableSpew,
                                                               CInventoryManager::kUpgradeableWindbreak,
                                                               CInventoryManager::kUpgradeableGorboBattery};
@@ -182,6 +184,7 @@ CGameOidGorbo::~CGameOidGorbo()
     // What hangs on the model (the antenna, the EMP arcs, the beam) reads its
     // bones to the last: it goes first.
     _destroyFittings();
+    _destroyEyeGlow();
     _releaseVehicleParts();
     mpHeatBeam.reset();
     if (mpVisual)
@@ -286,6 +289,7 @@ uint32_t CGameOidGorbo::_initSteps()
     mfMaxCharge = mfCharge = pb.mafMaxBatteryLife[gorboBatteryLevel()];
     _initAntenna();
     _initShadow();
+    mFootprintLimiter.Init(kFootprintRecords, pb.mfLimiterMinFootprintDist);
     _initAnims();
     _initZones();
     _initHeatBeam();
@@ -294,6 +298,7 @@ uint32_t CGameOidGorbo::_initSteps()
                                Qorv::Vector3());
     mFlags.mbCarryInputArmed = true;
     _initCarriedProp();
+    _initEyeGlow();
     mUpgradeNoticeTimer.Start(gorboMilliseconds(pb.mfMinNotificationInterval));
     mfVisibilityRangeMultiplier = pb.mfVisibilityRangeMultiplier;
     if (CInventoryManager* inventory = gorboInventory())
@@ -315,6 +320,7 @@ void CGameOidGorbo::_initAnims()
     mpAnimOb->SetControlPosRot(mPosition, rot);
     for (const char* name : kGorboOneShotAnims)
         mpAnimOb->SetAnimLooping(name, 0);
+    mfIdleAmbientDelay = _calcIdleAmbientAnimDelay();
     mpAnimOb->HideMeshesAttachedToBone(mpParams->miBoneIdxHatch);
     mpAnimOb->mpListener = this;
     mpAnimOb->RequestAnim("initial_idle", 0.0f);
@@ -353,6 +359,8 @@ void CGameOidGorbo::_onEnable()
     CGameOidLocalAvatar::_onEnable();
     if (mpEntryZone)
         mpEntryZone->Enable();
+    if (mpEyeGlow)
+        mpEyeGlow->Enable();
     if (mpAntenna)
         mpAntenna->Enable();
     if (mpCarriedProp)
@@ -364,6 +372,11 @@ void CGameOidGorbo::_onEnable()
 void CGameOidGorbo::_onDisable()
 {
     CGameOidLocalAvatar::_onDisable();
+    if (mpEyeGlow)
+    {
+        mpEyeGlow->TurnOff();
+        mpEyeGlow->Disable();
+    }
     if (mpAntenna)
         mpAntenna->Disable();
     // A human in the hand is let go; any other prop stays held, disabled with the mech.
@@ -381,6 +394,9 @@ void CGameOidGorbo::_onDisable()
 void CGameOidGorbo::_onActivate()
 {
     Qorv::CallTrace::Record("CGameOidGorbo::_onActivate");
+    if (mpAnimOb)
+        mpAnimOb->SetPreComposeCallback(PreComposeCB, this);
+    mFootprintLimiter.Clear();
     if (mFlags.mbHatchOpen)
     {
         mFlags.mbHatchTransition = true;
@@ -394,7 +410,10 @@ void CGameOidGorbo::_onActivate()
     _onVehicleActivate();
     _clearMeleeState();
     mFlags.mbIdleAnimPlaying = false;
+    mIdleAmbientTimer.muDuration = 0;
     muEntryTime = gorboNow();
+    if (mpEyeGlow)
+        mpEyeGlow->TurnOn();
     mFlags.mbExitStarted = false;
     if (mpParams)
     {
@@ -412,6 +431,8 @@ void CGameOidGorbo::_onDeactivate()
 {
     Qorv::CallTrace::Record("CGameOidGorbo::_onDeactivate");
     mFlags.mbKnockDownRequested = false;
+    if (mpAnimOb)
+        mpAnimOb->SetPreComposeCallback(nullptr, nullptr);
     if (mpAnimOb && !IsEMPActive())
         mpAnimOb->RequestAnim(mFlags.mbDischarged ? "deactivated_idle" : "initial_idle", kGorboParkedIdleBlend);
     _onVehicleDeactivate();
@@ -428,6 +449,8 @@ void CGameOidGorbo::_onDeactivate()
             CInventoryManager::InventoryItemSpec(
                 static_cast<CInventoryManager::EInventoryItemGeneral>(kGorboItemSecondsDriven)),
             (gorboNow() - muEntryTime) / 1000u);
+    if (mpEyeGlow)
+        mpEyeGlow->TurnOff();
     _changeHighlightedTarget(nullptr);
 }
 
@@ -477,6 +500,7 @@ void CGameOidGorbo::_preCollideUpdateActive(float dt)
         mpAnimOb->SetControlPosRot(mPosition, rot);
     }
     UpdateAnims(dt, hit);
+    mFootprintLimiter.Update(dt);
     _updateCarriedProp(true);
     if (mpPendingPickup && mClubEatTimer.HasRunOut())
         _acceptPickup(mpPendingPickup, true, true);

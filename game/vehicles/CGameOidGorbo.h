@@ -18,6 +18,7 @@
 
 #include "engine/collision/ISect.h"
 #include "engine/core/math/Matrix4.h"
+#include "engine/core/math/Random.h"
 #include "engine/core/system/CallTrace.h"
 #include "framework/anim/CAnimEventListener.h"
 #include "framework/effect/CZapColorCalculator.h"
@@ -26,6 +27,7 @@
 #include "framework/object/EventDefinition.h"
 #include "framework/physics/CPhysicsBody.h"
 #include "game/actors/CGameOidLocalAvatar.h"
+#include "game/vehicles/CFootprintLimiter.h"
 #include "game/vehicles/mech/CWeaponHeatBeamEyes.h"
 
 namespace Qorv {
@@ -37,6 +39,7 @@ struct Quat;
 
 class CEMPEffect;
 class CGameOidGorboTargeting;
+class CGorboEyeGlowMesh;
 class CGameOidProp;
 class CParamBlockGorbo;
 class CProjectile;
@@ -82,6 +85,7 @@ public:
     static constexpr float kParkedStartRadius = 0.1f;
     static constexpr uint32_t kHopLandingMs = 500;
     static constexpr uint32_t kParkedBodyLayer = 11;
+    static constexpr uint32_t kAnimRandomSeed = 0x4D454348u;
 
     // The four zones, in the order of their lists.
     enum EZone : int
@@ -144,6 +148,12 @@ public:
         bool mbKnockedBackwards = false;
         bool mbChargeTimingStarted = false;
         bool mbLowBatteryWarned = false;
+        // Which upper-body partials are blended in.
+        bool mbGrabPartialPlaying = false;
+        bool mbClubPartialPlaying = false;
+        bool mbThrowPartialPlaying = false;
+        bool mbEatPartialPlaying = false;
+        bool mbCarryLoopPlaying = false;
     };
 
     // One parked collision sphere: the world sphere others are pushed out of and its body.
@@ -246,6 +256,21 @@ public:
     const STimer& GetAttackAnimTimer() const { return mAttackAnimTimer; }
     STimer& GetAttackAnimTimer() { return mAttackAnimTimer; }
     STimer& GetReleaseTimer() { return mReleaseTimer; }
+
+    // ---- animation, footsteps, cameras and the eye glow ----
+    // The chest bone turned about its X axis by the torso's yaw from the legs.
+    static void PreComposeCB(Qorv::AnimTree* tree, void* mech);
+    CFootprintLimiter& GetFootprintLimiter() { return mFootprintLimiter; }
+    CGorboEyeGlowMesh* GetEyeGlow() const { return mpEyeGlow; }
+    unsigned char GetModelAlpha() const { return muModelAlpha; }
+    bool IsSpecialCamBlocked() const { return mbSpecialCamBlocked; }
+    float GetIdleAmbientDelay() const { return mfIdleAmbientDelay; }
+    STimer& GetIdleAmbientTimer() { return mIdleAmbientTimer; }
+    STimer& GetIdleVoiceTimer() { return mIdleVoiceTimer; }
+    STimer& GetHitReactionTimer() { return mHitReactionTimer; }
+    // The idle ambients' and idle voice's own draws.
+    Qorv::Random& GetAnimRandom() { return mAnimRandom; }
+    STimer& GetHopLandingTimer() { return mHopLandingTimer; }
 
     void EnableBossCam() { mbBossCam = true; }
     void DisableBossCam() { mbBossCam = false; }
@@ -485,7 +510,12 @@ protected:
     void _updateBelch(float dt, unsigned level);
     void _completeBelch();
     void _triggerWind();
+    // 0 the left foot, 1 the right; other values only shake, rumble and kick.
     void _handleGorboStep(int step);
+    void _addFootprint(void* spawner, int boneId, float yawOffset);
+    void _updateMovementAnims(float dt);
+    void _updateKnockdownStateAnimations();
+    float _calcIdleAmbientAnimDelay();
     void _manageSpecialAttackCam();
     void _switchMovementCam();
     void _updateGrabThrowTargeting(float dt);
@@ -499,6 +529,12 @@ protected:
     std::unique_ptr<CGameOidGorboTargeting> mpTargeting;
     // The belch fan, sized at init for the larger level's count.
     std::vector<Qorv::Vector3> maBelchDecalTargets;
+    // The controlling player's cameras (CLocalPlayer::EPlayerCameraType values); tests watch them.
+    virtual void _switchCam(int type, float time, bool forced);
+    // 19 (none) without a player.
+    virtual int _currentCameraType() const;
+    // The current camera's position when it is an avatar camera.
+    virtual bool _avatarCameraPos(Qorv::Vector3& out) const;
 
 private:
     uint32_t _initSteps();
@@ -516,6 +552,10 @@ private:
     void _initCarriedProp();
     void _initEMPEffect();
     void _destroyFittings();
+    // The eye glow from "Eye Glow Mesh Arch" and its transform on the jaw.
+    void _initEyeGlow();
+    void _destroyEyeGlow();
+    void _placeEyeGlow();
     void _forgetAntenna();
     // The full battery of the battery upgrade's level.
     float _fullBattery() const;
@@ -591,4 +631,16 @@ private:
     float mfBelchDecalClock = 0.0f;
     STimer mReleaseTimer;
     STimer mContextTimer;
+    // Animation, footprints, near-camera fading and the eye glow.
+    STimer mHitReactionTimer;
+    STimer mIdleAmbientTimer;
+    STimer mIdleVoiceTimer;
+    float mfIdleAmbientDelay = 0.0f;
+    // Its own generator: the pilot's idling never shifts the level's shared draws.
+    Qorv::Random mAnimRandom{kAnimRandomSeed};
+    CFootprintLimiter mFootprintLimiter;
+    CGorboEyeGlowMesh* mpEyeGlow = nullptr; // owned
+    Qorv::Matrix4 mEyeGlowTransform;
+    unsigned char muModelAlpha = 255;
+    bool mbSpecialCamBlocked = false;
 };

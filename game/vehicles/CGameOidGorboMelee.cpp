@@ -741,23 +741,3 @@ void CGameOidGorbo::HandleAnimNotificationEvent(char* text)
     else if (std::strcmp(text, "TRIGGERWIND") == 0)
         _triggerWind();
 }
-
-// ---- least bodies of the animation and cameras ----
-
-void CGameOidGorbo::_handleGorboStep(int step)
-{
-    Qorv::CallTrace::Record("CGameOidGorbo::_handleGorboStep", step);
-}
-
-void CGameOidGorbo::_manageSpecialAttackCam()
-{
-    Qorv::CallTrace::Record("CGameOidGorbo::_manageSpecialAttackCam");
-}
-
-void CGameOidGorbo::_switchMovementCam()
-{
-    Qorv::CallTrace::Record("CGameOidGorbo::_switchMovementCam");
-    CLocalPlayer* player = GetLocalPlayer();
-    if (player && player->GetCurrentCameraType() != CLocalPlayer::kCameraGorboWalk)
-        player->SwitchCam(CLocalPlayer::kCameraGorboWalk, -1.0f, true);
-}

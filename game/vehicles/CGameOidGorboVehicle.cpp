@@ -35,6 +35,7 @@
 #include "game/state/CLocalPlayer.h"
 #include "game/state/CSharedAvatarManager.h"
 #include "game/state/CVibration.h"
+#include "game/vehicles/CGorboEyeGlowMesh.h"
 #include "game/vehicles/CParamBlockGorbo.h"
 #include "game/vehicles/mech/CWeaponHeatBeamEyes.h"
 #include "game/world/CLandingPad.h"
@@ -348,6 +349,8 @@ void CGameOidGorbo::_doExitFromBigGorbo()
     velocity = velocity - mPosition;
     if (pb)
         vehiclePlaySound(pb->mpExitSoundRef, mPosition);
+    if (mpEyeGlow)
+        mpEyeGlow->FlashToOff();
     CLocalPlayer* player = GetLocalPlayer();
     if (!player)
         return;
@@ -543,18 +546,6 @@ void CGameOidGorbo::ForceInstantRespawn()
     Qorv::CallTrace::Record("CGameOidGorbo::ForceInstantRespawn");
     muStateFlags |= kStateFlagDead;
     mfRespawnCountdown = 0.0f;
-}
-
-void CGameOidGorbo::PreRenderUpdate(float dt)
-{
-    if (IsAvatarDead() && UpdateRespawn(dt))
-    {
-        mFlags.mbKnockedOut = false;
-        if (!mFlags.mbDischarged)
-            _retractAntenna();
-        _clearMeleeState();
-    }
-    _updateAntenna(dt);
 }
 
 // ---- EMP ----

@@ -5,16 +5,20 @@
     tools/scripts/gorbo_anims.py --record
 
 prints one entry per animation ("initial_idle", "idle", "deactivated_idle",
-"walk", "run", "jump", then the attacks: the belches, the wind breaker, the
-heat beam's pose and the right arm's partials) in the form of
-data/disc/Level2.stream.json's "assets" list, with the ids that its
-"GorboArch" record names; they are pasted there in place of the previous
-output. The attacks carry the notifications that time them ("GORBOGRAB",
-"GORBOTHROW", "CLUBHIT", "GORBOEATPOP", "GORBOBELCH", "TRIGGERWIND"). Bones are the model's transforms
+"walk", "run", "jump", "idleambient1", "idleambient2", then the attacks:
+the belches, the wind breaker, the heat beam's pose and the right arm's
+partials) in the form of data/disc/Level2.stream.json's "assets" list,
+with the ids that its "GorboArch" record names; they are pasted there in
+place of the previous output. The attacks carry the notifications that time
+them ("GORBOGRAB", "GORBOTHROW", "CLUBHIT", "GORBOEATPOP", "GORBOBELCH",
+"TRIGGERWIND"); the walk and the run their foot contacts. Bones are the model's transforms
 (tools/scripts/gorbo_model.py): 0 root, 1 hips, 2 chest, 3 head, 4 jaw, 5/7
 upper arms, 6/8 hands, 9/11 legs, 10/12 feet, 13 hatch, 14 hatch door. The
 chest stays upright in every pose: the parked collision's chest sphere hangs
-from it.
+from it. A leg turned by a negative angle about x points forward; the left
+leg (+x) is forward at a quarter of the stride, where its foot lands: the
+walk and the run notify "LEFT_STEP"/"RIGHT_STEP" and "LEFT_RUNSTEP"/
+"RIGHT_RUNSTEP" at the two foot contacts.
 """
 import json
 import math
@@ -72,6 +76,24 @@ def stride(swing, bob):
     return pose
 
 
+def look_around(phase):
+    # The head turns to one side and back, the arms settle.
+    return {HEAD: (10 * math.sin(2 * math.pi * phase), None), ARM_A: (8 * math.sin(math.pi * phase), None),
+            ARM_B: (8 * math.sin(math.pi * phase), None)}
+
+
+def stretch(phase):
+    # Both arms swing up and down once.
+    lift = math.sin(math.pi * phase)
+    return {ARM_A: (-70 * lift, None), ARM_B: (-70 * lift, None), HEAD: (-15 * lift, None)}
+
+
+def steps(duration, left, right):
+    """Notifications at the foot contacts: a quarter and three quarters of the stride."""
+    return [{"time": num(duration * 0.25), "type": 2, "name": left},
+            {"time": num(duration * 0.75), "type": 2, "name": right}]
+
+
 def jump(phase):
     # Crouched at take-off, stretched at the apex, legs forward for the landing; scrubbed by the mech.
     tuck = math.sin(math.pi * phase)
@@ -107,9 +129,12 @@ def note(name, time):
     return [{"time": time, "type": NOTE, "name": name}]
 
 
-ANIMS = [("initial_idle", animation(2.0, 1, stand(0.0))), ("idle", animation(2.0, 1, stand(0.0))),
-         ("deactivated_idle", animation(1.0, 4, stand(20.0))), ("walk", animation(1.2, 8, stride(20.0, 0.15))),
-         ("run", animation(0.8, 8, stride(35.0, 0.3))), ("jump", animation(1.0, 8, jump))]
+ANIMS = [("initial_idle", animation(2.0, 1, stand(0.0)), None), ("idle", animation(2.0, 1, stand(0.0)), None),
+         ("deactivated_idle", animation(1.0, 4, stand(20.0)), None),
+         ("walk", animation(1.2, 8, stride(20.0, 0.15)), steps(1.2, "LEFT_STEP", "RIGHT_STEP")),
+         ("run", animation(0.8, 8, stride(35.0, 0.3)), steps(0.8, "LEFT_RUNSTEP", "RIGHT_RUNSTEP")),
+         ("jump", animation(1.0, 8, jump), None),
+         ("idleambient1", animation(2.0, 8, look_around), None), ("idleambient2", animation(1.6, 8, stretch), None)]
 
 # (name, animation, events), from FIRST_ATTACK_ID on.
 FIRST_ATTACK_ID = 0x4C32000000002B40
@@ -139,8 +164,11 @@ def main():
         for n, (name, _, _) in enumerate(ATTACKS):
             print('{ "name": "%s", "type": "asset", "value": "0x%016X" },' % (ATTACK_ROLES[name], FIRST_ATTACK_ID + n))
         return
-    for n, (name, anim) in enumerate(ANIMS):
-        entry = {"id": "0x%016X" % (FIRST_ID + n), "type": "ANIM", "name": name, "animation": anim}
+    for n, (name, anim, events) in enumerate(ANIMS):
+        entry = {"id": "0x%016X" % (FIRST_ID + n), "type": "ANIM", "name": name}
+        if events:
+            entry["events"] = events
+        entry["animation"] = anim
         print("    " + json.dumps(entry) + ",")
     for n, (name, anim, events) in enumerate(ATTACKS):
         entry = {"id": "0x%016X" % (FIRST_ATTACK_ID + n), "type": "ANIM", "name": name}

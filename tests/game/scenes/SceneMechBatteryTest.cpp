@@ -2,7 +2,8 @@
 // the charged mech stands on GorboPad1 and player 0 is put in it; the stick
 // walks it about. With a quarter of its 15 s left the battery warns once (the
 // script hears "BatteryLowWarning") and its 8 kHz warning sounds until it is
-// empty and the alien is thrown out (mark "out": Zeth beside the mech).
+// empty and the alien is thrown out (mark "out": Zeth beside the mech, whose
+// eyes have flashed off and stay dark).
 #include "tests/game/scenes/SceneRun.h"
 #include "tests/game/scenes/SceneSound.h"
 #include "tests/support/WavAnalysis.h"
@@ -27,13 +28,26 @@ bool isBatteryMechOrange(uint8_t r, uint8_t g, uint8_t b)
     return r >= 40 && g * 10 >= r * 3 && g * 10 <= r * 7 && b * 10 <= r * 3;
 }
 
+// The eye glow's lit yellow (255, 225, 40), lit or in shade.
+bool isBatteryEyeYellow(uint8_t r, uint8_t g, uint8_t b)
+{
+    return r >= 120 && g * 10 >= r * 8 && b * 10 <= r * 4;
+}
+
+// Eye yellow in the view between the HUD's top row (the coin icon is yellow too)
+// and its minimap.
+unsigned int countBatteryEyeYellowBelowTheHud(const QorvTest::SShot& shot, const QorvTest::SViewRect& view)
+{
+    return shot.Count(view.x, view.y + 40, view.x + view.w, view.y + view.h * 2 / 3, isBatteryEyeYellow);
+}
+
 TEST(SceneMechBattery, TheBatteryWarnsOnceAndThrowsTheAlienOutWhenEmpty)
 {
     const QorvTest::SSceneRun& run = batteryRun();
     ASSERT_EQ(0, run.miStatus) << run.mLog;
     QorvTest::ExpectInOrder(run.mLog, {kBatteryLua + "GBL_OnGorboEntered Gorbo", "qorv: scene mech_battery starts",
-                                       kBatteryLua + "Gorbo BatteryLowWarning",
-                                       kBatteryLua + "GBL_OnGorboExited 1", "qorv: mark out"});
+                                       kBatteryLua + "Gorbo BatteryLowWarning", kBatteryLua + "GBL_OnGorboExited 1",
+                                       "qorv: mark out"});
     EXPECT_EQ(1u, QorvTest::CountInLog(run.mLog, "BatteryLowWarning")) << run.mLog;
     EXPECT_EQ(0u, QorvTest::CountInLog(run.mLog, "MissionReport: success window up")) << "the entry completes nothing";
 }
@@ -60,6 +74,7 @@ TEST(SceneMechBattery, TheAlienStandsBesideTheOrangeMechOnceOut)
     ASSERT_EQ(0, run.miStatus) << run.mLog;
     const QorvTest::SShot& out = run.Mark("out");
     EXPECT_GE(out.Count(run.View(0), isBatteryMechOrange), 1000u);
+    EXPECT_EQ(0u, countBatteryEyeYellowBelowTheHud(out, run.View(0))) << "the eyes are dark once the alien is out";
 }
 
 } // namespace

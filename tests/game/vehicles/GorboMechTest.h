@@ -42,6 +42,12 @@ public:
     using CGameOidGorbo::_doContextualAction;
     using CGameOidGorbo::_doSummoning;
     using CGameOidGorbo::_finishExitTransition;
+    using CGameOidGorbo::_handleAlphaFadingNearCamera;
+    using CGameOidGorbo::_handleGorboStep;
+    using CGameOidGorbo::_manageSpecialAttackCam;
+    using CGameOidGorbo::_switchMovementCam;
+    using CGameOidGorbo::_updateCameras;
+    using CGameOidGorbo::UpdateAnims;
     using CGameOidGorbo::_initVehicleParts;
     using CGameOidGorbo::_initLowBatterySound;
     using CGameOidGorbo::_releaseVehicleParts;
@@ -69,6 +75,26 @@ public:
         first = mbGrab1;
         second = mbGrab2;
     }
+    // The player's cameras as the mech sees them: each switch to another type is kept.
+    struct SCameraSwitch
+    {
+        int miType;
+        float mfTime;
+        bool mbForced;
+    };
+    void _switchCam(int type, float time, bool forced) override
+    {
+        if (type == miCamera)
+            return;
+        mSwitches.push_back({type, time, forced});
+        miCamera = type;
+    }
+    int _currentCameraType() const override { return miCamera; }
+    bool _avatarCameraPos(Qorv::Vector3& out) const override
+    {
+        out = mCameraPos;
+        return mbAvatarCamera;
+    }
     void Hold(ProtoControls::EActions action, bool held = true) { mabHeld[action] = held; }
     void ReleaseAll() { mabHeld.fill(false); }
     void SetLife(float health) { mfMaxHealth = mfHealth = health; }
@@ -77,6 +103,10 @@ public:
     bool mbGrab1 = false;
     bool mbGrab2 = false;
     std::array<bool, ProtoControls::ACTION_COUNT> mabHeld{};
+    std::vector<SCameraSwitch> mSwitches;
+    int miCamera = 19; // none
+    bool mbAvatarCamera = false;
+    Qorv::Vector3 mCameraPos;
 };
 
 // The mech and its figure, the render world, the inventory and the sound
