@@ -83,6 +83,11 @@ void CEMPEffectArchetype::InitPropertyList()
     if (!l.AllAdded())
         Qorv::Log::Warning("CEMPEffectArchetype", "a property type is not registered or a name repeats; not all "
                                                   "properties are read");
+    // The classes its references take: the linker drops an object of another class.
+    const Qorv::Game::InstanceProperty::SObjectClass takes[] = {
+        {"Effect Archetype", "CEffectArchetype"},
+    };
+    Qorv::Game::InstanceProperty::SetObjectClasses(sPropertyList, "CEMPEffectArchetype", takes);
 }
 #pragma GCC diagnostic pop
 

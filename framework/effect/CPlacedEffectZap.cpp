@@ -7,6 +7,7 @@
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyObjectFactory.h"
 #include "engine/core/property/PropertyTypeIds.h"
+#include "engine/core/property/types/InstanceProperty.h"
 #include "framework/effect/CEffect.h"
 #include "framework/effect/CEffectArchetype.h"
 #include "framework/object/CLocatable.h"
@@ -54,6 +55,13 @@ void CPlacedEffectZap::InitPropertyList()
     if (!l.AllAdded())
         Log::Warning("CPlacedEffectZap", "a property type is not registered or a name repeats; not all properties "
                                          "are read");
+    // The classes its references take: the linker drops an object of another class.
+    const Qorv::Game::InstanceProperty::SObjectClass takes[] = {
+        {"Start Location", "CLocatable"},
+        {"End Location", "CLocatable"},
+        {"Sound Arch", "CSoundArchetype"},
+    };
+    Qorv::Game::InstanceProperty::SetObjectClasses(sPropertyList, "CPlacedEffectZap", takes);
 }
 #pragma GCC diagnostic pop
 

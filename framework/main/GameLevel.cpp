@@ -6,6 +6,8 @@
 // A load that fails (the stream is missing or broken, or it made no game mode)
 // is reported and never presented as a loaded level: whatever it created is
 // flushed again, and the last level that loaded is requested for the next frame.
+// A failed instance reload flushes only the placed objects it made: it read no
+// asset, so the level's assets stay for the fallback's load or the next reload.
 // A stream that failed is not loaded again in this run until its file (or its
 // language overlay) changes: a level whose script asks for a broken level would
 // otherwise load the two in turn forever. With no level to fall back to, the
@@ -393,7 +395,7 @@ void Game::_onLoadFailed(bool full)
     Qorv::Log::Error("Game", "level \"%s\" failed to load (%s); it is flushed and not presented", stream,
                      full ? "full load" : "instance reload");
     sLevelChange.mbInProgress = true;
-    _flushLevel(true);
+    _flushLevel(full);
     sLevelChange.mbInProgress = false;
     restartGameClock();
     Qorv::SystemTime::GetSystemTime(guLastSystemTime);

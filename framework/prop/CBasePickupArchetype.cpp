@@ -90,5 +90,10 @@ void CBasePickupArchetype::InitPropertyList()
     if (!sPropertyList.AllAdded())
         Qorv::Log::Warning("CBasePickupArchetype", "a property type is not registered or a name repeats; not all "
                                                    "properties are read");
+    // The classes its references take: the linker drops an object of another class.
+    const Qorv::Game::InstanceProperty::SObjectClass takes[] = {
+        {"Idle Effect", "CEffectArchetype"},
+    };
+    Qorv::Game::InstanceProperty::SetObjectClasses(sPropertyList, "CBasePickupArchetype", takes);
 }
 #pragma GCC diagnostic pop

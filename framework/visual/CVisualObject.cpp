@@ -22,6 +22,11 @@ void CVisualObject::InitPropertyList()
     if (!sPropertyList.AllAdded())
         Qorv::Log::Warning("CVisualObject", "a property type is not registered or a name repeats; not all "
                                             "properties are read");
+    // The classes its references take: the linker drops an object of another class.
+    const Qorv::Game::InstanceProperty::SObjectClass takes[] = {
+        {"Archetype Ref", "CVisualArchetype"},
+    };
+    Qorv::Game::InstanceProperty::SetObjectClasses(sPropertyList, "CVisualObject", takes);
 }
 
 CVisualObject::~CVisualObject()

@@ -8,8 +8,10 @@
 // they are. The game is started once per process and the level's assets are
 // kept between inputs: an input re-creates only the placed objects, from its
 // edited chunk in memory, as a mission restart does. A reload that fails
-// flushes the whole level; the next input then loads it in full, its assets
-// from the disc's level and its placed objects from its own edited chunk.
+// flushes the objects it made and keeps the assets, as the game does, so the
+// next input re-creates its objects on the same assets. Should the assets be
+// flushed, the next input loads the level in full: its assets from the disc's
+// level and its placed objects from its own edited chunk.
 #include "engine/core/asset/AssetHandler.h"
 #include "engine/core/asset/LoadProgress.h"
 #include "engine/core/asset/StreamHandler.h"
@@ -271,8 +273,7 @@ bool Level(const uint8_t* data, size_t size)
     gEdited = demoLevel().mInstances;
     applyEdits(gEdited, data, size);
     g_IniData.muNumLocalPlayers = 2;
-    // A failed load flushes the level and falls back to nothing; the next
-    // input loads it in full.
+    // A failed reload flushes its objects and falls back to nothing.
     Game::ClearFallbackLevel();
     Game::ForgetFailedLevels();
     if (gbAssetsLoaded)

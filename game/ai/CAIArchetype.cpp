@@ -28,19 +28,6 @@ constexpr uint32_t kAIArchetypeLinkFailed = 0xFFFFFFFFu;
 
 CParamBlockBehavior_Wander* spDefaultWander = nullptr;
 
-// The reference as a T; false (logged with both names) when it names something else.
-template <class T>
-bool aiArchetypeResolve(const char* archetype, const char* label, T*& reference)
-{
-    void* named = reference;
-    reference = ObjectReferenceAs<T>(named);
-    if (!named || reference)
-        return true;
-    Qorv::Log::Warning("AI", "\"%s\": \"%s\" names \"%s\", which is no %s", archetype, label,
-                       static_cast<CGameObject*>(named)->GetDebugName(), T::s_ClassInfo.GetName());
-    return false;
-}
-
 } // namespace
 
 CAIArchetype::SMaker CAIArchetype::saMakers[kMaxMakers] = {};
@@ -80,15 +67,8 @@ uint32_t CAIArchetype::_onLink()
         return result;
     if (auto* figure = ObjectReferenceAs<CAnimObjectArchetype>(mpVisualArchetype))
         figure->muFlags |= kAnimObjectFlagAI;
-    bool resolved = aiArchetypeResolve(GetName(), "Param Block AI Name", mpAIParams);
-    resolved &= aiArchetypeResolve(GetName(), "Param Block AI Sounds", mpAISounds);
-    resolved &= aiArchetypeResolve(GetName(), "Behavior Param Block", mpBehaviorParams);
-    resolved &= aiArchetypeResolve(GetName(), "Initial Behavior", mpInitialBehavior);
-    resolved &= aiArchetypeResolve(GetName(), "Combat Behavior", mpCombatBehavior);
-    resolved &= aiArchetypeResolve(GetName(), "Gorbo Combat Behavior", mpGorboCombatBehavior);
-    resolved &= aiArchetypeResolve(GetName(), "Saucer Combat Behavior", mpSaucerCombatBehavior);
-    if (!resolved)
-        return kAIArchetypeLinkFailed;
+    // The linker has dropped a block of another class with its warning: what
+    // is left is of the registered class, or null.
     if (!mpAIParams)
     {
         Qorv::Log::Warning("AI", "\"%s\": no \"Param Block AI Name\"", GetName());
@@ -155,13 +135,20 @@ void CAIArchetype::InitPropertyList()
     using Field = Qorv::PropertyList::SField;
     using P = CAIArchetype;
     const Field fields[] = {
-        {Qorv::kPropertyTypeInstance, "Param Block AI Name", offsetof(P, mpAIParams)},
-        {Qorv::kPropertyTypeInstance, "Param Block AI Sounds", offsetof(P, mpAISounds)},
-        {Qorv::kPropertyTypeInstance, "Behavior Param Block", offsetof(P, mpBehaviorParams)},
-        {Qorv::kPropertyTypeInstance, "Initial Behavior", offsetof(P, mpInitialBehavior)},
-        {Qorv::kPropertyTypeInstance, "Combat Behavior", offsetof(P, mpCombatBehavior)},
-        {Qorv::kPropertyTypeInstance, "Gorbo Combat Behavior", offsetof(P, mpGorboCombatBehavior)},
-        {Qorv::kPropertyTypeInstance, "Saucer Combat Behavior", offsetof(P, mpSaucerCombatBehavior)},
+        {Qorv::kPropertyTypeInstance, "Param Block AI Name", offsetof(P, mpAIParams),
+         CParamBlockAI_Base::s_ClassInfo.GetName()},
+        {Qorv::kPropertyTypeInstance, "Param Block AI Sounds", offsetof(P, mpAISounds),
+         CParamBlockAISounds::s_ClassInfo.GetName()},
+        {Qorv::kPropertyTypeInstance, "Behavior Param Block", offsetof(P, mpBehaviorParams),
+         CParamBlockBehavior::s_ClassInfo.GetName()},
+        {Qorv::kPropertyTypeInstance, "Initial Behavior", offsetof(P, mpInitialBehavior),
+         CParamBlockBehavior::s_ClassInfo.GetName()},
+        {Qorv::kPropertyTypeInstance, "Combat Behavior", offsetof(P, mpCombatBehavior),
+         CParamBlockBehavior::s_ClassInfo.GetName()},
+        {Qorv::kPropertyTypeInstance, "Gorbo Combat Behavior", offsetof(P, mpGorboCombatBehavior),
+         CParamBlockBehavior::s_ClassInfo.GetName()},
+        {Qorv::kPropertyTypeInstance, "Saucer Combat Behavior", offsetof(P, mpSaucerCombatBehavior),
+         CParamBlockBehavior::s_ClassInfo.GetName()},
     };
     sPropertyList.AddNewProperties(fields);
 }

@@ -384,5 +384,10 @@ void CLocatorProp::InitPropertyList()
     if (!l.AllAdded())
         Qorv::Log::Warning("CLocatorProp", "a property type is not registered or a name repeats; not all "
                                            "properties are read");
+    // The classes its references take: the linker drops an object of another class.
+    const Qorv::Game::InstanceProperty::SObjectClass takes[] = {
+        {" Navigation Mesh", "CNavigationMesh"},
+    };
+    Qorv::Game::InstanceProperty::SetObjectClasses(sPropertyList, "CLocatorProp", takes);
 }
 #pragma GCC diagnostic pop

@@ -8,6 +8,7 @@
 #include "engine/core/property/PropertyObjectFactory.h"
 #include "engine/core/property/PropertyTypeIds.h"
 #include "engine/core/property/types/FloatProperty.h"
+#include "engine/core/property/types/InstanceProperty.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 
 QORV_REGISTER_PLACEABLE(CParamBlockAIHuman, CParamBlockAI_Base)
@@ -201,5 +202,16 @@ void CParamBlockAIHuman::InitPropertyList()
         {Qorv::kPropertyTypeBool, "Disallow All Chicks Cheat", offsetof(P, mbDisallowAllChicksCheat)},
     };
     l.AddNewProperties(fields3);
+    // The classes its references take: the linker drops an object of another class.
+    const Qorv::Game::InstanceProperty::SObjectClass takes[] = {
+        {"Weapon Params", "CParamBlockWeapon"},
+        {"Disintegration Sound Arch", "CSoundArchetype"},
+        {"Brain Pickup Archetype", "CPickupObjectArchetype"},
+        {"BrainPop Effect Archetype", "CVisualArchetype"},
+        {"BrainPop Sound Arch", "CSoundArchetype"},
+        {"Override Hypnosis Behavior", "CParamBlockBehavior"},
+        {"Zombie Effect Archetype", "CEffectArchetype"},
+    };
+    Qorv::Game::InstanceProperty::SetObjectClasses(sPropertyList, "CParamBlockAIHuman", takes);
 }
 #pragma GCC diagnostic pop

@@ -89,6 +89,9 @@ void CParamBlockHumanSounds::InitPropertyList()
                          static_cast<unsigned int>(at + offsetof(SVoiceSoundData, mpSoundArch)));
         l.AddNewProperty(InstanceProperty::kTypeId, labels.mpStream,
                          static_cast<unsigned int>(at + offsetof(SVoiceSoundData, mpRandomStream)));
+        // The actor plays them as these classes: the linker drops an object of another.
+        InstanceProperty::SetObjectClass(l, labels.mpSound, "CSoundArchetype");
+        InstanceProperty::SetObjectClass(l, labels.mpStream, "CAudioRandomStream");
         l.AddNewProperty(Qorv::FloatProperty::kTypeId, labels.mpChance,
                          static_cast<unsigned int>(at + offsetof(SVoiceSoundData, mfChance)));
         if (!labels.mpMinDelay)

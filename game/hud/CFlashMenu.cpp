@@ -6,6 +6,7 @@
 #include "engine/core/property/PropertyList.h"
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyTypeIds.h"
+#include "engine/core/property/types/InstanceProperty.h"
 #include "engine/core/property/types/StringProperty.h"
 #include "engine/shell/Manager.h"
 #include "framework/object/CRuntimeTypeInfo.h"
@@ -34,6 +35,11 @@ void CFlashMenu::InitPropertyList()
     if (!l.AllAdded())
         Qorv::Log::Warning("CFlashMenu", "a property type is not registered or a name repeats; not all properties "
                                          "are read");
+    // The classes its references take: the linker drops an object of another class.
+    const Qorv::Game::InstanceProperty::SObjectClass takes[] = {
+        {"Flash Menu Shell Object", "CShellObject"},
+    };
+    Qorv::Game::InstanceProperty::SetObjectClasses(sPropertyList, "CFlashMenu", takes);
 }
 #pragma GCC diagnostic pop
 

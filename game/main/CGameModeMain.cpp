@@ -568,6 +568,11 @@ void CGameModeMain::InitPropertyList()
     };
     for (const SEntry& entry : entries)
         sPropertyList.AddNewProperty(entry.type, entry.label, entry.offset);
+    // The classes its references take: the linker drops an object of another class.
+    const Qorv::Game::InstanceProperty::SObjectClass takes[] = {
+        {"Hypnotize Sound Archetype", "CSoundArchetype"},
+    };
+    Qorv::Game::InstanceProperty::SetObjectClasses(sPropertyList, "CGameModeMain", takes);
 }
 #pragma GCC diagnostic pop
 

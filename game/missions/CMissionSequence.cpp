@@ -122,7 +122,11 @@ void CMissionSequence::InitPropertyList()
     using T = CMissionSequence;
     Qorv::PropertyList& l = sPropertyList;
     for (unsigned int slot = 0; slot < kSlots; ++slot)
+    {
         l.AddNewPropertyAt(Qorv::Game::InstanceProperty::kTypeId, GetSlotLabel(slot), &sapSlots[slot]);
+        // The linker drops an object of another class.
+        Qorv::Game::InstanceProperty::SetObjectClass(l, GetSlotLabel(slot), "CMissionSpec");
+    }
     const Field fields[] = {
         {Qorv::kPropertyTypeBool, "Start Story Mission 0 On Entry", offsetof(T, mbStartStoryMission0OnEntry)},
         {Qorv::kPropertyTypeAsset, "Open-World Host Lua Script", offsetof(T, mpOpenWorldHostScript), "LUA"},

@@ -50,6 +50,11 @@ void CMissionTrigger::InitPropertyList()
                                  offsetof(CMissionTrigger, mpArchetypeRef));
     if (!sPropertyList.AllAdded())
         Qorv::Log::Error("CMissionTrigger", "not every property could be registered");
+    // The classes its references take: the linker drops an object of another class.
+    const Qorv::Game::InstanceProperty::SObjectClass takes[] = {
+        {"Mission Trigger Archetype Ref", "CMissionTriggerArchetype"},
+    };
+    Qorv::Game::InstanceProperty::SetObjectClasses(sPropertyList, "CMissionTrigger", takes);
 }
 #pragma GCC diagnostic pop
 

@@ -6,6 +6,7 @@
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyObjectFactory.h"
 #include "engine/core/property/PropertyTypeIds.h"
+#include "engine/core/property/types/InstanceProperty.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/state/GameState.h"
 #include "game/state/CInventoryManager.h"
@@ -102,6 +103,11 @@ void CMissionTempLockLandingZone::InitPropertyList()
                                  offsetof(CMissionTempLockLandingZone, mbUnlocked));
     if (!sPropertyList.AllAdded())
         Qorv::Log::Error("CMissionTempLockLandingZone", "not every property could be registered");
+    // The classes its references take: the linker drops an object of another class.
+    const Qorv::Game::InstanceProperty::SObjectClass takes[] = {
+        {"UFOLandingPad", "CLandingPadUFO"},
+    };
+    Qorv::Game::InstanceProperty::SetObjectClasses(sPropertyList, "CMissionTempLockLandingZone", takes);
 }
 
 uint32_t CMissionTempLockLandingZone::_onInit()

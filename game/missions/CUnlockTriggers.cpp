@@ -6,6 +6,7 @@
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyObjectFactory.h"
 #include "engine/core/property/PropertyTypeIds.h"
+#include "engine/core/property/types/InstanceProperty.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/object/ObjectReference.h"
 #include "game/state/CInventoryManager.h"
@@ -252,6 +253,11 @@ void CTriggerUnlockLandingZone::InitPropertyList()
     addProperty(sPropertyList, Qorv::kPropertyTypeInstance, "UFOLandingPad",
                 offsetof(CTriggerUnlockLandingZone, mpPadRef));
     checkAdded(sPropertyList, "CTriggerUnlockLandingZone");
+    // The classes its references take: the linker drops an object of another class.
+    const Qorv::Game::InstanceProperty::SObjectClass takes[] = {
+        {"UFOLandingPad", "CLandingPadUFO"},
+    };
+    Qorv::Game::InstanceProperty::SetObjectClasses(sPropertyList, "CTriggerUnlockLandingZone", takes);
 }
 
 uint32_t CTriggerUnlockLandingZone::_onInit()
@@ -279,6 +285,11 @@ void CTriggerRelockLandingZone::InitPropertyList()
     addProperty(sPropertyList, Qorv::kPropertyTypeInstance, "UFOLandingPad",
                 offsetof(CTriggerRelockLandingZone, mpPadRef));
     checkAdded(sPropertyList, "CTriggerRelockLandingZone");
+    // The classes its references take: the linker drops an object of another class.
+    const Qorv::Game::InstanceProperty::SObjectClass takes[] = {
+        {"UFOLandingPad", "CLandingPadUFO"},
+    };
+    Qorv::Game::InstanceProperty::SetObjectClasses(sPropertyList, "CTriggerRelockLandingZone", takes);
 }
 
 uint32_t CTriggerRelockLandingZone::_onInit()

@@ -7,6 +7,7 @@
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyObjectFactory.h"
 #include "engine/core/property/PropertyTypeIds.h"
+#include "engine/core/property/types/InstanceProperty.h"
 #include "engine/core/text/NumberText.h"
 #include "engine/core/text/StringTableManager.h"
 #include "framework/hooks/CGameTimer.h"
@@ -82,6 +83,11 @@ void CUpgradeNotificationManager::InitPropertyList()
     l.AddNewProperty(Qorv::kPropertyTypeFloat, "Duration (sec)", offsetof(CUpgradeNotificationManager, mfDuration));
     if (!l.AllAdded())
         Qorv::Log::Error("CUpgradeNotificationManager", "not every property could be registered");
+    // The classes its references take: the linker drops an object of another class.
+    const Qorv::Game::InstanceProperty::SObjectClass takes[] = {
+        {"Text Window", "CTextWindow"},
+    };
+    Qorv::Game::InstanceProperty::SetObjectClasses(sPropertyList, "CUpgradeNotificationManager", takes);
 }
 #pragma GCC diagnostic pop
 

@@ -53,6 +53,11 @@ void CParamBlockBomb::InitPropertyList()
     if (!l.AllAdded())
         Qorv::Log::Warning("CParamBlockBomb", "a property type is not registered or a name repeats; not all "
                                               "properties are read");
+    // The classes its references take: the linker drops an object of another class.
+    const Qorv::Game::InstanceProperty::SObjectClass takes[] = {
+        {"Timer Beep Sound Ref", "CSoundArchetype"},
+    };
+    Qorv::Game::InstanceProperty::SetObjectClasses(sPropertyList, "CParamBlockBomb", takes);
 }
 #pragma GCC diagnostic pop
 

@@ -430,5 +430,25 @@ void CParamBlockProp::InitPropertyList()
     i("Attach Bone Id", offsetof(P, mShield.miAttachBoneId));
     v("Shield Attach Offset", offsetof(P, mShield.mShieldAttachOffset));
     i("PK Weight", offsetof(P, miPKWeight));
+    // The classes its references take: the linker drops an object of another class.
+    const Qorv::Game::InstanceProperty::SObjectClass takes[] = {
+        {"Init Surrounding Effect", "CVisualArchetype"},
+        {"Final Transmog Explosion", "CParamBlockStunAndDamage"},
+        {"Transmogrify Params 5", "CParamBlockTransmog"},
+        {"Transmogrify Params 6", "CParamBlockTransmog"},
+        {"Explosion Effect", "CEffectArchetype"},
+        {"Explosion Sound Ref", "CSoundArchetype"},
+        {"Explosion DamageZone Params", "CParamBlockStunAndDamage"},
+        {"Splash Effect Arch", "CEffectArchetype"},
+        {"PK Toss First Hit Sound Ref", "CSoundArchetype"},
+        {"PK Toss Next Hits Sound Ref", "CSoundArchetype"},
+        {"Splash Sound Ref", "CSoundArchetype"},
+        {"Ambient Sound Archetype", "CObjectArchetype"},
+        {"Physics Params", "CPhysicsParams"},
+        {"Collision Material", "CCollisionMaterialParams"},
+        {"Shield Visual", "CVisualArchetype"},
+        {"Shield Visual 2", "CVisualArchetype"},
+    };
+    Qorv::Game::InstanceProperty::SetObjectClasses(sPropertyList, "CParamBlockProp", takes);
 }
 #pragma GCC diagnostic pop

@@ -61,5 +61,15 @@ void CParamBlockTransmog::InitPropertyList()
     if (!l.AllAdded())
         Qorv::Log::Warning("CParamBlockTransmog", "a property type is not registered or a name repeats; not all "
                                                   "properties are read");
+    // The classes its references take: the linker drops an object of another class.
+    const Qorv::Game::InstanceProperty::SObjectClass takes[] = {
+        {"Transmogrify Anim Object", "CVisualArchetype"},
+        {"Physics Params", "CPhysicsParams"},
+        {"Enter Explosion Effect", "CVisualArchetype"},
+        {"Explosion Sound", "CSoundArchetype"},
+        {"Transmogrify Surrounding Effect", "CVisualArchetype"},
+        {"Death Interrupt Damage Zone", "CParamBlockStunAndDamage"},
+    };
+    Qorv::Game::InstanceProperty::SetObjectClasses(sPropertyList, "CParamBlockTransmog", takes);
 }
 #pragma GCC diagnostic pop

@@ -210,5 +210,20 @@ void CParamBlockWorld::InitPropertyList()
     if (!l.AllAdded())
         Qorv::Log::Warning("CParamBlockWorld", "a property type is not registered or a name repeats; not all "
                                                "properties are read");
+    // The classes its references take: the linker drops an object of another class.
+    const Qorv::Game::InstanceProperty::SObjectClass takes[] = {
+        {"Zombie Combat Behavior", "CParamBlockBehavior"},
+        {"Zombie Prop Params", "CParamBlockProp"},
+        {"Male Zombie AI Params", "CParamBlockAI_Base"},
+        {"Female Zombie AI Params", "CParamBlockAI_Base"},
+        {"Male Zombie AI Sounds", "CParamBlockHumanSounds"},
+        {"Female Zombie AI Sounds", "CParamBlockHumanSounds"},
+        {"Zombie Anim Object", "CAnimObjectArchetype"},
+        {"Zombie Anim Object 2", "CAnimObjectArchetype"},
+        {"Zombie Explode Stun and Damage", "CParamBlockStunAndDamage"},
+        {"Transmogrify Looping Sound", "CSoundArchetype"},
+        {"Bodysnatch Alert Mesh Arch", "CMeshArchetype"},
+    };
+    Qorv::Game::InstanceProperty::SetObjectClasses(sPropertyList, "CParamBlockWorld", takes);
 }
 #pragma GCC diagnostic pop

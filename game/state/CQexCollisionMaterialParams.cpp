@@ -76,5 +76,18 @@ void CQexCollisionMaterialParams::InitPropertyList()
     if (!sPropertyList.AllAdded())
         Qorv::Log::Warning("CQexCollisionMaterialParams", "a property type is not registered or a name repeats; not "
                                                           "all properties are read");
+    // The classes its references take: the linker drops an object of another class.
+    const Qorv::Game::InstanceProperty::SObjectClass takes[] = {
+        {"Zeth- Footstep Sound", "CSoundArchetype"},
+        {"Zeth- Land Sound", "CSoundArchetype"},
+        {"Human- Male Footstep Sound", "CSoundArchetype"},
+        {"Human- Female Footstep Sound", "CSoundArchetype"},
+        {"Human- Male Land Sound", "CSoundArchetype"},
+        {"Human- Female Land Sound", "CSoundArchetype"},
+        {"Projectile- Ballistic Small", "CSoundArchetype"},
+        {"Projectile- Ballistic Large", "CSoundArchetype"},
+        {"Projectile- Energy", "CSoundArchetype"},
+    };
+    Qorv::Game::InstanceProperty::SetObjectClasses(sPropertyList, "CQexCollisionMaterialParams", takes);
 }
 #pragma GCC diagnostic pop

@@ -9,6 +9,7 @@
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyObjectFactory.h"
 #include "engine/core/property/PropertyTypeIds.h"
+#include "engine/core/property/types/InstanceProperty.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/object/ObjectReference.h"
 #include "framework/object/SharedDefinition.h"
@@ -395,4 +396,30 @@ void CParamBlockGorbo::InitPropertyList()
     if (!sPropertyList.AllAdded())
         Qorv::Log::Warning("CParamBlockGorbo", "a property type is not registered or a name repeats; "
                                                "not all properties are read");
+    // The classes its references take: the linker drops an object of another class.
+    const Qorv::Game::InstanceProperty::SObjectClass takes[] = {
+        {"Physics Param Block", "CPhysicsParams"},
+        {"Hop Decal Spawner", "CDecalSpawner"},
+        {"Out of Bound EffectArchetype", "CEffectArchetype"},
+        {"Upgrade Notification EffectArchetype", "CEffectArchetype"},
+        {"Upgrade Notification Sound Ref", "CSoundArchetype"},
+        {"Death in Water EffectArchetype", "CEffectArchetype"},
+        {"Heat Beam Params", "CParamBlockWeaponHeatBeamEyes"},
+        {"Summoned Land Explosion Params", "CParamBlockStunAndDamage"},
+        {"Summoned Falling Effect", "CEffectArchetype"},
+        {"Attack Voice Line Ref", "CSoundArchetype"},
+        {"Summon- Klaxon Sound", "CSoundArchetype"},
+        {"Low Battery Warning Sound", "CSoundArchetype"},
+        {"Club Slam Vib.", "CVibration"},
+        {"Hop Landing Vib.", "CVibration"},
+        {"Spew Vib. Seq.", "CVibrationSequence"},
+        {"Heavy Weapons Damage Vib. Seq.", "CVibrationSequence"},
+        {"Water Death Vib.", "CVibration"},
+        {"Windbreaker Vib. Seq.", "CVibrationSequence"},
+        {"Discharge Vib. Seq.", "CVibrationSequence"},
+        {"Pushback Vib.", "CVibration"},
+        {"Knockdown Vib.", "CVibration"},
+        {"Knockdown Vib. Seq", "CVibrationSequence"},
+    };
+    Qorv::Game::InstanceProperty::SetObjectClasses(sPropertyList, "CParamBlockGorbo", takes);
 }

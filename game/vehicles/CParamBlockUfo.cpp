@@ -6,6 +6,7 @@
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyObjectFactory.h"
 #include "engine/core/property/PropertyTypeIds.h"
+#include "engine/core/property/types/InstanceProperty.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/object/ObjectReference.h"
 #include "framework/object/SharedDefinition.h"
@@ -371,5 +372,34 @@ void CParamBlockUfo::InitPropertyList()
     if (!sPropertyList.AllAdded())
         Qorv::Log::Warning("CParamBlockUfo", "a property type is not registered or a name repeats; "
                                              "not all properties are read");
+    // The classes its references take: the linker drops an object of another class.
+    const Qorv::Game::InstanceProperty::SObjectClass takes[] = {
+        {"Out of Bound EffectArchetype", "CEffectArchetype"},
+        {"Cloaking EffectArchetype", "CEffectArchetype"},
+        {"Parked Collision Params", "CPhysicsParams"},
+        {"Upgrade Notification EffectArchetype", "CEffectArchetype"},
+        {"Upgrade Notification Sound Ref", "CSoundArchetype"},
+        {"Sonic Boom Params", "CParamBlockWeaponSplitter"},
+        {"Hit Camera Shake", "CCameraShake"},
+        {"Entry Sound Archetype", "CSoundArchetype"},
+        {"Exit Sound Archetype", "CSoundArchetype"},
+        {"Damage Ambient Sound", "CAmbientSoundArchetype"},
+        {"Cloak Sound Archetype", "CSoundArchetype"},
+        {"Uncloak Sound Archetype", "CSoundArchetype"},
+        {"EMP- Weapon Click", "CSoundArchetype"},
+        {"Death- Sound Explosion Small", "CSoundArchetype"},
+        {"Change Weapon Sound Arch", "CSoundArchetype"},
+        {"Summon- Klaxon Sound", "CSoundArchetype"},
+        {"Death- Explosion Small", "CEffectArchetype"},
+        {"Heavy Weapons Damage Vib. Seq.", "CVibrationSequence"},
+        {"Small Arms Damage Vib.", "CVibration"},
+        {"Energy Weapons Damage Vib.", "CVibration"},
+        {"Under EMP Vib. Seq.", "CVibrationSequence"},
+        {"Cloak/Uncloak Vib.", "CVibration"},
+        {"EMP Vib. Seq", "CVibrationSequence"},
+        {"Death Explosion", "CParamBlockStunAndDamage"},
+        {"Top Lights", "CVisualArchetype"},
+    };
+    Qorv::Game::InstanceProperty::SetObjectClasses(sPropertyList, "CParamBlockUfo", takes);
 }
 #pragma GCC diagnostic pop

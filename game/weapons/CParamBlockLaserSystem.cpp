@@ -6,6 +6,7 @@
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyObjectFactory.h"
 #include "engine/core/property/PropertyTypeIds.h"
+#include "engine/core/property/types/InstanceProperty.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/object/ObjectReference.h"
 #include "game/weapons/projectiles/CProjectileArchetype.h"
@@ -71,5 +72,10 @@ void CParamBlockLaserSystem::InitPropertyList()
     if (!sPropertyList.AllAdded())
         Qorv::Log::Warning("CParamBlockLaserSystem", "a property type is not registered or a name repeats; "
                                                      "not all properties are read");
+    // The classes its references take: the linker drops an object of another class.
+    const Qorv::Game::InstanceProperty::SObjectClass takes[] = {
+        {"Projectile Archetype", "CSimpleProjectileArchetype"},
+    };
+    Qorv::Game::InstanceProperty::SetObjectClasses(sPropertyList, "CParamBlockLaserSystem", takes);
 }
 #pragma GCC diagnostic pop

@@ -105,4 +105,11 @@ void CParamBlockWeapon::InitPropertyList()
     if (!sPropertyList.AllAdded())
         Qorv::Log::Warning("CParamBlockWeapon", "a property type is not registered or a name repeats; not all "
                                                 "properties are read");
+    // The classes its references take: the linker drops an object of another class.
+    const Qorv::Game::InstanceProperty::SObjectClass takes[] = {
+        {"Weapon Mesh Archetype Ref", "CVisualArchetype"},
+        {"Persistant Effect Arch", "CVisualArchetype"},
+        {"Persistant EMP Effect Arch", "CVisualArchetype"},
+    };
+    Qorv::Game::InstanceProperty::SetObjectClasses(sPropertyList, "CParamBlockWeapon", takes);
 }

@@ -6,6 +6,7 @@
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyObjectFactory.h"
 #include "engine/core/property/PropertyTypeIds.h"
+#include "engine/core/property/types/InstanceProperty.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/object/ObjectReference.h"
 #include "game/weapons/projectiles/CProjectileArchetype.h"
@@ -86,5 +87,15 @@ void CParamBlockWeaponDeepProbe::InitPropertyList()
     if (!sPropertyList.AllAdded())
         Qorv::Log::Warning("CParamBlockWeaponDeepProbe", "a property type is not registered or a name repeats; "
                                                          "not all properties are read");
+    // The classes its references take: the linker drops an object of another class.
+    const Qorv::Game::InstanceProperty::SObjectClass takes[] = {
+        {"Transform Effect", "CEffectArchetype"},
+        {"Transform Sound", "CSoundArchetype"},
+        {"Return Effect", "CEffectArchetype"},
+        {"Return Looping Sound", "CSoundArchetype"},
+        {"Fire Vib. Seq.", "CVibrationSequence"},
+        {"Projectile Archetype Ref", "CSimpleProjectileArchetype"},
+    };
+    Qorv::Game::InstanceProperty::SetObjectClasses(sPropertyList, "CParamBlockWeaponDeepProbe", takes);
 }
 #pragma GCC diagnostic pop

@@ -6,6 +6,7 @@
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyObjectFactory.h"
 #include "engine/core/property/PropertyTypeIds.h"
+#include "engine/core/property/types/InstanceProperty.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/object/ObjectReference.h"
 #include "framework/sound/CSoundArchetype.h"
@@ -86,5 +87,14 @@ void CParamBlockWeaponDisintegrator::InitPropertyList()
     if (!sPropertyList.AllAdded())
         Qorv::Log::Warning("CParamBlockWeaponDisintegrator", "a property type is not registered or a name repeats; "
                                                              "not all properties are read");
+    // The classes its references take: the linker drops an object of another class.
+    const Qorv::Game::InstanceProperty::SObjectClass takes[] = {
+        {"Level 1 FX", "CParamBlockSimpleProjectileFX"},
+        {"Level 2 FX", "CParamBlockSimpleProjectileFX"},
+        {"Level 1 Fire Sound", "CSoundArchetype"},
+        {"Level 2 Fire Sound", "CSoundArchetype"},
+        {"Projectile Archetype Ref", "CSimpleProjectileArchetype"},
+    };
+    Qorv::Game::InstanceProperty::SetObjectClasses(sPropertyList, "CParamBlockWeaponDisintegrator", takes);
 }
 #pragma GCC diagnostic pop

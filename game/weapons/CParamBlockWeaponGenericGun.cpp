@@ -6,6 +6,7 @@
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyObjectFactory.h"
 #include "engine/core/property/PropertyTypeIds.h"
+#include "engine/core/property/types/InstanceProperty.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/object/ObjectReference.h"
 #include "game/weapons/projectiles/CProjectileArchetype.h"
@@ -67,5 +68,15 @@ void CParamBlockWeaponGenericGun::InitPropertyList()
     if (!sPropertyList.AllAdded())
         Qorv::Log::Warning("CParamBlockWeaponGenericGun", "a property type is not registered or a name repeats; "
                                                           "not all properties are read");
+    // The classes its references take: the linker drops an object of another class.
+    const Qorv::Game::InstanceProperty::SObjectClass takes[] = {
+        {"Projectile FX for Zeth", "CParamBlockSimpleProjectileFX"},
+        {"Projectile FX for Gorbo", "CParamBlockSimpleProjectileFX"},
+        {"Projectile FX for UFO", "CParamBlockSimpleProjectileFX"},
+        {"Projectile Archetype Ref", "CSimpleProjectileArchetype"},
+        {"Gorbo Projectile Archetype Ref", "CSimpleProjectileArchetype"},
+        {"Saucer Projectile Archetype Ref", "CSimpleProjectileArchetype"},
+    };
+    Qorv::Game::InstanceProperty::SetObjectClasses(sPropertyList, "CParamBlockWeaponGenericGun", takes);
 }
 #pragma GCC diagnostic pop

@@ -7,6 +7,7 @@
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyObjectFactory.h"
 #include "engine/core/property/PropertyTypeIds.h"
+#include "engine/core/property/types/InstanceProperty.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/object/ObjectReference.h"
 #include "framework/sound/CSoundArchetype.h"
@@ -83,5 +84,15 @@ void CParamBlockWeaponIonMine::InitPropertyList()
     if (!sPropertyList.AllAdded())
         Qorv::Log::Warning("CParamBlockWeaponIonMine", "a property type is not registered or a name repeats; "
                                                        "not all properties are read");
+    // The classes its references take: the linker drops an object of another class.
+    const Qorv::Game::InstanceProperty::SObjectClass takes[] = {
+        {"Charge Up Sound Ref", "CSoundArchetype"},
+        {"Charge Up Vib. Seq.", "CVibrationSequence"},
+        {"Base Explosion", "CParamBlockStunAndDamage"},
+        {"Level 1 Explosion", "CParamBlockStunAndDamage"},
+        {"Level 2 Explosion", "CParamBlockStunAndDamage"},
+        {"Projectile Archetype Ref", "CSimpleProjectileArchetype"},
+    };
+    Qorv::Game::InstanceProperty::SetObjectClasses(sPropertyList, "CParamBlockWeaponIonMine", takes);
 }
 #pragma GCC diagnostic pop

@@ -8,6 +8,7 @@
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyObjectFactory.h"
 #include "engine/core/property/PropertyTypeIds.h"
+#include "engine/core/property/types/InstanceProperty.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/object/ObjectReference.h"
 #include "framework/sound/CSoundArchetype.h"
@@ -163,4 +164,21 @@ void CParamBlockWeaponZapper::InitPropertyList()
     if (!sPropertyList.AllAdded())
         Qorv::Log::Warning("CParamBlockWeaponZapper", "a property type is not registered or a name repeats; not all "
                                                       "properties are read");
+    // The classes its references take: the linker drops an object of another class.
+    const Qorv::Game::InstanceProperty::SObjectClass takes[] = {
+        {"Firing Vib. Seq.", "CVibrationSequence"},
+        {"Start Sound Ref Base", "CSoundArchetype"},
+        {"Loop Sound Ref Base", "CSoundArchetype"},
+        {"End Sound Ref Base", "CSoundArchetype"},
+        {"Start Sound Ref Lv.1", "CSoundArchetype"},
+        {"Loop Sound Ref Lv.1", "CSoundArchetype"},
+        {"End Sound Ref Lv.1", "CSoundArchetype"},
+        {"Start Sound Ref Lv.2", "CSoundArchetype"},
+        {"Loop Sound Ref Lv.2", "CSoundArchetype"},
+        {"End Sound Ref Lv.2", "CSoundArchetype"},
+        {"Base Recharge Sound", "CSoundArchetype"},
+        {"Level 1 Recharge Sound", "CSoundArchetype"},
+        {"Level 2 Recharge Sound", "CSoundArchetype"},
+    };
+    Qorv::Game::InstanceProperty::SetObjectClasses(sPropertyList, "CParamBlockWeaponZapper", takes);
 }

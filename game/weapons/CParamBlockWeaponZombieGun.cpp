@@ -6,6 +6,7 @@
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyObjectFactory.h"
 #include "engine/core/property/PropertyTypeIds.h"
+#include "engine/core/property/types/InstanceProperty.h"
 #include "framework/anim/CAnimObjectArchetype.h"
 #include "framework/effect/CEffectArchetype.h"
 #include "framework/object/CRuntimeTypeInfo.h"
@@ -99,5 +100,12 @@ void CParamBlockWeaponZombieGun::InitPropertyList()
     if (!sPropertyList.AllAdded())
         Qorv::Log::Warning("CParamBlockWeaponZombieGun", "a property type is not registered or a name repeats; "
                                                          "not all properties are read");
+    // The classes its references take: the linker drops an object of another class.
+    const Qorv::Game::InstanceProperty::SObjectClass takes[] = {
+        {"Zombie Transformation Anim Object", "CAnimObjectArchetype"},
+        {"Zombie Transformation Effect", "CEffectArchetype"},
+        {"Projectile Archetype Ref", "CSimpleProjectileArchetype"},
+    };
+    Qorv::Game::InstanceProperty::SetObjectClasses(sPropertyList, "CParamBlockWeaponZombieGun", takes);
 }
 #pragma GCC diagnostic pop

@@ -743,6 +743,14 @@ void CBuilding::InitPropertyList()
     // Every building's placement lands in the one shared load buffer.
     l.AddNewPropertyAt(Qorv::MatrixProperty::kTypeId, "Matrix", &CPlacedLocatable::sMatrix);
     at(FloatProperty::kTypeId, "Heat Addition: Destroyed", offsetof(S, mfHeatAdditionDestroyed));
+    // The classes its references take: the linker drops an object of another class.
+    const Qorv::Game::InstanceProperty::SObjectClass takes[] = {
+        {"Collapse Bundle Archetype", "CLocatableBundleArchetype"},
+        {"Collapse Sound Archetype", "CSoundArchetype"},
+        {"Destroy on Collapse Group", "CObGroup"},
+        {"Fire Bundle Archetype", "CPersistEffectBundleArchetype"},
+    };
+    Qorv::Game::InstanceProperty::SetObjectClasses(sPropertyList, "CBuilding", takes);
 }
 
 void CParamBlockBuilding::InitPropertyList()

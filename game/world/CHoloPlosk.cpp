@@ -302,5 +302,12 @@ void CHoloPlosk::InitPropertyList()
     if (!l.AllAdded())
         Qorv::Log::Warning("CHoloPlosk", "a property type is not registered or a name repeats; not all properties "
                                          "are read");
+    // The classes its references take: the linker drops an object of another class.
+    const Qorv::Game::InstanceProperty::SObjectClass takes[] = {
+        {"Base Anim Object Archetype", "CVisualArchetype"},
+        {"Plosk Anim Object Archetype", "CAnimObjectArchetype"},
+        {"Ambient Sound Arch", "CObjectArchetype"},
+    };
+    Qorv::Game::InstanceProperty::SetObjectClasses(sPropertyList, "CHoloPlosk", takes);
 }
 #pragma GCC diagnostic pop

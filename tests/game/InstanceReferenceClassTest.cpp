@@ -8,7 +8,9 @@
 #include "engine/core/property/PropertyList.h"
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyListRegistrar.h"
+#include "engine/core/property/types/InstanceProperty.h"
 #include "engine/core/property/types/InstancePropertyLinker.h"
+#include "framework/object/CRuntimeTypeInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +42,16 @@ const SReferenceCase kReferenceCases[] = {
     {"CParamBlockBehavior_Travel", "Navigation Target", "CWaypoint"},
     {"CStoryMissionSpec", "Exclude Group", "CObGroup"},
     {"CZethProximityLeash", "Good too Close Trans. Conversation", "CConversation"},
+    {"CQexCollisionMaterialParams", "Zeth- Footstep Sound", "CSoundArchetype"},
+    {"CAIArchetype", "Initial Behavior", "CParamBlockBehavior"},
+    {"CParamBlockHumanSounds", "Taunt Random Stream", "CAudioRandomStream"},
+    {"CProjectileBallLightningArch", "Target Effect", "CVisualArchetype"},
+    {"CParamBlockWeaponGenericGun", "Projectile Archetype Ref", "CSimpleProjectileArchetype"},
+    {"CParamBlockZeth", "Hop Sound Ref", "CSoundArchetype"},
+    {"CParamBlockUfo", "Top Lights", "CVisualArchetype"},
+    {"CParamBlockWeaponSplitter", "Base Explosion", "CParamBlockStunAndDamage"},
+    {"CMPMissionReport", "Player 1 TextWindow Object", "CTextWindow"},
+    {"CPlacedEffectZap", "Sound Arch", "CSoundArchetype"},
 };
 
 class InstanceReferenceClassTest : public QorvTest::PhysicsObjectTest,
@@ -96,5 +108,29 @@ INSTANTIATE_TEST_SUITE_P(Rooms, InstanceReferenceClassTest, ::testing::ValuesIn(
                                      c = '_';
                              return name;
                          });
+
+// A class name that no class carries would take any object: each one the
+// registered references take must be a class the game knows.
+TEST(InstanceReferenceClasses, EveryClassAReferenceTakesIsKnown)
+{
+    Qorv::PropertyListRegistrar::Init();
+    int references = 0;
+    for (auto* registrant = Qorv::PropertyListRegistrar::GetRegistrationList(); registrant;
+         registrant = registrant->GetNextRegistrant())
+    {
+        Qorv::PropertyList* list = registrant->GetList();
+        for (Qorv::Property* property = list ? list->GetFirstProperty() : nullptr; property;
+             property = list->GetNextProperty())
+        {
+            auto* instance = dynamic_cast<Qorv::Game::InstanceProperty*>(property);
+            if (!instance || !instance->GetObjectClass())
+                continue;
+            ++references;
+            EXPECT_NE(CRuntimeTypeInfo::GetRTTI(instance->GetObjectClass()), nullptr)
+                << registrant->GetName() << " \"" << property->GetName() << "\" takes " << instance->GetObjectClass();
+        }
+    }
+    EXPECT_GT(references, 0);
+}
 
 } // namespace

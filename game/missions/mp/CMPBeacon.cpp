@@ -107,6 +107,13 @@ void CMPBeaconArchetype::InitPropertyList()
         static_cast<Qorv::StringProperty*>(callback)->SetCapacity(kCallbackSize);
     if (!l.AllAdded())
         Qorv::Log::Error("CMPBeaconArchetype", "not every property could be registered");
+    // The classes its references take: the linker drops an object of another class.
+    const Qorv::Game::InstanceProperty::SObjectClass takes[] = {
+        {"Visual Archetype - Neutral", "CVisualArchetype"},
+        {"Visual Archetype - Owned #0", "CVisualArchetype"},
+        {"Visual Archetype - Owned #1", "CVisualArchetype"},
+    };
+    Qorv::Game::InstanceProperty::SetObjectClasses(sPropertyList, "CMPBeaconArchetype", takes);
 }
 
 void CMPBeacon::InitPropertyList()

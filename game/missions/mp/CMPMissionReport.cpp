@@ -8,6 +8,7 @@
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyObjectFactory.h"
 #include "engine/core/property/PropertyTypeIds.h"
+#include "engine/core/property/types/InstanceProperty.h"
 #include "engine/core/text/StringTableManager.h"
 #include "framework/hooks/GameSpecific.h"
 #include "framework/hud/CHudManager.h"
@@ -80,6 +81,12 @@ void CMPMissionReport::InitPropertyList()
     sPropertyList.AddNewProperties(fields);
     if (!sPropertyList.AllAdded())
         Qorv::Log::Error("CMPMissionReport", "not every property of the two-player report could be registered");
+    // The classes its references take: the linker drops an object of another class.
+    const Qorv::Game::InstanceProperty::SObjectClass takes[] = {
+        {"Player 1 TextWindow Object", "CTextWindow"},
+        {"Player 2 TextWindow Object", "CTextWindow"},
+    };
+    Qorv::Game::InstanceProperty::SetObjectClasses(sPropertyList, "CMPMissionReport", takes);
 }
 #pragma GCC diagnostic pop
 

@@ -36,7 +36,8 @@ constexpr uint32_t kZethAsset = Qorv::kPropertyTypeAsset;
 constexpr uint32_t kZethInstance = Qorv::kPropertyTypeInstance;
 
 // One editor label: its type, the field it fills, and for an instance
-// reference the class the referenced object must have.
+// reference the class the referenced object must have (the linker drops an
+// object of another class).
 struct SZethLabel
 {
     uint32_t muType;
@@ -287,11 +288,6 @@ void* zethReferenceAt(CParamBlockZeth* block, const SZethLabel& label)
     return value;
 }
 
-void zethSetReferenceAt(CParamBlockZeth* block, const SZethLabel& label, void* value)
-{
-    std::memcpy(reinterpret_cast<unsigned char*>(block) + label.muOffset, &value, sizeof value);
-}
-
 } // namespace
 
 CParamBlockZeth::CParamBlockZeth()
@@ -461,18 +457,7 @@ uint32_t CParamBlockZeth::_onLink()
     {
         if (label.muType != kZethInstance && label.muType != kZethAsset)
             continue;
-        void* value = zethReferenceAt(this, label);
-        if (value && label.mpClass)
-        {
-            // Level data may name an object of any class: one of another class counts as none.
-            void* typed = static_cast<CGameObject*>(value)->GetAs(label.mpClass);
-            if (!typed)
-                Qorv::Log::Warning("CParamBlockZeth", "\"%s\": \"%s\" is no %s", GetName(), label.mpLabel,
-                                   label.mpClass->GetName());
-            value = typed;
-            zethSetReferenceAt(this, label, value);
-        }
-        if (label.mbRequired && !value)
+        if (label.mbRequired && !zethReferenceAt(this, label))
         {
             Qorv::Log::Error("CParamBlockZeth", "\"%s\": \"%s\" is not set", GetName(), label.mpLabel);
             complete = false;
@@ -492,7 +477,12 @@ void CParamBlockZeth::InitPropertyList()
         if (label.muType == kZethAsset)
             sPropertyList.AddNewAssetProperty(label.mpLabel, static_cast<unsigned int>(label.muOffset), "RENDEROB");
         else
-            sPropertyList.AddNewProperty(label.muType, label.mpLabel, static_cast<unsigned int>(label.muOffset));
+        {
+            // The linker drops an object of another class with its warning.
+            const Qorv::PropertyList::SField field = {label.muType, label.mpLabel, label.muOffset,
+                                                      label.mpClass ? label.mpClass->GetName() : nullptr};
+            sPropertyList.AddNewProperties(&field, 1);
+        }
     if (!sPropertyList.AllAdded())
         Qorv::Log::Warning("CParamBlockZeth", "a property type is not registered or a name repeats; not all "
                                               "properties are read");

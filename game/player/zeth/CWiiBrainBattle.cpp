@@ -9,6 +9,7 @@
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyObjectFactory.h"
 #include "engine/core/property/PropertyTypeIds.h"
+#include "engine/core/property/types/InstanceProperty.h"
 #include "engine/core/system/CallTrace.h"
 #include "framework/camera/CView.h"
 #include "framework/effect/CEffect.h"
@@ -133,6 +134,15 @@ void CWiiBrainBattleParams::InitPropertyList()
     if (!l.AllAdded())
         Qorv::Log::Warning("CWiiBrainBattleParams", "a property type is not registered or a name repeats; not all "
                                                     "properties are read");
+    // The classes its references take: the linker drops an object of another class.
+    const Qorv::Game::InstanceProperty::SObjectClass takes[] = {
+        {"Effect Arch- Target Destruction", "CEffectArchetype"},
+        {"Sound Arch- Brain Battle Loop", "CSoundArchetype"},
+        {"Sound Arch- Target Destruction", "CSoundArchetype"},
+        {"Sound Arch- Target Miss", "CSoundArchetype"},
+        {"Target Hit Vib.", "CVibration"},
+    };
+    Qorv::Game::InstanceProperty::SetObjectClasses(sPropertyList, "CWiiBrainBattleParams", takes);
 }
 #pragma GCC diagnostic pop
 

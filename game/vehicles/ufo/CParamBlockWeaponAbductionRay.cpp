@@ -7,6 +7,7 @@
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyObjectFactory.h"
 #include "engine/core/property/PropertyTypeIds.h"
+#include "engine/core/property/types/InstanceProperty.h"
 #include "framework/effect/CEffectArchetype.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/object/ObjectReference.h"
@@ -161,5 +162,15 @@ void CParamBlockWeaponAbductionRay::InitPropertyList()
     if (!sPropertyList.AllAdded())
         Qorv::Log::Warning("CParamBlockWeaponAbductionRay", "a property type is not registered or a name repeats; "
                                                             "not all properties are read");
+    // The classes its references take: the linker drops an object of another class.
+    const Qorv::Game::InstanceProperty::SObjectClass takes[] = {
+        {"Effect Arch- Tether End", "CEffectArchetype"},
+        {"Effect Arch- Drain", "CEffectArchetype"},
+        {"Tether Loop Sound Ref", "CSoundArchetype"},
+        {"Drain Loop Sound Arch", "CSoundArchetype"},
+        {"Abduct Sound Arch", "CSoundArchetype"},
+        {"Drain Vib. Seq.", "CVibrationSequence"},
+    };
+    Qorv::Game::InstanceProperty::SetObjectClasses(sPropertyList, "CParamBlockWeaponAbductionRay", takes);
 }
 #pragma GCC diagnostic pop

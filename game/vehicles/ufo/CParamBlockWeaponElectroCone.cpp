@@ -7,6 +7,7 @@
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyObjectFactory.h"
 #include "engine/core/property/PropertyTypeIds.h"
+#include "engine/core/property/types/InstanceProperty.h"
 #include "framework/effect/CEffectArchetype.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/object/ObjectReference.h"
@@ -268,4 +269,23 @@ void CParamBlockWeaponElectroCone::InitPropertyList()
     if (!sPropertyList.AllAdded())
         Qorv::Log::Warning("CParamBlockWeaponElectroCone", "a property type is not registered or a name repeats; "
                                                            "not all properties are read");
+    // The classes its references take: the linker drops an object of another class.
+    const Qorv::Game::InstanceProperty::SObjectClass takes[] = {
+        {"Active Effect", "CEffectArchetype"},
+        {"In Range Effect", "CEffectArchetype"},
+        {"OOR Effect", "CEffectArchetype"},
+        {"Zap Begin Effect", "CEffectArchetype"},
+        {"Zap End Effect", "CEffectArchetype"},
+        {"Firing Looping Sound", "CSoundArchetype"},
+        {"Active Looping Sound", "CSoundArchetype"},
+        {"Out of range Looping sound", "CSoundArchetype"},
+        {"Fire & Forget Zap Sound", "CSoundArchetype"},
+        {"Base Recharge Sound", "CSoundArchetype"},
+        {"Level 1 Recharge Sound", "CSoundArchetype"},
+        {"Level 2 Recharge Sound", "CSoundArchetype"},
+        {"Stun & Damage Base", "CParamBlockStunAndDamage"},
+        {"Stun & Damage Level 1", "CParamBlockStunAndDamage"},
+        {"Stun & Damage Level 2", "CParamBlockStunAndDamage"},
+    };
+    Qorv::Game::InstanceProperty::SetObjectClasses(sPropertyList, "CParamBlockWeaponElectroCone", takes);
 }

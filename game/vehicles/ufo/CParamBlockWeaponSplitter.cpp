@@ -6,6 +6,7 @@
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyObjectFactory.h"
 #include "engine/core/property/PropertyTypeIds.h"
+#include "engine/core/property/types/InstanceProperty.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/object/ObjectReference.h"
 #include "framework/sound/CSoundArchetype.h"
@@ -97,5 +98,25 @@ void CParamBlockWeaponSplitter::InitPropertyList()
     if (!sPropertyList.AllAdded())
         Qorv::Log::Warning("CParamBlockWeaponSplitter", "a property type is not registered or a name repeats; "
                                                         "not all properties are read");
+    // The classes its references take: the linker drops an object of another class.
+    const Qorv::Game::InstanceProperty::SObjectClass takes[] = {
+        {"Base Explosion", "CParamBlockStunAndDamage"},
+        {"Level 1 Explosion", "CParamBlockStunAndDamage"},
+        {"Level 2 Explosion", "CParamBlockStunAndDamage"},
+        {"Level 3 Explosion", "CParamBlockStunAndDamage"},
+        {"Base Knockback", "CParamBlockStunAndDamage"},
+        {"Level 1 Knockback", "CParamBlockStunAndDamage"},
+        {"Level 2 Knockback", "CParamBlockStunAndDamage"},
+        {"Level 3 Knockback", "CParamBlockStunAndDamage"},
+        {"Level 1 Fire Sound", "CSoundArchetype"},
+        {"Level 2 Fire Sound", "CSoundArchetype"},
+        {"Level 3 Fire Sound", "CSoundArchetype"},
+        {"Base Detonate Vib. Seq.", "CVibrationSequence"},
+        {"Level 1 Detonate Vib. Seq.", "CVibrationSequence"},
+        {"Level 2 Detonate Vib. Seq.", "CVibrationSequence"},
+        {"Level 3 Detonate Vib. Seq.", "CVibrationSequence"},
+        {"Projectile Archetype Ref", "CSimpleProjectileArchetype"},
+    };
+    Qorv::Game::InstanceProperty::SetObjectClasses(sPropertyList, "CParamBlockWeaponSplitter", takes);
 }
 #pragma GCC diagnostic pop

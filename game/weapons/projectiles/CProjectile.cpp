@@ -60,6 +60,12 @@ void CParamBlockProjectileFX::InitPropertyList()
     l.AddNewProperty(InstanceProperty::kTypeId, "Water Hit Effect", offsetof(P, mpWaterHitEffect));
     l.AddNewProperty(InstanceProperty::kTypeId, "Water Hit Sound", offsetof(P, mpWaterHitSound));
     l.AddNewProperty(Qorv::BoolProperty::kTypeId, "Do StunAndDamage on Water Hit", offsetof(P, mbStunOnWaterHit));
+    // The classes its references take: the linker drops an object of another class.
+    const Qorv::Game::InstanceProperty::SObjectClass takes[] = {
+        {"Physics Param Block", "CPhysicsParams"},
+        {"Out Of Range Effect", "CEffectArchetype"},
+    };
+    Qorv::Game::InstanceProperty::SetObjectClasses(sPropertyList, "CParamBlockProjectileFX", takes);
 }
 #pragma GCC diagnostic pop
 

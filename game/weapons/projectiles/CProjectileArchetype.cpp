@@ -8,9 +8,11 @@
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyObjectFactory.h"
 #include "engine/core/property/PropertyTypeIds.h"
+#include "engine/core/property/types/InstanceProperty.h"
 #include "framework/effect/CEffectArchetype.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/object/ObjectReference.h"
+#include "framework/visual/CVisualArchetype.h"
 #include "framework/sound/CSoundArchetype.h"
 #include "game/props/CParamBlockStunAndDamage.h"
 #include "game/weapons/projectiles/CMindBullet.h"
@@ -136,9 +138,9 @@ const CSoundArchetype* CProjectileIonBoltArchetype::GetPulseSound() const
     return ObjectReferenceAs<CSoundArchetype>(mpPulseSound);
 }
 
-const CEffectArchetype* CProjectileBallLightningArch::GetTargetEffect() const
+const CVisualArchetype* CProjectileBallLightningArch::GetTargetEffect() const
 {
-    return ObjectReferenceAs<CEffectArchetype>(mpTargetEffect);
+    return ObjectReferenceAs<CVisualArchetype>(mpTargetEffect);
 }
 
 CParamBlockSimpleProjectileFX* CMindBulletArchetype::GetNormalBulletFX() const
@@ -255,6 +257,11 @@ void CProjectileArchetype::InitPropertyList()
 {
     sPropertyList.AddNewProperty(Qorv::kPropertyTypeInstance, "Hit Stun and Damage",
                                  offsetof(CProjectileArchetype, mpHitStunAndDamage));
+    // The classes its references take: the linker drops an object of another class.
+    const Qorv::Game::InstanceProperty::SObjectClass takes[] = {
+        {"Hit Stun and Damage", "CParamBlockStunAndDamage"},
+    };
+    Qorv::Game::InstanceProperty::SetObjectClasses(sPropertyList, "CProjectileArchetype", takes);
 }
 
 void CProjectileMissileArchetype::InitPropertyList()
@@ -278,6 +285,11 @@ void CProjectileIonBoltArchetype::InitPropertyList()
     l.AddNewProperty(kPropertyTypeFloat, "Pulse Frequency Start (Hz)", offsetof(A, mfPulseFrequencyStart));
     l.AddNewProperty(kPropertyTypeFloat, "Pulse Frequency End (Hz)", offsetof(A, mfPulseFrequencyEnd));
     l.AddNewProperty(kPropertyTypeInstance, "Pulse Sound Ref", offsetof(A, mpPulseSound));
+    // The classes its references take: the linker drops an object of another class.
+    const Qorv::Game::InstanceProperty::SObjectClass takes[] = {
+        {"Pulse Sound Ref", "CSoundArchetype"},
+    };
+    Qorv::Game::InstanceProperty::SetObjectClasses(sPropertyList, "CProjectileIonBoltArchetype", takes);
 }
 
 void CProjectileDeepProbeArchetype::InitPropertyList()
@@ -334,6 +346,11 @@ void CProjectileBallLightningArch::InitPropertyList()
     l.AddNewProperty(kPropertyTypeFloat, "Min Zap Height Ratio", offsetof(A, mfMinZapHeightRatio));
     l.AddNewProperty(kPropertyTypeFloat, "Max Zap Height Ratio", offsetof(A, mfMaxZapHeightRatio));
     l.AddNewProperty(kPropertyTypeFloat, "Avg. Zap Fluctuation Velocity", offsetof(A, mfAvgZapFluctuationVelocity));
+    // The classes its references take: the linker drops an object of another class.
+    const Qorv::Game::InstanceProperty::SObjectClass takes[] = {
+        {"Target Effect", "CVisualArchetype"},
+    };
+    Qorv::Game::InstanceProperty::SetObjectClasses(sPropertyList, "CProjectileBallLightningArch", takes);
 }
 
 void CProjectileCannonAmmoArchetype::InitPropertyList()
@@ -359,5 +376,10 @@ void CMindBulletArchetype::InitPropertyList()
     l.AddNewProperty(kPropertyTypeInstance, "Simple Proj. FX- Normal Bullet", offsetof(A, mpNormalBulletFX));
     l.AddNewProperty(kPropertyTypeInstance, "Simple Proj. FX- Final Bullet", offsetof(A, mpFinalBulletFX));
     l.AddNewProperty(kPropertyTypeInstance, "Mind Bullet Fire Sound Ref", offsetof(A, mpFireSound));
+    // The classes its references take: the linker drops an object of another class.
+    const Qorv::Game::InstanceProperty::SObjectClass takes[] = {
+        {"Mind Bullet Fire Sound Ref", "CSoundArchetype"},
+    };
+    Qorv::Game::InstanceProperty::SetObjectClasses(sPropertyList, "CMindBulletArchetype", takes);
 }
 #pragma GCC diagnostic pop

@@ -16,6 +16,7 @@ class CEffectArchetype;
 class CParamBlockSimpleProjectileFX;
 class CParamBlockStunAndDamage;
 class CSoundArchetype;
+class CVisualArchetype;
 
 class CSimpleProjectileArchetype : public CObjectArchetype
 {
@@ -160,7 +161,8 @@ public:
     QORV_CLASS_PROPERTY_LIST(CProjectileBallLightningArch)
     ~CProjectileBallLightningArch() override;
 
-    const CEffectArchetype* GetTargetEffect() const;
+    // What each zap shows at its target: the ball makes a visual of it per zap.
+    const CVisualArchetype* GetTargetEffect() const;
 
     float mfTargetSearchRadius = 0.0f;
     float mfChangeTargetTime = 0.0f;

@@ -20,6 +20,7 @@
 #include "framework/state/GameRandom.h"
 #include "framework/visual/CRenderWorld.h"
 #include "framework/visual/CVisual.h"
+#include "framework/visual/CVisualArchetype.h"
 #include "game/actors/CGameOidLocalAvatar.h"
 #include "game/props/CGameOidGQAntenna.h"
 #include "game/props/CGameOidProp.h"
@@ -157,7 +158,7 @@ void CProjectileBallLightning::SetParams(uint32_t arcs, float zapDamagePerSecond
         muRecords = mpRecords ? records : 0;
         if (!mpRecords)
             muArcCapacity = 0;
-        const CEffectArchetype* targetEffect = mpBallArchetype ? mpBallArchetype->GetTargetEffect() : nullptr;
+        const CVisualArchetype* targetEffect = mpBallArchetype ? mpBallArchetype->GetTargetEffect() : nullptr;
         for (uint32_t i = 0; i < muRecords; ++i)
         {
             ZapEffectInfo* record = new (&mpRecords[i]) ZapEffectInfo();

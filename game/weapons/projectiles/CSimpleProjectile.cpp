@@ -53,6 +53,13 @@ void CParamBlockSimpleProjectileFX::InitPropertyList()
     l.AddNewProperty(Qorv::Game::InstanceProperty::kTypeId, "MeshObj Archetype Ref", offsetof(P, mpMeshArchetype));
     l.AddNewProperty(Qorv::Game::InstanceProperty::kTypeId, "Effect Archetype Ref", offsetof(P, mpEffectArchetype));
     l.AddNewProperty(Qorv::Game::InstanceProperty::kTypeId, "Sound Ref", offsetof(P, mpSoundArchetype));
+    // The classes its references take: the linker drops an object of another class.
+    const Qorv::Game::InstanceProperty::SObjectClass takes[] = {
+        {"MeshObj Archetype Ref", "CVisualArchetype"},
+        {"Effect Archetype Ref", "CVisualArchetype"},
+        {"Sound Ref", "CSoundArchetype"},
+    };
+    Qorv::Game::InstanceProperty::SetObjectClasses(sPropertyList, "CParamBlockSimpleProjectileFX", takes);
 }
 #pragma GCC diagnostic pop
 

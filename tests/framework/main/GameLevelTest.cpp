@@ -378,16 +378,39 @@ TEST_F(GameLevelTest, EachLevelChangeSumsUpItsOwnWarningsInOneLine)
     }
 }
 
-TEST_F(GameLevelTest, AFailedReloadFallsBackToAFullLoad)
+// A failed reload read no asset: it flushes the objects it made and keeps the
+// assets, for the fallback's full load or, with none, the next reload.
+TEST_F(GameLevelTest, AFailedReloadFlushesItsObjectsKeepsTheAssetsAndFallsBackToAFullLoad)
 {
     Load("One.stream");
     mLoader.mbReloadLoads = false;
     ::Game::RequestReloadInstances(false);
     EXPECT_NE(Change().find("failed to load"), std::string::npos);
+    EXPECT_EQ(std::count(mSteps.begin(), mSteps.end(), "Game::_flushLevel(0)"), 2);
+    for (const char* kept : {"StreamHandler::ClearStoredInstanceChunks", "AssetManager::DestroyAll",
+                             "StringTableManager::Clear(0)", "PhysicsManager::Shutdown"})
+        EXPECT_EQ(std::count(mSteps.begin(), mSteps.end(), kept), 0) << kept;
+    EXPECT_FALSE(GameState::IsLevelPresent());
+    EXPECT_EQ(GameState::GetGameMode(), nullptr);
+    EXPECT_TRUE(CGameObject::GetPlacedList()->IsEmpty());
     EXPECT_TRUE(::Game::IsLevelQueuedForLoad());
     Change();
     EXPECT_TRUE(GameState::IsLevelPresent());
     EXPECT_EQ(mLoader.mReads.back(), "One.stream");
+
+    ::Game::ClearFallbackLevel();
+    ::Game::RequestReloadInstances(false);
+    Change();
+    EXPECT_TRUE(::Game::IsWithoutLevel());
+    EXPECT_FALSE(::Game::IsLevelQueuedForLoad());
+    EXPECT_TRUE(CGameObject::GetPlacedList()->IsEmpty());
+    mLoader.mbReloadLoads = true;
+    ::Game::ForgetFailedLevels();
+    ::Game::RequestReloadInstances(false);
+    Change();
+    EXPECT_TRUE(GameState::IsLevelPresent());
+    EXPECT_EQ(mLoader.mReads, (std::vector<std::string>{"One.stream", "reload", "One.stream", "reload", "reload"}));
+    EXPECT_EQ(QorvTest::Names(CGameObject::GetPlacedList()), std::vector<std::string>{"placed"});
 }
 
 TEST_F(GameLevelTest, ALevelLoadsIntoTheLevelRegionAndItsLoadingScreenIntoScratch)

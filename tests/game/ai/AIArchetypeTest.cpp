@@ -113,8 +113,9 @@ struct AIArchetypeMadeGuard
 
 } // namespace
 
-// An archetype without an AI block, or naming an object of another class,
-// fails its link and makes nothing; the log names the archetype and the object.
+// An archetype without an AI block, or naming an object of another class as
+// it, fails its link and makes nothing; an optional block of another class is
+// dropped. The log names the archetype and both classes.
 TEST_F(AIArchetypeTest, AnArchetypeWithoutAnAIBlockFailsItsLink)
 {
     ReadArchetype(0x941000010ull, "CivilianArch",
@@ -130,17 +131,22 @@ TEST_F(AIArchetypeTest, AnArchetypeWithoutAnAIBlockFailsItsLink)
     QorvTest::LinkAndInitPlacedObjects();
     CGameObject::PurgeDeadObjects();
     EXPECT_NE(nullptr, Qorv::UidRegistry::Lookup(0x941000010ull));
-    for (uint64_t failed : {0x941000011ull, 0x941000012ull, 0x941000013ull})
+    for (uint64_t failed : {0x941000011ull, 0x941000012ull})
         EXPECT_EQ(nullptr, Qorv::UidRegistry::Lookup(failed)) << std::hex << failed;
+    auto* dropped = Find<CAIArchetype>(0x941000013ull);
+    ASSERT_NE(nullptr, dropped);
+    EXPECT_EQ(CAIArchetype::GetDefaultBehaviorParams(), dropped->mpBehaviorParams);
     const auto lines = log.Texts(Qorv::Log::kWarning);
     auto logged = [&lines](const std::string& text) {
         return std::any_of(lines.begin(), lines.end(),
                            [&text](const std::string& line) { return line.find(text) != std::string::npos; });
     };
     EXPECT_TRUE(logged("\"NoAIArch\": no \"Param Block AI Name\""));
-    EXPECT_TRUE(
-        logged("\"PropAsAIArch\": \"Param Block AI Name\" names \"HumanProp\", which is no CParamBlockAI_Base"));
-    EXPECT_TRUE(logged("\"AIAsBehaviorArch\": \"Behavior Param Block\" names \"CivilianAI\""));
+    EXPECT_TRUE(logged("\"PropAsAIArch\" property \"Param Block AI Name\": object 0x0000000941000001 is a "
+                       "CParamBlockProp, not a CParamBlockAI_Base"));
+    EXPECT_TRUE(logged("\"PropAsAIArch\": no \"Param Block AI Name\""));
+    EXPECT_TRUE(logged("\"AIAsBehaviorArch\" property \"Behavior Param Block\": object 0x0000000941000003 is a "
+                       "CParamBlockAIHuman, not a CParamBlockBehavior"));
     const auto info = log.Texts(Qorv::Log::kInfo);
     EXPECT_NE(info.end(), std::find(info.begin(), info.end(),
                                     "AI: CivilianAI linked, cone cosine 0.866025, peripheral squared 225"));

@@ -8,6 +8,7 @@
 
 #include "engine/core/asset/UidRegistry.h"
 #include "engine/core/math/Random.h"
+#include "framework/sound/CSoundSingleArchetype.h"
 #include "game/ai/CHypnosisBehaviors.h"
 #include "game/ai/CParamBlockAIHuman.h"
 #include "game/ai/CParamBlockHumanSounds.h"
@@ -281,10 +282,11 @@ TEST_F(AIParamBlocksTest, AWrongTypedPropertyKeepsTheDefault)
 // At link a block without a melee sound takes the whole attacking record.
 TEST_F(AIParamBlocksTest, MeleeSpeaksTheAttackingLinesWithoutASoundOfItsOwn)
 {
-    SObjectRecord yell{0x940000030ull, "CParamBlockBehavior", "AttackYell", {}};
-    SObjectRecord grunt{0x940000031ull, "CParamBlockBehavior", "MeleeGrunt", {}};
-    ASSERT_TRUE(QorvTest::ReadObjectRecord(yell));
-    ASSERT_TRUE(QorvTest::ReadObjectRecord(grunt));
+    // Sound archetypes as the references take them; without a bank they stay unread.
+    CSoundSingleArchetype yell;
+    CSoundSingleArchetype grunt;
+    Qorv::UidRegistry::Register(0x940000030ull, &yell);
+    Qorv::UidRegistry::Register(0x940000031ull, &grunt);
     const PropertyListBuilder attacking = PropertyListBuilder()
                                               .Instance("Attacking Sound Arch", 0x940000030ull)
                                               .Float("Attacking Chance", 75)

@@ -478,7 +478,8 @@ TEST_F(ParamBlockZethTest, AReferenceOfAnotherClassCountsAsNone)
     CParamBlockZeth* block = LoadBlock(PropertyListBuilder().Instance("Hop Sound Ref", kZethBuzzId));
     ASSERT_NE(nullptr, block) << mLog;
     EXPECT_EQ(nullptr, block->mpHopSoundRef);
-    EXPECT_NE(std::string::npos, mLog.find("\"Hop Sound Ref\" is no CSoundArchetype")) << mLog;
+    EXPECT_NE(std::string::npos, mLog.find("property \"Hop Sound Ref\": object 0x0000007700000098 is a CVibration, not a "
+                                              "CSoundArchetype")) << mLog;
 }
 
 // Weapon blocks are game objects without a name of their own: a plain one is
@@ -496,16 +497,18 @@ TEST_F(ParamBlockZethTest, AWeaponBlockReferenceKeepsAPlainWeaponBlock)
     ASSERT_NE(nullptr, block->mpZapperParamBlock) << mLog;
     EXPECT_EQ(Qorv::UidRegistry::Lookup(kWeaponId), static_cast<void*>(block->mpZapperParamBlock));
     EXPECT_TRUE(static_cast<CParamBlockWeapon*>(block->mpZapperParamBlock)->mbInfiniteAmmo);
-    EXPECT_EQ(std::string::npos, mLog.find("\"Zapper Param Block\" is no")) << mLog;
+    EXPECT_EQ(std::string::npos, mLog.find("property \"Zapper Param Block\": object")) << mLog;
     EXPECT_EQ(nullptr, block->mpDisintegratorParamBlock);
-    EXPECT_NE(std::string::npos, mLog.find("\"Disintegrator Param Block\" is no CParamBlockWeapon")) << mLog;
+    EXPECT_NE(std::string::npos, mLog.find("property \"Disintegrator Param Block\": object 0x0000007700000098 is a "
+                                              "CVibration, not a CParamBlockWeapon")) << mLog;
 }
 
 TEST_F(ParamBlockZethTest, ARequiredReferenceOfAnotherClassFailsTheLink)
 {
     EXPECT_EQ(nullptr,
               LoadBlock(PropertyListBuilder().Instance("Brain Battle Params", kZethBuzzId), "Brain Battle Params"));
-    EXPECT_NE(std::string::npos, mLog.find("\"Brain Battle Params\" is no CWiiBrainBattleParams")) << mLog;
+    EXPECT_NE(std::string::npos, mLog.find("property \"Brain Battle Params\": object 0x0000007700000098 is a CVibration, "
+                                              "not a CWiiBrainBattleParams")) << mLog;
     EXPECT_NE(std::string::npos, mLog.find("ZethParams failed to link and is destroyed")) << mLog;
 }
 

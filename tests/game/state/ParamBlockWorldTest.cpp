@@ -2,6 +2,7 @@
 // interact distance and derived ranges, the refusal of non-increasing velocity
 // thresholds, and the statics it pushes to the actors at link.
 #include "engine/core/asset/UidRegistry.h"
+#include "framework/sound/CSoundSingleArchetype.h"
 #include "game/ai/human/CGameOidAIHuman.h"
 #include "game/player/CCameraAvatar.h"
 #include "game/state/ProtoControls.h"
@@ -21,6 +22,7 @@ using namespace QorvTest::PropertyType;
 
 constexpr uint64_t kMaleLook = 0x710000001ull;
 constexpr uint64_t kFemaleLook = 0x710000002ull;
+constexpr uint64_t kZombieAI = 0x710000003ull;
 
 class ParamBlockWorldTest : public QorvTest::ObjectModelTest
 {
@@ -30,7 +32,8 @@ protected:
         ObjectModelTest::SetUp();
         ASSERT_TRUE(QorvTest::StartObjectRecords());
         for (uint64_t id : {kMaleLook, kFemaleLook})
-            ASSERT_TRUE(QorvTest::ReadObjectRecord(SObjectRecord{id, "CLocator", "Look", {}}));
+            ASSERT_TRUE(QorvTest::ReadObjectRecord(SObjectRecord{id, "CAnimObjectArchetype", "Look", {}}));
+        ASSERT_TRUE(QorvTest::ReadObjectRecord(SObjectRecord{kZombieAI, "CParamBlockAIHuman", "ZombieAI", {}}));
     }
     void TearDown() override
     {
@@ -117,7 +120,7 @@ TEST_F(ParamBlockWorldTest, ABlockIsPostProcessedAndPushesItsStaticsAtLink)
     PropertyListBuilder list = Valid(1.0f, 5.0f);
     list.Instance("Zombie Anim Object", kMaleLook)
         .Instance("Zombie Anim Object 2", 0)
-        .Instance("Male Zombie AI Params", kFemaleLook)
+        .Instance("Male Zombie AI Params", kZombieAI)
         .Float("Transmogrify Despawn Time", 4.0f)
         .Float("X Offscreen Ratio", 0.1f)
         .Float("Y Offscreen Ratio", 0.2f)
@@ -142,7 +145,7 @@ TEST_F(ParamBlockWorldTest, ABlockIsPostProcessedAndPushesItsStaticsAtLink)
     // An empty female anim object takes the male one.
     EXPECT_EQ(Look(kMaleLook), CGameOidAIHuman::spZombieAnimObjects[0]);
     EXPECT_EQ(Look(kMaleLook), CGameOidAIHuman::spZombieAnimObjects[1]);
-    EXPECT_EQ(Look(kFemaleLook), CGameOidAIHuman::spZombieAIParams[0]);
+    EXPECT_EQ(Look(kZombieAI), CGameOidAIHuman::spZombieAIParams[0]);
     EXPECT_EQ(4.0f, CGameOidProp::GetTransmogrifyDespawnTime());
     EXPECT_EQ(0.2f, ProtoControls::GetPointerOffscreenRatioY());
     EXPECT_EQ(1.0f, CCameraAvatar::GetBasicHorizontalAZSize());
@@ -197,7 +200,9 @@ TEST_F(ParamBlockWorldTest, TheTransmogrifyTuningReachesThePropsAtLink)
     } saved;
     CGameOidProp::SetTransmogrifyLoopingSound(nullptr);
     CGameOidProp::SetTransmogrifyDespawnTime(-1.0f);
-    ASSERT_TRUE(QorvTest::ReadObjectRecord(SObjectRecord{kLoop, "CLocator", "Loop", {}}));
+    // A sound archetype as the reference takes it; without a bank it stays unread.
+    CSoundSingleArchetype loop;
+    Qorv::UidRegistry::Register(kLoop, &loop);
     PropertyListBuilder list = Valid(1.0f, 2.0f);
     list.Instance("Transmogrify Looping Sound", kLoop).Float("Transmogrify Despawn Time", 2.5f);
     ASSERT_NE(nullptr, Read(0x710000041ull, list));

@@ -28,6 +28,20 @@ bool InstanceProperty::SetObjectClass(PropertyList& list, const char* property, 
     return true;
 }
 
+bool InstanceProperty::SetObjectClasses(PropertyList& list, const char* listName, const SObjectClass* rows,
+                                        unsigned int count)
+{
+    bool all = true;
+    for (unsigned int i = 0; rows && i < count; ++i)
+        if (!SetObjectClass(list, rows[i].mpProperty, rows[i].mpClass))
+        {
+            Log::Warning("InstanceProperty", "%s has no instance property \"%s\" to take a %s", listName,
+                         rows[i].mpProperty, rows[i].mpClass);
+            all = false;
+        }
+    return all;
+}
+
 bool InstanceProperty::Read(void* object, SerialData* data)
 {
     uint64_t id = 0;

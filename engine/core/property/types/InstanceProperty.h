@@ -28,6 +28,21 @@ public:
     const char* GetObjectClass() const { return mpObjectClass; }
     // The same for the list's instance property of that name; false when it has none.
     static bool SetObjectClass(PropertyList& list, const char* property, const char* className);
+    // One row of a class's table of the classes its references take.
+    struct SObjectClass
+    {
+        const char* mpProperty;
+        const char* mpClass; // a literal runtime class name
+    };
+    // SetObjectClass for each row; a row naming no instance property of the list is a
+    // programming error, logged with the list's name. False when any row was.
+    static bool SetObjectClasses(PropertyList& list, const char* listName, const SObjectClass* rows,
+                                 unsigned int count);
+    template <unsigned int N>
+    static bool SetObjectClasses(PropertyList& list, const char* listName, const SObjectClass (&rows)[N])
+    {
+        return SetObjectClasses(list, listName, rows, N);
+    }
 
 private:
     const char* mpObjectClass = nullptr;
