@@ -15,7 +15,7 @@
 
 namespace {
 
-const QorvTest::SSceneRun& summonRun()
+const QorvTest::SSceneRun& mechSummonRun()
 {
     return QorvTest::SceneRun("mech_summon");
 }
@@ -27,7 +27,7 @@ bool isSummonCraterDark(uint8_t r, uint8_t g, uint8_t b)
 
 TEST(SceneMechSummon, TheMechLandsAmongTheCratesTakesZethAndItsHopHurlsTheBarrels)
 {
-    const QorvTest::SSceneRun& run = summonRun();
+    const QorvTest::SSceneRun& run = mechSummonRun();
     ASSERT_EQ(0, run.miStatus) << run.mLog;
     QorvTest::ExpectInOrderNear(run.mLog, {"Gorbo: summoned to GorboPad1", "qorv: scene mech_summon starts",
                                            "StunZones: zone 0 at 14.0 0.1 2.0 hurls 2 props",
@@ -38,7 +38,7 @@ TEST(SceneMechSummon, TheMechLandsAmongTheCratesTakesZethAndItsHopHurlsTheBarrel
 
 TEST(SceneMechSummon, TheHopLeavesADarkCraterUnderTheMech)
 {
-    const QorvTest::SSceneRun& run = summonRun();
+    const QorvTest::SSceneRun& run = mechSummonRun();
     ASSERT_EQ(0, run.miStatus) << run.mLog;
     const QorvTest::SViewRect view = run.View(0);
     const auto underTheMech = [&](const QorvTest::SShot& shot) {
@@ -53,7 +53,7 @@ TEST(SceneMechSummon, TheHopLeavesADarkCraterUnderTheMech)
 
 TEST(SceneMechSummon, TheKlaxonSoundsWhileItFallsAndTheChangeSoundFollowsTheChoice)
 {
-    const QorvTest::SSceneRun& run = summonRun();
+    const QorvTest::SSceneRun& run = mechSummonRun();
     ASSERT_TRUE(run.mbCaptured) << run.mLog;
     const SWavData& wav = run.mWav;
     const auto energy = [&](double from, double to, double hz) {
