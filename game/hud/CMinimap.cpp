@@ -17,6 +17,7 @@
 #include "framework/object/CObGroup.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/update/CUpdateManager.h"
+#include "game/hud/CQEXHud.h"
 #include "game/state/CLocalPlayer.h"
 #include "game/state/CPlayerManager.h"
 #include "platform/Log.h"
@@ -335,6 +336,8 @@ void CMinimap::SetAlwaysShow(CLocatable* obj, bool on)
 {
     if (CMapBlip* blip = _find(CMapBlip::ENEMY, obj))
         blip->mbAlwaysShow = on;
+    if (IHudReader* reader = CQEXHud::GetReader())
+        reader->SetHumanAlwaysShow(obj, on);
 }
 
 void CMinimap::Clear()

@@ -57,7 +57,8 @@ public:
     bool ContainsBlip(CMapBlip::EBlipType type, const CLocatable* obj) const;
     // Every blip of obj of the type (ANY: of every type).
     void RemoveBlip(CMapBlip::EBlipType type, CLocatable* obj);
-    // The always-show flag of obj's first ENEMY blip, when it has one.
+    // The always-show flag of obj's first ENEMY blip, when it has one; an
+    // AI human keeps the mark itself too (through the HUD's reader).
     void SetAlwaysShow(CLocatable* obj, bool on);
     // Every blip and every group record.
     void Clear();

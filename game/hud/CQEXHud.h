@@ -55,6 +55,8 @@ public:
     // False when the player has no avatar of that mode.
     virtual bool ReadAvatar(int player, CPlayer::EAvatarMode mode, SHudAvatarReadout& out) = 0;
     virtual int GetHeatLevel() = 0; // 0..4
+    // Gives obj's own minimap mark when it is an AI human; others have none.
+    virtual void SetHumanAlwaysShow(CLocatable* obj, bool on) = 0;
 
 protected:
     ~IHudReader() = default;

@@ -1,6 +1,8 @@
 #include "game/player/CHudAvatarReader.h"
 
+#include "framework/object/CLocatable.h"
 #include "game/ai/heat/CHeatManager.h"
+#include "game/ai/human/CGameOidAIHuman.h"
 #include "game/player/zeth/CGameOidZeth.h"
 #include "game/state/CLocalPlayer.h"
 #include "game/state/CPlayerManager.h"
@@ -81,8 +83,10 @@ bool readerGorbo(SHudAvatarReadout& out)
     CGameOidGorbo* gorbo = CSharedAvatarManager::Instance()->GetGorbo();
     if (!gorbo)
         return false;
-    // The mech's meter is its battery.
-    out.mfHealthFraction = gorbo->IsFullyCharged() ? 1.0f : readerFraction(gorbo->GetCharge(), gorbo->GetMaxCharge());
+    // The mech's meter is its battery, draining while it is driven.
+    out.mfHealthFraction = gorbo->GetBatteryAsPercent();
+    out.mfHealthHiddenRatio = gorbo->GetHealthHiddenRatio();
+    out.mfHealthWarningRatio = gorbo->GetHealthWarningRatio();
     out.miWeapon = 0;
     out.mfWeaponValue = 0.0f;
     out.mbShowReticule = gorbo->ShowTargetingReticule();
@@ -110,4 +114,10 @@ int CHudAvatarReader::GetHeatLevel()
 {
     const CHeatManager* heat = CHeatManager::Instance();
     return heat ? heat->GetHeatLevel() : 0;
+}
+
+void CHudAvatarReader::SetHumanAlwaysShow(CLocatable* obj, bool on)
+{
+    if (auto* human = obj ? static_cast<CGameOidAIHuman*>(obj->GetAs(&CGameOidAIHuman::s_ClassInfo)) : nullptr)
+        human->SetMinimapAlwaysShow(on);
 }

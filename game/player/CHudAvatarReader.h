@@ -12,6 +12,7 @@ public:
 
     bool ReadAvatar(int player, CPlayer::EAvatarMode mode, SHudAvatarReadout& out) override;
     int GetHeatLevel() override;
+    void SetHumanAlwaysShow(CLocatable* obj, bool on) override;
 
 private:
     CHudAvatarReader() = default;

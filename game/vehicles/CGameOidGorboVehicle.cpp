@@ -127,6 +127,9 @@ void CGameOidGorbo::Summon(const Qorv::Vector3& pos)
     if (!pad)
         return;
     mpSummonPad = pad;
+    // The pad's pillar reaches "Summoned Height Fade In" and more: in the
+    // mech's own group, the mech's ground rays pass through it to the pad.
+    pad->SetSummonedBodyGroup(GetISectCollisionGroup());
     pad->Activate(true);
     SetEMPEffect(0.0f);
     AddCharge(GetMaxCharge(), true);

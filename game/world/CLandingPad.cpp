@@ -354,7 +354,7 @@ std::unique_ptr<CPhysicsBody> CLandingPad::_makePillar(const Qorv::Vector3& dime
     params.mDimensions = dimensions;
     params.mOffset = Qorv::Vector3(0.0f, 0.5f * dimensions.y, 0.0f);
     std::unique_ptr<CPhysicsBody> body(new CPhysicsBody());
-    if (!body || !body->SetupPhysicsBody(&params, kPadLayer, 0, this, CPhysicsBody::kOptionFixedOnly))
+    if (!body || !body->SetupPhysicsBody(&params, kPadLayer, muSummonedGroup, this, CPhysicsBody::kOptionFixedOnly))
         return nullptr;
     return body;
 }

@@ -104,6 +104,10 @@ public:
     CVisual* GetEffect() const { return mpEffect; }
     CPhysicsBody* GetPadBody() const { return mpBody.get(); }
     CLandingPadArchetype* GetArchetype() const { return mpArchetype; }
+    // The system group of the bodies a summon raises, set by the summoner
+    // before it activates the pad: they keep everything else out but let
+    // the summoned object itself fall through (0, the default, lets nothing).
+    void SetSummonedBodyGroup(uint16_t group) { muSummonedGroup = group; }
 
     CLandingPadArchetype* mpArchetype = nullptr; // "LandingPad Archetype", required
 
@@ -137,6 +141,7 @@ protected:
     uint32_t muDeactivateDelay = 0;
     unsigned int muConeIndex = 0;
     uint8_t muPadFlags = 0;
+    uint16_t muSummonedGroup = 0;
 
 private:
     static CLandingPad* _findClosest(const char* groupName, const Qorv::Vector3& pos);

@@ -7,11 +7,13 @@
 prints one entry per animation ("initial_idle", "idle", "deactivated_idle",
 "walk", "run", "jump", "idleambient1", "idleambient2", then the attacks:
 the belches, the wind breaker, the heat beam's pose and the right arm's
-partials) in the form of data/disc/Level2.stream.json's "assets" list,
-with the ids that its "GorboArch" record names; they are pasted there in
-place of the previous output. The attacks carry the notifications that time
-them ("GORBOGRAB", "GORBOTHROW", "CLUBHIT", "GORBOEATPOP", "GORBOBELCH",
-"TRIGGERWIND"); the walk and the run their foot contacts. Bones are the model's transforms
+partials, then the vehicle's: the hatch partials, the summon, EMP and
+knock-down animations) in the form of data/disc/Level2.stream.json's
+"assets" list, with the ids that its "GorboArch" record names; they are
+pasted there in place of the previous output. The attacks carry the
+notifications that time them ("GORBOGRAB", "GORBOTHROW", "CLUBHIT",
+"GORBOEATPOP", "GORBOBELCH", "TRIGGERWIND"); the walk and the run their foot
+contacts. Bones are the model's transforms
 (tools/scripts/gorbo_model.py): 0 root, 1 hips, 2 chest, 3 head, 4 jaw, 5/7
 upper arms, 6/8 hands, 9/11 legs, 10/12 feet, 13 hatch, 14 hatch door. The
 chest stays upright in every pose: the parked collision's chest sphere hangs
@@ -158,6 +160,69 @@ ATTACK_ROLES = {"belch": "Spew Anim", "belch_upgraded": "Upgraded Spew Anim", "w
                 "eat_partial": "Eat Partial Anim"}
 
 
+# The vehicle's own animations: hatch, summon, EMP and knock-down. Their ids
+# follow from FIRST_VEHICLE_ID, after the attacks'.
+FIRST_VEHICLE_ID = 0x4C32000000002B50
+HATCH_DOOR = 14
+
+
+def partial(duration, samples, pose, bones):
+    """An animation of the listed bones only, blended over the full-body one."""
+    anim = animation(duration, samples, pose)
+    anim["tracks"] = [track for track in anim["tracks"] if track["target"] in bones]
+    return anim
+
+
+def hatch(opening):
+    # The door swings 100 degrees open about its side axis.
+    return lambda phase: {HATCH_DOOR: (-100.0 * (phase if opening else 1.0 - phase), None)}
+
+
+def summon_fall(phase):
+    # Arms raised and legs hanging while it drops onto the pad.
+    return {ARM_A: (-150.0, None), ARM_B: (-150.0, None), LEG_A: (15.0, None), LEG_B: (-15.0, None),
+            HEAD: (-15.0, None)}
+
+
+def summon_land(phase):
+    # Crouched on impact, standing again at the end.
+    dip = math.sin(math.pi * min(1.0, phase * 1.5))
+    return {HIPS: (0.0, (0, REST[HIPS][1] - 0.8 * dip, 0)), LEG_A: (-40 * dip, None), LEG_B: (-40 * dip, None),
+            ARM_A: (-150.0 * (1.0 - phase), None), ARM_B: (-150.0 * (1.0 - phase), None)}
+
+
+def emp_shudder(phase):
+    # Slumped, twitching head and arms while the charge runs through it.
+    twitch = 8.0 * math.sin(6 * math.pi * phase)
+    return {HEAD: (25.0 + twitch, None), ARM_A: (20.0 - twitch, None), ARM_B: (20.0 + twitch, None),
+            HIPS: (0.0, (0, REST[HIPS][1] - 0.2, 0))}
+
+
+def knocked(forward, start, end):
+    """The body pitched about the hips from start to end (0 standing, 1 on the ground), face down when forward."""
+    sign = 1.0 if forward else -1.0
+
+    def pose(phase):
+        lying = start + (end - start) * phase
+        return {HIPS: (sign * 80.0 * lying, (0, REST[HIPS][1] - 1.6 * lying, 0)),
+                LEG_A: (-sign * 70.0 * lying, None), LEG_B: (-sign * 70.0 * lying, None),
+                ARM_A: (-sign * 60.0 * lying, None), ARM_B: (-sign * 60.0 * lying, None)}
+    return pose
+
+
+VEHICLE_ANIMS = [("extendhatch_partial", partial(0.6, 6, hatch(True), {HATCH_DOOR})),
+                 ("retracthatch_partial", partial(0.6, 6, hatch(False), {HATCH_DOOR})),
+                 ("summon_falling", animation(1.0, 1, summon_fall)),
+                 ("summon_land", animation(1.0, 8, summon_land)),
+                 ("emp_hit_reaction", animation(1.0, 12, emp_shudder)),
+                 ("knockdown_front", animation(0.6, 6, knocked(True, 0.0, 1.0))),
+                 ("knockdown_front_loop", animation(1.0, 1, knocked(True, 1.0, 1.0))),
+                 ("knockdown_front_getup", animation(1.2, 8, knocked(True, 1.0, 0.0))),
+                 ("knockdown_rear", animation(0.6, 6, knocked(False, 0.0, 1.0))),
+                 ("knockdown_rear_loop", animation(1.0, 1, knocked(False, 1.0, 1.0))),
+                 ("knockdown_rear_getup", animation(1.2, 8, knocked(False, 1.0, 0.0)))]
+
+
 def main():
     if sys.argv[1:] == ["--record"]:
         # The attack rows of "GorboArch"'s property list.
@@ -175,6 +240,9 @@ def main():
         if events:
             entry["events"] = events
         entry["animation"] = anim
+        print("    " + json.dumps(entry) + ",")
+    for n, (name, anim) in enumerate(VEHICLE_ANIMS):
+        entry = {"id": "0x%016X" % (FIRST_VEHICLE_ID + n), "type": "ANIM", "name": name, "animation": anim}
         print("    " + json.dumps(entry) + ",")
 
 

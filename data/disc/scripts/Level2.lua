@@ -1176,6 +1176,21 @@ function Level2_MechBatteryLow(gorbo)
     print("Level2.stream: " .. game.get_object_name(gorbo) .. " BatteryLowWarning")
 end
 
+-- No mission runs. The mech, its belch and its heat beam are unlocked; Zeth
+-- stands 8 m south of GorboPad1 and calls the mech there: it lands among the
+-- pad crates, and the hop barrels wait north of the pad.
+function Scene_mech_summon()
+    bMechWalkScene = true
+    qex.set_switch_to_biggorbo_allowed(true)
+    qex.trigger_triggerobject("UnlockBelch")
+    qex.trigger_triggerobject("UnlockHeatBeam")
+    for _, name in ipairs({"PadCrate1Spot", "PadCrate2Spot", "HopBarrel1Spot", "HopBarrel2Spot"}) do
+        game.trigger_object(name, "UserEnable")
+    end
+    game.teleport_to_object("Zeth", "MechSummonSpot")
+    qex.summon_gorbo_to_landing_zone()
+end
+
 -- Zeth stands 12 m before the parked mech, facing it, and walks into it for
 -- three seconds: the mech's chest sphere holds it off.
 function Scene_mech_parked()

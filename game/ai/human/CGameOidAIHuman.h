@@ -276,6 +276,9 @@ public:
     int GetHeadBoneTag() const { return miHeadBoneTag; }
     // Picks the female voice and footsteps; male until the human's data says.
     bool IsFemale() const { return mbFemale; }
+    // The mark the minimap sets when a script asks it to show this human at any range.
+    void SetMinimapAlwaysShow(bool on) { mbMinimapAlwaysShow = on; }
+    bool IsMinimapAlwaysShown() const { return mbMinimapAlwaysShow; }
     bool IsDisintegrating() const { return mbDisintegrating; }
 
     // ---- brain and mind ----
@@ -326,6 +329,7 @@ public:
     // What the human's tuning will set; open to the tests until it comes.
     int miHeadBoneTag = -1;
     bool mbFemale = false;
+    bool mbMinimapAlwaysShow = false;
     bool mbDisintegrating = false;
     bool mbBrainExtracted = false;
     float mfBrainHealth = kBrainHealth;

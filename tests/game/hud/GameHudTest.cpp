@@ -514,6 +514,7 @@ class HudTestReader : public IHudReader
 public:
     bool ReadAvatar(int, CPlayer::EAvatarMode, SHudAvatarReadout&) override { return false; }
     int GetHeatLevel() override { return miHeat; }
+    void SetHumanAlwaysShow(CLocatable*, bool) override {}
     int miHeat = 0;
 };
 

@@ -3,7 +3,8 @@
 // walks it about. With a quarter of its 15 s left the battery warns once (the
 // script hears "BatteryLowWarning") and its 8 kHz warning sounds until it is
 // empty and the alien is thrown out (mark "out": Zeth beside the mech, whose
-// eyes have flashed off and stay dark).
+// eyes have flashed off and stay dark). At the warning the HUD's battery bar
+// is a quarter long (mark "low").
 #include "tests/game/scenes/SceneRun.h"
 #include "tests/game/scenes/SceneSound.h"
 #include "tests/support/WavAnalysis.h"
@@ -41,6 +42,12 @@ unsigned int countBatteryEyeYellowBelowTheHud(const QorvTest::SShot& shot, const
     return shot.Count(view.x, view.y + 40, view.x + view.w, view.y + view.h * 2 / 3, isBatteryEyeYellow);
 }
 
+// The HUD's green health bar, which shows the mech's battery.
+bool isBatteryBarGreen(uint8_t r, uint8_t g, uint8_t b)
+{
+    return r < 40 && g > 180 && b < 40;
+}
+
 TEST(SceneMechBattery, TheBatteryWarnsOnceAndThrowsTheAlienOutWhenEmpty)
 {
     const QorvTest::SSceneRun& run = batteryRun();
@@ -66,6 +73,22 @@ TEST(SceneMechBattery, TheWarningSoundsFromTheWarningToTheExit)
     ASSERT_GT(warning, 0.0);
     EXPECT_LT(energy(2.0, 10.5), 0.01 * warning) << "not before the warning";
     EXPECT_LT(energy(16.5, 17.3), 0.01 * warning) << "not after the exit";
+}
+
+// Just after the warning the bar, 100 pixels when full, is a quarter long.
+TEST(SceneMechBattery, TheBarShowsAQuarterLeftAtTheWarning)
+{
+    const QorvTest::SSceneRun& run = batteryRun();
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    QorvTest::ExpectInOrder(run.mLog, {kBatteryLua + "Gorbo BatteryLowWarning", "qorv: mark low"});
+    const QorvTest::SViewRect view = run.View(0);
+    const QorvTest::SShot& low = run.Mark("low");
+    unsigned int columns = 0;
+    for (unsigned int x = view.x; x < view.x + view.w / 2; ++x)
+        if (low.Count(x, view.y + view.h * 3 / 4, x + 1, view.y + view.h, isBatteryBarGreen) > 0)
+            ++columns;
+    EXPECT_GE(columns, 23u);
+    EXPECT_LE(columns, 27u);
 }
 
 TEST(SceneMechBattery, TheAlienStandsBesideTheOrangeMechOnceOut)

@@ -9,9 +9,10 @@
 // and climbs in.
 // That completes the story mission SoloStory, started on entry: the report's
 // success window holds play over its dark panel until B skips it, and the
-// fresh script state reads the story's progress. In the mech right steps the
-// attack mode to the heat beam, and B held (frames 375 to 415) burns Heat1
-// with it (1650 Hz, a tone no other demo sound uses).
+// fresh script state reads the story's progress. In the mech, once its hatch
+// has closed, right steps the attack mode to the heat beam, and B held
+// (frames 395 to 435) burns Heat1 with it (1650 Hz, a tone no other demo
+// sound uses).
 #include "tests/game/scenes/SceneRun.h"
 #include "tests/support/WavAnalysis.h"
 
@@ -252,11 +253,11 @@ TEST(SceneSoloMech, TheHeatBeamSoundsWhileBIsHeld)
     const QorvTest::SSceneRun& run = mechRun();
     ASSERT_TRUE(run.mbCaptured) << run.mLog;
     const SWavData& wav = run.mWav;
-    // Frames of data/scenes/mech.input: B held from 375 to 415.
+    // Frames of data/scenes/mech.input: B held from 395 to 435.
     const auto energy = [&](double from, double to) {
         return WindowedToneEnergy(wav, size_t(from / 30.0 * wav.muRate), size_t(to / 30.0 * wav.muRate), 1650.0);
     };
-    const double heat = energy(380, 410);
+    const double heat = energy(400, 430);
     ASSERT_GT(heat, 0.0);
     EXPECT_LT(energy(330, 360), 0.01 * heat) << "not before B";
 }

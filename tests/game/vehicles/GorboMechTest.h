@@ -98,6 +98,8 @@ public:
     void Hold(ProtoControls::EActions action, bool held = true) { mabHeld[action] = held; }
     void ReleaseAll() { mabHeld.fill(false); }
     void SetLife(float health) { mfMaxHealth = mfHealth = health; }
+    // A mech made before the physics filter has no system group of its own.
+    void SetISectGroup(uint16_t group) { muISectCollisionGroup = group; }
 
     bool mbDriven = false;
     bool mbGrab1 = false;

@@ -8,11 +8,13 @@
 
 #include "engine/collision/CGameRigidBody.h"
 #include "engine/collision/PhysicsManager.h"
+#include "framework/motion/CMotionGroundState.h"
 #include "framework/object/CObGroup.h"
 #include "framework/object/CObjectRegistry.h"
 #include "game/state/CSharedAvatarManager.h"
 #include "game/world/CLandingPad.h"
 #include "platform/physics/Body.h"
+#include "platform/physics/GroupFilter.h"
 #include "platform/physics/KitTypes.h"
 #include "platform/physics/Shape.h"
 #include "tests/game/vehicles/GorboMechTest.h"
@@ -153,6 +155,47 @@ TEST_F(GorboVehicleTest, ASummonEndsTheEMPFillsTheBatteryAndRunsItsFourStepsOnto
     EXPECT_NE(lines.end(), summoned);
     EXPECT_NE(lines.end(), landed);
     EXPECT_LT(summoned, landed);
+}
+
+// The pad raises a 20 m pillar while it is summoned to; a mech dropped from
+// its top or above still falls through it onto the pad, and the pillar still
+// stands in everything else's way.
+TEST_F(GorboVehicleTest, ASummonFromAboveThePadsPillarFallsThroughItOntoThePad)
+{
+    Floor();
+    CLandingPadGorbo* pad = MakeMechPad("GorboPad1", Vector3(20.0f, 0.0f, 0.0f));
+    CSharedAvatarManager::SetAlwaysAllowGorbo(true);
+    mParams.mfSummonedWaitTime = 0.0f;
+    mParams.mfSummonedFallSpeed = 5.0f;
+    mParams.mfGravity = 20.0f;
+    ASSERT_NE(nullptr, PhysicsManager::gpFilter);
+    mMech.SetISectGroup(static_cast<uint16_t>(PhysicsManager::gpFilter->GetNewSystemGroup()));
+    for (const float height : {20.0f, 24.0f})
+    {
+        SCOPED_TRACE(height);
+        mParams.mfSummonedHeightFadeIn = height;
+        mMech.SetPosition(Vector3(0.0f, 0.0f, 0.0f));
+        mMech.Summon(Vector3(0.0f, 0.0f, 0.0f));
+        ASSERT_NE(nullptr, pad->GetSummonedBody());
+        EXPECT_EQ(2, RunSummonUntilChange(20));
+        EXPECT_EQ(3, RunSummonUntilChange(20));
+        Vector3 at;
+        mMech.GetProvidedPos(at);
+        EXPECT_FLOAT_EQ(height, at.y);
+        EXPECT_EQ(4, RunSummonUntilChange(180)) << "landed";
+        mMech.GetProvidedPos(at);
+        EXPECT_NEAR(0.0f, at.y, 0.05f) << "on the pad, not on the pillar";
+        EXPECT_EQ(0, RunSummonUntilChange(60));
+    }
+
+    // The pillar keeps out a ray of another group.
+    mMech.Summon(Vector3(0.0f, 0.0f, 0.0f));
+    ASSERT_NE(nullptr, pad->GetSummonedBody());
+    CMotionGroundState other;
+    float groundY = 0.0f, above = 0.0f, shadow = 0.0f;
+    Vector3 from(20.0f, 30.0f, 0.0f);
+    other.FindGround(from, 0.0f, 0, nullptr, groundY, above, shadow, false);
+    EXPECT_NEAR(20.0f, groundY, 0.05f);
 }
 
 TEST_F(GorboVehicleTest, SummonWithoutAMechPadDoesNothing)

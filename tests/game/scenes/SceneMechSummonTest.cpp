@@ -1,0 +1,79 @@
+// The mech summoned (scene "mech_summon", Level2.stream with demo_solo.ini):
+// Zeth calls the mech to GorboPad1, where it falls under its 5.6 kHz klaxon
+// and lands with a blast that hurls the pad crates. Zeth climbs in; Down held
+// and let go chooses the attack mode in use through the selector, right steps
+// the mode with its 3.3 kHz sound, and a hop by the two barrels hurls them and
+// leaves a dark crater under the mech (mark "crater").
+#include "tests/game/scenes/SceneRun.h"
+#include "tests/game/scenes/SceneSound.h"
+#include "tests/support/WavAnalysis.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+namespace {
+
+const QorvTest::SSceneRun& mechSummonRun()
+{
+    return QorvTest::SceneRun("mech_summon");
+}
+
+bool isSummonCraterDark(uint8_t r, uint8_t g, uint8_t b)
+{
+    return r < 40 && g < 40 && b < 40;
+}
+
+TEST(SceneMechSummon, TheMechLandsAmongTheCratesTakesZethAndItsHopHurlsTheBarrels)
+{
+    const QorvTest::SSceneRun& run = mechSummonRun();
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    QorvTest::ExpectInOrderNear(run.mLog, {"Gorbo: summoned to GorboPad1", "qorv: scene mech_summon starts",
+                                           "StunZones: zone 0 at 14.0 0.1 2.0 hurls 2 props",
+                                           "Gorbo: landed on GorboPad1", "Lua: Level2.stream: GBL_OnGorboEntered Gorbo",
+                                           "GorboWeaponSelector: player 0 chose HUD_GORBO_BELCH", "qorv: mark chosen",
+                                           "StunZones: zone 0 at 14.0 {0.6~0.6} 9.8 hurls {3~2} props", "qorv: mark crater"});
+}
+
+TEST(SceneMechSummon, TheHopLeavesADarkCraterUnderTheMech)
+{
+    const QorvTest::SSceneRun& run = mechSummonRun();
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    const QorvTest::SViewRect view = run.View(0);
+    const auto underTheMech = [&](const QorvTest::SShot& shot) {
+        return shot.Count(view.x + view.w / 4, view.y + view.h * 3 / 4, view.x + view.w * 3 / 4, view.y + view.h,
+                          isSummonCraterDark);
+    };
+    const unsigned int before = underTheMech(run.Mark("chosen"));
+    const unsigned int crater = underTheMech(run.Mark("crater"));
+    EXPECT_GE(crater, 15000u);
+    EXPECT_GT(crater, 2 * before) << "the ground under the mech before the hop";
+}
+
+TEST(SceneMechSummon, TheKlaxonSoundsWhileItFallsAndTheChangeSoundFollowsTheChoice)
+{
+    const QorvTest::SSceneRun& run = mechSummonRun();
+    ASSERT_TRUE(run.mbCaptured) << run.mLog;
+    const SWavData& wav = run.mWav;
+    const auto energy = [&](double from, double to, double hz) {
+        return WindowedToneEnergy(wav, size_t(from * wav.muRate), size_t(to * wav.muRate), hz);
+    };
+    const double falling = QorvTest::MarkSeconds(run, "falling");
+    const double standing = QorvTest::MarkSeconds(run, "standing");
+    const double chosen = QorvTest::MarkSeconds(run, "chosen");
+    ASSERT_GT(falling, 0.0);
+    ASSERT_GT(standing, falling);
+    ASSERT_GT(chosen, standing);
+
+    const double klaxon = energy(0.0, falling + 0.3, 5600.0);
+    ASSERT_GT(klaxon, 0.0);
+    EXPECT_LT(energy(standing, standing + 1.0, 5600.0), 0.01 * klaxon) << "gone once the mech stands";
+
+    // Right comes half a second after the choice.
+    const double change = energy(chosen, chosen + 1.2, 3300.0);
+    ASSERT_GT(change, 0.0);
+    EXPECT_LT(energy(standing, chosen - 0.3, 3300.0), 0.01 * change) << "not before the choice";
+}
+
+} // namespace
