@@ -3,9 +3,9 @@
 // the frightened car's stop, on a small road graph.
 #include "tests/game/ai/navigation/NavigationTestSupport.h"
 
-#include "game/vehicles/behaviors/B_VehicleWander.h"
-#include "game/vehicles/behaviors/CParamBlockBehavior_Vehicle.h"
-#include "game/vehicles/CGameOidAICar.h"
+#include "game/bosses/behaviors/B_VehicleWander.h"
+#include "game/bosses/behaviors/CParamBlockBehavior_Vehicle.h"
+#include "game/bosses/CGameOidAICar.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "game/vehicles/CCarArchetype.h"
+#include "game/bosses/CCarArchetype.h"
 
 #include <cstddef>
 
@@ -9,15 +9,15 @@
 #include "engine/core/system/CallTrace.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/object/ObjectReference.h"
-#include "game/vehicles/behaviors/CParamBlockBehavior_Vehicle.h"
-#include "game/vehicles/CGameOidAICar.h"
-#include "game/vehicles/CGameOidAICarArmed.h"
-#include "game/vehicles/CGameOidAITank.h"
-#include "game/vehicles/CParamBlockAICar.h"
-#include "game/vehicles/CParamBlockAICarArmed.h"
-#include "game/vehicles/CParamBlockAICarDropoff.h"
-#include "game/vehicles/CParamBlockAITank.h"
-#include "game/vehicles/CParamBlockCarSounds.h"
+#include "game/bosses/behaviors/CParamBlockBehavior_Vehicle.h"
+#include "game/bosses/CGameOidAICar.h"
+#include "game/bosses/CGameOidAICarArmed.h"
+#include "game/bosses/CGameOidAITank.h"
+#include "game/bosses/CParamBlockAICar.h"
+#include "game/bosses/CParamBlockAICarArmed.h"
+#include "game/bosses/CParamBlockAICarDropoff.h"
+#include "game/bosses/CParamBlockAITank.h"
+#include "game/bosses/CParamBlockCarSounds.h"
 #include "platform/Log.h"
 
 QORV_REGISTER_PLACEABLE(CCarArchetype, CPropArchetype)

@@ -1,4 +1,4 @@
-#include "game/vehicles/behaviors/B_TankCombat.h"
+#include "game/bosses/behaviors/B_TankCombat.h"
 
 #include <cmath>
 #include <cstring>
@@ -9,10 +9,10 @@
 #include "game/ai/AIAiming.h"
 #include "game/ai/CGameOidAI.h"
 #include "game/ai/GameAIProcess.h"
-#include "game/vehicles/behaviors/CParamBlockBehavior_TankCombat.h"
+#include "game/bosses/behaviors/CParamBlockBehavior_TankCombat.h"
 #include "game/ai/navigation/CPathfinder.h"
-#include "game/vehicles/CGameOidAITank.h"
-#include "game/vehicles/CParamBlockAITank.h"
+#include "game/bosses/CGameOidAITank.h"
+#include "game/bosses/CParamBlockAITank.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/vehicles/CGameOidAICarArmed.h"
+#include "game/bosses/CGameOidAICarArmed.h"
 
 #include <cmath>
 
@@ -7,8 +7,8 @@
 #include "engine/core/math/VectorMath.h"
 #include "engine/core/system/CallTrace.h"
 #include "framework/object/CRuntimeTypeInfo.h"
-#include "game/vehicles/CCarArchetype.h"
-#include "game/vehicles/CParamBlockAICarArmed.h"
+#include "game/bosses/CCarArchetype.h"
+#include "game/bosses/CParamBlockAICarArmed.h"
 #include "game/weapons/CParamBlockLaserSystem.h"
 #include "game/weapons/CParamBlockTurretLauncher.h"
 #include "game/weapons/CParamBlockWeaponGenericGun.h"

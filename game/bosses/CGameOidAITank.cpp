@@ -1,10 +1,10 @@
-#include "game/vehicles/CGameOidAITank.h"
+#include "game/bosses/CGameOidAITank.h"
 
 #include "engine/collision/maths/MathUtil.h"
 #include "engine/core/system/CallTrace.h"
 #include "framework/hooks/CGameTimer.h"
 #include "framework/object/CRuntimeTypeInfo.h"
-#include "game/vehicles/CParamBlockAITank.h"
+#include "game/bosses/CParamBlockAITank.h"
 #include "game/weapons/CParamBlockWeaponGenericGun.h"
 #include "game/weapons/CWeapon.h"
 #include "game/weapons/CWeaponGenericGun.h"

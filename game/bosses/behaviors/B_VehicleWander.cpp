@@ -1,13 +1,13 @@
-#include "game/vehicles/behaviors/B_VehicleWander.h"
+#include "game/bosses/behaviors/B_VehicleWander.h"
 
 #include "engine/ai/ProcessParameters.h"
 #include "engine/core/math/Random.h"
 #include "framework/hooks/CGameTimer.h"
 #include "game/ai/AIAiming.h"
 #include "game/ai/GameAIProcess.h"
-#include "game/vehicles/behaviors/CParamBlockBehavior_Vehicle.h"
+#include "game/bosses/behaviors/CParamBlockBehavior_Vehicle.h"
 #include "game/ai/navigation/CPathfinder.h"
-#include "game/vehicles/CGameOidAICar.h"
+#include "game/bosses/CGameOidAICar.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/vehicles/behaviors/CParamBlockBehavior_TankCombat.h"
+#include "game/bosses/behaviors/CParamBlockBehavior_TankCombat.h"
 
 #include <cstddef>
 
@@ -12,7 +12,7 @@
 #include "game/ai/behaviors/blocks/CParamBlockBehavior.h"
 #include "game/ai/navigation/CNavigationMesh.h"
 #include "game/ai/navigation/CWaypoint.h"
-#include "game/vehicles/behaviors/B_TankCombat.h"
+#include "game/bosses/behaviors/B_TankCombat.h"
 #include "platform/Log.h"
 
 QORV_REGISTER_PLACEABLE(CParamBlockBehavior_TankAttack, CParamBlockBehavior)

@@ -1,4 +1,4 @@
-#include "game/vehicles/CParamBlockAICarDropoff.h"
+#include "game/bosses/CParamBlockAICarDropoff.h"
 
 #include <cstddef>
 
@@ -13,7 +13,7 @@
 #include "game/ai/heat/CHeatManager.h"
 #include "game/ai/human/CGameOidAIHuman.h"
 #include "game/props/CPropArchetype.h"
-#include "game/vehicles/CGameOidAICar.h"
+#include "game/bosses/CGameOidAICar.h"
 #include "platform/Log.h"
 
 QORV_REGISTER_PLACEABLE(CParamBlockAICarDropoff, CNamedObject)

@@ -14,6 +14,7 @@
 // wanted yaw at the asked speed along the ground; other cars go only where
 // scripts put them. The prop moves nothing of the car (its driving model is
 // its own), and a car takes no damage yet.
+#include "game/actors/CRidableVehicle.h"
 #include "game/ai/CGameOidAI.h"
 #include "game/vehicles/CEngineSoundOwner.h"
 
@@ -34,7 +35,7 @@ namespace Qorv {
 struct Quat;
 }
 
-class CGameOidAICar : public CGameOidAI, public CEngineSoundOwner
+class CGameOidAICar : public CGameOidAI, public CEngineSoundOwner, public CRidableVehicle
 {
 public:
     // What throttle 1 asks for (m/s) and how fast the speed follows (m/s per
@@ -62,7 +63,7 @@ public:
 
     void SetPosition(const Qorv::Vector3& position) { mPosition = position; }
     void SetVelocity(const Qorv::Vector3& velocity) { mVelocity = velocity; }
-    const Qorv::Vector3& GetPosition() const { return mPosition; }
+    const Qorv::Vector3& GetPosition() const override { return mPosition; }
     // Where the car is and its turn about the vertical: what its weapons follow.
     void GetProvidedPos(Qorv::Vector3& pos) const override { pos = mPosition; }
     void GetProvidedRot(Qorv::Quat& rot) const override;
@@ -78,13 +79,16 @@ public:
     static CGameOidAICar* GetRidingVehicleFromBody(const CGameRigidBody* body);
     // Moves a rider standing on the car with the car's move of this tick:
     // position about the car, both rotations turned by the car's turn.
-    void UpdateRider(Qorv::Vector3& pos, Qorv::Quat& desired, Qorv::Quat& current) const;
+    void UpdateRider(Qorv::Vector3& pos, Qorv::Quat& desired, Qorv::Quat& current) const override;
+    CGameOid& GetVehicleOid() override { return *this; }
+    bool IsRidable() const override { return mbRideable; }
+    bool IsBeingCarried() const override { return CGameOidAI::IsBeingCarried(); }
 
     void SetRideable(bool rideable) { mbRideable = rideable; }
     bool IsRideable() const { return mbRideable; }
     // Whether the car pushes the on-foot alien over when it runs into it.
     void SetCanBumpZeth(bool can) { mbCanBumpZeth = can; }
-    bool CanBumpZeth() const { return mbCanBumpZeth; }
+    bool CanBumpZeth() const override { return mbCanBumpZeth; }
     // A car lifted by psychokinesis bumps nobody: it is held like any carried prop.
     void SetBeingCarried(bool carried) { muFlags = carried ? (muFlags | kFlagHeld) : (muFlags & ~kFlagHeld); }
     // How hard the car is to stop: 10 or more kills a human it touches.

@@ -12,7 +12,7 @@
 #include <cstdint>
 
 #include "framework/object/PlaceableClass.h"
-#include "game/vehicles/CGameOidAICar.h"
+#include "game/bosses/CGameOidAICar.h"
 
 class CObjectArchetype;
 class CParamBlockAICarArmed;

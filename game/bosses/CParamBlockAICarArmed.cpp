@@ -1,4 +1,4 @@
-#include "game/vehicles/CParamBlockAICarArmed.h"
+#include "game/bosses/CParamBlockAICarArmed.h"
 
 #include <cstddef>
 

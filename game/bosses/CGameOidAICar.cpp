@@ -1,4 +1,4 @@
-#include "game/vehicles/CGameOidAICar.h"
+#include "game/bosses/CGameOidAICar.h"
 
 #include "engine/ai/BehaviorEmpty.h"
 #include "engine/ai/PerceiveEmpty.h"
@@ -19,18 +19,24 @@
 #include "game/ai/GameAIAgent.h"
 #include "game/ai/GameAIProcess.h"
 #include "game/ai/behaviors/B_Base.h"
-#include "game/vehicles/behaviors/B_CarDebug.h"
+#include "game/bosses/behaviors/B_CarDebug.h"
 #include "game/ai/behaviors/B_Debug.h"
 #include "game/ai/behaviors/blocks/CParamBlockBehavior.h"
 #include "game/ai/human/CGameOidAIHuman.h"
-#include "game/vehicles/CCarArchetype.h"
-#include "game/vehicles/CParamBlockAICar.h"
-#include "game/vehicles/CParamBlockAICarDropoff.h"
-#include "game/vehicles/CParamBlockCarSounds.h"
+#include "game/bosses/CCarArchetype.h"
+#include "game/bosses/CParamBlockAICar.h"
+#include "game/bosses/CParamBlockAICarDropoff.h"
+#include "game/bosses/CParamBlockCarSounds.h"
 #include "platform/Log.h"
 
 QORV_DEFINE_RUNTIME_CLASS(CGameOidAICar)
-QORV_DEFINE_GETAS(CGameOidAICar, CGameOidAI)
+
+void* CGameOidAICar::GetAs(const void* classInfo)
+{
+    if (classInfo == &CRidableVehicle::s_ClassInfo)
+        return static_cast<CRidableVehicle*>(this);
+    return classInfo == &s_ClassInfo ? this : CGameOidAI::GetAs(classInfo);
+}
 
 namespace {
 // The ground is looked for this far above and below the car.
@@ -48,18 +54,6 @@ CGameOidAICar::CGameOidAICar()
         agent->SetPerceive(Qorv::AIAgent::Perceive::Empty);
         agent->SetBehavior(Qorv::AIAgent::Behavior::Empty);
     }
-}
-
-// The avatar's riding car is defined here, where the car is known: the
-// avatar holds it as the actor it is.
-CGameOidAICar* CGameOidLocalAvatar::GetRidingVehicle() const
-{
-    return static_cast<CGameOidAICar*>(mRidingVehicle.GetPointer());
-}
-
-void CGameOidLocalAvatar::_setRidingVehicle(CGameOidAICar* car)
-{
-    mRidingVehicle.SetPointer(car);
 }
 
 CGameOidAICar::~CGameOidAICar()
@@ -298,11 +292,8 @@ void CGameOidAICar::Drive(const Qorv::Vector3& position, float yaw)
 
 CGameOidAICar* CGameOidAICar::GetRidingVehicleFromBody(const CGameRigidBody* body)
 {
-    CRigidBodyOwner* owner = body ? body->GetOwner() : nullptr;
-    if (!owner || owner->GetRigidBodyOwnerType() != kRigidBodyOwnerAI)
-        return nullptr;
-    auto* car = static_cast<CGameOidAICar*>(owner->GetAs(&s_ClassInfo));
-    return car && car->mbRideable ? car : nullptr;
+    CRidableVehicle* vehicle = CRidableVehicle::GetRidingVehicleFromBody(body);
+    return vehicle ? static_cast<CGameOidAICar*>(vehicle->GetVehicleOid().GetAs(&s_ClassInfo)) : nullptr;
 }
 
 void CGameOidAICar::UpdateRider(Qorv::Vector3& pos, Qorv::Quat& desired, Qorv::Quat& current) const

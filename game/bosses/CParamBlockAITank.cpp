@@ -1,4 +1,4 @@
-#include "game/vehicles/CParamBlockAITank.h"
+#include "game/bosses/CParamBlockAITank.h"
 
 #include <cstddef>
 

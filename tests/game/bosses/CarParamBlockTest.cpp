@@ -3,9 +3,9 @@
 #include "engine/core/math/Scalar.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "game/ai/CParamBlockAIHuman.h"
-#include "game/vehicles/CParamBlockAICar.h"
-#include "game/vehicles/CParamBlockAICarArmed.h"
-#include "game/vehicles/CParamBlockAITank.h"
+#include "game/bosses/CParamBlockAICar.h"
+#include "game/bosses/CParamBlockAICarArmed.h"
+#include "game/bosses/CParamBlockAITank.h"
 #include "tests/framework/level/ObjectRecordSupport.h"
 #include "tools/lib/stream/PropertyListBuilder.h"
 

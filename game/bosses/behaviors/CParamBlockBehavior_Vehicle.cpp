@@ -1,4 +1,4 @@
-#include "game/vehicles/behaviors/CParamBlockBehavior_Vehicle.h"
+#include "game/bosses/behaviors/CParamBlockBehavior_Vehicle.h"
 
 #include <cstddef>
 
@@ -7,7 +7,7 @@
 #include "engine/core/property/PropertyObjectFactory.h"
 #include "engine/core/property/PropertyTypeIds.h"
 #include "framework/object/CRuntimeTypeInfo.h"
-#include "game/vehicles/behaviors/B_VehicleWander.h"
+#include "game/bosses/behaviors/B_VehicleWander.h"
 
 QORV_REGISTER_PLACEABLE(CParamBlockBehavior_Car, CParamBlockBehavior_Base)
 QORV_REGISTER_PROPERTY_LIST(CParamBlockBehavior_Car)

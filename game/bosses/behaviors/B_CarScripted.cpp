@@ -1,4 +1,4 @@
-#include "game/vehicles/behaviors/B_CarScripted.h"
+#include "game/bosses/behaviors/B_CarScripted.h"
 
 #include <cmath>
 
@@ -9,8 +9,8 @@
 #include "game/ai/AIAiming.h"
 #include "game/ai/CGameOidAI.h"
 #include "game/ai/GameAIProcess.h"
-#include "game/vehicles/behaviors/CParamBlockBehavior_CarScripted.h"
-#include "game/vehicles/CGameOidAICar.h"
+#include "game/bosses/behaviors/CParamBlockBehavior_CarScripted.h"
+#include "game/bosses/CGameOidAICar.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include "tests/framework/level/ObjectRecordSupport.h"
 
 #include "engine/core/asset/UidRegistry.h"
-#include "game/vehicles/behaviors/CParamBlockBehavior_CarScripted.h"
+#include "game/bosses/behaviors/CParamBlockBehavior_CarScripted.h"
 #include "game/props/CPropArchetype.h"
-#include "game/vehicles/CCarArchetype.h"
-#include "game/vehicles/CGameOidAICar.h"
-#include "game/vehicles/CParamBlockAICarDropoff.h"
+#include "game/bosses/CCarArchetype.h"
+#include "game/bosses/CGameOidAICar.h"
+#include "game/bosses/CParamBlockAICarDropoff.h"
 #include "tools/lib/stream/StreamWriter.h"
 #include "tests/support/LogCapture.h"
 

@@ -1,4 +1,4 @@
-#include "game/vehicles/behaviors/CParamBlockBehavior_CarScripted.h"
+#include "game/bosses/behaviors/CParamBlockBehavior_CarScripted.h"
 
 #include <cstddef>
 
@@ -12,7 +12,7 @@
 #include "framework/object/CLocatable.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/object/ObjectReference.h"
-#include "game/vehicles/behaviors/B_CarScripted.h"
+#include "game/bosses/behaviors/B_CarScripted.h"
 #include "platform/Log.h"
 
 QORV_REGISTER_PLACEABLE(CParamBlockBehavior_CarDropoff, CParamBlockBehavior)

@@ -1,13 +1,13 @@
-#include "game/vehicles/behaviors/B_CarDebug.h"
+#include "game/bosses/behaviors/B_CarDebug.h"
 
 #include "engine/input/DebugControls.h"
 #include "game/ai/AIAiming.h"
 #include "game/ai/AIManager.h"
 #include "game/ai/GameAIProcess.h"
 #include "game/ai/behaviors/B_Debug.h"
-#include "game/vehicles/CGameOidAICar.h"
-#include "game/vehicles/CGameOidAICarArmed.h"
-#include "game/vehicles/CGameOidAITank.h"
+#include "game/bosses/CGameOidAICar.h"
+#include "game/bosses/CGameOidAICarArmed.h"
+#include "game/bosses/CGameOidAITank.h"
 
 namespace {
 constexpr float kCarDebugPi = 3.14159265358979f;

@@ -4,7 +4,7 @@
 // pitch windows and its aim tolerance are read as the tank attack needs them;
 // the pitches and the tolerance are entered in degrees and held in radians.
 #include "framework/object/PlaceableClass.h"
-#include "game/vehicles/CParamBlockAICarArmed.h"
+#include "game/bosses/CParamBlockAICarArmed.h"
 
 class CParamBlockAITank : public CParamBlockAICarArmed
 {

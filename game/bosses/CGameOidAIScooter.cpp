@@ -1,4 +1,4 @@
-#include "game/vehicles/CGameOidAIScooter.h"
+#include "game/bosses/CGameOidAIScooter.h"
 
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "platform/Log.h"

@@ -1,4 +1,4 @@
-#include "game/vehicles/CParamBlockCarSounds.h"
+#include "game/bosses/CParamBlockCarSounds.h"
 
 #include <cstddef>
 

@@ -1,4 +1,4 @@
-#include "game/vehicles/CParamBlockAICar.h"
+#include "game/bosses/CParamBlockAICar.h"
 
 #include <cstddef>
 

@@ -4,7 +4,7 @@
 // launcher or a laser system) and where the weapon sits on the car.
 #include "engine/core/math/Vector3.h"
 #include "framework/object/PlaceableClass.h"
-#include "game/vehicles/CParamBlockAICar.h"
+#include "game/bosses/CParamBlockAICar.h"
 
 class CParamBlockWeapon;
 

@@ -10,7 +10,7 @@
 
 #include "engine/core/math/Vector3.h"
 #include "framework/object/PlaceableClass.h"
-#include "game/vehicles/CGameOidAICarArmed.h"
+#include "game/bosses/CGameOidAICarArmed.h"
 
 class CParamBlockAITank;
 
