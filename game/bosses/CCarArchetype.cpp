@@ -7,17 +7,29 @@
 #include "engine/core/property/PropertyObjectFactory.h"
 #include "engine/core/property/PropertyTypeIds.h"
 #include "engine/core/system/CallTrace.h"
+#include "engine/core/math/Scalar.h"
+#include "engine/gfx/render/RenderObject.h"
+#include "engine/gfx/render/TransformHierarchy.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/object/ObjectReference.h"
+#include "framework/visual/CMeshArchetype.h"
 #include "game/bosses/behaviors/CParamBlockBehavior_Vehicle.h"
+#include "game/bosses/CExplodingChicken.h"
 #include "game/bosses/CGameOidAICar.h"
 #include "game/bosses/CGameOidAICarArmed.h"
+#include "game/bosses/CGameOidAIRavekTank.h"
+#include "game/bosses/CGameOidAIScooter.h"
 #include "game/bosses/CGameOidAITank.h"
+#include "game/bosses/CGameOidAITorpedo.h"
 #include "game/bosses/CParamBlockAICar.h"
 #include "game/bosses/CParamBlockAICarArmed.h"
 #include "game/bosses/CParamBlockAICarDropoff.h"
+#include "game/bosses/CParamBlockAIRavekTank.h"
+#include "game/bosses/CParamBlockAIScooter.h"
 #include "game/bosses/CParamBlockAITank.h"
+#include "game/bosses/CParamBlockAITorpedo.h"
 #include "game/bosses/CParamBlockCarSounds.h"
+#include "game/bosses/CParamBlockExplodingChicken.h"
 #include "platform/Log.h"
 
 QORV_REGISTER_PLACEABLE(CCarArchetype, CPropArchetype)
@@ -56,6 +68,59 @@ const CParamBlockBehavior_Car& CCarArchetype::GetDefaultDrivingBlock()
     return *spDefault;
 }
 
+uint32_t CCarArchetype::_onPostStuff()
+{
+    const uint32_t result = CPropArchetype::_onPostStuff();
+    if (result != 0)
+        return result;
+    if (miWheelCount < 0 || static_cast<uint32_t>(miWheelCount) > kMaxWheels)
+    {
+        Qorv::Log::Warning("AICar", "\"%s\": %d wheels, at most %u", GetName(), miWheelCount, kMaxWheels);
+        return static_cast<uint32_t>(-1);
+    }
+    muWheelCount = static_cast<uint32_t>(miWheelCount);
+    if (muWheelCount == 0)
+        return 0;
+    if (!(mfWheelDiameter > 0.0f))
+    {
+        // A wheel of no size would spin infinitely fast: the wheels stand still.
+        Qorv::Log::Warning("AICar", "\"%s\": wheel diameter %g, the wheels do not turn", GetName(),
+                           static_cast<double>(mfWheelDiameter));
+        muWheelCount = 0;
+        return 0;
+    }
+    mfWheelDiameter *= Qorv::kPi;
+    return 0;
+}
+
+bool CCarArchetype::_findWheelTransforms()
+{
+    auto* mesh = mpVisualArchetype
+                     ? static_cast<CMeshArchetype*>(mpVisualArchetype->GetAs(&CMeshArchetype::s_ClassInfo))
+                     : nullptr;
+    const Qorv::RenderObject* first = mesh ? mesh->mapLodAssets[0] : nullptr;
+    const Qorv::TransformHierarchy* hierarchy = first ? first->GetHierarchy() : nullptr;
+    if (!hierarchy)
+        return true; // no mesh: nothing to turn, nothing wrong
+    for (uint32_t wheel = 0; wheel < muWheelCount; ++wheel)
+    {
+        miWheelTransform[wheel] = hierarchy->LookupTransformIndex(static_cast<int>(wheel) + 1);
+        if (miWheelTransform[wheel] < 0)
+            return false;
+    }
+    for (unsigned int lod = 1; lod < CMeshArchetype::kMaxLods; ++lod)
+    {
+        const Qorv::RenderObject* asset = mesh->mapLodAssets[lod];
+        const Qorv::TransformHierarchy* other = asset ? asset->GetHierarchy() : nullptr;
+        if (!other)
+            continue;
+        for (uint32_t wheel = 0; wheel < muWheelCount; ++wheel)
+            if (other->LookupTransformIndex(static_cast<int>(wheel) + 1) != miWheelTransform[wheel])
+                return false;
+    }
+    return true;
+}
+
 uint32_t CCarArchetype::_onLink()
 {
     const uint32_t result = CPropArchetype::_onLink();
@@ -70,29 +135,66 @@ uint32_t CCarArchetype::_onLink()
     // Cars of an archetype that names no driving block share one with the defaults.
     if (!mpDrivingParams)
         mpDrivingParams = const_cast<CParamBlockBehavior_Car*>(&GetDefaultDrivingBlock());
+    if (muWheelCount > 0)
+    {
+        if (!_findWheelTransforms())
+        {
+            Qorv::Log::Warning("AICar", "\"%s\": the wheel tags do not match the mesh, the wheels do not turn",
+                               GetName());
+            muWheelCount = 0;
+        }
+        else
+        {
+            Qorv::Log::Info("AICar", "%s linked, %u wheels, circumference %.2f", GetName(), muWheelCount,
+                            static_cast<double>(mfWheelDiameter));
+        }
+    }
     return 0;
 }
 
+namespace {
+
+CGameOidAICar* makeVehicleFor(CParamBlockAICar* block)
+{
+    // The first block class the car block answers as decides: the boss tank's
+    // block derives from the tank's and the tank's from the armed car's.
+    struct SChoice
+    {
+        const CRuntimeTypeInfo* mpBlockClass;
+        const char* mpTrace;
+        CGameOidAICar* (*mpMake)();
+    };
+    static const SChoice kChoices[] = {
+        {&CParamBlockAIRavekTank::s_ClassInfo, "CCarArchetype::MakeRavekTank",
+         []() -> CGameOidAICar* { return new CGameOidAIRavekTank(); }},
+        {&CParamBlockAIScooter::s_ClassInfo, "CCarArchetype::MakeScooter",
+         []() -> CGameOidAICar* { return new CGameOidAIScooter(); }},
+        {&CParamBlockAITank::s_ClassInfo, "CCarArchetype::MakeTank",
+         []() -> CGameOidAICar* { return new CGameOidAITank(); }},
+        {&CParamBlockAICarArmed::s_ClassInfo, "CCarArchetype::MakeArmedCar",
+         []() -> CGameOidAICar* { return new CGameOidAICarArmed(); }},
+        {&CParamBlockAITorpedo::s_ClassInfo, "CCarArchetype::MakeTorpedo",
+         []() -> CGameOidAICar* { return new CGameOidAITorpedo(); }},
+        {&CParamBlockExplodingChicken::s_ClassInfo, "CCarArchetype::MakeExplodingChicken",
+         []() -> CGameOidAICar* { return new CExplodingChicken(); }},
+    };
+    for (const SChoice& choice : kChoices)
+    {
+        if (block && block->GetAs(choice.mpBlockClass))
+        {
+            Qorv::CallTrace::Record(choice.mpTrace);
+            return choice.mpMake();
+        }
+    }
+    Qorv::CallTrace::Record("CCarArchetype::MakeCar");
+    return new CGameOidAICar();
+}
+
+} // namespace
+
 CGameOidProp* CCarArchetype::_makeProp()
 {
-    auto* block = const_cast<CParamBlockAICar*>(GetCarParams());
-    CGameOidAICar* car = nullptr;
-    // The tank block derives from the armed car's: it is asked first.
-    if (block && block->GetAs(&CParamBlockAITank::s_ClassInfo))
-    {
-        Qorv::CallTrace::Record("CCarArchetype::MakeTank");
-        car = new CGameOidAITank();
-    }
-    else if (block && block->GetAs(&CParamBlockAICarArmed::s_ClassInfo))
-    {
-        Qorv::CallTrace::Record("CCarArchetype::MakeArmedCar");
-        car = new CGameOidAICarArmed();
-    }
-    else
-    {
-        Qorv::CallTrace::Record("CCarArchetype::MakeCar");
-        car = new CGameOidAICar();
-    }
+    CGameOidAICar* car = makeVehicleFor(const_cast<CParamBlockAICar*>(GetCarParams()));
     if (car)
         _initProp(car);
     return car;
@@ -104,7 +206,7 @@ void CCarArchetype::_initProp(CGameOidAICar* car)
     Qorv::CallTrace::Record("CCarArchetype::_initProp prop");
     car->SetCarDropoffParameterBlock(GetDropoffParams());
     Qorv::CallTrace::Record("CCarArchetype::_initProp drop-off");
-    car->SetCarParameterBlock(GetCarParams());
+    car->SetAIParameterBlock(GetCarParams());
     Qorv::CallTrace::Record("CCarArchetype::_initProp car block");
     if (const CParamBlockCarSounds* sounds = GetSoundsParams())
     {
@@ -144,6 +246,8 @@ void CCarArchetype::InitPropertyList()
         {Qorv::kPropertyTypeInstance, "Combat Behavior", offsetof(P, mpCombatBehavior)},
         {Qorv::kPropertyTypeInstance, "Gorbo Combat Behavior", offsetof(P, mpGorboCombatBehavior)},
         {Qorv::kPropertyTypeInstance, "Saucer Combat Behavior", offsetof(P, mpSaucerCombatBehavior)},
+        {Qorv::kPropertyTypeInt, "Number of Wheels", offsetof(P, miWheelCount)},
+        {Qorv::kPropertyTypeFloat, "Wheel Diameter", offsetof(P, mfWheelDiameter)},
     };
     sPropertyList.AddNewProperties(fields);
 }

@@ -4,6 +4,8 @@
 // a tank block, an armed car for an armed car's block, a plain car
 // otherwise), the sounds and drop-off blocks and the behaviour blocks, and
 // wires them into each car it makes.
+#include <cstdint>
+
 #include "framework/object/PlaceableClass.h"
 #include "game/props/CPropArchetype.h"
 
@@ -48,11 +50,36 @@ public:
     void* mpGorboCombatBehavior = nullptr;  // "Gorbo Combat Behavior"
     void* mpSaucerCombatBehavior = nullptr; // "Saucer Combat Behavior"
 
+    static constexpr uint32_t kMaxWheels = 6;
+    // The animated wheels: wheel i is the mesh transform tagged i + 1. None
+    // when the data names none, the diameter is not above 0 or a tag is
+    // missing or differs between the levels of detail.
+    uint32_t GetWheelCount() const { return muWheelCount; }
+    float GetWheelCircumference() const { return mfWheelDiameter; }
+    int GetWheelTransformIndex(uint32_t wheel) const
+    {
+        return wheel < muWheelCount ? miWheelTransform[wheel] : -1;
+    }
+
+    int32_t miWheelCount = 0;     // "Number of Wheels"
+    float mfWheelDiameter = 0.0f; // "Wheel Diameter"; its circumference once loaded
+
 protected:
+    // Fails (-1, logged) with more than six wheels; turns the diameter into
+    // the circumference.
+    uint32_t _onPostStuff() override;
     // The prop archetype's link, then fails (-1) without a car block; an
     // archetype without a driving block takes the shared default.
     uint32_t _onLink() override;
     // The car the car block's class calls for, wired; null when memory ran out.
     CGameOidProp* _makeProp() override;
     void _initProp(CGameOidAICar* car);
+
+private:
+    // The wheel transforms of the visual's levels of detail; false (count 0)
+    // when a tag is missing or two levels disagree.
+    bool _findWheelTransforms();
+
+    uint32_t muWheelCount = 0;
+    int32_t miWheelTransform[kMaxWheels] = {-1, -1, -1, -1, -1, -1};
 };

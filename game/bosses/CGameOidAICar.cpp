@@ -68,6 +68,20 @@ void CGameOidAICar::SetPropParameterBlock(const CParamBlockProp* block)
     _takePropParameterBlock(block);
 }
 
+void CGameOidAICar::SetAIParameterBlock(const CParamBlockAI_Base* block)
+{
+    CGameOidAI::SetAIParameterBlock(block);
+    mpCarBlock = block ? static_cast<const CParamBlockAICar*>(
+                             const_cast<CParamBlockAI_Base*>(block)->GetAs(&CParamBlockAICar::s_ClassInfo))
+                       : nullptr;
+    if (mpCarBlock)
+    {
+        mbRideable = mpCarBlock->mbRidable;
+        mbCanBumpZeth = mpCarBlock->mbCanBumpZeth;
+        muDestroyPriority = static_cast<uint32_t>(mpCarBlock->miDestroyPriority);
+    }
+}
+
 void CGameOidAICar::SetDrivingBlock(const CParamBlockBehavior* block)
 {
     if (!block || mbDriven)

@@ -105,8 +105,10 @@ public:
     void Jostle() override {}
 
     // ---- set-up by the car archetype ----
-    // The car block; its class says which car the archetype made.
-    void SetCarParameterBlock(const CParamBlockAICar* block) { mpCarBlock = block; }
+    // The AI block; as a car block (its class says which car the archetype
+    // made) it also says whether the car is ridable, bumps the on-foot alien
+    // and how hard it is to stop. Any other block leaves the car without one.
+    void SetAIParameterBlock(const CParamBlockAI_Base* block) override;
     const CParamBlockAICar* GetCarParameterBlock() const { return mpCarBlock; }
     void SetCarArchetype(const CCarArchetype* archetype) { mpCarArchetype = archetype; }
     const CCarArchetype* GetCarArchetype() const { return mpCarArchetype; }

@@ -21,6 +21,19 @@ CParamBlockWeapon* CParamBlockAICarArmed::GetWeaponParams() const
     return ObjectReferenceAs<CParamBlockWeapon>(mpWeaponParams);
 }
 
+uint32_t CParamBlockAICarArmed::_onLink()
+{
+    const uint32_t result = CParamBlockAICar::_onLink();
+    if (result != 0)
+        return result;
+    if (!GetWeaponParams())
+    {
+        Qorv::Log::Warning("CParamBlockAICarArmed", "\"%s\": \"Weapon Params\" names no weapon block", GetName());
+        return static_cast<uint32_t>(-1);
+    }
+    return 0;
+}
+
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 void CParamBlockAICarArmed::InitPropertyList()

@@ -21,4 +21,9 @@ public:
 
     void* mpWeaponParams = nullptr;
     Qorv::Vector3 mWeaponOffset{0.0f, 0.0f, 0.0f}; // in the car's frame
+
+protected:
+    // The car block's link, then fails (-1, logged) without a weapon block:
+    // an armed car with nothing to fire would be no armed car.
+    uint32_t _onLink() override;
 };

@@ -46,6 +46,15 @@
 #include "game/props/CParamBlockProp.h"
 #include "game/bosses/CParamBlockAICarDropoff.h"
 #include "game/bosses/CParamBlockCarSounds.h"
+#include "game/bosses/CParamBlockAIRavekTank.h"
+#include "game/bosses/CParamBlockAIScooter.h"
+#include "game/bosses/CParamBlockAITorpedo.h"
+#include "game/bosses/CParamBlockExplodingChicken.h"
+#include "game/bosses/CGameOidAIRavekTank.h"
+#include "game/bosses/CGameOidAIScooter.h"
+#include "game/bosses/CGameOidAITorpedo.h"
+#include "engine/gfx/render/RenderObject.h"
+#include "engine/gfx/render/TransformHierarchy.h"
 #include "tests/framework/level/ObjectRecordSupport.h"
 #include "tests/framework/physics/PhysicsTestSupport.h"
 #include "tools/lib/stream/StreamWriter.h"
@@ -536,6 +545,10 @@ TEST_F(CarArchetypeTest, TheCarBlockPicksTheCarAndTheBlocksAreWiredInOrder)
     CParamBlockAICar plain;
     CParamBlockAICarArmed armed;
     CParamBlockAITank tank;
+    CParamBlockAIRavekTank ravek;
+    CParamBlockAIScooter scooter;
+    CParamBlockAITorpedo torpedo;
+    CParamBlockExplodingChicken chicken;
     CParamBlockAICarDropoff dropoff;
     CParamBlockCarSounds sounds;
     sounds.mfHonkChance = 0.25f;
@@ -568,6 +581,11 @@ TEST_F(CarArchetypeTest, TheCarBlockPicksTheCarAndTheBlocksAreWiredInOrder)
         {&plain, &CGameOidAICar::s_ClassInfo, "CCarArchetype::MakeCar"},
         {&armed, &CGameOidAICarArmed::s_ClassInfo, "CCarArchetype::MakeArmedCar"},
         {&tank, &CGameOidAITank::s_ClassInfo, "CCarArchetype::MakeTank"},
+        {&ravek, &CGameOidAIRavekTank::s_ClassInfo, "CCarArchetype::MakeRavekTank"},
+        {&scooter, &CGameOidAIScooter::s_ClassInfo, "CCarArchetype::MakeScooter"},
+        {&torpedo, &CGameOidAITorpedo::s_ClassInfo, "CCarArchetype::MakeTorpedo"},
+        // The chicken answers as the car class: only its making tells it apart.
+        {&chicken, &CGameOidAICar::s_ClassInfo, "CCarArchetype::MakeExplodingChicken"},
     };
     for (const SCase& c : cases)
     {
@@ -595,6 +613,96 @@ TEST_F(CarArchetypeTest, TheCarBlockPicksTheCarAndTheBlocksAreWiredInOrder)
         CGameObject::DestroyObject(car);
         CGameObject::PurgeDeadObjects();
     }
+}
+
+// Wheel i is the transform tagged i + 1 in every level of detail the visual
+// has; the diameter is held as the circumference. More than six wheels fail
+// the load; a diameter not above 0, a missing tag or a level of detail that
+// puts a tag elsewhere leaves the archetype without turning wheels.
+TEST_F(CarArchetypeTest, WheelsAreTheTaggedTransformsOfEveryLevelOfDetail)
+{
+    // tags[lod][wheel]: the transform tagged wheel + 1; -1 leaves the tag out.
+    struct SCase
+    {
+        const char* name;
+        int wheels;
+        float diameter;
+        std::vector<std::vector<int>> tags;
+        bool loads;
+        uint32_t count;
+        float circumference;
+    };
+    const SCase cases[] = {
+        {"four wheels", 4, 0.5f, {{2, 3, 4, 5}}, true, 4, 0.5f * Qorv::kPi},
+        {"two levels agree", 4, 0.5f, {{2, 3, 4, 5}, {2, 3, 4, 5}}, true, 4, 0.5f * Qorv::kPi},
+        {"no diameter", 4, 0.0f, {{2, 3, 4, 5}}, true, 0, 0.0f},
+        {"a negative diameter", 4, -1.0f, {{2, 3, 4, 5}}, true, 0, -1.0f},
+        {"a second level elsewhere", 4, 0.5f, {{2, 3, 4, 5}, {2, 3, 5, 4}}, true, 0, 0.5f * Qorv::kPi},
+        {"a tag missing", 4, 0.5f, {{2, 3, 4, -1}}, true, 0, 0.5f * Qorv::kPi},
+        {"six wheels", 6, 1.0f, {{1, 2, 3, 4, 5, 6}}, true, 6, Qorv::kPi},
+        {"seven wheels", 7, 0.5f, {{1, 2, 3, 4, 5, 6, 7}}, false, 0, 0.0f},
+    };
+    uint64_t id = 0x740000100ull;
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        QorvTest::LogCapture log;
+        std::vector<std::unique_ptr<Qorv::RenderObject>> lods;
+        CMeshArchetype::sScratch = CMeshArchetype::SScratch();
+        for (size_t lod = 0; lod < c.tags.size(); ++lod)
+        {
+            lods.emplace_back(new Qorv::RenderObject());
+            Qorv::TransformHierarchy* pose = Qorv::TransformHierarchy::Create(8, static_cast<unsigned int>(c.tags[lod].size()));
+            ASSERT_NE(nullptr, pose);
+            for (size_t wheel = 0; wheel < c.tags[lod].size(); ++wheel)
+            {
+                Qorv::TransformTag* tag = pose->GetTag(static_cast<unsigned int>(wheel));
+                tag->miId = c.tags[lod][wheel] < 0 ? 99 : static_cast<int32_t>(wheel) + 1;
+                tag->miTransformIndex = c.tags[lod][wheel] < 0 ? 0 : c.tags[lod][wheel];
+            }
+            lods.back()->SetHierarchy(pose);
+            pose->RemoveRef();
+            CMeshArchetype::sScratch.mapLodAssets[lod] = lods.back().get();
+        }
+        CAnimObjectArchetype look;
+        look.PostStuff();
+        const uint64_t visualId = ++id;
+        Qorv::UidRegistry::Register(visualId, &look);
+        const uint64_t archetypeId = ++id;
+        SObjectRecord record{archetypeId, "CCarArchetype", "WheelType", {}};
+        record.List("CPropArchetype", PropertyListBuilder()
+                                          .Instance("Param Block Prop Name", kPropBlockId)
+                                          .Instance("Anim Object Archetype Name", visualId));
+        record.List("CCarArchetype", PropertyListBuilder()
+                                         .Instance("Param Block Car Name", kCarBlockId)
+                                         .Int("Number of Wheels", c.wheels)
+                                         .Float("Wheel Diameter", c.diameter));
+        QorvTest::ReadObjectRecord(record); // a refused object is dropped, not failed on
+        QorvTest::LinkAndInitPlacedObjects();
+        auto* archetype = static_cast<CCarArchetype*>(Qorv::UidRegistry::Lookup(archetypeId));
+        if (!c.loads)
+        {
+            EXPECT_EQ(nullptr, archetype);
+            EXPECT_FALSE(log.Texts(Qorv::Log::kWarning).empty()) << "the refusal is told";
+        }
+        else
+        {
+            ASSERT_NE(nullptr, archetype);
+            EXPECT_EQ(c.count, archetype->GetWheelCount());
+            EXPECT_NEAR(c.circumference, archetype->GetWheelCircumference(), 1e-6f);
+            for (uint32_t wheel = 0; wheel < c.count; ++wheel)
+                EXPECT_EQ(c.tags[0][wheel], archetype->GetWheelTransformIndex(wheel));
+            EXPECT_EQ(-1, archetype->GetWheelTransformIndex(c.count));
+            if (c.count == 0)
+                EXPECT_FALSE(log.Texts(Qorv::Log::kWarning).empty()) << "wheels that will not turn are told";
+            else
+                EXPECT_TRUE(log.Texts(Qorv::Log::kWarning).empty());
+            CGameObject::DestroyObject(archetype);
+        }
+        CGameObject::PurgeDeadObjects();
+        Qorv::UidRegistry::Register(visualId, nullptr);
+    }
+    CMeshArchetype::sScratch = CMeshArchetype::SScratch();
 }
 
 } // namespace

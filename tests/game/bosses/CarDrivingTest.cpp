@@ -277,13 +277,14 @@ TEST_F(CarDriving, TurnsAtItsCarBlocksRate)
     CGameOidAICar* car = MakeCar(Vector3(10.0f, 0.0f, 0.0f));
     CGameOidAICar* bare = MakeCar(Vector3(20.0f, 0.0f, 0.0f));
     ASSERT_TRUE(slowCar && car && bare);
-    bare->SetCarParameterBlock(nullptr);
+    bare->SetAIParameterBlock(nullptr);
     for (CGameOidAICar* c : {slowCar, car, bare})
         c->AIDesireDrive(0.5f, 1.0f);
     Tick(6);
     EXPECT_NEAR(6.0f * kTick * 1.0f, slowCar->GetYaw(), 1e-5f);
-    EXPECT_NEAR(6.0f * kTick * 2.0f, car->GetYaw(), 1e-5f);
-    EXPECT_NEAR(0.5f * car->GetYaw(), slowCar->GetYaw(), 1e-5f) << "half the rate, half the turn";
+    EXPECT_NEAR(6.0f * kTick * CParamBlockAICar::kDefaultTurnRate, car->GetYaw(), 1e-5f);
+    EXPECT_NEAR(car->GetYaw() / CParamBlockAICar::kDefaultTurnRate, slowCar->GetYaw(), 1e-5f)
+        << "the turn follows the rate";
     EXPECT_EQ(car->GetYaw(), bare->GetYaw());
 }
 
