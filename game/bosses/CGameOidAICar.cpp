@@ -9,6 +9,7 @@
 #include "framework/hooks/CGameTimer.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/object/ObjectReference.h"
+#include "framework/sound/CSound.h"
 #include "framework/sound/SoundManager.h"
 #include "framework/update/CUpdateManager.h"
 #include "game/actors/CGameOidLocalAvatar.h"
@@ -61,6 +62,8 @@ CGameOidAICar::~CGameOidAICar()
     if (mpPushedBehavior)
         mpPushedBehavior->Release();
     mpPushedBehavior = nullptr;
+    SoundManager::DestroySound(mBrakeSound.mpSound);
+    SoundManager::DestroySound(mSkidSound.mpSound);
 }
 
 void CGameOidAICar::SetPropParameterBlock(const CParamBlockProp* block)
@@ -371,7 +374,7 @@ void CGameOidAICar::AllowAutopilot(bool allow)
 }
 
 namespace {
-constexpr uint32_t kHonkIntervalMs = 1000;
+constexpr uint32_t kHonkIntervalMs = 4000;
 }
 
 void CGameOidAICar::AIDesireHonk()
@@ -385,6 +388,63 @@ void CGameOidAICar::AIDesireHonk()
     Qorv::Log::Debug("AI", "car %s honks", GetName());
     if (mpHonkSound)
         SoundManager::PlayFireAndForget(mpHonkSound, mPosition, 1.0f);
+}
+
+float CGameOidAICar::_carSoundCurve(float value, const CCarSoundParams& params)
+{
+    const float span = params.mfHighThreshold - params.mfLowThreshold;
+    if (!(span > 0.0f))
+        return value > params.mfLowThreshold ? 1.0f : 0.0f;
+    const float t = (value - params.mfLowThreshold) / span;
+    return t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
+}
+
+void CGameOidAICar::_updateCarSounds(float dt, float value, CSoundArchetype* archetype, CCarSound& sound,
+                                     const CCarSoundParams& params)
+{
+    const float speedSq = mVelocity.x * mVelocity.x + mVelocity.y * mVelocity.y + mVelocity.z * mVelocity.z;
+    const auto volumeAt = [&params](float t) {
+        return params.mfLowVolumeScale + t * (params.mfHighVolumeScale - params.mfLowVolumeScale);
+    };
+    if (params.mbOneShot)
+    {
+        if (value <= params.mfLowThreshold)
+        {
+            sound.mbOneShotPlayed = false; // re-armed for the next time the value rises
+            return;
+        }
+        if (speedSq > params.mfRequiredSpeed && !sound.mbOneShotPlayed)
+        {
+            if (archetype)
+                SoundManager::PlayFireAndForget(archetype, mPosition, volumeAt(_carSoundCurve(value, params)));
+            sound.mbOneShotPlayed = true;
+        }
+        return;
+    }
+    if (!sound.mbPlaying && value > params.mfLowThreshold && speedSq > params.mfRequiredSpeed)
+    {
+        if (!sound.mpSound && archetype)
+            sound.mpSound = SoundManager::CreatePersistent(archetype);
+        if (!sound.mpSound)
+            return; // the surface has no such sound
+        sound.mpSound->Start();
+        sound.mbPlaying = true;
+        sound.mfVolume = 0.0f;
+        sound.mfTargetVolume = 0.0f;
+    }
+    else if (sound.mbPlaying && value < params.mfLowThreshold)
+    {
+        SoundManager::DestroySound(sound.mpSound);
+        sound.mpSound = nullptr;
+        sound.mbPlaying = false;
+        return;
+    }
+    if (!sound.mbPlaying || !sound.mpSound)
+        return;
+    sound.mfTargetVolume = volumeAt(_carSoundCurve(value, params));
+    sound.mfVolume = params.mfVolumeDamping * sound.mfVolume + (1.0f - params.mfVolumeDamping) * sound.mfTargetVolume;
+    sound.mpSound->SetVolumeScale(sound.mfVolume);
+    sound.mpSound->MoveToPos(mPosition, dt);
 }
 
 void CGameOidAICar::SetAISoundsParamBlock(const CParamBlockAISounds* block)

@@ -16,6 +16,7 @@
 // its own), and a car takes no damage yet.
 #include "game/actors/CRidableVehicle.h"
 #include "game/ai/CGameOidAI.h"
+#include "game/bosses/CCarSound.h"
 #include "game/vehicles/CEngineSoundOwner.h"
 
 #include <cmath>
@@ -28,6 +29,7 @@ class CParamBlockAICarDropoff;
 class CParamBlockBehavior;
 class CParamBlockCarSounds;
 class CSoundArchetype;
+struct CCarSoundParams;
 class CNavigationMesh;
 class CWaypoint;
 
@@ -206,7 +208,8 @@ public:
     // The horn and the honk tuning of a car sounds block; null or any other
     // block silences the horn and keeps the tuning (none: never chooses to honk).
     void SetAISoundsParamBlock(const CParamBlockAISounds* sounds) override;
-    // Honk tuning of the sounds block (seconds); no chance without one.
+    // Honk tuning of the sounds block (seconds); without one no chance, and
+    // pauses of 1 to 100 seconds.
     void SetHonkTuning(float chance, float minPause, float maxPause)
     {
         mfHonkChance = chance;
@@ -226,6 +229,14 @@ protected:
     // The prop moves nothing of the car in any state: the car drives itself.
     EMotionScheme _getMotionSchemeForState(int) const override { return kMotionNone; }
     void _drive(float dt);
+    // One of the surface sounds for this tick's value: the braking (the
+    // negated drive command) or the skidding (the sideways force factor),
+    // heard only above the record's required speed. A curve whose high
+    // threshold is not above its low is a step: full volume above the low.
+    void _updateCarSounds(float dt, float value, CSoundArchetype* archetype, CCarSound& sound,
+                          const CCarSoundParams& params);
+    // Where the value lies between the record's thresholds, 0 to 1.
+    static float _carSoundCurve(float value, const CCarSoundParams& params);
     void _sense();
     void _takeNextDrivingBehavior();
     // Puts the agent to work (false, logged with what is lost, for an actor
@@ -260,8 +271,10 @@ private:
     CGameOid* mpZethObstruction = nullptr;
     float mfHonkChance = 0.0f;
     CSoundArchetype* mpHonkSound = nullptr; // not owned
-    float mfHonkMinPause = 0.0f;
-    float mfHonkMaxPause = 0.0f;
+    float mfHonkMinPause = 1.0f;
+    float mfHonkMaxPause = 100.0f;
+    CCarSound mBrakeSound;
+    CCarSound mSkidSound;
     CParamBlockAICarDropoff* mpDropoffParams = nullptr;
     const CParamBlockAICar* mpCarBlock = nullptr;
     const CCarArchetype* mpCarArchetype = nullptr;

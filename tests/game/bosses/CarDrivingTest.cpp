@@ -202,6 +202,8 @@ TEST_F(CarDriving, TheSoundsBlockTunesTheHonk)
     CGameOidAICar* silent = MakeCar(Vector3(0.0f, 0.0f, -3.0f));
     ASSERT_NE(nullptr, silent);
     EXPECT_EQ(0.0f, silent->GetHonkChance());
+    EXPECT_EQ(1.0f, silent->GetHonkMinPause()) << "pauses of 1 to 100 seconds without a sounds block";
+    EXPECT_EQ(100.0f, silent->GetHonkMaxPause());
 
     CParamBlockCarSounds sounds;
     EXPECT_EQ(0.5f, sounds.mfHonkChance) << "the block's defaults";
@@ -218,10 +220,20 @@ TEST_F(CarDriving, TheSoundsBlockTunesTheHonk)
     EXPECT_EQ(1.0f, cab->GetHonkChance());
     EXPECT_EQ(1.0f, cab->GetHonkMinPause());
     EXPECT_EQ(2.0f, cab->GetHonkMaxPause());
-    // Without a horn the honk is still counted and rate-limited.
+    // Without a horn the honk is still counted, at most once in four seconds.
     cab->AIDesireHonk();
-    cab->AIDesireHonk();
+    const uint32_t first = CGameTimer::GetMilliseconds();
+    while (CGameTimer::GetMilliseconds() - first < 3990u)
+    {
+        Tick(1);
+        cab->AIDesireHonk();
+    }
     EXPECT_EQ(1u, cab->GetHonkCount());
+    while (CGameTimer::GetMilliseconds() - first < 4000u)
+        Tick(1);
+    cab->AIDesireHonk();
+    cab->AIDesireHonk();
+    EXPECT_EQ(2u, cab->GetHonkCount());
 }
 
 // The drive model: speed follows throttle times the drive speed (the fast one
