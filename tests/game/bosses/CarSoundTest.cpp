@@ -52,11 +52,11 @@ protected:
     void TearDown() override
     {
         mpCar.reset();
-        mpBrake.reset();
-        mpSkid.reset();
         CGameObject::PurgeDeadObjects();
         SoundManager::Init(0);
-        SoundManager::Reset(true);
+        SoundManager::Reset(true); // the played sounds go before their archetypes
+        mpBrake.reset();
+        mpSkid.reset();
         CSoundArchetype::sShared = {};
         GameWorldTest::TearDown();
         CGameTimer::Reset();
