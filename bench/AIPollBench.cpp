@@ -17,12 +17,12 @@
 #include "game/ai/GameAIAgent.h"
 #include "game/ai/GameAIProcess.h"
 #include "game/ai/behaviors/B_Base.h"
-#include "game/vehicles/behaviors/CParamBlockBehavior_Vehicle.h"
+#include "game/bosses/behaviors/CParamBlockBehavior_Vehicle.h"
 #include "game/ai/navigation/CNavigationMesh.h"
 #include "game/ai/navigation/CPathfinder.h"
 #include "game/ai/navigation/CWaypoint.h"
-#include "game/vehicles/CGameOidAICar.h"
-#include "game/vehicles/CGameOidAITank.h"
+#include "game/bosses/CGameOidAICar.h"
+#include "game/bosses/CGameOidAITank.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1196,6 +1196,53 @@ std::vector<SSeed> StreamSeeds()
             .List("CCarArchetype", Qorv::Tools::PropertyListBuilder().Instance("Param Block Car Name", block));
     cars.AddObject(186, "CCarArchetype", "Bare");
     seeds.push_back({"object-CCarArchetype", WithControl(kFile, cars.Build())});
+    // The car blocks with their rows (the tank's angles and turn speeds in degrees), the special units' blocks,
+    // and archetypes with wheels: four, seven (refused), of no size, and an armed block without its weapon.
+    Qorv::Tools::StreamWriter carBlocks;
+    carBlocks.AddObject(200, "CProjectileArchetype", "BlockShot");
+    carBlocks.AddObject(201, "CParamBlockWeaponGenericGun", "BlockGun")
+        .List("CParamBlockWeaponGenericGun",
+              Qorv::Tools::PropertyListBuilder().Instance("Projectile Archetype Ref", 200));
+    carBlocks.AddObject(202, "CParamBlockAICar", "FullCar")
+        .List("CParamBlockAICar", Qorv::Tools::PropertyListBuilder()
+                                      .Float("Heat Addition: Destroyed", 2)
+                                      .Vector("Detection Zone Size", 2, 1.5f, 3)
+                                      .Float("Detection Zone Offset", 1)
+                                      .Float("Drive Slow Speed", 10)
+                                      .Float("Drive Fast Speed", 20)
+                                      .Bool("Super Sticky Tires", 1)
+                                      .Int("Destroy Priority", -3)
+                                      .Bool("Is Ridable", 0)
+                                      .Vector("Effect Trail Offset", 0, 0, -2));
+    carBlocks.AddObject(203, "CParamBlockAITank", "DegreeTank")
+        .List("CParamBlockAICarArmed", Qorv::Tools::PropertyListBuilder().Instance("Weapon Params", 201))
+        .List("CParamBlockAITank", Qorv::Tools::PropertyListBuilder()
+                                       .Float("Barrel Yaw Speed (deg/s)", 270)
+                                       .Float("Turret Min Yaw (degrees)", 270)
+                                       .Float("Turret Max Yaw (degrees)", -1e30f)
+                                       .Instance("Secondary Weapon Params", 201)
+                                       .Bool("Can Turn In Place", 0));
+    carBlocks.AddObject(204, "CParamBlockAITank", "GunlessTank");
+    carBlocks.AddObject(205, "CParamBlockCarSounds", "BlockSounds")
+        .List("CParamBlockCarSounds", Qorv::Tools::PropertyListBuilder()
+                                          .Float("Breaking- Low Threshold", 2)
+                                          .Float("Breaking- High Threshold", 2)
+                                          .Float("Skidding- Volume Damping", 1.5f));
+    const char* const unitBlocks[] = {"CParamBlockAIRavekTank", "CParamBlockAIScooter", "CParamBlockAITorpedo",
+                                      "CParamBlockExplodingChicken"};
+    for (uint64_t i = 0; i < 4; ++i)
+        carBlocks.AddObject(206 + i, unitBlocks[i], "Unit");
+    carBlocks.AddObject(210, "CParamBlockAIRavekTank", "ArmedUnit")
+        .List("CParamBlockAICarArmed", Qorv::Tools::PropertyListBuilder().Instance("Weapon Params", 201));
+    const uint64_t archetypeBlocks[] = {202, 203, 204, 210, 207, 208, 209};
+    for (uint64_t i = 0; i < 7; ++i)
+        carBlocks.AddObject(220 + i, "CCarArchetype", "BlockCar")
+            .List("CCarArchetype", Qorv::Tools::PropertyListBuilder()
+                                       .Instance("Param Block Car Name", archetypeBlocks[i])
+                                       .Instance("Param Block Car Sounds", 205)
+                                       .Int("Number of Wheels", static_cast<int32_t>(i) * 2 - 4)
+                                       .Float("Wheel Diameter", i == 3 ? 0.0f : 0.7f));
+    seeds.push_back({"object-CCarArchetype-blocks", WithControl(kFile, carBlocks.Build())});
     // The vehicles' least tuning blocks: one with every label read, one lacking them.
     Qorv::Tools::StreamWriter vehicles;
     vehicles.AddObject(144, "CPhysicsParams", "UFOBody");

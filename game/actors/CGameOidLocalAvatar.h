@@ -19,7 +19,7 @@ class Event;
 
 class CCollisionMaterial;
 class CEffectArchetype;
-class CGameOidAICar;
+class CRidableVehicle;
 class CGameOidGQAntenna;
 class CPickupObject;
 class CTriggerZone;
@@ -139,7 +139,7 @@ public:
     float GetOutOfBoundTimer() const { return mfOutOfBoundTimer; }
 
     // The car the avatar stands on; null once that car is destroyed.
-    CGameOidAICar* GetRidingVehicle() const;
+    CRidableVehicle* GetRidingVehicle() const;
 
     // Trigger-zone handlers the saucer and the mech register: when the on-foot
     // alien enters or leaves, its bit for the avatar's action zone follows.
@@ -181,7 +181,7 @@ protected:
     // The world point at the depth under the player's pointer (the screen
     // centre without a valid pointer); false without a player or a view.
     bool _getPointerWorldPosition(float depth, Qorv::Vector3* out, bool clamp, float margin) const;
-    void _setRidingVehicle(CGameOidAICar* car);
+    void _setRidingVehicle(CRidableVehicle* vehicle);
     // The saucer's and the mech's action zone: a sphere (filter 15) whose
     // enter and leave set the alien's meActionZone bit. None is made without a
     // physics world to hold its body (a level without collision); the

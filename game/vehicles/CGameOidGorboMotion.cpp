@@ -21,10 +21,10 @@
 #include "framework/anim/CAnimObject.h"
 #include "framework/camera/CView.h"
 #include "framework/physics/CPhysicsParams.h"
+#include "game/actors/CRidableVehicle.h"
 #include "game/props/CGameOidProp.h"
 #include "game/state/CInventoryManager.h"
 #include "game/state/CLocalPlayer.h"
-#include "game/vehicles/CGameOidAICar.h"
 #include "game/vehicles/CGameOidGorboTargeting.h"
 #include "game/vehicles/CParamBlockGorbo.h"
 
@@ -276,7 +276,7 @@ void CGameOidGorbo::MotionUpdate(float dt, CRigidBodyOwner** hitOwner)
     if (mGroundState.IsAirborne())
         _setRidingVehicle(nullptr);
     else
-        _setRidingVehicle(CGameOidAICar::GetRidingVehicleFromBody(mGroundState.mpGroundBody));
+        _setRidingVehicle(CRidableVehicle::GetRidingVehicleFromBody(mGroundState.mpGroundBody));
     mISect.mfRadius = pb.mfCollideRadius;
 
     const bool accepted = ResolveCollision(dt, next, hitOwner);

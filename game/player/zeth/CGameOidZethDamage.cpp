@@ -17,6 +17,7 @@
 #include "framework/sound/CSound.h"
 #include "framework/sound/CSoundArchetype.h"
 #include "framework/sound/SoundManager.h"
+#include "game/actors/CRidableVehicle.h"
 #include "game/props/CPropArchetype.h"
 #include "game/state/QexIni.h"
 #include "game/state/CInventoryManager.h"
@@ -24,7 +25,6 @@
 #include "game/player/CCameraTransition.h"
 #include "game/state/CLocalPlayer.h"
 #include "game/player/zeth/CParamBlockZeth.h"
-#include "game/vehicles/CGameOidAICar.h"
 #include "game/vehicles/CGameOidUfo.h"
 #include "game/state/CSharedAvatarManager.h"
 #include "platform/Log.h"
@@ -370,7 +370,7 @@ void CGameOidZeth::_onDeath(float dt)
     if (_groundStateIsAirborne())
         _setRidingVehicle(nullptr);
     else
-        _setRidingVehicle(CGameOidAICar::GetRidingVehicleFromBody(mGroundState.mpGroundBody));
+        _setRidingVehicle(CRidableVehicle::GetRidingVehicleFromBody(mGroundState.mpGroundBody));
     _updateVehicleRiding(dt);
     if (mpAnimOb)
     {

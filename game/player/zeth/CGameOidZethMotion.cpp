@@ -14,6 +14,7 @@
 #include "framework/anim/CAnimObject.h"
 #include "framework/camera/CView.h"
 #include "framework/visual/CVisual.h"
+#include "game/actors/CRidableVehicle.h"
 #include "game/ai/human/CGameOidAIHuman.h"
 #include "game/hud/CQEXHud.h"
 #include "game/state/CInventoryManager.h"
@@ -21,7 +22,6 @@
 #include "game/state/CLocalPlayer.h"
 #include "game/player/zeth/CParamBlockZeth.h"
 #include "game/props/CGameOidProp.h"
-#include "game/vehicles/CGameOidAICar.h"
 #include "game/vehicles/CGameOidUfo.h"
 #include "game/state/CSharedAvatarManager.h"
 #include "game/weapons/projectiles/CProjectile.h"
@@ -221,7 +221,7 @@ void CGameOidZeth::_motionUpdate(float dt)
     if (_groundStateIsAirborne())
         _setRidingVehicle(nullptr);
     else
-        _setRidingVehicle(CGameOidAICar::GetRidingVehicleFromBody(mGroundState.mpGroundBody));
+        _setRidingVehicle(CRidableVehicle::GetRidingVehicleFromBody(mGroundState.mpGroundBody));
 
     if (mFlagsA.mbMotionControlled)
         candidate = mPosition;
@@ -317,7 +317,7 @@ bool CGameOidZeth::_resolveCollision(float dt, Qorv::Vector3& candidate)
             ISect::DoRayISectWorld(start, requested + probe * kZethSurfaceProbeLength, surfacePoint, surfaceNormal,
                                    &material, 0);
         }
-        else if (auto* car = static_cast<CGameOidAICar*>(owner->GetAs(&CGameOidAICar::s_ClassInfo)))
+        else if (auto* car = static_cast<CRidableVehicle*>(owner->GetAs(&CRidableVehicle::s_ClassInfo)))
         {
             if (!car->IsBeingCarried() && car->CanBumpZeth() && mpParams)
             {
@@ -361,7 +361,7 @@ bool CGameOidZeth::_groundStateIsAirborne() const
 
 void CGameOidZeth::_updateVehicleRiding(float)
 {
-    CGameOidAICar* car = GetRidingVehicle();
+    CRidableVehicle* car = GetRidingVehicle();
     if (!car)
         return;
     Qorv::Quat motion;
@@ -375,7 +375,7 @@ void CGameOidZeth::_updateVehicleRiding(float)
 
 void CGameOidZeth::GetVelocity(Qorv::Vector3& out) const
 {
-    if (const CGameOidAICar* car = GetRidingVehicle())
+    if (const CRidableVehicle* car = GetRidingVehicle())
         car->GetVelocity(out);
     else
         out = mVelocity;

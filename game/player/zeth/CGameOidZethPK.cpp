@@ -23,6 +23,7 @@
 #include "framework/visual/CVisual.h"
 #include "framework/visual/CVisualArchetype.h"
 #include "framework/windows/CTextWindow.h"
+#include "game/actors/CRidableVehicle.h"
 #include "game/ai/human/CGameOidAIHuman.h"
 #include "game/state/QexIni.h"
 #include "game/hud/CHudPromptManager.h"
@@ -38,7 +39,6 @@
 #include "game/player/zeth/CWiiBrainBattle.h"
 #include "game/props/CGameOidProp.h"
 #include "game/props/CParamBlockProp.h"
-#include "game/vehicles/CGameOidAICar.h"
 #include "game/weapons/CParamBlockWeapon.h"
 #include "game/state/CParamBlockWorld.h"
 
@@ -170,8 +170,8 @@ bool CGameOidZeth::PropIsPKCarryable(CGameOidProp* prop, bool warn) const
     if (!prop || !inventory->IsUpgradeableUnlocked(CInventoryManager::kUpgradeablePKCarry))
         return false;
     // The car under the alien's feet answers as the prop it is.
-    CGameOidAICar* car = GetRidingVehicle();
-    if (car && car->GetAs(&CGameOidProp::s_ClassInfo) == static_cast<void*>(prop))
+    CRidableVehicle* car = GetRidingVehicle();
+    if (car && car->GetVehicleOid().GetAs(&CGameOidProp::s_ClassInfo) == static_cast<void*>(prop))
         return false;
     if (prop->IsBeingCarried() || prop->IsShrunk())
         return false;
@@ -578,8 +578,8 @@ void CGameOidZeth::_updateHover(float dt)
         ClearPKMode(true);
         return;
     }
-    CGameOidAICar* car = GetRidingVehicle();
-    if (car && car->GetAs(&CGameOidProp::s_ClassInfo) == static_cast<void*>(target))
+    CRidableVehicle* car = GetRidingVehicle();
+    if (car && car->GetVehicleOid().GetAs(&CGameOidProp::s_ClassInfo) == static_cast<void*>(target))
     {
         ClearPKMode(true);
         return;

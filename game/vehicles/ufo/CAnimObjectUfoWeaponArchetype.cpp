@@ -18,7 +18,7 @@ constexpr int kUfoWeaponStateAnim = -1;
 
 const char* const kUfoWeaponAnimLabels[CAnimObjectUfoWeaponArchetype::kAnimCount] = {
     "Weapon In Anim", "Weapon Out Anim", "Weapon Idle Anim"};
-const char* const kUfoWeaponAnimNames[CAnimObjectUfoWeaponArchetype::kAnimCount] = {"ufo_weap_in", "ufo_weap_out",
+const char* const kWeaponArchetypeAnimNames[CAnimObjectUfoWeaponArchetype::kAnimCount] = {"ufo_weap_in", "ufo_weap_out",
                                                                                     "ufo_weap_idle"};
 
 } // namespace
@@ -44,6 +44,6 @@ uint32_t CAnimObjectUfoWeaponArchetype::_onPostStuff()
     CAnimObjectArchetype::_onPostStuff();
     for (unsigned int i = 0; i < kAnimCount; ++i)
         if (mapWeaponAnims[i])
-            AddReferenceAnim(kUfoWeaponAnimNames[i], mapWeaponAnims[i], kUfoWeaponStateAnim);
+            AddReferenceAnim(kWeaponArchetypeAnimNames[i], mapWeaponAnims[i], kUfoWeaponStateAnim);
     return 0;
 }

@@ -23,7 +23,6 @@
 #include "game/props/CGameOidProp.h"
 #include "game/actors/DamageTypes.h"
 #include "game/props/StunZoneManager.h"
-#include "game/vehicles/CGameOidAICar.h"
 #include "game/vehicles/CGameOidUfo.h"
 #include "game/vehicles/CParamBlockUfo.h"
 #include "game/weapons/CBeamVisuals.h"
@@ -44,7 +43,8 @@ CGameOid* coneTargetOf(CRigidBodyOwner* owner)
     if (auto* prop = static_cast<CGameOidProp*>(owner->GetAs(&CGameOidProp::s_ClassInfo)))
         return prop->CanBeElectroConeTarget() ? prop : nullptr;
     // Cars are actors of their own here, not props: they are struck all the same.
-    return static_cast<CGameOidAICar*>(owner->GetAs(&CGameOidAICar::s_ClassInfo));
+    auto* oid = static_cast<CGameOid*>(owner->GetAs(&CGameOid::s_ClassInfo));
+    return oid && oid->IsKind(CGameOid::kKindCar) ? oid : nullptr;
 }
 
 CGameOid* coneObjectFromHandle(uint32_t handle)
@@ -519,7 +519,7 @@ void CWeaponElectroCone::_doZapDamage()
     CGameOid* target = mpTarget;
     const unsigned int level = _level(kSetStrike);
     float amount = mpTuning->GetPropDamage(level);
-    if (target->GetAs(&CGameOidAICar::s_ClassInfo))
+    if (target->IsKind(CGameOid::kKindCar))
         amount = mpTuning->GetCarDamage(level);
     else if (target->GetAs(&CGameOidAIHuman::s_ClassInfo))
         amount = mpTuning->GetHumanDamage(level);

@@ -14,7 +14,7 @@
 #include "game/ai/P_Default.h"
 #include "game/ai/P_FocusObject.h"
 #include "game/ai/behaviors/B_Base.h"
-#include "game/vehicles/behaviors/B_CarDebug.h"
+#include "game/bosses/behaviors/B_CarDebug.h"
 #include "game/ai/behaviors/B_Default.h"
 #include "game/props/CGameOidGQAntenna.h"
 #include "game/vehicles/CGameOidGorbo.h"

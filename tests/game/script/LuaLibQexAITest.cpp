@@ -20,14 +20,14 @@
 #include "game/ai/CParamBlockAI_Base.h"
 #include "game/ai/GameAIAgent.h"
 #include "game/ai/GameAIProcess.h"
-#include "game/vehicles/behaviors/B_CarDebug.h"
+#include "game/bosses/behaviors/B_CarDebug.h"
 #include "game/ai/behaviors/B_Follow.h"
 #include "game/ai/behaviors/blocks/CParamBlockBehavior_Follow.h"
 #include "game/ai/human/CGameOidAIHuman.h"
 #include "game/script/LuaLibQex.h"
-#include "game/vehicles/CGameOidAICar.h"
-#include "game/vehicles/CGameOidAIScooter.h"
-#include "game/vehicles/CGameOidAITank.h"
+#include "game/bosses/CGameOidAICar.h"
+#include "game/bosses/CGameOidAIScooter.h"
+#include "game/bosses/CGameOidAITank.h"
 
 #include <gtest/gtest.h>
 

@@ -30,9 +30,9 @@
 #include "game/props/CGameOidProp.h"
 #include "game/props/CGameOidSatelliteAntenna.h"
 #include "game/ai/CLocatorPropManager.h"
-#include "game/vehicles/CCarArchetype.h"
-#include "game/vehicles/CGameOidAICar.h"
-#include "game/vehicles/CParamBlockAICar.h"
+#include "game/bosses/CCarArchetype.h"
+#include "game/bosses/CGameOidAICar.h"
+#include "game/bosses/CParamBlockAICar.h"
 
 #include "engine/core/property/PropertyObjectFactory.h"
 #include "framework/camera/CView.h"

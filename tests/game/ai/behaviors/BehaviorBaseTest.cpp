@@ -4,7 +4,7 @@
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "game/ai/GameAIProcess.h"
 #include "game/ai/behaviors/B_Base.h"
-#include "game/vehicles/behaviors/B_CarDebug.h"
+#include "game/bosses/behaviors/B_CarDebug.h"
 #include "game/ai/behaviors/B_Default.h"
 
 #include <gtest/gtest.h>

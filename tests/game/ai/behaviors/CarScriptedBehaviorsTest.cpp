@@ -5,9 +5,9 @@
 #include "tests/game/ai/navigation/NavigationTestSupport.h"
 
 #include "framework/object/CObjectRegistry.h"
-#include "game/vehicles/behaviors/B_CarScripted.h"
-#include "game/vehicles/behaviors/CParamBlockBehavior_CarScripted.h"
-#include "game/vehicles/CGameOidAICar.h"
+#include "game/bosses/behaviors/B_CarScripted.h"
+#include "game/bosses/behaviors/CParamBlockBehavior_CarScripted.h"
+#include "game/bosses/CGameOidAICar.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 // the frightened car's stop, on a small road graph.
 #include "tests/game/ai/navigation/NavigationTestSupport.h"
 
-#include "game/vehicles/behaviors/B_VehicleWander.h"
-#include "game/vehicles/behaviors/CParamBlockBehavior_Vehicle.h"
-#include "game/vehicles/CGameOidAICar.h"
+#include "game/bosses/behaviors/B_VehicleWander.h"
+#include "game/bosses/behaviors/CParamBlockBehavior_Vehicle.h"
+#include "game/bosses/CGameOidAICar.h"
 
 #include <gtest/gtest.h>
 
@@ -158,7 +158,7 @@ TEST_F(VehicleWander, RuleBreakersDriveThroughObstructions)
         MakeCar();
         const uint32_t honks = mCar.GetHonkCount();
         mCar.SetSensed(true, true, nullptr);
-        EXPECT_TRUE(Moves(2000));
+        EXPECT_TRUE(Moves(4000)); // past the horn's repeat delay of the case before
         EXPECT_EQ(c.desire, mCar.GetDriveDesire());
         EXPECT_FLOAT_EQ(c.throttleIsFactor > 0 ? mpCar->GetSpeedFactor() : 0.45f, mCar.GetDesiredThrottle());
         EXPECT_EQ(honks + 1, mCar.GetHonkCount());

@@ -26,7 +26,7 @@
 #include "game/props/CGameOidProp.h"
 #include "game/props/CPropArchetype.h"
 #include "game/props/PropManager.h"
-#include "game/vehicles/CGameOidAICar.h"
+#include "game/bosses/CGameOidAICar.h"
 #include "tests/framework/level/ObjectRecordSupport.h"
 #include "tests/framework/physics/PhysicsTestSupport.h"
 #include "tests/game/ai/heat/HeatManagerRecord.h"

@@ -15,7 +15,7 @@
 #include "game/ai/human/CGameOidAIHuman.h"
 #include "game/state/CInventoryManager.h"
 #include "game/props/CParamBlockProp.h"
-#include "game/vehicles/CGameOidAICar.h"
+#include "game/bosses/CGameOidAICar.h"
 #include "tests/game/ai/AIHumanFixture.h"
 
 #include <gtest/gtest.h>
