@@ -140,9 +140,12 @@ function(qorv_test_executable target)
   set_property(TEST ${runs} APPEND PROPERTY ENVIRONMENT_MODIFICATION
                "ASAN_OPTIONS=path_list_append:detect_stack_use_after_return=1")
   # The leak report leaves out what the GL driver and SDL keep until exit,
-  # however the tests are started.
+  # however the tests are started. The GL driver renders on the calling
+  # thread: its worker threads cost a third more CPU time for the same
+  # pictures, and the tests already run side by side.
   set_property(TEST ${runs} APPEND PROPERTY ENVIRONMENT
                "QORV_TEST_DATA=${PROJECT_BINARY_DIR}/testdata;SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy"
+               "LP_NUM_THREADS=0"
                "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
 endfunction()
 
