@@ -198,6 +198,51 @@ bool runSuite(const char* suite, const std::string& tests)
 
 } // namespace
 
+namespace {
+
+// The shard of QORV_SUITE_SHARD; false when there is none.
+bool suiteShard(unsigned long& index, unsigned long& count)
+{
+    const char* shard = std::getenv("QORV_SUITE_SHARD");
+    return shard && std::sscanf(shard, "%lu/%lu", &index, &count) == 2 && count > 0 && index < count;
+}
+
+} // namespace
+
+void NameReportForSuiteShard()
+{
+    unsigned long index = 0, count = 0;
+    if (!suiteShard(index, count))
+        return;
+    std::string output = GTEST_FLAG_GET(output);
+    const std::string json = ".json";
+    if (output.size() > json.size() && output.compare(output.size() - json.size(), json.size(), json) == 0)
+    {
+        output.insert(output.size() - json.size(), "." + std::to_string(index));
+        GTEST_FLAG_SET(output, output);
+    }
+}
+
+void NarrowToSuiteShard()
+{
+    unsigned long index = 0, count = 0;
+    if (!suiteShard(index, count))
+        return;
+    testing::UnitTest& unit = *testing::UnitTest::GetInstance();
+    const std::string filter = GTEST_FLAG_GET(filter);
+    std::string narrowed;
+    unsigned long selected = 0;
+    for (int i = 0; i < unit.total_test_suite_count(); ++i)
+    {
+        const std::string tests = selectedTests(*unit.GetTestSuite(i), filter);
+        if (tests.empty())
+            continue;
+        if (selected++ % count == index)
+            narrowed += (narrowed.empty() ? "" : ":") + tests;
+    }
+    GTEST_FLAG_SET(filter, narrowed.empty() ? std::string("-*") : narrowed);
+}
+
 int RunSuitesAlone()
 {
     testing::UnitTest& unit = *testing::UnitTest::GetInstance();
