@@ -62,10 +62,11 @@ endfunction()
 #   <target>             orders  every suite alone: each in a child forked from
 #                                one started process, its tests shuffled (seed 1)
 #   <target>_shuffled2   orders  twice in one process, shuffled (seeds 2, 3)
-#   <target>_demo        demo    the DEMO suites, one order
+#   <target>_demo<I>     demo    the DEMO suites, one order, in QORV_DEMO_SHARDS
+#                                entries that share them suite by suite
 # With QORV_TSAN only <target> is made, running the suites of QORV_TSAN_FILTER.
 # With QORV_DEMO_TESTS_ONLY only the programs with DEMO suites are built, of
-# the files that define those suites (and the helpers), with <target>_demo.
+# the files that define those suites (and the helpers), with <target>_demo<I>.
 function(qorv_test_executable target)
   cmake_parse_arguments(QT "" "LABEL;EXCLUDE;DEMO" "LIBS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -111,9 +112,7 @@ function(qorv_test_executable target)
     if(NOT QT_DEMO)
       return()
     endif()
-    add_test(NAME ${target}_demo COMMAND ${run} --gtest_filter=${QT_DEMO})
-    set_tests_properties(${target}_demo PROPERTIES LABELS "${QT_LABEL};demo")
-    set(runs ${target}_demo)
+    qorv_demo_shards(${target} "${run}" "${QT_DEMO}" "${QT_LABEL}" runs)
   else()
     # Two shuffled orders, so a test that leans on what another left behind
     # fails; AddressSanitizer also catches use of a dead stack object. Every
@@ -132,18 +131,37 @@ function(qorv_test_executable target)
     list(APPEND runs ${target}_shuffled2)
     if(QT_DEMO)
       set_property(TEST ${target} ${target}_shuffled2 APPEND PROPERTY ENVIRONMENT "GTEST_FILTER=-${QT_DEMO}")
-      add_test(NAME ${target}_demo COMMAND ${run} --gtest_filter=${QT_DEMO})
-      set_tests_properties(${target}_demo PROPERTIES LABELS "${QT_LABEL};demo")
-      list(APPEND runs ${target}_demo)
+      qorv_demo_shards(${target} "${run}" "${QT_DEMO}" "${QT_LABEL}" demo_runs)
+      list(APPEND runs ${demo_runs})
     endif()
   endif()
   set_property(TEST ${runs} APPEND PROPERTY ENVIRONMENT_MODIFICATION
                "ASAN_OPTIONS=path_list_append:detect_stack_use_after_return=1")
   # The leak report leaves out what the GL driver and SDL keep until exit,
-  # however the tests are started.
+  # however the tests are started. The GL driver renders on the calling
+  # thread: its worker threads cost a third more CPU time for the same
+  # pictures, and the tests already run side by side.
   set_property(TEST ${runs} APPEND PROPERTY ENVIRONMENT
                "QORV_TEST_DATA=${PROJECT_BINARY_DIR}/testdata;SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy"
+               "LP_NUM_THREADS=0"
                "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
+endfunction()
+
+# The DEMO suites of a program as QORV_DEMO_SHARDS CTest entries,
+# <target>_demo<I>, each running every N-th suite whole (QORV_SUITE_SHARD): a
+# run of the game renders on one thread, so the suites that play it run side
+# by side; a suite's tests share their runs and stay in one process.
+set(QORV_DEMO_SHARDS 4 CACHE STRING "How many CTest entries share a program's demo suites")
+function(qorv_demo_shards target run filter label runs_var)
+  set(runs "")
+  math(EXPR last "${QORV_DEMO_SHARDS} - 1")
+  foreach(shard RANGE ${last})
+    add_test(NAME ${target}_demo${shard} COMMAND ${run} --gtest_filter=${filter})
+    set_tests_properties(${target}_demo${shard} PROPERTIES LABELS "${label};demo"
+                         ENVIRONMENT "QORV_SUITE_SHARD=${shard}/${QORV_DEMO_SHARDS}")
+    list(APPEND runs ${target}_demo${shard})
+  endforeach()
+  set(${runs_var} ${runs} PARENT_SCOPE)
 endfunction()
 
 # Narrows a test program's sources to the files that define a suite of a

@@ -13,4 +13,15 @@ constexpr const char* kSuitesAloneOption = "--qorv_suites_alone";
 // Returns the exit status for main: 0 when every suite passed.
 int RunSuitesAlone();
 
+// With QORV_SUITE_SHARD="I/N" in the environment, narrows the gtest filter
+// to every N-th of the suites it selects, from the I-th (counted from 0), so
+// that N processes share the suites whole: suites that play the game run
+// side by side, and the tests of one suite, which share a run of the game,
+// stay in one process. Called after gtest has read its flags.
+void NarrowToSuiteShard();
+// Gives the shard's JSON report (GTEST_OUTPUT="json:report.json") a name of
+// its own, "report.I.json". Called before gtest reads its flags, which is
+// when it opens the report.
+void NameReportForSuiteShard();
+
 } // namespace QorvTest

@@ -16,9 +16,11 @@ extern "C" const char* __asan_default_options()
 
 int main(int argc, char** argv)
 {
+    QorvTest::NameReportForSuiteShard();
     testing::InitGoogleTest(&argc, argv);
     InitTestMemory();
     testing::UnitTest::GetInstance()->listeners().Append(new QorvTest::DiscRootReset);
+    QorvTest::NarrowToSuiteShard();
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], QorvTest::kSuitesAloneOption) == 0)
             return QorvTest::RunSuitesAlone();
