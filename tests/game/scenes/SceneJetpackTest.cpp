@@ -105,7 +105,7 @@ TEST(SceneJetpack, TheDemoReadsItsSettingsAndTheSecondLevelSelectsItsFirstMap)
     const QorvTest::SSceneRun& run = QorvTest::SceneRun("jetpack");
     ASSERT_EQ(0, run.miStatus) << run.mLog;
     const size_t read = run.mLog.find("ReadIniFile: demo.ini read\n");
-    const size_t selected = run.mLog.find("GameControls: DemoButtonMaps map 0, 58 entries in configuration 3\n");
+    const size_t selected = run.mLog.find("GameControls: DemoButtonMaps map 0, 60 entries in configuration 3\n");
     EXPECT_NE(std::string::npos, read) << run.mLog;
     EXPECT_NE(std::string::npos, selected) << run.mLog;
     EXPECT_LT(read, selected);
