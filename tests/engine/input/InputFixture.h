@@ -31,6 +31,7 @@ protected:
         Qorv::Controls::vibration_set_thread_enabled(false);
         Clock() = 10.0;
         Qorv::Controls::InputClock::SetSource(&Now);
+        mSavedBackend = Qorv::PlatformInput::GetBackend();
         Qorv::PlatformInput::SelectBackend(Qorv::PlatformInput::kBackendManual);
         Qorv::Controls::console_controls_set_connection_callback(nullptr);
         Qorv::Controls::PointerDevice::SetDamping(0.0f, 1.0f, 99.9f, 99.9f, 0.0f);
@@ -49,6 +50,9 @@ protected:
         Qorv::Controls::console_controls_set_connection_callback(nullptr);
         Qorv::Controls::PointerDevice::SetDamping(0.0f, 1.0f, 99.9f, 99.9f, 0.0f);
         Qorv::Controls::InputClock::SetSource(nullptr);
+        // The devices the test moved (a stick left pushed, a remote connected)
+        // go back to the backend's start, or a later test's alien walks off.
+        Qorv::PlatformInput::SelectBackend(mSavedBackend);
     }
 
     static void Advance(double seconds) { Clock() += seconds; }
@@ -77,5 +81,6 @@ protected:
     static void Poll() { Qorv::Controls::Update(); }
 
 private:
+    Qorv::PlatformInput::EBackend mSavedBackend = Qorv::PlatformInput::kBackendManual;
     const Qorv::Controls::ButtonTranslation* mapSavedTables[Qorv::Controls::kConfigurationCount] = {};
 };
