@@ -710,21 +710,26 @@ void CGameOidGorbo::SetCarriedProp(CGameOidProp* prop)
     prop->AddListener(this);
 }
 
+void CGameOidGorbo::_boneMatrixOrFrame(int boneTag, Qorv::Matrix4& out) const
+{
+    const int bone = mpAnimOb && boneTag >= 0 ? mpAnimOb->GetBoneIndex(boneTag) : -1;
+    if (bone >= 0)
+    {
+        mpAnimOb->GetBoneMatrix(bone, out);
+        return;
+    }
+    Qorv::Quat yaw;
+    Qorv::muBuildQuatFromYaw(yaw, mfHeadingYaw);
+    Qorv::QuatToMatrix(out, yaw);
+    out(3, 0) = mPosition.x;
+    out(3, 1) = mPosition.y;
+    out(3, 2) = mPosition.z;
+}
+
 void CGameOidGorbo::_calcCarryObjectPosAndRot(Qorv::Vector3& pos, Qorv::Quat& rot)
 {
     Qorv::Matrix4 hand;
-    const int bone = mpAnimOb && mpParams ? mpAnimOb->GetBoneIndex(mpParams->miBoneIdxRightHand) : -1;
-    if (bone >= 0)
-        mpAnimOb->GetBoneMatrix(bone, hand);
-    else
-    {
-        Qorv::Quat yaw;
-        Qorv::muBuildQuatFromYaw(yaw, mfHeadingYaw);
-        Qorv::QuatToMatrix(hand, yaw);
-        hand(3, 0) = mPosition.x;
-        hand(3, 1) = mPosition.y;
-        hand(3, 2) = mPosition.z;
-    }
+    _boneMatrixOrFrame(mpParams ? mpParams->miBoneIdxRightHand : -1, hand);
     const Qorv::Matrix4 m = Qorv::MatrixProduct(mCarryTransform, hand);
     Qorv::Vector3 scale;
     Qorv::MatrixBreakdown(pos, scale, rot, m);

@@ -323,6 +323,8 @@ public:
     void ZonePropLeave(EZone zone, CGameOidProp* prop);
 
     // ---- carrying ----
+    // The bone's matrix (by its tag), or without that bone the mech's own frame: its heading at its position.
+    void _boneMatrixOrFrame(int boneTag, Qorv::Matrix4& out) const;
     // The carried prop's pose: the carry transform times the right hand's world matrix.
     void _calcCarryObjectPosAndRot(Qorv::Vector3& pos, Qorv::Quat& rot);
     CGameOidProp* GetCarriedProp() const { return mpCarriedProp; }

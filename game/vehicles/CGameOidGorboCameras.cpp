@@ -210,19 +210,7 @@ void CGameOidGorbo::_placeEyeGlow()
     if (!mpEyeGlow || !mpAnimOb || !mpParams)
         return;
     Qorv::Matrix4 jaw;
-    const int bone = mpAnimOb->GetBoneIndex(mpParams->miBoneIdxJaw);
-    if (bone >= 0)
-        mpAnimOb->GetBoneMatrix(bone, jaw);
-    else
-    {
-        // Without a jaw the glow keeps to the mech's frame.
-        Qorv::Quat yaw;
-        Qorv::muBuildQuatFromYaw(yaw, mfHeadingYaw);
-        Qorv::QuatToMatrix(jaw, yaw);
-        jaw(3, 0) = mPosition.x;
-        jaw(3, 1) = mPosition.y;
-        jaw(3, 2) = mPosition.z;
-    }
+    _boneMatrixOrFrame(mpParams->miBoneIdxJaw, jaw); // without a jaw the glow keeps to the mech's frame
     const Qorv::Matrix4 m = Qorv::MatrixProduct(mEyeGlowTransform, jaw);
     Qorv::Vector3 pos;
     Qorv::Vector3 scale;

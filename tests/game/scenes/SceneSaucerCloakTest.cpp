@@ -8,6 +8,7 @@
 // lands the saucer, whose hatch cone shines yellow under it from the landing
 // camera (mark "exit"), and Zeth is let out.
 #include "tests/game/scenes/SceneRun.h"
+#include "tests/game/scenes/SceneSound.h"
 #include "tests/support/WavAnalysis.h"
 
 #include <gtest/gtest.h>
@@ -83,9 +84,7 @@ TEST(SceneSaucerCloak, CloakAndUncloakSoundTheirTonesTheEngineFallsSilentBetween
     ASSERT_TRUE(run.mbCaptured) << run.mLog;
     const SWavData& wav = run.mWav;
     auto energy = [&](double fromFrame, double toFrame, double hz) {
-        const size_t a = size_t(fromFrame / 30.0 * wav.muRate);
-        const size_t b = size_t(toFrame / 30.0 * wav.muRate);
-        return WindowedToneEnergy(wav, a, b, hz);
+        return QorvTest::FramesToneEnergy(wav, fromFrame, toFrame, hz);
     };
     // Left at frame 240 starts the cloak, which takes hold 0.6 s later with its sound; the EMP
     // two seconds after that uncloaks the saucer back through the second phase.

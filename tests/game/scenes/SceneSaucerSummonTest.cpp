@@ -7,6 +7,7 @@
 // Landed (mark "landed"), the saucer stands over Zeth: its grey legs beside
 // Zeth and its striped yellow hatch cone round it fill the view.
 #include "tests/game/scenes/SceneRun.h"
+#include "tests/game/scenes/SceneSound.h"
 #include "tests/support/WavAnalysis.h"
 
 #include <gtest/gtest.h>
@@ -67,9 +68,7 @@ TEST(SceneSaucerSummon, TheKlaxonSoundsUntilTheLandingAndTheUncloakSoundFollowsT
     ASSERT_TRUE(run.mbCaptured) << run.mLog;
     const SWavData& wav = run.mWav;
     auto energy = [&](double fromFrame, double toFrame, double hz) {
-        const size_t a = size_t(fromFrame / 30.0 * wav.muRate);
-        const size_t b = size_t(toFrame / 30.0 * wav.muRate);
-        return WindowedToneEnergy(wav, a, b, hz);
+        return QorvTest::FramesToneEnergy(wav, fromFrame, toFrame, hz);
     };
     // The klaxon from the summon (frame 52) to the landing, about two seconds later.
     double klaxon = 0.0;

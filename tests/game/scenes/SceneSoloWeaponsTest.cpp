@@ -9,6 +9,7 @@
 // beam loop (520 Hz), the zap (2.5 kHz) and the cone's firing loop (2.1 kHz)
 // are tones no other demo sound uses.
 #include "tests/game/scenes/SceneRun.h"
+#include "tests/game/scenes/SceneSound.h"
 #include "tests/support/WavAnalysis.h"
 
 #include <gtest/gtest.h>
@@ -44,15 +45,6 @@ bool isZapYellow(uint8_t r, uint8_t g, uint8_t b)
 // carry these colours.
 constexpr unsigned int kTop = 40;
 constexpr unsigned int kBottom = 450;
-
-// The tone's energy over [fromFrame, toFrame) of the capture (frames of
-// data/scenes/saucer_weapons.input), both channels.
-double toneEnergy(const SWavData& wav, double fromFrame, double toFrame, double hz)
-{
-    const size_t a = size_t(fromFrame / 30.0 * wav.muRate);
-    const size_t b = size_t(toFrame / 30.0 * wav.muRate);
-    return WindowedToneEnergy(wav, a, b, hz);
-}
 
 TEST(SceneSoloWeapons, EachWeaponKillsItsTargetsInTheStorysOrderAndZethLeavesOverThePad)
 {
@@ -113,12 +105,12 @@ TEST(SceneSoloWeapons, TheWeaponsSoundTheirOwnTones)
     // frames, as loud as the loudest of them or nearly).
     double beam = 0.0;
     for (double f = 336; f + 6 <= 376; f += 6)
-        beam = std::max(beam, toneEnergy(wav, f, f + 6, 520.0));
+        beam = std::max(beam, QorvTest::FramesToneEnergy(wav, f, f + 6, 520.0));
     ASSERT_GT(beam, 0.0);
     for (double f = 336; f + 6 <= 376; f += 6)
-        EXPECT_GT(toneEnergy(wav, f, f + 6, 520.0), 0.3 * beam) << "burning at frame " << f;
+        EXPECT_GT(QorvTest::FramesToneEnergy(wav, f, f + 6, 520.0), 0.3 * beam) << "burning at frame " << f;
     for (double f : {280.0, 310.0, 386.0, 410.0})
-        EXPECT_LT(toneEnergy(wav, f, f + 6, 520.0), 0.001 * beam) << "not burning at frame " << f;
+        EXPECT_LT(QorvTest::FramesToneEnergy(wav, f, f + 6, 520.0), 0.001 * beam) << "not burning at frame " << f;
 
     // Strikes: the zap's onsets in windows of a hundredth of a second, 400 to
     // 600 ms apart.
@@ -127,7 +119,7 @@ TEST(SceneSoloWeapons, TheWeaponsSoundTheirOwnTones)
     for (int i = 0; i < 110 * 100 / 30; ++i)
     {
         const double t = 410.0 / 30.0 + 0.01 * i;
-        windows.emplace_back(t, toneEnergy(wav, t * 30.0, (t + 0.01) * 30.0, 2500.0));
+        windows.emplace_back(t, QorvTest::FramesToneEnergy(wav, t * 30.0, (t + 0.01) * 30.0, 2500.0));
         peak = std::max(peak, windows.back().second);
     }
     ASSERT_GT(peak, 0.0);
@@ -150,7 +142,7 @@ TEST(SceneSoloWeapons, TheWeaponsSoundTheirOwnTones)
 
     // The firing loop rises from its lowest volume over 1.5 s of firing: a
     // quarter of its full volume, a sixteenth of its energy, at the start.
-    auto loop = [&](double f) { return toneEnergy(wav, f, f + 3, 2100.0); };
+    auto loop = [&](double f) { return QorvTest::FramesToneEnergy(wav, f, f + 3, 2100.0); };
     const double full = loop(484);
     EXPECT_GT(full, 10.0 * loop(432));
     EXPECT_LT(loop(450), loop(465));

@@ -31,6 +31,13 @@ double ChannelToneEnergy(const SWavData& wav, uint32_t channel, size_t from, siz
     return GoertzelEnergy(samples, frequency, wav.muRate);
 }
 
+double FramesToneEnergy(const SWavData& wav, double fromFrame, double toFrame, double frequency)
+{
+    const size_t from = size_t(fromFrame / 30.0 * wav.muRate);
+    const size_t to = size_t(toFrame / 30.0 * wav.muRate);
+    return WindowedToneEnergy(wav, from, to, frequency);
+}
+
 std::vector<double> ToneBlockEnergies(const SWavData& wav, double frequency)
 {
     const size_t block = wav.muRate / 100;

@@ -20,6 +20,10 @@ double MarkSeconds(const SSceneRun& run, const std::string& mark);
 // loud tone nearby (the Beacon's 220 Hz hum) does not leak into the measure.
 double ChannelToneEnergy(const SWavData& wav, uint32_t channel, size_t from, size_t to, double frequency);
 
+// Both channels' energy of the tone over the game's frames [fromFrame,
+// toFrame) of the capture, 30 a second (the frames of the scene's input).
+double FramesToneEnergy(const SWavData& wav, double fromFrame, double toFrame, double frequency);
+
 // Both channels' energy of the tone in consecutive 10 ms blocks.
 std::vector<double> ToneBlockEnergies(const SWavData& wav, double frequency);
 
