@@ -85,6 +85,11 @@ public:
     static constexpr float kParkedStartRadius = 0.1f;
     static constexpr uint32_t kHopLandingMs = 500;
     static constexpr uint32_t kParkedBodyLayer = 11;
+    // The step, club and stomp zones' layer, which meets humans (9), props at
+    // rest (10) and props in flight (11). The belch box shares it: on a layer
+    // that skips props at rest it would never hold the boxes and stopped cars
+    // its damage and drop-off hold are written for.
+    static constexpr uint32_t kZoneLayer = 18;
     static constexpr uint32_t kAnimRandomSeed = 0x4D454348u;
 
     // The four zones, in the order of their lists.

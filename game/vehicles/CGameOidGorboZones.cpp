@@ -23,8 +23,7 @@
 
 namespace {
 
-constexpr uint32_t kGorboZoneLayer = 18;
-constexpr uint32_t kGorboBelchLayer = 16;
+constexpr uint32_t kGorboZoneLayer = CGameOidGorbo::kZoneLayer;
 constexpr float kGorboBelchHeight = 2.0f;
 constexpr float kGorboQuarterTurn = 1.5707964f;
 
@@ -157,7 +156,7 @@ void CGameOidGorbo::_initZones()
                                            kTriggerZoneSphere, kGorboZoneLayer, motion);
     mapZones[kZoneBelch] = new CTriggerZone(mPosition, identity,
                                             Qorv::Vector3(pb.mfBelchZoneWidth, kGorboBelchHeight, pb.mfBelchZoneLength),
-                                            kTriggerZoneBox, kGorboBelchLayer, motion);
+                                            kTriggerZoneBox, kGorboZoneLayer, motion);
     for (int zone = 0; zone < kZoneCount; ++zone)
     {
         if (!mapZones[zone])

@@ -1341,13 +1341,14 @@ end
 
 -- The mech stands at MechArena facing north with MechCrate before it,
 -- ThrowTarget 12 m beyond the crate and Heat1 off to the right; player 0 is
--- put in it, and the script hears what it picks up and throws.
+-- put in it, and the script hears what it picks up and throws. Heat1 spawns
+-- at its locator only after this runs, so the locator is what moves.
 function Scene_mech_throw()
     bMechWalkScene = true
+    game.teleport_to_pos("Heat1Spot", -2.5, 0.6, -23.5)
     for _, name in ipairs({"MechCrateSpot", "ThrowTargetSpot", "Heat1Spot"}) do
         game.trigger_object(name, "UserEnable")
     end
-    game.teleport_to_pos("Heat1", 6, 0.6, -26)
     game.teleport_to_object("Gorbo", "MechArena")
     game.register_for_object_event("Gorbo", "CGameOidGorbo", "PickedUpObject", "Level2_MechPickedUp")
     game.register_for_object_event("Gorbo", "CGameOidGorbo", "Throw", "Level2_MechThrew")

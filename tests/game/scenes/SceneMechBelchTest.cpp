@@ -1,8 +1,8 @@
 // The mech's belch (scene "mech_belch", Level2.stream with demo_solo.ini):
 // the mech stands at MechArena facing BelchBox 14 m north, player 0 in it.
 // The stick walks it forward (mark "walk") and lets go 5 m short of the box;
-// standing, B belches: the spew's tone (2.45 kHz) sounds once and green marks
-// fan out before the mech (mark "belch").
+// standing, B belches: the spew's tone (2.45 kHz) sounds, BelchBox dies in
+// the spew and green marks fan out before the mech (mark "belch").
 #include "tests/game/scenes/SceneRun.h"
 #include "tests/game/scenes/SceneSound.h"
 #include "tests/support/WavAnalysis.h"
@@ -27,13 +27,14 @@ bool isMechBelchGreen(uint8_t r, uint8_t g, uint8_t b)
     return g >= 80 && g > 2 * r && g > 2 * b;
 }
 
-TEST(SceneMechBelch, TheMechWalksUpAndBelchesWithoutAMission)
+TEST(SceneMechBelch, TheMechWalksUpAndItsBelchKillsBelchBoxWithoutAMission)
 {
     const QorvTest::SSceneRun& run = mechBelchRun();
     ASSERT_EQ(0, run.miStatus) << run.mLog;
     QorvTest::ExpectInOrder(run.mLog, {kMechBelchLua + "GBL_OnGorboEntered Gorbo", "qorv: scene mech_belch starts",
                                        "Props: BelchBox spawned at 2.0 0.6 -24.0", "qorv: mark walk",
-                                       "qorv: mark belch"});
+                                       kMechBelchLua + "BelchBox died, Type_None, GORBO_BELCH", "qorv: mark belch"});
+    EXPECT_EQ(1u, QorvTest::CountInLog(run.mLog, "BelchBox died")) << run.mLog;
     EXPECT_EQ(0u, QorvTest::CountInLog(run.mLog, "MissionReport: success window up")) << "the entry completes nothing";
 }
 

@@ -23,10 +23,12 @@
 #include "game/pickups/CPickupObject.h"
 #include "game/props/CGameOidProp.h"
 #include "game/props/CParamBlockProp.h"
+#include "game/state/QexPhysics.h"
 #include "game/vehicles/CGameOidGorbo.h"
 #include "game/vehicles/CParamBlockGorbo.h"
 #include "platform/PlatformInput.h"
 #include "platform/physics/Body.h"
+#include "platform/physics/GroupFilter.h"
 #include "platform/physics/KitTypes.h"
 #include "platform/physics/Shape.h"
 #include "tests/framework/main/GameTestSupport.h"
@@ -298,6 +300,17 @@ TEST_F(GorboWalkTest, ParkedSpheresStartSmallAndGrowOneUnitASecondAMissingBoneSt
     mMech._parkedCollisionDeactivate();
     mMech._parkedCollisionActivate();
     EXPECT_FLOAT_EQ(0.1f, mMech.GetParkedSphere(1).mfRadius) << "each activation grows them again";
+}
+
+// The belch box among them: the boxes and stopped cars its damage is for rest
+// on layer 10, humans walk on 9 and props fly on 11.
+TEST(GorboZoneLayerTest, TheMechsZonesMeetHumansPropsAtRestAndPropsInFlight)
+{
+    Qorv::PhysicsKit::GroupFilter filter;
+    QexPhysics::ApplyCollisionLayers(filter);
+    for (const uint32_t layer : {9u, 10u, 11u})
+        EXPECT_TRUE(filter.IsLayerPairEnabled(CGameOidGorbo::kZoneLayer, layer)) << layer;
+    EXPECT_FALSE(filter.IsLayerPairEnabled(CGameOidGorbo::kZoneLayer, 1u)) << "not the static world";
 }
 
 TEST_F(GorboWalkTest, AZoneListsAPropEachTimeItEntersAndADestroyedPropLeavesEveryList)
