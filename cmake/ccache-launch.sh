@@ -39,5 +39,5 @@ sums=$output.sum.tmp
 set -f
 inputs=$(sed -e '1s/^[^:]*://' -e 's/\\$//' "$depfile") &&
   { printf '%s\n' "$@" && sha256sum -- $inputs; } >"$sums" &&
-  sed "s|$root/||g" "$sums" | sha256sum >"$output.sum" || rm -f "$output.sum"
+  sed "s|$root||g" "$sums" | sha256sum >"$output.sum" || rm -f "$output.sum"
 rm -f "$sums"
