@@ -19,12 +19,26 @@ Property* InstanceProperty::Clone()
     return clone;
 }
 
-bool InstanceProperty::SetObjectClass(PropertyList& list, const char* property, const char* className)
+namespace {
+
+InstanceProperty* findInstance(PropertyList& list, const char* property)
 {
     Property* found = list.FindProperty(property);
-    if (!found || found->GetType() != kTypeId)
+    return found && found->GetType() == InstanceProperty::kTypeId ? static_cast<InstanceProperty*>(found) : nullptr;
+}
+
+} // namespace
+
+bool InstanceProperty::SetObjectClass(PropertyList& list, const char* property, const char* className)
+{
+    // A misnamed row would leave the reference taking any class, unseen.
+    InstanceProperty* instance = findInstance(list, property);
+    if (!instance)
+    {
+        Log::Warning("InstanceProperty", "no instance property \"%s\" to take a %s", property, className);
         return false;
-    static_cast<InstanceProperty*>(found)->SetObjectClass(className);
+    }
+    instance->SetObjectClass(className);
     return true;
 }
 
@@ -33,7 +47,9 @@ bool InstanceProperty::SetObjectClasses(PropertyList& list, const char* listName
 {
     bool all = true;
     for (unsigned int i = 0; rows && i < count; ++i)
-        if (!SetObjectClass(list, rows[i].mpProperty, rows[i].mpClass))
+        if (InstanceProperty* instance = findInstance(list, rows[i].mpProperty))
+            instance->SetObjectClass(rows[i].mpClass);
+        else
         {
             Log::Warning("InstanceProperty", "%s has no instance property \"%s\" to take a %s", listName,
                          rows[i].mpProperty, rows[i].mpClass);

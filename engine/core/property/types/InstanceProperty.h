@@ -26,7 +26,8 @@ public:
     // the link resolves an object of another class to nothing, with one warning.
     void SetObjectClass(const char* className) { mpObjectClass = className; }
     const char* GetObjectClass() const { return mpObjectClass; }
-    // The same for the list's instance property of that name; false when it has none.
+    // The same for the list's instance property of that name; false, with a warning, when it
+    // has none.
     static bool SetObjectClass(PropertyList& list, const char* property, const char* className);
     // One row of a class's table of the classes its references take.
     struct SObjectClass

@@ -2,7 +2,9 @@
 #include "engine/core/asset/UidRegistry.h"
 #include "engine/core/io/MemSerialData.h"
 #include "engine/core/property/PropertyFactory.h"
+#include "engine/core/property/PropertyList.h"
 #include "engine/core/property/PropertyObjectFactory.h"
+#include "engine/core/property/PropertyTypeIds.h"
 #include "engine/core/property/types/AssetProperty.h"
 #include "engine/core/property/types/InstanceProperty.h"
 #include "engine/core/property/types/InstancePropertyLinker.h"
@@ -175,4 +177,25 @@ TEST_F(ReferencePropertyTest, AnInstanceOfAnotherClassOrNoneLinksNothingWithOneW
     EXPECT_EQ(expected, log.Texts(Qorv::Log::kWarning));
     Qorv::PropertyObjectFactory::SetCurrentName("");
     Qorv::InstancePropertyLinker::SetClassCheck(nullptr);
+}
+
+// A class names the class of a reference by the property's name: a name that
+// is not one of the list's instance properties warns, whichever form names it.
+TEST_F(ReferencePropertyTest, NamingTheClassOfAPropertyThatIsNoInstanceReferenceWarns)
+{
+    Qorv::PropertyList list;
+    ASSERT_NE(list.AddNewProperty(Qorv::kPropertyTypeInstance, "Fire Sound Ref", 0), nullptr);
+    ASSERT_NE(list.AddNewProperty(Qorv::kPropertyTypeInt, "Count", 8), nullptr);
+    QorvTest::LogCapture log;
+    EXPECT_TRUE(Qorv::Game::InstanceProperty::SetObjectClass(list, "Fire Sound Ref", "CSoundArchetype"));
+    EXPECT_FALSE(Qorv::Game::InstanceProperty::SetObjectClass(list, "Count", "CSoundArchetype"));
+    const Qorv::Game::InstanceProperty::SObjectClass rows[] = {{"Fire Sound Ref", "CSoundArchetype"},
+                                                              {"Fire Snd Ref", "CSoundArchetype"}};
+    EXPECT_FALSE(Qorv::Game::InstanceProperty::SetObjectClasses(list, "CGun", rows));
+    const auto* reference = static_cast<Qorv::Game::InstanceProperty*>(list.FindProperty("Fire Sound Ref"));
+    EXPECT_STREQ(reference->GetObjectClass(), "CSoundArchetype");
+    const std::vector<std::string> expected = {
+        "InstanceProperty: no instance property \"Count\" to take a CSoundArchetype",
+        "InstanceProperty: CGun has no instance property \"Fire Snd Ref\" to take a CSoundArchetype"};
+    EXPECT_EQ(expected, log.Texts(Qorv::Log::kWarning));
 }
