@@ -2,7 +2,6 @@
 
 #include "engine/ai/BehaviorEmpty.h"
 #include "engine/ai/PerceiveEmpty.h"
-#include "engine/collision/CGameRigidBody.h"
 #include "engine/collision/maths/MathUtil.h"
 #include "engine/core/math/Quat.h"
 #include "engine/core/math/VectorMath.h"
@@ -213,11 +212,6 @@ void CGameOidAICar::_onEnable()
         CUpdateManager::spCurrent->DeactivateObject(this);
 }
 
-void CGameOidAICar::_onDisable()
-{
-    CGameOidAI::_onDisable();
-}
-
 void CGameOidAICar::PreCollideUpdate(float dt)
 {
     CGameOidAI::PreCollideUpdate(dt);
@@ -305,12 +299,6 @@ void CGameOidAICar::Drive(const Qorv::Vector3& position, float yaw)
     mfYaw = yaw;
     muMoveTime = CGameTimer::GetMilliseconds();
     mbMoved = true;
-}
-
-CGameOidAICar* CGameOidAICar::GetRidingVehicleFromBody(const CGameRigidBody* body)
-{
-    CRidableVehicle* vehicle = CRidableVehicle::GetRidingVehicleFromBody(body);
-    return vehicle ? static_cast<CGameOidAICar*>(vehicle->GetVehicleOid().GetAs(&s_ClassInfo)) : nullptr;
 }
 
 void CGameOidAICar::UpdateRider(Qorv::Vector3& pos, Qorv::Quat& desired, Qorv::Quat& current) const

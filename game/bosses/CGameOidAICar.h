@@ -23,7 +23,6 @@
 #include <cstdint>
 
 class CCarArchetype;
-class CGameRigidBody;
 class CParamBlockAICar;
 class CParamBlockAICarDropoff;
 class CParamBlockBehavior;
@@ -77,8 +76,6 @@ public:
     // carried by that move (translation and turn about the car) while the
     // game clock still reads the tick of the move.
     void Drive(const Qorv::Vector3& position, float yaw);
-    // The rideable car that owns the body; null for any other body.
-    static CGameOidAICar* GetRidingVehicleFromBody(const CGameRigidBody* body);
     // Moves a rider standing on the car with the car's move of this tick:
     // position about the car, both rotations turned by the car's turn.
     void UpdateRider(Qorv::Vector3& pos, Qorv::Quat& desired, Qorv::Quat& current) const override;
@@ -223,7 +220,6 @@ public:
 protected:
     void _takeDamage(float, EDamageAction, EDamageType, const Qorv::Vector3&, EInflictorType) override {}
     void _onEnable() override;
-    void _onDisable() override;
     // Whether the car is updated each tick while enabled.
     virtual bool _needsUpdate() const { return mbDriven; }
     // The prop moves nothing of the car in any state: the car drives itself.

@@ -11,27 +11,16 @@ texture half a width across as its time runs from 0 to 1, so a glow held at
 """
 import json
 import os
-import struct
 import sys
-import zlib
 
 from box_faces import add_box
+from png_rgb import png
 
 DARK = (40, 28, 20)
 YELLOW = (255, 225, 40)
 SIZE = (16, 8)
 # Each eye: min and max corner in the glow's own frame (faces +z, +x the mech's left).
 EYES = [((0.12, -0.08, 0.0), (0.42, 0.08, 0.06)), ((-0.42, -0.08, 0.0), (-0.12, 0.08, 0.06))]
-
-
-def png(width, height, pixel):
-    rows = b"".join(b"\x00" + bytes(c for x in range(width) for c in pixel(x, y)) for y in range(height))
-
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-    header = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
-    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b"")
 
 
 def model():

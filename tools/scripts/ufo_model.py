@@ -23,11 +23,10 @@ poses by how far the cone has opened. Faces +z.
 """
 import json
 import math
-import struct
 import sys
-import zlib
 
 from box_faces import add_box, num
+from png_rgb import png
 
 OLIVE = [150, 150, 40, 255]
 PALE = [200, 225, 255, 90]
@@ -165,13 +164,7 @@ def cone():
 
 def stripes():
     """A 16 x 32 PNG of white and pale grey bands, 8 rows each."""
-    width, height = 16, 32
-    rows = b"".join(b"\0" + bytes([255 if (y // 8) % 2 == 0 else 170] * 3 * width) for y in range(height))
-
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
-            chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b""))
+    return png(16, 32, lambda x, y: (255, 255, 255) if (y // 8) % 2 == 0 else (170, 170, 170))
 
 
 MODELS = {"hull": lambda: hull(OLIVE), "cloaked": lambda: hull(PALE), "pilot": pilot, "legs": legs,
