@@ -483,10 +483,12 @@ protected:
     void _doExitFromBigGorbo();
     // The opening hatch of an exit has run its time: the alien is out.
     void _finishExitTransition();
-    // The heat beam goes off: the pointer request popped, the head let go, the rumble finished.
+    // The heat beam goes off: the pointer request popped, the head let go (a driven
+    // mech gets its chest twist back), the rumble finished.
     void _stopHeatBeamAction();
     void _enablePointer();
     void _disablePointer();
+    // The carried prop let go (if any) and carrying over.
     void _dropCarry();
     void _clearCarryTarget();
     void _deployAntenna();
