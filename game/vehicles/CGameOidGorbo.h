@@ -10,8 +10,8 @@
 // lands on. Four trigger zones (step, club, belch, big butt) keep the props
 // inside them, at most sixteen each. It grabs, carries, eats and throws with
 // its right hand, belches, aims its heat beam with the pointer and breaks
-// wind; its animation driver and cameras are least bodies with their final
-// signatures.
+// wind; it drives its own animations, footsteps and cameras, fades near the
+// camera and its eyes glow while it is driven.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -483,10 +483,12 @@ protected:
     void _doExitFromBigGorbo();
     // The opening hatch of an exit has run its time: the alien is out.
     void _finishExitTransition();
-    // The heat beam goes off: the pointer request popped, the head let go, the rumble finished.
+    // The heat beam goes off: the pointer request popped, the head let go (a driven
+    // mech gets its chest twist back), the rumble finished.
     void _stopHeatBeamAction();
     void _enablePointer();
     void _disablePointer();
+    // The carried prop let go (if any) and carrying over.
     void _dropCarry();
     void _clearCarryTarget();
     void _deployAntenna();
@@ -504,7 +506,7 @@ protected:
     void _calculateBelchDecalRays(unsigned level);
     void _spawnBelchDecal(unsigned index, unsigned level);
     void _aimHeatBeamAt(const Qorv::Vector3& target, float dt);
-    // The attacks' steps; the animation and camera ones are least bodies (logged).
+    // The attacks' steps, the animation driver (CGameOidGorboAnims.cpp) and the cameras (CGameOidGorboCameras.cpp).
     bool _doBelchAction();
     bool _doWindBreakerAction();
     bool _doHeatBeamAction();

@@ -326,8 +326,15 @@ void CGameOidGorbo::_stopHeatBeamAction()
     Qorv::CallTrace::Record("CGameOidGorbo::_stopHeatBeamAction");
     mFlags.mbHeatBeamActive = false;
     _disablePointer();
+    // The beam's callback took the chest twist's place: a driven mech has it back at once,
+    // not only at its next activation.
     if (mpAnimOb)
-        mpAnimOb->SetPreComposeCallback(nullptr, nullptr);
+    {
+        if (IsActive())
+            mpAnimOb->SetPreComposeCallback(PreComposeCB, this);
+        else
+            mpAnimOb->SetPreComposeCallback(nullptr, nullptr);
+    }
     if (mpHeatBeam)
         mpHeatBeam->TriggerRelease();
     mfHeatBeamYaw = mfHeatBeamPitch = 0.0f;

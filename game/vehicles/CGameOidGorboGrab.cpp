@@ -52,12 +52,6 @@ const char* grabCarryType(const CGameOidProp* prop)
     return prop->IsBigGorboClubObject() ? "club" : "other";
 }
 
-Qorv::Vector3 grabUnitOrZ(const Qorv::Vector3& v)
-{
-    const float length = Qorv::VectorLength(v);
-    return length > 0.0f ? v * (1.0f / length) : Qorv::Vector3(0.0f, 0.0f, 1.0f);
-}
-
 } // namespace
 
 bool TestThrow(const Qorv::Vector3& target, const Qorv::Vector3& targetVelocity, const Qorv::Vector3& origin,
@@ -66,7 +60,7 @@ bool TestThrow(const Qorv::Vector3& target, const Qorv::Vector3& targetVelocity,
     const float along = speed * cosine;
     const float liftLimit = speed * std::sqrt(std::max(0.0f, 1.0f - cosine * cosine));
     const Qorv::Vector3 d = target - origin;
-    const Qorv::Vector3 n = grabUnitOrZ(d);
+    const Qorv::Vector3 n = Qorv::VectorNormalisedOrZ(d);
     const float a = Qorv::Dot(n, targetVelocity);
     const Qorv::Vector3 p = targetVelocity - n * a;
     const float across = Qorv::VectorLength(p);
@@ -80,10 +74,10 @@ bool TestThrow(const Qorv::Vector3& target, const Qorv::Vector3& targetVelocity,
     const float lift = gravity * t * 0.5f;
     if (lift > liftLimit)
         return false;
-    const Qorv::Vector3 m = grabUnitOrZ(d + targetVelocity * t);
+    const Qorv::Vector3 m = Qorv::VectorNormalisedOrZ(d + targetVelocity * t);
     const Qorv::Vector3 w = m * along + Qorv::Vector3(0.0f, lift, 0.0f);
     outSpeed = Qorv::VectorLength(w);
-    outDirection = grabUnitOrZ(w);
+    outDirection = Qorv::VectorNormalisedOrZ(w);
     return true;
 }
 
@@ -228,13 +222,7 @@ void CGameOidGorbo::_doEatHuman()
         human->ExtractBrain(this);
     }
     // Killing it may already have let it go.
-    if (mpCarriedProp)
-    {
-        _sendClassEvent(sDroppedEvent);
-        mpCarriedProp->PutDown();
-        _clearCarryTarget();
-    }
-    mFlags.mbCarrying = false;
+    _dropCarry();
     if (CInventoryManager::IsInited())
     {
         CInventoryManager* inventory = CInventoryManager::Instance();
@@ -321,12 +309,7 @@ void CGameOidGorbo::_doGorboThrow()
 
 void CGameOidGorbo::_dropCarry()
 {
-    if (mpCarriedProp)
-    {
-        _sendClassEvent(sDroppedEvent);
-        mpCarriedProp->PutDown();
-        _clearCarryTarget();
-    }
+    _dropCarriedProp();
     mFlags.mbCarrying = false;
 }
 

@@ -3,7 +3,8 @@
 // the per-tick melee logic, the contextual attack, the club, hop landings
 // and the animation notifications that time the attacks (the grab, throw,
 // eating, belch, wind and heat beam are CGameOidGorboGrab.cpp's and
-// CGameOidGorboBelch.cpp's); the cameras and footsteps are logged.
+// CGameOidGorboBelch.cpp's, the footsteps CGameOidGorboAnims.cpp's and the
+// cameras CGameOidGorboCameras.cpp's).
 #include "game/vehicles/CGameOidGorbo.h"
 
 #include <algorithm>

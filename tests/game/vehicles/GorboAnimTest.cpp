@@ -211,4 +211,46 @@ TEST_F(GorboAnimTest, TheChestTurnsAboutItsXAxisByTheTorsosYawFromTheLegs)
     CGameOidGorbo::PreComposeCB(tree, nullptr); // no mech: nothing
 }
 
+// The heat beam's head turn takes the chest twist's place while it burns; once
+// it goes off, the driven mech's chest twists again without a new activation.
+TEST_F(GorboAnimTest, TheChestTwistsAgainOnceTheHeatBeamGoesOff)
+{
+    Qorv::AnimTree* tree = mMech.mpAnimOb->GetStateMachine()->GetTree();
+    ASSERT_NE(nullptr, tree);
+    Qorv::TransformHierarchy* skeleton = tree->GetHierarchy();
+    ASSERT_NE(nullptr, skeleton);
+    const int chest = skeleton->LookupTransformIndex(kAnimTestChestBone);
+    ASSERT_LE(0, chest);
+    Qorv::Transform* bone = skeleton->GetTransform(static_cast<unsigned>(chest));
+    Qorv::Matrix4 start;
+    Qorv::MatrixTranslate(start, 0.0f, 2.0f, 0.0f);
+    // The chest after a pose with the heading at the given yaw (the torso stays at 0).
+    auto posedChest = [&](float headingYaw) {
+        bone->SetLocalMatrix(&start);
+        mMech.SetHeadingYaw(headingYaw);
+        tree->Pose();
+        return *bone->GetLocalMatrix();
+    };
+    mMech.mpAnimOb->SetPreComposeCallback(CGameOidGorbo::PreComposeCB, &mMech); // as the activation does
+    Unlock(CInventoryManager::kUpgradeableHeatBeamEyes);
+    ASSERT_TRUE(mMech._setGorboAttackMode(CGameOidGorbo::kAttackHeatBeam));
+    mMech._doHeatBeamAction();
+    mMech.Hold(ProtoControls::ACTION_GORBO_ATTACK_HELD);
+    mMech._updateHeatBeam(kTick);
+    ASSERT_TRUE(mMech.GetFlags().mbHeatBeamActive);
+    mMech.Hold(ProtoControls::ACTION_GORBO_ATTACK_HELD, false);
+    mMech._updateHeatBeam(kTick);
+    ASSERT_FALSE(mMech.GetFlags().mbHeatBeamActive);
+
+    const Qorv::Matrix4 straight = posedChest(0.0f);
+    const Qorv::Matrix4 twisted = posedChest(0.6f);
+    Qorv::Matrix4 rotation;
+    Qorv::MatrixRotateX(rotation, mMech.GetTorsoYaw() - 0.6f);
+    const Qorv::Matrix4 expected = Qorv::MatrixProduct(rotation, straight);
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            EXPECT_NEAR(expected(r, c), twisted(r, c), 1e-5f) << r << ", " << c;
+    mMech.mpAnimOb->SetPreComposeCallback(nullptr, nullptr);
+}
+
 } // namespace

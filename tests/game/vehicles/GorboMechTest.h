@@ -40,6 +40,7 @@ public:
     using CGameOidGorbo::_clearMeleeState;
     using CGameOidGorbo::_decreaseBattery;
     using CGameOidGorbo::_doContextualAction;
+    using CGameOidGorbo::_doHeatBeamAction;
     using CGameOidGorbo::_doSummoning;
     using CGameOidGorbo::_finishExitTransition;
     using CGameOidGorbo::_handleAlphaFadingNearCamera;
@@ -60,6 +61,7 @@ public:
     using CGameOidGorbo::_triggerClubDamage;
     using CGameOidGorbo::_triggerHopLanding;
     using CGameOidGorbo::_updateChargeState;
+    using CGameOidGorbo::_updateHeatBeam;
     using CGameOidGorbo::HandleMeleeLogic;
     using CGameOidGorbo::ManageExitToZeth;
     using CGameOidGorbo::mGroundState;
