@@ -171,7 +171,9 @@ TEST_F(ConfirmBoxTest, EachKindShowsItsPageAndCallsItsCallbacksOnce)
         EXPECT_EQ(c.miCCalls && c.mbAccept, mAnswer.mbAccepted);
         EXPECT_EQ(c.mbAccept ? CConfirmBox::RESULT_ACCEPTED : CConfirmBox::RESULT_CANCELLED, mpBox->GetResult());
         if (c.miKind != CConfirmBox::PAGE_UNLOCK_ENTRY)
+        {
             EXPECT_STREQ("", mpBox->GetConfirmLuaCallback()) << "cleared at every close but the code page's";
+        }
         mpBox->SetActive(false);
         EXPECT_EQ(c.miCCalls, mAnswer.miCalls) << "closing a closed box calls nothing";
     }

@@ -222,7 +222,9 @@ TEST_F(QexRowsInLevel, EachRowActsOnWhatTheLevelHolds)
     for (const SRow& row : rows)
     {
         if (row.before)
+        {
             EXPECT_TRUE(row.before()) << "before " << row.line;
+        }
         EXPECT_EQ("", Run(row.line)) << row.line;
         EXPECT_TRUE(row.after()) << row.line;
     }

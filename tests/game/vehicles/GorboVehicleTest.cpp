@@ -274,7 +274,9 @@ TEST_F(GorboVehicleTest, DamageNeverWoundsTheMechAndDoesNothingToAParkedOne)
         mMech._takeDamage(5000.0f, static_cast<EDamageAction>(c.action), kDamageStandard, source, kInflictorPlayer2);
         EXPECT_EQ(c.sound ? 1u : 0u, SoundManager::GetFireAndForgetCount() - before);
         if (c.sound)
+        {
             EXPECT_EQ(1, Played(c.sound, before));
+        }
         EXPECT_FLOAT_EQ(health, mMech.GetHealth());
     }
     EXPECT_TRUE(mMech.GetFlags().mbHitReactionRequested) << "action 9";

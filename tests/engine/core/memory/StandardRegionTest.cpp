@@ -360,7 +360,9 @@ TEST(StandardRegion, MarksTheHeadersThatAFreeMergesAway)
     {
         EXPECT_TRUE(IsMemoryPoisoned(blocks[i] + 50)) << i;
         if (i != 1)
+        {
             EXPECT_TRUE(IsMemoryPoisoned(blocks[i] - kHeader)) << "header of " << i;
+        }
     }
     EXPECT_FALSE(IsMemoryPoisoned(blocks[0] + 99));
     EXPECT_FALSE(IsMemoryPoisoned(blocks[4]));
