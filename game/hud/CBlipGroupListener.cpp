@@ -26,44 +26,15 @@ void* CBlipGroupListener::GetAs(const void* classInfo)
 {
     if (classInfo == &s_ClassInfo)
         return this;
-    if (classInfo == &CObGroupListener::s_ClassInfo)
-        return static_cast<CObGroupListener*>(this);
-    if (classInfo == &CGameObjectListener::s_ClassInfo)
-        return static_cast<CGameObjectListener*>(this);
-    return nullptr;
+    return CObGroupFollower::GetAs(classInfo);
 }
 
 void CBlipGroupListener::Set(CMinimap* owner, CObGroup* group, CMapBlip::EBlipType type, bool alwaysShow)
 {
-    StopListening();
+    _setGroup(group);
     mpOwner = owner;
-    mpGroup = group;
     meType = type;
     mbAlwaysShow = alwaysShow;
-}
-
-bool CBlipGroupListener::StartListening()
-{
-    if (mbListening || !mpGroup)
-        return mbListening;
-    if (!mpGroup->AddListener(this))
-        return false;
-    if (!mpGroup->AddObjectGroupListener(this))
-    {
-        mpGroup->RemoveListener(this);
-        return false;
-    }
-    mbListening = true;
-    return true;
-}
-
-void CBlipGroupListener::StopListening()
-{
-    if (!mbListening)
-        return;
-    mbListening = false;
-    mpGroup->RemoveObjectGroupListener(this);
-    mpGroup->RemoveListener(this);
 }
 
 void CBlipGroupListener::OnGameObjectAdded(CGameObject* object)
@@ -92,13 +63,13 @@ void CBlipGroupListener::OnGameObjectRemoved(CGameObject* object)
 
 void CBlipGroupListener::OnGameObjectDestroyed(CGameObject* object)
 {
-    if (!mpGroup || object != static_cast<CGameObject*>(mpGroup))
+    CObGroup* group = GetGroup();
+    if (!group || object != static_cast<CGameObject*>(group))
         return;
-    CObGroup* group = mpGroup;
     CMinimap* owner = mpOwner;
     if (CQEXHud* hud = CQEXHud::Instance())
         hud->RemoveBlipsInGroup(CMapBlip::ANY, group);
     // A minimap the HUD does not hold must still let go of the dying group.
-    if (mbListening && owner)
+    if (IsListening() && owner)
         owner->RemoveBlipsFromGroup(CMapBlip::ANY, group);
 }

@@ -4,20 +4,18 @@
 // all its blips, and a group that is destroyed takes its members' blips and
 // the records with it. The minimap keeps its records in a fixed pool; a
 // record never moves while it listens (the group lists its address).
-#include "framework/object/CGameObjectListener.h"
-#include "framework/object/CObGroupListener.h"
+#include "framework/object/CObGroupFollower.h"
 #include "game/hud/CMapBlip.h"
 
 class CMinimap;
 class CObGroup;
 
-class CBlipGroupListener : public CObGroupListener, public CGameObjectListener
+class CBlipGroupListener : public CObGroupFollower
 {
 public:
     CBlipGroupListener() = default;
     CBlipGroupListener(const CBlipGroupListener&) = delete;
     CBlipGroupListener& operator=(const CBlipGroupListener&) = delete;
-    ~CBlipGroupListener() { StopListening(); }
 
     static CRuntimeTypeInfo s_ClassInfo;
     const CRuntimeTypeInfo* GetClassID() const override;
@@ -27,24 +25,16 @@ public:
     void OnGameObjectDestroyed(CGameObject* object) override;
 
     // The same non-null group.
-    bool operator==(const CBlipGroupListener& other) const { return mpGroup && mpGroup == other.mpGroup; }
+    bool operator==(const CBlipGroupListener& other) const { return GetGroup() && GetGroup() == other.GetGroup(); }
 
     // A new record; the minimap answers when no game HUD fans blips out.
     void Set(CMinimap* owner, CObGroup* group, CMapBlip::EBlipType type, bool alwaysShow);
-    // Into the group's object and member listener lists; false (listening to
-    // nothing) when either had no room.
-    bool StartListening();
-    void StopListening();
 
-    CObGroup* GetGroup() const { return mpGroup; }
     CMapBlip::EBlipType GetType() const { return meType; }
     bool GetAlwaysShow() const { return mbAlwaysShow; }
-    bool IsListening() const { return mbListening; }
 
 private:
     CMinimap* mpOwner = nullptr;
-    CObGroup* mpGroup = nullptr;
     CMapBlip::EBlipType meType = CMapBlip::LOCATION;
     bool mbAlwaysShow = false;
-    bool mbListening = false;
 };

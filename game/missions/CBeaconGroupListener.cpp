@@ -16,46 +16,7 @@ void* CBeaconGroupListener::GetAs(const void* classInfo)
 {
     if (classInfo == &s_ClassInfo)
         return this;
-    if (classInfo == &CObGroupListener::s_ClassInfo)
-        return static_cast<CObGroupListener*>(this);
-    if (classInfo == &CGameObjectListener::s_ClassInfo)
-        return static_cast<CGameObjectListener*>(this);
-    return nullptr;
-}
-
-CBeaconGroupListener& CBeaconGroupListener::operator=(const CBeaconGroupListener& other)
-{
-    if (this != &other)
-    {
-        StopListening();
-        mpManager = other.mpManager;
-        mpGroup = other.mpGroup;
-    }
-    return *this;
-}
-
-bool CBeaconGroupListener::StartListening()
-{
-    if (mbListening || !mpGroup)
-        return mbListening;
-    if (!mpGroup->AddListener(this))
-        return false;
-    if (!mpGroup->AddObjectGroupListener(this))
-    {
-        mpGroup->RemoveListener(this);
-        return false;
-    }
-    mbListening = true;
-    return true;
-}
-
-void CBeaconGroupListener::StopListening()
-{
-    if (!mbListening)
-        return;
-    mbListening = false;
-    mpGroup->RemoveObjectGroupListener(this);
-    mpGroup->RemoveListener(this);
+    return CObGroupFollower::GetAs(classInfo);
 }
 
 void CBeaconGroupListener::OnGameObjectAdded(CGameObject* object)
@@ -74,6 +35,6 @@ void CBeaconGroupListener::OnGameObjectRemoved(CGameObject* object)
 
 void CBeaconGroupListener::OnGameObjectDestroyed(CGameObject* object)
 {
-    if (mpManager && object == mpGroup)
+    if (mpManager && object == GetGroup())
         mpManager->GroupDestroyed(this);
 }
