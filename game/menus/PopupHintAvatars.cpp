@@ -10,13 +10,26 @@
 
 namespace PopupHintAvatars {
 
+namespace {
+
+CGameOidZeth* spZethStandIn = nullptr;
+
+} // namespace
+
 CLocalPlayer* Player()
 {
     return CPlayerManager::GetLocalPlayer(0);
 }
 
+void SetZethStandIn(CGameOidZeth* zeth)
+{
+    spZethStandIn = zeth;
+}
+
 CGameOidZeth* Zeth()
 {
+    if (spZethStandIn)
+        return spZethStandIn;
     CLocalPlayer* player = Player();
     return player ? player->GetZeth() : nullptr;
 }

@@ -12,7 +12,10 @@ class CWeaponAbductionRay;
 namespace PopupHintAvatars {
 
 CLocalPlayer* Player();
+// The first local player's alien, or the stand-in when one is set.
 CGameOidZeth* Zeth();
+// An alien the hints read in place of the player's, for checks without players; null: the player's own.
+void SetZethStandIn(CGameOidZeth* zeth);
 CGameOidUfo* Ufo();
 CGameOidGorbo* Gorbo();
 // The alien, saucer or mech only while it is the avatar the player controls.
