@@ -5,6 +5,7 @@
 // subscription).
 #include "framework/event/EventRegistry.h"
 #include "framework/object/CObjectRegistry.h"
+#include "framework/object/CRuntimeTypeInfo.h"
 #include "game/hud/CPopupHint.h"
 #include "game/menus/CPopupHintGorbo.h"
 #include "game/menus/CPopupHintUfo.h"
