@@ -63,8 +63,8 @@ public:
         if (!QorvBench::StartTwoPlayerLevel2())
             return false;
         CNamedObject* named = CObjectRegistry::spCurrentManager->GetObjectByName("HintParams");
-        mpParams = named ? static_cast<CPopupHintSystemParams*>(named->GetAs(&CPopupHintSystemParams::s_ClassInfo))
-                         : nullptr;
+        mpParams =
+            named ? static_cast<CPopupHintSystemParams*>(named->GetAs(&CPopupHintSystemParams::s_ClassInfo)) : nullptr;
         if (!mpParams)
             return false;
         miPlayers = CPlayerManager::smiNumPlayers;

@@ -38,8 +38,8 @@ public:
     bool IsCriticalOnceOnly() const { return mbCriticalOnceOnly != 0; }
     bool ShouldAlwaysDisplay() const { return mbAlwaysDisplay != 0; }
 
-    char macStringTag[kTagSize] = {};      // "Stringtable Handle"
-    float mfRedisplayCooldown = 0.0f;      // "Redisplay Cooldown", seconds; 0 or less: none
+    char macStringTag[kTagSize] = {};       // "Stringtable Handle"
+    float mfRedisplayCooldown = 0.0f;       // "Redisplay Cooldown", seconds; 0 or less: none
     float mfMinDisplayTimeOverride = -1.0f; // "Min Display Time Override", seconds; below 0: the system's
     // The four flags, bytes in this order.
     uint8_t mbCritical = 0;               // "Critical Hint": never times out

@@ -259,8 +259,7 @@ void PopupHintSystem::_logRefused(const char* name)
     }
     if (spRegistry->muRefused < kRefusedNames)
         spRegistry->mauRefused[spRegistry->muRefused++] = hash;
-    Qorv::Log::Warning("PopupHintSystem", "hint \"%s\" not registered: all %u hint records are taken", name,
-                       kMaxHints);
+    Qorv::Log::Warning("PopupHintSystem", "hint \"%s\" not registered: all %u hint records are taken", name, kMaxHints);
 }
 
 PopupHintSystem::SHintInstance* PopupHintSystem::_find(const char* name)
@@ -328,8 +327,7 @@ void PopupHintSystem::_displayHint(CPopupHint& hint)
     if (spCurrentHint)
         _clearCurrentHint(kCompletionInterrupted);
     suHintTimerStart = hintNow();
-    suHintTimerDuration =
-        spHintSystemParams ? CGameTimer::SecondsToMilliseconds(spHintSystemParams->mfTimeOut) : 0u;
+    suHintTimerDuration = spHintSystemParams ? CGameTimer::SecondsToMilliseconds(spHintSystemParams->mfTimeOut) : 0u;
     hint.OnHintStarted();
     // A missing tag shows the window with an empty text.
     if (CTextWindow* window = hintWindowOf(suTextWindow))

@@ -41,9 +41,9 @@ public:
     struct SHintInstance
     {
         char macName[kNameSize];
-        CPopupHint* mpHint;     // the object registered under the name now, or null
+        CPopupHint* mpHint; // the object registered under the name now, or null
         int8_t miDisplayCount;
-        uint8_t muPending;      // non-zero from display until the goal is met
+        uint8_t muPending;       // non-zero from display until the goal is met
         int16_t miAvatarSession; // of the last display; -1 never shown
         uint32_t muCooldownStart;
         uint32_t muCooldownDuration;

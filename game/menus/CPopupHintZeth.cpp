@@ -395,7 +395,7 @@ void CPopupHint_Transmogrify::InitPropertyList()
 
 void CPopupHint_WiiMoteSensor::InitPropertyList()
 {
-    hintAddFloat(sPropertyList, "Trigger: Time Before Display",
-                 offsetof(CPopupHint_WiiMoteSensor, mfTimeBeforeDisplay), "CPopupHint_WiiMoteSensor");
+    hintAddFloat(sPropertyList, "Trigger: Time Before Display", offsetof(CPopupHint_WiiMoteSensor, mfTimeBeforeDisplay),
+                 "CPopupHint_WiiMoteSensor");
 }
 #pragma GCC diagnostic pop

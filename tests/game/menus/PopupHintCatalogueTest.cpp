@@ -32,16 +32,36 @@ using Qorv::Tools::SObjectRecord;
 namespace {
 
 const char* const kCatalogueClasses[] = {
-    "CPopupHint_Movement",          "CPopupHint_CameraYaw",          "CPopupHint_ZethJump",
-    "CPopupHint_ZethJetpack",       "CPopupHint_WeaponSelector",     "CPopupHint_DeepProbe",
-    "CPopupHint_PKCarry",           "CPopupHint_PKThrow",            "CPopupHint_PKMenuActivate",
-    "CPopupHint_PKHypnotize",       "CPopupHint_PKBodySnatch",       "CPopupHint_IonMine",
-    "CPopupHint_PKBrainBattle",     "CPopupHint_Transmogrify",       "CPopupHint_WiiMoteSensor",
-    "CPopupHint_ZethZapperFire",    "CPopupHint_SaucerDisguise",     "CPopupHint_SaucerAbductActivate",
-    "CPopupHint_SaucerElevation",   "CPopupHint_SaucerDeathRay",     "CPopupHint_SaucerAbductTooHigh",
-    "CPopupHint_SaucerAbductObject", "CPopupHint_SaucerHarvestHuman", "CPopupHint_SaucerDrain",
-    "CPopupHint_LandingPadHint",    "CPopupHint_GQRecharge",         "CPopupHint_GQEnter",
-    "CPopupHint_GQCharged",         "CPopupHint_GQHeatBeamFire",     "CPopupHint_GQHeatBeamAim",
+    "CPopupHint_Movement",
+    "CPopupHint_CameraYaw",
+    "CPopupHint_ZethJump",
+    "CPopupHint_ZethJetpack",
+    "CPopupHint_WeaponSelector",
+    "CPopupHint_DeepProbe",
+    "CPopupHint_PKCarry",
+    "CPopupHint_PKThrow",
+    "CPopupHint_PKMenuActivate",
+    "CPopupHint_PKHypnotize",
+    "CPopupHint_PKBodySnatch",
+    "CPopupHint_IonMine",
+    "CPopupHint_PKBrainBattle",
+    "CPopupHint_Transmogrify",
+    "CPopupHint_WiiMoteSensor",
+    "CPopupHint_ZethZapperFire",
+    "CPopupHint_SaucerDisguise",
+    "CPopupHint_SaucerAbductActivate",
+    "CPopupHint_SaucerElevation",
+    "CPopupHint_SaucerDeathRay",
+    "CPopupHint_SaucerAbductTooHigh",
+    "CPopupHint_SaucerAbductObject",
+    "CPopupHint_SaucerHarvestHuman",
+    "CPopupHint_SaucerDrain",
+    "CPopupHint_LandingPadHint",
+    "CPopupHint_GQRecharge",
+    "CPopupHint_GQEnter",
+    "CPopupHint_GQCharged",
+    "CPopupHint_GQHeatBeamFire",
+    "CPopupHint_GQHeatBeamAim",
     "CPopupHint_GQEatHumans",
 };
 
@@ -196,9 +216,9 @@ TEST_F(PopupHintCatalogueTest, TheMovementGoalSumsTheSquaredStepsOnTheGround)
     for (auto [distance, met] : {std::pair<float, bool>{3.0f, true}, {4.0f, false}})
     {
         SCOPED_TRACE(distance);
-        auto* hint = Hint<CPopupHint_Movement>(
-            "CPopupHint_Movement", PropertyListBuilder().Float("Completion: Distance Moved", distance),
-            "CPopupHint_Movement");
+        auto* hint = Hint<CPopupHint_Movement>("CPopupHint_Movement",
+                                               PropertyListBuilder().Float("Completion: Distance Moved", distance),
+                                               "CPopupHint_Movement");
         ASSERT_NE(nullptr, hint);
         zeth->mPosition = Qorv::Vector3(0.0f, 7.0f, 0.0f);
         hint->OnHintStarted();
@@ -232,9 +252,9 @@ TEST_F(PopupHintCatalogueTest, ReadingsThatStartAtFullTriggerOnlyOnACrossing)
     EXPECT_FALSE(charged->TriggerHint(0.033f));
 
     CatalogueUfo* ufo = Ufo();
-    auto* drain = Hint<CPopupHint_SaucerDrain>(
-        "CPopupHint_SaucerDrain", PropertyListBuilder().Float("Trigger: Health Percent Threshold", 40.0f),
-        "CPopupHint_SaucerDrain");
+    auto* drain = Hint<CPopupHint_SaucerDrain>("CPopupHint_SaucerDrain",
+                                               PropertyListBuilder().Float("Trigger: Health Percent Threshold", 40.0f),
+                                               "CPopupHint_SaucerDrain");
     ASSERT_NE(nullptr, drain);
     ufo->mfMaxHealth = 100.0f;
     struct SStep
@@ -252,9 +272,8 @@ TEST_F(PopupHintCatalogueTest, ReadingsThatStartAtFullTriggerOnlyOnACrossing)
 TEST_F(PopupHintCatalogueTest, TheIonMineWaitRestartsFromZeroWithAnotherWeapon)
 {
     CatalogueZeth* zeth = Zeth();
-    auto* hint = Hint<CPopupHint_IonMine>("CPopupHint_IonMine",
-                                          PropertyListBuilder().Float("Trigger: Time Before Display", 1.0f),
-                                          "CPopupHint_IonMine");
+    auto* hint = Hint<CPopupHint_IonMine>(
+        "CPopupHint_IonMine", PropertyListBuilder().Float("Trigger: Time Before Display", 1.0f), "CPopupHint_IonMine");
     ASSERT_NE(nullptr, hint);
     zeth->meCurrentWeapon = CGameOidZeth::kWeaponIonMine;
     for (int frame = 0; frame < 3; ++frame)
@@ -273,9 +292,9 @@ TEST_F(PopupHintCatalogueTest, TheIonMineWaitRestartsFromZeroWithAnotherWeapon)
 TEST_F(PopupHintCatalogueTest, TheIdleSaucerNeverTriggersInAMission)
 {
     Ufo();
-    auto* hint = Hint<CPopupHint_LandingPadHint>(
-        "CPopupHint_LandingPadHint", PropertyListBuilder().Float("Trigger: Time Before Display", 1.0f),
-        "CPopupHint_LandingPadHint");
+    auto* hint = Hint<CPopupHint_LandingPadHint>("CPopupHint_LandingPadHint",
+                                                 PropertyListBuilder().Float("Trigger: Time Before Display", 1.0f),
+                                                 "CPopupHint_LandingPadHint");
     ASSERT_NE(nullptr, hint);
     CMissionManager::SetCurrentMission(true, false);
     ASSERT_TRUE(CMissionManager::IsInAMission());

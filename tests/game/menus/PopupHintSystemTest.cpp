@@ -3,6 +3,7 @@
 // (count, cooldown, session, critical), the frame's retirements and what the
 // scripts hear, suspension, the registry's fixed pool and its life across
 // levels.
+#include "game/hud/PopupHintSystem.h"
 #include "engine/gui/ScreenManager.h"
 #include "framework/event/CScriptCallSeam.h"
 #include "framework/hooks/CGameTimer.h"
@@ -12,7 +13,6 @@
 #include "framework/windows/CTextWindow.h"
 #include "game/hud/CPopupHint.h"
 #include "game/hud/CPopupHintSystemParams.h"
-#include "game/hud/PopupHintSystem.h"
 #include "game/state/CInventoryManager.h"
 #include "game/state/CPlayerManager.h"
 #include "tests/framework/hud/HudTestSupport.h"
@@ -288,7 +288,8 @@ TEST_F(PopupHintSystemTest, TheGateOfPlayersMapAndStoryAnswersAtOnceOrShows)
         PopupHintSystem::TriggerHint("HintJump", c.force);
         EXPECT_EQ(c.shown, std::string(Showing()) == "HintJump");
         EXPECT_EQ(c.shown, WindowShown());
-        EXPECT_EQ(c.shown ? std::vector<std::string>{} : std::vector<std::string>{"GBL_HintCompleted HintJump completed"},
+        EXPECT_EQ(c.shown ? std::vector<std::string>{}
+                          : std::vector<std::string>{"GBL_HintCompleted HintJump completed"},
                   Calls());
         PopupHintSystem::CompleteHint("HintJump");
         EndLevel();
@@ -324,8 +325,9 @@ TEST_F(PopupHintSystemTest, ANameRegisteredAgainByTheNextLevelKeepsItsCountersAn
     Level({"HintJump"}, SHintRules{30.0f}, 2);
     PopupHintSystem::TriggerHint("HintJump", true);
     EXPECT_STREQ("", Showing());
-    EXPECT_EQ((std::vector<std::string>{"GBL_HintCompleted HintJump completed", "GBL_HintCompleted HintJump completed"}),
-              Calls());
+    EXPECT_EQ(
+        (std::vector<std::string>{"GBL_HintCompleted HintJump completed", "GBL_HintCompleted HintJump completed"}),
+        Calls());
 }
 
 TEST_F(PopupHintSystemTest, CriticalHintsStayUpAndAOnceOnlyOneTimesOutOnItsSecondDisplay)

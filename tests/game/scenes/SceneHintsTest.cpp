@@ -60,10 +60,10 @@ TEST(SceneHints, TheJumpEndsItsHintCompletedAndTheEntryHintTimesOutByItself)
 {
     const QorvTest::SSceneRun& run = hintsRun();
     ASSERT_EQ(0, run.miStatus) << run.mLog;
-    QorvTest::ExpectInOrderNear(run.mLog, {"qorv: scene hints starts", "qorv: mark jump_hint",
-                                           "Lua: Level2.stream: GBL_HintCompleted HintJump completed",
-                                           "qorv: mark after",
-                                           "Lua: Level2.stream: GBL_HintCompleted HintMechEnter timed"});
+    QorvTest::ExpectInOrderNear(run.mLog,
+                                {"qorv: scene hints starts", "qorv: mark jump_hint",
+                                 "Lua: Level2.stream: GBL_HintCompleted HintJump completed", "qorv: mark after",
+                                 "Lua: Level2.stream: GBL_HintCompleted HintMechEnter timed"});
 }
 
 TEST(SceneHints, TheJumpHintShowsAtTheTopCentreAndHasGoneOnceItEnds)
