@@ -1,5 +1,6 @@
 #include "game/hud/PopupHintSystem.h"
 
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -219,8 +220,7 @@ void PopupHintSystem::_addHint(CPopupHint* hint)
     SHintInstance& instance = spRegistry->maInstances[spRegistry->muInstancesUsed];
     instance = SHintInstance{};
     instance.mpHint = hint;
-    std::strncpy(instance.macName, hint->GetName(), kNameSize - 1);
-    instance.macName[kNameSize - 1] = '\0';
+    std::snprintf(instance.macName, sizeof instance.macName, "%s", hint->GetName());
     instance.miAvatarSession = -1;
     if (hint->mfRedisplayCooldown > 0.0f)
     {
