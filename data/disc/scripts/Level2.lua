@@ -1363,3 +1363,19 @@ end
 function Level2_MechThrew(gorbo)
     print("Level2.stream: " .. game.get_object_name(gorbo) .. " Throw")
 end
+
+-- The saucer stands landed on UFOPad1 and player 0 is put in it; six seconds
+-- later, its weapon menu long closed, the script puts player 0 in the mech on
+-- GorboPad1. The mech's entry does not complete the solo story.
+function Scene_weapon_rings()
+    bMechWalkScene = true
+    game.teleport_to_object("Zeth", "UFOPad1")
+    qex.move_ufo_to_landing_zone("UFOPad1")
+    qex.set_avatar(1)
+    Level2_After(6, "Level2_WeaponRingsMech")
+end
+
+function Level2_WeaponRingsMech()
+    game.teleport_to_object("Gorbo", "GorboPad1")
+    qex.set_avatar(2)
+end
