@@ -1364,6 +1364,34 @@ function Level2_MechThrew(gorbo)
     print("Level2.stream: " .. game.get_object_name(gorbo) .. " Throw")
 end
 
+-- Every popup hint that leaves the screen, and every one the game needs not
+-- show, ends here: the word ("completed", "timed" or "supressed") is kept in
+-- the shell variable the HUD shows.
+function GBL_HintCompleted(name, word)
+    print("Level2.stream: GBL_HintCompleted " .. name .. " " .. word)
+    game.set_shell_text_direct("hint_state", word)
+end
+
+-- Zeth stands 6 m south of GorboPad1, in line with the mech's entry zone 2 m
+-- west of the pad's centre, and calls the mech there; the jump hint shows at
+-- once, and the entry hint waits for Zeth in the entry zone.
+-- The level's hints are placed switched off, so no other story meets them.
+function Scene_hints()
+    for _, name in ipairs({"HintJump", "HintMechEnter"}) do
+        game.trigger_object(name, "UserEnable")
+    end
+    qex.set_switch_to_biggorbo_allowed(true)
+    local x, y, z = game.get_object_pos("GorboPad1")
+    game.teleport_to_pos("Zeth", x - 2, y, z - 5.66)
+    qex.summon_gorbo_to_landing_zone()
+    Level2_After(0.1, "Level2_ShowJumpHint")
+end
+
+-- The enable is applied at the end of the frame: the hint is asked for a frame later.
+function Level2_ShowJumpHint()
+    qex.trigger_hint("HintJump")
+end
+
 -- The saucer stands landed on UFOPad1 and player 0 is put in it; six seconds
 -- later, its weapon menu long closed, the script puts player 0 in the mech on
 -- GorboPad1. The mech's entry does not complete the solo story.
