@@ -41,11 +41,13 @@ TEST(SceneWeaponRings, TheSaucersAndTheMechsRingsChooseInTurn)
     const QorvTest::SSceneRun& run = weaponRingsRun();
     ASSERT_EQ(0, run.miStatus) << run.mLog;
     QorvTest::ExpectInOrder(run.mLog, {"UFO: taken by player 0", "qorv: scene weapon_rings starts",
+                                       "Lua: Level2.stream: GBL_HintCompleted HintClimb completed",
                                        "Shell: UfoWeaponShell on page ufo_weapons", "qorv: mark ring",
                                        "UfoWeaponSelector: player 0 chose HUD_UFO_SONICBOOM",
                                        "Lua: Level2.stream: GBL_OnGorboEntered Gorbo",
                                        "Shell: GorboWeaponShell on page gorbo_weapons", "qorv: mark mechring",
-                                       "GorboWeaponSelector: player 0 chose HUD_GORBO_HEATBEAM"});
+                                       "GorboWeaponSelector: player 0 chose HUD_GORBO_HEATBEAM",
+                                       "Lua: Level2.stream: GBL_HintCompleted HintHeatBeam timed"});
     EXPECT_EQ(1u, QorvTest::CountInLog(run.mLog, "UfoWeaponSelector: player 0 chose")) << run.mLog;
 }
 
@@ -65,6 +67,22 @@ TEST(SceneWeaponRings, TheCurrentEntryOfEachRingIsLit)
     const QorvTest::SShot& mech = run.Mark("mechring");
     EXPECT_GE(mech.Count(weaponRingEntryBox(view, 381, 275), isWeaponRingLit), 600u);
     EXPECT_LT(mech.Count(weaponRingEntryBox(view, 320, 170), isWeaponRingLit), 20u) << "the belch is plain";
+}
+
+// The HUD's string display shows the word of the climb hint's end in white,
+// centred low in view 0.
+TEST(SceneWeaponRings, TheHudShowsHowTheClimbHintEnded)
+{
+    const QorvTest::SSceneRun& run = weaponRingsRun();
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    const QorvTest::SViewRect view = run.View(0);
+    QorvTest::SViewRect line = view;
+    line.x = view.x + view.w * 260 / 640;
+    line.w = view.w * 120 / 640;
+    line.y = view.y + view.h * 404 / 480;
+    line.h = view.h * 28 / 480;
+    const auto white = [](uint8_t r, uint8_t g, uint8_t b) { return r >= 230 && g >= 230 && b >= 230; };
+    EXPECT_GE(run.Mark("ring").Count(line, white), 100u) << "the glyphs of \"completed\"";
 }
 
 // The step onto the sonic boom ticks the menu's cursor sound.
