@@ -2,8 +2,8 @@
 // in a box that holds 128 props and 20 buildings, one firing tick each (the
 // ray, the direct hit, then the box: props and buildings for the death ray,
 // props alone for the heat beam), beside the two plain box queries of the
-// same box in the same run. "engine_allocs" and "host_news" count the
-// allocations per firing tick: both must be 0.
+// same box in the same run, and the ray alone. "engine_allocs" and
+// "host_news" count the allocations per firing tick: both must be 0.
 #include "engine/core/containers/FixedArray.h"
 #include "engine/core/math/Vector3.h"
 #include "engine/core/memory/Memory.h"
@@ -224,5 +224,26 @@ void BM_BeamPlainBoxQueries(benchmark::State& state)
         benchmark::Counter(static_cast<double>(total), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_BeamPlainBoxQueries)->Unit(benchmark::kMicrosecond);
+
+// The death ray's ray alone (the same cast from the saucer down through the
+// burnt prop's box body), to show what of the firing tick is the physics
+// kit's cast rather than the beam's own work.
+void BM_BeamRayCast(benchmark::State& state)
+{
+    BeamField field;
+    const Qorv::Vector3 from(0.0f, 20.0f, 0.0f);
+    const Qorv::Vector3 to = from + Qorv::Vector3(0.0f, -1.0f, 0.0f) * field.deathRayBlock.maFireRows[1].mfRange;
+    int64_t hits = 0;
+    for (auto _ : state)
+    {
+        const CWeaponFireBeam::SBeamRayHit hit =
+            CWeaponFireBeam::CastBeamRay(from, to, CWeaponFireBeam::kCollisionLayer, 0);
+        hits += hit.mbHit ? 1 : 0;
+        benchmark::DoNotOptimize(hit.mfFraction);
+    }
+    if (hits != state.iterations())
+        state.SkipWithError("the ray missed the burnt prop");
+}
+BENCHMARK(BM_BeamRayCast)->Unit(benchmark::kMicrosecond);
 
 } // namespace

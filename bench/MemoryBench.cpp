@@ -184,7 +184,11 @@ void BM_TokenAllocator_MixedTimed(benchmark::State& state)
 // Many heap blocks made and then all freed, in the order made, the reverse
 // order or shuffled (as a failed load's resource lists free them): the cost
 // per block must stay flat as the count grows, or a large count stalls.
-void BM_BareRegion_FreeMany(benchmark::State& state)
+// glibc beside it, which for blocks this small merges nothing and touches
+// only the freed block, shows what the memory alone costs once the blocks
+// outgrow the caches.
+template <typename Allocate, typename Release>
+void RunFreeMany(benchmark::State& state, Allocate allocate, Release release)
 {
     const size_t count = static_cast<size_t>(state.range(0));
     const int order = static_cast<int>(state.range(1));
@@ -194,16 +198,26 @@ void BM_BareRegion_FreeMany(benchmark::State& state)
     {
         state.PauseTiming();
         for (void*& block : blocks)
-            block = BareMalloc(96);
+            block = allocate(96);
         if (order == 1)
             std::reverse(blocks.begin(), blocks.end());
         else if (order == 2)
             std::shuffle(blocks.begin(), blocks.end(), random);
         state.ResumeTiming();
         for (void* block : blocks)
-            BareFree(block);
+            release(block);
     }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(count));
+}
+
+void BM_BareRegion_FreeMany(benchmark::State& state)
+{
+    RunFreeMany(state, BareMalloc, BareFree);
+}
+
+void BM_Glibc_FreeMany(benchmark::State& state)
+{
+    RunFreeMany(state, std::malloc, std::free);
 }
 
 BENCHMARK(BM_BareRegion_PoolSized);
@@ -216,5 +230,8 @@ BENCHMARK(BM_TokenAllocator_Mixed)->Threads(1)->Threads(4)->UseRealTime();
 BENCHMARK(BM_Glibc_Mixed)->Threads(4)->UseRealTime();
 BENCHMARK(BM_TokenAllocator_MixedTimed)->Threads(4)->UseRealTime();
 BENCHMARK(BM_BareRegion_FreeMany)
+    ->ArgsProduct({{1 << 12, 1 << 15, 1 << 19}, {0, 1, 2}})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Glibc_FreeMany)
     ->ArgsProduct({{1 << 12, 1 << 15, 1 << 19}, {0, 1, 2}})
     ->Unit(benchmark::kMillisecond);
