@@ -78,7 +78,9 @@ const CInventoryManager::EUpgradeable kGorboUpgradeables[] = {CInventoryManager:
                                                               CInventoryManager::kUpgradeableWindbreak,
                                                               CInventoryManager::kUpgradeableGorboBattery};
 
-// Animations that play once.
+// Animations that play once. The belches are among them like every attack
+// that ends by its timer: a looping belch would come round to its
+// notification again while the idle blends in, and belch a second time.
 const char* const kGorboOneShotAnims[] = {"death",
                                           "grab_partial",
                                           "missedgrab_partial",
@@ -89,6 +91,8 @@ const char* const kGorboOneShotAnims[] = {"death",
                                           "hitreactioncarry_partial",
                                           "jump",
                                           "windbreaker",
+                                          "belch",
+                                          "belch_upgraded",
                                           "headbuttknockback",
                                           "headbuttsuccess",
                                           "deactivated_idle",

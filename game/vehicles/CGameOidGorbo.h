@@ -544,6 +544,8 @@ protected:
     virtual int _currentCameraType() const;
     // The current camera's position when it is an avatar camera.
     virtual bool _avatarCameraPos(Qorv::Vector3& out) const;
+    // Places the model and sets which animations play once.
+    void _initAnims();
 
 private:
     uint32_t _initSteps();
@@ -553,7 +555,6 @@ private:
     void _armForAttackMode();
     void _playChangeWeaponSound();
     void _initZones();
-    void _initAnims();
     void _initHeatBeam();
     void _initZapColor();
     void _initAntenna();

@@ -4,8 +4,6 @@
 // keeps the exit prompt up, and the eye glow it is made with.
 #include "game/vehicles/CGameOidGorbo.h"
 
-#include <algorithm>
-
 #include "engine/collision/CollisionShapes.h"
 #include "engine/collision/ISect.h"
 #include "engine/collision/maths/MathUtil.h"
@@ -30,7 +28,6 @@ namespace {
 constexpr uint32_t kCamsShotRayLayer = 23;
 // The model's alpha moves by at most this much a tick, whatever the tick's length.
 constexpr int kCamsAlphaStep = 10;
-constexpr float kCamsOpaque = 255.0f;
 
 } // namespace
 
@@ -118,16 +115,8 @@ void CGameOidGorbo::_handleAlphaFadingNearCamera()
     int target = 255;
     Qorv::Vector3 camera;
     if (!mFlags.mbHatchTransition && mpParams && _avatarCameraPos(camera))
-    {
-        const float nearDistance = mpParams->mfNearFadeDistance;
-        const float farDistance = mpParams->mfFarFadeDistance;
-        const float d = Qorv::VectorLength(mPosition - camera);
-        // Equal distances would divide by 0: the model then vanishes at once inside them.
-        float alpha = d > nearDistance ? kCamsOpaque : 0.0f;
-        if (farDistance != nearDistance)
-            alpha = std::clamp(kCamsOpaque * (d - nearDistance) / (farDistance - nearDistance), 0.0f, kCamsOpaque);
-        target = static_cast<int>(alpha);
-    }
+        target = NearFadeAlpha(Qorv::VectorLength(mPosition - camera), mpParams->mfNearFadeDistance,
+                               mpParams->mfFarFadeDistance);
     int alpha = muModelAlpha;
     if (alpha > target + kCamsAlphaStep)
         alpha -= kCamsAlphaStep;

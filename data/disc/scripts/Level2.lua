@@ -1340,12 +1340,14 @@ function Scene_mech_belch()
 end
 
 -- The mech stands at MechArena facing north with MechCrate before it,
--- ThrowTarget 12 m beyond the crate and Heat1 off to the right; player 0 is
--- put in it, and the script hears what it picks up and throws. Heat1 spawns
--- at its locator only after this runs, so the locator is what moves.
+-- ThrowTarget 12 m beyond the crate and 3 m to the left, where the mech's
+-- head does not hide it, and Heat1 off to the right; player 0 is put in it,
+-- and the script hears what it picks up and throws. The props spawn at their
+-- locators only after this runs, so the locators are what move.
 function Scene_mech_throw()
     bMechWalkScene = true
     game.teleport_to_pos("Heat1Spot", -2.5, 0.6, -23.5)
+    game.teleport_to_pos("ThrowTargetSpot", 5, 0.6, -22)
     for _, name in ipairs({"MechCrateSpot", "ThrowTargetSpot", "Heat1Spot"}) do
         game.trigger_object(name, "UserEnable")
     end

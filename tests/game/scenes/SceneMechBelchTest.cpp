@@ -35,6 +35,7 @@ TEST(SceneMechBelch, TheMechWalksUpAndItsBelchKillsBelchBoxWithoutAMission)
                                        "Props: BelchBox spawned at 2.0 0.6 -24.0", "qorv: mark walk",
                                        kMechBelchLua + "BelchBox died, Type_None, GORBO_BELCH", "qorv: mark belch"});
     EXPECT_EQ(1u, QorvTest::CountInLog(run.mLog, "BelchBox died")) << run.mLog;
+    EXPECT_EQ(1u, QorvTest::CountInLog(run.mLog, "Sound: GorboBelchSound ")) << "one press, one belch";
     EXPECT_EQ(0u, QorvTest::CountInLog(run.mLog, "MissionReport: success window up")) << "the entry completes nothing";
 }
 

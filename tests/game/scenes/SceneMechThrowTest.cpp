@@ -1,8 +1,10 @@
 // The mech's grab, throw and heat beam (scene "mech_throw", Level2.stream with
 // demo_mech.ini, whose debug controls are off: their chord is the grab's Z
 // and C): the mech stands at MechArena facing MechCrate, ThrowTarget 12 m
-// beyond it and Heat1 off to the right, player 0 in it. Z then C, both held,
-// grab the crate (mark "carry"); letting go and swinging the remote throws it
+// beyond it and 3 m to the left and Heat1 off to the right, player 0 in it
+// (mark "aim"). Z then C, both held, grab the crate (mark "carry"), and
+// ThrowTarget, left of the mech's head, wears the throw highlight; letting
+// go and swinging the remote throws it
 // at ThrowTarget, which dies of the hit (mark "thrown"); right picks the heat
 // beam and B held burns Heat1 under the pointer (mark "burnt").
 #include "tests/game/scenes/SceneRun.h"
@@ -27,6 +29,12 @@ const QorvTest::SSceneRun& mechThrowRun()
 bool isMechThrowRed(uint8_t r, uint8_t g, uint8_t b)
 {
     return r >= 120 && r > 3 * g && r > 3 * b;
+}
+
+// The throw highlight (0.5, 0.1, 0.1) added over ThrowTarget's blue barrel.
+bool isMechThrowTintedBlue(uint8_t r, uint8_t g, uint8_t b)
+{
+    return r >= 120 && b >= 100 && r > g + 40;
 }
 
 TEST(SceneMechThrow, TheMechCarriesThrowsAtThrowTargetAndBurnsHeat1)
@@ -78,6 +86,20 @@ TEST(SceneMechThrow, TheHighlightedCrateLeavesTheRightHandWithTheThrow)
     const unsigned int empty = run.Mark("thrown").Count(hand, isMechThrowRed);
     EXPECT_GE(carried, 150u);
     EXPECT_LT(empty * 4, carried);
+}
+
+// With the crate in hand the targeting looks for a throw target: ThrowTarget,
+// left of the mech's head, takes the highlight, which the crate it aimed at
+// before wore in the grab colours.
+TEST(SceneMechThrow, ThrowTargetWearsTheHighlightOnceTheCrateIsCarried)
+{
+    const QorvTest::SSceneRun& run = mechThrowRun();
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    const QorvTest::SViewRect view = run.View(0);
+    const QorvTest::SViewRect target{view.x + view.w * 37 / 100, view.y + view.h * 2 / 5, view.w * 2 / 25,
+                                     view.h * 3 / 25};
+    EXPECT_EQ(0u, run.Mark("aim").Count(target, isMechThrowTintedBlue)) << "blue before the grab";
+    EXPECT_GE(run.Mark("carry").Count(target, isMechThrowTintedBlue), 60u);
 }
 
 } // namespace

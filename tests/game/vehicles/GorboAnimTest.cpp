@@ -35,8 +35,8 @@ protected:
         mpFigureArchetype = QorvTest::MakeTestAnimArchetype(
             mModel.Get(), mAnims,
             {"idle", "walk", "run", "idleambient1", "idleambient2", "knockdown_front", "knockdown_front_loop",
-             "knockdown_front_getup", "belch", "deactivated_idle", "heatbeamposeloop", "knockdown_rear", "grab_partial",
-             "hitreaction_partial"});
+             "knockdown_front_getup", "belch", "deactivated_idle", "heatbeamposeloop", "belch_upgraded",
+             "grab_partial", "hitreaction_partial"});
         mMech.mpAnimOb = static_cast<CAnimObject*>(mpFigureArchetype->MakeVisual());
         mMech.mbDriven = true;
         mParams.mfWalkRate = 4.0f;
@@ -144,6 +144,36 @@ TEST_F(GorboAnimTest, AGrabStartsItsPartialWithItsLengthAndBlendsItOutWhenTheGra
     Tick();
     EXPECT_FALSE(f.mbGrabPartialPlaying);
     EXPECT_FLOAT_EQ(0.0f, mMech.mpAnimOb->GetSubAnimBlendWeight("grab_partial"));
+}
+
+// A belch plays once, like every attack: when its attack ends, its time holds
+// at the end while the idle blends in, so its notification cannot come round
+// a second time in the blend.
+TEST_F(GorboAnimTest, ABelchPlaysOnceAndHoldsItsEndWhileTheIdleBlendsIn)
+{
+    mMech._initAnims();
+    for (unsigned int level : {0u, 1u})
+    {
+        const char* belch = level ? "belch_upgraded" : "belch";
+        SCOPED_TRACE(belch);
+        CInventoryManager::Instance()->SetUpgradeLevel(CInventoryManager::kUpgradeableSpew, 0, level, false);
+        CGameOidGorbo::SFlags& f = mMech.GetFlags();
+        f.mbAttackBusy = f.mbBelchActive = true;
+        Tick();
+        ASSERT_EQ(std::string(belch), Body());
+        ASSERT_EQ(1000u, mMech.GetAttackAnimTimer().muDuration);
+        // The attack runs until its timer does.
+        for (Advance(kTick); !mMech.GetAttackAnimTimer().HasRunOut(); Advance(kTick))
+            Tick();
+        f.mbAttackBusy = f.mbBelchActive = false; // as the attack's end clears them
+        for (int i = 0; i < 12; ++i)
+        {
+            Advance(kTick);
+            Tick();
+            EXPECT_FLOAT_EQ(1.0f, mMech.mpAnimOb->GetAnimTimePercentage(belch)) << "tick " << i << " of the blend";
+        }
+        EXPECT_NE(std::string(belch), Body()) << "the mech stands again";
+    }
 }
 
 TEST_F(GorboAnimTest, AHitReactionWaitsForTheAttackAndFallsBackWithoutTheCarryingOne)

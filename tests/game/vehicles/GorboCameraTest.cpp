@@ -200,7 +200,8 @@ TEST_F(GorboCameraTest, TheModelFadesTowardItsTargetByTenATick)
     } const cases[] = {
         {"at the near distance", 4.5f, 10.0f, 4.5f, 0},   {"half way", 4.5f, 10.0f, 7.25f, 127},
         {"at the far distance", 4.5f, 10.0f, 10.0f, 255}, {"beyond", 4.5f, 10.0f, 30.0f, 255},
-        {"equal distances, inside", 6.0f, 6.0f, 6.0f, 0}, {"equal distances, outside", 6.0f, 6.0f, 6.01f, 255},
+        // Equal distances fade as a step at them, as every avatar's fade does.
+        {"equal distances, inside", 6.0f, 6.0f, 5.99f, 0}, {"equal distances, at them", 6.0f, 6.0f, 6.0f, 255},
     };
     for (const SCase& c : cases)
     {

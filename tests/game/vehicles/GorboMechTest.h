@@ -45,6 +45,7 @@ public:
     using CGameOidGorbo::_finishExitTransition;
     using CGameOidGorbo::_handleAlphaFadingNearCamera;
     using CGameOidGorbo::_handleGorboStep;
+    using CGameOidGorbo::_initAnims;
     using CGameOidGorbo::_manageSpecialAttackCam;
     using CGameOidGorbo::_switchMovementCam;
     using CGameOidGorbo::_updateCameras;
