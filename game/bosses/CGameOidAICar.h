@@ -284,6 +284,7 @@ protected:
     float mfWheelSpin = 0.0f;           // -pi..pi
     CEffect* mpWakeEffect = nullptr;    // owned; made on the boat's first wake
     const CCollisionMaterialParams* mpGroundMaterial = nullptr; // under the car at the last ground query
+    Qorv::Vector3 mBodyPosition{0.0f, 0.0f, 0.0f}; // the body's this tick: forces push at points about it
 
 protected:
     void _takeDamage(float, EDamageAction, EDamageType, const Qorv::Vector3&, EInflictorType) override {}

@@ -181,9 +181,7 @@ void CGameOidAICar::PostCollideUpdate(float dt)
 
 void CGameOidAICar::_findGround(float& distance, Vector3& normal)
 {
-    Vector3 at = mPosition;
-    if (IsBodyDynamicInWorld())
-        mpPhysicsBody->GetPos(at);
+    const Vector3& at = mBodyPosition;
     Vector3 hit;
     const CCollisionMaterial* material = nullptr;
     const Vector3 from(at.x, at.y + kGroundProbeUp, at.z);
@@ -215,6 +213,7 @@ void CGameOidAICar::_doCarPhysics(float dt)
     // On its roof or beyond its side the car has no say in where it goes.
     if (up.y < 0.0f)
         return;
+    mpPhysicsBody->GetPos(mBodyPosition);
 
     float groundDistance = 0.0f;
     Vector3 n(0.0f, 1.0f, 0.0f);
@@ -243,10 +242,8 @@ void CGameOidAICar::_doCarPhysics(float dt)
     k = std::fmin(k, kSidewaysFactorCap);
     mfSidewaysForceFactor = k;
     const float mass = GetMass();
-    Vector3 pos;
-    mpPhysicsBody->GetPos(pos);
     const Vector3 arm = Rotate(R, Vector3(0.0f, offset.y - kSidewaysForceDrop, 0.0f));
-    mpPhysicsBody->ApplyForce(side * (k * mass), pos + arm, dt);
+    mpPhysicsBody->ApplyForce(side * (k * mass), mBodyPosition + arm, dt);
 
     if (grip > 0.0f)
     {
@@ -267,9 +264,7 @@ float CGameOidAICar::_applyTirePhysics(float dt, const Quat& R, const Vector3& g
         return 0.0f;
     const Vector3 vp = velocity + CarModel::Cross(angularVelocity, p);
     const float value = CarModel::Dot(up, groundNormal) * (kTyreStiffness * (kTyreRestLength - h) - kTyreDamping * CarModel::Dot(vp, up));
-    Vector3 pos;
-    mpPhysicsBody->GetPos(pos);
-    mpPhysicsBody->ApplyForce(groundNormal * (value * GetMass()), pos + p, dt);
+    mpPhysicsBody->ApplyForce(groundNormal * (value * GetMass()), mBodyPosition + p, dt);
     return value;
 }
 
@@ -324,11 +319,9 @@ void CGameOidAICar::_doTurningAndAcceleration(float dt, float driveDrop, float g
         if (reverse)
             target = -target;
         mfDriveCommand = kDriveGain * (target - fs) * grip;
-        Vector3 pos;
-        mpPhysicsBody->GetPos(pos);
         const Vector3 offset = mpPhysicsParams ? mpPhysicsParams->mOffset : Vector3(0.0f, 0.0f, 0.0f);
         const Vector3 arm = Rotate(R, Vector3(offset.x, offset.y - driveDrop, offset.z));
-        mpPhysicsBody->ApplyForce(forward * (mfDriveCommand * mass), pos + arm, dt);
+        mpPhysicsBody->ApplyForce(forward * (mfDriveCommand * mass), mBodyPosition + arm, dt);
     }
 
     // A tank turns on the spot; a car steers only while it rolls.
@@ -346,9 +339,11 @@ void CGameOidAICar::_doTurningAndAcceleration(float dt, float driveDrop, float g
 void CGameOidAICar::_doBoatPhysics(float dt)
 {
     const CParamBlockProp* pb = mpParamBlock;
-    Vector3 at = mPosition;
     if (IsBodyDynamicInWorld())
-        mpPhysicsBody->GetPos(at);
+        mpPhysicsBody->GetPos(mBodyPosition);
+    else
+        mBodyPosition = mPosition;
+    const Vector3& at = mBodyPosition;
     const float depth = mGroundState.mfWaterHeight - (at.y + (pb ? pb->mfBuoyancyCenter : 0.0f));
     if (!(depth > 0.0f))
     {
