@@ -38,12 +38,6 @@ void* CGameOidAICar::GetAs(const void* classInfo)
     return classInfo == &s_ClassInfo ? this : CGameOidAI::GetAs(classInfo);
 }
 
-namespace {
-// The ground is looked for this far above and below the car.
-constexpr float kGroundProbeUp = 2.0f;
-constexpr float kGroundProbeDown = 10.0f;
-} // namespace
-
 CGameOidAICar::CGameOidAICar()
 {
     SetGameOidType(kTagCar);
@@ -63,6 +57,7 @@ CGameOidAICar::~CGameOidAICar()
     mpPushedBehavior = nullptr;
     SoundManager::DestroySound(mBrakeSound.mpSound);
     SoundManager::DestroySound(mSkidSound.mpSound);
+    _destroyWake();
 }
 
 void CGameOidAICar::SetPropParameterBlock(const CParamBlockProp* block)
@@ -217,8 +212,21 @@ void CGameOidAICar::PreCollideUpdate(float dt)
     CGameOidAI::PreCollideUpdate(dt);
     if (mbDrivingDone)
         _takeNextDrivingBehavior();
-    if (mbDriven)
-        _drive(dt);
+    if (!mbDriven)
+        return;
+    _sense();
+    _useDynamicBody();
+    OnMoving(dt);
+    _updateSurfaceSounds(dt);
+}
+
+void CGameOidAICar::OnMoving(float dt)
+{
+    _doBuoyancy(dt);
+    if (_isWaterPowered())
+        _doBoatPhysics(dt);
+    else
+        _doCarPhysics(dt);
 }
 
 void CGameOidAICar::_sense()
@@ -255,40 +263,13 @@ void CGameOidAICar::_sense()
     SetSensed(obstruction, pedestrian, zeth);
 }
 
-void CGameOidAICar::_drive(float dt)
-{
-    _sense();
-    const bool driving = meDriveDesire == kDesireDrive || meDriveDesire == kDesireDriveFast;
-    const float top = meDriveDesire == kDesireDriveFast ? kFastDriveSpeed : kDriveSpeed;
-    const float wanted = driving ? mfDesiredThrottle * top : 0.0f;
-    const float step = kAcceleration * dt;
-    mfSpeed = mfSpeed < wanted ? std::fmin(wanted, mfSpeed + step) : std::fmax(wanted, mfSpeed - step);
-    float yaw = mfYaw;
-    if (driving)
-    {
-        const float rate = mpCarBlock ? mpCarBlock->mfCarTurnRate : CParamBlockAICar::kDefaultTurnRate;
-        const float turn = rate * dt;
-        const float error = AIWrapAngle(mfDesiredYaw - mfYaw);
-        yaw = AIWrapAngle(mfYaw + std::fmax(-turn, std::fmin(turn, error)));
-    }
-    const Qorv::Vector3 forward(std::sin(yaw), 0.0f, std::cos(yaw));
-    mVelocity = forward * mfSpeed;
-    if (mfSpeed == 0.0f && yaw == mfYaw)
-        return;
-    Qorv::Vector3 pos = mPosition + mVelocity * dt;
-    // Along the ground: the car's own bodies are not its ground.
-    CGameOid* hit = nullptr;
-    Qorv::Vector3 ground;
-    if (CGameOidAI::RayCast(pos + Qorv::Vector3(0.0f, kGroundProbeUp, 0.0f),
-                            pos - Qorv::Vector3(0.0f, kGroundProbeDown, 0.0f), CGameOidAI::kSightLayer, &hit, ground) &&
-        hit != this)
-        pos.y = ground.y;
-    Drive(pos, yaw);
-}
-
 void CGameOidAICar::GetProvidedRot(Qorv::Quat& rot) const
 {
-    Qorv::muBuildQuatFromYaw(rot, mfYaw);
+    // A car on its springs leans and pitches: the body's rotation is the car's.
+    if (IsBodyDynamicInWorld())
+        mpPhysicsBody->GetRot(rot);
+    else
+        Qorv::muBuildQuatFromYaw(rot, mfYaw);
 }
 
 void CGameOidAICar::Drive(const Qorv::Vector3& position, float yaw)
@@ -337,6 +318,7 @@ void CGameOidAICar::AIDesireDrive(float throttle, float yaw)
     meDriveDesire = kDesireDrive;
     mfDesiredThrottle = throttle;
     mfDesiredYaw = yaw;
+    mfDesiredSpeed = mpCarBlock ? mpCarBlock->mfDriveSlowSpeed * throttle : 0.0f;
     Qorv::Log::Debug("AI", "car %s asked to drive at %.2f along %.3f", GetName(), throttle, yaw);
 }
 
@@ -345,6 +327,7 @@ void CGameOidAICar::AIDesireDriveFast(float throttle, float yaw)
     meDriveDesire = kDesireDriveFast;
     mfDesiredThrottle = throttle;
     mfDesiredYaw = yaw;
+    mfDesiredSpeed = mpCarBlock ? mpCarBlock->mfDriveFastSpeed * throttle : 0.0f;
     Qorv::Log::Debug("AI", "car %s asked to drive fast at %.2f along %.3f", GetName(), throttle, yaw);
 }
 
@@ -352,6 +335,7 @@ void CGameOidAICar::AIDesireIdle()
 {
     meDriveDesire = kDesireIdle;
     mfDesiredThrottle = 0.0f;
+    mfDesiredSpeed = 0.0f;
     Qorv::Log::Debug("AI", "car %s asked to stand", GetName());
 }
 

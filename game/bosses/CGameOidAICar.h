@@ -17,12 +17,15 @@
 #include "game/actors/CRidableVehicle.h"
 #include "game/ai/CGameOidAI.h"
 #include "game/bosses/CCarSound.h"
+#include "game/state/CGameClockTimer.h"
 #include "game/vehicles/CEngineSoundOwner.h"
 
 #include <cmath>
 #include <cstdint>
 
 class CCarArchetype;
+class CCollisionMaterialParams;
+class CEffect;
 class CParamBlockAICar;
 class CParamBlockAICarDropoff;
 class CParamBlockBehavior;
@@ -39,11 +42,6 @@ struct Quat;
 class CGameOidAICar : public CGameOidAI, public CEngineSoundOwner, public CRidableVehicle
 {
 public:
-    // What throttle 1 asks for (m/s) and how fast the speed follows (m/s per
-    // second). The car turns at its car block's "Car Turn Rate".
-    static constexpr float kDriveSpeed = 8.0f;
-    static constexpr float kFastDriveSpeed = 16.0f;
-    static constexpr float kAcceleration = 8.0f;
     // The forward sensor box: from the car's centre this far ahead, this far
     // to either side and up or down.
     static constexpr float kSensorLength = 8.0f;
@@ -155,7 +153,6 @@ public:
     void AllowAutopilot(bool allow) override;
     EDriveDesire GetDriveDesire() const { return meDriveDesire; }
     float GetDesiredThrottle() const { return mfDesiredThrottle; }
-    float GetDesiredYaw() const { return mfDesiredYaw; }
     bool IsAutopilotAllowed() const { return mbAllowAutopilot; }
     // Who gets out when the passengers are let out; null: nobody.
     void SetCarDropoffParameterBlock(CParamBlockAICarDropoff* block) { mpDropoffParams = block; }
@@ -217,6 +214,78 @@ public:
     float GetHonkMinPause() const { return mfHonkMinPause; }
     float GetHonkMaxPause() const { return mfHonkMaxPause; }
 
+    // ---- the driving model ----
+    // A Moving car is a dynamic body of the physics world pushed by forces of
+    // its own each tick: four spring tyres hold the hull up, a sideways force
+    // grips the road, a drive force chases the desired speed along the car's
+    // forward axis and a yaw torque turns it towards the desired yaw. A car
+    // that cannot move for a second backs up for one; a boat ("Water
+    // Powered") skips the tyres and drives only while it floats upright,
+    // with a wake behind it. These fields are the model's inputs and outputs.
+public:
+    // The Moving state's tick: the prop's buoyancy, then the boat or the car model.
+    void OnMoving(float dt);
+    float GetDesiredYaw() const { return mfDesiredYaw; }
+    float GetDesiredSpeed() const { return mfDesiredSpeed; }
+    float GetYawError() const { return mfYawError; }
+    float GetDriveCommand() const { return mfDriveCommand; }
+    float GetSidewaysForceFactor() const { return mfSidewaysForceFactor; }
+    float GetSteeringAngle() const { return mfSteeringAngle; }
+    float GetWheelSpin() const { return mfWheelSpin; }
+    CEffect* GetWakeEffect() const { return mpWakeEffect; }
+    bool IsBackingUp() const { return mBackUpTimer.IsRunning(); }
+    // The body moved the car in the physics step: riders are carried by that move.
+    void PostCollideUpdate(float dt) override;
+
+    static constexpr float kTyreRestLength = 0.6f;
+    static constexpr uint32_t kStuckMs = 1000;
+    static constexpr uint32_t kBackUpMs = 1000;
+
+protected:
+    void _doCarPhysics(float dt);
+    void _doBoatPhysics(float dt);
+    // One tyre's spring and damper along the ground normal; its value is the
+    // force per unit mass, 0 once the tyre point is the rest length or more
+    // above the ground.
+    float _applyTirePhysics(float dt, const Qorv::Quat& R, const Qorv::Vector3& groundNormal,
+                            const Qorv::Vector3& velocity, const Qorv::Vector3& angularVelocity,
+                            const Qorv::Vector3& forward, const Qorv::Vector3& up, float groundDistance,
+                            const Qorv::Vector3& tyrePoint);
+    void _doTurningAndAcceleration(float dt, float driveDrop, float grip, float yawDamping, float maxTorque);
+    // Spins every wheel by the distance driven and steers the front two.
+    virtual void _updateWheels(float dt, float forwardSpeed);
+    void _updateTrailEffect();
+    // How much of the box body's bottom is cut away: a boat's hull keeps all of it.
+    float _getPhysicsBoxMoveUp() const override;
+    // The share of the desired speed driven while the heading is off by yawError.
+    virtual float _getSpeedMultiplierForTurningInPlace(float yawError) const { return 1.0f; }
+    // Whether the Moving state keeps the body dynamic.
+    virtual bool _isMovingStateDynamic() const { return true; }
+    bool _isWaterPowered() const;
+    // The height of the car's position above the ground below it and the
+    // ground's normal, from one ray that skips the car's own body; no ground
+    // within reach counts as far below.
+    void _findGround(float& distance, Qorv::Vector3& normal);
+    // Until the car's states own it: the body becomes dynamic where it stands.
+    void _useDynamicBody();
+    // The brake and skid sounds of this tick's drive command and side force, then both cleared.
+    void _updateSurfaceSounds(float dt);
+    void _destroyWake();
+
+    float mfDesiredYaw = 0.0f;   // world yaw asked for
+    float mfDesiredSpeed = 0.0f; // metres per second asked for
+    CGameClockTimer mStuckTimer{kStuckMs};
+    CGameClockTimer mBackUpTimer{kBackUpMs};
+    bool mbStuckTiming = false;
+    float mfYawError = 0.0f;            // desired yaw - yaw, -pi..pi
+    float mfDriveCommand = 0.0f;        // last tick's drive, per unit mass; the brake reads it negated
+    float mfSidewaysForceFactor = 0.0f; // last tick's side grip factor; the skid reads its size
+    float mfSteeringAngle = 0.0f;       // front wheels, smoothed
+    float mfWheelSpin = 0.0f;           // -pi..pi
+    CEffect* mpWakeEffect = nullptr;    // owned; made on the boat's first wake
+    const CCollisionMaterialParams* mpGroundMaterial = nullptr; // under the car at the last ground query
+    Qorv::Vector3 mBodyPosition{0.0f, 0.0f, 0.0f}; // the body's this tick: forces push at points about it
+
 protected:
     void _takeDamage(float, EDamageAction, EDamageType, const Qorv::Vector3&, EInflictorType) override {}
     void _onEnable() override;
@@ -224,7 +293,6 @@ protected:
     virtual bool _needsUpdate() const { return mbDriven; }
     // The prop moves nothing of the car in any state: the car drives itself.
     EMotionScheme _getMotionSchemeForState(int) const override { return kMotionNone; }
-    void _drive(float dt);
     // One of the surface sounds for this tick's value: the braking (the
     // negated drive command) or the skidding (the sideways force factor),
     // heard only above the record's required speed. A curve whose high
@@ -252,7 +320,6 @@ private:
     uint32_t muDestroyPriority = 0;
     EDriveDesire meDriveDesire = kDesireNone;
     float mfDesiredThrottle = 0.0f;
-    float mfDesiredYaw = 0.0f;
     bool mbAllowAutopilot = false;
     bool mbPassengersDropped = false;
     bool mbPassengersShown = true;
