@@ -221,8 +221,13 @@ void CEMPEffect::_initializeEffect(SEffect& arc)
     if (mpAnimObject)
         mpAnimObject->GetProvidedPos(origin);
     arc.muEffect = manager->AddEffect(effect->GetEffectId(), origin);
-    if (arc.muEffect != 0)
-        manager->EnableEffect(arc.muEffect);
+    if (arc.muEffect == 0)
+        return;
+    manager->EnableEffect(arc.muEffect);
+    // An arc is a bare engine instance, which no effect object culls: a new
+    // instance is hidden in every view until something shows it.
+    for (unsigned int view = 0; view < Qorv::EffectsManager::kMaxViews; ++view)
+        manager->SetEffectVisible(arc.muEffect, view, true);
 }
 
 void CEMPEffect::_newDestination(SEffect& arc)

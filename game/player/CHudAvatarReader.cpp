@@ -73,8 +73,7 @@ bool readerUfo(SHudAvatarReadout& out)
     readerWeapon(ufo->GetWeaponUfoByType(type), out);
     out.mpWeaponTag = ufo->GetCurrentWeaponTagName();
     out.mbCloaked = ufo->IsCloaked();
-    // The saucer keeps no cloak timer of its own yet: a full meter while uncloaked.
-    out.mfCloakFraction = 1.0f;
+    out.mfCloakFraction = ufo->GetCloakTimerAsPercent();
     return true;
 }
 

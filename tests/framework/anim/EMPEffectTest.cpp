@@ -1,7 +1,7 @@
 // The EMP arcs: the archetype's link rules, arcs travelling between vertices
-// of bone-attached collision meshes at the effect speed, living their random
-// lifetime and replaced while the pulse lasts, and the effect leaving its
-// lists once stopped and faded.
+// of bone-attached collision meshes at the effect speed, shown in both views,
+// living their random lifetime and replaced while the pulse lasts, and the
+// effect leaving its lists once stopped and faded.
 #include "framework/anim/CEMPEffect.h"
 
 #include "engine/collision/CollisionMesh.h"
@@ -200,6 +200,24 @@ TEST_F(EMPEffectTest, ArcsTravelBetweenScaledVerticesAtTheEffectSpeedAndASamePla
     effect->BeginEffect();
     EXPECT_EQ(0.5f, effect->GetArc(0).mfTravelTime);
     EXPECT_EQ(0.5f, effect->GetArc(1).mfTravelTime);
+}
+
+// An arc is a bare engine instance that no effect object culls: it shows in both views.
+TEST_F(EMPEffectTest, EveryArcShowsInBothViews)
+{
+    Archetype(Mesh({0, 0, 0, 3, 0, 0, 0, 4, 0}, {0, 1, 2}), 3);
+    CEMPEffect* effect = Make();
+    ASSERT_NE(nullptr, effect);
+    effect->BeginEffect();
+    const Qorv::EffectsManager* manager = Qorv::EffectsManager::GetInstance();
+    ASSERT_NE(nullptr, manager);
+    for (unsigned int i = 0; i < effect->GetArcCount(); ++i)
+    {
+        const uint32_t id = effect->GetArc(i).muEffect;
+        ASSERT_NE(0u, id);
+        for (unsigned int view = 0; view < Qorv::EffectsManager::kMaxViews; ++view)
+            EXPECT_TRUE(manager->IsEffectVisible(id, view)) << "arc " << i << ", view " << view;
+    }
 }
 
 TEST_F(EMPEffectTest, ContinuousArcsCrawlAlongEdgesAndNeverTurnStraightBack)

@@ -1,12 +1,14 @@
 // The saucer's cloak, its weapon menu and its landing (scene "saucer_cloak",
 // Level2.stream with demo_solo.ini): Zeth boards the saucer standing on
-// UFOPad2 (mark "boarded") and takes the death ray; Left cloaks it (mark
-// "cloaked": no olive hull) with its 4.3 kHz sound, and the engine's 3.1 kHz
-// stops; the script's EMP two seconds later forces it visible with the
-// 3.8 kHz uncloak sound. Down held opens the weapon menu (shell sounds at
-// 6.0 and 6.1 kHz) and its release keeps the death ray; Up over the pad
-// lands the saucer, whose hatch cone shines yellow under it from the landing
-// camera (mark "exit"), and Zeth is let out.
+// UFOPad2 (mark "boarded") and takes the death ray; Left cloaks it in a
+// swelling pale shell (mark "cloaking"; mark "cloaked": no olive hull, the
+// HUD's cloak meter drained below full and no reticule) with its 4.3 kHz
+// sound, and the engine's 3.1 kHz stops; the script's EMP two seconds later
+// forces it visible with the 3.8 kHz uncloak sound, sparks crawling over the
+// hull (mark "emp"). Down held opens the weapon menu (shell sounds at 6.0 and
+// 6.1 kHz) and its release keeps the death ray; Up over the pad lands the
+// saucer in its lavender downdraft, whose hatch cone shines yellow under it
+// from the landing camera (mark "exit"), and Zeth is let out.
 #include "tests/game/scenes/SceneRun.h"
 #include "tests/game/scenes/SceneSound.h"
 #include "tests/support/WavAnalysis.h"
@@ -37,13 +39,44 @@ bool isCloakSceneConeYellow(uint8_t r, uint8_t g, uint8_t b)
     return r >= 60 && g * 100 >= r * 82 && g * 100 <= r * 97 && b * 100 >= r * 42 && b * 100 <= r * 65;
 }
 
+// The cloak's shell (225, 240, 255) seen over the olive hull: red and green
+// alike, blue well above the olive's and below both.
+bool isCloakSceneShell(uint8_t r, uint8_t g, uint8_t b)
+{
+    return r >= 80 && g * 100 >= r * 95 && g * 100 <= r * 115 && b * 100 >= r * 45 && b * 100 <= r * 85;
+}
+
+// The EMP's pale electric sparks (190, 225, 255) at their hearts.
+bool isCloakSceneSpark(uint8_t r, uint8_t g, uint8_t b)
+{
+    return r >= 150 && r <= 215 && g >= 200 && b >= 235;
+}
+
+// The downdraft's lavender (200, 160, 255), unlike the sky's cyan.
+bool isCloakSceneDowndraft(uint8_t r, uint8_t g, uint8_t b)
+{
+    return b >= 200 && r * 100 >= b * 65 && r * 100 <= b * 90 && g * 100 >= b * 50 && g * 100 <= b * 75;
+}
+
+// The HUD's cloak meter, a flat blue bar.
+bool isCloakSceneMeter(uint8_t r, uint8_t g, uint8_t b)
+{
+    return r == 80 && g == 120 && b == 255;
+}
+
+// The reticule's white cross and magenta ring.
+bool isCloakSceneReticule(uint8_t r, uint8_t g, uint8_t b)
+{
+    return (r >= 250 && g >= 250 && b >= 250) || (r >= 150 && b >= 150 && g * 10 <= r * 4);
+}
+
 TEST(SceneSaucerCloak, CloakEMPWeaponMenuAndLandingComeInTurn)
 {
     const QorvTest::SSceneRun& run = cloakRun();
     ASSERT_EQ(0, run.miStatus) << run.mLog;
     QorvTest::ExpectInOrder(run.mLog,
                             {"qorv: scene saucer_cloak starts", "UFO: taken by player 0", "qorv: mark boarded",
-                             kCloakSceneLua + "GBL_OnUFOCloak UFO", "qorv: mark cloaked",
+                             "qorv: mark cloaking", kCloakSceneLua + "GBL_OnUFOCloak UFO", "qorv: mark cloaked",
                              kCloakSceneLua + "an EMP strikes the saucer", kCloakSceneLua + "GBL_OnUFOUncloak UFO",
                              "UfoWeaponSelector: player 0 chose HUD_UFO_DEATHRAY", "qorv: mark exit",
                              "UFO: player 0 left", kCloakSceneLua + "GBL_OnUFOExited UFO"});
@@ -74,8 +107,55 @@ TEST(SceneSaucerCloak, TheCloakedHullShowsNoOliveAndTheLandedConeShinesUnderIt)
     below.y = view.y + view.h / 2;
     QorvTest::SViewRect above = below;
     above.y = view.y;
-    EXPECT_GE(exit.Count(below, isCloakSceneConeYellow), 8000u);
+    // The green entry beam inside the cone covers a strip of it.
+    EXPECT_GE(exit.Count(below, isCloakSceneConeYellow), 6000u);
     EXPECT_LT(exit.Count(above, isCloakSceneConeYellow), 500u);
+}
+
+// While cloaked the HUD shows the cloak meter, drained below its full 100 x 4
+// pixels (hidden while full, as when boarded), and no reticule at the pointer
+// in the middle of the view: there is none in the saucer.
+TEST(SceneSaucerCloak, TheCloakedSaucersMeterDrainsAndNoReticuleShows)
+{
+    const QorvTest::SSceneRun& run = cloakRun();
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    const QorvTest::SViewRect view = run.View(0);
+    QorvTest::SViewRect corner = view; // the bottom left, where the meter sits above the health bar
+    corner.w = view.w / 2;
+    corner.h = view.h / 2;
+    corner.y = view.y + view.h / 2;
+    EXPECT_EQ(0u, run.Mark("boarded").Count(corner, isCloakSceneMeter)) << "full: hidden";
+    const QorvTest::SShot& cloaked = run.Mark("cloaked");
+    const unsigned int meter = cloaked.Count(corner, isCloakSceneMeter);
+    EXPECT_GE(meter, 300u) << "shown";
+    EXPECT_LE(meter, 392u) << "drained below full";
+    const unsigned int cx = view.x + view.w / 2, cy = view.y + view.h / 2;
+    EXPECT_EQ(0u, cloaked.Count(cx - 40, cy - 40, cx + 40, cy + 40, isCloakSceneReticule));
+}
+
+// Each of the saucer's effects shows where the story has it: the shell as the
+// cloak starts, the EMP's sparks on the hull, the downdraft under the landing
+// saucer; none of them while it flies before.
+TEST(SceneSaucerCloak, TheCloakShellTheEMPSparksAndTheDowndraftShowInTurn)
+{
+    const QorvTest::SSceneRun& run = cloakRun();
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    const QorvTest::SViewRect view = run.View(0);
+    QorvTest::SViewRect hull = view;
+    hull.x = view.x + view.w / 4;
+    hull.w = view.w / 2;
+    hull.h = view.h * 2 / 3;
+    const QorvTest::SShot& boarded = run.Mark("boarded");
+    const unsigned int shellBefore = boarded.Count(hull, isCloakSceneShell);
+    const unsigned int shell = run.Mark("cloaking").Count(hull, isCloakSceneShell);
+    EXPECT_GE(shell, 10000u);
+    EXPECT_GT(shell, 4 * shellBefore);
+    const unsigned int sparksBefore = boarded.Count(hull, isCloakSceneSpark); // the top lights' white edges
+    const unsigned int sparks = run.Mark("emp").Count(hull, isCloakSceneSpark);
+    EXPECT_GE(sparks, 1000u);
+    EXPECT_GT(sparks, 4 * sparksBefore);
+    EXPECT_EQ(0u, boarded.Count(view, isCloakSceneDowndraft));
+    EXPECT_GE(run.Mark("exit").Count(hull, isCloakSceneDowndraft), 5000u);
 }
 
 TEST(SceneSaucerCloak, CloakAndUncloakSoundTheirTonesTheEngineFallsSilentBetweenAndTheMenuClicks)

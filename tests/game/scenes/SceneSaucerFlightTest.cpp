@@ -4,8 +4,9 @@
 // tilted forward climbs, the pointer at the right edge turns it (mark
 // "bank": the olive hull and the violet pilot in view 0), and let go it
 // drifts to rest in UFOHover (mark "hover": the hull above the view's centre,
-// its top lights the death ray's red). Its engine hums at 3.1 kHz while it
-// flies, and the parked saucer of "saucer_parked" makes no such sound.
+// its top lights the death ray's red, the deep blue ring of its flight round
+// its rim). Its engine hums at 3.1 kHz while it flies, and the parked saucer
+// of "saucer_parked" makes no such sound.
 #include "tests/game/scenes/SceneRun.h"
 #include "tests/support/WavAnalysis.h"
 
@@ -29,6 +30,12 @@ bool isSaucerOlive(uint8_t r, uint8_t g, uint8_t b)
 bool isSaucerLightRed(uint8_t r, uint8_t g, uint8_t b)
 {
     return r >= 150 && g * 10 <= r * 4 && b * 10 <= r * 4;
+}
+
+// The flying effect's deep blue (50, 90, 255), unlike the sky's cyan.
+bool isSaucerFlightGlow(uint8_t r, uint8_t g, uint8_t b)
+{
+    return b >= 150 && r * 10 <= b * 4 && g * 10 <= b * 6;
 }
 
 // The engine's 3.1 kHz beside a tone no demo sound plays near it.
@@ -67,6 +74,7 @@ TEST(SceneSaucerFlight, TheHullPilotAndRedTopLightsShowInViewZero)
     EXPECT_GE(hover.Count(upper, isSaucerOlive), 3000u);
     EXPECT_GT(hover.Count(upper, isSaucerOlive), 4 * hover.Count(lower, isSaucerOlive)) << "above the centre";
     EXPECT_GE(hover.Count(view, isSaucerLightRed), 300u);
+    EXPECT_GE(hover.Count(upper, isSaucerFlightGlow), 3000u) << "the flying effect round the rim";
 }
 
 TEST(SceneSaucerFlight, TheEngineHums3100HzWhileItFliesAndTheParkedSaucerIsSilent)

@@ -1,8 +1,8 @@
 // The parked saucer (scene "saucer_parked", Level2.stream with demo.ini, two
 // players): Zeth stands 10 m from the saucer at LOC_UFOStartPos, facing it,
 // inside the range in which a parked saucer shows itself; Zeth2 stands
-// beside Zeth turned away. At mark "parked" view 0 shows the olive hull and
-// view 1 none of it.
+// beside Zeth turned away. At mark "parked" view 0 shows the olive hull, the
+// green entry beam under its hatch, and view 1 none of it.
 #include "tests/game/scenes/SceneRun.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +17,13 @@ bool isParkedSaucerOlive(uint8_t r, uint8_t g, uint8_t b)
     return r >= 30 && g * 10 >= r * 8 && g * 10 <= r * 12 && b * 10 <= r * 5;
 }
 
+// The entry/exit effect's green (90, 255, 120), brighter than the ground's and
+// unlike the HUD's pure green bars.
+bool isParkedSaucerBeam(uint8_t r, uint8_t g, uint8_t b)
+{
+    return g >= 180 && r >= 40 && r * 10 <= g * 7 && b * 10 <= g * 7;
+}
+
 TEST(SceneSaucerParked, TheParkedSaucerStandsBeforeZethAndNotBehindZeth2)
 {
     const QorvTest::SSceneRun& run = QorvTest::SceneRun("saucer_parked");
@@ -27,6 +34,9 @@ TEST(SceneSaucerParked, TheParkedSaucerStandsBeforeZethAndNotBehindZeth2)
     const QorvTest::SShot& parked = run.Mark("parked");
     EXPECT_GE(parked.Count(run.View(0), isParkedSaucerOlive), 300u);
     EXPECT_LT(parked.Count(run.View(1), isParkedSaucerOlive), 50u);
+    QorvTest::SViewRect sky = run.View(0); // the saucer stands above the horizon
+    sky.h /= 2;
+    EXPECT_GE(parked.Count(sky, isParkedSaucerBeam), 200u) << "the entry beam of the landed saucer";
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "framework/object/CObjectRegistry.h"
 #include "framework/physics/CPhysicsParams.h"
 #include "framework/physics/CWaterHeightManager.h"
+#include "game/player/CHudAvatarReader.h"
 #include "game/state/CInventoryManager.h"
 #include "game/state/CSharedAvatarManager.h"
 #include "game/vehicles/CGameOidUfo.h"
@@ -403,6 +404,23 @@ TEST_F(UfoCloakTest, UncloakingAsksForTheWeaponTheCloakPutAway)
     EXPECT_EQ(CGameOidUfo::kWeaponNone, mpUfo->GetCurrentWeaponTypeForHUD());
     EXPECT_TRUE(Called("GBL_OnUFOCloak"));
     EXPECT_TRUE(Called("GBL_OnUFOUncloak"));
+}
+
+// The HUD reads the cloak budget left, which drains only while cloaked.
+TEST_F(UfoCloakTest, TheHudReadsTheCloakTimeLeftAsAFraction)
+{
+    CSharedAvatarManager::Instance()->SetUfo(mpUfo.get());
+    SHudAvatarReadout read;
+    ASSERT_TRUE(CHudAvatarReader::Instance()->ReadAvatar(0, CPlayer::kAvatarModeUfo, read));
+    EXPECT_FLOAT_EQ(1.0f, read.mfCloakFraction);
+    EXPECT_FALSE(read.mbCloaked);
+
+    mpUfo->Fly();
+    mpUfo->_setCloakState(true);
+    CloakTicks(60, 125, true);
+    ASSERT_TRUE(CHudAvatarReader::Instance()->ReadAvatar(0, CPlayer::kAvatarModeUfo, read));
+    EXPECT_TRUE(read.mbCloaked);
+    EXPECT_FLOAT_EQ(0.75f, read.mfCloakFraction) << "7.5 s of 30";
 }
 
 // ---- landing ----
