@@ -247,6 +247,78 @@ bool Stream(const uint8_t* data, size_t size)
     return accepted;
 }
 
+// Popup hints: params naming a window the level lacks, a plain hint, and one of
+// each of the 31 catalogue classes, with their own figure where they have one.
+std::vector<uint8_t> popupHints()
+{
+    using Qorv::Tools::PropertyListBuilder;
+    const char* const plain[] = {
+        "CPopupHint_ZethJump",
+        "CPopupHint_WeaponSelector",
+        "CPopupHint_DeepProbe",
+        "CPopupHint_PKCarry",
+        "CPopupHint_PKThrow",
+        "CPopupHint_PKMenuActivate",
+        "CPopupHint_PKHypnotize",
+        "CPopupHint_PKBodySnatch",
+        "CPopupHint_PKBrainBattle",
+        "CPopupHint_ZethZapperFire",
+        "CPopupHint_SaucerDisguise",
+        "CPopupHint_SaucerAbductActivate",
+        "CPopupHint_SaucerDeathRay",
+        "CPopupHint_SaucerAbductTooHigh",
+        "CPopupHint_SaucerAbductObject",
+        "CPopupHint_SaucerHarvestHuman",
+        "CPopupHint_GQRecharge",
+        "CPopupHint_GQEnter",
+        "CPopupHint_GQCharged",
+        "CPopupHint_GQHeatBeamFire",
+        "CPopupHint_GQHeatBeamAim",
+    };
+    const std::pair<const char*, const char*> own[] = {
+        {"CPopupHint_Movement", "Completion: Distance Moved"},
+        {"CPopupHint_CameraYaw", "Completion: Yaw Turn Amount"},
+        {"CPopupHint_ZethJetpack", "Completion: Jetpack Time"},
+        {"CPopupHint_IonMine", "Trigger: Time Before Display"},
+        {"CPopupHint_Transmogrify", "Trigger: Weapon Percentage"},
+        {"CPopupHint_WiiMoteSensor", "Trigger: Time Before Display"},
+        {"CPopupHint_SaucerElevation", "Completion: Distance To Move"},
+        {"CPopupHint_SaucerDrain", "Trigger: Health Percent Threshold"},
+        {"CPopupHint_LandingPadHint", "Trigger: Time Before Display"},
+        {"CPopupHint_GQEatHumans", "Trigger: Health Percent Threshold"},
+    };
+    const PropertyListBuilder rules = PropertyListBuilder()
+                                          .String("Stringtable Handle", "HINT_SEED")
+                                          .Float("Redisplay Cooldown", 30)
+                                          .Float("Min Display Time Override", -1)
+                                          .Bool("Critical Hint", 0)
+                                          .Bool("Critical Hint OnceOnly", 1)
+                                          .Bool("Single Per Avatar Session", 1)
+                                          .Bool("Should Always Display", 0);
+    Qorv::Tools::StreamWriter writer;
+    writer.AddObject(300, "CPopupHintSystemParams", "SeedHintParams")
+        .List("CPopupHintSystemParams", PropertyListBuilder()
+                                            .String("Hint TextWindow Name", "NoSuchWindow")
+                                            .Float("Hint TimeOut", 6)
+                                            .Float("Hint Min Display Time", 1)
+                                            .Int("Hint Max Display Times", 1));
+    writer.AddObject(301, "CPopupHint", "SeedHint").List("CPopupHint", rules);
+    uint64_t id = 302;
+    for (const char* className : plain)
+    {
+        const std::string name = std::string("Seed") + (className + 11);
+        writer.AddObject(id++, className, name.c_str()).List("CPopupHint", rules);
+    }
+    for (const auto& [className, label] : own)
+    {
+        const std::string name = std::string("Seed") + (className + 11);
+        writer.AddObject(id++, className, name.c_str())
+            .List("CPopupHint", rules)
+            .List(className, PropertyListBuilder().Float(label, 25));
+    }
+    return writer.Build();
+}
+
 std::vector<SSeed> StreamSeeds()
 {
     std::vector<SSeed> seeds;
@@ -2058,6 +2130,7 @@ std::vector<SSeed> StreamSeeds()
     driving.AddObject(197, "CCarArchetype", "BareDrive")
         .List("CCarArchetype", Qorv::Tools::PropertyListBuilder().Instance("Behavior Param Block", 190));
     seeds.push_back({"object-CCarArchetype-driving", WithControl(kFile, driving.Build())});
+    seeds.push_back({"object-CPopupHint", WithControl(kFile, popupHints())});
     seeds.push_back({"mutate", {kMutatedFile, 0, 0, validLevel()[0]}});
     Qorv::Tools::StreamWriter writer;
     writer.AddAsset(1, "TEXT", Payloads::Text("chunk"));

@@ -1401,3 +1401,31 @@ function Level2_Boat1Hangs()
     local dx, dz = x - fBoat1X, z - fBoat1Z
     print(string.format("Level2.stream: Boat1 moved %.1f m", (dx * dx + dz * dz) ^ 0.5))
 end
+
+-- Every popup hint that leaves the screen, and every one the game needs not
+-- show, ends here: the word ("completed", "timed" or "supressed") is kept in
+-- the shell variable the HUD shows.
+function GBL_HintCompleted(name, word)
+    print("Level2.stream: GBL_HintCompleted " .. name .. " " .. word)
+    game.set_shell_text_direct("hint_state", word)
+end
+
+-- Zeth stands 6 m south of GorboPad1, in line with the mech's entry zone 2 m
+-- west of the pad's centre, and calls the mech there; the jump hint shows at
+-- once, and the entry hint waits for Zeth in the entry zone.
+-- The level's hints are placed switched off, so no other story meets them.
+function Scene_hints()
+    for _, name in ipairs({"HintJump", "HintMechEnter"}) do
+        game.trigger_object(name, "UserEnable")
+    end
+    qex.set_switch_to_biggorbo_allowed(true)
+    local x, y, z = game.get_object_pos("GorboPad1")
+    game.teleport_to_pos("Zeth", x - 2, y, z - 5.66)
+    qex.summon_gorbo_to_landing_zone()
+    Level2_After(0.1, "Level2_ShowJumpHint")
+end
+
+-- The enable is applied at the end of the frame: the hint is asked for a frame later.
+function Level2_ShowJumpHint()
+    qex.trigger_hint("HintJump")
+end
