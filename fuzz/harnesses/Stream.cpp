@@ -775,6 +775,45 @@ std::vector<SSeed> StreamSeeds()
         .List("CFlashMenu", Qorv::Tools::PropertyListBuilder().Instance("Flash Menu Shell Object", 101));
     weaponMenu.AddObject(106, "CUfoWeaponSelector", "BareUfoSelector");
     seeds.push_back({"object-CZethWeaponSelector", WithControl(kFile, weaponMenu.Build())});
+    // The vehicles' rings, one past its eight entries and one with none, a
+    // string display whose frame lacks its text and a number display with a
+    // wrap width past 16 bits, on the saucer's and the mech's menus.
+    Qorv::Tools::ShellData::SChunk vehiclePage;
+    vehiclePage.bankName = "FuzzRings";
+    auto kindFrame = [](const char* kind, Qorv::Tools::ShellData::SVariables extra) {
+        Qorv::Tools::ShellData::SFrame frame;
+        frame.hasVariables = true;
+        frame.variables = {{"movietype", kind}};
+        for (auto& variable : extra)
+            frame.variables.push_back(variable);
+        return frame;
+    };
+    Qorv::Tools::ShellData::SFrame numberFrame = kindFrame("number_display", {{"wrapwidth", "70000"}});
+    numberFrame.objects = {Qorv::Tools::ShellData::SObject::Text("number_display_text", 0.0f, 0.0f)};
+    Qorv::Tools::ShellData::SFrame vehicleFrame;
+    vehicleFrame.objects = {Qorv::Tools::ShellData::SObject::Sequence(1, "UfoRing", 100.0f, 50.0f),
+                            Qorv::Tools::ShellData::SObject::Sequence(2, "GorboRing", 100.0f, 50.0f),
+                            Qorv::Tools::ShellData::SObject::Sequence(3, "hint_state", 0.0f, 0.0f),
+                            Qorv::Tools::ShellData::SObject::Sequence(4, "score", 0.0f, 0.0f)};
+    vehiclePage.frameArrays = {{1, {kindFrame("ufo_weapon_selector", {{"numweapons", "9"}})}},
+                               {2, {kindFrame("gorbo_weapon_selector", {{"numweapons", "-3"}})}},
+                               {3, {kindFrame("string_display", {})}},
+                               {4, {numberFrame}},
+                               {0, {vehicleFrame}}};
+    vehiclePage.pages = {{1, "ufo_weapons", {}, {0, 0}, {0, 0}}};
+    std::vector<uint8_t> vehicleShell;
+    std::string vehicleShellError;
+    Qorv::Tools::ShellData::Write(vehiclePage, vehicleShell, vehicleShellError);
+    Qorv::Tools::StreamWriter vehicleMenus;
+    vehicleMenus.AddAsset(100, "SHELLDATA", vehicleShell);
+    vehicleMenus.AddObject(101, "CShellObject", "UfoWeaponShell")
+        .List("CShellObject",
+              Qorv::Tools::PropertyListBuilder().Asset("Shell Data", 100).String("Starting Page", "ufo_weapons"));
+    vehicleMenus.AddObject(102, "CUfoWeaponSelector", "UfoWeaponSelector")
+        .List("CFlashMenu", Qorv::Tools::PropertyListBuilder().Instance("Flash Menu Shell Object", 101));
+    vehicleMenus.AddObject(103, "CGorboWeaponSelector", "GorboWeaponSelector")
+        .List("CFlashMenu", Qorv::Tools::PropertyListBuilder().Instance("Flash Menu Shell Object", 101));
+    seeds.push_back({"object-CShellUfoWeaponSelector", WithControl(kFile, vehicleMenus.Build())});
     // The mech's attack menu over a shell object with an empty page, a menu with
     // nothing set and one whose shell object names another class.
     Qorv::Tools::StreamWriter mechMenu;

@@ -1,10 +1,15 @@
 #pragma once
-// The shell kind "number_display": a value shown as a number. For now a plain sequence of its own
-// class, so shell data that names the kind loads and plays its frames.
-#include "engine/shell/Objects.h"
+// The shell kind "number_display": shows the integer of the shell variable
+// named like the display, in decimal.
+#include "game/menus/CShellValueDisplay.h"
 
-class CNumberDisplay : public Qorv::Shell::Sequence
+class CNumberDisplay : public CShellValueDisplay
 {
+public:
+    CNumberDisplay() : CShellValueDisplay("number_display_text") {}
+
 protected:
     Object* _newForClone() const override { return new CNumberDisplay; }
+    // The whole number, sign included.
+    void _onDisplayVarChanged() override;
 };

@@ -1429,3 +1429,30 @@ end
 function Level2_ShowJumpHint()
     qex.trigger_hint("HintJump")
 end
+
+-- The saucer stands landed on UFOPad1 and player 0 is put in it, and the
+-- climb hint is asked for; four and a half seconds later, its weapon menu
+-- closed, the script puts player 0 in the mech on GorboPad1, where the
+-- heat-beam hint waits for the heat beam. The mech's entry does not complete
+-- the solo story.
+function Scene_weapon_rings()
+    bMechWalkScene = true
+    for _, name in ipairs({"HintClimb", "HintHeatBeam"}) do
+        game.trigger_object(name, "UserEnable")
+    end
+    game.teleport_to_object("Zeth", "UFOPad1")
+    qex.move_ufo_to_landing_zone("UFOPad1")
+    qex.set_avatar(1)
+    Level2_After(0.1, "Level2_ShowClimbHint")
+    Level2_After(4.5, "Level2_WeaponRingsMech")
+end
+
+-- The enable is applied at the end of the frame: the hint is asked for a frame later.
+function Level2_ShowClimbHint()
+    qex.trigger_hint("HintClimb")
+end
+
+function Level2_WeaponRingsMech()
+    game.teleport_to_object("Gorbo", "GorboPad1")
+    qex.set_avatar(2)
+end

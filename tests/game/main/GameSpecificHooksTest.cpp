@@ -15,6 +15,10 @@
 #include "framework/state/GameState.h"
 #include "engine/shell/Objects.h"
 #include "game/menus/CMPStartButton.h"
+#include "game/menus/CNumberDisplay.h"
+#include "game/menus/CShellGorboWeaponSelector.h"
+#include "game/menus/CShellUfoWeaponSelector.h"
+#include "game/menus/CStringDisplay.h"
 #include "game/menus/CUFOEntrySelector.h"
 
 #include <gtest/gtest.h>
@@ -86,6 +90,14 @@ TEST(GameSpecificHooks, SetThePickupLayersAndTheShellKindsBeforeALoad)
         "ufo_entry_selector", id));
     EXPECT_NE(nullptr, dynamic_cast<CMPStartButton*>(button.get()));
     EXPECT_NE(nullptr, dynamic_cast<CUFOEntrySelector*>(entry.get()));
+    // The vehicles' rings and the value displays are made as their own classes.
+    auto make = [&id](const char* kind) {
+        return std::unique_ptr<Qorv::Shell::Sequence>(Qorv::Shell::ObjectFactory::FindCreator(kind, id)(kind, id));
+    };
+    EXPECT_NE(nullptr, dynamic_cast<CShellGorboWeaponSelector*>(make("gorbo_weapon_selector").get()));
+    EXPECT_NE(nullptr, dynamic_cast<CShellUfoWeaponSelector*>(make("ufo_weapon_selector").get()));
+    EXPECT_NE(nullptr, dynamic_cast<CStringDisplay*>(make("string_display").get()));
+    EXPECT_NE(nullptr, dynamic_cast<CNumberDisplay*>(make("number_display").get()));
     Qorv::Shell::ObjectFactory::Init();
     Qorv::Shell::CoreObjects::RegisterAll();
 }

@@ -1,0 +1,98 @@
+// The weapon rings of the saucer and the mech (scene "weapon_rings",
+// Level2.stream with demo_solo.ini): aboard the saucer over UFOPad1, Down
+// held opens its weapon menu, whose ring right steps twice from no weapon to
+// the sonic boom, ticking (6.2 kHz) onto it, the current entry lit (mark
+// "ring"); letting go chooses it. In the mech on GorboPad1 its ring
+// steps from the belch to the heat beam (mark "mechring").
+#include "tests/game/scenes/SceneRun.h"
+#include "tests/game/scenes/SceneSound.h"
+#include "tests/support/WavAnalysis.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+namespace {
+
+const QorvTest::SSceneRun& weaponRingsRun()
+{
+    return QorvTest::SceneRun("weapon_rings");
+}
+
+// A ring entry's lit look (200, 255, 60).
+bool isWeaponRingLit(uint8_t r, uint8_t g, uint8_t b)
+{
+    return g >= 220 && r >= 170 && r + 20 <= g && b <= 110;
+}
+
+// The box of a ring entry drawn at (x, y) of the 640 x 480 menu, in view 0.
+QorvTest::SViewRect weaponRingEntryBox(const QorvTest::SViewRect& view, int x, int y)
+{
+    QorvTest::SViewRect box = view;
+    box.w = view.w * 48 / 640;
+    box.h = view.h * 48 / 480;
+    box.x = view.x + view.w * x / 640 - box.w / 2;
+    box.y = view.y + view.h * y / 480 - box.h / 2;
+    return box;
+}
+
+TEST(SceneWeaponRings, TheSaucersAndTheMechsRingsChooseInTurn)
+{
+    const QorvTest::SSceneRun& run = weaponRingsRun();
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    QorvTest::ExpectInOrder(run.mLog, {"UFO: taken by player 0", "qorv: scene weapon_rings starts",
+                                       "Lua: Level2.stream: GBL_HintCompleted HintClimb completed",
+                                       "Shell: UfoWeaponShell on page ufo_weapons", "qorv: mark ring",
+                                       "UfoWeaponSelector: player 0 chose HUD_UFO_SONICBOOM",
+                                       "Lua: Level2.stream: GBL_OnGorboEntered Gorbo",
+                                       "Shell: GorboWeaponShell on page gorbo_weapons", "qorv: mark mechring",
+                                       "GorboWeaponSelector: player 0 chose HUD_GORBO_HEATBEAM",
+                                       "Lua: Level2.stream: GBL_HintCompleted HintHeatBeam timed"});
+    EXPECT_EQ(1u, QorvTest::CountInLog(run.mLog, "UfoWeaponSelector: player 0 chose")) << run.mLog;
+}
+
+// The saucer's ring lights its second entry, the sonic boom, right of the
+// top one; no other entry is lit. The mech's lights its second, right.
+TEST(SceneWeaponRings, TheCurrentEntryOfEachRingIsLit)
+{
+    const QorvTest::SSceneRun& run = weaponRingsRun();
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    const QorvTest::SViewRect view = run.View(0);
+    const QorvTest::SShot& ring = run.Mark("ring");
+    const size_t lit = ring.Count(weaponRingEntryBox(view, 396, 215), isWeaponRingLit);
+    EXPECT_GE(lit, 600u);
+    EXPECT_LT(ring.Count(weaponRingEntryBox(view, 320, 160), isWeaponRingLit), 20u) << "entry 1 is plain";
+    EXPECT_LT(ring.Count(view, isWeaponRingLit), lit + lit / 4) << "one entry lit";
+
+    const QorvTest::SShot& mech = run.Mark("mechring");
+    EXPECT_GE(mech.Count(weaponRingEntryBox(view, 381, 275), isWeaponRingLit), 600u);
+    EXPECT_LT(mech.Count(weaponRingEntryBox(view, 320, 170), isWeaponRingLit), 20u) << "the belch is plain";
+}
+
+// The HUD's string display shows the word of the climb hint's end in white,
+// centred low in view 0.
+TEST(SceneWeaponRings, TheHudShowsHowTheClimbHintEnded)
+{
+    const QorvTest::SSceneRun& run = weaponRingsRun();
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    const QorvTest::SViewRect view = run.View(0);
+    QorvTest::SViewRect line = view;
+    line.x = view.x + view.w * 260 / 640;
+    line.w = view.w * 120 / 640;
+    line.y = view.y + view.h * 404 / 480;
+    line.h = view.h * 28 / 480;
+    const auto white = [](uint8_t r, uint8_t g, uint8_t b) { return r >= 230 && g >= 230 && b >= 230; };
+    EXPECT_GE(run.Mark("ring").Count(line, white), 100u) << "the glyphs of \"completed\"";
+}
+
+// The step onto the sonic boom ticks the menu's cursor sound.
+TEST(SceneWeaponRings, TheSaucersRingTicksAsItStepsOntoTheSonicBoom)
+{
+    const QorvTest::SSceneRun& run = weaponRingsRun();
+    ASSERT_TRUE(run.mbCaptured) << run.mLog;
+    const SWavData& wav = run.mWav;
+    const double quiet = QorvTest::FramesToneEnergy(wav, 20, 66, 6200.0);
+    EXPECT_GT(QorvTest::FramesToneEnergy(wav, 97, 104, 6200.0), 100.0 * quiet + 1e-9);
+}
+
+} // namespace
