@@ -27,9 +27,35 @@
 #include "game/bosses/CParamBlockAICar.h"
 #include "game/bosses/CParamBlockAICarDropoff.h"
 #include "game/bosses/CParamBlockCarSounds.h"
+#include "engine/collision/CGameRigidBody.h"
+#include "engine/collision/CollisionMaterialManager.h"
+#include "engine/core/math/QuatMath.h"
+#include "engine/core/math/Random.h"
+#include "framework/anim/CAnimObjectArchetype.h"
+#include "framework/event/CGameEvent.h"
+#include "framework/event/EventRegistry.h"
+#include "framework/motion/CForceAttachOffsetController.h"
+#include "framework/physics/CPhysicsParams.h"
+#include "framework/physics/CTriggerEvent.h"
+#include "framework/physics/CTriggerZone.h"
+#include "framework/sound/CSoundArchetype.h"
+#include "framework/visual/CVisual.h"
+#include "game/ai/heat/CHeatManager.h"
+#include "game/bosses/behaviors/B_VehicleWander.h"
+#include "game/props/CParamBlockProp.h"
+#include "game/props/CParamBlockTransmog.h"
+#include "game/state/CInventoryManager.h"
+#include "game/state/CParamBlockWorld.h"
+#include "game/state/CPlayer.h"
+#include "game/state/CPlayerManager.h"
+#include "game/state/QexPhysics.h"
+#include "game/vehicles/CEngineSound.h"
 #include "platform/Log.h"
 
 QORV_DEFINE_RUNTIME_CLASS(CGameOidAICar)
+
+EventDefinition CGameOidAICar::sDropoffEvent("Dropoff", CGameOidAICar::s_ClassInfo);
+EventDefinition CGameOidAICar::sDropoffFinishEvent("DropoffFinish", CGameOidAICar::s_ClassInfo);
 
 void* CGameOidAICar::GetAs(const void* classInfo)
 {
@@ -46,6 +72,10 @@ constexpr float kGroundProbeDown = 10.0f;
 
 CGameOidAICar::CGameOidAICar()
 {
+    // Every timer starts as run out: the first honk and drop-off go at once.
+    const uint32_t runOut = CGameTimer::GetMilliseconds() + 0x80000000u;
+    muHonkStart = runOut;
+    muDropoffSuppressStart = runOut;
     SetGameOidType(kTagCar);
     _addKind(kKindCar);
     // The car's plumbing, not perception, hands the agent its behaviours.
@@ -61,8 +91,22 @@ CGameOidAICar::~CGameOidAICar()
     if (mpPushedBehavior)
         mpPushedBehavior->Release();
     mpPushedBehavior = nullptr;
+    Qorv::UnregisterAllReceiversForEvent(MakeEventID(sDropoffEvent));
+    Qorv::UnregisterAllReceiversForEvent(MakeEventID(sDropoffFinishEvent));
+    _destroyZones();
+    if (mpEngineSound)
+        CGameObject::DestroyObject(mpEngineSound);
+    mpEngineSound = nullptr;
     SoundManager::DestroySound(mBrakeSound.mpSound);
     SoundManager::DestroySound(mSkidSound.mpSound);
+    for (CVisual*& light : mapSirenLights)
+    {
+        if (light)
+            CVisual::DestroyObject(light);
+        light = nullptr;
+    }
+    SoundManager::DestroySound(mpSirenSound);
+    mpSirenSound = nullptr;
 }
 
 void CGameOidAICar::SetPropParameterBlock(const CParamBlockProp* block)
@@ -81,6 +125,15 @@ void CGameOidAICar::SetAIParameterBlock(const CParamBlockAI_Base* block)
         mbRideable = mpCarBlock->mbRidable;
         mbCanBumpZeth = mpCarBlock->mbCanBumpZeth;
         muDestroyPriority = static_cast<uint32_t>(mpCarBlock->miDestroyPriority);
+        _makeZones();
+        _makeSirenLights();
+    }
+    else
+    {
+        // Without a car block nothing rides, bumps or outranks anything.
+        mbRideable = false;
+        mbCanBumpZeth = false;
+        muDestroyPriority = 0;
     }
 }
 
@@ -205,6 +258,18 @@ void CGameOidAICar::_onEnable()
     // The prop's enabling, not the actor's: the agent picks no slot, and only
     // a car with something to drive goes on the AI schedule.
     CGameOidProp::_onEnable();
+    if (mpEngineSound)
+        mpEngineSound->Play();
+    if (IsRidable())
+    {
+        // Twice: a rider carries no jump from where the car was before.
+        _updateRideState();
+        _updateRideState();
+    }
+    _setPassengersShown(true);
+    for (CTriggerZone* zone : {mpDetectionZone, mpWarningZone})
+        if (zone)
+            zone->Enable();
     if (mbDriven)
         _enableAgent();
     // A car that drives nothing is not updated until it does.
@@ -219,6 +284,11 @@ void CGameOidAICar::PreCollideUpdate(float dt)
         _takeNextDrivingBehavior();
     if (mbDriven)
         _drive(dt);
+    _moveZones(dt);
+    if (mpEngineSound)
+        mpEngineSound->Update(dt);
+    if (IsRidable())
+        _updateRideState();
 }
 
 void CGameOidAICar::_sense()
@@ -336,16 +406,36 @@ void CGameOidAICar::AIDesireDrive(float throttle, float yaw)
 {
     meDriveDesire = kDesireDrive;
     mfDesiredThrottle = throttle;
-    mfDesiredYaw = yaw;
+    mfRequestedYaw = yaw;
     Qorv::Log::Debug("AI", "car %s asked to drive at %.2f along %.3f", GetName(), throttle, yaw);
+    _desireDrive(throttle, yaw, false);
 }
 
 void CGameOidAICar::AIDesireDriveFast(float throttle, float yaw)
 {
     meDriveDesire = kDesireDriveFast;
     mfDesiredThrottle = throttle;
-    mfDesiredYaw = yaw;
+    mfRequestedYaw = yaw;
     Qorv::Log::Debug("AI", "car %s asked to drive fast at %.2f along %.3f", GetName(), throttle, yaw);
+    _desireDrive(throttle, yaw, true);
+}
+
+void CGameOidAICar::_desireDrive(float throttle, float yaw, bool fast)
+{
+    if (!CanDesireChangeState() || !mpCarBlock)
+        return;
+    if (!_noDynamicsFlag())
+    {
+        mfDesiredYaw = yaw;
+        SetTargetYaw(yaw);
+        mfDesiredSpeed = (fast ? mpCarBlock->mfDriveFastSpeed : mpCarBlock->mfDriveSlowSpeed) * throttle;
+        SetMovingSubState(fast ? kMovingRun : kMovingWalk0);
+        ChangeState(kStateMoving);
+    }
+    else
+    {
+        ChangeState(kStateIdle);
+    }
 }
 
 void CGameOidAICar::AIDesireIdle()
@@ -353,6 +443,12 @@ void CGameOidAICar::AIDesireIdle()
     meDriveDesire = kDesireIdle;
     mfDesiredThrottle = 0.0f;
     Qorv::Log::Debug("AI", "car %s asked to stand", GetName());
+    if (!CanDesireChangeState())
+        return;
+    SetMovingSubState(kMovingWalk0);
+    mfDesiredSpeed = 0.0f;
+    // A car that stays in Moving brakes to a stop under its own physics.
+    ChangeState(_noDynamicsFlag() && _isMovingStateDynamic() ? static_cast<int>(kStateIdle) : static_cast<int>(kStateMoving));
 }
 
 void CGameOidAICar::AllowAutopilot(bool allow)
@@ -361,18 +457,16 @@ void CGameOidAICar::AllowAutopilot(bool allow)
     Qorv::Log::Debug("AI", "car %s autopilot %s", GetName(), allow ? "allowed" : "off");
 }
 
-namespace {
-constexpr uint32_t kHonkIntervalMs = 4000;
-}
-
 void CGameOidAICar::AIDesireHonk()
 {
-    const uint32_t now = CGameTimer::GetMilliseconds();
-    if (mbHonked && now - muLastHonk < kHonkIntervalMs)
-        return;
-    mbHonked = true;
-    muLastHonk = now;
     ++muHonks;
+    if (miState != kStateIdle && miState != kStateMoving)
+        return;
+    const uint32_t now = CGameTimer::GetMilliseconds();
+    if (now - muHonkStart < kHonkRepeatMs)
+        return;
+    muHonkStart = now;
+    ++muHonksPlayed;
     Qorv::Log::Debug("AI", "car %s honks", GetName());
     if (mpHonkSound)
         SoundManager::PlayFireAndForget(mpHonkSound, mPosition, 1.0f);
@@ -440,33 +534,559 @@ void CGameOidAICar::SetAISoundsParamBlock(const CParamBlockAISounds* block)
     auto* sounds = block ? static_cast<const CParamBlockCarSounds*>(
                                const_cast<CParamBlockAISounds*>(block)->GetAs(&CParamBlockCarSounds::s_ClassInfo))
                          : nullptr;
+    mpSoundsBlock = sounds;
     mpHonkSound = sounds ? sounds->GetHonkSound() : nullptr;
     if (sounds)
         SetHonkTuning(sounds->mfHonkChance, sounds->mfHonkMinPause, sounds->mfHonkMaxPause);
+    else
+        SetHonkTuning(0.0f, 1.0f, 100.0f);
+    SoundManager::DestroySound(mpSirenSound);
+    mpSirenSound = nullptr;
+    mbSirenStarted = false;
+    auto* siren = sounds ? ObjectReferenceAs<CSoundArchetype>(sounds->mpSirenSound) : nullptr;
+    if (!siren)
+        return;
+    mpSirenSound = SoundManager::CreatePersistent(siren);
+    if (mpSirenSound)
+    {
+        const Qorv::Vector3 zero(0.0f, 0.0f, 0.0f);
+        const Qorv::Vector3 offset = mpCarBlock ? mpCarBlock->mSirenOffset[0] : zero;
+        (new CForceAttachOffsetController(mpSirenSound, this, zero, offset, false, zero))->HandleAttachment();
+    }
 }
 
 void CGameOidAICar::AIDesireRev()
 {
     ++muRevs;
+    if (miState != kStateIdle && miState != kStateMoving)
+        return;
     Qorv::Log::Debug("AI", "car %s revs", GetName());
+    if (auto* rev = mpSoundsBlock ? ObjectReferenceAs<CSoundArchetype>(mpSoundsBlock->mpRevSound) : nullptr)
+        SoundManager::PlayFireAndForget(rev, mPosition, 1.0f);
 }
 
 void CGameOidAICar::AIDesireSpawnPassengers()
 {
-    if (mbPassengersDropped)
+    mbSpawnAsked = true;
+    if (!CanDesireChangeState())
         return;
-    mbPassengersDropped = true;
-    Qorv::Log::Info("AICar", "%s lets out its passengers", GetName());
-    if (mpDropoffParams)
-        mpDropoffParams->DropOff(this, -1);
-    if (mePassengerOverride == kPassengersDefault)
-        mbPassengersShown = false;
+    if (CGameTimer::GetMilliseconds() - muDropoffSuppressStart < muDropoffSuppressMs)
+        return;
+    _spawnPassengers();
 }
 
 void CGameOidAICar::SetPassengersOverride(EPassengerOverride value)
 {
+    const bool shown = value == kPassengersShown || (value == kPassengersDefault && IsEnabled() && !mbPassengersDropped);
+    // Applied directly: the override about to be stored must not block it.
+    CGameOidProp::_setPassengersShown(shown);
+    mbPassengersShown = shown;
     mePassengerOverride = value;
-    mbPassengersShown =
-        value == kPassengersShown || (value == kPassengersDefault && IsEnabled() && !mbPassengersDropped);
     Qorv::Log::Debug("AI", "car %s passengers %s", GetName(), mbPassengersShown ? "shown" : "hidden");
+}
+
+// ---- states ----
+
+using Car = CGameOidAICar;
+
+const Car::CarTick Car::sCarStateHandlers[kCarStateCount] = {
+    &Car::OnIdle, &Car::OnThrown, &Car::OnThrownRemote, &Car::OnPKHover, &Car::OnPKHoverRemote,
+    &Car::OnCarried, &Car::OnDead, &Car::OnFadeOut, &Car::OnMoving, &Car::OnTransmogrified,
+};
+const Car::CarTransition Car::sCarEnteringStateHandlers[kCarStateCount] = {
+    &Car::OnIdleEnter, &Car::OnThrownEnter, &Car::OnThrownRemoteEnter, &Car::OnPKHoverEnter,
+    &Car::OnPKHoverRemoteEnter, &Car::OnCarriedEnter, &Car::OnDeadEnter, &Car::OnFadeOutEnter,
+    &Car::OnMovingEnter, &Car::OnTransmogrifiedEnter,
+};
+const Car::CarTransition Car::sCarLeavingStateHandlers[kCarStateCount] = {
+    &Car::OnIdleLeave, &Car::OnThrownLeave, &Car::OnThrownRemoteLeave, &Car::OnPKHoverLeave,
+    &Car::OnPKHoverRemoteLeave, &Car::OnCarriedLeave, &Car::OnDeadLeave, &Car::OnFadeOutLeave,
+    &Car::OnMovingLeave, &Car::OnTransmogrifiedLeave,
+};
+
+void CGameOidAICar::_onLeaveState()
+{
+    if (miState >= 0 && miState < kCarStateCount)
+        (this->*sCarLeavingStateHandlers[miState])();
+}
+
+void CGameOidAICar::_onEnterState()
+{
+    if (miState >= 0 && miState < kCarStateCount)
+        (this->*sCarEnteringStateHandlers[miState])();
+}
+
+void CGameOidAICar::_manageState(float dt)
+{
+    if (miState >= 0 && miState < kCarStateCount)
+        (this->*sCarStateHandlers[miState])(dt);
+}
+
+CGameOidProp::EMotionScheme CGameOidAICar::_getMotionSchemeForState(int state) const
+{
+    if (state == kStateMoving)
+        return kMotionSimulated;
+    if (IsDead() && (state == kStateThrown || state == kStateDead || state == kStateFadeOut))
+        return kMotionSimulatedWorldOnly;
+    return CGameOidAI::_getMotionSchemeForState(state);
+}
+
+bool CGameOidAICar::CanDesireChangeState() const
+{
+    return (miState == kStateIdle || miState == kStateMoving) && !IsShrunk();
+}
+
+bool CGameOidAICar::_noDynamicsFlag() const
+{
+    const CParamBlockProp* pb = mpParamBlock;
+    return pb && (pb->HasFlagA(CParamBlockProp::kDisableDynamics) ||
+                  pb->HasFlagA(CParamBlockProp::kDisableDynamicsUntilDead));
+}
+
+void CGameOidAICar::OnThrown(float dt)
+{
+    CGameOidProp::OnThrown(dt);
+    mfDesiredSpeed = 0.0f;
+}
+
+void CGameOidAICar::OnDeadEnter()
+{
+    CGameOidProp::OnDeadEnter();
+    _stopSiren();
+}
+
+void CGameOidAICar::OnMoving(float dt)
+{
+    _doBuoyancy(dt);
+    if (GetMovingSubState() == kMovingRun && !IsShrunk())
+    {
+        for (CVisual* light : mapSirenLights)
+            CVisual::SetEnabled(light, true);
+        // Once per life: a siren stopped by a drop-off, death or shrink stays off.
+        if (mpSirenSound && !mbSirenStarted)
+        {
+            mpSirenSound->Start();
+            mbSirenStarted = true;
+        }
+    }
+}
+
+void CGameOidAICar::OnMovingLeave()
+{
+    _cleanupBuoyancy();
+}
+
+void CGameOidAICar::OnTransmogrifiedEnter()
+{
+    mfSpeed = 0.0f;
+    _setMotionScheme(kMotionAtRest);
+    _stopSiren();
+}
+
+void CGameOidAICar::_stopSiren()
+{
+    for (CVisual* light : mapSirenLights)
+        CVisual::SetEnabled(light, false);
+    if (mpSirenSound)
+        mpSirenSound->Stop();
+}
+
+void CGameOidAICar::_restoreFromThrownState()
+{
+    if (IsDead())
+        ChangeState(kStateDead);
+    else if (_noDynamicsFlag())
+        ChangeState(kStateIdle);
+    else
+        ChangeState(kStateMoving);
+}
+
+// ---- sensors ----
+
+namespace {
+
+CRigidBodyOwner* carZoneOwner(const Qorv::Event& event)
+{
+    if (event.muType != CTriggerEvent::TriggerEventType())
+        return nullptr;
+    return static_cast<const CTriggerEvent&>(event).mpBodyOwner;
+}
+
+// Half the car's length along its heading, from its body's shape.
+float carHalfLength(const CPhysicsParams* params)
+{
+    if (!params)
+        return 0.0f;
+    switch (params->muShapeKind)
+    {
+        case CPhysicsParams::kShapeBox:
+        case CPhysicsParams::kShapeMultipleBoxes:
+            return 0.5f * params->mDimensions.z;
+        case CPhysicsParams::kShapeSphere:
+            return 0.5f * params->mDimensions.x;
+        default:
+            return 0.0f;
+    }
+}
+
+} // namespace
+
+void CGameOidAICar::DetectionEnterCallback(Qorv::Event& event, void* car)
+{
+    if (car)
+        static_cast<CGameOidAICar*>(car)->DetectionZoneEnter(carZoneOwner(event));
+}
+
+void CGameOidAICar::DetectionLeaveCallback(Qorv::Event& event, void* car)
+{
+    if (car)
+        static_cast<CGameOidAICar*>(car)->DetectionZoneLeave(carZoneOwner(event));
+}
+
+void CGameOidAICar::WarningEnterCallback(Qorv::Event& event, void* car)
+{
+    if (car)
+        static_cast<CGameOidAICar*>(car)->WarningZoneEnter(carZoneOwner(event));
+}
+
+void CGameOidAICar::WarningLeaveCallback(Qorv::Event& event, void* car)
+{
+    if (car)
+        static_cast<CGameOidAICar*>(car)->WarningZoneLeave(carZoneOwner(event));
+}
+
+void CGameOidAICar::DetectionZoneEnter(CRigidBodyOwner* owner)
+{
+    if (!owner || owner == static_cast<CRigidBodyOwner*>(this))
+        return;
+    auto* oid = static_cast<CGameOid*>(owner->GetAs(&CGameOid::s_ClassInfo));
+    if (oid && oid->GetGameOidType() == kTagAIHuman)
+        ++miPedestrianCount;
+    else if (oid && oid->GetGameOidType() == kTagZeth)
+    {
+        if (!mpZethObstruction)
+        {
+            mpZethObstruction = oid;
+            oid->AddListener(this); // a destroyed alien must not stay behind
+        }
+    }
+    else
+        ++miObstructionCount;
+}
+
+void CGameOidAICar::DetectionZoneLeave(CRigidBodyOwner* owner)
+{
+    if (!owner || owner == static_cast<CRigidBodyOwner*>(this))
+        return;
+    auto* oid = static_cast<CGameOid*>(owner->GetAs(&CGameOid::s_ClassInfo));
+    if (oid && oid->GetGameOidType() == kTagAIHuman)
+    {
+        if (miPedestrianCount > 0)
+            --miPedestrianCount;
+    }
+    else if (oid && oid->GetGameOidType() == kTagZeth)
+    {
+        if (mpZethObstruction == oid)
+        {
+            oid->RemoveListener(this);
+            mpZethObstruction = nullptr;
+        }
+    }
+    else if (miObstructionCount > 0)
+        --miObstructionCount;
+}
+
+void CGameOidAICar::WarningZoneEnter(CRigidBodyOwner* owner)
+{
+    if (!owner || owner == static_cast<CRigidBodyOwner*>(this))
+        return;
+    if (auto* human = static_cast<CGameOidAIHuman*>(owner->GetAs(&CGameOidAIHuman::s_ClassInfo)))
+        human->AddIncomingCarWarning();
+}
+
+void CGameOidAICar::WarningZoneLeave(CRigidBodyOwner* owner)
+{
+    if (!owner || owner == static_cast<CRigidBodyOwner*>(this))
+        return;
+    if (auto* human = static_cast<CGameOidAIHuman*>(owner->GetAs(&CGameOidAIHuman::s_ClassInfo)))
+        human->RemoveIncomingCarWarning();
+}
+
+void CGameOidAICar::OnGameObjectDestroyed(CGameObject* object)
+{
+    if (mpZethObstruction && object == static_cast<CGameObject*>(mpZethObstruction))
+        mpZethObstruction = nullptr;
+    CGameOidAI::OnGameObjectDestroyed(object);
+}
+
+void CGameOidAICar::_makeZones()
+{
+    _destroyZones();
+    Qorv::Quat rot;
+    GetProvidedRot(rot);
+    const auto keyframed = static_cast<ETriggerZoneMotionType>(1);
+    if (mpCarBlock->mDetectionZoneSize.x > 0.0f)
+    {
+        mpDetectionZone = new CTriggerZone(mPosition, rot, mpCarBlock->mDetectionZoneSize, kTriggerZoneBox,
+                                           kDetectionZoneLayer, keyframed);
+        Qorv::RegisterForEvent(mpDetectionZone->GetEnterEventID(), DetectionEnterCallback, this);
+        Qorv::RegisterForEvent(mpDetectionZone->GetLeaveEventID(), DetectionLeaveCallback, this);
+    }
+    mpWarningZone =
+        new CTriggerZone(mPosition, rot, Qorv::Vector3(kWarningZoneWidth, kWarningZoneHeight, kWarningZoneLength),
+                         kTriggerZoneBox, kWarningZoneLayer, keyframed);
+    Qorv::RegisterForEvent(mpWarningZone->GetEnterEventID(), WarningEnterCallback, this);
+    Qorv::RegisterForEvent(mpWarningZone->GetLeaveEventID(), WarningLeaveCallback, this);
+    if (IsEnabled())
+    {
+        if (mpDetectionZone)
+            mpDetectionZone->Enable();
+        mpWarningZone->Enable();
+    }
+}
+
+void CGameOidAICar::_destroyZones()
+{
+    if (mpDetectionZone)
+    {
+        Qorv::UnregisterForEvent(mpDetectionZone->GetEnterEventID(), DetectionEnterCallback, this);
+        Qorv::UnregisterForEvent(mpDetectionZone->GetLeaveEventID(), DetectionLeaveCallback, this);
+        CGameObject::DestroyObject(mpDetectionZone);
+        mpDetectionZone = nullptr;
+    }
+    if (mpWarningZone)
+    {
+        Qorv::UnregisterForEvent(mpWarningZone->GetEnterEventID(), WarningEnterCallback, this);
+        Qorv::UnregisterForEvent(mpWarningZone->GetLeaveEventID(), WarningLeaveCallback, this);
+        CGameObject::DestroyObject(mpWarningZone);
+        mpWarningZone = nullptr;
+    }
+    if (mpZethObstruction)
+        mpZethObstruction->RemoveListener(this);
+    mpZethObstruction = nullptr;
+    miObstructionCount = 0;
+    miPedestrianCount = 0;
+}
+
+void CGameOidAICar::_moveZones(float dt)
+{
+    if (!(dt > 0.0f) || (!mpDetectionZone && !mpWarningZone))
+        return;
+    Qorv::Quat rot;
+    GetProvidedRot(rot);
+    const float half = carHalfLength(mpPhysicsParams);
+    const auto place = [&](CTriggerZone* zone, float ahead) {
+        if (!zone)
+            return;
+        Qorv::Vector3 offset;
+        Qorv::QuatRotateVector(offset, rot, Qorv::Vector3(0.0f, 1.0f, ahead));
+        zone->UpdatePosRot(mPosition + offset, rot, dt);
+    };
+    place(mpDetectionZone, (mpCarBlock ? mpCarBlock->mfDetectionZoneOffset : 0.0f) + half);
+    place(mpWarningZone, kWarningZoneAhead + half);
+}
+
+// ---- sirens, engine and riding ----
+
+void CGameOidAICar::_makeSirenLights()
+{
+    const Qorv::Vector3 zero(0.0f, 0.0f, 0.0f);
+    for (int i = 0; i < 2; ++i)
+    {
+        if (mapSirenLights[i])
+            CVisual::DestroyObject(mapSirenLights[i]);
+        mapSirenLights[i] = nullptr;
+        const CAnimObjectArchetype* archetype = mpCarBlock->GetSirenArchetype(i);
+        CVisual* light = archetype ? archetype->MakeVisual() : nullptr;
+        if (!light)
+            continue;
+        mapSirenLights[i] = light;
+        (new CForceAttachOffsetController(light, this, zero, mpCarBlock->mSirenOffset[i], true, Qorv::Quat()))
+            ->HandleAttachment();
+    }
+}
+
+uint32_t CGameOidAICar::_onInit()
+{
+    const uint32_t result = CGameOidAI::_onInit();
+    if (result != 0)
+        return result;
+    auto* archetype =
+        mpSoundsBlock ? ObjectReferenceAs<CEngineSoundArchetype>(mpSoundsBlock->mpEngineSound) : nullptr;
+    CGameObject* made = archetype && !mpEngineSound ? archetype->MakeObject() : nullptr;
+    mpEngineSound = made ? static_cast<CEngineSound*>(made->GetAs(&CEngineSound::s_ClassInfo)) : mpEngineSound;
+    if (made && !mpEngineSound)
+        CGameObject::DestroyObject(made);
+    if (mpEngineSound)
+        mpEngineSound->SetParent(this);
+    return 0;
+}
+
+void CGameOidAICar::_onDisable()
+{
+    if (mpEngineSound)
+        mpEngineSound->Stop();
+    for (CTriggerZone* zone : {mpDetectionZone, mpWarningZone})
+        if (zone)
+            zone->Disable();
+    CGameOidAI::_onDisable();
+}
+
+void CGameOidAICar::_updateRideState()
+{
+    mPrevRidePos = mRidePos;
+    mPrevRideRot = mRideRot;
+    mRidePos = mPosition;
+    GetProvidedRot(mRideRot);
+}
+
+// ---- passengers ----
+
+void CGameOidAICar::_setPassengersShown(bool shown)
+{
+    if (mePassengerOverride != kPassengersDefault)
+        return;
+    mbPassengersShown = shown;
+    CGameOidProp::_setPassengersShown(shown);
+}
+
+void CGameOidAICar::SetCarDropoffParameterBlock(CParamBlockAICarDropoff* block)
+{
+    mpDropoffParams = block;
+    auto* interval =
+        block ? static_cast<CParamBloAICarDropoffInterval*>(block->GetAs(&CParamBloAICarDropoffInterval::s_ClassInfo))
+              : nullptr;
+    for (int seat = 0; seat < CParamBlockAICarDropoff::kSeats; ++seat)
+        mauRemainingDropoffs[seat] =
+            interval && interval->maSeats[seat].miCount > 0 ? static_cast<uint32_t>(interval->maSeats[seat].miCount) : 0;
+}
+
+void CGameOidAICar::SuppressDropOff(float seconds)
+{
+    muDropoffSuppressStart = CGameTimer::GetMilliseconds();
+    muDropoffSuppressMs = seconds > 0.0f ? static_cast<uint32_t>(seconds * 1000.0f) : 0;
+}
+
+void CGameOidAICar::_spawnPassengers()
+{
+    if (!mpDropoffParams || mbPassengersDropped)
+        return;
+    Qorv::Log::Info("AICar", "%s lets out its passengers", GetName());
+    int player = -1;
+    const CGameOid* focus = GetMostInterestingObject();
+    for (int i = 0; focus && i < CPlayerManager::smiNumPlayers && i < CPlayerManager::kMaxPlayers; ++i)
+        if (CPlayer* p = CPlayerManager::smapPlayerList[i]; p && p->GetCurrentAvatar() == focus)
+        {
+            player = i;
+            break;
+        }
+    _setPassengersShown(false);
+    mbPassengersDropped = mpDropoffParams->DropOff(this, player);
+    if (CanDesireChangeState() && mbPassengersDropped)
+    {
+        if (CHeatManager* heat = CHeatManager::Instance())
+            heat->ChangeHeatType(this, CHeatManager::kHeatCivilianVehicle);
+        CGameEvent event(this, MakeEventID(sDropoffFinishEvent));
+        SendEventToScript(sDropoffFinishEvent, event);
+    }
+    _stopSiren();
+}
+
+// ---- collisions, damage and death ----
+
+bool CGameOidAICar::OnCollidedDynamicProp(CGameOid* other, const Qorv::Vector3& point, float impactSpeed,
+                                          bool& handled)
+{
+    CGameOidAI::OnCollidedDynamicProp(other, point, impactSpeed, handled);
+    if (other && miState == kStateMoving)
+        other->HitByCar(this, impactSpeed);
+    return true;
+}
+
+void CGameOidAICar::HitByCar(CGameOidAICar* car, float)
+{
+    if (!car || GetDestroyPriority() >= car->GetDestroyPriority())
+        return;
+    TakeDamage(GetHealth(), kDamageActionPlain, kDamageStandard, car->GetPosition(), kInflictorNone);
+}
+
+bool CGameOidAICar::OnContactAdded(const CollisionContactPoint& point)
+{
+    const int boundary = QexPhysics::GetInvisibleBoundaryMaterialID();
+    if (boundary >= 0)
+    {
+        for (int side = 0; side < 2; ++side)
+        {
+            const CGameRigidBody* body = CGameRigidBody::FromKitBody(side == 0 ? point.bodyA : point.bodyB);
+            if (!body || body->GetOwner() == static_cast<CRigidBodyOwner*>(this))
+                continue;
+            const CCollisionMaterial* material = CollisionMaterialManager::GetMaterialFromShape(
+                body->GetShape(), side == 0 ? point.shapeKeyA : point.shapeKeyB);
+            if (material && material->GetId() == boundary)
+                return false;
+        }
+    }
+    return CGameOidAI::OnContactAdded(point);
+}
+
+void CGameOidAICar::_takeDamage(float amount, EDamageAction action, EDamageType type, const Qorv::Vector3& hitPos,
+                                EInflictorType inflictor)
+{
+    if (IsDead() || type == kDamageZombieExplosion)
+        return;
+    const CParamBlockAI_Base* ai = GetAIParameterBlock();
+    constexpr int kActionZombieHealth = 12;
+    constexpr int kActionProbeHealth = 4;
+    if (action == kActionZombieHealth)
+    {
+        if (ai && ai->mbImmuneToZombieHealthDamage)
+            return;
+        action = kDamageActionPlain;
+        type = kDamageZombieGun;
+    }
+    else if (action == kActionProbeHealth)
+    {
+        if (ai && ai->mbImmuneToProbeHealthDamage)
+            return;
+        action = kDamageActionPlain;
+        type = kDamageProbe;
+    }
+    CGameOidAI::_takeDamage(amount, action, type, hitPos, inflictor);
+}
+
+void CGameOidAICar::_handleDyingLogic()
+{
+    using Inventory = CInventoryManager;
+    constexpr int32_t kTypeCivilian = 2;
+    constexpr unsigned int kItemCiviliansCarsDestroyed = 3;
+    constexpr unsigned int kItemOtherCarsDestroyed = 2;
+    const unsigned int item = GetDesignerType() == kTypeCivilian ? kItemCiviliansCarsDestroyed : kItemOtherCarsDestroyed;
+    Inventory::Instance()->IncrementItemCount(
+        Inventory::InventoryItemSpec(static_cast<Inventory::EInventoryItemGeneral>(item)));
+    if (CHeatManager* heat = CHeatManager::Instance())
+        heat->AddHeat(mpCarBlock ? mpCarBlock->mfHeatDestroyed : 0.0f);
+    ChangeState(kStateDead);
+}
+
+void CGameOidAICar::Shrink(int shrinker)
+{
+    AIDesireIdle();
+    CGameOidAI::Shrink(shrinker);
+    _stopSiren();
+}
+
+void CGameOidAICar::_updatePKTransmogrifyCrush(float ratio)
+{
+    CGameOidProp::_updatePKTransmogrifyCrush(ratio);
+    const CParamBlockTransmog* stage = miTransmogrifyIndex >= 0 ? _getTransmogStage(miTransmogrifyIndex) : nullptr;
+    if (stage && stage->mbSetPropInoperable)
+        ChangeState(kStateTransmogrified);
+}
+
+B_Base* CGameOidAICar::_createFleeBehavior()
+{
+    const CParamBlockWorld* world = CParamBlockWorld::spInstance;
+    if (!world)
+        return nullptr;
+    return Qorv::frand1() < world->mfCivilianCarFleeChance ? new B_CarFear() : nullptr;
 }

@@ -228,12 +228,12 @@ TEST_F(CarDriving, TheSoundsBlockTunesTheHonk)
         Tick(1);
         cab->AIDesireHonk();
     }
-    EXPECT_EQ(1u, cab->GetHonkCount());
+    EXPECT_EQ(1u, cab->GetHonksPlayed());
     while (CGameTimer::GetMilliseconds() - first < 4000u)
         Tick(1);
     cab->AIDesireHonk();
     cab->AIDesireHonk();
-    EXPECT_EQ(2u, cab->GetHonkCount());
+    EXPECT_EQ(2u, cab->GetHonksPlayed());
 }
 
 // The drive model: speed follows throttle times the drive speed (the fast one
@@ -297,7 +297,7 @@ TEST_F(CarDriving, TurnsAtItsCarBlocksRate)
     EXPECT_NEAR(6.0f * kTick * CParamBlockAICar::kDefaultTurnRate, car->GetYaw(), 1e-5f);
     EXPECT_NEAR(car->GetYaw() / CParamBlockAICar::kDefaultTurnRate, slowCar->GetYaw(), 1e-5f)
         << "the turn follows the rate";
-    EXPECT_EQ(car->GetYaw(), bare->GetYaw());
+    EXPECT_EQ(0.0f, bare->GetYaw()) << "a car without a car block takes no drive request";
 }
 
 // The forward box, 8 ahead and 1.5 to either side of a car turned to face
@@ -387,7 +387,7 @@ TEST_F(CarDriving, BehavioursThatNeedNoFocusRunOnAVehiclesOwnAgent)
     CGameOidAICar* van = MakeCar(Vector3(0.0f, 0.0f, 0.0f));
     ASSERT_NE(nullptr, van);
     Tick(30 * 8);
-    EXPECT_TRUE(van->ArePassengersDropped());
+    EXPECT_TRUE(van->PassengersSpawned());
     EXPECT_GT(van->GetPosition().x, 20.0f) << "drove there, stopping within 15";
     EXPECT_LT(van->GetSpeed(), 0.1f);
 
@@ -530,7 +530,7 @@ TEST_F(DebugControl, TheStickDrivesACarHandedToThePadAndHandingBackRestoresItsBe
     EXPECT_TRUE(DebugPad::IsBound());
     EXPECT_EQ(CGameOidAICar::kDesireDrive, car.GetDriveDesire());
     EXPECT_FLOAT_EQ(1.0f, car.GetDesiredThrottle());
-    EXPECT_NEAR(1.5707963f, car.GetDesiredYaw(), 1e-3f);
+    EXPECT_NEAR(1.5707963f, car.GetRequestedYaw(), 1e-3f);
     ASSERT_TRUE(CCameraDebug::IsPlaced());
     EXPECT_EQ(at + Vector3(0.0f, 2.0f, 0.0f), CCameraDebug::GetPlacedData().mLookAt);
     EXPECT_EQ(at + Vector3(0.0f, 6.0f, 10.0f), CCameraDebug::GetPlacedData().mPosition);
