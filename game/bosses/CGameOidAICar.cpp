@@ -65,9 +65,13 @@ void* CGameOidAICar::GetAs(const void* classInfo)
 }
 
 namespace {
-// The ground is looked for this far above and below the car.
-constexpr float kGroundProbeUp = 2.0f;
-constexpr float kGroundProbeDown = 10.0f;
+
+Qorv::Quat carNormalised(const Qorv::Quat& q)
+{
+    const float length = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
+    return length > 0.0f ? Qorv::Quat(q.x / length, q.y / length, q.z / length, q.w / length) : Qorv::Quat();
+}
+
 } // namespace
 
 CGameOidAICar::CGameOidAICar()
@@ -107,6 +111,7 @@ CGameOidAICar::~CGameOidAICar()
     }
     SoundManager::DestroySound(mpSirenSound);
     mpSirenSound = nullptr;
+    _destroyWake();
 }
 
 void CGameOidAICar::SetPropParameterBlock(const CParamBlockProp* block)
@@ -282,83 +287,41 @@ void CGameOidAICar::PreCollideUpdate(float dt)
     CGameOidAI::PreCollideUpdate(dt);
     if (mbDrivingDone)
         _takeNextDrivingBehavior();
-    if (mbDriven)
-        _drive(dt);
     _moveZones(dt);
     if (mpEngineSound)
         mpEngineSound->Update(dt);
     if (IsRidable())
         _updateRideState();
+    _updateSurfaceSounds(dt);
 }
 
-void CGameOidAICar::_sense()
+void CGameOidAICar::OnMoving(float dt)
 {
-    bool obstruction = false;
-    bool pedestrian = false;
-    CGameOid* zeth = nullptr;
-    const float forwardX = std::sin(mfYaw);
-    const float forwardZ = std::cos(mfYaw);
-    for (uint32_t i = 0; i < GetGameOidCount(); ++i)
+    _doBuoyancy(dt);
+    if (_isWaterPowered())
+        _doBoatPhysics(dt);
+    else
+        _doCarPhysics(dt);
+    if (GetMovingSubState() == kMovingRun && !IsShrunk())
     {
-        CGameOid* oid = GetGameOid(i);
-        // Other cars are not sensed: until cars have bodies that meet, one
-        // never stops for another.
-        if (!oid || oid == this || !oid->IsEnabled() || oid->GetAs(&s_ClassInfo))
-            continue;
-        Qorv::Vector3 at;
-        oid->GetProvidedPos(at);
-        const Qorv::Vector3 d = at - mPosition;
-        const float ahead = d.x * forwardX + d.z * forwardZ;
-        const float side = d.x * forwardZ - d.z * forwardX;
-        if (ahead <= 0.0f || ahead > kSensorLength || std::fabs(side) > kSensorHalfWidth ||
-            std::fabs(d.y) > kSensorHalfHeight)
-            continue;
-        const uint32_t tag = oid->GetGameOidType();
-        if (tag == kTagZeth)
+        for (CVisual* light : mapSirenLights)
+            CVisual::SetEnabled(light, true);
+        // Once per life: a siren stopped by a drop-off, death or shrink stays off.
+        if (mpSirenSound && !mbSirenStarted)
         {
-            zeth = oid;
-            continue;
+            mpSirenSound->Start();
+            mbSirenStarted = true;
         }
-        obstruction = true;
-        pedestrian = pedestrian || tag == kTagAIHuman;
     }
-    SetSensed(obstruction, pedestrian, zeth);
-}
-
-void CGameOidAICar::_drive(float dt)
-{
-    _sense();
-    const bool driving = meDriveDesire == kDesireDrive || meDriveDesire == kDesireDriveFast;
-    const float top = meDriveDesire == kDesireDriveFast ? kFastDriveSpeed : kDriveSpeed;
-    const float wanted = driving ? mfDesiredThrottle * top : 0.0f;
-    const float step = kAcceleration * dt;
-    mfSpeed = mfSpeed < wanted ? std::fmin(wanted, mfSpeed + step) : std::fmax(wanted, mfSpeed - step);
-    float yaw = mfYaw;
-    if (driving)
-    {
-        const float rate = mpCarBlock ? mpCarBlock->mfCarTurnRate : CParamBlockAICar::kDefaultTurnRate;
-        const float turn = rate * dt;
-        const float error = AIWrapAngle(mfDesiredYaw - mfYaw);
-        yaw = AIWrapAngle(mfYaw + std::fmax(-turn, std::fmin(turn, error)));
-    }
-    const Qorv::Vector3 forward(std::sin(yaw), 0.0f, std::cos(yaw));
-    mVelocity = forward * mfSpeed;
-    if (mfSpeed == 0.0f && yaw == mfYaw)
-        return;
-    Qorv::Vector3 pos = mPosition + mVelocity * dt;
-    // Along the ground: the car's own bodies are not its ground.
-    CGameOid* hit = nullptr;
-    Qorv::Vector3 ground;
-    if (CGameOidAI::RayCast(pos + Qorv::Vector3(0.0f, kGroundProbeUp, 0.0f),
-                            pos - Qorv::Vector3(0.0f, kGroundProbeDown, 0.0f), CGameOidAI::kSightLayer, &hit, ground) &&
-        hit != this)
-        pos.y = ground.y;
-    Drive(pos, yaw);
 }
 
 void CGameOidAICar::GetProvidedRot(Qorv::Quat& rot) const
 {
-    Qorv::muBuildQuatFromYaw(rot, mfYaw);
+    // A car on its springs leans and pitches: the body's rotation is the car's.
+    if (IsBodyDynamicInWorld())
+        mpPhysicsBody->GetRot(rot);
+    else
+        Qorv::muBuildQuatFromYaw(rot, mfYaw);
 }
 
 void CGameOidAICar::Drive(const Qorv::Vector3& position, float yaw)
@@ -369,21 +332,24 @@ void CGameOidAICar::Drive(const Qorv::Vector3& position, float yaw)
     mfYaw = yaw;
     muMoveTime = CGameTimer::GetMilliseconds();
     mbMoved = true;
+    // A car placed by hand carries its riders with it this tick.
+    if (IsRidable())
+        _updateRideState();
 }
 
 void CGameOidAICar::UpdateRider(Qorv::Vector3& pos, Qorv::Quat& desired, Qorv::Quat& current) const
 {
-    // A move of an earlier tick has been carried already.
-    if (!mbMoved || muMoveTime != CGameTimer::GetMilliseconds())
+    pos = pos + (mRidePos - mPrevRidePos);
+    const Qorv::Quat& now = mRideRot;
+    const Qorv::Quat& before = mPrevRideRot;
+    if (now.x == before.x && now.y == before.y && now.z == before.z && now.w == before.w)
         return;
-    const float turn = mfYaw - mfMoveFromYaw;
+    const Qorv::Quat q = carNormalised(now * before.Conjugate());
+    desired = carNormalised(q * desired);
+    current = carNormalised(q * current);
     Qorv::Vector3 offset;
-    Qorv::VectorRotateY(offset, pos - mMoveFrom, turn);
-    pos = mPosition + offset;
-    Qorv::Quat spin;
-    Qorv::muBuildQuatFromYaw(spin, turn);
-    desired = spin * desired;
-    current = spin * current;
+    Qorv::QuatRotateVector(offset, q, pos - mRidePos);
+    pos = mRidePos + offset;
 }
 
 // ---- a human the car runs into ----
@@ -430,7 +396,7 @@ void CGameOidAICar::_desireDrive(float throttle, float yaw, bool fast)
         SetTargetYaw(yaw);
         mfDesiredSpeed = (fast ? mpCarBlock->mfDriveFastSpeed : mpCarBlock->mfDriveSlowSpeed) * throttle;
         SetMovingSubState(fast ? kMovingRun : kMovingWalk0);
-        ChangeState(kStateMoving);
+        _enterMoving();
     }
     else
     {
@@ -448,7 +414,10 @@ void CGameOidAICar::AIDesireIdle()
     SetMovingSubState(kMovingWalk0);
     mfDesiredSpeed = 0.0f;
     // A car that stays in Moving brakes to a stop under its own physics.
-    ChangeState(_noDynamicsFlag() && _isMovingStateDynamic() ? static_cast<int>(kStateIdle) : static_cast<int>(kStateMoving));
+    if (_noDynamicsFlag() && _isMovingStateDynamic())
+        ChangeState(kStateIdle);
+    else
+        _enterMoving();
 }
 
 void CGameOidAICar::AllowAutopilot(bool allow)
@@ -655,22 +624,6 @@ void CGameOidAICar::OnDeadEnter()
     _stopSiren();
 }
 
-void CGameOidAICar::OnMoving(float dt)
-{
-    _doBuoyancy(dt);
-    if (GetMovingSubState() == kMovingRun && !IsShrunk())
-    {
-        for (CVisual* light : mapSirenLights)
-            CVisual::SetEnabled(light, true);
-        // Once per life: a siren stopped by a drop-off, death or shrink stays off.
-        if (mpSirenSound && !mbSirenStarted)
-        {
-            mpSirenSound->Start();
-            mbSirenStarted = true;
-        }
-    }
-}
-
 void CGameOidAICar::OnMovingLeave()
 {
     _cleanupBuoyancy();
@@ -698,7 +651,18 @@ void CGameOidAICar::_restoreFromThrownState()
     else if (_noDynamicsFlag())
         ChangeState(kStateIdle);
     else
-        ChangeState(kStateMoving);
+        _enterMoving();
+}
+
+void CGameOidAICar::_enterMoving()
+{
+    if (miState == kStateMoving)
+        return;
+    // The body goes dynamic first, keeping the car's heading; the state change then finds it so.
+    const float targetYaw = mfTargetFacingYaw;
+    _useDynamicBody();
+    SetTargetYaw(targetYaw);
+    ChangeState(kStateMoving);
 }
 
 // ---- sensors ----

@@ -25,6 +25,7 @@
 #include "game/actors/CRidableVehicle.h"
 #include "game/ai/CGameOidAI.h"
 #include "game/bosses/CCarSound.h"
+#include "game/state/CGameClockTimer.h"
 #include "game/vehicles/CEngineSoundOwner.h"
 
 #include <cmath>
@@ -32,6 +33,8 @@
 
 class CCarArchetype;
 class CEngineSound;
+class CCollisionMaterialParams;
+class CEffect;
 class CParamBlockAICar;
 class CParamBlockAICarDropoff;
 class CParamBlockBehavior;
@@ -51,16 +54,6 @@ class Event;
 class CGameOidAICar : public CGameOidAI, public CEngineSoundOwner, public CRidableVehicle
 {
 public:
-    // What throttle 1 asks for (m/s) and how fast the speed follows (m/s per
-    // second). The car turns at its car block's "Car Turn Rate".
-    static constexpr float kDriveSpeed = 8.0f;
-    static constexpr float kFastDriveSpeed = 16.0f;
-    static constexpr float kAcceleration = 8.0f;
-    // The forward sensor box: from the car's centre this far ahead, this far
-    // to either side and up or down.
-    static constexpr float kSensorLength = 8.0f;
-    static constexpr float kSensorHalfWidth = 1.5f;
-    static constexpr float kSensorHalfHeight = 2.0f;
 
     enum : int32_t
     {
@@ -180,7 +173,6 @@ public:
     void AllowAutopilot(bool allow) override;
     EDriveDesire GetDriveDesire() const { return meDriveDesire; }
     float GetDesiredThrottle() const { return mfDesiredThrottle; }
-    float GetDesiredYaw() const { return mfDesiredYaw; }
     // The yaw of the last drive request, whether or not the car could take it.
     float GetRequestedYaw() const { return mfRequestedYaw; }
     bool IsAutopilotAllowed() const { return mbAllowAutopilot; }
@@ -265,7 +257,6 @@ public:
     // Whether a request may move the car: it stands or drives and is not shrunk.
     virtual bool CanDesireChangeState() const;
     const CParamBlockCarSounds* GetSoundsParameterBlock() const { return mpSoundsBlock; }
-    float GetDesiredSpeed() const { return mfDesiredSpeed; }
     // No drop-off until the delay has passed (a belched car keeps its people a while).
     void SuppressDropOff(float seconds);
     uint32_t GetRemainingDropoffs(int seat) const { return seat >= 0 && seat < 4 ? mauRemainingDropoffs[seat] : 0; }
@@ -281,6 +272,76 @@ public:
     bool OnContactAdded(const CollisionContactPoint& point) override;
     static EventDefinition sDropoffEvent;       // "Dropoff"
     static EventDefinition sDropoffFinishEvent; // "DropoffFinish"
+    // ---- the driving model ----
+    // A Moving car is a dynamic body of the physics world pushed by forces of
+    // its own each tick: four spring tyres hold the hull up, a sideways force
+    // grips the road, a drive force chases the desired speed along the car's
+    // forward axis and a yaw torque turns it towards the desired yaw. A car
+    // that cannot move for a second backs up for one; a boat ("Water
+    // Powered") skips the tyres and drives only while it floats upright,
+    // with a wake behind it. These fields are the model's inputs and outputs.
+public:
+    // The Moving state's tick: the prop's buoyancy, then the boat or the car model.
+    void OnMoving(float dt);
+    float GetDesiredYaw() const { return mfDesiredYaw; }
+    float GetDesiredSpeed() const { return mfDesiredSpeed; }
+    float GetYawError() const { return mfYawError; }
+    float GetDriveCommand() const { return mfDriveCommand; }
+    float GetSidewaysForceFactor() const { return mfSidewaysForceFactor; }
+    float GetSteeringAngle() const { return mfSteeringAngle; }
+    float GetWheelSpin() const { return mfWheelSpin; }
+    CEffect* GetWakeEffect() const { return mpWakeEffect; }
+    bool IsBackingUp() const { return mBackUpTimer.IsRunning(); }
+    // The body moved the car in the physics step: riders are carried by that move.
+    void PostCollideUpdate(float dt) override;
+
+    static constexpr float kTyreRestLength = 0.6f;
+    static constexpr uint32_t kStuckMs = 1000;
+    static constexpr uint32_t kBackUpMs = 1000;
+
+protected:
+    void _doCarPhysics(float dt);
+    void _doBoatPhysics(float dt);
+    // One tyre's spring and damper along the ground normal; its value is the
+    // force per unit mass, 0 once the tyre point is the rest length or more
+    // above the ground.
+    float _applyTirePhysics(float dt, const Qorv::Quat& R, const Qorv::Vector3& groundNormal,
+                            const Qorv::Vector3& velocity, const Qorv::Vector3& angularVelocity,
+                            const Qorv::Vector3& forward, const Qorv::Vector3& up, float groundDistance,
+                            const Qorv::Vector3& tyrePoint);
+    void _doTurningAndAcceleration(float dt, float driveDrop, float grip, float yawDamping, float maxTorque);
+    // Spins every wheel by the distance driven and steers the front two.
+    virtual void _updateWheels(float dt, float forwardSpeed);
+    void _updateTrailEffect();
+    // How much of the box body's bottom is cut away: a boat's hull keeps all of it.
+    float _getPhysicsBoxMoveUp() const override;
+    // The share of the desired speed driven while the heading is off by yawError.
+    virtual float _getSpeedMultiplierForTurningInPlace(float yawError) const { return 1.0f; }
+    // Whether the Moving state keeps the body dynamic.
+    virtual bool _isMovingStateDynamic() const { return true; }
+    bool _isWaterPowered() const;
+    // The height of the car's position above the ground below it and the
+    // ground's normal, from one ray that skips the car's own body; no ground
+    // within reach counts as far below.
+    void _findGround(float& distance, Qorv::Vector3& normal);
+    // A body the Moving state adds to the world keeps the car's heading.
+    void _useDynamicBody();
+    // The brake and skid sounds of this tick's drive command and side force, then both cleared.
+    void _updateSurfaceSounds(float dt);
+    void _destroyWake();
+
+    float mfDesiredYaw = 0.0f;   // world yaw asked for
+    float mfDesiredSpeed = 0.0f; // metres per second asked for
+    CGameClockTimer mStuckTimer{kStuckMs};
+    CGameClockTimer mBackUpTimer{kBackUpMs};
+    bool mbStuckTiming = false;
+    float mfYawError = 0.0f;            // desired yaw - yaw, -pi..pi
+    float mfDriveCommand = 0.0f;        // last tick's drive, per unit mass; the brake reads it negated
+    float mfSidewaysForceFactor = 0.0f; // last tick's side grip factor; the skid reads its size
+    float mfSteeringAngle = 0.0f;       // front wheels, smoothed
+    float mfWheelSpin = 0.0f;           // -pi..pi
+    CEffect* mpWakeEffect = nullptr;    // owned; made on the boat's first wake
+    const CCollisionMaterialParams* mpGroundMaterial = nullptr; // under the car at the last ground query
 
 protected:
     void _takeDamage(float amount, EDamageAction action, EDamageType type, const Qorv::Vector3& hitPos,
@@ -298,6 +359,7 @@ protected:
     // The drop-off's five steps; only with a block and while the passengers are in.
     void _spawnPassengers();
     void _desireDrive(float throttle, float yaw, bool fast);
+    void _enterMoving();
     // "Disable Dynamics" or "Disable Dynamics Until Dead": the car never drives.
     bool _noDynamicsFlag() const;
     void _makeZones();
@@ -307,14 +369,11 @@ protected:
     void _updateRideState();
     void _moveZones(float dt);
     void _stopSiren();
-    // Whether Moving drives the car by its own physics (a no-dynamics car stands in Idle instead).
-    virtual bool _isMovingStateDynamic() const { return true; }
 
     // State handlers of the car's own entries.
     void OnThrown(float dt);
     void OnDeadEnter();
     void OnMovingEnter() {}
-    void OnMoving(float dt);
     void OnMovingLeave();
     void OnTransmogrifiedEnter();
     void OnTransmogrifiedLeave() {}
@@ -331,7 +390,6 @@ protected:
     // Moving is simulated; a dead car thrown, dead or fading keeps to the
     // world only; the rest as the actor decides.
     EMotionScheme _getMotionSchemeForState(int state) const override;
-    void _drive(float dt);
     // One of the surface sounds for this tick's value: the braking (the
     // negated drive command) or the skidding (the sideways force factor),
     // heard only above the record's required speed. A curve whose high
@@ -340,7 +398,6 @@ protected:
                           const CCarSoundParams& params);
     // Where the value lies between the record's thresholds, 0 to 1.
     static float _carSoundCurve(float value, const CCarSoundParams& params);
-    void _sense();
     void _takeNextDrivingBehavior();
     // Puts the agent to work (false, logged with what is lost, for an actor
     // that got no agent).
@@ -359,7 +416,6 @@ private:
     uint32_t muDestroyPriority = 0;
     EDriveDesire meDriveDesire = kDesireNone;
     float mfDesiredThrottle = 0.0f;
-    float mfDesiredYaw = 0.0f;
     bool mbAllowAutopilot = false;
     bool mbPassengersDropped = false;
     bool mbPassengersShown = true;
@@ -396,7 +452,6 @@ private:
     int32_t miObstructionCount = 0;
     int32_t miPedestrianCount = 0;
     CGameOid* mpZethObstruction = nullptr; // listened to while held
-    float mfDesiredSpeed = 0.0f;           // metres per second
     CVisual* mapSirenLights[2] = {nullptr, nullptr}; // owned
     CSound* mpSirenSound = nullptr;                  // owned
     CEngineSound* mpEngineSound = nullptr;           // owned
