@@ -1,0 +1,248 @@
+// The AI car's own life: which requests it takes in which state, what its
+// detection zone makes of the bodies in it, destroy priority between cars,
+// the drop-off's finish and the damage it converts or ignores.
+#include "tests/game/world/GameWorldTestSupport.h"
+
+#include "framework/event/EventRegistry.h"
+#include "framework/physics/CTriggerZone.h"
+#include "game/bosses/CGameOidAICar.h"
+#include "game/bosses/CParamBlockAICar.h"
+#include "game/bosses/CParamBlockAICarDropoff.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using Qorv::Vector3;
+
+// A car built by hand, with the protected steps the archetype and the prop's
+// throw code would call opened up.
+class ProbeCar : public CGameOidAICar
+{
+public:
+    using CGameOidAICar::_restoreFromThrownState;
+    using CGameOidAICar::_takeDamage;
+};
+
+class RecordingDropoff : public CParamBlockAICarDropoff
+{
+public:
+    bool DropOff(CGameOidAICar* car, int player) override
+    {
+        ++miCalls;
+        miPlayer = player;
+        return true;
+    }
+    int miCalls = 0;
+    int miPlayer = 0;
+};
+
+class CarAITest : public QorvTest::GameWorldTest
+{
+protected:
+    void TearDown() override
+    {
+        mCars.clear();
+        CGameObject::PurgeDeadObjects();
+        GameWorldTest::TearDown();
+    }
+    ProbeCar* MakeCar(const char* name, int priority = 5)
+    {
+        mBlocks.push_back(std::make_unique<CParamBlockAICar>());
+        CParamBlockAICar& block = *mBlocks.back();
+        block.mfDriveSlowSpeed = 6.0f;
+        block.mfDriveFastSpeed = 15.0f;
+        block.mbImmuneToZombieHealthDamage = mbImmune;
+        block.mbImmuneToProbeHealthDamage = mbImmune;
+        block.miDestroyPriority = priority;
+        mCars.push_back(std::make_unique<ProbeCar>());
+        ProbeCar* car = mCars.back().get();
+        car->SetName(name);
+        car->SetAIParameterBlock(mBlocks.back().get());
+        car->Drive(Vector3(0.0f, 0.0f, 0.0f), 0.0f);
+        car->Enable();
+        return car;
+    }
+
+    bool mbImmune = false;
+    std::vector<std::unique_ptr<CParamBlockAICar>> mBlocks;
+    std::vector<std::unique_ptr<ProbeCar>> mCars;
+};
+
+// A car takes drive requests only while it stands or drives; one that comes
+// back from a throw drives on at desired speed 0 until it is asked again.
+TEST_F(CarAITest, DriveRequestsAreTakenStandingOrMovingOnly)
+{
+    struct SCase
+    {
+        const char* name;
+        int state;
+        bool taken;
+    };
+    const SCase cases[] = {
+        {"idle", CGameOidProp::kStateIdle, true},
+        {"moving", CGameOidAI::kStateMoving, true},
+        {"thrown", CGameOidProp::kStateThrown, false},
+        {"carried", CGameOidProp::kStateCarried, false},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ProbeCar* car = MakeCar(c.name);
+        car->ChangeState(c.state);
+        ASSERT_EQ(c.state, car->GetState());
+        car->AIDesireDrive(0.5f, 1.0f);
+        EXPECT_EQ(c.taken ? static_cast<int>(CGameOidAI::kStateMoving) : c.state, car->GetState());
+        EXPECT_FLOAT_EQ(c.taken ? 3.0f : 0.0f, car->GetDesiredSpeed()) << "half the slow speed";
+        EXPECT_FLOAT_EQ(c.taken ? 1.0f : 0.0f, car->GetDesiredYaw());
+        car->AIDesireDriveFast(1.0f, 2.0f);
+        EXPECT_FLOAT_EQ(c.taken ? 15.0f : 0.0f, car->GetDesiredSpeed());
+        EXPECT_EQ(c.taken ? CGameOidAI::kMovingRun : car->GetMovingSubState(), car->GetMovingSubState());
+    }
+
+    ProbeCar* thrown = MakeCar("Restored");
+    thrown->AIDesireDrive(1.0f, 0.0f);
+    thrown->ChangeState(CGameOidProp::kStateThrown);
+    thrown->PreCollideUpdate(1.0f / 30.0f);
+    EXPECT_EQ(0.0f, thrown->GetDesiredSpeed()) << "a thrown car wants to stand";
+    thrown->_restoreFromThrownState();
+    EXPECT_EQ(CGameOidAI::kStateMoving, thrown->GetState());
+    EXPECT_EQ(0.0f, thrown->GetDesiredSpeed());
+}
+
+// A moving car destroys one of lower priority outright; equal priorities
+// leave both whole, and a higher one is not hurt.
+TEST_F(CarAITest, DestroyPriorityDecidesWhoSurvivesACarHit)
+{
+    struct SCase
+    {
+        const char* name;
+        int hit;
+        int hitter;
+        bool destroyed;
+    };
+    const SCase cases[] = {
+        {"equal", 5, 5, false},
+        {"lower", 3, 5, true},
+        {"higher", 7, 5, false},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ProbeCar* hit = MakeCar("Hit", c.hit);
+        ProbeCar* hitter = MakeCar("Hitter", c.hitter);
+        hit->HitByCar(hitter, 10.0f);
+        EXPECT_EQ(c.destroyed, hit->IsDead());
+        EXPECT_FALSE(hitter->IsDead());
+    }
+}
+
+// What enters the detection zone: the car's own body is ignored, AI humans
+// are pedestrians, the alien is held once, bodies of anything else (actors
+// or not) are obstructions; leaving undoes each.
+TEST_F(CarAITest, TheDetectionZoneSortsWhatEntersIt)
+{
+    ProbeCar* car = MakeCar("Sensing");
+    CGameOidProp human;
+    human.SetGameOidType(CGameOid::kTagAIHuman);
+    CGameOidProp alien;
+    alien.SetGameOidType(CGameOid::kTagZeth);
+    CGameOidProp secondAlien;
+    secondAlien.SetGameOidType(CGameOid::kTagZeth);
+    CGameOidProp crate;
+    CTriggerZone* zone =
+        new CTriggerZone(Vector3(), Qorv::Quat(), Vector3(1.0f, 1.0f, 1.0f), kTriggerZoneBox, 1, kTriggerZoneFixed);
+
+    car->DetectionZoneEnter(car);
+    EXPECT_FALSE(car->ObstructionExists()) << "its own body";
+    car->DetectionZoneEnter(&human);
+    EXPECT_TRUE(car->PedestrianObstructionExists());
+    EXPECT_FALSE(car->ObstructionExists());
+    car->DetectionZoneEnter(&alien);
+    car->DetectionZoneEnter(&secondAlien);
+    EXPECT_EQ(&alien, car->GetZethObstruction()) << "the first alien only";
+    car->DetectionZoneLeave(&secondAlien);
+    EXPECT_EQ(&alien, car->GetZethObstruction());
+    car->DetectionZoneEnter(&crate);
+    car->DetectionZoneEnter(zone);
+    EXPECT_EQ(2, car->GetObstructionCount()) << "an actor of another kind and a body of no actor";
+
+    car->DetectionZoneLeave(&alien);
+    car->DetectionZoneLeave(&human);
+    car->DetectionZoneLeave(&crate);
+    car->DetectionZoneLeave(zone);
+    EXPECT_EQ(nullptr, car->GetZethObstruction());
+    EXPECT_FALSE(car->PedestrianObstructionExists());
+    EXPECT_FALSE(car->ObstructionExists());
+    CGameObject::DestroyObject(zone);
+}
+
+// The drop-off finishes once: the car keeps Moving at desired speed 0 and
+// says "DropoffFinish"; without a block nothing happens.
+TEST_F(CarAITest, AFinishedDropoffStopsTheCarAndSaysSo)
+{
+    RecordingDropoff dropoff;
+    ProbeCar* car = MakeCar("Van1");
+    car->SetCarDropoffParameterBlock(&dropoff);
+    int finished = 0;
+    const auto onFinish = [](Qorv::Event&, void* count) { ++*static_cast<int*>(count); };
+    const uint64_t id = car->MakeEventID(CGameOidAICar::sDropoffFinishEvent);
+    Qorv::RegisterForEvent(id, onFinish, &finished);
+    car->AIDesireDrive(1.0f, 0.0f);
+    car->AIDesireSpawnPassengers();
+    car->AIDesireSpawnPassengers();
+    Qorv::UnregisterForEvent(id, onFinish, &finished);
+    EXPECT_EQ(1, dropoff.miCalls);
+    EXPECT_EQ(-1, dropoff.miPlayer) << "nobody to turn on";
+    EXPECT_EQ(1, finished);
+    EXPECT_TRUE(car->ArePassengersDropped());
+    EXPECT_EQ(CGameOidAI::kStateMoving, car->GetState());
+    EXPECT_FALSE(car->ArePassengersShown());
+
+    ProbeCar* suppressed = MakeCar("Belched");
+    suppressed->SetCarDropoffParameterBlock(&dropoff);
+    suppressed->SuppressDropOff(2.0f);
+    suppressed->AIDesireSpawnPassengers();
+    EXPECT_FALSE(suppressed->ArePassengersDropped()) << "not while the delay runs";
+
+    ProbeCar* plain = MakeCar("Plain");
+    plain->AIDesireSpawnPassengers();
+    EXPECT_FALSE(plain->ArePassengersDropped()) << "no drop-off block: nobody gets out";
+}
+
+// Zombie and probe health damage count as plain damage of their own types
+// unless the AI block is immune; a zombie's explosion never hurts a car.
+TEST_F(CarAITest, ZombieAndProbeDamageAreConvertedOrIgnored)
+{
+    struct SCase
+    {
+        const char* name;
+        int action;
+        EDamageType type;
+        bool immune;
+        bool hurt;
+        EDamageType taken;
+    };
+    const SCase cases[] = {
+        {"zombie", 12, kDamageStandard, false, true, kDamageZombieGun},
+        {"zombie, immune", 12, kDamageStandard, true, false, kDamageStandard},
+        {"probe", 4, kDamageStandard, false, true, kDamageProbe},
+        {"probe, immune", 4, kDamageStandard, true, false, kDamageStandard},
+        {"zombie explosion", 0, kDamageZombieExplosion, false, false, kDamageStandard},
+        {"plain", 0, kDamageSmallArms, false, true, kDamageSmallArms},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        mbImmune = c.immune;
+        ProbeCar* car = MakeCar(c.name);
+        const float before = car->GetHealth();
+        car->_takeDamage(10.0f, static_cast<EDamageAction>(c.action), c.type, Vector3(), kInflictorNone);
+        EXPECT_EQ(c.hurt, car->GetHealth() < before);
+        EXPECT_EQ(c.taken, car->GetLastDamageType());
+    }
+}
+
+} // namespace
