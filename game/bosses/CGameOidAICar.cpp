@@ -1,5 +1,7 @@
 #include "game/bosses/CGameOidAICar.h"
 
+#include <initializer_list>
+
 #include "engine/ai/BehaviorEmpty.h"
 #include "engine/ai/PerceiveEmpty.h"
 #include "engine/collision/maths/MathUtil.h"
