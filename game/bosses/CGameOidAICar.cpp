@@ -35,6 +35,7 @@
 #include "engine/core/math/Random.h"
 #include "framework/anim/CAnimObjectArchetype.h"
 #include "framework/event/CGameEvent.h"
+#include "framework/event/CScriptCallSeam.h"
 #include "framework/event/EventRegistry.h"
 #include "framework/motion/CForceAttachOffsetController.h"
 #include "framework/physics/CPhysicsParams.h"
@@ -274,6 +275,7 @@ void CGameOidAICar::_onEnable()
         _updateRideState();
     }
     _setPassengersShown(true);
+    _placeZones();
     for (CTriggerZone* zone : {mpDetectionZone, mpWarningZone})
         if (zone)
             zone->Enable();
@@ -618,6 +620,11 @@ void CGameOidAICar::OnThrown(float dt)
 {
     CGameOidProp::OnThrown(dt);
     mfDesiredSpeed = 0.0f;
+    // A thrown car still rights itself on its tyres (a boat on its hull) when it lands.
+    if (_isWaterPowered())
+        _doBoatPhysics(dt);
+    else
+        _doCarPhysics(dt);
 }
 
 void CGameOidAICar::OnDeadEnter()
@@ -629,6 +636,7 @@ void CGameOidAICar::OnDeadEnter()
 void CGameOidAICar::OnMovingLeave()
 {
     _cleanupBuoyancy();
+    _destroyWake();
 }
 
 void CGameOidAICar::OnTransmogrifiedEnter()
@@ -834,22 +842,51 @@ void CGameOidAICar::_destroyZones()
     miPedestrianCount = 0;
 }
 
+void CGameOidAICar::_zonePose(float ahead, Qorv::Vector3& pos, Qorv::Quat& rot) const
+{
+    GetProvidedRot(rot);
+    Qorv::Vector3 offset;
+    Qorv::QuatRotateVector(offset, rot, Qorv::Vector3(0.0f, 1.0f, ahead + carHalfLength(mpPhysicsParams)));
+    pos = mPosition + offset;
+}
+
+float CGameOidAICar::_detectionZoneAhead() const
+{
+    return mpCarBlock ? mpCarBlock->mfDetectionZoneOffset : 0.0f;
+}
+
 void CGameOidAICar::_moveZones(float dt)
 {
-    if (!(dt > 0.0f) || (!mpDetectionZone && !mpWarningZone))
+    if (!(dt > 0.0f))
         return;
+    Qorv::Vector3 pos;
     Qorv::Quat rot;
-    GetProvidedRot(rot);
-    const float half = carHalfLength(mpPhysicsParams);
-    const auto place = [&](CTriggerZone* zone, float ahead) {
-        if (!zone)
-            return;
-        Qorv::Vector3 offset;
-        Qorv::QuatRotateVector(offset, rot, Qorv::Vector3(0.0f, 1.0f, ahead));
-        zone->UpdatePosRot(mPosition + offset, rot, dt);
-    };
-    place(mpDetectionZone, (mpCarBlock ? mpCarBlock->mfDetectionZoneOffset : 0.0f) + half);
-    place(mpWarningZone, kWarningZoneAhead + half);
+    if (mpDetectionZone)
+    {
+        _zonePose(_detectionZoneAhead(), pos, rot);
+        mpDetectionZone->UpdatePosRot(pos, rot, dt);
+    }
+    if (mpWarningZone)
+    {
+        _zonePose(kWarningZoneAhead, pos, rot);
+        mpWarningZone->UpdatePosRot(pos, rot, dt);
+    }
+}
+
+void CGameOidAICar::_placeZones()
+{
+    Qorv::Vector3 pos;
+    Qorv::Quat rot;
+    if (mpDetectionZone)
+    {
+        _zonePose(_detectionZoneAhead(), pos, rot);
+        mpDetectionZone->SetControlPosRot(pos, rot);
+    }
+    if (mpWarningZone)
+    {
+        _zonePose(kWarningZoneAhead, pos, rot);
+        mpWarningZone->SetControlPosRot(pos, rot);
+    }
 }
 
 // ---- sirens, engine and riding ----
@@ -956,6 +993,17 @@ void CGameOidAICar::_spawnPassengers()
         SendEventToScript(sDropoffFinishEvent, event);
     }
     _stopSiren();
+}
+
+void CGameOidAICar::SendDropoffEvent(CGameObject* person)
+{
+    CGameEvent event(this, MakeEventID(sDropoffEvent));
+    const char* callback = nullptr;
+    Qorv::SendEvent(MakeEventID(sDropoffEvent), event, &callback);
+    if (!callback)
+        return;
+    const CScriptCallSeam::SArg args[2] = {CScriptCallSeam::SArg::Object(this), CScriptCallSeam::SArg::Object(person)};
+    CScriptCallSeam::Call(callback, args, 2);
 }
 
 // ---- collisions, damage and death ----

@@ -270,6 +270,8 @@ public:
     // Contacts with the invisible boundary are refused: AI vehicles drive
     // through invisible walls.
     bool OnContactAdded(const CollisionContactPoint& point) override;
+    // "Dropoff" for one person let out; its script callback also gets the person.
+    void SendDropoffEvent(CGameObject* person);
     static EventDefinition sDropoffEvent;       // "Dropoff"
     static EventDefinition sDropoffFinishEvent; // "DropoffFinish"
     // ---- the driving model ----
@@ -367,7 +369,12 @@ protected:
     void _makeSirenLights();
     // Ride state: the pose now becomes the previous one.
     void _updateRideState();
+    // The zones ride ahead of the car's front: moved by velocity each tick,
+    // placed outright when the car is enabled.
     void _moveZones(float dt);
+    void _placeZones();
+    void _zonePose(float ahead, Qorv::Vector3& pos, Qorv::Quat& rot) const;
+    float _detectionZoneAhead() const;
     void _stopSiren();
 
     // State handlers of the car's own entries.
