@@ -1034,8 +1034,12 @@ bool CGameOidAICar::OnContactAdded(const CollisionContactPoint& point)
             const CGameRigidBody* body = CGameRigidBody::FromKitBody(side == 0 ? point.bodyA : point.bodyB);
             if (!body || body->GetOwner() == static_cast<CRigidBodyOwner*>(this))
                 continue;
-            const CCollisionMaterial* material = CollisionMaterialManager::GetMaterialFromShape(
-                body->GetShape(), side == 0 ? point.shapeKeyA : point.shapeKeyB);
+            // A part names its own material; a body of one part its default.
+            const uint32_t key = side == 0 ? point.shapeKeyA : point.shapeKeyB;
+            const CCollisionMaterial* material =
+                key == Qorv::PhysicsKit::kInvalidShapeKey
+                    ? body->GetDefaultMaterial()
+                    : CollisionMaterialManager::GetMaterialFromShape(body->GetShape(), key);
             if (material && material->GetId() == boundary)
                 return false;
         }

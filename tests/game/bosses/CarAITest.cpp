@@ -1,7 +1,16 @@
 // The AI car's own life: which requests it takes in which state, what its
 // detection zone makes of the bodies in it, destroy priority between cars,
 // the drop-off's finish and the damage it converts or ignores.
+#include "tests/framework/physics/PhysicsTestSupport.h"
+#include "tests/game/bosses/CarGround.h"
 #include "tests/game/world/GameWorldTestSupport.h"
+
+#include "engine/collision/CollisionMaterialManager.h"
+#include "engine/collision/CollisionObject.h"
+#include "engine/collision/CollisionObjectList.h"
+#include "game/bosses/CCarArchetype.h"
+#include "game/state/QexPhysics.h"
+#include "tools/lib/collision/CollisionWriter.h"
 
 #include "framework/event/EventRegistry.h"
 #include "framework/physics/CTriggerZone.h"
@@ -243,6 +252,98 @@ TEST_F(CarAITest, ZombieAndProbeDamageAreConvertedOrIgnored)
         EXPECT_EQ(c.hurt, car->GetHealth() < before);
         EXPECT_EQ(c.taken, car->GetLastDamageType());
     }
+}
+
+// A fixed collision mesh of one box part whose triangles are all of one
+// material, in the physics world while it lives.
+class MeshWall : public CRigidBodyOwner
+{
+public:
+    MeshWall(const Vector3& centre, const Vector3& halfExtents, uint8_t material)
+    {
+        const float c[3] = {centre.x, centre.y, centre.z};
+        const float h[3] = {halfExtents.x, halfExtents.y, halfExtents.z};
+        Qorv::Tools::SCollisionObjectSource object;
+        object.parts.push_back(Qorv::Tools::CollisionWriter::Box(c, h, material));
+        mpList = QorvTest::MakeCollisionList({object});
+        if (!mpList)
+            return;
+        Qorv::PhysicsKit::BodyDesc desc;
+        desc.shape = mpList->GetObject(0)->GetHavokShapeWrappedInBv();
+        desc.motion = Qorv::PhysicsKit::MotionKind::Fixed;
+        mpBody = CGameRigidBody::Create(desc, this);
+        desc.shape->RemoveReference();
+        PhysicsManager::AddEntity(mpBody);
+    }
+    ~MeshWall()
+    {
+        if (mpBody)
+        {
+            PhysicsManager::RemoveEntity(mpBody);
+            mpBody->Release();
+        }
+    }
+    MeshWall(const MeshWall&) = delete;
+    MeshWall& operator=(const MeshWall&) = delete;
+    int GetRigidBodyOwnerType() const override { return kRigidBodyOwnerCollisionWorld; }
+
+    std::unique_ptr<Qorv::CollisionObjectList> mpList;
+    CGameRigidBody* mpBody = nullptr;
+};
+
+// A car driven at a wall of the collision mesh stops at it, unless the wall
+// is of the invisible-boundary material: AI vehicles drive through those.
+TEST_F(CarAITest, ACarDrivesThroughTheInvisibleBoundaryOfAMesh)
+{
+    ASSERT_TRUE(CollisionMaterialManager::Init(2));
+    CollisionMaterialManager::Register("Road");
+    CollisionMaterialManager::Register("Inv_Boundary");
+    CollisionMaterialManager::PostInit();
+    const int savedBoundary = QexPhysics::siInvisibleBoundaryId;
+    QexPhysics::siInvisibleBoundaryId = CollisionMaterialManager::GetMaterial("Inv_Boundary")->GetId();
+    PhysicsManager::SetGravity(-9.8f);
+    QorvTest::CarGround ground;
+    CPhysicsParams box;
+    CParamBlockProp prop;
+    QorvTest::MakeCarBody(box, prop);
+    CParamBlockAICar block;
+    block.mfDriveSlowSpeed = 6.0f;
+    CCarArchetype archetype;
+    archetype.SetName("WallCarType");
+    archetype.mpParamBlock = &prop;
+    archetype.mpCarParams = &block;
+    struct SCase
+    {
+        const char* material;
+        uint8_t index;
+        bool through;
+    };
+    const SCase cases[] = {{"Road", 0, false}, {"Inv_Boundary", 1, true}};
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.material);
+        MeshWall wall(Vector3(0.0f, 5.0f, 10.0f), Vector3(10.0f, 5.0f, 0.5f), c.index);
+        ASSERT_NE(nullptr, wall.mpBody);
+        CGameObject* made = archetype.MakeObject();
+        auto* car = made ? static_cast<CGameOidAICar*>(made->GetAs(&CGameOidAICar::s_ClassInfo)) : nullptr;
+        ASSERT_NE(nullptr, car);
+        car->SetName("WallCar");
+        car->Drive(Vector3(0.0f, 0.0f, 0.0f), 0.0f);
+        car->Enable();
+        for (int i = 0; i < 30 * 5; ++i)
+        {
+            CGameTimer::Advance(1.0f / 30.0f);
+            car->AIDesireDrive(1.0f, 0.0f);
+            car->PreCollideUpdate(1.0f / 30.0f); // a car without a driving block is off the schedule
+            Tick();
+            car->PostCollideUpdate(1.0f / 30.0f);
+        }
+        EXPECT_EQ(c.through, car->GetPosition().z > 11.0f) << car->GetPosition().z;
+        CGameObject::DestroyObject(car);
+        CGameObject::PurgeDeadObjects();
+    }
+    QexPhysics::siInvisibleBoundaryId = savedBoundary;
+    CollisionMaterialManager::Shutdown();
 }
 
 } // namespace
