@@ -731,7 +731,7 @@ void CGameOidAICar::WarningLeaveCallback(Qorv::Event& event, void* car)
 
 void CGameOidAICar::DetectionZoneEnter(CRigidBodyOwner* owner)
 {
-    if (!owner || owner == static_cast<CRigidBodyOwner*>(this))
+    if (!_countsInDetectionZone(owner))
         return;
     auto* oid = static_cast<CGameOid*>(owner->GetAs(&CGameOid::s_ClassInfo));
     if (oid && oid->GetGameOidType() == kTagAIHuman)
@@ -750,7 +750,7 @@ void CGameOidAICar::DetectionZoneEnter(CRigidBodyOwner* owner)
 
 void CGameOidAICar::DetectionZoneLeave(CRigidBodyOwner* owner)
 {
-    if (!owner || owner == static_cast<CRigidBodyOwner*>(this))
+    if (!_countsInDetectionZone(owner))
         return;
     auto* oid = static_cast<CGameOid*>(owner->GetAs(&CGameOid::s_ClassInfo));
     if (oid && oid->GetGameOidType() == kTagAIHuman)
@@ -768,6 +768,16 @@ void CGameOidAICar::DetectionZoneLeave(CRigidBodyOwner* owner)
     }
     else if (miObstructionCount > 0)
         --miObstructionCount;
+}
+
+bool CGameOidAICar::_countsInDetectionZone(CRigidBodyOwner* owner) const
+{
+    if (!owner || owner == static_cast<const CRigidBodyOwner*>(this) ||
+        owner->GetAs(&CGameOid::s_ClassInfo) == static_cast<const CGameOid*>(this))
+        return false;
+    // Other sensors (trigger and sound zones) are volumes, not bodies in the way.
+    const int type = owner->GetRigidBodyOwnerType();
+    return type != kRigidBodyOwnerTriggerZone && type != kRigidBodyOwnerDSPTriggerZone;
 }
 
 void CGameOidAICar::WarningZoneEnter(CRigidBodyOwner* owner)

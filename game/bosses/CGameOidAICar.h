@@ -373,6 +373,8 @@ protected:
     // placed outright when the car is enabled.
     void _moveZones(float dt);
     void _placeZones();
+    // Whether a body in the detection zone counts: not the car's own, not another sensor.
+    bool _countsInDetectionZone(CRigidBodyOwner* owner) const;
     void _zonePose(float ahead, Qorv::Vector3& pos, Qorv::Quat& rot) const;
     float _detectionZoneAhead() const;
     void _stopSiren();

@@ -148,9 +148,9 @@ TEST_F(CarAITest, DestroyPriorityDecidesWhoSurvivesACarHit)
     }
 }
 
-// What enters the detection zone: the car's own body is ignored, AI humans
-// are pedestrians, the alien is held once, bodies of anything else (actors
-// or not) are obstructions; leaving undoes each.
+// What enters the detection zone: the car's own body and other sensors are
+// ignored, AI humans are pedestrians, the alien is held once, bodies of
+// anything else (actors or not) are obstructions; leaving undoes each.
 TEST_F(CarAITest, TheDetectionZoneSortsWhatEntersIt)
 {
     ProbeCar* car = MakeCar("Sensing");
@@ -161,6 +161,7 @@ TEST_F(CarAITest, TheDetectionZoneSortsWhatEntersIt)
     CGameOidProp secondAlien;
     secondAlien.SetGameOidType(CGameOid::kTagZeth);
     CGameOidProp crate;
+    QorvTest::PlainOwner wall(Vector3(50.0f, 0.0f, 0.0f));
     CTriggerZone* zone =
         new CTriggerZone(Vector3(), Qorv::Quat(), Vector3(1.0f, 1.0f, 1.0f), kTriggerZoneBox, 1, kTriggerZoneFixed);
 
@@ -175,13 +176,16 @@ TEST_F(CarAITest, TheDetectionZoneSortsWhatEntersIt)
     car->DetectionZoneLeave(&secondAlien);
     EXPECT_EQ(&alien, car->GetZethObstruction());
     car->DetectionZoneEnter(&crate);
-    car->DetectionZoneEnter(zone);
+    car->DetectionZoneEnter(&wall);
     EXPECT_EQ(2, car->GetObstructionCount()) << "an actor of another kind and a body of no actor";
+    car->DetectionZoneEnter(zone);
+    EXPECT_EQ(2, car->GetObstructionCount()) << "another sensor is no obstruction";
 
     car->DetectionZoneLeave(&alien);
     car->DetectionZoneLeave(&human);
     car->DetectionZoneLeave(&crate);
     car->DetectionZoneLeave(zone);
+    car->DetectionZoneLeave(&wall);
     EXPECT_EQ(nullptr, car->GetZethObstruction());
     EXPECT_FALSE(car->PedestrianObstructionExists());
     EXPECT_FALSE(car->ObstructionExists());
