@@ -17,6 +17,7 @@
 #include "game/bosses/CGameOidAICar.h"
 #include "game/bosses/CParamBlockAICar.h"
 #include "game/bosses/CParamBlockAICarDropoff.h"
+#include "game/state/CInventoryManager.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +34,7 @@ class ProbeCar : public CGameOidAICar
 public:
     using CGameOidAICar::_restoreFromThrownState;
     using CGameOidAICar::_takeDamage;
+    void SetDesignerType(int32_t type) { miDesignerType = type; }
 };
 
 class RecordingDropoff : public CParamBlockAICarDropoff
@@ -223,6 +225,66 @@ TEST_F(CarAITest, AFinishedDropoffStopsTheCarAndSaysSo)
     ProbeCar* plain = MakeCar("Plain");
     plain->AIDesireSpawnPassengers();
     EXPECT_FALSE(plain->ArePassengersDropped()) << "no drop-off block: nobody gets out";
+}
+
+// A destroyed car counts in the inventory by its designer type: a civilian's
+// as item 3, any other as item 2, and it lies dead.
+TEST_F(CarAITest, ADestroyedCarCountsAsACivilianOrAnotherCar)
+{
+    using Inventory = CInventoryManager;
+    const auto count = [](unsigned int item) {
+        return Inventory::Instance()->GetItemCount(
+            Inventory::InventoryItemSpec(static_cast<Inventory::EInventoryItemGeneral>(item)));
+    };
+    struct SCase
+    {
+        const char* name;
+        int32_t designerType;
+        unsigned int item;
+    };
+    const SCase cases[] = {{"civilian", 2, 3}, {"radical", 3, 2}, {"none", 0, 2}};
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ProbeCar* car = MakeCar(c.name);
+        car->SetDesignerType(c.designerType);
+        const unsigned int civilians = count(3);
+        const unsigned int others = count(2);
+        car->Kill();
+        EXPECT_TRUE(car->IsDead());
+        EXPECT_EQ(CGameOidProp::kStateDead, car->GetState());
+        EXPECT_EQ(civilians + (c.item == 3 ? 1u : 0u), count(3));
+        EXPECT_EQ(others + (c.item == 2 ? 1u : 0u), count(2));
+    }
+}
+
+// Passengers show while the car is enabled and has them; the override shows
+// or hides them whatever happens. A car placed before it is enabled carries
+// no jump over to its riders.
+TEST_F(CarAITest, PassengersFollowTheOverrideAndRidersStartStill)
+{
+    RecordingDropoff dropoff;
+    ProbeCar* car = MakeCar("Bus");
+    EXPECT_TRUE(car->ArePassengersShown());
+    car->SetPassengersOverride(CGameOidAICar::kPassengersHidden);
+    EXPECT_FALSE(car->ArePassengersShown());
+    car->SetCarDropoffParameterBlock(&dropoff);
+    car->SetPassengersOverride(CGameOidAICar::kPassengersShown);
+    car->AIDesireSpawnPassengers();
+    EXPECT_TRUE(car->ArePassengersShown()) << "the override holds through the drop-off";
+    car->SetPassengersOverride(CGameOidAICar::kPassengersDefault);
+    EXPECT_FALSE(car->ArePassengersShown()) << "they are out";
+
+    mCars.push_back(std::make_unique<ProbeCar>());
+    ProbeCar* placed = mCars.back().get();
+    placed->Drive(Vector3(30.0f, 0.0f, 5.0f), 1.0f);
+    placed->Enable();
+    Vector3 rider(31.0f, 1.0f, 5.0f);
+    Qorv::Quat desired;
+    Qorv::Quat current;
+    placed->UpdateRider(rider, desired, current);
+    EXPECT_EQ(Vector3(31.0f, 1.0f, 5.0f), rider);
+    EXPECT_EQ(1.0f, desired.w);
 }
 
 // Zombie and probe health damage count as plain damage of their own types
