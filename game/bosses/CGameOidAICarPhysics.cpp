@@ -421,7 +421,9 @@ void CGameOidAICar::_updateWheels(float dt, float forwardSpeed)
     Qorv::TransformHierarchy* hierarchy = mpMesh->GetActiveTransformHierarchy();
     if (!hierarchy)
         return;
-    mfWheelSpin = WrapOnce(mfWheelSpin + 2.0f * Qorv::kPi * (forwardSpeed / circumference) * dt);
+    // A fast car on small wheels turns them more than a whole turn in a tick.
+    mfWheelSpin = WrapOnce(std::fmod(mfWheelSpin + 2.0f * Qorv::kPi * (forwardSpeed / circumference) * dt,
+                                     2.0f * Qorv::kPi));
     const Quat X = AboutAxis(Vector3(1.0f, 0.0f, 0.0f), mfWheelSpin);
     for (uint32_t i = 2; i < wheels; ++i)
         if (Qorv::Transform* wheel = hierarchy->GetTransform(static_cast<unsigned int>(
