@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -361,6 +363,10 @@ TEST_F(CarPhysics, ABoatDrivesAfloatAndNeitherDrivesNorTurnsAboveTheWater)
     EXPECT_EQ(v0, v) << "no drive";
     EXPECT_EQ(w0, w) << "no turn";
     EXPECT_FALSE(wake->IsEmitting());
+    // Leaving Moving reads the hull's dampings back: the boat goes before its blocks.
+    mCars.erase(std::remove(mCars.begin(), mCars.end(), boat), mCars.end());
+    CGameObject::DestroyObject(boat);
+    CGameObject::PurgeDeadObjects();
 }
 
 } // namespace
