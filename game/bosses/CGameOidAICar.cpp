@@ -4,15 +4,29 @@
 
 #include "engine/ai/BehaviorEmpty.h"
 #include "engine/ai/PerceiveEmpty.h"
+#include "engine/collision/CGameRigidBody.h"
+#include "engine/collision/CollisionMaterialManager.h"
 #include "engine/collision/maths/MathUtil.h"
 #include "engine/core/math/Quat.h"
+#include "engine/core/math/QuatMath.h"
+#include "engine/core/math/Random.h"
 #include "engine/core/math/VectorMath.h"
+#include "framework/anim/CAnimObjectArchetype.h"
+#include "framework/event/CGameEvent.h"
+#include "framework/event/CScriptCallSeam.h"
+#include "framework/event/EventRegistry.h"
 #include "framework/hooks/CGameTimer.h"
+#include "framework/motion/CForceAttachOffsetController.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/object/ObjectReference.h"
+#include "framework/physics/CPhysicsParams.h"
+#include "framework/physics/CTriggerEvent.h"
+#include "framework/physics/CTriggerZone.h"
 #include "framework/sound/CSound.h"
+#include "framework/sound/CSoundArchetype.h"
 #include "framework/sound/SoundManager.h"
 #include "framework/update/CUpdateManager.h"
+#include "framework/visual/CVisual.h"
 #include "game/actors/CGameOidLocalAvatar.h"
 #include "game/ai/AIAiming.h"
 #include "game/ai/AIManager.h"
@@ -21,29 +35,15 @@
 #include "game/ai/GameAIAgent.h"
 #include "game/ai/GameAIProcess.h"
 #include "game/ai/behaviors/B_Base.h"
-#include "game/bosses/behaviors/B_CarDebug.h"
 #include "game/ai/behaviors/B_Debug.h"
 #include "game/ai/behaviors/blocks/CParamBlockBehavior.h"
+#include "game/ai/heat/CHeatManager.h"
 #include "game/ai/human/CGameOidAIHuman.h"
 #include "game/bosses/CCarArchetype.h"
 #include "game/bosses/CParamBlockAICar.h"
 #include "game/bosses/CParamBlockAICarDropoff.h"
 #include "game/bosses/CParamBlockCarSounds.h"
-#include "engine/collision/CGameRigidBody.h"
-#include "engine/collision/CollisionMaterialManager.h"
-#include "engine/core/math/QuatMath.h"
-#include "engine/core/math/Random.h"
-#include "framework/anim/CAnimObjectArchetype.h"
-#include "framework/event/CGameEvent.h"
-#include "framework/event/CScriptCallSeam.h"
-#include "framework/event/EventRegistry.h"
-#include "framework/motion/CForceAttachOffsetController.h"
-#include "framework/physics/CPhysicsParams.h"
-#include "framework/physics/CTriggerEvent.h"
-#include "framework/physics/CTriggerZone.h"
-#include "framework/sound/CSoundArchetype.h"
-#include "framework/visual/CVisual.h"
-#include "game/ai/heat/CHeatManager.h"
+#include "game/bosses/behaviors/B_CarDebug.h"
 #include "game/bosses/behaviors/B_VehicleWander.h"
 #include "game/props/CParamBlockProp.h"
 #include "game/props/CParamBlockTransmog.h"
@@ -550,7 +550,8 @@ void CGameOidAICar::AIDesireSpawnPassengers()
 
 void CGameOidAICar::SetPassengersOverride(EPassengerOverride value)
 {
-    const bool shown = value == kPassengersShown || (value == kPassengersDefault && IsEnabled() && !mbPassengersDropped);
+    const bool shown =
+        value == kPassengersShown || (value == kPassengersDefault && IsEnabled() && !mbPassengersDropped);
     // Applied directly: the override about to be stored must not block it.
     CGameOidProp::_setPassengersShown(shown);
     mbPassengersShown = shown;
@@ -563,18 +564,18 @@ void CGameOidAICar::SetPassengersOverride(EPassengerOverride value)
 using Car = CGameOidAICar;
 
 const Car::CarTick Car::sCarStateHandlers[kCarStateCount] = {
-    &Car::OnIdle, &Car::OnThrown, &Car::OnThrownRemote, &Car::OnPKHover, &Car::OnPKHoverRemote,
-    &Car::OnCarried, &Car::OnDead, &Car::OnFadeOut, &Car::OnMoving, &Car::OnTransmogrified,
+    &Car::OnIdle,    &Car::OnThrown, &Car::OnThrownRemote, &Car::OnPKHover, &Car::OnPKHoverRemote,
+    &Car::OnCarried, &Car::OnDead,   &Car::OnFadeOut,      &Car::OnMoving,  &Car::OnTransmogrified,
 };
 const Car::CarTransition Car::sCarEnteringStateHandlers[kCarStateCount] = {
-    &Car::OnIdleEnter, &Car::OnThrownEnter, &Car::OnThrownRemoteEnter, &Car::OnPKHoverEnter,
-    &Car::OnPKHoverRemoteEnter, &Car::OnCarriedEnter, &Car::OnDeadEnter, &Car::OnFadeOutEnter,
-    &Car::OnMovingEnter, &Car::OnTransmogrifiedEnter,
+    &Car::OnIdleEnter,          &Car::OnThrownEnter,         &Car::OnThrownRemoteEnter, &Car::OnPKHoverEnter,
+    &Car::OnPKHoverRemoteEnter, &Car::OnCarriedEnter,        &Car::OnDeadEnter,         &Car::OnFadeOutEnter,
+    &Car::OnMovingEnter,        &Car::OnTransmogrifiedEnter,
 };
 const Car::CarTransition Car::sCarLeavingStateHandlers[kCarStateCount] = {
-    &Car::OnIdleLeave, &Car::OnThrownLeave, &Car::OnThrownRemoteLeave, &Car::OnPKHoverLeave,
-    &Car::OnPKHoverRemoteLeave, &Car::OnCarriedLeave, &Car::OnDeadLeave, &Car::OnFadeOutLeave,
-    &Car::OnMovingLeave, &Car::OnTransmogrifiedLeave,
+    &Car::OnIdleLeave,          &Car::OnThrownLeave,         &Car::OnThrownRemoteLeave, &Car::OnPKHoverLeave,
+    &Car::OnPKHoverRemoteLeave, &Car::OnCarriedLeave,        &Car::OnDeadLeave,         &Car::OnFadeOutLeave,
+    &Car::OnMovingLeave,        &Car::OnTransmogrifiedLeave,
 };
 
 void CGameOidAICar::_onLeaveState()
@@ -924,8 +925,7 @@ uint32_t CGameOidAICar::_onInit()
     const uint32_t result = CGameOidAI::_onInit();
     if (result != 0)
         return result;
-    auto* archetype =
-        mpSoundsBlock ? ObjectReferenceAs<CEngineSoundArchetype>(mpSoundsBlock->mpEngineSound) : nullptr;
+    auto* archetype = mpSoundsBlock ? ObjectReferenceAs<CEngineSoundArchetype>(mpSoundsBlock->mpEngineSound) : nullptr;
     CGameObject* made = archetype && !mpEngineSound ? archetype->MakeObject() : nullptr;
     mpEngineSound = made ? static_cast<CEngineSound*>(made->GetAs(&CEngineSound::s_ClassInfo)) : mpEngineSound;
     if (made && !mpEngineSound)
@@ -970,8 +970,9 @@ void CGameOidAICar::SetCarDropoffParameterBlock(CParamBlockAICarDropoff* block)
         block ? static_cast<CParamBloAICarDropoffInterval*>(block->GetAs(&CParamBloAICarDropoffInterval::s_ClassInfo))
               : nullptr;
     for (int seat = 0; seat < CParamBlockAICarDropoff::kSeats; ++seat)
-        mauRemainingDropoffs[seat] =
-            interval && interval->maSeats[seat].miCount > 0 ? static_cast<uint32_t>(interval->maSeats[seat].miCount) : 0;
+        mauRemainingDropoffs[seat] = interval && interval->maSeats[seat].miCount > 0
+                                         ? static_cast<uint32_t>(interval->maSeats[seat].miCount)
+                                         : 0;
 }
 
 void CGameOidAICar::SuppressDropOff(float seconds)
@@ -1018,8 +1019,7 @@ void CGameOidAICar::SendDropoffEvent(CGameObject* person)
 
 // ---- collisions, damage and death ----
 
-bool CGameOidAICar::OnCollidedDynamicProp(CGameOid* other, const Qorv::Vector3& point, float impactSpeed,
-                                          bool& handled)
+bool CGameOidAICar::OnCollidedDynamicProp(CGameOid* other, const Qorv::Vector3& point, float impactSpeed, bool& handled)
 {
     CGameOidAI::OnCollidedDynamicProp(other, point, impactSpeed, handled);
     if (other && miState == kStateMoving)
@@ -1088,7 +1088,8 @@ void CGameOidAICar::_handleDyingLogic()
     constexpr int32_t kTypeCivilian = 2;
     constexpr unsigned int kItemCiviliansCarsDestroyed = 3;
     constexpr unsigned int kItemOtherCarsDestroyed = 2;
-    const unsigned int item = GetDesignerType() == kTypeCivilian ? kItemCiviliansCarsDestroyed : kItemOtherCarsDestroyed;
+    const unsigned int item =
+        GetDesignerType() == kTypeCivilian ? kItemCiviliansCarsDestroyed : kItemOtherCarsDestroyed;
     Inventory::Instance()->IncrementItemCount(
         Inventory::InventoryItemSpec(static_cast<Inventory::EInventoryItemGeneral>(item)));
     if (CHeatManager* heat = CHeatManager::Instance())

@@ -54,7 +54,6 @@ class Event;
 class CGameOidAICar : public CGameOidAI, public CEngineSoundOwner, public CRidableVehicle
 {
 public:
-
     enum : int32_t
     {
         kStateTransmogrified = kStateMoving + 1,
@@ -460,7 +459,7 @@ private:
     CTriggerZone* mpWarningZone = nullptr;   // owned
     int32_t miObstructionCount = 0;
     int32_t miPedestrianCount = 0;
-    CGameOid* mpZethObstruction = nullptr; // listened to while held
+    CGameOid* mpZethObstruction = nullptr;           // listened to while held
     CVisual* mapSirenLights[2] = {nullptr, nullptr}; // owned
     CSound* mpSirenSound = nullptr;                  // owned
     CEngineSound* mpEngineSound = nullptr;           // owned

@@ -18,6 +18,7 @@
 #include "game/bosses/CParamBlockAICar.h"
 #include "game/bosses/CParamBlockAICarDropoff.h"
 #include "game/state/CInventoryManager.h"
+#include "game/state/CParamBlockWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -285,6 +286,34 @@ TEST_F(CarAITest, PassengersFollowTheOverrideAndRidersStartStill)
     placed->UpdateRider(rider, desired, current);
     EXPECT_EQ(Vector3(31.0f, 1.0f, 5.0f), rider);
     EXPECT_EQ(1.0f, desired.w);
+}
+
+// A car takes a fear behaviour by the world block's "Civilian Car Flee
+// Chance": always at 1, never at 0 or without a world block.
+TEST_F(CarAITest, TheFleeChanceDecidesWhetherACarCanFlee)
+{
+    CParamBlockWorld* saved = CParamBlockWorld::spInstance;
+    CParamBlockWorld world;
+    struct SCase
+    {
+        const char* name;
+        CParamBlockWorld* world;
+        float chance;
+        bool flees;
+    };
+    const SCase cases[] = {
+        {"always", &world, 1.0f, true}, {"never", &world, 0.0f, false}, {"no block", nullptr, 1.0f, false}};
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        world.mfCivilianCarFleeChance = c.chance;
+        CParamBlockWorld::spInstance = c.world;
+        mCars.push_back(std::make_unique<ProbeCar>());
+        ProbeCar* car = mCars.back().get();
+        EXPECT_EQ(0u, car->Init());
+        EXPECT_EQ(c.flees, car->GetBehaviorSlot(CGameOidAI::kBehaviorFlee) != nullptr);
+    }
+    CParamBlockWorld::spInstance = saved;
 }
 
 // Zombie and probe health damage count as plain damage of their own types

@@ -2,6 +2,7 @@
 // above its low threshold, the skid plays while the skidding lasts with its
 // volume fading towards the curve's, both only above the required speed. A
 // curve whose thresholds meet is a step, never a division by zero.
+#include "engine/sound/Event.h"
 #include "framework/hooks/CGameTimer.h"
 #include "framework/sound/CSound.h"
 #include "framework/sound/CSoundArchetype.h"
@@ -11,7 +12,6 @@
 #include "game/bosses/CParamBlockAICar.h"
 #include "game/bosses/CParamBlockAICarDropoff.h"
 #include "game/bosses/CParamBlockCarSounds.h"
-#include "engine/sound/Event.h"
 #include "tests/framework/sound/SoundTestSupport.h"
 #include "tests/game/world/GameWorldTestSupport.h"
 #include "tests/support/DiscScratch.h"
@@ -182,8 +182,8 @@ TEST_F(CarSoundTest, TheSirenStartsOnceAndNeverAgainOnceStopped)
         kByShrink,
     };
     const EStop stops[] = {kByDropoff, kByDeath, kByShrink};
-    std::unique_ptr<CSoundSingleArchetype> siren(QorvTest::MakeSingleArchetype(
-        "Siren", SoundManager::kCategorySFX, CSoundArchetype::kSoundTypeLooping, 1));
+    std::unique_ptr<CSoundSingleArchetype> siren(
+        QorvTest::MakeSingleArchetype("Siren", SoundManager::kCategorySFX, CSoundArchetype::kSoundTypeLooping, 1));
     // Sounding once the sound manager has run, audible or not.
     const auto sounding = [](const CSound* sound) {
         SoundManager::Update(0.0f);
