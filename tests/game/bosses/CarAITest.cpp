@@ -17,6 +17,8 @@
 #include "game/bosses/CGameOidAICar.h"
 #include "game/bosses/CParamBlockAICar.h"
 #include "game/bosses/CParamBlockAICarDropoff.h"
+#include "game/props/CParamBlockProp.h"
+#include "game/props/CParamBlockTransmog.h"
 #include "game/state/CInventoryManager.h"
 #include "game/state/CParamBlockWorld.h"
 
@@ -314,6 +316,39 @@ TEST_F(CarAITest, TheFleeChanceDecidesWhetherACarCanFlee)
         EXPECT_EQ(c.flees, car->GetBehaviorSlot(CGameOidAI::kBehaviorFlee) != nullptr);
     }
     CParamBlockWorld::spInstance = saved;
+}
+
+// The transmogrify beam crushes a car: a stage that makes the prop
+// inoperable leaves it Transmogrified, at rest and deaf to requests; any
+// other stage leaves it driving.
+TEST_F(CarAITest, AnInoperableTransmogrifyStageLeavesTheCarTransmogrified)
+{
+    for (bool inoperable : {true, false})
+    {
+        SCOPED_TRACE(inoperable);
+        CParamBlockTransmog stage;
+        stage.mfCrushRatio = 0.5f;
+        stage.mbSetPropInoperable = inoperable;
+        CParamBlockProp prop;
+        prop.mfMaxTransmogrifyHealth = 100.0f;
+        prop.mapTransmogrifyParams[0] = &stage;
+        ProbeCar* car = MakeCar("Crushed");
+        car->SetPropParameterBlock(&prop);
+        car->AIDesireDrive(1.0f, 0.0f);
+        car->InitPKTransmogrify(); // the beam holds it
+        car->_takeDamage(60.0f, kDamageActionTransmogrify, kDamageStandard, Vector3(), kInflictorNone);
+        EXPECT_EQ(0, car->GetTransmogrifyIndex());
+        EXPECT_EQ(inoperable ? static_cast<int>(CGameOidAICar::kStateTransmogrified)
+                             : static_cast<int>(CGameOidAI::kStateMoving),
+                  car->GetState());
+        if (inoperable)
+        {
+            EXPECT_EQ(CGameOidProp::kMotionAtRest, car->GetMotionScheme());
+            EXPECT_FALSE(car->CanDesireChangeState());
+        }
+        car->Disable();
+        mCars.pop_back(); // before the blocks it reads
+    }
 }
 
 // Zombie and probe health damage count as plain damage of their own types
