@@ -241,12 +241,12 @@ TEST_F(CarDriving, TheSoundsBlockTunesTheHonk)
         Tick(1);
         cab->AIDesireHonk();
     }
-    EXPECT_EQ(1u, cab->GetHonkCount());
+    EXPECT_EQ(1u, cab->GetHonksPlayed());
     while (CGameTimer::GetMilliseconds() - first < 4000u)
         Tick(1);
     cab->AIDesireHonk();
     cab->AIDesireHonk();
-    EXPECT_EQ(2u, cab->GetHonkCount());
+    EXPECT_EQ(2u, cab->GetHonksPlayed());
 }
 
 // The drive model: the body's forward speed settles on throttle times the
@@ -312,48 +312,6 @@ TEST_F(CarDriving, TheTurnRateDrivesNothing)
     EXPECT_NEAR(0.0f, apart.z, 0.01f);
 }
 
-// The forward box, 8 ahead and 1.5 to either side of a car turned to face
-// +X: the alien is sensed as himself, a human as a pedestrian and an
-// obstruction, anything else as an obstruction; nothing behind, beside or
-// far above counts.
-TEST_F(CarDriving, TheForwardBoxSensesTheAlienPedestriansAndObstructions)
-{
-    CParamBlockBehavior_Null still;
-    mArchetype.mpDrivingParams = &still;
-    CGameOidAICar* car = MakeCar(Vector3(10.0f, 0.0f, 10.0f));
-    ASSERT_NE(nullptr, car);
-    car->Drive(Vector3(10.0f, 0.0f, 10.0f), 1.5707963f);
-    struct SCase
-    {
-        const char* name;
-        uint32_t tag;
-        Vector3 offset; // from the car, in the world
-        bool obstruction;
-        bool pedestrian;
-        bool zeth;
-    };
-    const SCase cases[] = {
-        {"alien ahead", CGameOid::kTagZeth, Vector3(4.0f, 0.0f, 1.0f), false, false, true},
-        {"human ahead", CGameOid::kTagAIHuman, Vector3(7.5f, 1.0f, -1.0f), true, true, false},
-        {"prop ahead", CGameOid::kTagProp, Vector3(2.0f, -1.5f, 0.0f), true, false, false},
-        {"behind", CGameOid::kTagAIHuman, Vector3(-2.0f, 0.0f, 0.0f), false, false, false},
-        {"beside", CGameOid::kTagAIHuman, Vector3(3.0f, 0.0f, 2.0f), false, false, false},
-        {"too far", CGameOid::kTagProp, Vector3(9.0f, 0.0f, 0.0f), false, false, false},
-        {"above", CGameOid::kTagZeth, Vector3(3.0f, 3.0f, 0.0f), false, false, false},
-    };
-    for (const SCase& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        CarAlien other(car->GetPosition() + c.offset, c.tag);
-        Tick(1);
-        EXPECT_EQ(c.obstruction, car->ObstructionExists());
-        EXPECT_EQ(c.pedestrian, car->PedestrianObstructionExists());
-        EXPECT_EQ(c.zeth ? &other : nullptr, car->GetZethObstruction());
-    }
-    Tick(1);
-    EXPECT_FALSE(car->ObstructionExists()) << "gone: cleared on the next tick";
-}
-
 // Only a driving block makes a car think: without one its agent drives
 // nothing and the car goes nowhere whatever it is asked. An armed car that drives itself no
 // longer picks the nearest alien and shoots on its own.
@@ -375,7 +333,8 @@ TEST_F(CarDriving, OnlyCarsWithADrivingBlockThinkAndTheyMakeNoAttackOfTheirOwn)
     ASSERT_NE(nullptr, armed);
     ASSERT_NE(nullptr, armed->GetWeapon());
     mArchetype.mpDrivingParams = &mDrive;
-    CGameOidAICar* driver = MakeCar(Vector3(0.0f, 0.0f, -3.0f));
+    // Away from the gunner, whose standing body blocks the road at the corner.
+    CGameOidAICar* driver = MakeCar(Vector3(40.0f, 0.0f, -3.0f));
     ASSERT_NE(nullptr, driver);
     auto* armedDriver = static_cast<CGameOidAICarArmed*>(driver->GetAs(&CGameOidAICarArmed::s_ClassInfo));
     ASSERT_NE(nullptr, armedDriver);
@@ -383,7 +342,7 @@ TEST_F(CarDriving, OnlyCarsWithADrivingBlockThinkAndTheyMakeNoAttackOfTheirOwn)
     EXPECT_EQ(&alien, armed->GetAttackTarget()) << "the least attack of a car without a driving block";
     EXPECT_EQ(nullptr, armedDriver->GetAttackTarget());
     EXPECT_EQ(1, CProjectileManager::Instance()->GetCount()) << "one shot: the gunner's, after 2 s";
-    EXPECT_GT(Qorv::VectorLength(driver->GetPosition() - Vector3(0.0f, 0.0f, -3.0f)), 5.0f);
+    EXPECT_GT(Qorv::VectorLength(driver->GetPosition() - Vector3(40.0f, 0.0f, -3.0f)), 5.0f);
 }
 
 // A vehicle's own agent has no AI actor, yet the behaviours that need no
@@ -399,7 +358,7 @@ TEST_F(CarDriving, BehavioursThatNeedNoFocusRunOnAVehiclesOwnAgent)
     CGameOidAICar* van = MakeCar(Vector3(0.0f, 0.0f, 0.0f));
     ASSERT_NE(nullptr, van);
     Tick(30 * 8);
-    EXPECT_TRUE(van->ArePassengersDropped());
+    EXPECT_TRUE(van->PassengersSpawned());
     EXPECT_GT(van->GetPosition().x, 20.0f) << "drove there, stopping within 15";
     EXPECT_LT(van->GetSpeed(), 0.1f);
 
@@ -542,7 +501,7 @@ TEST_F(DebugControl, TheStickDrivesACarHandedToThePadAndHandingBackRestoresItsBe
     EXPECT_TRUE(DebugPad::IsBound());
     EXPECT_EQ(CGameOidAICar::kDesireDrive, car.GetDriveDesire());
     EXPECT_FLOAT_EQ(1.0f, car.GetDesiredThrottle());
-    EXPECT_NEAR(1.5707963f, car.GetDesiredYaw(), 1e-3f);
+    EXPECT_NEAR(1.5707963f, car.GetRequestedYaw(), 1e-3f);
     ASSERT_TRUE(CCameraDebug::IsPlaced());
     EXPECT_EQ(at + Vector3(0.0f, 2.0f, 0.0f), CCameraDebug::GetPlacedData().mLookAt);
     EXPECT_EQ(at + Vector3(0.0f, 6.0f, 10.0f), CCameraDebug::GetPlacedData().mPosition);

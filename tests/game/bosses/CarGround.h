@@ -14,7 +14,7 @@
 namespace QorvTest {
 
 // A fixed box of the half-extents whose top lies at the height, in the physics world while it lives.
-class CarGround : public CRigidBodyOwner
+class CarGround final : public CRigidBodyOwner
 {
 public:
     explicit CarGround(float halfSize = 200.0f, float top = 0.0f,

@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -43,6 +45,8 @@ public:
         this->_useDynamicBody();
         this->OnMoving(dt);
     }
+    // The ride state of the car's next update, which riders then follow.
+    void Ride() { this->_updateRideState(); }
     // The water under the car, as the prop's own update reads it each tick.
     void ReadWater() { this->mGroundState.UpdateWaterState(this->mPosition, this->GetTorsoHeight()); }
     CPhysicsBody& Body() { return *this->GetPhysicsBody(); }
@@ -105,6 +109,7 @@ protected:
             car->Model(kModelTick);
             PhysicsObjectTest::Tick(kModelTick);
             car->PostCollideUpdate(kModelTick);
+            car->Ride();
         }
     }
     static void Place(CPhysicsBody& body, const Vector3& at, const Quat& rot, const Vector3& v, const Vector3& w)
@@ -301,8 +306,10 @@ TEST_F(CarPhysics, ARiderIsCarriedAndTurnedWithATurningCar)
     const float turned = car->GetYaw() - yaw0;
     EXPECT_GT(turned, 1.0f);
     const Vector3 after = offsetOnCar();
-    EXPECT_NEAR(before.x, after.x, 1e-3f);
-    EXPECT_NEAR(before.z, after.z, 1e-3f);
+    // The rider follows the body's whole turn, its lean on the springs too:
+    // measured by the yaw alone it stays within millimetres.
+    EXPECT_NEAR(before.x, after.x, 1e-2f);
+    EXPECT_NEAR(before.z, after.z, 1e-2f);
     EXPECT_NEAR(turned, Qorv::muGetYawFromQuat(desired), 1e-3f);
     EXPECT_NEAR(turned, Qorv::muGetYawFromQuat(current), 1e-3f);
 }
@@ -356,6 +363,10 @@ TEST_F(CarPhysics, ABoatDrivesAfloatAndNeitherDrivesNorTurnsAboveTheWater)
     EXPECT_EQ(v0, v) << "no drive";
     EXPECT_EQ(w0, w) << "no turn";
     EXPECT_FALSE(wake->IsEmitting());
+    // Leaving Moving reads the hull's dampings back: the boat goes before its blocks.
+    mCars.erase(std::remove(mCars.begin(), mCars.end(), boat), mCars.end());
+    CGameObject::DestroyObject(boat);
+    CGameObject::PurgeDeadObjects();
 }
 
 } // namespace
