@@ -77,29 +77,8 @@ public:
         if (mesh)
         {
             const int quads = 158; // 2 x 158 x 158 = 49,928 triangles
-            const float cell = kCarBenchPatch / static_cast<float>(quads);
-            for (int z = 0; z <= quads; ++z)
-                for (int x = 0; x <= quads; ++x)
-                {
-                    const float wx = x * cell - kCarBenchPatch / 2, wz = z * cell - kCarBenchPatch / 2;
-                    mVertices.insert(mVertices.end(), {wx, CarBenchHeight(wx, wz), wz});
-                }
-            for (int z = 0; z < quads; ++z)
-                for (int x = 0; x < quads; ++x)
-                {
-                    const uint16_t a = static_cast<uint16_t>(z * (quads + 1) + x);
-                    const uint16_t b = static_cast<uint16_t>(a + 1);
-                    const uint16_t c = static_cast<uint16_t>(a + quads + 1);
-                    const uint16_t d = static_cast<uint16_t>(c + 1);
-                    mIndices.insert(mIndices.end(), {a, c, b, b, c, d});
-                }
-            miTriangles = static_cast<int>(mIndices.size() / 3);
-            Qorv::PhysicsKit::Shape::MeshPart part;
-            part.vertices = mVertices.data();
-            part.vertexCount = static_cast<int>(mVertices.size() / 3);
-            part.indices = mIndices.data();
-            part.triangleCount = miTriangles;
-            desc.shape = Qorv::PhysicsKit::Shape::CreateTriangleMesh(&part, 1);
+            desc.shape = QorvBench::CreateGridMesh(quads, kCarBenchPatch, CarBenchHeight);
+            miTriangles = 2 * quads * quads;
         }
         else
         {
@@ -179,8 +158,6 @@ public:
 
     CarBenchGroundOwner mOwner;
     CGameRigidBody* mpGround = nullptr;
-    std::vector<float> mVertices;
-    std::vector<uint16_t> mIndices;
     int miTriangles = 0;
     CPhysicsParams mBox;
     CParamBlockProp mProp;
