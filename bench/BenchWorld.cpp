@@ -64,4 +64,34 @@ void AddWorldBodies(const Qorv::CollisionObjectList& mesh, CRigidBodyOwner* owne
     }
 }
 
+Qorv::PhysicsKit::Shape* CreateGridMesh(int quads, float size, float (*height)(float x, float z))
+{
+    if (quads < 1 || quads > 255)
+        return nullptr;
+    const float cell = size / static_cast<float>(quads);
+    std::vector<float> vertices;
+    for (int z = 0; z <= quads; ++z)
+        for (int x = 0; x <= quads; ++x)
+        {
+            const float wx = x * cell - size / 2, wz = z * cell - size / 2;
+            vertices.insert(vertices.end(), {wx, height(wx, wz), wz});
+        }
+    std::vector<uint16_t> indices;
+    for (int z = 0; z < quads; ++z)
+        for (int x = 0; x < quads; ++x)
+        {
+            const uint16_t a = static_cast<uint16_t>(z * (quads + 1) + x);
+            const uint16_t b = static_cast<uint16_t>(a + 1);
+            const uint16_t c = static_cast<uint16_t>(a + quads + 1);
+            const uint16_t d = static_cast<uint16_t>(c + 1);
+            indices.insert(indices.end(), {a, c, b, b, c, d});
+        }
+    Qorv::PhysicsKit::Shape::MeshPart part;
+    part.vertices = vertices.data();
+    part.vertexCount = static_cast<int>(vertices.size() / 3);
+    part.indices = indices.data();
+    part.triangleCount = static_cast<int>(indices.size() / 3);
+    return Qorv::PhysicsKit::Shape::CreateTriangleMesh(&part, 1);
+}
+
 } // namespace QorvBench

@@ -4,6 +4,7 @@
 #include "engine/collision/CGameRigidBody.h"
 #include "engine/collision/CollisionObjectList.h"
 #include "engine/collision/CollisionShapes.h"
+#include "platform/physics/Shape.h"
 
 #include <cstdint>
 #include <memory>
@@ -28,5 +29,10 @@ std::unique_ptr<Qorv::CollisionObjectList> MakeWorldMesh(const void* materials, 
 // base gives everything but the shape, motion and filter.
 void AddWorldBodies(const Qorv::CollisionObjectList& mesh, CRigidBodyOwner* owner, RigidBodyDesc base,
                     std::vector<CGameRigidBody*>& bodies);
+
+// A square patch `size` units across about the origin, quads x quads cells of
+// two triangles, each vertex at height(x, z): a triangle mesh shape holding one
+// reference, null when it cannot be built (quads above 255 overflow the indices).
+Qorv::PhysicsKit::Shape* CreateGridMesh(int quads, float size, float (*height)(float x, float z));
 
 } // namespace QorvBench

@@ -4,6 +4,7 @@
 // triangles within 10 m of it, beside the bare closest-point query on the
 // same mesh; with the points returned and the allocations per tick
 // ("engine_allocs", "host_news").
+#include "bench/BenchWorld.h"
 #include "engine/collision/CGameRigidBody.h"
 #include "engine/collision/CRigidBodyOwner.h"
 #include "engine/collision/ClosestPoint.h"
@@ -55,31 +56,8 @@ public:
         PhysicsManager::CreateWorldWithBounds(Qorv::Vector3(-100, -100, -100), Qorv::Vector3(100, 100, 100));
         ISect::SphereColInit(4, kSaucerMeshLayer, 4, 0xFFFFFFFFu);
         const int quads = static_cast<int>(std::lround(std::sqrt(triangles / 2.0)));
-        const float cell = kSaucerPatch / static_cast<float>(quads);
-        std::vector<float> vertices;
-        for (int z = 0; z <= quads; ++z)
-            for (int x = 0; x <= quads; ++x)
-            {
-                const float wx = x * cell - kSaucerPatch / 2, wz = z * cell - kSaucerPatch / 2;
-                vertices.insert(vertices.end(), {wx, SaucerBenchHeight(wx, wz), wz});
-            }
-        std::vector<uint16_t> indices;
-        for (int z = 0; z < quads; ++z)
-            for (int x = 0; x < quads; ++x)
-            {
-                const uint16_t a = static_cast<uint16_t>(z * (quads + 1) + x);
-                const uint16_t b = static_cast<uint16_t>(a + 1);
-                const uint16_t c = static_cast<uint16_t>(a + quads + 1);
-                const uint16_t d = static_cast<uint16_t>(c + 1);
-                indices.insert(indices.end(), {a, c, b, b, c, d});
-            }
-        mTriangles = static_cast<int>(indices.size() / 3);
-        Qorv::PhysicsKit::Shape::MeshPart part;
-        part.vertices = vertices.data();
-        part.vertexCount = static_cast<int>(vertices.size() / 3);
-        part.indices = indices.data();
-        part.triangleCount = mTriangles;
-        Qorv::PhysicsKit::Shape* shape = Qorv::PhysicsKit::Shape::CreateTriangleMesh(&part, 1);
+        mTriangles = 2 * quads * quads;
+        Qorv::PhysicsKit::Shape* shape = QorvBench::CreateGridMesh(quads, kSaucerPatch, SaucerBenchHeight);
         Qorv::PhysicsKit::BodyDesc desc;
         desc.shape = shape;
         desc.filterInfo = Qorv::PhysicsKit::CalcFilterInfo(kSaucerMeshLayer, 0);

@@ -65,6 +65,11 @@ public:
     void PreCollideUpdate(float dt) override;
 
 protected:
+    // With "Can Turn In Place" the tank slows to a stop to turn once its
+    // heading is a quarter turn or more off.
+    float _getSpeedMultiplierForTurningInPlace(float yawError) const override;
+    // A fixed turret's body is not dynamic while Moving.
+    bool _isMovingStateDynamic() const override;
     // Makes and initialises the generic gun.
     void _arm() override;
     // The main gun fires along the turret's wanted world angles.

@@ -45,6 +45,8 @@ bool CParamBlockAICarDropoff::DropOff(CGameOidAICar* car, int player)
         Qorv::VectorRotateY(offset, maSeatOffsets[seat], car->GetYaw());
         CGameOidProp* prop = heat->SpawnProp(archetype, car->GetPosition() + offset, car->GetYaw(), muTextureCursor,
                                              nullptr, mbNoDespawnUntilDeath, false, false, -1);
+        if (prop)
+            car->SendDropoffEvent(prop);
         auto* human = prop ? static_cast<CGameOidAIHuman*>(prop->GetAs(&CGameOidAIHuman::s_ClassInfo)) : nullptr;
         if (!human)
             continue;

@@ -1317,6 +1317,9 @@ void CGameOidProp::_doTeleport(const Qorv::Vector3& pos, const Qorv::Vector3& ve
     mProposedPosition = pos;
     if (mpPhysicsBody && mpPhysicsBody->IsAdded())
         mpPhysicsBody->SetPos(pos);
+    // A dynamic body would carry its old speed on from the new place.
+    if (IsBodyDynamicInWorld())
+        mpPhysicsBody->SetVelocity(velocity);
     mVelocity = velocity;
 }
 
@@ -1326,6 +1329,8 @@ void CGameOidProp::_doTeleport(const Qorv::Vector3& pos, const Qorv::Quat& rot, 
     mProposedPosition = pos;
     if (mpPhysicsBody && mpPhysicsBody->IsAdded())
         mpPhysicsBody->SetPosRot(pos, rot);
+    if (IsBodyDynamicInWorld())
+        mpPhysicsBody->SetVelocity(velocity);
     mVelocity = velocity;
     mfMovementYaw = mfFacingYaw = YawOf(rot);
 }

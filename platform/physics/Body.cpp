@@ -3,6 +3,7 @@
 // the world from their kept velocities), dynamic ones simulated.
 #include <LinearMath/btTransformUtil.h>
 #include <algorithm>
+#include <cmath>
 #include <atomic>
 
 #include "platform/physics/KitInternals.h"
@@ -12,6 +13,14 @@ namespace PhysicsKit {
 
 namespace {
 std::atomic<int> siLiveBodies{0};
+
+// A damping rate d takes e^-d of a speed through each second; the library
+// keeps (1 - b) per second of its share b, which it clamps to 1: a rate of 1
+// or more would stop the body dead, so the rate is handed over as its share.
+btScalar LibDamping(float rate)
+{
+    return rate > 0.0f ? btScalar(1) - btExp(-btScalar(rate)) : btScalar(0);
+}
 } // namespace
 
 int Body::GetLiveCount()
@@ -91,8 +100,10 @@ Body* Body::Create(const BodyDesc& desc)
     info.m_startWorldTransform = btTransform(rotation, ToLib(desc.position) + quatRotate(rotation, body->centerOfMass));
     info.m_friction = desc.friction;
     info.m_restitution = desc.restitution;
-    info.m_linearDamping = desc.linearDamping;
-    info.m_angularDamping = desc.angularDamping;
+    body->linearDamping = desc.linearDamping;
+    body->angularDamping = desc.angularDamping;
+    info.m_linearDamping = LibDamping(desc.linearDamping);
+    info.m_angularDamping = LibDamping(desc.angularDamping);
     body->rigid = new btRigidBody(info);
     body->rigid->setUserPointer(body);
     body->ApplyMotionToLib();
@@ -467,12 +478,12 @@ float Body::GetRestitution() const
 
 float Body::GetLinearDamping() const
 {
-    return Impl(this)->rigid->getLinearDamping();
+    return Impl(this)->linearDamping;
 }
 
 float Body::GetAngularDamping() const
 {
-    return Impl(this)->rigid->getAngularDamping();
+    return Impl(this)->angularDamping;
 }
 
 Vec3 Body::GetInertiaDiagonal() const
@@ -482,14 +493,16 @@ Vec3 Body::GetInertiaDiagonal() const
 
 void Body::SetLinearDamping(float damping)
 {
+    Impl(this)->linearDamping = damping;
     btRigidBody* rigid = Impl(this)->rigid;
-    rigid->setDamping(damping, rigid->getAngularDamping());
+    rigid->setDamping(LibDamping(damping), rigid->getAngularDamping());
 }
 
 void Body::SetAngularDamping(float damping)
 {
+    Impl(this)->angularDamping = damping;
     btRigidBody* rigid = Impl(this)->rigid;
-    rigid->setDamping(rigid->getLinearDamping(), damping);
+    rigid->setDamping(rigid->getLinearDamping(), LibDamping(damping));
 }
 
 void Body::GetBounds(Vec3& min, Vec3& max) const

@@ -154,6 +154,9 @@ struct BodyImpl : Body
     uint32_t filterInfo = 0;
     MotionKind motion = MotionKind::Fixed;
     float mass = 1.0f;
+    // The dampings as asked for: rates per second (the library keeps the share lost per second).
+    float linearDamping = 0.0f;
+    float angularDamping = 0.0f;
     btVector3 inertia{0, 0, 0};
     btVector3 linearVelocity{0, 0, 0}; // keyframed bodies: kept across steps
     btVector3 angularVelocity{0, 0, 0};

@@ -984,3 +984,37 @@ TEST(PhysicsKitContactTest, ADestroyedBodyEndsItsContactsAndNoLaterStepReportsIt
             world->Destroy();
         }
 }
+
+// Dampings are rates: a second at rate d keeps e^-d of a dynamic body's
+// speed, in small steps or large, and a rate of 1 or more slows the body
+// without stopping it dead.
+TEST_F(PhysicsKitTest, DampingIsARatePerSecondAndNeverStopsABodyDead)
+{
+    for (const float rate : {0.5f, 1.0f, 1.6f})
+    {
+        for (const int steps : {1, 30})
+        {
+            BodyDesc desc;
+            desc.shape = Shape::CreateBox(Vec3{0.5f, 0.5f, 0.5f});
+            desc.motion = MotionKind::Dynamic;
+            desc.mass = 1.0f;
+            desc.position = Vec3{0, 100, 0};
+            Body* body = Body::Create(desc);
+            desc.shape->RemoveReference();
+            mBodies.push_back(body);
+            mpWorld->AddBody(body);
+            body->SetLinearDamping(rate);
+            body->SetAngularDamping(rate);
+            EXPECT_EQ(rate, body->GetLinearDamping());
+            EXPECT_EQ(rate, body->GetAngularDamping());
+            body->SetLinearVelocity(Vec3{10, 0, 0});
+            body->SetAngularVelocity(Vec3{0, 10, 0});
+            for (int i = 0; i < steps; ++i)
+                mpWorld->Step(1.0f / static_cast<float>(steps));
+            const float kept = 10.0f * std::exp(-rate);
+            EXPECT_NEAR(kept, body->GetLinearVelocity().x, 0.02f) << rate << " in " << steps;
+            EXPECT_NEAR(kept, body->GetAngularVelocity().y, 0.02f) << rate << " in " << steps;
+            mpWorld->RemoveBody(body);
+        }
+    }
+}

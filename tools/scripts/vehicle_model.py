@@ -2,9 +2,11 @@
 """Writes the demo's vehicle models: one coloured box per part.
 
     tools/scripts/vehicle_model.py cab > data/disc/models/vehicle_cab.model.json
-    (likewise van, tank, launcher, laser)
+    (likewise van, tank, launcher, laser, boat, sedan)
 
-A car stands on its position: the boxes rise from 0. Faces +z.
+A car stands on its position: the boxes rise from 0. Faces +z. A kind with
+wheels gives each wheel a transform of its own, tagged 1, 2, ... (front left,
+front right, then the rear), with a dark box about it that the car turns.
 """
 import json
 import sys
@@ -19,7 +21,15 @@ VEHICLES = {
                              ((-0.15, 1.4, 1.0), (0.15, 1.7, 3.2))]),
     "launcher": ((110, 110, 120), [((-1.1, 0.0, -1.6), (1.1, 1.0, 1.6)), ((-0.6, 1.0, -0.8), (0.6, 1.8, 1.0))]),
     "laser": ((60, 60, 75), [((-1.0, 0.0, -1.5), (1.0, 1.0, 1.5)), ((-0.2, 1.0, -0.2), (0.2, 2.2, 0.2))]),
+    "boat": ((240, 110, 20), [((-0.5, 0.0, -1.1), (0.5, 0.5, 1.1)), ((-0.35, 0.5, -0.4), (0.35, 0.9, 0.3))]),
+    "sedan": ((210, 210, 40), [((-0.9, 0.35, -2.2), (0.9, 1.1, 2.2)), ((-0.8, 1.1, -1.1), (0.8, 1.55, 0.8))]),
 }
+
+# kind: (wheel diameter, wheel width, [wheel centres])
+WHEELS = {
+    "sedan": (0.7, 0.25, [(-0.85, 0.35, 1.4), (0.85, 0.35, 1.4), (-0.85, 0.35, -1.4), (0.85, 0.35, -1.4)]),
+}
+WHEEL_COLOUR = (30, 30, 30)
 
 
 def model(kind):
@@ -31,11 +41,24 @@ def model(kind):
     top = max(c[1] for c in corners)
     reach = max(max(abs(c[0]), abs(c[2])) for c in corners)
     rgba = list(colour) + [255]
-    return {"transforms": [{"parent": -1}],
-            "bounds": [{"transform": 0, "centre": [0, num(top / 2), 0], "radius": num(reach + top / 2 + 0.5)}],
-            "materials": [{"texture": "Sheen", "ambient": rgba, "diffuse": rgba}],
-            "meshes": [{"name": kind.capitalize(), "material": 0, "transform": 0, "bound": 0, "vertices": vertices,
-                        "triangles": triangles}]}
+    result = {"transforms": [{"parent": -1}],
+              "bounds": [{"transform": 0, "centre": [0, num(top / 2), 0], "radius": num(reach + top / 2 + 0.5)}],
+              "materials": [{"texture": "Sheen", "ambient": rgba, "diffuse": rgba}],
+              "meshes": [{"name": kind.capitalize(), "material": 0, "transform": 0, "bound": 0,
+                          "vertices": vertices, "triangles": triangles}]}
+    if kind in WHEELS:
+        diameter, width, centres = WHEELS[kind]
+        dark = list(WHEEL_COLOUR) + [255]
+        result["materials"].append({"texture": "Sheen", "ambient": dark, "diffuse": dark})
+        r, w = diameter / 2, width / 2
+        for i, (x, y, z) in enumerate(centres):
+            result["transforms"].append({"parent": 0, "translation": [x, y, z], "tag": i + 1})
+            result["bounds"].append({"transform": i + 1, "centre": [0, 0, 0], "radius": num(r + w)})
+            wheel_vertices, wheel_triangles = [], []
+            add_box(wheel_vertices, wheel_triangles, (-w, -r, -r), (w, r, r))
+            result["meshes"].append({"name": "Wheel%d" % (i + 1), "material": 1, "transform": i + 1,
+                                     "bound": i + 1, "vertices": wheel_vertices, "triangles": wheel_triangles})
+    return result
 
 
 def main():

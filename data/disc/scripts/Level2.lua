@@ -1366,6 +1366,42 @@ function Level2_MechThrew(gorbo)
     print("Level2.stream: " .. game.get_object_name(gorbo) .. " Throw")
 end
 
+-- Boat1 wanders PondNav from Boat1Spot, Zeth on the pond's shore; 5 s on
+-- the script tells how far it went (in half-second legs), then lifts it 1 m
+-- above the water and tells how far it goes while it hangs there: its model
+-- drives only afloat.
+function Scene_boat_pond()
+    game.teleport_to_object("Zeth", "PondShore")
+    qex.spawn_car("BoatType", "Boat1", "Boat1Spot")
+    qex.set_navigation_mesh("Boat1", "PondNav")
+    game.trigger_object("Boat1", "UserEnable")
+    fBoat1Way = 0
+    iBoat1Legs = 0
+    fBoat1X, _, fBoat1Z = game.get_object_pos("Boat1")
+    Level2_After(0.5, "Level2_Boat1Leg")
+end
+
+function Level2_Boat1Leg()
+    local x, _, z = game.get_object_pos("Boat1")
+    local dx, dz = x - fBoat1X, z - fBoat1Z
+    fBoat1Way = fBoat1Way + (dx * dx + dz * dz) ^ 0.5
+    fBoat1X, fBoat1Z = x, z
+    iBoat1Legs = iBoat1Legs + 1
+    if iBoat1Legs < 10 then
+        Level2_After(0.5, "Level2_Boat1Leg")
+        return
+    end
+    print(string.format("Level2.stream: Boat1 moved %.1f m", fBoat1Way))
+    game.teleport_to_pos("Boat1", x, 1.25, z)
+    Level2_After(0.3, "Level2_Boat1Hangs")
+end
+
+function Level2_Boat1Hangs()
+    local x, _, z = game.get_object_pos("Boat1")
+    local dx, dz = x - fBoat1X, z - fBoat1Z
+    print(string.format("Level2.stream: Boat1 moved %.1f m", (dx * dx + dz * dz) ^ 0.5))
+end
+
 -- Every popup hint that leaves the screen, and every one the game needs not
 -- show, ends here: the word ("completed", "timed" or "supressed") is kept in
 -- the shell variable the HUD shows.

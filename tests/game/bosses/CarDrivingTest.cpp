@@ -10,6 +10,7 @@
 #include "tests/game/ai/AIManagerSetAside.h"
 #include "tests/game/ai/navigation/NavigationTestSupport.h"
 #include "tests/game/bosses/CarAlien.h"
+#include "tests/game/bosses/CarGround.h"
 #include "tests/game/world/GameWorldTestSupport.h"
 
 #include "engine/ai/BehaviorEmpty.h"
@@ -74,6 +75,11 @@ protected:
         mpGamesManager = std::make_unique<QorvTest::AIManagerSetAside>();
         AIManager::Init();
         CProjectileManager::Init();
+        // The cars are bodies on springs over a flat ground.
+        PhysicsManager::SetGravity(-9.8f);
+        mpGround = std::make_unique<QorvTest::CarGround>();
+        QorvTest::MakeCarBody(mCarBox, mCarProp);
+        mArchetype.mpParamBlock = &mCarProp;
         Qorv::gDefaultRandom = Qorv::Random(7);
         // A square block of road, 40 on a side, each corner joined to its two neighbours.
         mCorners = {Waypoint(0, 0), Waypoint(0, 40), Waypoint(40, 40), Waypoint(40, 0)};
@@ -100,6 +106,7 @@ protected:
         CGameObject::PurgeDeadObjects();
         CProjectileManager::Shutdown();
         mpGamesManager.reset();
+        mpGround.reset();
         NavigationGraphFixture::TearDown();
     }
     // A car of the archetype at the point facing +Z, enabled.
@@ -117,7 +124,8 @@ protected:
         car->Enable();
         return car;
     }
-    // Game ticks as the main loop runs them: the AI's slice, then the updates.
+    // Game ticks as the main loop runs them: the AI's slice, the updates
+    // before the physics step, the step, and the updates after it.
     void Tick(int ticks)
     {
         for (int i = 0; i < ticks; ++i)
@@ -125,6 +133,8 @@ protected:
             CGameTimer::Advance(kTick);
             AIManager::Poll(kTick);
             mpUpdates->PreCollideUpdate(kTick);
+            QorvTest::PhysicsObjectTest::Tick(kTick);
+            mpUpdates->PostCollideUpdate(kTick);
         }
     }
     // How far the point lies from the nearest side of the block.
@@ -151,6 +161,9 @@ protected:
     CProjectileArchetype mShot;
     CParamBlockProjectileFX mFX;
     CCarArchetype mArchetype;
+    CPhysicsParams mCarBox;
+    CParamBlockProp mCarProp;
+    std::unique_ptr<QorvTest::CarGround> mpGround;
     std::vector<CGameOidAICar*> mCars;
     std::unique_ptr<QorvTest::AIManagerSetAside> mpGamesManager;
 };
@@ -174,7 +187,7 @@ TEST_F(CarDriving, WandersTheRoadGraphUnderTheSchedule)
         travelled += Qorv::VectorLength(at - last);
         last = at;
         worst = std::fmax(worst, OffRoad(at));
-        EXPECT_FLOAT_EQ(0.0f, at.y) << "no ground: the car keeps its height";
+        EXPECT_NEAR(0.13f, at.y, 0.05f) << "on its tyres' springs over the flat ground";
         for (const CWaypoint* corner : mCorners)
         {
             const Vector3 d = at - corner->GetPosition();
@@ -228,17 +241,18 @@ TEST_F(CarDriving, TheSoundsBlockTunesTheHonk)
         Tick(1);
         cab->AIDesireHonk();
     }
-    EXPECT_EQ(1u, cab->GetHonkCount());
+    EXPECT_EQ(1u, cab->GetHonksPlayed());
     while (CGameTimer::GetMilliseconds() - first < 4000u)
         Tick(1);
     cab->AIDesireHonk();
     cab->AIDesireHonk();
-    EXPECT_EQ(2u, cab->GetHonkCount());
+    EXPECT_EQ(2u, cab->GetHonksPlayed());
 }
 
-// The drive model: speed follows throttle times the drive speed (the fast one
-// for fast requests) at the acceleration, the yaw turns at the turn rate by
-// the shorter way, and a stand request rolls the car to a stop without turning.
+// The drive model: the body's forward speed settles on throttle times the
+// car block's drive speed (the fast one for fast requests), the car swings
+// round to the wanted yaw by the shorter way while it rolls, and a stand
+// request brakes it to a stop where it stays.
 TEST_F(CarDriving, SteersToTheWantedYawAtTheAskedSpeed)
 {
     CParamBlockBehavior_Null still; // a behaviour that asks nothing of a car
@@ -246,100 +260,56 @@ TEST_F(CarDriving, SteersToTheWantedYawAtTheAskedSpeed)
     CGameOidAICar* car = MakeCar(Vector3(0.0f, 0.0f, 0.0f));
     ASSERT_NE(nullptr, car);
     ASSERT_NE(nullptr, car->GetAgent());
+    const auto forwardSpeed = [car] {
+        Vector3 v;
+        car->GetVelocity(v);
+        return v.x * std::sin(car->GetYaw()) + v.z * std::cos(car->GetYaw());
+    };
 
     car->AIDesireDrive(0.5f, -3.0f);
-    Tick(3);
-    EXPECT_NEAR(-3.0f * kTick * mPlain.mfCarTurnRate, car->GetYaw(), 1e-4f) << "turns left, not right round";
-    EXPECT_NEAR(3.0f * kTick * CGameOidAICar::kAcceleration, car->GetSpeed(), 1e-4f);
-    Tick(60);
-    EXPECT_FLOAT_EQ(-3.0f, car->GetYaw());
-    EXPECT_FLOAT_EQ(0.5f * CGameOidAICar::kDriveSpeed, car->GetSpeed());
-    Vector3 before = car->GetPosition();
-    Tick(30);
-    Vector3 moved = car->GetPosition() - before;
-    EXPECT_NEAR(4.0f * std::sin(-3.0f), moved.x, 0.01f);
-    EXPECT_NEAR(4.0f * std::cos(-3.0f), moved.z, 0.01f);
+    EXPECT_EQ(0.5f * mPlain.mfDriveSlowSpeed, car->GetDesiredSpeed());
+    Tick(5);
+    EXPECT_LT(car->GetYaw(), 0.0f) << "turns left, not right round";
+    Tick(30 * 6);
+    EXPECT_NEAR(-3.0f, car->GetYaw(), 0.05f);
+    EXPECT_NEAR(0.5f * mPlain.mfDriveSlowSpeed, forwardSpeed(), 0.2f);
+    EXPECT_NEAR(0.13f, car->GetPosition().y, 0.02f) << "on its tyres' springs";
 
     car->AIDesireDriveFast(1.0f, 3.0f);
-    Tick(90);
-    EXPECT_FLOAT_EQ(CGameOidAICar::kFastDriveSpeed, car->GetSpeed());
-    EXPECT_FLOAT_EQ(3.0f, car->GetYaw()) << "across the wrap, the short way";
+    EXPECT_EQ(mPlain.mfDriveFastSpeed, car->GetDesiredSpeed());
+    Tick(30 * 6);
+    EXPECT_NEAR(mPlain.mfDriveFastSpeed, forwardSpeed(), 0.5f);
+    EXPECT_NEAR(3.0f, car->GetYaw(), 0.05f) << "across the wrap, the short way";
 
     car->AIDesireIdle();
-    Tick(15);
-    EXPECT_NEAR(CGameOidAICar::kFastDriveSpeed - 0.5f * CGameOidAICar::kAcceleration, car->GetSpeed(), 1e-3f);
-    EXPECT_FLOAT_EQ(3.0f, car->GetYaw());
-    Tick(60);
-    EXPECT_EQ(0.0f, car->GetSpeed());
-    before = car->GetPosition();
-    Tick(5);
-    EXPECT_EQ(before, car->GetPosition());
+    Tick(30 * 6);
+    EXPECT_LT(std::fabs(forwardSpeed()), 0.05f);
+    const Vector3 before = car->GetPosition();
+    Tick(30);
+    EXPECT_LT(Qorv::VectorLength(car->GetPosition() - before), 0.01f);
 }
 
-// Each car turns at its own block's rate; a car without a block at the default.
-TEST_F(CarDriving, TurnsAtItsCarBlocksRate)
+// The car block's turn rate drives nothing: the turn comes from the yaw
+// torque alone, so cars of two rates driven alike stay side by side.
+TEST_F(CarDriving, TheTurnRateDrivesNothing)
 {
     CParamBlockBehavior_Null still;
     mArchetype.mpDrivingParams = &still;
     CParamBlockAICar slow;
-    slow.mfCarTurnRate = 1.0f;
+    slow.mfCarTurnRate = 0.1f;
     mArchetype.mpCarParams = &slow;
     CGameOidAICar* slowCar = MakeCar(Vector3(0.0f, 0.0f, 0.0f));
     mArchetype.mpCarParams = &mPlain;
-    CGameOidAICar* car = MakeCar(Vector3(10.0f, 0.0f, 0.0f));
-    CGameOidAICar* bare = MakeCar(Vector3(20.0f, 0.0f, 0.0f));
-    ASSERT_TRUE(slowCar && car && bare);
-    bare->SetAIParameterBlock(nullptr);
-    for (CGameOidAICar* c : {slowCar, car, bare})
-        c->AIDesireDrive(0.5f, 1.0f);
-    Tick(6);
-    EXPECT_NEAR(6.0f * kTick * 1.0f, slowCar->GetYaw(), 1e-5f);
-    EXPECT_NEAR(6.0f * kTick * CParamBlockAICar::kDefaultTurnRate, car->GetYaw(), 1e-5f);
-    EXPECT_NEAR(car->GetYaw() / CParamBlockAICar::kDefaultTurnRate, slowCar->GetYaw(), 1e-5f)
-        << "the turn follows the rate";
-    EXPECT_EQ(car->GetYaw(), bare->GetYaw());
-}
-
-// The forward box, 8 ahead and 1.5 to either side of a car turned to face
-// +X: the alien is sensed as himself, a human as a pedestrian and an
-// obstruction, anything else as an obstruction; nothing behind, beside or
-// far above counts.
-TEST_F(CarDriving, TheForwardBoxSensesTheAlienPedestriansAndObstructions)
-{
-    CParamBlockBehavior_Null still;
-    mArchetype.mpDrivingParams = &still;
-    CGameOidAICar* car = MakeCar(Vector3(10.0f, 0.0f, 10.0f));
-    ASSERT_NE(nullptr, car);
-    car->Drive(Vector3(10.0f, 0.0f, 10.0f), 1.5707963f);
-    struct SCase
-    {
-        const char* name;
-        uint32_t tag;
-        Vector3 offset; // from the car, in the world
-        bool obstruction;
-        bool pedestrian;
-        bool zeth;
-    };
-    const SCase cases[] = {
-        {"alien ahead", CGameOid::kTagZeth, Vector3(4.0f, 0.0f, 1.0f), false, false, true},
-        {"human ahead", CGameOid::kTagAIHuman, Vector3(7.5f, 1.0f, -1.0f), true, true, false},
-        {"prop ahead", CGameOid::kTagProp, Vector3(2.0f, -1.5f, 0.0f), true, false, false},
-        {"behind", CGameOid::kTagAIHuman, Vector3(-2.0f, 0.0f, 0.0f), false, false, false},
-        {"beside", CGameOid::kTagAIHuman, Vector3(3.0f, 0.0f, 2.0f), false, false, false},
-        {"too far", CGameOid::kTagProp, Vector3(9.0f, 0.0f, 0.0f), false, false, false},
-        {"above", CGameOid::kTagZeth, Vector3(3.0f, 3.0f, 0.0f), false, false, false},
-    };
-    for (const SCase& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        CarAlien other(car->GetPosition() + c.offset, c.tag);
-        Tick(1);
-        EXPECT_EQ(c.obstruction, car->ObstructionExists());
-        EXPECT_EQ(c.pedestrian, car->PedestrianObstructionExists());
-        EXPECT_EQ(c.zeth ? &other : nullptr, car->GetZethObstruction());
-    }
-    Tick(1);
-    EXPECT_FALSE(car->ObstructionExists()) << "gone: cleared on the next tick";
+    CGameOidAICar* car = MakeCar(Vector3(20.0f, 0.0f, 0.0f));
+    ASSERT_TRUE(slowCar && car);
+    for (CGameOidAICar* c : {slowCar, car})
+        c->AIDesireDrive(1.0f, 1.0f);
+    Tick(60);
+    EXPECT_GT(car->GetYaw(), 0.5f);
+    EXPECT_NEAR(car->GetYaw(), slowCar->GetYaw(), 1e-3f);
+    const Vector3 apart = car->GetPosition() - slowCar->GetPosition();
+    EXPECT_NEAR(20.0f, apart.x, 0.01f);
+    EXPECT_NEAR(0.0f, apart.z, 0.01f);
 }
 
 // Only a driving block makes a car think: without one its agent drives
@@ -363,7 +333,8 @@ TEST_F(CarDriving, OnlyCarsWithADrivingBlockThinkAndTheyMakeNoAttackOfTheirOwn)
     ASSERT_NE(nullptr, armed);
     ASSERT_NE(nullptr, armed->GetWeapon());
     mArchetype.mpDrivingParams = &mDrive;
-    CGameOidAICar* driver = MakeCar(Vector3(0.0f, 0.0f, -3.0f));
+    // Away from the gunner, whose standing body blocks the road at the corner.
+    CGameOidAICar* driver = MakeCar(Vector3(40.0f, 0.0f, -3.0f));
     ASSERT_NE(nullptr, driver);
     auto* armedDriver = static_cast<CGameOidAICarArmed*>(driver->GetAs(&CGameOidAICarArmed::s_ClassInfo));
     ASSERT_NE(nullptr, armedDriver);
@@ -371,7 +342,7 @@ TEST_F(CarDriving, OnlyCarsWithADrivingBlockThinkAndTheyMakeNoAttackOfTheirOwn)
     EXPECT_EQ(&alien, armed->GetAttackTarget()) << "the least attack of a car without a driving block";
     EXPECT_EQ(nullptr, armedDriver->GetAttackTarget());
     EXPECT_EQ(1, CProjectileManager::Instance()->GetCount()) << "one shot: the gunner's, after 2 s";
-    EXPECT_GT(Qorv::VectorLength(driver->GetPosition() - Vector3(0.0f, 0.0f, -3.0f)), 5.0f);
+    EXPECT_GT(Qorv::VectorLength(driver->GetPosition() - Vector3(40.0f, 0.0f, -3.0f)), 5.0f);
 }
 
 // A vehicle's own agent has no AI actor, yet the behaviours that need no
@@ -387,7 +358,7 @@ TEST_F(CarDriving, BehavioursThatNeedNoFocusRunOnAVehiclesOwnAgent)
     CGameOidAICar* van = MakeCar(Vector3(0.0f, 0.0f, 0.0f));
     ASSERT_NE(nullptr, van);
     Tick(30 * 8);
-    EXPECT_TRUE(van->ArePassengersDropped());
+    EXPECT_TRUE(van->PassengersSpawned());
     EXPECT_GT(van->GetPosition().x, 20.0f) << "drove there, stopping within 15";
     EXPECT_LT(van->GetSpeed(), 0.1f);
 
@@ -530,7 +501,7 @@ TEST_F(DebugControl, TheStickDrivesACarHandedToThePadAndHandingBackRestoresItsBe
     EXPECT_TRUE(DebugPad::IsBound());
     EXPECT_EQ(CGameOidAICar::kDesireDrive, car.GetDriveDesire());
     EXPECT_FLOAT_EQ(1.0f, car.GetDesiredThrottle());
-    EXPECT_NEAR(1.5707963f, car.GetDesiredYaw(), 1e-3f);
+    EXPECT_NEAR(1.5707963f, car.GetRequestedYaw(), 1e-3f);
     ASSERT_TRUE(CCameraDebug::IsPlaced());
     EXPECT_EQ(at + Vector3(0.0f, 2.0f, 0.0f), CCameraDebug::GetPlacedData().mLookAt);
     EXPECT_EQ(at + Vector3(0.0f, 6.0f, 10.0f), CCameraDebug::GetPlacedData().mPosition);

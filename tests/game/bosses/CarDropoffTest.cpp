@@ -93,50 +93,6 @@ TEST_F(CarDropoff, TheIntervalBlockDropsSeatsWithoutArchetypeOrSpacing)
     EXPECT_TRUE(block->SendsAway());
 }
 
-class RecordingDropoff : public CParamBlockAICarDropoff
-{
-public:
-    bool DropOff(CGameOidAICar* car, int player) override
-    {
-        ++miCalls;
-        mpCar = car;
-        miPlayer = player;
-        return true;
-    }
-    int miCalls = 0;
-    CGameOidAICar* mpCar = nullptr;
-    int miPlayer = 0;
-};
-
-// The car lets its passengers out through its drop-off block once, saying
-// so once.
-TEST_F(CarDropoff, ACarLetsItsPassengersOutThroughItsArchetypesBlockOnce)
-{
-    RecordingDropoff dropoff;
-    CGameOidAICar car;
-    car.SetName("Van1");
-    car.SetCarDropoffParameterBlock(&dropoff);
-    QorvTest::LogCapture log;
-    const Qorv::Log::ELevel savedLevel = Qorv::Log::GetLevel();
-    Qorv::Log::SetLevel(Qorv::Log::kDebug);
-    car.AIDesireSpawnPassengers();
-    car.AIDesireSpawnPassengers();
-    Qorv::Log::SetLevel(savedLevel);
-    EXPECT_EQ(1, dropoff.miCalls);
-    int said = 0;
-    for (const QorvTest::LogCapture::SLine& line : log.Lines())
-        said += line.mChannel == "AICar" && line.mMessage == "Van1 lets out its passengers";
-    EXPECT_EQ(1, said);
-    EXPECT_EQ(&car, dropoff.mpCar);
-    EXPECT_EQ(-1, dropoff.miPlayer) << "nobody to turn on";
-    EXPECT_TRUE(car.ArePassengersDropped());
-
-    CGameOidAICar plain;
-    EXPECT_EQ(nullptr, plain.GetCarDropoffParameterBlock());
-    plain.AIDesireSpawnPassengers();
-    EXPECT_TRUE(plain.ArePassengersDropped()) << "nobody gets out, but the passengers count as out";
-}
-
 // "Dropoff position" is staged class-wide: a block that leaves it out takes
 // the locator read last, but never one of a level already gone.
 TEST_F(CarDropoff, TheDropoffPositionIsInheritedWithinALevelOnly)

@@ -2,12 +2,15 @@
 // above its low threshold, the skid plays while the skidding lasts with its
 // volume fading towards the curve's, both only above the required speed. A
 // curve whose thresholds meet is a step, never a division by zero.
+#include "engine/sound/Event.h"
 #include "framework/hooks/CGameTimer.h"
 #include "framework/sound/CSound.h"
 #include "framework/sound/CSoundArchetype.h"
 #include "framework/sound/CSoundSingleArchetype.h"
 #include "framework/sound/SoundManager.h"
 #include "game/bosses/CGameOidAICar.h"
+#include "game/bosses/CParamBlockAICar.h"
+#include "game/bosses/CParamBlockAICarDropoff.h"
 #include "game/bosses/CParamBlockCarSounds.h"
 #include "tests/framework/sound/SoundTestSupport.h"
 #include "tests/game/world/GameWorldTestSupport.h"
@@ -161,6 +164,66 @@ TEST_F(CarSoundTest, TheSkidFadesTowardsItsCurveWhileItLastsAndStopsBelowTheLow)
     mpCar->Sound(3.0f, nullptr, bare, params);
     EXPECT_FALSE(bare.mbPlaying);
     EXPECT_EQ(nullptr, bare.mpSound);
+}
+
+// The siren starts with the first fast drive and, once a drop-off, death or
+// shrink has stopped it, never sounds again in that car's life.
+TEST_F(CarSoundTest, TheSirenStartsOnceAndNeverAgainOnceStopped)
+{
+    class Dropoff : public CParamBlockAICarDropoff
+    {
+    public:
+        bool DropOff(CGameOidAICar*, int) override { return true; }
+    };
+    enum EStop
+    {
+        kByDropoff,
+        kByDeath,
+        kByShrink,
+    };
+    const EStop stops[] = {kByDropoff, kByDeath, kByShrink};
+    std::unique_ptr<CSoundSingleArchetype> siren(
+        QorvTest::MakeSingleArchetype("Siren", SoundManager::kCategorySFX, CSoundArchetype::kSoundTypeLooping, 1));
+    // Sounding once the sound manager has run, audible or not.
+    const auto sounding = [](const CSound* sound) {
+        SoundManager::Update(0.0f);
+        const Qorv::Sound::EEventStatus status = sound->GetEventStatus();
+        return status == Qorv::Sound::kEventPlaying || status == Qorv::Sound::kEventMuted;
+    };
+    for (EStop stop : stops)
+    {
+        SCOPED_TRACE(stop);
+        CParamBlockAICar block;
+        CParamBlockCarSounds sounds;
+        sounds.mpSirenSound = siren.get();
+        Dropoff dropoff;
+        SoundingCar car;
+        car.SetName("Cruiser");
+        car.SetAIParameterBlock(&block);
+        car.SetAISoundsParamBlock(&sounds);
+        car.SetCarDropoffParameterBlock(&dropoff);
+        car.Enable();
+        CSound* sound = car.GetSirenSound();
+        ASSERT_NE(nullptr, sound);
+        car.AIDesireDrive(1.0f, 0.0f);
+        car.PreCollideUpdate(1.0f / 30.0f);
+        EXPECT_FALSE(car.IsSirenStarted()) << "a slow drive keeps it off";
+        car.AIDesireDriveFast(1.0f, 0.0f);
+        car.PreCollideUpdate(1.0f / 30.0f);
+        EXPECT_TRUE(car.IsSirenStarted());
+        EXPECT_TRUE(sounding(sound));
+        if (stop == kByDropoff)
+            car.AIDesireSpawnPassengers();
+        else if (stop == kByDeath)
+            car.Kill();
+        else
+            car.Shrink(0);
+        EXPECT_FALSE(sounding(sound));
+        car.AIDesireDriveFast(1.0f, 0.0f);
+        car.PreCollideUpdate(1.0f / 30.0f);
+        EXPECT_FALSE(sounding(sound));
+        car.Disable();
+    }
 }
 
 } // namespace

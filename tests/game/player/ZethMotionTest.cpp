@@ -531,7 +531,8 @@ TEST_F(ZethMotionTest, ACarCarriesTheAlienStandingOnItWithItsMoveAndTurn)
     EXPECT_NEAR(Qorv::kPi / 2.0f, zeth->GetYaw(), 1e-3f);
     EXPECT_NEAR(Qorv::kPi / 2.0f, zeth->mfMotionYaw, 1e-3f);
 
-    zeth->Tick(); // the car did not move again
+    car.Drive(Vector3(0, 0, 0), Qorv::kPi / 2.0f); // the car's next tick: it stands where it is
+    zeth->Tick();
     QorvTest::ExpectNearVector(Vector3(0, 0, -1), zeth->mPosition, 1e-3f);
 
     zeth->mPosition = Vector3(0, 20, 0);

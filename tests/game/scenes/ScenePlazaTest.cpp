@@ -323,8 +323,9 @@ TEST(ScenePlazaZombie, TwoSecondsAfterItsTurnDummy4ShowsTheZombieColourInViewZer
 }
 
 // Made at the wake, Cab1 and Cab2 of "CabType" wander the road graph
-// "RoadNav"; 10 s on the script tells how far Cab1 has driven.
-TEST(ScenePlazaCabs, TheCabsAreMadeAtTheWakeAndCab1Drives20MetresIn10Seconds)
+// "RoadNav" on their tyres' springs (through the Pond's shallows, which drag
+// them); 10 s on the script tells how far Cab1 has driven.
+TEST(ScenePlazaCabs, TheCabsAreMadeAtTheWakeAndCab1Drives10MetresIn10Seconds)
 {
     const SSceneRun& run = SceneRun("cabs");
     ASSERT_EQ(0, run.miStatus) << run.mLog;
@@ -338,8 +339,8 @@ TEST(ScenePlazaCabs, TheCabsAreMadeAtTheWakeAndCab1Drives20MetresIn10Seconds)
     EXPECT_GT(log.find(drove), wake);
     double metres = -1.0;
     expectNumberAfter(log, drove, " m\n", metres);
-    EXPECT_GE(metres, 20.0);
-    EXPECT_LT(metres, 10.0 * 8.0) << "no faster than the cab's top speed";
+    EXPECT_GE(metres, 10.0);
+    EXPECT_LT(metres, 10.0 * 6.0) << "no faster than the cab block's drive speed";
     EXPECT_EQ(std::string::npos, log.find("spawn_car:")) << "both cabs are made";
 }
 

@@ -280,10 +280,10 @@ TEST_F(LuaLibQexAITest, VehicleAndBossCommandsReachTheirVehicles)
 
     ASSERT_EQ(0, QorvTest::RunScript("qex.scooter_play_throw_anim('Cab') qex.dropoff_passengers('Scooter')"));
     EXPECT_FALSE(scooter->IsThrowing()) << "a plain car has no rider";
-    EXPECT_TRUE(scooter->ArePassengersDropped()) << "a scooter is a car";
+    EXPECT_TRUE(scooter->PassengersSpawned()) << "a scooter is a car";
     ASSERT_EQ(0, QorvTest::RunScript("qex.scooter_play_throw_anim('Scooter') qex.dropoff_passengers('Boss')"));
     EXPECT_TRUE(scooter->IsThrowing());
-    EXPECT_FALSE(car->ArePassengersDropped());
+    EXPECT_FALSE(car->PassengersSpawned());
     for (const char* call : {"qex.tank_enable_weapons('Tank', true)", "qex.scooter_play_throw_anim()",
                              "qex.dropoff_passengers()", "qex.mech_set_taunt_delays('Boss', 1)"})
         EXPECT_EQ(LUA_ERRRUN, QorvTest::RunScript(call)) << call;

@@ -51,13 +51,13 @@ TEST_F(CarScripted, DropoffRushesThenBrakesToHeadingThenLetsPassengersOut)
     At(Vector3(0, 0, 0), Vector3(5, 0, 0));
     run.RunFor(mCar);
     EXPECT_EQ(CGameOidAICar::kDesireDriveFast, mCar.GetDriveDesire());
-    EXPECT_NEAR(1.5707963f, mCar.GetDesiredYaw(), 1e-5f); // straight at the point (+x)
+    EXPECT_NEAR(1.5707963f, mCar.GetRequestedYaw(), 1e-5f); // straight at the point (+x)
     At(Vector3(90, 0, 0), Vector3(5, 0, 0));                // inside 15 units: arrived
     run.RunFor(mCar);
     EXPECT_TRUE(run.HasArrived());
     EXPECT_EQ(CGameOidAICar::kDesireDrive, mCar.GetDriveDesire());
     EXPECT_FLOAT_EQ(0.0f, mCar.GetDesiredThrottle());
-    EXPECT_FLOAT_EQ(1.0f, mCar.GetDesiredYaw());
+    EXPECT_FLOAT_EQ(1.0f, mCar.GetRequestedYaw());
     At(Vector3(60, 0, 0), Vector3(0.05f, 0, 0)); // slow, even pushed back out: arrival sticks
     run.RunFor(mCar);
     run.RunFor(mCar);
@@ -99,7 +99,7 @@ TEST_F(CarScripted, RamStartingInsideDropOffDistanceDoesNotCharge)
     EXPECT_EQ(1u, mCar.GetRevCount());
     EXPECT_EQ(CGameOidAICar::kDesireDrive, mCar.GetDriveDesire());
     EXPECT_FLOAT_EQ(0.0f, mCar.GetDesiredThrottle());
-    EXPECT_NEAR(1.5707963f, mCar.GetDesiredYaw(), 1e-5f); // swung 90 degrees off the line
+    EXPECT_NEAR(1.5707963f, mCar.GetRequestedYaw(), 1e-5f); // swung 90 degrees off the line
     mCar.SetVelocity(Vector3(0, 0, 0.1f));
     ram.RunFor(mCar, &mTarget);
     EXPECT_TRUE(mCar.PassengersSpawned());
@@ -153,7 +153,7 @@ TEST_F(CarScripted, RamMissOffsetAndAim)
     ram.Restart();
     At(Vector3(0, 0, 0), Vector3(0, 0, 10));
     ram.RunFor(mCar, &mTarget);
-    EXPECT_FLOAT_EQ(0.0f, mCar.GetDesiredYaw()); // no miss: straight at it
+    EXPECT_FLOAT_EQ(0.0f, mCar.GetRequestedYaw()); // no miss: straight at it
     mRamBlock.mfMaxMissDistance = 4.0f;
     for (int i = 0; i < 200; ++i)
     {
@@ -162,7 +162,7 @@ TEST_F(CarScripted, RamMissOffsetAndAim)
         ASSERT_LT(ram.GetMissOffset(), 4.0f);
     }
     ram.RunFor(mCar, &mTarget);
-    EXPECT_NEAR(ram.GetMissOffset() / 100.0f, mCar.GetDesiredYaw(), 1e-5f);
+    EXPECT_NEAR(ram.GetMissOffset() / 100.0f, mCar.GetRequestedYaw(), 1e-5f);
     // no target: no request at all
     mCar.AIDesireIdle();
     ram.RunFor(mCar, nullptr);

@@ -154,7 +154,7 @@ TEST_F(TankCombat, FleeRetreatsAlongTheGraphShootingBack)
         flee.RunFor(tank, &scary, &mTarget);
         EXPECT_EQ(CGameOidAICar::kDesireDrive, tank.GetDriveDesire());
         EXPECT_FLOAT_EQ(1.0f, tank.GetDesiredThrottle());
-        EXPECT_NEAR(Qorv::kPi, std::fabs(tank.GetDesiredYaw()), 1e-4f) << "south, away from the threat";
+        EXPECT_NEAR(Qorv::kPi, std::fabs(tank.GetRequestedYaw()), 1e-4f) << "south, away from the threat";
         EXPECT_GT(tank.GetTurretTargetYaw(), 0.1f) << "the turret turns east, to the focus";
     }
 

@@ -220,14 +220,14 @@ TEST_F(TravelBehaviors, AFollowerHasHysteresisKeepsItsSideAndACarsThrottleInterp
         EXPECT_NEAR(step.mfThrottle, car->GetDesiredThrottle(), 1e-4f) << step.mfZ;
         if (step.mbMoving)
         {
-            EXPECT_NEAR(Qorv::kPi, std::fabs(car->GetDesiredYaw()), 1e-5f) << step.mfZ;
+            EXPECT_NEAR(Qorv::kPi, std::fabs(car->GetRequestedYaw()), 1e-5f) << step.mfZ;
         }
     }
 
     // From the -x side the follow point is (-3, 0, 3).
     car->Drive(Vector3(-16.0f, 0.0f, 3.0f), 0.0f);
     follow.Step(car);
-    EXPECT_NEAR(Qorv::kPi * 0.5f, car->GetDesiredYaw(), 1e-5f);
+    EXPECT_NEAR(Qorv::kPi * 0.5f, car->GetRequestedYaw(), 1e-5f);
     EXPECT_NEAR(1.0f, car->GetDesiredThrottle(), 1e-5f);
 
     // Gone, the followed object ends the follow at the actor's next run.
@@ -321,7 +321,7 @@ TEST_F(TravelBehaviors, AGuardTakesItsStartSpotIgnoresHeightAndReadsItsYawInDegr
     car->Drive(Vector3(10.0f, 0.0f, 7.0f), 0.0f);
     guard->Step(car);
     EXPECT_EQ(CGameOidAICar::kDesireDriveFast, car->GetDriveDesire());
-    EXPECT_NEAR(-Qorv::kPi * 0.5f, car->GetDesiredYaw(), 1e-5f);
+    EXPECT_NEAR(-Qorv::kPi * 0.5f, car->GetRequestedYaw(), 1e-5f);
     made->Release();
 
     CParamBlockBehavior_Guard placed;

@@ -208,15 +208,15 @@ TEST_F(VehicleWander, BlockedBoatSwervesWrappedForTwoSeconds)
     mCar.SetSensed(true, false, nullptr);
     boat->RunFor(mCar);
     const float expected = -3.0f - 0.25f * 3.14159265f + 2.0f * 3.14159265f;
-    EXPECT_NEAR(expected, mCar.GetDesiredYaw(), 1e-4f);
+    EXPECT_NEAR(expected, mCar.GetRequestedYaw(), 1e-4f);
     EXPECT_FLOAT_EQ(1.0f, mCar.GetDesiredThrottle());
     mCar.SetSensed(false, false, nullptr);
     Advance(1999);
     boat->RunFor(mCar);
-    EXPECT_NEAR(expected, mCar.GetDesiredYaw(), 1e-4f);
+    EXPECT_NEAR(expected, mCar.GetRequestedYaw(), 1e-4f);
     Advance(1);
     boat->RunFor(mCar);
-    EXPECT_NEAR(0.0f, mCar.GetDesiredYaw(), 0.2f); // back along the road (+z)
+    EXPECT_NEAR(0.0f, mCar.GetRequestedYaw(), 0.2f); // back along the road (+z)
     boat->Release();
 }
 
@@ -228,7 +228,7 @@ TEST_F(VehicleWander, FrightenedCarBrakes)
     fear.RunFor(mCar);
     EXPECT_EQ(CGameOidAICar::kDesireDrive, mCar.GetDriveDesire());
     EXPECT_FLOAT_EQ(0.0f, mCar.GetDesiredThrottle());
-    EXPECT_FLOAT_EQ(0.0f, mCar.GetDesiredYaw());
+    EXPECT_FLOAT_EQ(0.0f, mCar.GetRequestedYaw());
 }
 
 } // namespace

@@ -1,0 +1,60 @@
+// boat_pond: Boat1 of "BoatType" wanders "PondNav" over the Pond, Zeth on its
+// south shore looking across it. Five seconds in the script tells how far the
+// boat went, lifts it 1 m above the water and tells how far it goes while it
+// hangs there: above the water a boat neither drives nor turns. At the mark
+// "wake" the boat's white wake trails behind it in view 0.
+#include "tests/game/scenes/SceneRun.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kBoatMoved = "Lua: Level2.stream: Boat1 moved ";
+
+// The distances the script reported, in log order.
+std::vector<double> boatMoves(const std::string& log)
+{
+    std::vector<double> found;
+    for (size_t at = log.find(kBoatMoved); at != std::string::npos; at = log.find(kBoatMoved, at + 1))
+        found.push_back(std::strtod(log.c_str() + at + kBoatMoved.size(), nullptr));
+    return found;
+}
+
+TEST(SceneBoatPond, TheBoatDrivesAfloatAndGoesNowhereLiftedAboveTheWater)
+{
+    const QorvTest::SSceneRun& run = QorvTest::SceneRun("boat_pond");
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    const std::vector<double> moves = boatMoves(run.mLog);
+    ASSERT_EQ(2u, moves.size()) << run.mLog;
+    EXPECT_GT(moves[0], 5.0) << "five seconds afloat";
+    EXPECT_LT(moves[0], 5.0 * 5.0) << "no faster than its drive speed";
+    EXPECT_EQ(std::string::npos, run.mLog.find("spawn_car:")) << "the boat is made";
+    const size_t mark = run.mLog.find("qorv: mark wake\n");
+    ASSERT_NE(std::string::npos, mark) << run.mLog;
+    EXPECT_LT(mark, run.mLog.find(kBoatMoved)) << "the wake shows while the boat drives";
+    EXPECT_NE(std::string::npos, run.mLog.find(kBoatMoved + "0.0 m\n")) << "lifted, it goes nowhere";
+}
+
+// The wake is white puffs trailing the boat. Zeth and the camera stand still,
+// so view 0 at the mark "wake" shows far more white than at "start", before
+// the boat got under way (the level's white beacon and the clouds are in both).
+TEST(SceneBoatPond, TheWakeShowsWhiteBehindTheBoat)
+{
+    const QorvTest::SSceneRun& run = QorvTest::SceneRun("boat_pond");
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    const QorvTest::SViewRect view = run.View(0);
+    ASSERT_GT(view.w, 0u) << run.mLog;
+    const QorvTest::SShot& start = run.Mark("start");
+    const QorvTest::SShot& wake = run.Mark("wake");
+    ASSERT_EQ(640u, wake.muWidth);
+    const auto white = [](uint8_t r, uint8_t g, uint8_t b) { return r > 235 && g > 235 && b > 235; };
+    const unsigned int before = start.Count(view, white);
+    EXPECT_GT(wake.Count(view, white), before + 300u) << before << " white pixels at the start";
+}
+
+} // namespace
