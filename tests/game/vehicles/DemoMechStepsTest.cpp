@@ -5,6 +5,8 @@
 #include "engine/core/io/FileIO.h"
 #include "engine/core/math/Vector3.h"
 #include "engine/core/memory/Memory.h"
+#include "framework/anim/CAnimEventHandler.h"
+#include "framework/anim/CAnimObject.h"
 #include "framework/hooks/SIniData.h"
 #include "framework/main/Game.h"
 #include "framework/state/GameState.h"
@@ -60,9 +62,9 @@ protected:
 };
 
 // Walking pace: a step each 10 ticks, 2 m on from the last, so that every
-// footprint is taken. Once the first dust has died and its motion records are
-// back, a step makes only what the footstep itself makes anew: the dust
-// effect's visual and the controller that holds it to the foot.
+// footprint is taken. Once the first dust has died and its event and motion
+// records are back, a step makes only what the footstep itself makes anew:
+// the dust effect's visual and the controller that holds it to the foot.
 TEST_F(DemoMechSteps, AStepAllocatesOnlyItsEffectAndControllerOnceWarm)
 {
     ASSERT_TRUE(GameState::IsLevelPresent()) << mLog;
@@ -75,6 +77,13 @@ TEST_F(DemoMechSteps, AStepAllocatesOnlyItsEffectAndControllerOnceWarm)
     Frame();
     Qorv::Vector3 start;
     mech->GetProvidedPos(start);
+    // The steps come as the walk raises them: queued as notifications of the
+    // mech's model, then handled after the frame.
+    ASSERT_TRUE(CAnimEventHandler::HasInstance());
+    CAnimEventHandler* events = CAnimEventHandler::Instance();
+    ASSERT_NE(nullptr, mech->GetAnimOb());
+    const uint32_t model = CAnimEventHandler::AcquireInstanceId(mech->GetAnimOb());
+    ASSERT_NE(0u, model);
     char left[] = "LEFT_STEP";
     char right[] = "RIGHT_STEP";
     constexpr int kWarmSteps = 8;
@@ -95,7 +104,8 @@ TEST_F(DemoMechSteps, AStepAllocatesOnlyItsEffectAndControllerOnceWarm)
         };
         const int printsBefore = alive();
         const uint64_t before = Qorv::Memory::GetAllocationCount();
-        mech->HandleAnimNotificationEvent(step % 2 ? right : left);
+        CAnimEventHandler::AnimEventHandler(Qorv::kAnimEventNotify, step % 2 ? right : left, model);
+        events->ProcessEvents();
         const uint64_t made = Qorv::Memory::GetAllocationCount() - before;
         if (step < kWarmSteps)
             continue;
@@ -104,6 +114,7 @@ TEST_F(DemoMechSteps, AStepAllocatesOnlyItsEffectAndControllerOnceWarm)
         EXPECT_TRUE(alive() > printsBefore || alive() == static_cast<int>(limiter.GetCount()))
             << "the footprint was taken";
     }
+    CAnimEventHandler::ReleaseInstanceId(model);
 }
 
 } // namespace
