@@ -10,6 +10,7 @@
 #include "framework/hooks/SIniData.h"
 #include "framework/main/Game.h"
 #include "framework/state/GameState.h"
+#include "game/state/CLocalPlayer.h"
 #include "game/state/CPlayer.h"
 #include "game/state/CPlayerManager.h"
 #include "game/state/CSharedAvatarManager.h"
