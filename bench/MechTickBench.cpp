@@ -8,8 +8,10 @@
 // the animated model taken away. The mech is put back every half second so
 // that the crates stay within its reach, and its battery is kept full. The
 // budget is 1/30 of a console frame (33.4 ms): 1.11 ms. "engine_allocs" and
-// "host_news" count the allocations of the timed part per tick; both should
-// be 0.
+// "host_news" count the allocations of the timed part per tick. A footstep
+// makes its dust effect and the controller holding it to the foot anew, two
+// engine allocations a step; everything else is reused, so the bare tick
+// shows 0 and the full one 2 x the steps per tick.
 #include "engine/collision/PhysicsManager.h"
 #include "engine/collision/maths/MathUtil.h"
 #include "engine/collision/TriggerPhantomShape.h"
@@ -20,8 +22,10 @@
 #include "framework/anim/CAnimObject.h"
 #include "framework/anim/CAnimStateMachine.h"
 #include "framework/hooks/CGameTimer.h"
+#include "framework/motion/MotionManager.h"
 #include "framework/object/CObjectArchetype.h"
 #include "framework/object/CObjectRegistry.h"
+#include "framework/visual/CRenderWorld.h"
 #include "game/props/CGameOidProp.h"
 #include "game/state/CLocalPlayer.h"
 #include "game/state/CPlayerManager.h"
@@ -164,9 +168,16 @@ void MechBenchTick(benchmark::State& state, bool bare)
         if (CAnimEventHandler::HasInstance())
             CAnimEventHandler::Instance()->ProcessEvents(); // the footsteps among them
     };
+    // Untimed, as the frame does after the simulation: the physics, the
+    // motion pass, and the effects aged, the ended footstep dust retired with
+    // its bone controller and freed.
     const auto physics = [dt] {
         PhysicsManager::Poll(dt);
         TriggerPhantomShape::ProcessDeferredLeaves();
+        MotionManager::UpdatePass(0, dt);
+        if (CRenderWorld::spCurrent)
+            CRenderWorld::spCurrent->PreRenderUpdate(dt);
+        CGameObject::PurgeDeadObjects();
     };
     for (int i = 0; i < 30; ++i) // off and walking
     {

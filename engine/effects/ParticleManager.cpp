@@ -69,10 +69,8 @@ ParticleSystem* ParticleManager::_build(void* slot, const SfxParams& common, con
     if (lifespan < 0.0f && lifespan != -1.0f)
         lifespan = 0.0f;
     const auto urate = static_cast<unsigned>(rate);
-    // The system samples the raster through a texture of its own.
-    Texture* texture = particle.mpTexture ? Texture::Create() : nullptr;
-    if (texture)
-        texture->SetRaster(particle.mpTexture);
+    // The archetype's texture, shared by its systems: building one makes nothing.
+    Texture* texture = particle.mpTexture;
     ParticleSystem* system = nullptr;
     SpriteParticle* sprite = nullptr;
     StreakParticle* streak = nullptr;
@@ -80,8 +78,6 @@ ParticleSystem* ParticleManager::_build(void* slot, const SfxParams& common, con
         system = sprite = new (slot) SpriteParticle(urate, common.mfLifetime, lifespan, texture, 1.0f);
     else if (particle.miParticleType == ParticleParams::kParticleStreak)
         system = streak = new (slot) StreakParticle(urate, common.mfLifetime, lifespan, texture, 1.0f);
-    if (texture)
-        texture->RemoveRef();
     if (!system)
         return nullptr;
     if (texture)

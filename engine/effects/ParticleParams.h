@@ -7,7 +7,7 @@
 
 namespace Qorv {
 
-class Raster;
+class Texture;
 
 struct ParticleParams
 {
@@ -49,7 +49,7 @@ struct ParticleParams
     float mfStreakLineWidth; // 1
     float mfStreakTailFade;
     float mfParticleSpread;         // 1
-    Raster* mpTexture;              // the particles' raster (not owned)
+    Texture* mpTexture;             // the particles' texture (the archetype's; each system references it)
     uint32_t muAlternativeParticle; // non-zero: the particle type becomes 2 when an instance is added
     float mfFlickerRate;            // -1: off
     int32_t miParticleType;

@@ -99,6 +99,8 @@ CAnimEventHandler::CAnimEventHandler()
 CAnimEventHandler::~CAnimEventHandler()
 {
     _clearQueue();
+    while (muSpareCount > 0)
+        Qorv::Memory::Free(mapSpare[--muSpareCount]);
     if (spAnimEventHandler == this)
         spAnimEventHandler = nullptr;
 }
@@ -146,7 +148,7 @@ void CAnimEventHandler::AnimEventHandler(Qorv::AnimEventType type, char* name, u
     CAnimEventHandler* handler = spAnimEventHandler;
     if (!handler)
         return;
-    auto* record = static_cast<EventRecord*>(Qorv::Memory::Malloc(sizeof(EventRecord), nullptr, 4));
+    EventRecord* record = handler->_takeRecord();
     if (!record)
         return;
     record->meType = type;
@@ -154,16 +156,31 @@ void CAnimEventHandler::AnimEventHandler(Qorv::AnimEventType type, char* name, u
     record->muInstanceId = instanceId;
     if (!handler->mQueue.PushBack(record))
     {
-        Qorv::Memory::Free(record);
+        handler->_releaseRecord(record);
         Qorv::Log::Warning("CAnimEventHandler", "no list node for an animation event; it is dropped");
     }
+}
+
+CAnimEventHandler::EventRecord* CAnimEventHandler::_takeRecord()
+{
+    if (muSpareCount > 0)
+        return mapSpare[--muSpareCount];
+    return static_cast<EventRecord*>(Qorv::Memory::Malloc(sizeof(EventRecord), nullptr, 4));
+}
+
+void CAnimEventHandler::_releaseRecord(EventRecord* record)
+{
+    if (muSpareCount < kSpareRecords)
+        mapSpare[muSpareCount++] = record;
+    else
+        Qorv::Memory::Free(record);
 }
 
 void CAnimEventHandler::_clearQueue()
 {
     using List = Qorv::LinkedList<EventRecord>;
     for (List::Node* node = mQueue.GetHead(); node; node = List::GetNext(node))
-        Qorv::Memory::Free(node->data);
+        _releaseRecord(node->data);
     mQueue.Clear();
 }
 
@@ -177,7 +194,7 @@ void CAnimEventHandler::InvalidateInstanceId(uint32_t id)
         {
             EventRecord* record = node->data;
             mQueue.Remove(node);
-            Qorv::Memory::Free(record);
+            _releaseRecord(record);
         }
         node = next;
     }
@@ -206,8 +223,11 @@ CAnimObject* CAnimEventHandler::GetAnimObjectByInstanceID(uint32_t id)
 void CAnimEventHandler::ProcessEvents()
 {
     // Handling may queue or withdraw records (an effect made here, an object
-    // destroyed): the queue is taken whole first.
+    // destroyed): the queue is taken whole first. A handler that runs this
+    // again meanwhile finds the member empty and takes into a vector of its own.
     std::vector<EventRecord*> records;
+    records.swap(mTaken);
+    records.clear();
     records.reserve(static_cast<size_t>(mQueue.GetCount()));
     using List = Qorv::LinkedList<EventRecord>;
     for (List::Node* node = mQueue.GetHead(); node; node = List::GetNext(node))
@@ -245,6 +265,13 @@ void CAnimEventHandler::ProcessEvents()
                     animated->HandleAnimNotificationEvent(record->mpName);
             }
         }
-        Qorv::Memory::Free(record);
+        // A full flush run by a handler deletes this handler: the record is then freed.
+        if (spAnimEventHandler == this)
+            _releaseRecord(record);
+        else
+            Qorv::Memory::Free(record);
     }
+    records.clear();
+    if (spAnimEventHandler == this && records.capacity() > mTaken.capacity())
+        records.swap(mTaken);
 }

@@ -9,6 +9,7 @@
 // Any locatable that plays animations with events (an animated object, an
 // animated decoration) takes an id; notifications reach animated objects only.
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/containers/LinkedList.h"
 #include "engine/core/memory/Memory.h"
@@ -67,9 +68,19 @@ public:
     static CLocatable* LookupInstanceId(uint32_t id);
 
 private:
+    // Handled and withdrawn records are kept for the next events, up to
+    // kSpareRecords: a steady stream of events (footsteps) allocates none.
+    static constexpr unsigned int kSpareRecords = 32;
+
+    EventRecord* _takeRecord();
+    void _releaseRecord(EventRecord* record);
     void _clearQueue();
 
     Qorv::LinkedList<EventRecord> mQueue;
+    EventRecord* mapSpare[kSpareRecords] = {};
+    unsigned int muSpareCount = 0;
+    // The queue taken whole by ProcessEvents; its capacity is kept between frames.
+    std::vector<EventRecord*> mTaken;
 
     static CAnimEventHandler* spAnimEventHandler;
 };

@@ -11,6 +11,7 @@
 #include "engine/core/property/types/VectorProperty.h"
 #include "engine/effects/EffectComponent.h"
 #include "engine/effects/EffectDefinition.h"
+#include "engine/gfx/texture/Texture.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "platform/Log.h"
 
@@ -102,7 +103,11 @@ void CSimpleParticleArchetype::InitPropertyList()
                                                        "all properties are read");
 }
 
-CSimpleParticleArchetype::~CSimpleParticleArchetype() = default;
+CSimpleParticleArchetype::~CSimpleParticleArchetype()
+{
+    if (mpTexture)
+        mpTexture->RemoveRef();
+}
 
 bool CSimpleParticleArchetype::_emitterIsValid() const
 {
@@ -141,6 +146,11 @@ uint32_t CSimpleParticleArchetype::_onPostStuff()
         Qorv::Log::Warning("CSimpleParticleArchetype", "\"%s\": no \"Particle Texture\"", GetName());
         return static_cast<uint32_t>(-1);
     }
+    if (!mpTexture)
+        mpTexture = Qorv::Texture::Create();
+    if (!mpTexture)
+        return static_cast<uint32_t>(-1);
+    mpTexture->SetRaster(sStaging.mpParticleTexture);
     _copyParticleParams();
     return 0;
 }
@@ -161,7 +171,7 @@ void CSimpleParticleArchetype::_copyParticleParams()
     p.miParticleType = s.miParticleType;
     SetFlag(p.muFlags, Qorv::ParticleParams::kFlagColorAccumulate, s.mbColorAccumulate);
     p.miBlendOperation = s.miBlendOperation;
-    p.mpTexture = s.mpParticleTexture;
+    p.mpTexture = mpTexture;
     p.muStreakType = static_cast<uint8_t>(s.miStreakType);
     p.mfStreakLineWidth = s.mfStreakWidth;
     p.mfStreakTailFade = s.mfStreakTailFade;

@@ -13,6 +13,7 @@
 
 namespace Qorv {
 class Raster;
+class Texture;
 }
 
 class CSimpleParticleArchetype : public CSimpleEffectArchetype
@@ -61,6 +62,9 @@ public:
 
     QORV_CLASS_PROPERTY_LIST(CSimpleParticleArchetype)
 
+    // Made when the archetype is read; null until then.
+    Qorv::Texture* GetTexture() const { return mpTexture; }
+
 protected:
     // 0, or -1 when the emitter settings are invalid or the raster is missing.
     uint32_t _onPostStuff() override;
@@ -68,4 +72,8 @@ protected:
 private:
     bool _emitterIsValid() const;
     void _copyParticleParams();
+
+    // Bound to the particle raster; the systems built from the archetype
+    // reference it, so none makes a texture of its own.
+    Qorv::Texture* mpTexture = nullptr;
 };

@@ -40,12 +40,88 @@ struct ObjectNode
 
 using NodeTable = Qorv::BinTree<CLocatable*, ObjectNode*>;
 
+// Released nodes, dependency records and table entries kept for reuse: an
+// effect attached to a bone at every footstep then costs no allocation once
+// as many have lived at once as ever will. Freed at the level flush.
+constexpr unsigned int kSpareNodes = 32;
+
 Qorv::InlineList* saControllerList = nullptr; // kMaxPhases lists
 NodeTable* spObjectNodeTable = nullptr;
 unsigned int suObjectNodeCount = 0;
 bool sbUsingList = false;
 uint32_t suVisitStamp = 0;
 Qorv::ListNode* spWalkNext = nullptr; // the next node of the running pass
+ObjectNode* spSpareNodes = nullptr;    // chained through the first slot's parent
+unsigned int suSpareNodeCount = 0;
+MotionDependencyNode* spSpareDependencies = nullptr; // chained through mpNext
+unsigned int suSpareDependencyCount = 0;
+
+void* takeNode()
+{
+    if (ObjectNode* node = spSpareNodes)
+    {
+        spSpareNodes = node->maSlots[0].mpParent;
+        --suSpareNodeCount;
+        return node;
+    }
+    return Qorv::Memory::Malloc(sizeof(ObjectNode), &Qorv::Memory::DefaultToken, alignof(ObjectNode));
+}
+
+void releaseNode(ObjectNode* node)
+{
+    if (suSpareNodeCount >= kSpareNodes)
+    {
+        Qorv::Memory::Free(node);
+        return;
+    }
+    node->maSlots[0].mpParent = spSpareNodes;
+    spSpareNodes = node;
+    ++suSpareNodeCount;
+}
+
+void* takeDependency()
+{
+    if (MotionDependencyNode* d = spSpareDependencies)
+    {
+        spSpareDependencies = d->mpNext;
+        --suSpareDependencyCount;
+        return d;
+    }
+    return Qorv::Memory::Malloc(sizeof(MotionDependencyNode), &Qorv::Memory::DefaultToken,
+                                alignof(MotionDependencyNode));
+}
+
+void releaseDependency(MotionDependencyNode* d)
+{
+    if (!d)
+        return;
+    if (suSpareDependencyCount >= kSpareNodes)
+    {
+        Qorv::Memory::Free(d);
+        return;
+    }
+    d->mpNext = spSpareDependencies;
+    spSpareDependencies = d;
+    ++suSpareDependencyCount;
+}
+
+void freeSpares()
+{
+    while (ObjectNode* node = spSpareNodes)
+    {
+        spSpareNodes = node->maSlots[0].mpParent;
+        Qorv::Memory::Free(node);
+    }
+    while (MotionDependencyNode* d = spSpareDependencies)
+    {
+        spSpareDependencies = d->mpNext;
+        Qorv::Memory::Free(d);
+    }
+    suSpareNodeCount = 0;
+    suSpareDependencyCount = 0;
+    if (spObjectNodeTable)
+        spObjectNodeTable->ReleaseSpareEntries();
+}
 
 Qorv::InlineList& listOf(CMotionController* c)
 {
@@ -105,7 +181,7 @@ ObjectNode* findOrCreateNode(CLocatable* locatable)
         return node;
     if (!spObjectNodeTable)
         return nullptr;
-    void* block = Qorv::Memory::Malloc(sizeof(ObjectNode), &Qorv::Memory::DefaultToken, alignof(ObjectNode));
+    void* block = takeNode();
     if (!block)
     {
         Qorv::Log::Error("MotionManager", "no memory for an object node");
@@ -117,7 +193,7 @@ ObjectNode* findOrCreateNode(CLocatable* locatable)
     if (!spObjectNodeTable->Add(locatable, node, false))
     {
         Qorv::Log::Error("MotionManager", "no memory for an object-table entry");
-        Qorv::Memory::Free(node);
+        releaseNode(node);
         return nullptr;
     }
     ++suObjectNodeCount;
@@ -139,7 +215,7 @@ void freeNodeIfUnused(ObjectNode* node)
     if (!node || hasControllers(node) || node->mpDependents)
         return;
     spObjectNodeTable->Remove(node->mpLocatable);
-    Qorv::Memory::Free(node);
+    releaseNode(node);
     --suObjectNodeCount;
 }
 
@@ -238,7 +314,7 @@ bool dropDependents(ObjectNode* parent, CMotionController* c)
             continue;
         }
         *link = d->mpNext;
-        Qorv::Memory::Free(d);
+        releaseDependency(d);
     }
     return parent->mpDependents == nullptr;
 }
@@ -258,12 +334,13 @@ void freeAllNodes()
         while (MotionDependencyNode* d = node->mpDependents)
         {
             node->mpDependents = d->mpNext;
-            Qorv::Memory::Free(d);
+            releaseDependency(d);
         }
         spObjectNodeTable->Remove(it.GetKey());
-        Qorv::Memory::Free(node);
+        releaseNode(node);
     }
     suObjectNodeCount = 0;
+    freeSpares();
 }
 
 } // namespace
@@ -287,6 +364,7 @@ void MotionManager::Init(unsigned int phases)
         for (unsigned int i = 0; i < kMaxPhases; ++i)
             new (&saControllerList[i]) Qorv::InlineList();
         spObjectNodeTable = new (table) NodeTable(&Qorv::Memory::DefaultToken);
+        spObjectNodeTable->KeepSpareEntries(kSpareNodes);
     }
     suNumPhases = phases > kMaxPhases ? kMaxPhases : phases;
 }
@@ -365,11 +443,10 @@ bool MotionManager::RegisterMotionDependency(CMotionController* controller, CLoc
     }
     parentNode = findOrCreateNode(parent);
     childNode = findOrCreateNode(child);
-    void* block =
-        Qorv::Memory::Malloc(sizeof(MotionDependencyNode), &Qorv::Memory::DefaultToken, alignof(MotionDependencyNode));
+    void* block = takeDependency();
     if (!parentNode || !childNode || !block || !recordParent(childNode, parentNode, controller))
     {
-        Qorv::Memory::Free(block);
+        releaseDependency(static_cast<MotionDependencyNode*>(block));
         freeNodeIfUnused(parentNode);
         freeNodeIfUnused(childNode);
         return false;

@@ -20,14 +20,47 @@ int32_t ChildHeight(const BinTreeBase::EntryBase* entry)
 
 } // namespace
 
+// A tree's entries all have one size and alignment, so a kept one fits any addition.
 void* BinTreeBase::_allocateEntry(unsigned long size, uint32_t alignment)
 {
+    if (EntryBase* spare = mpSpare)
+    {
+        mpSpare = spare->left;
+        --muSpareCount;
+        return spare;
+    }
     return Memory::Malloc(size, mpToken, alignment);
 }
 
 void BinTreeBase::_freeEntry(EntryBase* entry)
 {
+    if (muSpareCount < muSpareLimit)
+    {
+        entry->left = mpSpare;
+        mpSpare = entry;
+        ++muSpareCount;
+        return;
+    }
     Memory::Free(entry);
+}
+
+void BinTreeBase::KeepSpareEntries(unsigned limit)
+{
+    muSpareLimit = limit;
+    while (muSpareCount > muSpareLimit)
+    {
+        EntryBase* spare = mpSpare;
+        mpSpare = spare->left;
+        --muSpareCount;
+        Memory::Free(spare);
+    }
+}
+
+void BinTreeBase::ReleaseSpareEntries()
+{
+    const unsigned limit = muSpareLimit;
+    KeepSpareEntries(0);
+    muSpareLimit = limit;
 }
 
 void BinTreeBase::RemoveAll()

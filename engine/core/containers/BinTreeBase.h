@@ -22,13 +22,24 @@ public:
     };
 
     explicit BinTreeBase(Memory::Token* token) : mpToken(token) {}
-    ~BinTreeBase() { RemoveAll(); }
+    ~BinTreeBase()
+    {
+        RemoveAll();
+        ReleaseSpareEntries();
+    }
     BinTreeBase(const BinTreeBase&) = delete;
     BinTreeBase& operator=(const BinTreeBase&) = delete;
 
     bool IsEmpty() const { return mpRoot == nullptr; }
     // Frees every entry without recursion.
     void RemoveAll();
+    // Up to limit removed entries are kept for the next additions instead of
+    // freed: a tree whose keys come and go then allocates only while it grows
+    // past its largest size so far. 0 (the default) frees each at once.
+    void KeepSpareEntries(unsigned limit);
+    // Frees the kept entries.
+    void ReleaseSpareEntries();
+    unsigned GetSpareEntryCount() const { return muSpareCount; }
 
     EntryBase* _First() const;
     EntryBase* _Last() const;
@@ -49,6 +60,10 @@ protected:
     Memory::Token* mpToken;
 
 private:
+    EntryBase* mpSpare = nullptr; // chained through left
+    unsigned muSpareCount = 0;
+    unsigned muSpareLimit = 0;
+
     EntryBase* _rotateRight(EntryBase* entry);
     EntryBase* _rotateLeft(EntryBase* entry);
     void _replaceChild(EntryBase* parent, EntryBase* oldChild, EntryBase* newChild);

@@ -9,6 +9,7 @@
 #include "engine/effects/StreakParticle.h"
 #include "engine/gfx/texture/RasterDictionaryFile.h"
 #include "engine/gfx/texture/RasterManager.h"
+#include "engine/gfx/texture/Texture.h"
 #include "tests/engine/core/property/PropertyFixture.h"
 #include "tests/engine/effects/EffectImageFixture.h"
 #include "tools/lib/gfx/TextureDictionaryWriter.h"
@@ -46,6 +47,7 @@ struct ParticleImageTest : QorvTest::EffectImageTest
     ParticleManager* mpManager = nullptr;
     SfxParams mCommon;
     ParticleParams mParticle;
+    Texture* mpDisc = nullptr; // the archetype's part: one texture over the raster, shared by the systems
 
     void SetUp() override
     {
@@ -63,6 +65,17 @@ struct ParticleImageTest : QorvTest::EffectImageTest
         mParticle.mfSeed = 3.0f;
         mParticle.muFlags = 0; // no depth test: the frame has no depth to test against
         LoadDiscRaster();
+        mpDisc = Texture::Create();
+        ASSERT_NE(mpDisc, nullptr);
+        mpDisc->SetRaster(RasterManager::GetInstance()->FindRaster("disc", nullptr));
+    }
+    void TearDown() override
+    {
+        // Before the rasters go: the systems still alive hold their own references.
+        if (mpDisc)
+            mpDisc->RemoveRef();
+        mpDisc = nullptr;
+        EffectImageTest::TearDown();
     }
 
     // One system of one particle at `at`, coloured and sized by flat curves.
@@ -79,7 +92,7 @@ struct ParticleImageTest : QorvTest::EffectImageTest
             control = sizeX;
         for (float& control : mCommon.mafScaleCurves[SfxParams::kScaleY])
             control = sizeY;
-        mParticle.mpTexture = textured ? RasterManager::GetInstance()->FindRaster("disc", nullptr) : nullptr;
+        mParticle.mpTexture = textured ? mpDisc : nullptr;
         ParticleSystem* system = mpManager->AddSystem(mCommon, mParticle, 1);
         EXPECT_NE(system, nullptr);
         if (!system)

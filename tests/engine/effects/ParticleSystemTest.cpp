@@ -477,10 +477,19 @@ TEST_F(ParticleTest, AnAlphaMaskAddsASecondStageThatMultipliesItsIntensityIntoTh
     RenderContext::SetCurrent(context.get());
     {
         UnitRecorder gpu;
-        mParticle.mpTexture = spark;
+        // The archetypes' textures: one over each raster.
+        Texture* sparkTexture = Texture::Create();
+        Texture* plainTexture = Texture::Create();
+        ASSERT_NE(sparkTexture, nullptr);
+        ASSERT_NE(plainTexture, nullptr);
+        sparkTexture->SetRaster(spark);
+        plainTexture->SetRaster(RasterManager::GetInstance()->FindRaster("plain", nullptr));
+        mParticle.mpTexture = sparkTexture;
         ParticleSystem* masked = Add(1.0f, 1.0f);
-        mParticle.mpTexture = RasterManager::GetInstance()->FindRaster("plain", nullptr);
+        mParticle.mpTexture = plainTexture;
         ParticleSystem* plain = Add(1.0f, 1.0f);
+        sparkTexture->RemoveRef(); // the systems hold their own references
+        plainTexture->RemoveRef();
         ASSERT_NE(masked, nullptr);
         ASSERT_NE(masked->GetAlphaMask(), nullptr);
         EXPECT_EQ(masked->GetAlphaMask()->GetRaster(), companion);

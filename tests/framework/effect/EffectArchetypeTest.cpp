@@ -213,7 +213,9 @@ TEST_F(EffectArchetypeTest, AParticleRecordBuildsItsOneComponentDefinitionAndMak
     EXPECT_EQ(particle.mEmitterDirection, Qorv::Vector3(0.0f, 1.0f, 0.0f)) << "an unset direction points up";
     EXPECT_EQ(particle.mForceDirection, Qorv::Vector3(0.0f, 1.0f, 0.0f));
     EXPECT_EQ(particle.mOffset, Qorv::Vector3(0.0f, 1.0f, 0.0f));
-    EXPECT_EQ(particle.mpTexture, mRaster.mp);
+    ASSERT_NE(particle.mpTexture, nullptr) << "one texture over the raster, made with the archetype";
+    EXPECT_EQ(particle.mpTexture, archetype->GetTexture());
+    EXPECT_EQ(particle.mpTexture->GetRaster(), mRaster.mp);
     EXPECT_EQ(particle.muFacingMode, 2) << "facing mode 0 without camera facing";
     EXPECT_EQ(particle.muFlags, Qorv::ParticleParams::kFlagColorAccumulate | Qorv::ParticleParams::kFlagDepthTest |
                                     Qorv::ParticleParams::kFlagEmitterRotation);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <set>
 #include <vector>
 
@@ -124,4 +125,34 @@ TEST(BinTree, PointerAndSignedShortKeysUseTheirNaturalOrder)
     for (Qorv::BinTreeIterator<short, int> it(shorts); !it.IsDone(); it.Advance())
         seen.push_back(it.GetValue());
     EXPECT_EQ((std::vector<int>{-3, 0, 5}), seen);
+}
+
+// Kept entries serve the next additions without allocating, up to the limit;
+// past it removed entries are freed, and a smaller limit frees the surplus.
+TEST(BinTree, KeptSpareEntriesServeLaterAdditionsUpToTheLimit)
+{
+    ProbeTree tree;
+    tree.KeepSpareEntries(2);
+    for (unsigned long long k = 0; k < 3; ++k)
+        ASSERT_TRUE(tree.Add(k, static_cast<int>(k), false));
+    for (unsigned long long k = 0; k < 3; ++k)
+        tree.Remove(k);
+    EXPECT_EQ(2u, tree.GetSpareEntryCount()) << "the third is freed";
+    const uint64_t before = Qorv::Memory::GetAllocationCount();
+    ASSERT_TRUE(tree.Add(10, 10, false));
+    ASSERT_TRUE(tree.Add(5, 5, false));
+    EXPECT_EQ(before, Qorv::Memory::GetAllocationCount());
+    ASSERT_TRUE(tree.Add(7, 7, false));
+    EXPECT_EQ(before + 1, Qorv::Memory::GetAllocationCount()) << "none kept: allocated";
+    EXPECT_TRUE(tree.LinksConsistent());
+    EXPECT_EQ((std::vector<int>{5, 7, 10}), Walk(tree));
+    tree.RemoveAll();
+    EXPECT_EQ(2u, tree.GetSpareEntryCount());
+    tree.KeepSpareEntries(1);
+    EXPECT_EQ(1u, tree.GetSpareEntryCount());
+    tree.ReleaseSpareEntries();
+    EXPECT_EQ(0u, tree.GetSpareEntryCount());
+    tree.Add(1, 1, false);
+    tree.Remove(1);
+    EXPECT_EQ(1u, tree.GetSpareEntryCount()) << "the limit outlives the release";
 }
