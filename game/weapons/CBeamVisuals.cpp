@@ -59,7 +59,8 @@ void CBeamVisuals::AddLookProperties(Qorv::PropertyList& list, unsigned int leve
                                           offsetof(SLook, mpFireBeamTexture),  offsetof(SLook, mFireBeamColor),
                                           offsetof(SLook, mpGroundFireEffect), offsetof(SLook, mpBeamSound)};
     // The classes the two references take: the linker drops an object of another class.
-    const char* const classes[kBeamLookRows] = {nullptr, nullptr, nullptr, nullptr, "CEffectArchetype", "CSoundArchetype"};
+    const char* const classes[kBeamLookRows] = {nullptr,          nullptr, nullptr, nullptr, "CEffectArchetype",
+                                                "CSoundArchetype"};
     for (int row = 0; row < kBeamLookRows; ++row)
     {
         const unsigned int at = static_cast<unsigned int>(offset + fields[row]);
