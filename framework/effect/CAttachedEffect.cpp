@@ -41,6 +41,11 @@ void CAttachedEffect::InitPropertyList()
     if (!sPropertyList.AllAdded())
         Qorv::Log::Warning("CAttachedEffect", "a property type is not registered or a name repeats; not all "
                                               "properties are read");
+    // The classes its references take: the linker drops an object of another class.
+    const Qorv::Game::InstanceProperty::SObjectClass takes[] = {
+        {"Archetype Ref", "CEffectArchetype"},
+    };
+    Qorv::Game::InstanceProperty::SetObjectClasses(sPropertyList, "CAttachedEffect", takes);
 }
 #pragma GCC diagnostic pop
 

@@ -60,6 +60,8 @@ void CPlacedEffectZap::InitPropertyList()
         {"Start Location", "CLocatable"},
         {"End Location", "CLocatable"},
         {"Sound Arch", "CSoundArchetype"},
+        {"StartLoc Effect Arch", "CEffectArchetype"},
+        {"EndLoc Effect Arch", "CEffectArchetype"},
     };
     Qorv::Game::InstanceProperty::SetObjectClasses(sPropertyList, "CPlacedEffectZap", takes);
 }

@@ -33,6 +33,13 @@ void CHudMeter::InitPropertyList()
                                  offsetof(CHudMeter, mpBackgroundRef));
     sPropertyList.AddNewProperty(InstanceProperty::kTypeId, "Left Endcap", offsetof(CHudMeter, mpLeftCapRef));
     sPropertyList.AddNewProperty(InstanceProperty::kTypeId, "Right Endcap", offsetof(CHudMeter, mpRightCapRef));
+    // The classes its references take: the linker drops an object of another class.
+    const Qorv::Game::InstanceProperty::SObjectClass takes[] = {
+        {"Background CHudSprite", "CHudSprite"},
+        {"Left Endcap", "CHudSprite"},
+        {"Right Endcap", "CHudSprite"},
+    };
+    Qorv::Game::InstanceProperty::SetObjectClasses(sPropertyList, "CHudMeter", takes);
 }
 #pragma GCC diagnostic pop
 

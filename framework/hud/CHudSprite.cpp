@@ -122,6 +122,11 @@ void CHudSprite::InitPropertyList()
     l.AddNewProperty(FloatProperty::kTypeId, "Flashing Duration (secs)", offsetof(CHudSprite, mfFlashDuration));
     l.AddNewProperty(FloatProperty::kTypeId, "Flash Period", offsetof(CHudSprite, mfFlashPeriod));
     l.AddNewProperty(BoolProperty::kTypeId, "Disable when Done", offsetof(CHudSprite, mbDisableWhenDone));
+    // The classes its references take: the linker drops an object of another class.
+    const Qorv::Game::InstanceProperty::SObjectClass takes[] = {
+        {"Attach To Element", "CHudElement"},
+    };
+    Qorv::Game::InstanceProperty::SetObjectClasses(sPropertyList, "CHudSprite", takes);
 }
 #pragma GCC diagnostic pop
 

@@ -74,6 +74,12 @@ void CHudText::InitPropertyList()
     l.AddNewProperty(EnumProperty::kTypeId, "X Alignment", offsetof(CHudText, miXAlignment));
     l.AddNewProperty(EnumProperty::kTypeId, "Y Alignment", offsetof(CHudText, miYAlignment));
     l.AddNewProperty(InstanceProperty::kTypeId, "Flashing Params", offsetof(CHudText, mpFlashParamsRef));
+    // The classes its references take: the linker drops an object of another class.
+    const Qorv::Game::InstanceProperty::SObjectClass takes[] = {
+        {"Attach To Element", "CHudElement"},
+        {"Flashing Params", "CHudFlashingParams"},
+    };
+    Qorv::Game::InstanceProperty::SetObjectClasses(sPropertyList, "CHudText", takes);
 }
 #pragma GCC diagnostic pop
 

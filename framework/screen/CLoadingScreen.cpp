@@ -147,6 +147,11 @@ void CLoadingScreen::InitPropertyList()
     l.AddNewPropertyAt(IntProperty::kTypeId, "Loop End Frame", &s.miLoopEnd);
     if (!l.AllAdded())
         Qorv::Log::Error("CLoadingScreen", "not every property of the loading screen could be registered");
+    // The classes its references take: the linker drops an object of another class.
+    const Qorv::Game::InstanceProperty::SObjectClass takes[] = {
+        {"Sprite Bank", "CSpriteBank"},
+    };
+    Qorv::Game::InstanceProperty::SetObjectClasses(sPropertyList, "CLoadingScreen", takes);
 }
 
 // A stream that leaves a property out gets its default, not the value of the

@@ -67,6 +67,11 @@ void CShellObject::InitPropertyList()
     l.AddNewProperty(IntProperty::kTypeId, "Priority Level", offsetof(CShellObject, miPriorityLevel));
     l.AddNewProperty(BoolProperty::kTypeId, "Priority is Universal", offsetof(CShellObject, mbUniversal));
     l.AddNewPropertyAt(BoolProperty::kTypeId, "Slow Time in PAL", &sbSlowTimeInPal);
+    // The classes its references take: the linker drops an object of another class.
+    const Qorv::Game::InstanceProperty::SObjectClass takes[] = {
+        {"Wii Shell Pointer Sprite Bank", "CSpriteBank"},
+    };
+    Qorv::Game::InstanceProperty::SetObjectClasses(sPropertyList, "CShellObject", takes);
 }
 #pragma GCC diagnostic pop
 

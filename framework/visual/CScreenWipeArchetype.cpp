@@ -42,6 +42,11 @@ void CScreenWipeArchetype::InitPropertyList()
     l.AddNewAssetProperty("Texture", offsetof(T, mpRaster), "TEXTUREREF");
     l.AddNewProperty(InstanceProperty::kTypeId, "Attach To Element", offsetof(T, mpElementRef));
     l.AddNewProperty(IntProperty::kTypeId, "Layer", offsetof(T, muLayer));
+    // The classes its references take: the linker drops an object of another class.
+    const Qorv::Game::InstanceProperty::SObjectClass takes[] = {
+        {"Attach To Element", "CHudElement"},
+    };
+    Qorv::Game::InstanceProperty::SetObjectClasses(sPropertyList, "CScreenWipeArchetype", takes);
 }
 #pragma GCC diagnostic pop
 

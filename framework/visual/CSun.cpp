@@ -15,6 +15,7 @@
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyObjectFactory.h"
 #include "engine/core/property/PropertyTypeIds.h"
+#include "engine/core/property/types/InstanceProperty.h"
 #include "engine/gfx/device/RenderContext.h"
 #include "engine/gfx/render/Mesh.h"
 #include "engine/gfx/render/MeshInstance.h"
@@ -121,6 +122,11 @@ void CSun::InitPropertyList()
         l.AddNewProperty(kPropertyTypeFloat, labels[i][2], element + offsetof(SLensFlare, mfSize));
         l.AddNewProperty(kPropertyTypeFloat, labels[i][3], element + offsetof(SLensFlare, mfDistance));
     }
+    // The classes its references take: the linker drops an object of another class.
+    const Qorv::Game::InstanceProperty::SObjectClass takes[] = {
+        {"Sprite Bank", "CSpriteBank"},
+    };
+    Qorv::Game::InstanceProperty::SetObjectClasses(sPropertyList, "CSun", takes);
 }
 #pragma GCC diagnostic pop
 

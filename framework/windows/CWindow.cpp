@@ -51,6 +51,11 @@ void CWindow::InitPropertyList()
                          offsetof(CWindow, mafTransitionParams) + i * sizeof(float));
     if (!l.AllAdded())
         Log::Error("CWindow", "not every property of the window could be registered");
+    // The classes its references take: the linker drops an object of another class.
+    const Qorv::Game::InstanceProperty::SObjectClass takes[] = {
+        {"Border Sprite Bank Name", "CSpriteBank"},
+    };
+    Qorv::Game::InstanceProperty::SetObjectClasses(sPropertyList, "CWindow", takes);
 }
 #pragma GCC diagnostic pop
 

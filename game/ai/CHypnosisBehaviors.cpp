@@ -61,8 +61,12 @@ void CHypnosisBehaviors::InitPropertyList()
 {
     static const char* const kLabels[kLevelCount] = {"Level 0", "Level 1", "Level 2", "Level 3"};
     for (unsigned int level = 0; level < kLevelCount; ++level)
+    {
         sPropertyList.AddNewProperty(
             Qorv::Game::InstanceProperty::kTypeId, kLabels[level],
             static_cast<unsigned int>(offsetof(CHypnosisBehaviors, mapLevels) + level * sizeof(CParamBlockBehavior*)));
+        // The linker drops an object that is no behaviour block.
+        Qorv::Game::InstanceProperty::SetObjectClass(sPropertyList, kLabels[level], "CParamBlockBehavior");
+    }
 }
 #pragma GCC diagnostic pop

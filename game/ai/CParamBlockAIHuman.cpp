@@ -211,6 +211,7 @@ void CParamBlockAIHuman::InitPropertyList()
         {"BrainPop Sound Arch", "CSoundArchetype"},
         {"Override Hypnosis Behavior", "CParamBlockBehavior"},
         {"Zombie Effect Archetype", "CEffectArchetype"},
+        {"Bomb Archetype", "CObjectArchetype"},
     };
     Qorv::Game::InstanceProperty::SetObjectClasses(sPropertyList, "CParamBlockAIHuman", takes);
 }

@@ -6,6 +6,7 @@
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyObjectFactory.h"
 #include "engine/core/property/PropertyTypeIds.h"
+#include "engine/core/property/types/InstanceProperty.h"
 #include "engine/core/system/CallTrace.h"
 #include "engine/core/math/Scalar.h"
 #include "engine/gfx/render/RenderObject.h"
@@ -250,5 +251,17 @@ void CCarArchetype::InitPropertyList()
         {Qorv::kPropertyTypeFloat, "Wheel Diameter", offsetof(P, mfWheelDiameter)},
     };
     sPropertyList.AddNewProperties(fields);
+    // The classes its references take: the linker drops an object of another class.
+    const Qorv::Game::InstanceProperty::SObjectClass takes[] = {
+        {"Param Block Car Name", "CParamBlockAICar"},
+        {"Param Block Car Sounds", "CParamBlockCarSounds"},
+        {"Param Block Car Dropoff Name", "CParamBlockAICarDropoff"},
+        {"Behavior Param Block", "CParamBlockBehavior"},
+        {"Initial Behavior", "CParamBlockBehavior"},
+        {"Combat Behavior", "CParamBlockBehavior"},
+        {"Gorbo Combat Behavior", "CParamBlockBehavior"},
+        {"Saucer Combat Behavior", "CParamBlockBehavior"},
+    };
+    Qorv::Game::InstanceProperty::SetObjectClasses(sPropertyList, "CCarArchetype", takes);
 }
 #pragma GCC diagnostic pop

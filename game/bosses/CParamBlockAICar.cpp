@@ -7,6 +7,7 @@
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyObjectFactory.h"
 #include "engine/core/property/PropertyTypeIds.h"
+#include "engine/core/property/types/InstanceProperty.h"
 #include "framework/anim/CAnimObjectArchetype.h"
 #include "framework/effect/CEffectArchetype.h"
 #include "framework/object/CRuntimeTypeInfo.h"
@@ -70,6 +71,13 @@ void CParamBlockAICar::InitPropertyList()
         {Qorv::kPropertyTypeVector, "Effect Trail Offset", offsetof(B, mTrailEffectOffset)},
     };
     sPropertyList.AddNewProperties(fields);
+    // The classes its references take: the linker drops an object of another class.
+    const Qorv::Game::InstanceProperty::SObjectClass takes[] = {
+        {"Siren Anim Object Arch 0", "CAnimObjectArchetype"},
+        {"Siren Anim Object Arch 1", "CAnimObjectArchetype"},
+        {"Effect Trail Archetype", "CEffectArchetype"},
+    };
+    Qorv::Game::InstanceProperty::SetObjectClasses(sPropertyList, "CParamBlockAICar", takes);
     if (!sPropertyList.AllAdded())
         Qorv::Log::Warning("CParamBlockAICar", "a property type is not registered or a name repeats; "
                                                "not all properties are read");

@@ -6,6 +6,7 @@
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyObjectFactory.h"
 #include "engine/core/property/PropertyTypeIds.h"
+#include "engine/core/property/types/InstanceProperty.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/object/ObjectReference.h"
 #include "game/weapons/CParamBlockWeapon.h"
@@ -43,6 +44,11 @@ void CParamBlockAICarArmed::InitPropertyList()
                                  static_cast<unsigned int>(offsetof(B, mpWeaponParams)));
     sPropertyList.AddNewProperty(Qorv::kPropertyTypeVector, "Weapon Offset",
                                  static_cast<unsigned int>(offsetof(B, mWeaponOffset)));
+    // The classes its references take: the linker drops an object of another class.
+    const Qorv::Game::InstanceProperty::SObjectClass takes[] = {
+        {"Weapon Params", "CParamBlockWeapon"},
+    };
+    Qorv::Game::InstanceProperty::SetObjectClasses(sPropertyList, "CParamBlockAICarArmed", takes);
     if (!sPropertyList.AllAdded())
         Qorv::Log::Warning("CParamBlockAICarArmed", "a property type is not registered or a name repeats; "
                                                     "not all properties are read");

@@ -7,6 +7,7 @@
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyObjectFactory.h"
 #include "engine/core/property/PropertyTypeIds.h"
+#include "engine/core/property/types/InstanceProperty.h"
 #include "framework/hooks/CGameTimer.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/object/ObjectReference.h"
@@ -120,6 +121,11 @@ void CParamBloAICarDropoffImmediate::InitPropertyList()
         {Qorv::kPropertyTypeBool, "Chance to Spawn Passengers", offsetof(P, mbChanceToSpawnPassengers)},
     };
     sPropertyList.AddNewProperties(fields);
+    // The classes its references take: the linker drops an object of another class.
+    const Qorv::Game::InstanceProperty::SObjectClass takes[] = {
+        {"Dropoff Archetype", "CBasePropArchetype"},
+    };
+    Qorv::Game::InstanceProperty::SetObjectClasses(sPropertyList, "CParamBloAICarDropoffImmediate", takes);
 }
 
 void CParamBloAICarDropoffInterval::InitPropertyList()
@@ -141,5 +147,13 @@ void CParamBloAICarDropoffInterval::InitPropertyList()
         {Qorv::kPropertyTypeFloat, "Pass 3 Drop off Interval", offsetof(P, maSeats[3].mfInterval)},
     };
     sPropertyList.AddNewProperties(fields);
+    // The classes its references take: the linker drops an object of another class.
+    const Qorv::Game::InstanceProperty::SObjectClass takes[] = {
+        {"Driver Archetype", "CBasePropArchetype"},
+        {"Passenger 1 Archetype", "CBasePropArchetype"},
+        {"Passenger 2 Archetype", "CBasePropArchetype"},
+        {"Passenger 3 Archetype", "CBasePropArchetype"},
+    };
+    Qorv::Game::InstanceProperty::SetObjectClasses(sPropertyList, "CParamBloAICarDropoffInterval", takes);
 }
 #pragma GCC diagnostic pop

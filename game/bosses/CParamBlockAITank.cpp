@@ -8,6 +8,7 @@
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyObjectFactory.h"
 #include "engine/core/property/PropertyTypeIds.h"
+#include "engine/core/property/types/InstanceProperty.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/object/ObjectReference.h"
 #include "game/weapons/CParamBlockWeapon.h"
@@ -110,6 +111,15 @@ void CParamBlockAITank::InitPropertyList()
         {kInstance, "Barrel Physics Params", offsetof(B, mpBarrelPhysicsParams)},
     };
     sPropertyList.AddNewProperties(fields);
+    // The classes its references take: the linker drops an object of another class.
+    const Qorv::Game::InstanceProperty::SObjectClass takes[] = {
+        {"Turret Move Sound Arch", "CSoundArchetype"},
+        {"Machine Gun Spin Up Sound Arch", "CSoundArchetype"},
+        {"Secondary Weapon Params", "CParamBlockWeapon"},
+        {"Turret Physics Params", "CPhysicsParams"},
+        {"Barrel Physics Params", "CPhysicsParams"},
+    };
+    Qorv::Game::InstanceProperty::SetObjectClasses(sPropertyList, "CParamBlockAITank", takes);
     if (!sPropertyList.AllAdded())
         Qorv::Log::Warning("CParamBlockAITank", "a property type is not registered or a name repeats; not all "
                                                 "properties are read");

@@ -6,6 +6,7 @@
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyObjectFactory.h"
 #include "engine/core/property/PropertyTypeIds.h"
+#include "engine/core/property/types/InstanceProperty.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/object/ObjectReference.h"
 #include "framework/sound/CSoundArchetype.h"
@@ -61,5 +62,13 @@ void CParamBlockCarSounds::InitPropertyList()
         {Qorv::kPropertyTypeFloat, "Skidding- Volume Damping", kSkidding + offsetof(S, mfVolumeDamping)},
     };
     sPropertyList.AddNewProperties(fields);
+    // The classes its references take: the linker drops an object of another class.
+    const Qorv::Game::InstanceProperty::SObjectClass takes[] = {
+        {"EngineSound Archetype", "CEngineSoundArchetype"},
+        {"Honk Sound Arch", "CSoundArchetype"},
+        {"Rev Sound Arch", "CSoundArchetype"},
+        {"Siren Sound Arch", "CSoundArchetype"},
+    };
+    Qorv::Game::InstanceProperty::SetObjectClasses(sPropertyList, "CParamBlockCarSounds", takes);
 }
 #pragma GCC diagnostic pop

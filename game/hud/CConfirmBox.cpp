@@ -5,6 +5,7 @@
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyObjectFactory.h"
 #include "engine/core/property/PropertyTypeIds.h"
+#include "engine/core/property/types/InstanceProperty.h"
 #include "engine/core/property/types/StringProperty.h"
 #include "engine/core/system/CallTrace.h"
 #include "engine/core/text/StringTableManager.h"
@@ -102,6 +103,12 @@ void CConfirmBox::InitPropertyList()
     if (!l.AllAdded())
         Qorv::Log::Warning("CConfirmBox", "a property type is not registered or a name repeats; not all properties "
                                           "are read");
+    // The classes its references take: the linker drops an object of another class.
+    const Qorv::Game::InstanceProperty::SObjectClass takes[] = {
+        {"Unlock Success Sound Archetype", "CSoundArchetype"},
+        {"Unlock Failed Sound Archetype", "CSoundArchetype"},
+    };
+    Qorv::Game::InstanceProperty::SetObjectClasses(sPropertyList, "CConfirmBox", takes);
 }
 #pragma GCC diagnostic pop
 

@@ -96,6 +96,13 @@ void CMinimap::InitPropertyList()
     l.AddNewPropertyAt(FloatProperty::kTypeId, "Fade Duration", &sfFadeDurationRelease);
     if (!l.AllAdded())
         Log::Warning("CMinimap", "a property type is not registered or a name repeats; not all properties are read");
+    // The classes its references take: the linker drops an object of another class.
+    const Qorv::Game::InstanceProperty::SObjectClass takes[] = {
+        {"Minimap Hud Element", "CHudElement"},
+        {"Minimap Sprite", "CHudSprite"},
+        {"Blip Sprite Bank", "CSpriteBank"},
+    };
+    Qorv::Game::InstanceProperty::SetObjectClasses(sPropertyList, "CMinimap", takes);
 }
 #pragma GCC diagnostic pop
 

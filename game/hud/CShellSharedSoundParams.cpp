@@ -4,6 +4,7 @@
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyObjectFactory.h"
 #include "engine/core/property/PropertyTypeIds.h"
+#include "engine/core/property/types/InstanceProperty.h"
 #include "engine/core/system/CallTrace.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/object/ObjectReference.h"
@@ -29,9 +30,13 @@ void CShellSharedSoundParams::InitPropertyList()
         "Scroll Page",           "Scroll Up/Down",     "Accept/OK",               "Back",
         "Error"};
     for (int i = 0; i < kNumShellSounds; ++i)
+    {
         sPropertyList.AddNewProperty(Qorv::kPropertyTypeInstance, kLabels[i],
                                      static_cast<unsigned int>(offsetof(CShellSharedSoundParams, mapSounds) +
                                                                i * sizeof(void*)));
+        // Each is played as a sound archetype: the linker drops an object of another class.
+        Qorv::Game::InstanceProperty::SetObjectClass(sPropertyList, kLabels[i], "CSoundArchetype");
+    }
     if (!sPropertyList.AllAdded())
         Qorv::Log::Warning("CShellSharedSoundParams", "a property type is not registered or a name repeats; not all "
                                                       "properties are read");

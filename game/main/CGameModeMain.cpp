@@ -571,6 +571,15 @@ void CGameModeMain::InitPropertyList()
     // The classes its references take: the linker drops an object of another class.
     const Qorv::Game::InstanceProperty::SObjectClass takes[] = {
         {"Hypnotize Sound Archetype", "CSoundArchetype"},
+        {"Zeth Anim Archetype", "CVisualArchetype"},
+        {"Alt Zeth Anim Archetype", "CVisualArchetype"},
+        {"IGC Zeth Anim Archetype", "CVisualArchetype"},
+        {"Alt IGC Zeth Anim Archetype", "CVisualArchetype"},
+        {"Zeth Param Block", "CParamBlockZeth"},
+        {"Gorbo Worker AI Archetype", "CAnimObjectArchetype"},
+        {"Female Enemy AI Archetype", "CAnimObjectArchetype"},
+        {"Gorbo Worker Sounds", "CParamBlockAISounds"},
+        {"Female Enemy Sounds", "CParamBlockAISounds"},
     };
     Qorv::Game::InstanceProperty::SetObjectClasses(sPropertyList, "CGameModeMain", takes);
 }

@@ -139,7 +139,7 @@ void CMissionSpec::InitPropertyList()
     const Field fields[] = {
         {Qorv::kPropertyTypeInstance, "Open World Trigger", offsetof(T, mpOpenWorldTrigger),
          CMissionTrigger::s_ClassInfo.GetName()},
-        {Qorv::kPropertyTypeInstance, "Objective Manager", offsetof(T, mpObjectiveManager)},
+        {Qorv::kPropertyTypeInstance, "Objective Manager", offsetof(T, mpObjectiveManager), "CObjectiveManager"},
         {Qorv::kPropertyTypeAsset, "Host Lua Script", offsetof(T, mpHostScript), "LUA"},
         {Qorv::kPropertyTypeAsset, "Client Lua Script", offsetof(T, mpClientScript), "LUA"},
         {Qorv::kPropertyTypeEnum, "Starting Avatar Mode", offsetof(T, meStartingAvatarMode)},

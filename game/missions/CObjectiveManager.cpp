@@ -110,6 +110,12 @@ void CObjectiveManager::InitPropertyList()
                      offsetof(CObjectiveManager, mpUpdateSoundObject));
     if (!l.AllAdded())
         Log::Error("CObjectiveManager", "not every property of the objective manager could be registered");
+    // The classes its references take: the linker drops an object of another class.
+    const Qorv::Game::InstanceProperty::SObjectClass takes[] = {
+        {"Mesh Archetype for Beacons", "CMeshArchetype"},
+        {"Update Sound Ref", "CSoundArchetype"},
+    };
+    Qorv::Game::InstanceProperty::SetObjectClasses(sPropertyList, "CObjectiveManager", takes);
 }
 #pragma GCC diagnostic pop
 

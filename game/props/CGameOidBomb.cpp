@@ -56,6 +56,7 @@ void CParamBlockBomb::InitPropertyList()
     // The classes its references take: the linker drops an object of another class.
     const Qorv::Game::InstanceProperty::SObjectClass takes[] = {
         {"Timer Beep Sound Ref", "CSoundArchetype"},
+        {"Arm Bomb Sound Ref", "CSoundArchetype"},
     };
     Qorv::Game::InstanceProperty::SetObjectClasses(sPropertyList, "CParamBlockBomb", takes);
 }

@@ -68,6 +68,12 @@ void CParamBlockGQAntenna::InitPropertyList()
     if (!l.AllAdded())
         Qorv::Log::Warning("CParamBlockGQAntenna", "a property type is not registered or a name repeats; not all "
                                                    "properties are read");
+    // The classes its references take: the linker drops an object of another class.
+    const Qorv::Game::InstanceProperty::SObjectClass takes[] = {
+        {"Extend Sound Ref", "CSoundArchetype"},
+        {"Retract Sound Ref", "CSoundArchetype"},
+    };
+    Qorv::Game::InstanceProperty::SetObjectClasses(sPropertyList, "CParamBlockGQAntenna", takes);
 }
 #pragma GCC diagnostic pop
 

@@ -448,6 +448,15 @@ void CParamBlockProp::InitPropertyList()
         {"Collision Material", "CCollisionMaterialParams"},
         {"Shield Visual", "CVisualArchetype"},
         {"Shield Visual 2", "CVisualArchetype"},
+        {"Transmogrify Params 1", "CParamBlockTransmog"},
+        {"Transmogrify Params 2", "CParamBlockTransmog"},
+        {"Transmogrify Params 3", "CParamBlockTransmog"},
+        {"Transmogrify Params 4", "CParamBlockTransmog"},
+        {"PK Carry EffectArchetype", "CVisualArchetype"},
+        {"PK Toss Stun&Damage Param Block", "CParamBlockStunAndDamage"},
+        {"Slam Stun&Damage Param Block", "CParamBlockStunAndDamage"},
+        {"PK Toss Sound Ref", "CSoundArchetype"},
+        {"PK Slam Sound Ref", "CSoundArchetype"},
     };
     Qorv::Game::InstanceProperty::SetObjectClasses(sPropertyList, "CParamBlockProp", takes);
 }

@@ -87,6 +87,8 @@ void CQexCollisionMaterialParams::InitPropertyList()
         {"Projectile- Ballistic Small", "CSoundArchetype"},
         {"Projectile- Ballistic Large", "CSoundArchetype"},
         {"Projectile- Energy", "CSoundArchetype"},
+        {"Car- Breaking", "CSoundArchetype"},
+        {"Car- Skidding", "CSoundArchetype"},
     };
     Qorv::Game::InstanceProperty::SetObjectClasses(sPropertyList, "CQexCollisionMaterialParams", takes);
 }

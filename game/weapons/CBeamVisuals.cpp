@@ -7,6 +7,7 @@
 #include "engine/core/math/Vector3.h"
 #include "engine/core/property/PropertyList.h"
 #include "engine/core/property/PropertyTypeIds.h"
+#include "engine/core/property/types/InstanceProperty.h"
 #include "engine/gfx/device/GfxObject.h"
 #include "engine/gfx/render/RenderObject.h"
 #include "framework/effect/CEffect.h"
@@ -57,6 +58,9 @@ void CBeamVisuals::AddLookProperties(Qorv::PropertyList& list, unsigned int leve
     const size_t fields[kBeamLookRows] = {offsetof(SLook, mpLaserTexture),     offsetof(SLook, mLaserColor),
                                           offsetof(SLook, mpFireBeamTexture),  offsetof(SLook, mFireBeamColor),
                                           offsetof(SLook, mpGroundFireEffect), offsetof(SLook, mpBeamSound)};
+    // The classes the two references take: the linker drops an object of another class.
+    const char* const classes[kBeamLookRows] = {nullptr,          nullptr, nullptr, nullptr, "CEffectArchetype",
+                                                "CSoundArchetype"};
     for (int row = 0; row < kBeamLookRows; ++row)
     {
         const unsigned int at = static_cast<unsigned int>(offset + fields[row]);
@@ -64,6 +68,8 @@ void CBeamVisuals::AddLookProperties(Qorv::PropertyList& list, unsigned int leve
             list.AddNewAssetProperty(kBeamLookLabels[level][row], at, "TEXTUREREF");
         else
             list.AddNewProperty(types[row], kBeamLookLabels[level][row], at);
+        if (classes[row])
+            Game::InstanceProperty::SetObjectClass(list, kBeamLookLabels[level][row], classes[row]);
     }
 }
 

@@ -110,6 +110,9 @@ void CParamBlockWeapon::InitPropertyList()
         {"Weapon Mesh Archetype Ref", "CVisualArchetype"},
         {"Persistant Effect Arch", "CVisualArchetype"},
         {"Persistant EMP Effect Arch", "CVisualArchetype"},
+        {"Fire Projectile Vib.", "CVibration"},
+        {"No Ammo Vib.", "CVibration"},
+        {"Base Projectile Effects Params", "CParamBlockSimpleProjectileFX"},
     };
     Qorv::Game::InstanceProperty::SetObjectClasses(sPropertyList, "CParamBlockWeapon", takes);
 }

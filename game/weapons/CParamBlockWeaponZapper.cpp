@@ -179,6 +179,9 @@ void CParamBlockWeaponZapper::InitPropertyList()
         {"Base Recharge Sound", "CSoundArchetype"},
         {"Level 1 Recharge Sound", "CSoundArchetype"},
         {"Level 2 Recharge Sound", "CSoundArchetype"},
+        {"Connect With Target Vib", "CVibration"},
+        {"Enter Object Effect", "CVisualArchetype"},
+        {"No Target Effect", "CVisualArchetype"},
     };
     Qorv::Game::InstanceProperty::SetObjectClasses(sPropertyList, "CParamBlockWeaponZapper", takes);
 }

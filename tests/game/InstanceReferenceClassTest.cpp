@@ -52,6 +52,15 @@ const SReferenceCase kReferenceCases[] = {
     {"CParamBlockWeaponSplitter", "Base Explosion", "CParamBlockStunAndDamage"},
     {"CMPMissionReport", "Player 1 TextWindow Object", "CTextWindow"},
     {"CPlacedEffectZap", "Sound Arch", "CSoundArchetype"},
+    {"CCarArchetype", "Param Block Car Name", "CParamBlockAICar"},
+    {"CParamBlockUfo", "Hatch Cone Mesh Arch", "CUFOHatchConeMeshArchtype"},
+    {"CHudText", "Flashing Params", "CHudFlashingParams"},
+    {"CMinimap", "Blip Sprite Bank", "CSpriteBank"},
+    {"CGameModeMain", "Gorbo Worker Sounds", "CParamBlockAISounds"},
+    // Labels numbered or shared in a loop, and the beam looks registered by a helper.
+    {"CShellSharedSoundParams", "Error", "CSoundArchetype"},
+    {"CParamBlockWeaponFireBeam", "Level 2 Beam Sound", "CSoundArchetype"},
+    {"CParamBlockWeaponHeatBeamEyes", "Base Ground Fire Effect", "CEffectArchetype"},
 };
 
 class InstanceReferenceClassTest : public QorvTest::PhysicsObjectTest,

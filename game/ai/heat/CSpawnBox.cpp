@@ -273,6 +273,8 @@ void CSpawnBox::InitPropertyList()
         std::snprintf(labels[r][2], sizeof(labels[r][2]), "Max Heat Level %u", r + 1);
         std::snprintf(labels[r][3], sizeof(labels[r][3]), "Number To Spawn %u", r + 1);
         at(Qorv::Game::InstanceProperty::kTypeId, labels[r][0], offsetof(B, mapArchetype) + r * sizeof(void*));
+        // The linker drops an object that is no prop archetype.
+        Qorv::Game::InstanceProperty::SetObjectClass(l, labels[r][0], "CBasePropArchetype");
         at(Qorv::EnumProperty::kTypeId, labels[r][1], offsetof(B, mauMinHeat) + r * sizeof(uint32_t));
         at(Qorv::EnumProperty::kTypeId, labels[r][2], offsetof(B, mauMaxHeat) + r * sizeof(uint32_t));
         at(Qorv::IntProperty::kTypeId, labels[r][3], offsetof(B, mauNumber) + r * sizeof(uint32_t));

@@ -85,6 +85,8 @@ uint32_t CParamBlockBehavior_CarRam::_onPostStuff()
 void CParamBlockBehavior_CarDropoff::InitPropertyList()
 {
     sPropertyList.AddNewPropertyAt(Qorv::Game::InstanceProperty::kTypeId, "Dropoff position", &spStagedDropoffLocator);
+    // The linker drops an object that has no place.
+    Qorv::Game::InstanceProperty::SetObjectClass(sPropertyList, "Dropoff position", "CLocatable");
 }
 
 void CParamBlockBehavior_CarRam::InitPropertyList()

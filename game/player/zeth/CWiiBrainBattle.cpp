@@ -141,6 +141,9 @@ void CWiiBrainBattleParams::InitPropertyList()
         {"Sound Arch- Target Destruction", "CSoundArchetype"},
         {"Sound Arch- Target Miss", "CSoundArchetype"},
         {"Target Hit Vib.", "CVibration"},
+        {"Target Mesh Arch- Transmogrify", "CMeshArchetype"},
+        {"Target Mesh Arch- Hypnotize", "CMeshArchetype"},
+        {"Target Mesh Arch- Bodysnatch", "CMeshArchetype"},
     };
     Qorv::Game::InstanceProperty::SetObjectClasses(sPropertyList, "CWiiBrainBattleParams", takes);
 }

@@ -170,6 +170,11 @@ void CParamBlockWeaponAbductionRay::InitPropertyList()
         {"Drain Loop Sound Arch", "CSoundArchetype"},
         {"Abduct Sound Arch", "CSoundArchetype"},
         {"Drain Vib. Seq.", "CVibrationSequence"},
+        {"Switch To Vib.", "CVibration"},
+        {"Pickup Vib.", "CVibration"},
+        {"Abduct Vib.", "CVibration"},
+        {"Drain Death Vib.", "CVibration"},
+        {"Invalid Target Vib.", "CVibration"},
     };
     Qorv::Game::InstanceProperty::SetObjectClasses(sPropertyList, "CParamBlockWeaponAbductionRay", takes);
 }

@@ -286,6 +286,7 @@ void CParamBlockWeaponElectroCone::InitPropertyList()
         {"Stun & Damage Base", "CParamBlockStunAndDamage"},
         {"Stun & Damage Level 1", "CParamBlockStunAndDamage"},
         {"Stun & Damage Level 2", "CParamBlockStunAndDamage"},
+        {"Zap Vibration", "CVibration"},
     };
     Qorv::Game::InstanceProperty::SetObjectClasses(sPropertyList, "CParamBlockWeaponElectroCone", takes);
 }

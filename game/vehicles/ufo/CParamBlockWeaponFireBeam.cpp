@@ -122,6 +122,9 @@ void CParamBlockWeaponFireBeam::InitPropertyList()
         {"Base Recharge Sound", "CSoundArchetype"},
         {"Level 1 Recharge Sound", "CSoundArchetype"},
         {"Level 2 Recharge Sound", "CSoundArchetype"},
+        {"Base Fire Vib. Seq.", "CVibrationSequence"},
+        {"Level 1 Fire Vib. Seq.", "CVibrationSequence"},
+        {"Level 2 Fire Vib. Seq.", "CVibrationSequence"},
     };
     Qorv::Game::InstanceProperty::SetObjectClasses(sPropertyList, "CParamBlockWeaponFireBeam", takes);
 }

@@ -64,6 +64,15 @@ void CParamBlockProjectileFX::InitPropertyList()
     const Qorv::Game::InstanceProperty::SObjectClass takes[] = {
         {"Physics Param Block", "CPhysicsParams"},
         {"Out Of Range Effect", "CEffectArchetype"},
+        {"Valid Target Hit Effect", "CEffectArchetype"},
+        {"Valid Target Hit Sound", "CSoundArchetype"},
+        {"Invalid Target Hit Effect", "CEffectArchetype"},
+        {"Invalid Target Hit Sound", "CSoundArchetype"},
+        {"Out Of Range Sound", "CSoundArchetype"},
+        {"Life Time Exceeded Effect", "CEffectArchetype"},
+        {"Life Time Exceeded Sound", "CSoundArchetype"},
+        {"Water Hit Effect", "CEffectArchetype"},
+        {"Water Hit Sound", "CSoundArchetype"},
     };
     Qorv::Game::InstanceProperty::SetObjectClasses(sPropertyList, "CParamBlockProjectileFX", takes);
 }

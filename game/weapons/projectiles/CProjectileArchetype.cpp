@@ -379,6 +379,8 @@ void CMindBulletArchetype::InitPropertyList()
     // The classes its references take: the linker drops an object of another class.
     const Qorv::Game::InstanceProperty::SObjectClass takes[] = {
         {"Mind Bullet Fire Sound Ref", "CSoundArchetype"},
+        {"Simple Proj. FX- Normal Bullet", "CParamBlockSimpleProjectileFX"},
+        {"Simple Proj. FX- Final Bullet", "CParamBlockSimpleProjectileFX"},
     };
     Qorv::Game::InstanceProperty::SetObjectClasses(sPropertyList, "CMindBulletArchetype", takes);
 }

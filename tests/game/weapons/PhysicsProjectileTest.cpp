@@ -896,7 +896,7 @@ TEST_F(ProjectileFXLevelTest, EveryPropertyReadsAndABlockWithoutMeshOrEffectIsRe
     {
         SCOPED_TRACE(rows[i].effect);
         EXPECT_EQ(static_cast<void*>(sparks), fx->*rows[i].effectField);
-        EXPECT_EQ(static_cast<void*>(sparks), fx->*rows[i].soundField);
+        EXPECT_EQ(nullptr, fx->*rows[i].soundField) << "the link drops an effect named as a sound";
         EXPECT_EQ(i % 2 == 0, fx->*rows[i].stunField);
         const CSimpleProjectile::DeathEffects effects = fx->GetDeathEffects(rows[i].death);
         EXPECT_EQ(sparks, static_cast<CGameObject*>(effects.mpEffect));
