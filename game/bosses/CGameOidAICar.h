@@ -8,11 +8,12 @@
 //
 // The actor's agent drives the car only once the car has something to drive:
 // a driving block from its archetype ("Behavior Param Block", or the shared
-// default a linked archetype takes), a script's push or the debug pad. Until then the agent stays off the AI schedule, and
-// it never perceives or picks slots: the car's own plumbing hands it the
-// driving behaviours. While it drives, the car steers each tick to the
-// wanted yaw at the asked speed along the ground; other cars go only where
-// scripts put them.
+// default a linked archetype takes), a script's push or the debug pad. Until
+// then the agent stays off the AI schedule, and it never perceives or picks
+// slots: the car's own plumbing hands it the driving behaviours. While it
+// drives, tyre, grip, drive and yaw forces push its own dynamic body toward
+// the wanted yaw and speed (boats only while afloat); other cars go only
+// where scripts put them.
 //
 // States: the prop's eight, then Moving (8, driven by the requests) and
 // Transmogrified (9, crushed lifeless by the transmogrify beam). Behaviours

@@ -770,6 +770,7 @@ TEST_F(QexSaveData, StorageShortOfRoomShowsItsDialog)
         EXPECT_TRUE(box->IsActive());
         EXPECT_EQ(box->GetPageKind(), CConfirmBox::PAGE_OUT_OF_SLOTS);
         EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(box->GetDialogText())), std::u16string(c.mText)) << c.mTag;
+        delete box; // an open box holds the game paused
     }
 }
 

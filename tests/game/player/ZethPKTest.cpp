@@ -13,6 +13,7 @@
 #include "engine/core/system/Agent.h"
 #include "engine/core/system/CallTrace.h"
 #include "engine/input/Controls.h"
+#include "engine/input/PointerDevice.h"
 #include "engine/sound/Event.h"
 #include "framework/camera/CCamera.h"
 #include "framework/camera/CView.h"
@@ -248,6 +249,12 @@ protected:
         camera->mData.mLookAt = Vector3(0.0f, 1.0f, 0.0f);
         mpPlayer->GetView()->SetCamera(CLocalPlayer::CameraIdOf(mpPlayer->GetCurrentCameraType(), 0));
         mpPlayer->GetView()->Manage(0.0f);
+        // The pointer spans the player's view, whatever screen an earlier test gave it.
+        Qorv::Controls::PointerDevice* pointer = Qorv::Controls::PointerDevice::GetDevice(0);
+        pointer->GetScreenParameters(&maSavedPointerScreen[0], &maSavedPointerScreen[1], &maSavedPointerScreen[2],
+                                     &maSavedPointerScreen[3]);
+        const Qorv::Vector4& viewport = mpPlayer->GetView()->GetViewport();
+        pointer->SetScreenParameters(0, 0, static_cast<int>(viewport.z), static_cast<int>(viewport.w));
 
         FillPropBlock(mPropBlock, CParamBlockProp::kCarryClass1, 0);
         FillPropBlock(mHeavyBlock, 0, CParamBlockProp::kWarnIfTooHeavy);
@@ -287,6 +294,8 @@ protected:
         PKInput::Remote(0).mLive = PKInput::SRemoteSample();
         Input(0);
         mRemote.Stop();
+        Qorv::Controls::PointerDevice::GetDevice(0)->SetScreenParameters(
+            maSavedPointerScreen[0], maSavedPointerScreen[1], maSavedPointerScreen[2], maSavedPointerScreen[3]);
         ProtoControls::RecoverPointer(0);
         CSpacialManager::DestroyInstance();
         delete mpRenderWorld;
@@ -412,6 +421,7 @@ protected:
     Vector3 mEye;
     Vector3 mRay;
     SQexIniData mSavedIni = {};
+    int maSavedPointerScreen[4] = {};
 };
 
 // The PK button takes the prop under the pointer into target mode; the grab
