@@ -17,6 +17,7 @@
 #include "framework/physics/CSpacialManager.h"
 #include "framework/visual/CMeshArchetype.h"
 #include "game/props/CGameOidProp.h"
+#include "game/state/CGameModeMain.h"
 #include "game/props/CInteractable.h"
 #include "game/props/CParamBlockProp.h"
 #include "game/props/CPropArchetype.h"
@@ -67,6 +68,7 @@ protected:
     {
         PhysicsObjectTest::SetUp();
         CGameTimer::Reset();
+        clearFadeInBlocks(); // a level load or a script an earlier test ran may have left one
         PropManager::Init();
         mBox.muShapeKind = CPhysicsParams::kShapeBox;
         mBox.mDimensions = Qorv::Vector3(1.0f, 2.0f, 1.0f);
@@ -78,10 +80,15 @@ protected:
         mBlock.muFlagsA = CParamBlockProp::kPKTargetableByZeth;
         mBlock.muFlagsB = CParamBlockProp::kShadowOffAlways;
     }
-    void TearDown() override
+    static void clearFadeInBlocks()
     {
+        CGameModeMain::CancelPropFadeBlockRequest();
         while (CGameOidProp::GetFadeInBlockCount() > 0)
             CGameOidProp::SetFadeInOnSpawn(true);
+    }
+    void TearDown() override
+    {
+        clearFadeInBlocks();
         CGameObject::PurgeDeadObjects();
         PropManager::Shutdown();
         mpAnimArchetype.reset();
