@@ -64,25 +64,25 @@ void AddWorldBodies(const Qorv::CollisionObjectList& mesh, CRigidBodyOwner* owne
     }
 }
 
-Qorv::PhysicsKit::Shape* CreateGridMesh(int quads, float size, float (*height)(float x, float z))
+Qorv::PhysicsKit::Shape* CreateGridMesh(int quadsX, int quadsZ, float cell, float x0, float z0,
+                                        float (*height)(float x, float z))
 {
-    if (quads < 1 || quads > 255)
+    if (quadsX < 1 || quadsZ < 1 || (quadsX + 1) * (quadsZ + 1) > 65536)
         return nullptr;
-    const float cell = size / static_cast<float>(quads);
     std::vector<float> vertices;
-    for (int z = 0; z <= quads; ++z)
-        for (int x = 0; x <= quads; ++x)
+    for (int z = 0; z <= quadsZ; ++z)
+        for (int x = 0; x <= quadsX; ++x)
         {
-            const float wx = x * cell - size / 2, wz = z * cell - size / 2;
+            const float wx = x0 + x * cell, wz = z0 + z * cell;
             vertices.insert(vertices.end(), {wx, height(wx, wz), wz});
         }
     std::vector<uint16_t> indices;
-    for (int z = 0; z < quads; ++z)
-        for (int x = 0; x < quads; ++x)
+    for (int z = 0; z < quadsZ; ++z)
+        for (int x = 0; x < quadsX; ++x)
         {
-            const uint16_t a = static_cast<uint16_t>(z * (quads + 1) + x);
+            const uint16_t a = static_cast<uint16_t>(z * (quadsX + 1) + x);
             const uint16_t b = static_cast<uint16_t>(a + 1);
-            const uint16_t c = static_cast<uint16_t>(a + quads + 1);
+            const uint16_t c = static_cast<uint16_t>(a + quadsX + 1);
             const uint16_t d = static_cast<uint16_t>(c + 1);
             indices.insert(indices.end(), {a, c, b, b, c, d});
         }
@@ -92,6 +92,14 @@ Qorv::PhysicsKit::Shape* CreateGridMesh(int quads, float size, float (*height)(f
     part.indices = indices.data();
     part.triangleCount = static_cast<int>(indices.size() / 3);
     return Qorv::PhysicsKit::Shape::CreateTriangleMesh(&part, 1);
+}
+
+Qorv::PhysicsKit::Shape* CreateGridMesh(int quads, float size, float (*height)(float x, float z))
+{
+    if (quads < 1)
+        return nullptr;
+    const float cell = size / static_cast<float>(quads);
+    return CreateGridMesh(quads, quads, cell, -size / 2, -size / 2, height);
 }
 
 } // namespace QorvBench

@@ -30,9 +30,14 @@ std::unique_ptr<Qorv::CollisionObjectList> MakeWorldMesh(const void* materials, 
 void AddWorldBodies(const Qorv::CollisionObjectList& mesh, CRigidBodyOwner* owner, RigidBodyDesc base,
                     std::vector<CGameRigidBody*>& bodies);
 
-// A square patch `size` units across about the origin, quads x quads cells of
-// two triangles, each vertex at height(x, z): a triangle mesh shape holding one
-// reference, null when it cannot be built (quads above 255 overflow the indices).
+// A patch of quadsX x quadsZ square cells `cell` units wide, two triangles
+// each, its lowest corner at (x0, z0) and each vertex at height(x, z): a
+// triangle mesh shape holding one reference, null when it cannot be built
+// (more than 65,536 vertices overflow the 16-bit indices).
+Qorv::PhysicsKit::Shape* CreateGridMesh(int quadsX, int quadsZ, float cell, float x0, float z0,
+                                        float (*height)(float x, float z));
+
+// The same, a square patch `size` units across about the origin.
 Qorv::PhysicsKit::Shape* CreateGridMesh(int quads, float size, float (*height)(float x, float z));
 
 } // namespace QorvBench

@@ -2,6 +2,7 @@
 // beside 100 plain kit casts, 100 ground queries through the world and
 // through ground-find boxes, and one sphere resolve among six overlapping
 // bodies with its allocations counted ("engine_allocs", "host_news").
+#include "bench/BenchWorld.h"
 #include "engine/collision/CGameRigidBody.h"
 #include "engine/collision/CRigidBodyOwner.h"
 #include "engine/collision/GroundFindPhantom.h"
@@ -50,29 +51,7 @@ public:
         PhysicsManager::CreateWorldWithBounds(Qorv::Vector3(-500, -100, -500), Qorv::Vector3(500, 100, 500));
         ISect::SphereColInit(4, kGroundLayer, 4, 0xFFFFFFFFu);
 
-        std::vector<float> vertices;
-        for (int z = 0; z <= kQuadsZ; ++z)
-            for (int x = 0; x <= kQuadsX; ++x)
-            {
-                const float wx = x * kCell - 75.0f, wz = z * kCell - 100.0f;
-                vertices.insert(vertices.end(), {wx, Height(wx, wz), wz});
-            }
-        std::vector<uint16_t> indices;
-        for (int z = 0; z < kQuadsZ; ++z)
-            for (int x = 0; x < kQuadsX; ++x)
-            {
-                const uint16_t a = static_cast<uint16_t>(z * (kQuadsX + 1) + x);
-                const uint16_t b = static_cast<uint16_t>(a + 1);
-                const uint16_t c = static_cast<uint16_t>(a + kQuadsX + 1);
-                const uint16_t d = static_cast<uint16_t>(c + 1);
-                indices.insert(indices.end(), {a, c, b, b, c, d});
-            }
-        Qorv::PhysicsKit::Shape::MeshPart part;
-        part.vertices = vertices.data();
-        part.vertexCount = static_cast<int>(vertices.size() / 3);
-        part.indices = indices.data();
-        part.triangleCount = static_cast<int>(indices.size() / 3);
-        Add(Qorv::PhysicsKit::Shape::CreateTriangleMesh(&part, 1), Qorv::Vector3());
+        Add(QorvBench::CreateGridMesh(kQuadsX, kQuadsZ, kCell, -75.0f, -100.0f, Height), Qorv::Vector3());
 
         // Scattered boxes standing on the ground, as props would.
         for (int i = 0; i < 200; ++i)

@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <new>
+#include <type_traits>
 
 unsigned int MotionManager::suNumPhases = 0;
 
@@ -40,10 +41,56 @@ struct ObjectNode
 
 using NodeTable = Qorv::BinTree<CLocatable*, ObjectNode*>;
 
-// Released nodes, dependency records and table entries kept for reuse: an
-// effect attached to a bone at every footstep then costs no allocation once
-// as many have lived at once as ever will. Freed at the level flush.
+// Released nodes and dependency records kept for reuse, chained through
+// their first bytes: an effect attached to a bone at every footstep then costs
+// no allocation once as many have lived at once as ever will. Freed at the
+// level flush, with the node table's spare entries.
 constexpr unsigned int kSpareNodes = 32;
+
+template <typename T>
+class SpareBlocks
+{
+    static_assert(sizeof(T) >= sizeof(void*) && std::is_trivially_destructible_v<T>);
+
+public:
+    void* Take()
+    {
+        if (void* block = mpFirst)
+        {
+            mpFirst = *static_cast<void**>(block);
+            --muCount;
+            return block;
+        }
+        return Qorv::Memory::Malloc(sizeof(T), &Qorv::Memory::DefaultToken, alignof(T));
+    }
+
+    void Release(T* block)
+    {
+        if (!block)
+            return;
+        if (muCount >= kSpareNodes)
+        {
+            Qorv::Memory::Free(block);
+            return;
+        }
+        mpFirst = new (block) void*(mpFirst);
+        ++muCount;
+    }
+
+    void FreeAll()
+    {
+        while (void* block = mpFirst)
+        {
+            mpFirst = *static_cast<void**>(block);
+            Qorv::Memory::Free(block);
+        }
+        muCount = 0;
+    }
+
+private:
+    void* mpFirst = nullptr;
+    unsigned int muCount = 0;
+};
 
 Qorv::InlineList* saControllerList = nullptr; // kMaxPhases lists
 NodeTable* spObjectNodeTable = nullptr;
@@ -51,74 +98,13 @@ unsigned int suObjectNodeCount = 0;
 bool sbUsingList = false;
 uint32_t suVisitStamp = 0;
 Qorv::ListNode* spWalkNext = nullptr; // the next node of the running pass
-ObjectNode* spSpareNodes = nullptr;    // chained through the first slot's parent
-unsigned int suSpareNodeCount = 0;
-MotionDependencyNode* spSpareDependencies = nullptr; // chained through mpNext
-unsigned int suSpareDependencyCount = 0;
-
-void* takeNode()
-{
-    if (ObjectNode* node = spSpareNodes)
-    {
-        spSpareNodes = node->maSlots[0].mpParent;
-        --suSpareNodeCount;
-        return node;
-    }
-    return Qorv::Memory::Malloc(sizeof(ObjectNode), &Qorv::Memory::DefaultToken, alignof(ObjectNode));
-}
-
-void releaseNode(ObjectNode* node)
-{
-    if (suSpareNodeCount >= kSpareNodes)
-    {
-        Qorv::Memory::Free(node);
-        return;
-    }
-    node->maSlots[0].mpParent = spSpareNodes;
-    spSpareNodes = node;
-    ++suSpareNodeCount;
-}
-
-void* takeDependency()
-{
-    if (MotionDependencyNode* d = spSpareDependencies)
-    {
-        spSpareDependencies = d->mpNext;
-        --suSpareDependencyCount;
-        return d;
-    }
-    return Qorv::Memory::Malloc(sizeof(MotionDependencyNode), &Qorv::Memory::DefaultToken,
-                                alignof(MotionDependencyNode));
-}
-
-void releaseDependency(MotionDependencyNode* d)
-{
-    if (!d)
-        return;
-    if (suSpareDependencyCount >= kSpareNodes)
-    {
-        Qorv::Memory::Free(d);
-        return;
-    }
-    d->mpNext = spSpareDependencies;
-    spSpareDependencies = d;
-    ++suSpareDependencyCount;
-}
+SpareBlocks<ObjectNode> sSpareNodes;
+SpareBlocks<MotionDependencyNode> sSpareDependencies;
 
 void freeSpares()
 {
-    while (ObjectNode* node = spSpareNodes)
-    {
-        spSpareNodes = node->maSlots[0].mpParent;
-        Qorv::Memory::Free(node);
-    }
-    while (MotionDependencyNode* d = spSpareDependencies)
-    {
-        spSpareDependencies = d->mpNext;
-        Qorv::Memory::Free(d);
-    }
-    suSpareNodeCount = 0;
-    suSpareDependencyCount = 0;
+    sSpareNodes.FreeAll();
+    sSpareDependencies.FreeAll();
     if (spObjectNodeTable)
         spObjectNodeTable->ReleaseSpareEntries();
 }
@@ -181,7 +167,7 @@ ObjectNode* findOrCreateNode(CLocatable* locatable)
         return node;
     if (!spObjectNodeTable)
         return nullptr;
-    void* block = takeNode();
+    void* block = sSpareNodes.Take();
     if (!block)
     {
         Qorv::Log::Error("MotionManager", "no memory for an object node");
@@ -193,7 +179,7 @@ ObjectNode* findOrCreateNode(CLocatable* locatable)
     if (!spObjectNodeTable->Add(locatable, node, false))
     {
         Qorv::Log::Error("MotionManager", "no memory for an object-table entry");
-        releaseNode(node);
+        sSpareNodes.Release(node);
         return nullptr;
     }
     ++suObjectNodeCount;
@@ -215,7 +201,7 @@ void freeNodeIfUnused(ObjectNode* node)
     if (!node || hasControllers(node) || node->mpDependents)
         return;
     spObjectNodeTable->Remove(node->mpLocatable);
-    releaseNode(node);
+    sSpareNodes.Release(node);
     --suObjectNodeCount;
 }
 
@@ -314,7 +300,7 @@ bool dropDependents(ObjectNode* parent, CMotionController* c)
             continue;
         }
         *link = d->mpNext;
-        releaseDependency(d);
+        sSpareDependencies.Release(d);
     }
     return parent->mpDependents == nullptr;
 }
@@ -334,10 +320,10 @@ void freeAllNodes()
         while (MotionDependencyNode* d = node->mpDependents)
         {
             node->mpDependents = d->mpNext;
-            releaseDependency(d);
+            sSpareDependencies.Release(d);
         }
         spObjectNodeTable->Remove(it.GetKey());
-        releaseNode(node);
+        sSpareNodes.Release(node);
     }
     suObjectNodeCount = 0;
     freeSpares();
@@ -443,10 +429,10 @@ bool MotionManager::RegisterMotionDependency(CMotionController* controller, CLoc
     }
     parentNode = findOrCreateNode(parent);
     childNode = findOrCreateNode(child);
-    void* block = takeDependency();
+    void* block = sSpareDependencies.Take();
     if (!parentNode || !childNode || !block || !recordParent(childNode, parentNode, controller))
     {
-        releaseDependency(static_cast<MotionDependencyNode*>(block));
+        sSpareDependencies.Release(static_cast<MotionDependencyNode*>(block));
         freeNodeIfUnused(parentNode);
         freeNodeIfUnused(childNode);
         return false;
