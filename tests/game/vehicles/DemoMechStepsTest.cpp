@@ -1,7 +1,7 @@
 // The mech's footsteps on the demo disc's second level, with the level's own
 // tuning: the shake, the foot dust, the rumble, the kicks and the footprint
 // decal reuse what earlier steps made.
-#include "tests/framework/main/GameTestSupport.h"
+#include "tests/game/DemoLevelTest.h"
 #include "engine/core/io/FileIO.h"
 #include "engine/core/math/Vector3.h"
 #include "engine/core/memory/Memory.h"
@@ -27,29 +27,20 @@ namespace {
 
 constexpr double kMechStepsTick = 0.0333667;
 
-class DemoMechSteps : public testing::Test
+class DemoMechSteps : public QorvTest::DemoLevelTest
 {
 protected:
     void SetUp() override
     {
-        QorvTest::StartGameOnce();
-        QorvTest::ResetGameState();
-        ASSERT_TRUE(Qorv::FileIO::SetDiscRoot(QorvTest::DemoDisc()));
-        mSavedIni = g_IniData;
-        g_IniData.muNumLocalPlayers = 1; // the mech is a one-player avatar
-        testing::internal::CaptureStderr();
-        ::Game::RequestLoadLevel("Level2.stream", nullptr, false);
-        ::Game::_doLevelChange();
+        LoadLevel2(1); // the mech is a one-player avatar
         for (int frame = 0; frame < 3; ++frame)
             Frame();
-        mLog = testing::internal::GetCapturedStderr();
     }
     void TearDown() override
     {
         if (CPlayer* player = CPlayerManager::GetLocalPlayer(0))
             player->SetAvatarMode(CPlayer::kAvatarModeZeth);
-        QorvTest::UnloadLevel();
-        g_IniData = mSavedIni;
+        DemoLevelTest::TearDown();
     }
     void Frame()
     {
@@ -57,8 +48,6 @@ protected:
         ::Game::Run();
     }
 
-    SIniData mSavedIni = {};
-    std::string mLog;
     QorvTest::ManualClock mClock;
 };
 

@@ -1,6 +1,6 @@
 // The AI actors of the demo's second level: the level loaded in-process with
 // one least human given behaviours and tuning of a test's own.
-#include "tests/framework/main/GameTestSupport.h"
+#include "tests/game/DemoLevelTest.h"
 #include "tests/game/ai/RecordingBehavior.h"
 
 #include "engine/core/io/FileIO.h"
@@ -33,21 +33,12 @@ using QorvTest::RecordingBehaviorBlock;
 // apart; its locator waits for the solo leg's script, so the test enables it.
 constexpr const char* kTunedHuman = "Dummy5";
 
-class DemoAILevel : public testing::Test
+class DemoAILevel : public QorvTest::DemoLevelTest
 {
 protected:
     void SetUp() override
     {
-        QorvTest::StartGameOnce();
-        QorvTest::ResetGameState();
-        ASSERT_TRUE(Qorv::FileIO::SetDiscRoot(QorvTest::DemoDisc()));
-        mSavedIni = g_IniData;
-        g_IniData.muNumLocalPlayers = 2;
-        testing::internal::CaptureStderr();
-        ::Game::RequestLoadLevel("Level2.stream", nullptr, false);
-        ::Game::_doLevelChange();
-        mLog = testing::internal::GetCapturedStderr();
-        ASSERT_TRUE(GameState::IsLevelPresent()) << mLog;
+        LoadLevel2(2);
         mAIBlock.mfFearFleeThreshold = 10.0f;
         mAIBlock.mfMaxFear = 12.0f; // the damage's fear: seeing the alien hostile adds nothing over it
         mAIBlock.mfFearDecayRate = 5.0f;
@@ -58,8 +49,7 @@ protected:
     {
         CGameOidAI::ForceDefaultBehavior(false);
         CGameTimer::suGameTimerLowerOrderMilliseconds = muSavedTime;
-        QorvTest::UnloadLevel();
-        g_IniData = mSavedIni;
+        DemoLevelTest::TearDown();
     }
     template <typename T>
     static T* Find(const char* name)
@@ -69,9 +59,7 @@ protected:
         return object ? static_cast<T*>(object->GetAs(&T::s_ClassInfo)) : nullptr;
     }
 
-    SIniData mSavedIni = {};
     uint32_t muSavedTime = 0;
-    std::string mLog;
     CParamBlockAI_Base mAIBlock;
     RecordingBehaviorBlock mDefault{"default"};
     RecordingBehaviorBlock mInvestigate{"investigate"};

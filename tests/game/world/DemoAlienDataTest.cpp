@@ -3,7 +3,7 @@
 // finds its bones by tag, the start and camera locators, the pickup's rumble
 // and the alien's tuning block with what it names. Loaded in-process from the
 // built disc.
-#include "tests/framework/main/GameTestSupport.h"
+#include "tests/game/DemoLevelTest.h"
 
 #include "engine/collision/CollisionMaterialManager.h"
 #include "engine/core/io/FileIO.h"
@@ -58,29 +58,10 @@ T* findAs(const char* name)
     return object ? static_cast<T*>(object->GetAs(&T::s_ClassInfo)) : nullptr;
 }
 
-class DemoAlienData : public testing::Test
+class DemoAlienData : public QorvTest::DemoLevelTest
 {
 protected:
-    void SetUp() override
-    {
-        QorvTest::StartGameOnce();
-        QorvTest::ResetGameState();
-        ASSERT_TRUE(Qorv::FileIO::SetDiscRoot(QorvTest::DemoDisc()));
-        mSavedIni = g_IniData;
-        g_IniData.muNumLocalPlayers = 2;
-        testing::internal::CaptureStderr();
-        ::Game::RequestLoadLevel("Level2.stream", nullptr, false);
-        ::Game::_doLevelChange();
-        mLog = testing::internal::GetCapturedStderr();
-        ASSERT_TRUE(GameState::IsLevelPresent()) << mLog;
-    }
-    void TearDown() override
-    {
-        QorvTest::UnloadLevel();
-        g_IniData = mSavedIni;
-    }
-    SIniData mSavedIni = {};
-    std::string mLog;
+    void SetUp() override { LoadLevel2(2); }
 };
 
 TEST_F(DemoAlienData, TheGameModesArchetypeMakesTheAlienWithItsTaggedBones)
