@@ -206,6 +206,7 @@ void CParamBlockAIHuman::InitPropertyList()
     const Qorv::Game::InstanceProperty::SObjectClass takes[] = {
         {"Weapon Params", "CParamBlockWeapon"},
         {"Disintegration Sound Arch", "CSoundArchetype"},
+        {"Death Effect Archetype", "CEffectArchetype"},
         {"Brain Pickup Archetype", "CPickupObjectArchetype"},
         {"BrainPop Effect Archetype", "CVisualArchetype"},
         {"BrainPop Sound Arch", "CSoundArchetype"},

@@ -27,6 +27,7 @@
 #include "game/props/PropManager.h"
 #include "game/props/StunZoneManager.h"
 #include "game/state/CParamBlockWorld.h"
+#include "game/state/CVibration.h"
 
 #include "engine/core/containers/FixedArray.h"
 #include "engine/core/math/Random.h"
@@ -123,7 +124,7 @@ void CGameOidProp::_takeDamage(float amount, EDamageAction action, EDamageType t
     {
         const CParamBlockWorld* world = CParamBlockWorld::spInstance;
         if (world && world->mpPropPKSlamVib)
-            ProtoControls::PlayVibration(miPKController, world->mpPropPKSlamVib);
+            ProtoControls::PlayVibration(miPKController, *world->mpPropPKSlamVib);
     }
 }
 

@@ -223,6 +223,7 @@ void CParamBlockWorld::InitPropertyList()
         {"Zombie Explode Stun and Damage", "CParamBlockStunAndDamage"},
         {"Transmogrify Looping Sound", "CSoundArchetype"},
         {"Bodysnatch Alert Mesh Arch", "CMeshArchetype"},
+        {"Prop PK Slam Vib.", "CVibration"},
     };
     Qorv::Game::InstanceProperty::SetObjectClasses(sPropertyList, "CParamBlockWorld", takes);
 }

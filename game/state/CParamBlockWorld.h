@@ -21,7 +21,7 @@ class CParamBlockHumanSounds;
 class CParamBlockProp;
 class CParamBlockStunAndDamage;
 class CSoundArchetype;
-class CVibrationPattern;
+class CVibration;
 
 class CParamBlockWorld : public CNamedObject
 {
@@ -102,7 +102,7 @@ public:
     CEffectArchetype* mpMissileWarningEffect = nullptr;
     CSoundArchetype* mpMissileWarningSound = nullptr;
     float mfWarningSoundDuration = 0.0f;
-    CVibrationPattern* mpPropPKSlamVib = nullptr;
+    CVibration* mpPropPKSlamVib = nullptr;
 
 protected:
     // Squares the interact distance and derives the ranges; refuses a block whose

@@ -696,11 +696,6 @@ void ProtoControls::PlayVibration(int player, const CVibration& vibration)
         output(player)->OneShot(vibration.mfLevel, vibration.mEnvelope, priorityOf(vibration.miPriority));
 }
 
-void ProtoControls::PlayVibration(int controller, const CVibrationPattern*)
-{
-    Qorv::CallTrace::Record("ProtoControls::PlayVibration", controller);
-}
-
 bool ProtoControls::_deviceAdmits(int player, unsigned priority)
 {
     const CRumbleOutput* out = output(player);

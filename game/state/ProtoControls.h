@@ -18,7 +18,6 @@ class Controller;
 struct ADSR;
 } // namespace Controls
 } // namespace Qorv
-class CVibrationPattern;
 class CVibration;
 class CVibrationSequence;
 class GestureDevice;
@@ -208,7 +207,6 @@ public:
     static void Vibrate(int player, float level, float duration, unsigned priority);
     static void PlayVibration(int player, const CVibration& vibration);
     // The world block's slam pattern (traced until it names a CVibration).
-    static void PlayVibration(int controller, const CVibrationPattern* pattern);
     static void PlayVibrationSequence(int player, const CVibrationSequence& sequence);
     static void BeginContinuousVibration(int player, const CVibrationSequence& sequence);
     static void FinishContinuousVibration(int player);

@@ -88,6 +88,7 @@ void CParamBlockWeaponIonMine::InitPropertyList()
     const Qorv::Game::InstanceProperty::SObjectClass takes[] = {
         {"Charge Up Sound Ref", "CSoundArchetype"},
         {"Charge Up Vib. Seq.", "CVibrationSequence"},
+        {"Detonate Vib. Seq.", "CVibration"}, // a one-shot, despite its label
         {"Base Explosion", "CParamBlockStunAndDamage"},
         {"Level 1 Explosion", "CParamBlockStunAndDamage"},
         {"Level 2 Explosion", "CParamBlockStunAndDamage"},

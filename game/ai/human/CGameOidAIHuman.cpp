@@ -8,6 +8,7 @@
 #include "engine/core/system/CallTrace.h"
 #include "framework/anim/CAnimObject.h"
 #include "framework/anim/CAnimObjectSubHelper.h"
+#include "framework/effect/CEffectArchetype.h"
 #include "framework/effect/CSkeletonPool.h"
 #include "framework/event/CScriptCallSeam.h"
 #include "framework/event/EventRegistry.h"
@@ -16,6 +17,7 @@
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/object/ObjectReference.h"
 #include "framework/object/PlaceableClass.h"
+#include "framework/visual/CVisual.h"
 #include "game/actors/CGameOidLocalAvatar.h"
 #include "game/ai/heat/CHeatManager.h"
 #include "game/ai/CParamBlockAIHuman.h"
@@ -244,6 +246,14 @@ void CGameOidAIHuman::_despawn()
     if (miMovingSubState == kMovingRunFear && mpHumanParams)
         if (CHeatManager* heat = CHeatManager::Instance())
             heat->AddHeat(mpHumanParams->mfHeatAddDespawnWhileFleeing);
+    if (IsDead() && mpHumanParams)
+        if (const auto* archetype = ObjectReferenceAs<CEffectArchetype>(mpHumanParams->mpDeathEffectArchetype))
+            if (CVisual* effect = archetype->MakeVisual())
+            {
+                // The body goes now; its effect plays out on its own.
+                effect->SetControlPos(mPosition);
+                effect->DoFireAndForget();
+            }
     if (mpBomb)
     {
         mpBomb->Despawn(true);

@@ -21,9 +21,11 @@
 #include "game/props/CPropArchetype.h"
 #include "game/props/PropManager.h"
 #include "game/state/CParamBlockWorld.h"
+#include "game/state/CVibration.h"
 #include "tests/framework/physics/PhysicsTestSupport.h"
 #include "tests/framework/visual/VisualTestSupport.h"
 #include "tests/support/MotionExpect.h"
+#include "tests/support/RecordingVibrationDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -294,15 +296,18 @@ TEST_F(PropHitTest, AHurtPropRegeneratesAfterTheDelayUpToItsMaximum)
 
 TEST_F(PropHitTest, ASlamOnAHeldPropRumblesTheHoldingController)
 {
-    CVibrationPattern* pattern = reinterpret_cast<CVibrationPattern*>(&mBox); // only passed on
-    mWorld.mpPropPKSlamVib = pattern;
+    QorvTest::RecordingVibrationDevice holder{1};
+    CVibration slam;
+    slam.mfLevel = 0.7f;
+    mWorld.mpPropPKSlamVib = &slam;
     OpenProp* prop = Make();
     prop->TakeDamage(1.0f, kDamageActionPlain, kDamagePKSlam, Qorv::Vector3(), kInflictorNone);
     prop->PKHover(Qorv::Vector3(0, 0, 0), 1);
     prop->TakeDamage(1.0f, kDamageActionPlain, kDamageZapper, Qorv::Vector3(), kInflictorNone);
-    EXPECT_EQ(0, Traced("ProtoControls::PlayVibration")) << "not held, then not a slam";
+    EXPECT_EQ("", holder.Kinds()) << "not held, then not a slam";
     prop->TakeDamage(1.0f, kDamageActionPlain, kDamagePKSlam, Qorv::Vector3(), kInflictorNone);
-    ASSERT_EQ(1, Traced("ProtoControls::PlayVibration"));
+    ASSERT_EQ("OneShot", holder.Kinds());
+    EXPECT_EQ(0.7f, holder.mCalls[0].mfLevel);
     mWorld.mpPropPKSlamVib = nullptr;
     CGameObject::DestroyObject(prop);
 }

@@ -9,6 +9,7 @@
 #include "engine/collision/ragdoll/RagDoll.h"
 #include "engine/core/math/Quat.h"
 #include "framework/anim/CAnimObject.h"
+#include "framework/effect/CEffect.h"
 #include "framework/hooks/CGameTimer.h"
 #include "framework/physics/CWaterHeightManager.h"
 #include "game/ai/CAnimObjectAIArchetype.h"
@@ -16,6 +17,7 @@
 #include "game/state/CInventoryManager.h"
 #include "game/props/CParamBlockProp.h"
 #include "game/bosses/CGameOidAICar.h"
+#include "tests/framework/effect/EffectTestSupport.h"
 #include "tests/game/ai/AIHumanFixture.h"
 
 #include <gtest/gtest.h>
@@ -232,6 +234,22 @@ TEST_F(AIHumanBodyTest, ADeadHumanLiftedHoversAsARagdollAndIsPutDownAtRest)
     BodyProbeHuman* stunned = MakeHuman(2, false);
     stunned->Stun(1.0f);
     EXPECT_FALSE(stunned->IsCarryableByPK(2));
+}
+
+// The block's death effect is left playing where a dead human is despawned;
+// a living one despawned leaves none.
+TEST_F(AIHumanBodyTest, ADeadHumanDespawnedLeavesItsDeathEffectBehind)
+{
+    std::unique_ptr<QorvTest::TestEffectArchetype> puff(QorvTest::TestEffectArchetype::Make("DeathPuff", 5.0f));
+    mAI.mpDeathEffectArchetype = puff.get();
+    const unsigned int before = CEffect::GetFireAndForgetCount();
+    MakeHuman(2, false)->Despawn(false);
+    EXPECT_EQ(before, CEffect::GetFireAndForgetCount()) << "alive";
+    BodyProbeHuman* dead = MakeHuman(2, false);
+    dead->Kill();
+    dead->Despawn(false);
+    EXPECT_EQ(before + 1, CEffect::GetFireAndForgetCount());
+    mAI.mpDeathEffectArchetype = nullptr;
 }
 
 // A dead human thrown by psychokinesis flies as a ragdoll with the throw's
