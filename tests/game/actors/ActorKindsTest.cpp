@@ -8,16 +8,16 @@
 #include "engine/collision/CRigidBodyOwner.h"
 #include "game/actors/CGameOid.h"
 #include "game/ai/CGameOidAI.h"
-#include "game/ai/CGameOidAIMech.h"
 #include "game/ai/human/CGameOidAIHuman.h"
+#include "game/bosses/CGameOidAICar.h"
+#include "game/bosses/CGameOidAICarArmed.h"
+#include "game/bosses/CGameOidAIMech.h"
 #include "game/bosses/CGameOidAIRockstar.h"
+#include "game/bosses/CGameOidAIScooter.h"
+#include "game/bosses/CGameOidAITank.h"
 #include "game/player/zeth/CGameOidZeth.h"
 #include "game/props/CGameOidGQAntenna.h"
 #include "game/props/CGameOidProp.h"
-#include "game/bosses/CGameOidAICar.h"
-#include "game/bosses/CGameOidAICarArmed.h"
-#include "game/bosses/CGameOidAIScooter.h"
-#include "game/bosses/CGameOidAITank.h"
 #include "game/vehicles/CGameOidGorbo.h"
 #include "game/vehicles/CGameOidUfo.h"
 #include "tests/game/world/GameWorldTestSupport.h"
@@ -48,6 +48,7 @@ TEST_F(ActorKindsTest, EachKindBitAnswersAsGetAsOfItsClass)
         {"car", CGameOid::kKindCar, &CGameOidAICar::s_ClassInfo},
         {"alien", CGameOid::kKindAlien, &CGameOidZeth::s_ClassInfo},
         {"mech", CGameOid::kKindMech, &CGameOidGorbo::s_ClassInfo},
+        {"boss mech", CGameOid::kKindBossMech, &CGameOidAIMech::s_ClassInfo},
     };
     struct SClass
     {
