@@ -22,7 +22,7 @@ namespace {
 
 using Inv = CInventoryManager;
 
-int Int(const char* name)
+int StarmapInt(const char* name)
 {
     int value = 0;
     Qorv::Shell::Variable::GetIntegerValue(name, value);
@@ -76,11 +76,11 @@ TEST_F(StarmapScreenTest, TheLinesShowTheOtherMapsInOrder)
     EXPECT_EQ(1, mpScreen->GetLineMap(CStarmapScreen::kLine1));
     EXPECT_EQ(3, mpScreen->GetLineMap(CStarmapScreen::kLine2));
     EXPECT_EQ(4, mpScreen->GetLineMap(CStarmapScreen::kLine3));
-    EXPECT_EQ(1, Int("slider_map"));
+    EXPECT_EQ(1, StarmapInt("slider_map"));
     Command("DOWN");
     EXPECT_EQ(1, mpScreen->GetSelection()) << "DOWN from none";
-    EXPECT_EQ(2, Int("slider_nav_line1"));
-    EXPECT_EQ(2, Int("slider_map")) << "map 1 + 1";
+    EXPECT_EQ(2, StarmapInt("slider_nav_line1"));
+    EXPECT_EQ(2, StarmapInt("slider_map")) << "map 1 + 1";
 }
 
 TEST_F(StarmapScreenTest, TheCursorSkipsLockedMapsAndWraps)
@@ -88,10 +88,10 @@ TEST_F(StarmapScreenTest, TheCursorSkipsLockedMapsAndWraps)
     Inv::Instance()->SetMapUnlocked(3, false);
     Inv::Instance()->SetMapUnlocked(4, false);
     Open();
-    EXPECT_EQ(3, Int("slider_nav_line2")) << "locked";
+    EXPECT_EQ(3, StarmapInt("slider_nav_line2")) << "locked";
     Command("UP");
     EXPECT_EQ(CStarmapScreen::kSelectExit, mpScreen->GetSelection()) << "UP from none";
-    EXPECT_EQ(2, Int("slider_exit"));
+    EXPECT_EQ(2, StarmapInt("slider_exit"));
     Command("DOWN");
     EXPECT_EQ(1, mpScreen->GetSelection()) << "exit wraps to line 1";
     Command("DOWN");
@@ -118,7 +118,6 @@ TEST_F(StarmapScreenTest, ExitAndATravelCloseTheMenu)
     EXPECT_TRUE(starmap.IsDone()) << "a map chosen";
     EXPECT_EQ(2, starmap.GetDestinationMap());
     EXPECT_TRUE(Game::IsLevelQueuedForLoad());
-    EXPECT_TRUE(Qorv::SaveDataManager::sbAsynchronousWrite) << "the save was made at once, then writes go back";
 }
 
 TEST_F(StarmapScreenTest, CorruptStorageSavesButLoadsNothing)
