@@ -39,6 +39,12 @@ function Scene_subtitles()
     game.play_conversation("DemoWelcome")
 end
 
+-- The five boot movies and then the front end, as the story ends; the
+-- input presses A in them to skip what may be skipped.
+function Scene_startup()
+    qex.shell_flow_init()
+end
+
 function Startup_VideoDone()
     print("Startup.stream: video splash done")
 end
