@@ -16,8 +16,8 @@ TEST(SceneStartup, TwoMoviesAreSkippedAndTheFrontEndFollowsTheLast)
     // Unpressed the five play 2 + 2 + 1 + 1 + 1 s; the presses save 0.4 s of
     // the first and the whole of the fourth.
     QorvTest::ExpectInOrderNear(run.mLog, {
-                                              "qorv: scene startup starts",
                                               "StartupSequence: 5 movies queued, wide screen",
+                                              "qorv: scene startup starts",
                                               "StartupSequence: skipped 01BOOTWS",
                                               "StartupSequence: skipped 04BOOT",
                                               "StartupSequence: done after {5.63~0.05} s",
