@@ -38,6 +38,7 @@ struct VideoManager::SEntry
 };
 
 int VideoManager::siSkipButton = -1;
+VideoManager::SkipListener VideoManager::spSkipListener = nullptr;
 Qorv::VideoPlayer* VideoManager::spPlayer = nullptr;
 VideoManager::SEntry* VideoManager::spCurrent = nullptr;
 
@@ -146,6 +147,8 @@ void VideoManager::Update(float dt)
         if (spCurrent->mfSkipDelay < 0.0f && _skipPressed())
         {
             spPlayer->Stop();
+            if (spSkipListener)
+                spSkipListener(spCurrent->mszName);
             _endCurrent(kAgentAfterRestore);
         }
     }

@@ -46,6 +46,9 @@ public:
     static void SetVolume(float volume);
     static int GetSkipButton() { return siSkipButton; }
     static void SetSkipButton(int button) { siSkipButton = button; }
+    // Told the name of each video the player skips, before its agent runs; null: nobody.
+    using SkipListener = void (*)(const char* name);
+    static void SetSkipListener(SkipListener listener) { spSkipListener = listener; }
     static Qorv::VideoPlayer* GetPlayer() { return spPlayer; } // null before Init
 
 private:
@@ -63,6 +66,7 @@ private:
     static bool _skipPressed();
 
     static int siSkipButton;
+    static SkipListener spSkipListener;
     static Qorv::VideoPlayer* spPlayer;
     static SEntry* spCurrent;
 };

@@ -41,14 +41,6 @@ void CResearchMenu::_onDeactivate()
     CLocalPlayer::PopLockTogglePause();
 }
 
-bool CResearchMenu::IsDone()
-{
-    // The least screen finishes as soon as it is looked at.
-    if (IsActive())
-        mbDone = true;
-    return mbDone;
-}
-
 void CResearchMenu::SetUpgradeGroup(int group)
 {
     Qorv::CallTrace::Record("CResearchMenu::SetUpgradeGroup", group);

@@ -2,9 +2,7 @@
 // The research menu: a placed flash menu, one for the game, that the on-foot
 // alien opens from its selection menu and closes once its screen is done
 // (or the script says so: "research_screen_done"). Opening locks the pause
-// toggle and clears the done flag; closing unlocks it. The screen is a least
-// body: it finishes at the first look after opening (the next frame's select
-// update).
+// toggle and clears the done flag; closing unlocks it.
 #include <cstdint>
 
 #include "framework/object/PlaceableClass.h"
@@ -24,7 +22,7 @@ public:
     // CFlashMenu's, traced and logged.
     void SetActive(bool active);
     // Whether the screen has finished since the menu opened.
-    bool IsDone();
+    bool IsDone() const { return mbDone; }
     void SetDone(bool done) { mbDone = done; }
     // The group of upgrades the screen shows.
     void SetUpgradeGroup(int group);

@@ -44,17 +44,6 @@ void CStarmap::_onDeactivate()
     CLocalPlayer::PopLockTogglePause();
 }
 
-bool CStarmap::IsDone()
-{
-    // The least screen: it accepts with no destination as soon as it is looked at.
-    if (IsActive() && !mbDone)
-    {
-        mbDone = true;
-        miDestinationMap = 0;
-    }
-    return mbDone;
-}
-
 bool CStarmap::IsStarmapAllowed()
 {
     return !CMissionManager::IsInAMission() && CInventoryManager::Instance()->IsStarmapUnlocked() &&

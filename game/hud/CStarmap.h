@@ -3,8 +3,7 @@
 // avatars open from their selection menus and close once its screen is done.
 // Opening locks the pause toggle and clears the done flag; closing unlocks
 // it. It keeps the map chosen for travel, which the save record stores as
-// the current map. The screen is a least body: it accepts at the first look
-// after opening (the next frame's select update) with no destination.
+// the current map. Its screen sets it done on exit and on a map chosen.
 #include <cstdint>
 
 #include "framework/object/PlaceableClass.h"
@@ -28,7 +27,7 @@ public:
     // CFlashMenu's, traced and logged.
     void SetActive(bool active);
     // Whether the screen has finished since the menu opened.
-    bool IsDone();
+    bool IsDone() const { return mbDone; }
     void SetDone(bool done) { mbDone = done; }
     // 0: none chosen.
     int GetDestinationMap() const { return miDestinationMap; }

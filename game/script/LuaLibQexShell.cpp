@@ -35,6 +35,8 @@
 #include "game/state/CMissionManager.h"
 #include "game/missions/CParamBlockInitUnlockState.h"
 #include "game/hud/CResearchMenu.h"
+#include "game/menus/CResearchScreen.h"
+#include "game/menus/StartupSequence.h"
 #include "game/player/zeth/CZethUFOEntryMenu.h"
 #include "platform/HostStorage.h"
 #include "platform/Log.h"
@@ -241,8 +243,12 @@ int qexResearchSetCurrentUpgradegroup(lua_State* state)
     const void* tags[] = {LuaArgType_INT};
     void* args[1];
     getArguments(state, "research_set_current_upgradegroup", 0, 1, tags, args);
-    if (args[0] && CResearchMenu::GetInstance())
+    if (!args[0])
+        return 0;
+    if (CResearchMenu::GetInstance())
         CResearchMenu::GetInstance()->SetUpgradeGroup(LuaArgInt(args[0]));
+    if (CResearchScreen* screen = CResearchScreen::GetInstance(0))
+        screen->SetUpgradeGroup(static_cast<CResearchScreen::EUpgradeGroup>(LuaArgInt(args[0])));
     return 0;
 }
 
@@ -641,11 +647,10 @@ int qexShellWiiLoadSlot(lua_State*)
     return 0;
 }
 
-// The game has no startup sequence of its own beyond the startup stream: the
-// call is taken and logged.
+// The boot movies, then the front end.
 int qexShellFlowInit(lua_State*)
 {
-    Qorv::Log::Debug("LuaLibQex", "shell_flow_init: startup sequence begins");
+    StartupSequence::StartupSequenceBegin();
     return 0;
 }
 

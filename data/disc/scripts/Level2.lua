@@ -1078,6 +1078,28 @@ function Scene_abduction()
     Level2_After(0.5, "Level2_KillTower")
 end
 
+-- Zeth stands on UFOPad1 with the saucer landed there, in its zone: the
+-- entry menu offers research and the navigation computer, which travels to
+-- the first map of its list. The navigation computer waits for no mission to
+-- run: the solo story's is completed at once.
+function Scene_pause_travel()
+    game.teleport_to_object("Zeth", "UFOPad1")
+    qex.move_ufo_to_landing_zone("UFOPad1")
+    qex.set_switch_to_ufo_allowed(true)
+    qex.mission_complete_current()
+end
+
+-- The research menu's page shows the alien's own upgrades; B tells which
+-- upgradeable was shown last and closes the menu.
+function Research_OnPage()
+    qex.research_set_current_upgradegroup(0)
+end
+
+function Research_Back()
+    print("Level2.stream: research portrait " .. game.get_shell_integer("portrait"))
+    qex.research_screen_done()
+end
+
 -- As the abduction scene, but aboard the saucer turns straight to the
 -- weapons' targets, and brings Zeth back over UFOPad1 to leave.
 function Scene_saucer_weapons()

@@ -1,7 +1,7 @@
 -- Start-up level script of the demo disc: a one-frame splash clip, the intro
 -- cutscene and the welcome conversation with subtitles, and only then the
--- front end, asked for once the screen has faded to black after the
--- conversation (the front end fades in from black). A timer
+-- boot movies and the front end, asked for once the screen has faded to
+-- black after the conversation (the front end fades in from black). A timer
 -- started at set-up plays the cutscene at the first tick, and the clip then
 -- holds the simulation (and with it the cutscene) until it ends. The
 -- cutscene lasts under one 33 ms tick; each subtitle line shows for a second
@@ -37,6 +37,12 @@ end
 function Scene_subtitles()
     print("Startup.stream: conversation DemoWelcome line 1")
     game.play_conversation("DemoWelcome")
+end
+
+-- The five boot movies and then the front end, as the story ends; the
+-- input presses A in them to skip what may be skipped.
+function Scene_startup()
+    qex.shell_flow_init()
 end
 
 function Startup_VideoDone()
@@ -78,6 +84,6 @@ end
 function Startup_FadedOut()
     print("Startup.stream: faded to black")
     if game.get_scene_name() == "" or bSceneWantsShell then
-        qex.return_to_shell()
+        qex.shell_flow_init()
     end
 end

@@ -204,6 +204,11 @@ void Kernel::FlagNANDCorruptSystemMemory()
     suStatus.store(kStatusNANDCorrupt);
 }
 
+void Kernel::_resetSystemStatus()
+{
+    suStatus.store(kStatusNormal);
+}
+
 bool Kernel::IsNANDSystemMemoryCorrupt()
 {
     return suStatus.load() == kStatusNANDCorrupt;

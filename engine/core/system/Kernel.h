@@ -59,6 +59,8 @@ public:
 
     static ESystemStatus GetSystemStatus();
     static void FlagNANDCorruptSystemMemory();
+    // Test seam: the status back to normal (a corrupt flag is otherwise final).
+    static void _resetSystemStatus();
     static bool IsNANDSystemMemoryCorrupt();
 
     static void SetPowerButtonPressed();

@@ -68,8 +68,9 @@ TEST_F(StarmapTest, OpeningClearsDoneAndHoldsThePauseLock)
         research->SetActive(true);
         EXPECT_EQ(locks + 2, CLocalPlayer::GetLockTogglePause());
         EXPECT_TRUE(starmap->IsActive());
-        EXPECT_TRUE(starmap->IsDone()) << "the least screen finishes at the first look";
-        EXPECT_EQ(0, starmap->GetDestinationMap()) << "with no destination";
+        EXPECT_FALSE(starmap->IsDone()) << "opening cleared done; the screen decides";
+        EXPECT_FALSE(research->IsDone());
+        EXPECT_EQ(3, starmap->GetDestinationMap()) << "the chosen map stays until the screen chooses";
         starmap->SetActive(false);
         EXPECT_EQ(locks + 1, CLocalPlayer::GetLockTogglePause());
         starmap->SetDone(true);

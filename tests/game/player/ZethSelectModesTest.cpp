@@ -298,7 +298,7 @@ TEST_F(ZethSelectModesTest, ClearingClosesTheNavigationComputerAndResearch)
 // The saucer-entry menu's choice: each entry first closes the menu, then
 // enters the saucer, opens the navigation computer or research, or summons a
 // vehicle; 0, 3 and anything past 6 only close it, as does the navigation
-// computer when the level's ini disables it. The opened menus end when done.
+// computer when the level's ini disables it. The opened menus end when their screens are done.
 TEST_F(ZethSelectModesTest, TheSaucerEntryChoiceOpensItsMenuOrCallsItsAction)
 {
     CZethUFOEntryMenu entryMenu;
@@ -345,7 +345,11 @@ TEST_F(ZethSelectModesTest, TheSaucerEntryChoiceOpensItsMenuOrCallsItsAction)
         Qorv::CallTrace::Enable(false);
         if (c.mode != CGameOidZeth::kSelectNone)
         {
-            Frame(0); // the least menus are left at the first look
+            Frame(0);
+            EXPECT_EQ(c.mode, mpZeth->GetSelectMode()) << "open until its screen is done: index " << c.index;
+            CStarmap::GetInstance()->SetDone(true);
+            CResearchMenu::GetInstance()->SetDone(true);
+            Frame(0);
             EXPECT_EQ(CGameOidZeth::kSelectNone, mpZeth->GetSelectMode()) << "index " << c.index;
             EXPECT_FALSE(CStarmap::GetInstance()->IsActive());
             EXPECT_FALSE(CResearchMenu::GetInstance()->IsActive());

@@ -22,8 +22,8 @@ namespace {
 namespace PI = Qorv::PlatformInput;
 
 // The brain battle's window of the scripted input, after the zapper story.
-constexpr long kBrainBattleInputFrom = 1160;
-constexpr long kBrainBattleInputTo = 1800;
+constexpr long kBrainBattleInputFrom = 1160 + QorvTest::kBootMovieFrames;
+constexpr long kBrainBattleInputTo = 1800 + QorvTest::kBootMovieFrames;
 
 // The frames, from first to last, in which the button is held.
 struct SPress
@@ -51,8 +51,8 @@ TEST(DemoInput, RemoteOneJoinsAsTheSecondLevelLoadsAndTheStoryFollows)
     std::vector<SPress> edges, nextWeapon, prevWeapon, fire, pointing, onZap1, grab, swing;
     float carryPointerFrom = -2.0f, carryPointerTo = -2.0f;
     long upFrom = -1, leftFrom = -1, still = -1;
-    // The stories from frame 1160 on check their own windows.
-    const long zapStoryEnd = 1160;
+    // The stories from frame 1370 on check their own windows.
+    const long zapStoryEnd = 1160 + QorvTest::kBootMovieFrames;
     for (long frame = 0; frame < zapStoryEnd; ++frame)
     {
         PI::BeginPoll();
@@ -83,7 +83,7 @@ TEST(DemoInput, RemoteOneJoinsAsTheSecondLevelLoadsAndTheStoryFollows)
         const bool atZap1 = zeth.mfPointer[0] == 0.5f && zeth.mfPointer[1] == -0.1f;
         addHeldFrame(onZap1, atZap1, frame);
         // From the crate on, the pointer sweeps left within the view, never to an edge.
-        const bool carrying = frame >= 884 && zeth.mfPointer[0] >= 0.0f && zeth.mfPointer[0] <= 0.6f &&
+        const bool carrying = frame >= 884 + QorvTest::kBootMovieFrames && zeth.mfPointer[0] >= 0.0f && zeth.mfPointer[0] <= 0.6f &&
                               zeth.mfPointer[1] >= -0.05f && zeth.mfPointer[1] <= 0.05f;
         addHeldFrame(grab, (zeth.muButtons & PI::kUnitZ) != 0, frame);
         addHeldFrame(swing, zeth.mfAccel[2] > 1.4f, frame);
@@ -112,7 +112,7 @@ TEST(DemoInput, RemoteOneJoinsAsTheSecondLevelLoadsAndTheStoryFollows)
     EXPECT_EQ(PI::kDeviceStickUnit, PI::Remote(0).mLive.miDeviceType);
     PI::SelectBackend(before);
 
-    // Zeth2's press, once, after the start-up picture of view 1 (frame 282).
+    // Zeth2's press, once, after the start-up picture of view 1 (frame 492).
     ASSERT_EQ(1u, presses[1].size());
     EXPECT_GT(presses[1][0].from, QorvTest::kLeadInFrames + 100);
     // Up to the Gate's row, then left through it; standing before the camera turns.
@@ -122,16 +122,16 @@ TEST(DemoInput, RemoteOneJoinsAsTheSecondLevelLoadsAndTheStoryFollows)
     ASSERT_EQ(4u, edges.size());
     EXPECT_GT(edges[0].from, still);
     EXPECT_EQ(30, edges[0].to - edges[0].from + 1) << "a second at the right edge";
-    // The hop, then in the air the jetpack held for two seconds, ending before frame 700.
+    // The hop, then in the air the jetpack held for two seconds, ending before frame 910.
     ASSERT_EQ(2u, presses[0].size());
     EXPECT_GT(presses[0][0].from, edges[0].to);
     EXPECT_LT(presses[0][0].to - presses[0][0].from, 5);
     EXPECT_LT(presses[0][1].from - presses[0][0].to, 15) << "still in the air";
     EXPECT_EQ(60, presses[0][1].to - presses[0][1].from + 1);
-    EXPECT_LT(presses[0][1].to, 700);
-    // Landed (at frame 626), the next weapon; the camera turns; then B on the barrel for 0.8 s.
+    EXPECT_LT(presses[0][1].to, 700 + QorvTest::kBootMovieFrames);
+    // Landed (at frame 836), the next weapon; the camera turns; then B on the barrel for 0.8 s.
     ASSERT_EQ(1u, nextWeapon.size());
-    EXPECT_GT(nextWeapon[0].from, 626);
+    EXPECT_GT(nextWeapon[0].from, 626 + QorvTest::kBootMovieFrames);
     EXPECT_LE(edges[1].from, nextWeapon[0].to + 1);
     ASSERT_EQ(1u, pointing.size());
     EXPECT_EQ(edges[1].to + 1, pointing[0].from);

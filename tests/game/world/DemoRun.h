@@ -24,6 +24,9 @@ using SDemoRun = SProgramRun;
 // later than it would if they flashed by. Line 1 shows from about frame 5 to
 // frame 50.
 constexpr long kSubtitleFrames = 91;
+// The five boot movies after the subtitles, played through (7 s, nothing
+// pressed), before the front end.
+constexpr long kBootMovieFrames = 210;
 // The front end's frames: after the start-up level the demo waits on its menu
 // for the attract timer, and the second level loads this many frames later
 // than it would without a front end.
@@ -31,7 +34,7 @@ constexpr long kMenuFrames = 91;
 // What comes before the second level: it loads at frame 22 + kLeadInFrames,
 // and a run that looks at it at a moment of its story is this much longer
 // than that moment's frame counted from 22.
-constexpr long kLeadInFrames = kSubtitleFrames + kMenuFrames;
+constexpr long kLeadInFrames = kSubtitleFrames + kBootMovieFrames + kMenuFrames;
 
 // At most 0.5 % of the pixels (a channel off by more than 24) may differ from
 // the reference picture in tests/game/world/images/. A missing reference, or
