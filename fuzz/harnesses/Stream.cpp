@@ -1298,15 +1298,7 @@ std::vector<SSeed> StreamSeeds()
         .List("CParamBlockAICarArmed", Qorv::Tools::PropertyListBuilder().Instance("Weapon Params", 170));
     cars.AddObject(175, "CParamBlockAITank", "Tank")
         .List("CParamBlockAICarArmed", Qorv::Tools::PropertyListBuilder().Instance("Weapon Params", 171))
-        .List("CParamBlockAITank", Qorv::Tools::PropertyListBuilder()
-                                       .Bool("Turret", 1)
-                                       .Instance("Secondary Weapon Params", 171)
-                                       .Float("Secondary Weapon Spin Up Time", 0.5f)
-                                       .Float("Turret Pop-up distance", 1.5f)
-                                       .Float("Turret Pop-up speed", 1)
-                                       .Float("Barrel Yaw Speed (deg/s)", 90)
-                                       .Float("Turret Min Yaw (degrees)", -120)
-                                       .Float("Turret Max Yaw (degrees)", 120));
+        .List("CParamBlockAITank", Qorv::Tools::PropertyListBuilder().Bool("Turret", 1));
     const char* const carNames[] = {"SedanCar", "TechnicalCar", "UnarmedCar", "TankCar"};
     for (uint64_t block = 172; block <= 175; ++block)
         cars.AddObject(block + 10, "CCarArchetype", carNames[block - 172])

@@ -92,28 +92,36 @@ void CGameOidAICarArmed::AIDesireRangeAttack(float projectileSpeed)
 void CGameOidAICarArmed::_fireWeapon()
 {
     CWeapon* weapon = GetWeapon();
-    if (!weapon || mReloadTimer.IsRunning())
-        return;
-    if (weapon->NeedsToReload())
-    {
-        mReloadTimer.Start();
-        weapon->Reload();
-        return;
-    }
-    if (mAimDelayTimer.IsRunning())
-        return;
     const CParamBlockAI_Base* ai = GetAIParameterBlock();
-    const float minDelay = ai ? ai->mfMinAimingDelay : 0.0f;
-    const float maxDelay = ai ? ai->mfMaxAimingDelay : 0.0f;
-    mAimDelayTimer.SetDurationSeconds(minDelay + Qorv::frand(maxDelay - minDelay));
-    mAimDelayTimer.Start();
+    if (!_readyToFire(weapon, mReloadTimer, mAimDelayTimer, ai ? ai->mfMinAimingDelay : 0.0f,
+                      ai ? ai->mfMaxAimingDelay : 0.0f))
+        return;
     Qorv::Vector3 aim;
     _calculateAimDirection(aim);
     weapon->SetAimDirection(aim);
     weapon->TriggerPress();
     weapon->TriggerRelease();
     Qorv::CallTrace::Record("CGameOidAICarArmed::_fireWeapon");
+    Qorv::Log::Debug("AI", "%s fires", GetName());
     _reportShot(true);
+}
+
+bool CGameOidAICarArmed::_readyToFire(CWeapon* weapon, CGameClockTimer& reload, CGameClockTimer& aimDelay,
+                                      float minDelay, float maxDelay)
+{
+    if (!weapon || reload.IsRunning())
+        return false;
+    if (weapon->NeedsToReload())
+    {
+        reload.Start();
+        weapon->Reload();
+        return false;
+    }
+    if (aimDelay.IsRunning())
+        return false;
+    aimDelay.SetDurationSeconds(minDelay + Qorv::frand(maxDelay - minDelay));
+    aimDelay.Start();
+    return true;
 }
 
 void CGameOidAICarArmed::_reportShot(bool blip)

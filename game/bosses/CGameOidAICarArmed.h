@@ -45,6 +45,11 @@ protected:
     void _handleDyingLogic() override;
     // Reload, aim delay, aim, trigger, minimap flash, leash.
     virtual void _fireWeapon();
+    // The reload and the aim delay before a shot: false while either runs
+    // (a weapon that needs reloading starts its reload); true once both are
+    // over, with a fresh aim delay drawn between the two delays (seconds).
+    static bool _readyToFire(CWeapon* weapon, CGameClockTimer& reload, CGameClockTimer& aimDelay, float minDelay,
+                             float maxDelay);
     // Whether the car stands upright enough to shoot.
     bool _isUpright(float minUpY) const;
     // The minimap flash and the leash's fired flag of a shot.

@@ -1,11 +1,11 @@
 #include "game/bosses/CGameOidAITank.h"
 
 #include <cmath>
+#include <initializer_list>
 
 #include "engine/core/math/Matrix4.h"
 #include "engine/core/math/Quat.h"
 #include "engine/core/math/QuatMath.h"
-#include "engine/core/math/Random.h"
 #include "engine/core/system/CallTrace.h"
 #include "engine/gfx/render/Transform.h"
 #include "engine/gfx/render/TransformHierarchy.h"
@@ -283,20 +283,10 @@ void CGameOidAITank::AIDesireSecondaryRangeAttack(float projectileSpeed)
 void CGameOidAITank::_fireSecondaryWeapon()
 {
     CWeapon* weapon = mpSecondaryWeapon;
-    if (!weapon || mSecondaryReloadTimer.IsRunning())
+    if (!_readyToFire(weapon, mSecondaryReloadTimer, mSecondaryAimDelayTimer,
+                      mpTankBlock ? mpTankBlock->mfSecondaryWeaponMinAimingDelay : 0.0f,
+                      mpTankBlock ? mpTankBlock->mfSecondaryWeaponMaxAimingDelay : 0.0f))
         return;
-    if (weapon->NeedsToReload())
-    {
-        mSecondaryReloadTimer.Start();
-        weapon->Reload();
-        return;
-    }
-    if (mSecondaryAimDelayTimer.IsRunning())
-        return;
-    const float minDelay = mpTankBlock ? mpTankBlock->mfSecondaryWeaponMinAimingDelay : 0.0f;
-    const float maxDelay = mpTankBlock ? mpTankBlock->mfSecondaryWeaponMaxAimingDelay : 0.0f;
-    mSecondaryAimDelayTimer.SetDurationSeconds(minDelay + Qorv::frand(maxDelay - minDelay));
-    mSecondaryAimDelayTimer.Start();
     Qorv::Vector3 aim;
     _getAimDirectionFromAngles(aim, mfSecondaryYaw + GetYaw(), mfSecondaryPitch,
                                mpTankBlock ? mpTankBlock->mfSecondaryAimInaccuracyHorizontal : 0.0f,
@@ -304,6 +294,7 @@ void CGameOidAITank::_fireSecondaryWeapon()
     weapon->SetAimDirection(aim);
     weapon->TriggerPress();
     weapon->TriggerRelease();
+    Qorv::Log::Debug("AI", "%s fires its machine gun", GetName());
     _reportShot(false);
 }
 
