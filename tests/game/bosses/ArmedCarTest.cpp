@@ -41,6 +41,7 @@
 #include "tests/game/hud/HudMinimapSupport.h"
 
 #include "engine/core/math/Matrix4.h"
+#include "engine/core/math/QuatMath.h"
 #include "engine/core/asset/UidRegistry.h"
 #include "framework/anim/CAnimObjectArchetype.h"
 #include "framework/visual/CMeshArchetype.h"
@@ -405,6 +406,44 @@ TEST_F(TankTurretTest, TheSecondaryGunSpinsUpBeforeItFires)
     tank->AIDesireSecondaryRangeAttack(5.0f);
     EXPECT_EQ(1, Shots()) << "disabled";
     CGameObject::DestroyObject(tank);
+}
+
+// A tank tilted to up.y 0.98 holds its turret still; at up.y 0.9 it does not
+// fire; level, it turns and fires.
+TEST_F(TankTurretTest, ATiltedTankHoldsItsTurretAndATippedOneHoldsItsFire)
+{
+    struct TiltedTank : CGameOidAITank
+    {
+        Qorv::Quat mTilt;
+        void GetProvidedRot(Qorv::Quat& rot) const override { rot = mTilt; }
+    };
+    const auto tiltTo = [](float upY) {
+        Qorv::Quat q;
+        Qorv::QuatFromAxisAngle(q, Vector3(1.0f, 0.0f, 0.0f), std::acos(upY));
+        return q;
+    };
+    struct SCase
+    {
+        float mfUpY;
+        bool mbTurns;
+        bool mbFires;
+    };
+    for (const SCase& c : {SCase{1.0f, true, true}, SCase{0.98f, false, true}, SCase{0.9f, false, false}})
+    {
+        SCOPED_TRACE(c.mfUpY);
+        TiltedTank tank;
+        tank.mTilt = tiltTo(c.mfUpY);
+        tank.SetAIParameterBlock(&mTank);
+        tank.Enable();
+        tank.AIDesireIdle();
+        tank.AIDesireMoveTurret(1.0f, 0.0f);
+        Step(&tank, 5);
+        EXPECT_EQ(c.mbTurns, tank.GetTurretYaw() != 0.0f);
+        const int before = Shots();
+        tank.AIDesireTankRangeAttack(10.0f);
+        EXPECT_EQ(c.mbFires ? before + 1 : before, Shots());
+        tank.Disable();
+    }
 }
 
 // "Can Turn In Place": full speed on the heading, none a quarter turn off.
