@@ -19,8 +19,8 @@
 #include "framework/sound/CSoundArchetype.h"
 #include "framework/sound/SoundManager.h"
 #include "game/ai/AIAiming.h"
-#include "game/bosses/CCarArchetype.h"
 #include "game/ai/CParamBlockAI_Base.h"
+#include "game/bosses/CCarArchetype.h"
 #include "game/bosses/CParamBlockAITank.h"
 #include "game/weapons/CWeaponGenericGun.h"
 #include "platform/Log.h"
@@ -196,8 +196,8 @@ void CGameOidAITank::_onDisable()
     CGameOidAICarArmed::_onDisable();
 }
 
-void CGameOidAITank::AttachToProp(CGameOidProp* parent, const Qorv::Vector3& posOffset,
-                                  const Qorv::Vector3& rotOffset, bool flag, const Qorv::Vector3& extra)
+void CGameOidAITank::AttachToProp(CGameOidProp* parent, const Qorv::Vector3& posOffset, const Qorv::Vector3& rotOffset,
+                                  bool flag, const Qorv::Vector3& extra)
 {
     CGameOidAICarArmed::AttachToProp(parent, posOffset, rotOffset, flag, extra);
     for (CAnimPhysics* body : {mpTurretBody, mpBarrelBody})
@@ -265,8 +265,8 @@ void CGameOidAITank::AIDesireSecondaryRangeAttack(float projectileSpeed)
     if (mSpinIdleTimer.HasExpired())
     {
         Qorv::Log::Info("Tanks", "%s spins up its gun", GetName());
-        if (auto* sound = mpTankBlock ? ObjectReferenceAs<CSoundArchetype>(mpTankBlock->mpMachineGunSpinUpSound)
-                                      : nullptr)
+        if (auto* sound =
+                mpTankBlock ? ObjectReferenceAs<CSoundArchetype>(mpTankBlock->mpMachineGunSpinUpSound) : nullptr)
             SoundManager::PlayFireAndForget(sound, mPosition, 1.0f);
         mSpinUpTimer.Start();
         _blendSpin(1.0f);
@@ -513,8 +513,8 @@ void CGameOidAITank::_adjustTurrets(float dt)
     if (mbTurning)
     {
         const float minPitch = block->mfTurretSoundMinPitch;
-        const float share = block->mfBarrelYawSpeed > 0.0f ? std::fabs(mfTurretYawSpeed) / block->mfBarrelYawSpeed
-                                                            : 1.0f;
+        const float share =
+            block->mfBarrelYawSpeed > 0.0f ? std::fabs(mfTurretYawSpeed) / block->mfBarrelYawSpeed : 1.0f;
         const float lo = minPitch < 1.0f ? minPitch : 1.0f;
         mpTurretSound->Play();
         mpTurretSound->SetPitch(clampTo(minPitch + share * (1.0f - minPitch), lo, 1.0f));

@@ -95,8 +95,8 @@ public:
 
     void PreCollideUpdate(float dt) override;
     void PostCollideUpdate(float dt) override;
-    void AttachToProp(CGameOidProp* parent, const Qorv::Vector3& posOffset, const Qorv::Vector3& rotOffset,
-                      bool flag, const Qorv::Vector3& extra) override;
+    void AttachToProp(CGameOidProp* parent, const Qorv::Vector3& posOffset, const Qorv::Vector3& rotOffset, bool flag,
+                      const Qorv::Vector3& extra) override;
 
     // The Moving state's tick: a "Turret" does not drive; every tank aims.
     void OnMoving(float dt);

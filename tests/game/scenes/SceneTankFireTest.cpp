@@ -55,7 +55,9 @@ TEST(SceneTankFire, TanksFirstShotFlashesRedOnTheMinimap)
     ASSERT_GT(view.w, 600u) << run.mLog;
     const unsigned int cx = view.x + view.w - 52;
     const unsigned int cy = view.y + view.h - 52;
-    const auto disc = [&](const QorvTest::SShot& shot) { return shot.Count(cx - 40, cy - 40, cx + 40, cy + 40, isShotRed); };
+    const auto disc = [&](const QorvTest::SShot& shot) {
+        return shot.Count(cx - 40, cy - 40, cx + 40, cy + 40, isShotRed);
+    };
     EXPECT_LT(disc(run.Mark("before")), 10u) << "no shot yet";
     EXPECT_GE(disc(run.Mark("shot")), 30u) << "Tank1's shot";
 }
