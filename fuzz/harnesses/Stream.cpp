@@ -1332,9 +1332,7 @@ std::vector<SSeed> StreamSeeds()
         .List("CParamBlockAI_Base", Qorv::Tools::PropertyListBuilder().Bool("Count as Enemy", 1))
         .List("CParamBlockAICar", Qorv::Tools::PropertyListBuilder().Float("Car Turn Rate (deg/sec)", 90));
     cars.AddObject(173, "CParamBlockAICarArmed", "Technical")
-        .List(
-            "CParamBlockAICarArmed",
-            Qorv::Tools::PropertyListBuilder().Instance("Weapon Params", 171).Vector("Weapon Offset", 0, 1.5f, -0.5f));
+        .List("CParamBlockAICarArmed", Qorv::Tools::PropertyListBuilder().Instance("Weapon Params", 171));
     cars.AddObject(174, "CParamBlockAICarArmed", "Unarmed")
         .List("CParamBlockAICarArmed", Qorv::Tools::PropertyListBuilder().Instance("Weapon Params", 170));
     cars.AddObject(175, "CParamBlockAITank", "Tank")
@@ -2187,7 +2185,15 @@ std::vector<SSeed> StreamSeeds()
               Qorv::Tools::PropertyListBuilder().Float("Min Yaw", -30).Float("Max Yaw", 30).Float("Min Pitch", 10));
     driving.AddObject(192, "CParamBlockAICar", "Cab");
     driving.AddObject(193, "CParamBlockAITank", "Tank")
-        .List("CParamBlockAITank", Qorv::Tools::PropertyListBuilder().Bool("Turret", 1));
+        .List("CParamBlockAITank", Qorv::Tools::PropertyListBuilder()
+                                       .Bool("Turret", 1)
+                                       .Instance("Secondary Weapon Params", 171)
+                                       .Float("Secondary Weapon Spin Up Time", 0.5f)
+                                       .Float("Turret Pop-up distance", 1.5f)
+                                       .Float("Turret Pop-up speed", 1)
+                                       .Float("Barrel Yaw Speed (deg/s)", 90)
+                                       .Float("Turret Min Yaw (degrees)", -120)
+                                       .Float("Turret Max Yaw (degrees)", 120));
     driving.AddObject(198, "CParamBlockCarSounds", "CabSounds")
         .List("CParamBlockCarSounds", Qorv::Tools::PropertyListBuilder()
                                           .Instance("Honk Sound Arch", 192)

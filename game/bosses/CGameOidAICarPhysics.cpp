@@ -22,9 +22,7 @@
 #include "framework/physics/CPhysicsBody.h"
 #include "framework/physics/CPhysicsParams.h"
 #include "game/bosses/CCarArchetype.h"
-#include "game/bosses/CGameOidAITank.h"
 #include "game/bosses/CParamBlockAICar.h"
-#include "game/bosses/CParamBlockAITank.h"
 #include "game/bosses/CParamBlockCarSounds.h"
 #include "game/props/CParamBlockProp.h"
 #include "game/state/CQexCollisionMaterialParams.h"
@@ -452,20 +450,4 @@ void CGameOidAICar::_updateSurfaceSounds(float dt)
     }
     mfDriveCommand = 0.0f;
     mfSidewaysForceFactor = 0.0f;
-}
-
-// ---- the tank ----
-
-float CGameOidAITank::_getSpeedMultiplierForTurningInPlace(float yawError) const
-{
-    const CParamBlockAITank* block = GetTankParams();
-    if (!block || !block->mbCanTurnInPlace)
-        return 1.0f;
-    return Clamp(1.0f - std::fabs(yawError) / (Qorv::kPi * 0.5f), 0.0f, 1.0f);
-}
-
-bool CGameOidAITank::_isMovingStateDynamic() const
-{
-    const CParamBlockAITank* block = GetTankParams();
-    return !(block && block->mbTurret);
 }

@@ -42,8 +42,6 @@ void CParamBlockAICarArmed::InitPropertyList()
     using B = CParamBlockAICarArmed;
     sPropertyList.AddNewProperty(Qorv::kPropertyTypeInstance, "Weapon Params",
                                  static_cast<unsigned int>(offsetof(B, mpWeaponParams)));
-    sPropertyList.AddNewProperty(Qorv::kPropertyTypeVector, "Weapon Offset",
-                                 static_cast<unsigned int>(offsetof(B, mWeaponOffset)));
     // The classes its references take: the linker drops an object of another class.
     const Qorv::Game::InstanceProperty::SObjectClass takes[] = {
         {"Weapon Params", "CParamBlockWeapon"},

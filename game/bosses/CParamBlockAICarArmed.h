@@ -1,8 +1,7 @@
 #pragma once
 // The tuning block of an armed AI car: the car block with the weapon tuning
 // block whose class decides the car's weapon (a generic gun, a turret
-// launcher or a laser system) and where the weapon sits on the car.
-#include "engine/core/math/Vector3.h"
+// launcher or a laser system).
 #include "framework/object/PlaceableClass.h"
 #include "game/bosses/CParamBlockAICar.h"
 
@@ -20,7 +19,6 @@ public:
     CParamBlockWeapon* GetWeaponParams() const;
 
     void* mpWeaponParams = nullptr;
-    Qorv::Vector3 mWeaponOffset{0.0f, 0.0f, 0.0f}; // in the car's frame
 
 protected:
     // The car block's link, then fails (-1, logged) without a weapon block:

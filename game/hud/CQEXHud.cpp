@@ -531,6 +531,15 @@ void CQEXHud::AddBlip(CMapBlip::EBlipType type, CLocatable* obj, bool alwaysShow
             minimap->AddBlip(type, obj, alwaysShow);
 }
 
+void CQEXHud::FlashShooter(CLocatable* shooter)
+{
+    for (int i = 0; i < _numPlayers(); ++i)
+        if (CMinimap* map = GetMinimap(i))
+            if (!map->ContainsBlip(CMapBlip::ENEMY, shooter))
+                map->AddTemporaryBlip(CMapBlip::ENEMYSHOT, CMinimap::GetFadeDurationSustain(),
+                                      CMinimap::GetFadeDurationRelease(), shooter, false);
+}
+
 void CQEXHud::RemoveBlip(CMapBlip::EBlipType type, CLocatable* obj)
 {
     Qorv::CallTrace::Record("CQEXHud::RemoveBlip", type);

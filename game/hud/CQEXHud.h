@@ -182,6 +182,9 @@ public:
     void AddBlipsInGroup(CMapBlip::EBlipType type, CObGroup* group);
     void RemoveBlipsInGroup(CMapBlip::EBlipType type, CObGroup* group);
     void SetAlwaysShow(CLocatable* obj, bool on);
+    // A shooter's shot flashes it on every local minimap that does not
+    // already mark it as an enemy, with the minimaps' fade times.
+    void FlashShooter(CLocatable* shooter);
     void ClearAllMinimaps();
 
     // ---- mission bars ----

@@ -32,6 +32,13 @@ public:
     // Loads a full magazine at once.
     void Reload() override;
     float GetProjectileSpeed() override;
+    // Shots leave at this speed from now on (an AI's launch speed), until the
+    // next lob works out its own.
+    void SetProjectileSpeedOverride(float speed)
+    {
+        mfLobbedSpeed = speed;
+        mbLobbedSpeedInForce = true;
+    }
 
     const CParamBlockWeaponGenericGun* GetParamBlock() const { return mpParamBlock; }
     uint32_t GetShotsLoaded() const { return muShotsLoaded; }

@@ -6,7 +6,9 @@
 
 A car stands on its position: the boxes rise from 0. Faces +z. A kind with
 wheels gives each wheel a transform of its own, tagged 1, 2, ... (front left,
-front right, then the rear), with a dark box about it that the car turns.
+front right, then the rear), with a dark box about it that the car turns. The
+tank's turret, barrel and machine gun are transforms of their own, tagged 101,
+102 (on the turret) and 103, which the tank turns.
 """
 import json
 import sys
@@ -17,8 +19,7 @@ from box_faces import add_box, num
 VEHICLES = {
     "cab": ((240, 200, 0), [((-0.9, 0.3, -2.1), (0.9, 1.0, 2.1)), ((-0.8, 1.0, -1.0), (0.8, 1.5, 0.9))]),
     "van": ((225, 225, 230), [((-1.0, 0.3, -2.5), (1.0, 2.3, 2.5))]),
-    "tank": ((90, 105, 60), [((-1.5, 0.0, -2.6), (1.5, 1.2, 2.6)), ((-0.9, 1.2, -1.0), (0.9, 1.9, 1.0)),
-                             ((-0.15, 1.4, 1.0), (0.15, 1.7, 3.2))]),
+    "tank": ((90, 105, 60), [((-1.5, 0.0, -2.6), (1.5, 1.2, 2.6))]),
     "launcher": ((110, 110, 120), [((-1.1, 0.0, -1.6), (1.1, 1.0, 1.6)), ((-0.6, 1.0, -0.8), (0.6, 1.8, 1.0))]),
     "laser": ((60, 60, 75), [((-1.0, 0.0, -1.5), (1.0, 1.0, 1.5)), ((-0.2, 1.0, -0.2), (0.2, 2.2, 0.2))]),
     "boat": ((240, 110, 20), [((-0.5, 0.0, -1.1), (0.5, 0.5, 1.1)), ((-0.35, 0.5, -0.4), (0.35, 0.9, 0.3))]),
@@ -30,6 +31,13 @@ WHEELS = {
     "sedan": (0.7, 0.25, [(-0.85, 0.35, 1.4), (0.85, 0.35, 1.4), (-0.85, 0.35, -1.4), (0.85, 0.35, -1.4)]),
 }
 WHEEL_COLOUR = (30, 30, 30)
+
+# kind: [(tag, parent tag (0: the hull), translation, box about the transform)], in the hull's colour
+PARTS = {
+    "tank": [(101, 0, (0.0, 1.2, 0.0), ((-0.9, 0.0, -1.0), (0.9, 0.7, 1.0))),
+             (102, 101, (0.0, 0.35, 1.0), ((-0.15, -0.15, 0.0), (0.15, 0.15, 2.2))),
+             (103, 0, (0.9, 1.2, -1.8), ((-0.1, 0.0, -0.1), (0.1, 0.2, 0.9)))],
+}
 
 
 def model(kind):
@@ -58,6 +66,16 @@ def model(kind):
             add_box(wheel_vertices, wheel_triangles, (-w, -r, -r), (w, r, r))
             result["meshes"].append({"name": "Wheel%d" % (i + 1), "material": 1, "transform": i + 1,
                                      "bound": i + 1, "vertices": wheel_vertices, "triangles": wheel_triangles})
+    for tag, parent, translation, (low, high) in PARTS.get(kind, []):
+        index = len(result["transforms"])
+        parent_index = next((i for i, t in enumerate(result["transforms"]) if t.get("tag") == parent), 0)
+        result["transforms"].append({"parent": parent_index, "translation": list(translation), "tag": tag})
+        result["bounds"].append({"transform": index, "centre": [0, 0, 0],
+                                 "radius": num(max(max(abs(c) for c in low), max(abs(c) for c in high)) + 0.5)})
+        part_vertices, part_triangles = [], []
+        add_box(part_vertices, part_triangles, low, high)
+        result["meshes"].append({"name": "Part%d" % tag, "material": 0, "transform": index, "bound": index,
+                                 "vertices": part_vertices, "triangles": part_triangles})
     return result
 
 

@@ -1424,6 +1424,22 @@ function Level2_Boat1Hangs()
     print(string.format("Level2.stream: Boat1 moved %.1f m", (dx * dx + dz * dz) ^ 0.5))
 end
 
+-- Zeth stands 25 m south of the Gate, where the pop-up "Turret1" stands,
+-- and 25 m behind Tank1, which faces west; both stand against Zeth: the
+-- turret rises and fires, Tank1 turns its turret (its limits keep it to the
+-- rear) and fires, and its machine gun, slower to turn, spins up once it
+-- bears. Four boxes about Zeth show where the shells burst.
+function Scene_tank_fire()
+    game.teleport_to_object("Zeth", "TankFireView")
+    qex.spawn_car("TankType", "Tank1", "Tank1FireSpot")
+    qex.spawn_car("TurretType", "Turret1", "Turret1Spot")
+    game.trigger_object("Tank1", "UserEnable")
+    game.trigger_object("Turret1", "UserEnable")
+    for i = 1, 4 do
+        game.trigger_object("TankFireBox" .. i .. "Spot", "UserEnable")
+    end
+end
+
 -- Every popup hint that leaves the screen, and every one the game needs not
 -- show, ends here: the word ("completed", "timed" or "supressed") is kept in
 -- the shell variable the HUD shows.

@@ -67,11 +67,7 @@ void CGameOidAIHuman::_fireWeapon()
     weapon->TriggerRelease();
     // Shooters flash on every local minimap that does not already mark them as enemies.
     if (CQEXHud* hud = CQEXHud::Instance())
-        for (int i = 0; i < hud->GetNumLocalPlayers(); ++i)
-            if (CMinimap* map = hud->GetMinimap(i))
-                if (!map->ContainsBlip(CMapBlip::ENEMY, this))
-                    map->AddTemporaryBlip(CMapBlip::ENEMYSHOT, CMinimap::GetFadeDurationSustain(),
-                                          CMinimap::GetFadeDurationRelease(), this, false);
+        hud->FlashShooter(this);
     if (spEnemyFiredHook)
         spEnemyFiredHook();
 }

@@ -64,7 +64,7 @@ void DoTankAttack(CGameOidAITank* tank, CGameOid* target, const CParamBlockAITan
                                   tank->IsProjectileUsingGravity());
         tank->AIDesireMoveTurret(yaw, pitch);
         if (std::fabs(AIWrapAngle(tank->GetYaw() + tank->GetTurretYaw() - yaw)) < block->mfWeaponFireAngleAllowance)
-            tank->AIDesireRangeAttack(speed);
+            tank->AIDesireTankRangeAttack(speed);
     }
     if (inWindow(block->mfSecondaryWeaponMinDist, block->mfSecondaryWeaponMaxDist))
     {
@@ -202,7 +202,7 @@ void B_TankFireRandom::RunFor(CGameOidAITank& tank)
     const float error = AIWrapAngle(tank.GetTurretYaw() + tank.GetYaw() - mfYaw);
     if (std::fabs(error) < kTankTurretArrived)
         _drawAngles();
-    tank.AIDesireRangeAttack(tank.GetBaseProjectileSpeed());
+    tank.AIDesireTankRangeAttack(tank.GetBaseProjectileSpeed());
 }
 
 // ---- B_TankTravel ----

@@ -1,9 +1,8 @@
 // The car archetype and the armed cars and tanks it makes. The archetype read
 // from level records needs its car block, picks the car by the block's class
 // and wires its blocks in order; armed cars and tanks make, offset and select
-// their weapon by its block's class (a tank always a generic gun), and their
-// least attack aims at the nearest alien in range and pulls the trigger every
-// 2 seconds.
+// their weapon by its block's class and fire it when asked; tanks turn, raise
+// and spin up their guns.
 #include <cmath>
 #include <memory>
 #include <string>
@@ -37,8 +36,12 @@
 #include "tests/game/bosses/CarAlien.h"
 #include "tests/game/world/GameWorldTestSupport.h"
 #include "tests/support/LogCapture.h"
+#include "game/hud/CMinimap.h"
+#include "game/hud/CQEXHud.h"
+#include "tests/game/hud/HudMinimapSupport.h"
 
 #include "engine/core/math/Matrix4.h"
+#include "engine/core/math/QuatMath.h"
 #include "engine/core/asset/UidRegistry.h"
 #include "framework/anim/CAnimObjectArchetype.h"
 #include "framework/visual/CMeshArchetype.h"
@@ -66,6 +69,15 @@ using Qorv::Vector3;
 
 using QorvTest::CarAlien;
 
+// Info lines that hold the text.
+size_t InfoLines(const QorvTest::LogCapture& log, const std::string& text)
+{
+    size_t n = 0;
+    for (const std::string& line : log.Texts(Qorv::Log::kInfo))
+        n += line.find(text) != std::string::npos ? 1u : 0u;
+    return n;
+}
+
 class ArmedCarTest : public QorvTest::GameWorldTest
 {
 protected:
@@ -88,9 +100,7 @@ protected:
         mLaser.maFireRows[0].mpProjectileArchetype = &mShot;
         mLaser.maFireRows[0].mpProjectileEffectsParams = &mFX;
         mArmed.mpWeaponParams = &mGun;
-        mArmed.mWeaponOffset = Vector3(0.0f, 1.0f, 0.0f);
         mTank.mpWeaponParams = &mGun;
-        mTank.mWeaponOffset = Vector3(0.0f, 1.0f, 0.0f);
         mArchetype.SetName("Cars");
     }
     void TearDown() override
@@ -148,8 +158,8 @@ protected:
 };
 
 // The car block's class picks the car, the weapon block's class the weapon,
-// which is selected and sits at the block's offset; a tank's is always a
-// generic gun. A weapon block of no known kind leaves the car unarmed, logged.
+// which is selected and sits 1 m above the car; a tank fires any of the three
+// kinds too. A weapon block of no known kind leaves the car unarmed, warned of.
 TEST_F(ArmedCarTest, TheArchetypeMakesTheCarItsBlockAsksForArmedByItsWeaponBlock)
 {
     CParamBlockWeapon unknown;
@@ -161,59 +171,22 @@ TEST_F(ArmedCarTest, TheArchetypeMakesTheCarItsBlockAsksForArmedByItsWeaponBlock
         const CRuntimeTypeInfo* car;
         const CRuntimeTypeInfo* kind; // null: unarmed
         std::vector<std::string> trace;
-        int errors;
+        int warnings;
     };
+    const std::vector<std::string> armed = {"CCarArchetype::MakeArmedCar"};
+    const std::vector<std::string> tank = {"CCarArchetype::MakeTank", "CGameOidAITank::_onInit"};
     const SCase cases[] = {
         {"plain car", &mPlain, nullptr, &CGameOidAICar::s_ClassInfo, nullptr, {"CCarArchetype::MakeCar"}, 0},
-        {"generic gun",
-         &mArmed,
-         &mGun,
-         &CGameOidAICarArmed::s_ClassInfo,
-         &CWeaponGenericGun::s_ClassInfo,
-         {"CCarArchetype::MakeArmedCar", "CGameOidAICarArmed::_onInit", "CGameOidAICarArmed::SetAIParameterBlock"},
-         0},
-        {"turret launcher",
-         &mArmed,
-         &mLauncher,
-         &CGameOidAICarArmed::s_ClassInfo,
-         &CWeaponTurretLauncher::s_ClassInfo,
-         {"CCarArchetype::MakeArmedCar", "CGameOidAICarArmed::_onInit", "CGameOidAICarArmed::SetAIParameterBlock"},
-         0},
-        {"laser system",
-         &mArmed,
-         &mLaser,
-         &CGameOidAICarArmed::s_ClassInfo,
-         &CWeaponLaserSystem::s_ClassInfo,
-         {"CCarArchetype::MakeArmedCar", "CGameOidAICarArmed::_onInit", "CGameOidAICarArmed::SetAIParameterBlock"},
-         0},
-        {"no weapon block",
-         &mArmed,
-         nullptr,
-         &CGameOidAICarArmed::s_ClassInfo,
-         nullptr,
-         {"CCarArchetype::MakeArmedCar", "CGameOidAICarArmed::_onInit", "CGameOidAICarArmed::SetAIParameterBlock"},
-         1},
-        {"a plain weapon block",
-         &mArmed,
-         &unknown,
-         &CGameOidAICarArmed::s_ClassInfo,
-         nullptr,
-         {"CCarArchetype::MakeArmedCar", "CGameOidAICarArmed::_onInit", "CGameOidAICarArmed::SetAIParameterBlock"},
-         1},
-        {"tank",
-         &mTank,
-         &mGun,
-         &CGameOidAITank::s_ClassInfo,
-         &CWeaponGenericGun::s_ClassInfo,
-         {"CCarArchetype::MakeTank", "CGameOidAICarArmed::_onInit", "CGameOidAITank::_onInit"},
-         0},
-        {"tank with a launcher",
-         &mTank,
-         &mLauncher,
-         &CGameOidAITank::s_ClassInfo,
-         nullptr,
-         {"CCarArchetype::MakeTank", "CGameOidAICarArmed::_onInit", "CGameOidAITank::_onInit"},
-         1},
+        {"generic gun", &mArmed, &mGun, &CGameOidAICarArmed::s_ClassInfo, &CWeaponGenericGun::s_ClassInfo, armed, 0},
+        {"turret launcher", &mArmed, &mLauncher, &CGameOidAICarArmed::s_ClassInfo,
+         &CWeaponTurretLauncher::s_ClassInfo, armed, 0},
+        {"laser system", &mArmed, &mLaser, &CGameOidAICarArmed::s_ClassInfo, &CWeaponLaserSystem::s_ClassInfo,
+         armed, 0},
+        {"no weapon block", &mArmed, nullptr, &CGameOidAICarArmed::s_ClassInfo, nullptr, armed, 1},
+        {"a plain weapon block", &mArmed, &unknown, &CGameOidAICarArmed::s_ClassInfo, nullptr, armed, 1},
+        {"tank", &mTank, &mGun, &CGameOidAITank::s_ClassInfo, &CWeaponGenericGun::s_ClassInfo, tank, 0},
+        {"tank with a launcher", &mTank, &mLauncher, &CGameOidAITank::s_ClassInfo,
+         &CWeaponTurretLauncher::s_ClassInfo, tank, 0},
     };
     for (const SCase& c : cases)
     {
@@ -226,7 +199,8 @@ TEST_F(ArmedCarTest, TheArchetypeMakesTheCarItsBlockAsksForArmedByItsWeaponBlock
         ASSERT_NE(nullptr, car);
         EXPECT_EQ(c.trace, Trace());
         EXPECT_EQ(c.car, car->GetClassID());
-        EXPECT_EQ(c.errors, static_cast<int>(log.Texts(Qorv::Log::kError).size()));
+        EXPECT_EQ(c.warnings, static_cast<int>(log.Texts(Qorv::Log::kWarning).size()));
+        EXPECT_TRUE(log.Texts(Qorv::Log::kError).empty());
         CWeapon* weapon = WeaponOf(car);
         EXPECT_EQ(c.kind, weapon ? weapon->GetClassID() : nullptr);
         if (weapon)
@@ -242,80 +216,251 @@ TEST_F(ArmedCarTest, TheArchetypeMakesTheCarItsBlockAsksForArmedByItsWeaponBlock
     }
 }
 
-// Every tick it aims at the nearest alien in the gun's range (36) and hands
-// it to the weapon; every 2 seconds with one in range it pulls the trigger.
-// A car driving the shared default (its archetype names no driving block)
-// attacks the same way: that block drives and never attacks.
-TEST_F(ArmedCarTest, AttacksTheNearestAlienInRangeEveryTwoSeconds)
+// A request fires at once, then waits out the aim delay drawn from the AI
+// block (exactly 1 s here); a generic gun's shot leaves at the asked speed.
+// Each shot flashes the car on the minimaps that do not mark it as an enemy.
+// A disabled weapon and an unarmed car take no requests.
+TEST_F(ArmedCarTest, ARequestFiresAfterTheAimDelayAndFlashesTheCarOnTheMinimaps)
 {
-    for (const bool sharedDefault : {false, true})
-    {
-        SCOPED_TRACE(sharedDefault ? "driving the shared default" : "parked");
-        mArchetype.mpDrivingParams =
-            sharedDefault ? const_cast<CParamBlockBehavior_Car*>(&CCarArchetype::GetDefaultDrivingBlock()) : nullptr;
-        CGameOidAICar* car = MakeCar(&mArmed);
-        ASSERT_NE(nullptr, car);
-        EXPECT_EQ(sharedDefault, car->DrivesItself());
-        auto* armed = static_cast<CGameOidAICarArmed*>(car->GetAs(&CGameOidAICarArmed::s_ClassInfo));
-        ASSERT_NE(nullptr, armed);
-        const int before = Shots();
-        {
-            CarAlien far(Vector3(100.0f, 0.0f, 0.0f));
-            Run(16, 0.25f);
-            EXPECT_EQ(before, Shots()) << "none in range";
-            EXPECT_EQ(nullptr, armed->GetAttackTarget());
-        }
-        CarAlien behind(Vector3(0.0f, 1.0f, -20.0f));
-        {
-            CarAlien near(Vector3(10.0f, 1.0f, 0.0f));
-            Run(7, 0.25f);
-            EXPECT_EQ(&near, armed->GetAttackTarget());
-            EXPECT_EQ(before, Shots());
-            Run(1, 0.25f);
-            ASSERT_EQ(before + 1, Shots()) << "2 seconds";
-            EXPECT_EQ(Vector3(1.0f, 0.0f, 0.0f), LastShot()->GetDirection());
-            Run(8, 0.25f);
-            EXPECT_EQ(before + 2, Shots());
-        }
-        Run(8, 0.25f);
-        ASSERT_EQ(before + 3, Shots());
-        EXPECT_EQ(&behind, armed->GetAttackTarget());
-        EXPECT_EQ(Vector3(0.0f, 0.0f, -1.0f), LastShot()->GetDirection());
-        CGameObject::DestroyObject(car);
-    }
-    mArchetype.mpDrivingParams = nullptr;
+    mArmed.mfMinAimingDelay = 1.0f;
+    mArmed.mfMaxAimingDelay = 1.0f;
+    QorvTest::PlacedMinimaps minimaps;
+    CQEXHud* hud = CQEXHud::Create(2);
+    ASSERT_NE(nullptr, hud);
+    CGameOidAICar* car = MakeCar(&mArmed);
+    auto* armed = static_cast<CGameOidAICarArmed*>(car->GetAs(&CGameOidAICarArmed::s_ClassInfo));
+    ASSERT_NE(nullptr, armed);
+    hud->GetMinimap(1)->AddBlip(CMapBlip::ENEMY, armed, false);
+    armed->GetWeapon()->UpdatePosition();
+    armed->AIDesireRangeAttack(7.0f);
+    ASSERT_EQ(1, Shots());
+    EXPECT_FLOAT_EQ(7.0f, LastShot()->GetSpeed());
+    EXPECT_TRUE(hud->GetMinimap(0)->ContainsBlip(CMapBlip::ENEMYSHOT, armed));
+    EXPECT_FALSE(hud->GetMinimap(1)->ContainsBlip(CMapBlip::ENEMYSHOT, armed)) << "already an enemy there";
+    CGameTimer::Advance(0.9f);
+    armed->AIDesireRangeAttack(7.0f);
+    EXPECT_EQ(1, Shots()) << "within the aim delay";
+    CGameTimer::Advance(0.2f);
+    armed->AIDesireRangeAttack(7.0f);
+    EXPECT_EQ(2, Shots());
+    CQEXHud::DestroyInstance();
+    CGameObject::DestroyObject(car);
+
+    CGameOidAICar* tankCar = MakeCar(&mTank);
+    auto* tank = static_cast<CGameOidAITank*>(tankCar->GetAs(&CGameOidAITank::s_ClassInfo));
+    ASSERT_NE(nullptr, tank);
+    tank->EnableWeapon(false);
+    tank->AIDesireTankRangeAttack(7.0f);
+    EXPECT_EQ(2, Shots()) << "weapon disabled";
+    tank->EnableWeapon(true);
+    tank->AIDesireTankRangeAttack(7.0f);
+    EXPECT_EQ(3, Shots());
+    CGameObject::DestroyObject(tankCar);
+
+    CParamBlockWeapon unknown;
+    mArmed.mpWeaponParams = &unknown;
+    CGameOidAICar* unarmed = MakeCar(&mArmed);
+    static_cast<CGameOidAICarArmed*>(unarmed->GetAs(&CGameOidAICarArmed::s_ClassInfo))->AIDesireRangeAttack(7.0f);
+    EXPECT_EQ(3, Shots()) << "no weapon";
+    CGameObject::DestroyObject(unarmed);
 }
 
-// A gun whose shots fall aims at its launch pitch with the lobbed speed; the
-// launcher's missile leaves from its muzzle with the alien as its target.
-TEST_F(ArmedCarTest, ALobbingGunPitchesItsShotAndTheLauncherFiresFromItsMuzzle)
-{
-    mShells.mbUseMissileWarning = false;
-    mGun.maFireRows[0].mpProjectileArchetype = &mShells;
-    mGun.mfLaunchAngleMin = 3.14159265f / 4.0f;
-    mGun.mfLaunchAngleMax = 3.14159265f / 4.0f;
-    CarAlien alien(Vector3(20.0f, 0.0f, 0.0f));
-    CGameOidAICar* tank = MakeCar(&mTank);
-    ASSERT_NE(nullptr, tank);
-    Run(8, 0.25f);
-    ASSERT_EQ(1, Shots());
-    const Vector3 dir = LastShot()->GetDirection();
-    EXPECT_NEAR(std::sqrt(0.5f), dir.x, 1e-5f);
-    EXPECT_NEAR(std::sqrt(0.5f), dir.y, 1e-5f);
-    EXPECT_NEAR(0.0f, dir.z, 1e-5f);
-    EXPECT_NEAR(0.96f * 14.0f, LastShot()->GetSpeed(), 1e-3f);
-    CGameObject::DestroyObject(tank);
+// ---- the tank's turrets ----
 
-    mArmed.mpWeaponParams = &mLauncher;
-    CGameOidAICar* car = MakeCar(&mArmed);
-    ASSERT_NE(nullptr, car);
-    Run(8, 0.25f);
-    ASSERT_EQ(2, Shots());
-    auto* missile = static_cast<CMissile*>(LastShot()->GetAs(&CMissile::s_ClassInfo));
-    ASSERT_NE(nullptr, missile);
-    EXPECT_EQ(&alien, missile->GetTarget());
-    EXPECT_EQ(Vector3(0.0f, 1.5f, 0.0f), missile->GetPosition());
-    CGameObject::DestroyObject(car);
+class TankTurretTest : public ArmedCarTest
+{
+protected:
+    void SetUp() override
+    {
+        ArmedCarTest::SetUp();
+        mTank.mbTurret = true; // stands: the turrets alone move
+        mTank.mfBarrelYawSpeed = Qorv::kPi / 2.0f;
+        mTank.mfBarrelAcceleration = 100.0f;
+        mTank.mfBarrelPitchSpeed = 1.0f;
+    }
+    CGameOidAITank* MakeTank()
+    {
+        CGameOidAICar* car = MakeCar(&mTank);
+        auto* tank = car ? static_cast<CGameOidAITank*>(car->GetAs(&CGameOidAITank::s_ClassInfo)) : nullptr;
+        if (tank)
+            tank->AIDesireIdle(); // into Moving, where the turrets turn
+        return tank;
+    }
+    static void Step(CGameOidAITank* tank, int ticks, float dt = 0.1f)
+    {
+        for (int i = 0; i < ticks; ++i)
+        {
+            CGameTimer::Advance(dt);
+            tank->PreCollideUpdate(dt);
+        }
+    }
+};
+
+// The turret turns at the block's rate towards the world yaw asked for and
+// back to the hull's heading 3 s after the last request. Limits of -90 and 90
+// degrees keep it from ever pointing backwards; equal limits leave it free.
+TEST_F(TankTurretTest, TheTurretTurnsWithinItsLimitsAndComesBackToTheHeading)
+{
+    struct SCase
+    {
+        float mfMin, mfMax;
+        float mfTarget;
+        float mfExpected; // after 3 s of requests
+    };
+    const float half = Qorv::kPi / 2.0f;
+    const SCase cases[] = {
+        {0.0f, 0.0f, 1.0f, 1.0f},
+        {0.0f, 0.0f, 3.0f, 3.0f},     // free: all the way round
+        {-half, half, 3.0f, half},    // behind: held at the limit
+        {-half, half, -3.0f, -half},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.mfTarget);
+        mTank.mfTurretMinYaw = c.mfMin;
+        mTank.mfTurretMaxYaw = c.mfMax;
+        CGameOidAITank* tank = MakeTank();
+        ASSERT_NE(nullptr, tank);
+        ASSERT_EQ(CGameOidAICar::kStateMoving, tank->GetState());
+        float most = 0.0f;
+        for (int i = 0; i < 30; ++i)
+        {
+            tank->AIDesireMoveTurret(c.mfTarget, 0.2f);
+            Step(tank, 1);
+            most = std::fmax(most, std::fabs(tank->GetTurretYaw()));
+            EXPECT_LE(std::fabs(tank->GetTurretYawSpeed()), Qorv::kPi / 2.0f + 1e-4f);
+        }
+        EXPECT_NEAR(c.mfExpected, tank->GetTurretYaw(), 0.05f);
+        EXPECT_NEAR(0.2f, tank->GetBarrelPitch(), 0.01f);
+        if (c.mfMin != c.mfMax)
+            EXPECT_LE(most, half + 1e-4f) << "never backwards";
+        Step(tank, 28);
+        EXPECT_NEAR(c.mfExpected, tank->GetTurretYaw(), 0.05f) << "held 3 s";
+        Step(tank, 32);
+        EXPECT_NEAR(0.0f, tank->GetTurretYaw(), 0.05f) << "back to the heading";
+        EXPECT_NEAR(0.0f, tank->GetBarrelPitch(), 0.01f);
+        CGameObject::DestroyObject(tank);
+    }
+}
+
+// With "Turret Pop-up distance" 2 at speed 1, the main gun fires only once
+// the turret is all the way up, after 2 s of requests, and sinks 3 s after
+// the last. A "Turret" never drives and rests in scheme 8.
+TEST_F(TankTurretTest, APopUpTurretFiresOnlyOnceUpAndATurretNeverDrives)
+{
+    mTank.mfTurretPopUpDistance = 2.0f;
+    mTank.mfTurretPopUpSpeed = 1.0f;
+    CGameOidAITank* tank = MakeTank();
+    ASSERT_NE(nullptr, tank);
+    EXPECT_TRUE(tank->IsTurret());
+    EXPECT_TRUE(tank->IsControllable());
+    EXPECT_EQ(CGameOidProp::kMotionAtRest, tank->GetMotionScheme());
+    QorvTest::LogCapture log;
+    int ticks = 0;
+    while (Shots() == 0 && ticks < 40)
+    {
+        tank->AIDesireMoveTurret(0.0f, 0.0f);
+        tank->AIDesireTankRangeAttack(10.0f);
+        Step(tank, 1);
+        ++ticks;
+    }
+    EXPECT_EQ(1, Shots());
+    EXPECT_EQ(21, ticks) << "up after 20 ticks of 0.1 s";
+    EXPECT_FLOAT_EQ(2.0f, tank->GetPopUpOffset());
+    EXPECT_EQ(std::vector<std::string>({std::string("Tanks: ") + tank->GetName() + " pops up"}),
+              log.Texts(Qorv::Log::kInfo));
+    tank->AIDesireDrive(1.0f, 1.0f);
+    Step(tank, 28);
+    EXPECT_EQ(Vector3(0.0f, 0.0f, 0.0f), tank->GetPosition()) << "a turret stands";
+    EXPECT_FLOAT_EQ(2.0f, tank->GetPopUpOffset()) << "held 3 s";
+    Step(tank, 25);
+    EXPECT_FLOAT_EQ(0.0f, tank->GetPopUpOffset());
+    CGameObject::DestroyObject(tank);
+}
+
+// The secondary gun spins up on the first request after a second of silence
+// and fires nothing then; once spun up (0.5 s) a request fires.
+TEST_F(TankTurretTest, TheSecondaryGunSpinsUpBeforeItFires)
+{
+    mTank.mpSecondaryWeaponParams = &mGun;
+    mTank.mfSecondaryWeaponSpinUpTime = 0.5f;
+    CGameOidAITank* tank = MakeTank();
+    ASSERT_NE(nullptr, tank);
+    ASSERT_NE(nullptr, tank->GetSecondaryWeapon());
+    EXPECT_FLOAT_EQ(tank->GetSecondaryWeapon()->GetBaseProjectileSpeed(), tank->GetSecondaryBaseProjectileSpeed());
+    QorvTest::LogCapture log;
+    tank->AIDesireSecondaryRangeAttack(5.0f);
+    EXPECT_EQ(0, Shots()) << "spin-up only";
+    Step(tank, 3);
+    tank->AIDesireSecondaryRangeAttack(5.0f);
+    EXPECT_EQ(0, Shots()) << "still spinning up";
+    Step(tank, 3);
+    tank->AIDesireSecondaryRangeAttack(5.0f);
+    EXPECT_EQ(1, Shots());
+    Step(tank, 11);
+    tank->AIDesireSecondaryRangeAttack(5.0f);
+    EXPECT_EQ(1, Shots()) << "silent for a second: spins up again";
+    EXPECT_EQ(2u, InfoLines(log, "spins up its gun"));
+    tank->EnableSecondaryWeapon(false);
+    Step(tank, 6);
+    tank->AIDesireSecondaryRangeAttack(5.0f);
+    EXPECT_EQ(1, Shots()) << "disabled";
+    CGameObject::DestroyObject(tank);
+}
+
+// A tank tilted to up.y 0.98 holds its turret still; at up.y 0.9 it does not
+// fire; level, it turns and fires.
+TEST_F(TankTurretTest, ATiltedTankHoldsItsTurretAndATippedOneHoldsItsFire)
+{
+    struct TiltedTank : CGameOidAITank
+    {
+        Qorv::Quat mTilt;
+        void GetProvidedRot(Qorv::Quat& rot) const override { rot = mTilt; }
+    };
+    const auto tiltTo = [](float upY) {
+        Qorv::Quat q;
+        Qorv::QuatFromAxisAngle(q, Vector3(1.0f, 0.0f, 0.0f), std::acos(upY));
+        return q;
+    };
+    struct SCase
+    {
+        float mfUpY;
+        bool mbTurns;
+        bool mbFires;
+    };
+    for (const SCase& c : {SCase{1.0f, true, true}, SCase{0.98f, false, true}, SCase{0.9f, false, false}})
+    {
+        SCOPED_TRACE(c.mfUpY);
+        TiltedTank tank;
+        tank.mTilt = tiltTo(c.mfUpY);
+        tank.SetAIParameterBlock(&mTank);
+        tank.Enable();
+        tank.AIDesireIdle();
+        tank.AIDesireMoveTurret(1.0f, 0.0f);
+        Step(&tank, 5);
+        EXPECT_EQ(c.mbTurns, tank.GetTurretYaw() != 0.0f);
+        const int before = Shots();
+        tank.AIDesireTankRangeAttack(10.0f);
+        EXPECT_EQ(c.mbFires ? before + 1 : before, Shots());
+        tank.Disable();
+    }
+}
+
+// "Can Turn In Place": full speed on the heading, none a quarter turn off.
+TEST_F(TankTurretTest, ATankThatTurnsInPlaceStandsWhileItsHeadingIsAQuarterTurnOff)
+{
+    struct Probe : CGameOidAITank
+    {
+        float Multiplier(float error) const { return _getSpeedMultiplierForTurningInPlace(error); }
+    };
+    Probe probe;
+    probe.SetAIParameterBlock(&mTank);
+    mTank.mbCanTurnInPlace = true;
+    EXPECT_FLOAT_EQ(1.0f, probe.Multiplier(0.0f));
+    EXPECT_FLOAT_EQ(0.5f, probe.Multiplier(Qorv::kPi / 4.0f));
+    EXPECT_FLOAT_EQ(0.0f, probe.Multiplier(-Qorv::kPi / 2.0f));
+    mTank.mbCanTurnInPlace = false;
+    EXPECT_FLOAT_EQ(1.0f, probe.Multiplier(Qorv::kPi / 2.0f));
 }
 
 // The tank attack: each weapon's window is strict at both ends; a weapon in
@@ -330,6 +475,7 @@ TEST_F(ArmedCarTest, TheTankAttackTurnsEachWeaponInItsWindowAndFiresWithinTheAll
     mTank.mfMainWeaponMinPitch = -1.0f;
     mTank.mfMainWeaponMaxPitch = 1.0f;
     mTank.mfWeaponFireAngleAllowance = 0.1f;
+    mTank.mpSecondaryWeaponParams = &mGun;
     struct SCase
     {
         float mfDistance;    // along (0.6, 0, 0.8), level with the hull: exact squares
@@ -376,10 +522,9 @@ TEST_F(ArmedCarTest, TheTankAttackTurnsEachWeaponInItsWindowAndFiresWithinTheAll
         tank->SetSecondaryTurretYaw(yaw - hullYaw + c.mfTurretError);
         tank->AIDesireMoveTurret(9.0f, 9.0f);
         tank->AIDesireMoveSecondaryWeapon(9.0f, 9.0f);
-        Qorv::CallTrace::Enable(true);
+        QorvTest::LogCapture log;
+        const int before = Shots();
         DoTankAttack(tank, &alien, &mTank);
-        const std::vector<std::string> trace = Trace();
-        Qorv::CallTrace::Enable(false);
         EXPECT_EQ(c.mbMainTurns, tank->GetTurretTargetYaw() != 9.0f) << c.mfDistance << " " << c.mfTurretError;
         if (c.mbMainTurns)
         {
@@ -387,18 +532,15 @@ TEST_F(ArmedCarTest, TheTankAttackTurnsEachWeaponInItsWindowAndFiresWithinTheAll
             EXPECT_GT(tank->GetTurretTargetPitch(), -0.1f);
             EXPECT_LT(tank->GetTurretTargetPitch(), 0.0f) << "from 1 up, a little down";
         }
-        EXPECT_EQ(c.mbMainFires, !trace.empty() && trace.back() == std::string("CGameOidAICarArmed::Fire"))
-            << c.mfDistance << " " << c.mfTurretError;
-        if (c.mbMainFires)
-        {
-            EXPECT_FLOAT_EQ(tank->GetBaseProjectileSpeed(), tank->GetRequestedProjectileSpeed());
-        }
+        EXPECT_EQ(c.mbMainFires ? before + 1 : before, Shots()) << c.mfDistance << " " << c.mfTurretError;
         EXPECT_EQ(c.mbSecondaryTurns, tank->GetSecondaryTargetYaw() != 9.0f) << c.mfDistance;
         if (c.mbSecondaryTurns)
         {
             EXPECT_NEAR(yaw, tank->GetSecondaryTargetYaw(), 1e-5f);
         }
-        EXPECT_EQ(c.mbSecondaryFires ? 1u : 0u, tank->GetSecondaryShotRequests()) << c.mfDistance;
+        // The secondary gun's first request spins it up.
+        EXPECT_EQ(c.mbSecondaryFires ? 1u : 0u, InfoLines(log, "spins up its gun"))
+            << c.mfDistance;
         CGameObject::DestroyObject(car);
         CGameObject::PurgeDeadObjects();
     }

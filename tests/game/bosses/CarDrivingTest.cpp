@@ -313,8 +313,8 @@ TEST_F(CarDriving, TheTurnRateDrivesNothing)
 }
 
 // Only a driving block makes a car think: without one its agent drives
-// nothing and the car goes nowhere whatever it is asked. An armed car that drives itself no
-// longer picks the nearest alien and shoots on its own.
+// nothing and the car goes nowhere whatever it is asked. No armed car, parked
+// or driving, picks the nearest alien and shoots on its own.
 TEST_F(CarDriving, OnlyCarsWithADrivingBlockThinkAndTheyMakeNoAttackOfTheirOwn)
 {
     mArchetype.mpDrivingParams = nullptr;
@@ -339,9 +339,7 @@ TEST_F(CarDriving, OnlyCarsWithADrivingBlockThinkAndTheyMakeNoAttackOfTheirOwn)
     auto* armedDriver = static_cast<CGameOidAICarArmed*>(driver->GetAs(&CGameOidAICarArmed::s_ClassInfo));
     ASSERT_NE(nullptr, armedDriver);
     Tick(90);
-    EXPECT_EQ(&alien, armed->GetAttackTarget()) << "the least attack of a car without a driving block";
-    EXPECT_EQ(nullptr, armedDriver->GetAttackTarget());
-    EXPECT_EQ(1, CProjectileManager::Instance()->GetCount()) << "one shot: the gunner's, after 2 s";
+    EXPECT_EQ(0, CProjectileManager::Instance()->GetCount()) << "behaviours fire, the cars never on their own";
     EXPECT_GT(Qorv::VectorLength(driver->GetPosition() - Vector3(40.0f, 0.0f, -3.0f)), 5.0f);
 }
 
@@ -364,6 +362,8 @@ TEST_F(CarDriving, BehavioursThatNeedNoFocusRunOnAVehiclesOwnAgent)
 
     CParamBlockAITank tankBlock;
     tankBlock.mfCarTurnRate = CParamBlockAICar::kDefaultTurnRate;
+    tankBlock.mfBarrelYawSpeed = 1.0f;
+    tankBlock.mfBarrelAcceleration = 10.0f;
     mArchetype.mpCarParams = &tankBlock;
     CParamBlockBehavior_FireRandom sweep;
     sweep.mfMinYaw = -0.5f;
@@ -398,7 +398,7 @@ TEST_F(CarDriving, BehavioursThatNeedNoFocusRunOnAVehiclesOwnAgent)
     EXPECT_LE(tank->GetTurretTargetYaw(), 0.5f);
     EXPECT_GE(tank->GetTurretTargetPitch(), 0.1f);
     EXPECT_LE(tank->GetTurretTargetPitch(), 0.2f);
-    EXPECT_GT(tank->GetRequestedProjectileSpeed(), 0.0f) << "fires all the while";
+    EXPECT_NE(0.0f, tank->GetTurretYaw()) << "the turret sweeps";
 
     for (int second = 0; second < 30 && std::string(running(last)) == "B_TankTravel"; ++second)
         Tick(30);
@@ -545,10 +545,9 @@ TEST_F(DebugControl, ButtonsFireAndTurnTheTurret)
     EXPECT_FLOAT_EQ(3.14159265f - x, tank.GetTurretTargetYaw());
     EXPECT_FLOAT_EQ(y, tank.GetTurretTargetPitch());
     EXPECT_NE(CGameOidAICar::kDesireDrive, tank.GetDriveDesire()) << "the turret row ends the run";
-    EXPECT_EQ(0.0f, tank.GetRequestedProjectileSpeed());
     Pad().muButtons = PI::kPadB;
     Frame();
-    EXPECT_EQ(1.0f, tank.GetRequestedProjectileSpeed());
+    EXPECT_EQ(nullptr, tank.GetWeapon()) << "an unarmed tank's shot is nothing";
     tank.Disable();
 }
 

@@ -25,7 +25,7 @@ using Qorv::Vector3;
 class FleeingTank : public CGameOidAITank
 {
 public:
-    void Tune(const CParamBlockAICarArmed* block) { mpCarParams = block; }
+    void Tune(const CParamBlockAITank* block) { mpTankBlock = block; }
 };
 
 class TankCombat : public QorvTest::NavigationGraphTest
