@@ -1402,6 +1402,40 @@ function Level2_Boat1Hangs()
     print(string.format("Level2.stream: Boat1 moved %.1f m", (dx * dx + dz * dz) ^ 0.5))
 end
 
+-- Sedan1 of "SedanType" drives round "RoadNav" (one way) from Sedan1Spot, facing its way
+-- north; Local1 steps onto the road just ahead of it. Zeth stands 8 m west of
+-- the road's far leg, facing "RoadMarker" across it. Each time the sedan
+-- crosses the marker is told; on its second way out it is killed.
+function Scene_sedan_road()
+    game.teleport_to_object("Zeth", "RoadWatch")
+    game.register_for_object_event("RoadMarker", "CTriggerZone", "Enter", "Level2_RoadMarkerEnter")
+    game.register_for_object_event("RoadMarker", "CTriggerZone", "Leave", "Level2_RoadMarkerLeave")
+    qex.spawn_car("SedanType", "Sedan1", "Sedan1Spot")
+    qex.set_navigation_mesh("Sedan1", "RoadNav")
+    game.trigger_object("Local1", "UserEnable")
+    game.teleport_to_pos("Local1", -10.3, 0, 3.5)
+    game.trigger_object("Sedan1", "UserEnable")
+    iSedan1Laps = 0
+end
+
+function Level2_RoadMarkerEnter(zone, other)
+    print("Level2.stream: " .. game.get_object_name(other) .. " entered " .. game.get_object_name(zone)
+          .. ", " .. game.trigger_zone_count_objects(zone) .. " inside")
+end
+
+function Level2_RoadMarkerLeave(zone, other)
+    local name = game.get_object_name(other)
+    print("Level2.stream: " .. name .. " left " .. game.get_object_name(zone)
+          .. ", " .. game.trigger_zone_count_objects(zone) .. " inside")
+    if name ~= "Sedan1" then
+        return
+    end
+    iSedan1Laps = iSedan1Laps + 1
+    if iSedan1Laps == 2 then
+        qex.kill_gameoid("Sedan1")
+    end
+end
+
 -- Every popup hint that leaves the screen, and every one the game needs not
 -- show, ends here: the word ("completed", "timed" or "supressed") is kept in
 -- the shell variable the HUD shows.
