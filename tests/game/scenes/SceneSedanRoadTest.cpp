@@ -12,9 +12,9 @@
 
 namespace {
 
-const std::string kLevelLine = "Lua: Level2.stream: ";
+const std::string kSedanLevelLine = "Lua: Level2.stream: ";
 
-size_t countIn(const std::string& log, const std::string& text)
+size_t sedanCountIn(const std::string& log, const std::string& text)
 {
     size_t count = 0;
     for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
@@ -26,13 +26,13 @@ TEST(SceneSedanRoad, TheSedanLinksWithItsWheelsPassesTheMarkerTwiceAndDiesWhenKi
 {
     const QorvTest::SSceneRun& run = QorvTest::SceneRun("sedan_road");
     ASSERT_EQ(0, run.miStatus) << run.mLog;
-    const std::string entered = kLevelLine + "Sedan1 entered RoadMarker, 1 inside\n";
-    const std::string left = kLevelLine + "Sedan1 left RoadMarker, 0 inside\n";
+    const std::string entered = kSedanLevelLine + "Sedan1 entered RoadMarker, 1 inside";
+    const std::string left = kSedanLevelLine + "Sedan1 left RoadMarker, 0 inside";
     QorvTest::ExpectInOrderNear(run.mLog, {"AICar: SedanType linked, 4 wheels, circumference 2.20",
                                            "qorv: scene sedan_road starts", entered, left, entered, left,
-                                           kLevelLine + "Sedan1 died, Type_Civilian, STANDARD"});
-    EXPECT_EQ(2u, countIn(run.mLog, entered)) << "killed on its second way out";
-    EXPECT_EQ(2u, countIn(run.mLog, left));
+                                           kSedanLevelLine + "Sedan1 died, Type_Civilian, STANDARD"});
+    EXPECT_EQ(2u, sedanCountIn(run.mLog, entered + "\n")) << "killed on its second way out";
+    EXPECT_EQ(2u, sedanCountIn(run.mLog, left + "\n"));
     EXPECT_EQ(std::string::npos, run.mLog.find("spawn_car:")) << "the sedan is made";
 }
 
@@ -45,7 +45,7 @@ TEST(SceneSedanRoad, TheHornSoundsAtLocal1AheadOfTheCar)
     const size_t start = run.mLog.find("qorv: scene sedan_road starts");
     const size_t horn = run.mLog.find("Sound: SedanHorn pan ", start);
     ASSERT_NE(std::string::npos, horn) << run.mLog;
-    EXPECT_LT(horn, run.mLog.find(kLevelLine + "Sedan1 entered RoadMarker"));
+    EXPECT_LT(horn, run.mLog.find(kSedanLevelLine + "Sedan1 entered RoadMarker"));
     ASSERT_TRUE(run.mbCaptured) << run.mLog;
     const double hornFrom = QorvTest::MarkSeconds(run, "start") * 30.0;
     const double horn480 = QorvTest::FramesToneEnergy(run.mWav, hornFrom, hornFrom + 30.0, 480.0);
