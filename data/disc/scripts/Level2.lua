@@ -1418,6 +1418,24 @@ function Scene_sedan_road()
     iSedan1Laps = 0
 end
 
+-- Sedan1 drives round "RoadNav" as in sedan_road, but with nobody in its
+-- way; five seconds in, once it has driven off the road's near side, the
+-- traffic light "Light1" there is switched on. Its green lies along the road
+-- for five seconds, then across it for five: the sedan, coming round on red,
+-- is held at the light until the road's green comes back.
+function Scene_sedan_light()
+    game.teleport_to_object("Zeth", "RoadWatch")
+    qex.spawn_car("SedanType", "Sedan1", "Sedan1Spot")
+    qex.set_navigation_mesh("Sedan1", "RoadNav")
+    game.trigger_object("Sedan1", "UserEnable")
+    Level2_After(5, "Level2_Light1On")
+end
+
+function Level2_Light1On()
+    game.trigger_object("Light1", "UserEnable")
+    print("Level2.stream: Light1 switched on")
+end
+
 function Level2_RoadMarkerEnter(zone, other)
     print("Level2.stream: " .. game.get_object_name(other) .. " entered " .. game.get_object_name(zone)
           .. ", " .. game.trigger_zone_count_objects(zone) .. " inside")

@@ -85,4 +85,27 @@ TEST(SceneSedanRoad, TheSedansYellowShowsInViewZeroAsItCrossesTheMarker)
     EXPECT_GT(crossing.Count(view, sedanYellow), start.Count(view, sedanYellow) + 300u);
 }
 
+// sedan_light: as sedan_road with nobody in the sedan's way; five seconds in
+// the traffic light "Light1" on the road's near side is switched on, green
+// along the road for five seconds, then across it. The sedan comes round on
+// red and is held there (mark "held": its yellow before Zeth, standing at the
+// light) until the road's green comes back.
+TEST(SceneSedanLight, TheSedanIsHeldAtTheRedLightAndReleasedOnGreen)
+{
+    const QorvTest::SSceneRun& run = QorvTest::SceneRun("sedan_light");
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    QorvTest::ExpectInOrderNear(run.mLog, {"qorv: scene sedan_light starts", kSedanLevelLine + "Light1 switched on",
+                                           "Traffic: Light1 holds Sedan1 (slot 0)", "qorv: mark held",
+                                           "Traffic: Light1 releases Sedan1"});
+    EXPECT_EQ(1u, sedanCountIn(run.mLog, "Traffic: Light1 holds ")) << "held once, on red only";
+    EXPECT_EQ(1u, sedanCountIn(run.mLog, "Traffic: Light1 releases ")) << "released once, on green";
+
+    const QorvTest::SViewRect view = run.View(0);
+    ASSERT_GT(view.w, 0u) << run.mLog;
+    const auto sedanYellow = [](uint8_t r, uint8_t g, uint8_t b) {
+        return r > 80 && g * 10 >= r * 9 && r * 10 >= g * 9 && b * 3 < r;
+    };
+    EXPECT_GT(run.Mark("held").Count(view, sedanYellow), run.Mark("start").Count(view, sedanYellow) + 300u);
+}
+
 } // namespace
