@@ -5,10 +5,12 @@
 
 #include "engine/core/math/Matrix4.h"
 #include "engine/core/math/QuatMath.h"
+#include "engine/core/property/PropertyList.h"
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyObjectFactory.h"
 #include "engine/core/property/types/FloatProperty.h"
 #include "framework/object/CObjectStreamLink.h"
+#include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/update/CUpdateManager.h"
 #include "game/bosses/CGameOidAICar.h"
 #include "platform/Log.h"

@@ -778,11 +778,17 @@ end
 kCabLeg = 0.5
 kCabLegs = 20
 
+-- A vehicle of the archetype, named, made at the spot and driving on the
+-- navigation mesh from now on.
+function Level2_StartVehicle(archetype, name, spot, mesh)
+    qex.spawn_car(archetype, name, spot)
+    qex.set_navigation_mesh(name, mesh)
+    game.trigger_object(name, "UserEnable")
+end
+
 function Level2_StartTheCabs()
     for _, name in ipairs({"Cab1", "Cab2"}) do
-        qex.spawn_car("CabType", name, name .. "Spot")
-        qex.set_navigation_mesh(name, "RoadNav")
-        game.trigger_object(name, "UserEnable")
+        Level2_StartVehicle("CabType", name, name .. "Spot", "RoadNav")
     end
     fCab1Way = 0
     iCab1Legs = 0
@@ -1372,9 +1378,7 @@ end
 -- drives only afloat.
 function Scene_boat_pond()
     game.teleport_to_object("Zeth", "PondShore")
-    qex.spawn_car("BoatType", "Boat1", "Boat1Spot")
-    qex.set_navigation_mesh("Boat1", "PondNav")
-    game.trigger_object("Boat1", "UserEnable")
+    Level2_StartVehicle("BoatType", "Boat1", "Boat1Spot", "PondNav")
     fBoat1Way = 0
     iBoat1Legs = 0
     fBoat1X, _, fBoat1Z = game.get_object_pos("Boat1")
@@ -1408,6 +1412,8 @@ end
 -- crosses the marker is told; on its second way out it is killed.
 function Scene_sedan_road()
     game.teleport_to_object("Zeth", "RoadWatch")
+    -- Placed switched off: no other story's physics meets it.
+    game.trigger_object("RoadMarker", "UserEnable")
     game.register_for_object_event("RoadMarker", "CTriggerZone", "Enter", "Level2_RoadMarkerEnter")
     game.register_for_object_event("RoadMarker", "CTriggerZone", "Leave", "Level2_RoadMarkerLeave")
     qex.spawn_car("SedanType", "Sedan1", "Sedan1Spot")
@@ -1425,9 +1431,7 @@ end
 -- is held at the light until the road's green comes back.
 function Scene_sedan_light()
     game.teleport_to_object("Zeth", "RoadWatch")
-    qex.spawn_car("SedanType", "Sedan1", "Sedan1Spot")
-    qex.set_navigation_mesh("Sedan1", "RoadNav")
-    game.trigger_object("Sedan1", "UserEnable")
+    Level2_StartVehicle("SedanType", "Sedan1", "Sedan1Spot", "RoadNav")
     Level2_After(5, "Level2_Light1On")
 end
 
