@@ -1344,6 +1344,19 @@ std::vector<SSeed> StreamSeeds()
             .List("CCarArchetype", Qorv::Tools::PropertyListBuilder().Instance("Param Block Car Name", block));
     cars.AddObject(186, "CCarArchetype", "Bare");
     seeds.push_back({"object-CCarArchetype", WithControl(kFile, cars.Build())});
+    // Traffic lights: one turned and scaled, one with no interval (refused) and one with a row of no length.
+    Qorv::Tools::StreamWriter lights;
+    const float lightAt[4][3] = {{0, 0, -8}, {0, 3, 0}, {8, 0, 0}, {-11, 0, 2}};
+    const float flatAt[4][3] = {{0, 0, 0}, {0, 3, 0}, {0, 0, 6}, {0, 0, 0}};
+    lights.AddObject(190, "CTrafficIntersection", "Light")
+        .List("CPlacedLocatable", Qorv::Tools::PropertyListBuilder().Matrix("Matrix", lightAt))
+        .List("CTrafficIntersection", Qorv::Tools::PropertyListBuilder().Float("Light Change Interval", 5));
+    lights.AddObject(191, "CTrafficIntersection", "Stuck")
+        .List("CPlacedLocatable", Qorv::Tools::PropertyListBuilder().Matrix("Matrix", lightAt));
+    lights.AddObject(192, "CTrafficIntersection", "Flat")
+        .List("CPlacedLocatable", Qorv::Tools::PropertyListBuilder().Matrix("Matrix", flatAt))
+        .List("CTrafficIntersection", Qorv::Tools::PropertyListBuilder().Float("Light Change Interval", 0.5f));
+    seeds.push_back({"object-CTrafficIntersection", WithControl(kFile, lights.Build())});
     // The car blocks with their rows (the tank's angles and turn speeds in degrees), the special units' blocks,
     // and archetypes with wheels: four, seven (refused), of no size, and an armed block without its weapon.
     Qorv::Tools::StreamWriter carBlocks;

@@ -778,11 +778,17 @@ end
 kCabLeg = 0.5
 kCabLegs = 20
 
+-- A vehicle of the archetype, named, made at the spot and driving on the
+-- navigation mesh from now on.
+function Level2_StartVehicle(archetype, name, spot, mesh)
+    qex.spawn_car(archetype, name, spot)
+    qex.set_navigation_mesh(name, mesh)
+    game.trigger_object(name, "UserEnable")
+end
+
 function Level2_StartTheCabs()
     for _, name in ipairs({"Cab1", "Cab2"}) do
-        qex.spawn_car("CabType", name, name .. "Spot")
-        qex.set_navigation_mesh(name, "RoadNav")
-        game.trigger_object(name, "UserEnable")
+        Level2_StartVehicle("CabType", name, name .. "Spot", "RoadNav")
     end
     fCab1Way = 0
     iCab1Legs = 0
@@ -1394,9 +1400,7 @@ end
 -- drives only afloat.
 function Scene_boat_pond()
     game.teleport_to_object("Zeth", "PondShore")
-    qex.spawn_car("BoatType", "Boat1", "Boat1Spot")
-    qex.set_navigation_mesh("Boat1", "PondNav")
-    game.trigger_object("Boat1", "UserEnable")
+    Level2_StartVehicle("BoatType", "Boat1", "Boat1Spot", "PondNav")
     fBoat1Way = 0
     iBoat1Legs = 0
     fBoat1X, _, fBoat1Z = game.get_object_pos("Boat1")
@@ -1437,6 +1441,58 @@ function Scene_tank_fire()
     game.trigger_object("Turret1", "UserEnable")
     for i = 1, 4 do
         game.trigger_object("TankFireBox" .. i .. "Spot", "UserEnable")
+    end
+end
+
+-- Sedan1 of "SedanType" drives round "RoadNav" (one way) from Sedan1Spot, facing its way
+-- north; Local1 steps onto the road just ahead of it. Zeth stands 8 m west of
+-- the road's far leg, facing "RoadMarker" across it. Each time the sedan
+-- crosses the marker is told; on its second way out it is killed.
+function Scene_sedan_road()
+    game.teleport_to_object("Zeth", "RoadWatch")
+    -- Placed switched off: no other story's physics meets it.
+    game.trigger_object("RoadMarker", "UserEnable")
+    game.register_for_object_event("RoadMarker", "CTriggerZone", "Enter", "Level2_RoadMarkerEnter")
+    game.register_for_object_event("RoadMarker", "CTriggerZone", "Leave", "Level2_RoadMarkerLeave")
+    qex.spawn_car("SedanType", "Sedan1", "Sedan1Spot")
+    qex.set_navigation_mesh("Sedan1", "RoadNav")
+    game.trigger_object("Local1", "UserEnable")
+    game.teleport_to_pos("Local1", -10.3, 0, 3.5)
+    game.trigger_object("Sedan1", "UserEnable")
+    iSedan1Laps = 0
+end
+
+-- Sedan1 drives round "RoadNav" as in sedan_road, but with nobody in its
+-- way; five seconds in, once it has driven off the road's near side, the
+-- traffic light "Light1" there is switched on. Its green lies along the road
+-- for five seconds, then across it for five: the sedan, coming round on red,
+-- is held at the light until the road's green comes back.
+function Scene_sedan_light()
+    game.teleport_to_object("Zeth", "RoadWatch")
+    Level2_StartVehicle("SedanType", "Sedan1", "Sedan1Spot", "RoadNav")
+    Level2_After(5, "Level2_Light1On")
+end
+
+function Level2_Light1On()
+    game.trigger_object("Light1", "UserEnable")
+    print("Level2.stream: Light1 switched on")
+end
+
+function Level2_RoadMarkerEnter(zone, other)
+    print("Level2.stream: " .. game.get_object_name(other) .. " entered " .. game.get_object_name(zone)
+          .. ", " .. game.trigger_zone_count_objects(zone) .. " inside")
+end
+
+function Level2_RoadMarkerLeave(zone, other)
+    local name = game.get_object_name(other)
+    print("Level2.stream: " .. name .. " left " .. game.get_object_name(zone)
+          .. ", " .. game.trigger_zone_count_objects(zone) .. " inside")
+    if name ~= "Sedan1" then
+        return
+    end
+    iSedan1Laps = iSedan1Laps + 1
+    if iSedan1Laps == 2 then
+        qex.kill_gameoid("Sedan1")
     end
 end
 

@@ -27,6 +27,7 @@
 #include "game/props/CPropArchetype.h"
 #include "game/props/PropManager.h"
 #include "game/bosses/CGameOidAICar.h"
+#include "game/bosses/CParamBlockAICarDropoff.h"
 #include "tests/framework/level/ObjectRecordSupport.h"
 #include "tests/framework/physics/PhysicsTestSupport.h"
 #include "tests/game/ai/heat/HeatManagerRecord.h"
@@ -891,6 +892,31 @@ TEST_F(HeatManagerTest, AnUncountedCarIsStillSwitchedWithTheCars)
     mpHeat->EnableSpawnedCars(true);
     EXPECT_TRUE(car->IsEnabled());
     // The table forgets its props as the manager goes; the car dies with the test body.
+    CGameObject::DestroyObject(mpHeat);
+    mpHeat = nullptr;
+}
+
+// A drop-off block that lets everybody out at once.
+class LetEveryoneOut : public CParamBlockAICarDropoff
+{
+public:
+    bool DropOff(CGameOidAICar*, int) override { return true; }
+};
+
+// A police car that has let its people out drives on as a civilian car: the
+// heat manager counts it as one from then on.
+TEST_F(HeatManagerTest, ACarThatHasLetItsPassengersOutCountsAsACivilianCar)
+{
+    ASSERT_NE(nullptr, Load(QorvTest::SHeatManagerValues()));
+    LetEveryoneOut dropoff;
+    auto car = std::make_unique<CGameOidAICar>();
+    car->SetCarDropoffParameterBlock(&dropoff);
+    car->Enable();
+    ASSERT_TRUE(mpHeat->OnSpawnForce(car.get(), HM::kHeatEnemyVehicle));
+    ASSERT_EQ(HM::kHeatEnemyVehicle, Entry(car.get())->meHeatType);
+    car->AIDesireSpawnPassengers();
+    ASSERT_TRUE(car->ArePassengersDropped());
+    EXPECT_EQ(HM::kHeatCivilianVehicle, Entry(car.get())->meHeatType);
     CGameObject::DestroyObject(mpHeat);
     mpHeat = nullptr;
 }
