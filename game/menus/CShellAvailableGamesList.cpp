@@ -28,8 +28,8 @@ void CShellAvailableGamesList::_clampEntry()
     const int n = lobby ? lobby->GetShownGameCount() : 0;
     if (miCurrentEntry > n - 1)
         miCurrentEntry = n - 1;
-    if (miCurrentEntry < 0 && n > 0)
-        miCurrentEntry = 0;
+    if (miCurrentEntry < 0)
+        miCurrentEntry = n > 0 ? 0 : -1; // UP with no games stays on none
 }
 
 int CShellAvailableGamesList::ExecuteCommand(const char* name, int argc, const char* const* argv)
