@@ -14,6 +14,8 @@
 #include "game/menus/CGuideScreen.h"
 #include "game/menus/CStatboardScreen.h"
 #include "game/menus/CUnlockablesScreen.h"
+#include "game/menus/CVerticalScrollBar.h"
+#include "game/menus/ShellSequenceCreator.h"
 #include "game/state/CInventoryManager.h"
 #include "tests/engine/shell/ShellTestFixture.h"
 #include "tests/support/LogCapture.h"
@@ -226,6 +228,67 @@ TEST_F(ArrowTextListTest, VariablesArePublishedOnlyWhenDirtyAndRowsDisplayedStop
     EXPECT_EQ(2, GlobalInt("arrow_2"));
     EXPECT_EQ(2, GlobalInt("select_2"));
     EXPECT_EQ(1, GlobalInt("select_1"));
+}
+
+// A scroll bar "scroll_bar" over a track of 8 x 8 pixels scaled to 8 x 144,
+// for a visible height of 144; a field of the given height.
+TEST_F(ArrowTextListTest, TheThumbShrinksWithTheFieldAndKeepsItsAuthoredSizeWhenAllIsVisible)
+{
+    using namespace Qorv::Tools::ShellData;
+    ASSERT_TRUE(Shell::ObjectFactory::RegisterSequenceType("vertical_scrollbar", 80,
+                                                           CreateShellSequence<CVerticalScrollBar>));
+    SFrame bar;
+    bar.hasVariables = true;
+    bar.variables = {{"movietype", "vertical_scrollbar"}, {"visibleheight", "144"}};
+    SObject thumb = SObject::Image(1, 0.0f, 0.0f);
+    thumb.drawInfo.mfScaleY = 18.0f;
+    bar.objects.push_back(thumb);
+    SFrame page;
+    page.objects = {SObject::Sequence(1, "scroll_bar", 600.0f, 210.0f)};
+    SChunk source;
+    source.bankName = "Bars";
+    source.images = {{1, 8, 8}};
+    source.frameArrays = {{1, {bar}}, {0, {page}}};
+    source.pages = {{1, "Main", {}, {0, 0}, {0, 0}}};
+    std::unique_ptr<Shell::Chunk> chunk = Load(source);
+    ASSERT_NE(nullptr, chunk);
+    ASSERT_EQ(1, chunk->Init("Main"));
+    auto* scrollBar = dynamic_cast<CVerticalScrollBar*>(chunk->GetCurrentPage()->FindSequence("scroll_bar"));
+    ASSERT_NE(nullptr, scrollBar);
+    ASSERT_NE(nullptr, scrollBar->GetThumb());
+    Shell::Variable field, position;
+    field.Register("scroll_field_height", -1);
+    position.Register("scroll_bar", -1);
+
+    const struct
+    {
+        int field, position;
+        float scale, y;
+    } cases[] = {
+        {100, 0, 18.0f, 0.0f},       // all visible: the authored thumb
+        {144, 24, 18.0f, 0.0f},      // exactly visible
+        {288, 0, 9.0f, -36.0f},      // half: a half thumb at the top
+        {288, 144, 9.0f, 36.0f},     // scrolled to the end: at the bottom
+        {0, 0, 18.0f, 0.0f},         // an empty field shows everything
+    };
+    for (const auto& c : cases)
+    {
+        field.SetIntegerValue(c.field);
+        position.SetIntegerValue(c.position);
+        scrollBar->Update(0.0f);
+        EXPECT_FLOAT_EQ(c.scale, scrollBar->GetThumb()->mDrawInfo.mfScaleY) << c.field << " " << c.position;
+        EXPECT_FLOAT_EQ(c.y, scrollBar->GetThumb()->mDrawInfo.mfY) << c.field << " " << c.position;
+        EXPECT_FALSE(scrollBar->IsDragging());
+    }
+    EXPECT_EQ(1, scrollBar->ExecuteCommand("ACCEPT", 0, nullptr)) << "taken, doing nothing";
+    scrollBar->Render(Shell::DrawInfo());
+    int x = 0, y = 0, w = 0, h = 0;
+    scrollBar->GetHitRect(x, y, w, h);
+    EXPECT_EQ(8, w);
+    EXPECT_EQ(144, h) << "the last thumb drawn, all visible";
+    field.Unregister();
+    position.Unregister();
+    chunk.reset();
 }
 
 class ArrowScreensTest : public ArrowTextListTest
