@@ -1,34 +1,25 @@
 #include "game/menus/CUnlockablesScreen.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "engine/core/text/StringTableManager.h"
 #include "game/hud/CConfirmBox.h"
 #include "game/state/CInventoryManager.h"
 #include "game/state/ProtoControls.h"
 
-namespace {
-
-bool unlockedRow(int row)
-{
-    return row >= 0 && row < static_cast<int>(CInventoryManager::kUnlockables) &&
-           CInventoryManager::Instance()->IsUnlockableUnlocked(static_cast<unsigned>(row), false);
-}
-
-} // namespace
-
 int CUnlockablesScreen::_getNumberOfRows()
 {
     return static_cast<int>(CInventoryManager::kUnlockables);
 }
 
-const unsigned short* CUnlockablesScreen::_getRowLabelString(int row)
+bool CUnlockablesScreen::_isEntryUnlocked(int row)
 {
-    if (row < 0 || row >= _getNumberOfRows())
-        return kEmptyText;
-    if (!unlockedRow(row))
-        return Qorv::StringTableManager::TextOrEmpty("UNLOCK_LOCKED");
+    return row >= 0 && row < _getNumberOfRows() &&
+           CInventoryManager::Instance()->IsUnlockableUnlocked(static_cast<unsigned>(row), false);
+}
+
+const unsigned short* CUnlockablesScreen::_getUnlockedLabel(int row)
+{
     char tag[24];
     std::snprintf(tag, sizeof tag, "UNLOCK_NAME_%i", row + 1);
     return Qorv::StringTableManager::TextOrEmpty(tag);
@@ -36,18 +27,10 @@ const unsigned short* CUnlockablesScreen::_getRowLabelString(int row)
 
 const unsigned short* CUnlockablesScreen::_getRowDataString(int row)
 {
-    if (!unlockedRow(row))
+    if (!_isEntryUnlocked(row))
         return kEmptyText;
     const bool on = CInventoryManager::Instance()->IsUnlockableSelected(static_cast<unsigned>(row));
     return Qorv::StringTableManager::TextOrEmpty(on ? "UNLOCK_ON" : "UNLOCK_OFF");
-}
-
-void CUnlockablesScreen::_updateHintTexts(int row)
-{
-    if (unlockedRow(row))
-        _setLeftHintTexts("HINT_LABEL_A", "HINT_TOGGLE");
-    else
-        _clearLeftHintTexts();
 }
 
 void CUnlockablesScreen::ToggleSelection(unsigned u)
@@ -63,20 +46,10 @@ void CUnlockablesScreen::ToggleSelection(unsigned u)
     inventory->SetUnlockSelection(u, !on);
 }
 
-int CUnlockablesScreen::ExecuteCommand(const char* name, int argc, const char* const* argv)
+void CUnlockablesScreen::_onAcceptEntry(int row)
 {
-    if (name && std::strcmp(name, "ACCEPT") == 0)
-    {
-        const int row = _cursorRow();
-        if (unlockedRow(row))
-        {
-            ToggleSelection(static_cast<unsigned>(row));
-            MarkDirty();
-        }
-        CArrowTextList::ExecuteCommand(name, argc, argv);
-        return 1;
-    }
-    return CArrowTextList::ExecuteCommand(name, argc, argv);
+    ToggleSelection(static_cast<unsigned>(row));
+    MarkDirty();
 }
 
 void CUnlockablesScreen::Update(float dt)
