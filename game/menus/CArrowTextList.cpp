@@ -100,8 +100,8 @@ void CArrowTextList::_readRowsDisplayed(Qorv::Shell::VariableDictionary& dict)
     if (rows > kMaxRowsDisplayed)
     {
         // The per-line variables exist for 12 lines only.
-        Qorv::Log::Warning("Shell", "%s: rowsdisplayed %d above %d, showing %d", GetName(), rows,
-                           kMaxRowsDisplayed, kMaxRowsDisplayed);
+        Qorv::Log::Warning("Shell", "%s: rowsdisplayed %d above %d, showing %d", GetName(), rows, kMaxRowsDisplayed,
+                           kMaxRowsDisplayed);
         rows = kMaxRowsDisplayed;
     }
     miRowsDisplayed = rows < 0 ? 0 : rows;
@@ -217,7 +217,8 @@ int CArrowTextList::ExecuteCommand(const char* name, int argc, const char* const
     else
         taken = false;
     // Only the list's own commands answer for it; the last three never do.
-    const bool counted = taken && !isListCommand(name, "selectRow") && !isListCommand(name, "ACCEPT") && !isListCommand(name, "toggleRow");
+    const bool counted = taken && !isListCommand(name, "selectRow") && !isListCommand(name, "ACCEPT") &&
+                         !isListCommand(name, "toggleRow");
     const int handled = Sequence::ExecuteCommand(name, argc, argv);
     return counted || handled ? 1 : 0;
 }

@@ -14,7 +14,8 @@ class CArrowTextList : public Qorv::Shell::Sequence
 public:
     static constexpr int kMaxRowsDisplayed = 12;
     static constexpr float kArrowLightTime = 0.2f;
-    static const unsigned short kEmptyText[1]; // what rows past the end answer // s a scroll arrow stays lit after UP or DOWN
+    static const unsigned short
+        kEmptyText[1]; // what rows past the end answer // s a scroll arrow stays lit after UP or DOWN
 
     CArrowTextList() = default;
     ~CArrowTextList() override = default;

@@ -86,4 +86,3 @@ void CShellAvailableGamesList::Render(const Qorv::Shell::DrawInfo& parent)
     }
     Sequence::Render(parent);
 }
-

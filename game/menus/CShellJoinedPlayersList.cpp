@@ -20,9 +20,10 @@ void CShellJoinedPlayersList::Render(const Qorv::Shell::DrawInfo& parent)
         for (unsigned i = 0; i < players; ++i)
         {
             const char16_t* name = NetGame::GetPlayerName(static_cast<int>(i));
-            Qorv::Shell::Manager::QueueText(CShellLobby::ListLineDrawInfo(di, lobby->GetJoinedListSettings(), static_cast<int>(i)),
-                                            reinterpret_cast<const unsigned short*>(name), 0,
-                                            lobby->GetJoinedListSettings().FontSize(), 0, nullptr);
+            Qorv::Shell::Manager::QueueText(
+                CShellLobby::ListLineDrawInfo(di, lobby->GetJoinedListSettings(), static_cast<int>(i)),
+                reinterpret_cast<const unsigned short*>(name), 0, lobby->GetJoinedListSettings().FontSize(), 0,
+                nullptr);
         }
     }
     Sequence::Render(parent);
@@ -36,4 +37,3 @@ int CShellJoinedPlayersList::ExecuteCommand(const char* name, int argc, const ch
     const int handled = Sequence::ExecuteCommand(name, argc, argv);
     return accept || handled ? 1 : 0;
 }
-

@@ -47,8 +47,7 @@ void CShellLobby::InitPropertyList()
     for (int level = 0; level < kNumLevels; ++level)
         for (int k = 0; k < 3; ++k)
         {
-            std::snprintf(sLabels[level][k], sizeof sLabels[level][k], "Multiplayer Level %d %s", level,
-                          kSuffixes[k]);
+            std::snprintf(sLabels[level][k], sizeof sLabels[level][k], "Multiplayer Level %d %s", level, kSuffixes[k]);
             const size_t at = offsetof(CShellLobby, maLevels) + level * sizeof(SLevel) + kFields[k];
             if (Property* p = l.AddNewProperty(kPropertyTypeString, sLabels[level][k], at))
                 static_cast<StringProperty*>(p)->SetCapacity(kTextSize);
@@ -128,7 +127,7 @@ void CShellLobby::OnServerChooseLevel()
     uint8_t announcement[Qorv::SLobbyAnnouncement::kSize] = {};
     announcement[Qorv::SLobbyAnnouncement::kLevelOffset] = static_cast<uint8_t>(index);
     copyLobbyText(reinterpret_cast<char*>(announcement + Qorv::SLobbyAnnouncement::kNameOffset),
-             Qorv::SLobbyAnnouncement::kNameSize, level.macMission);
+                  Qorv::SLobbyAnnouncement::kNameSize, level.macMission);
     NetGame::SetExtraInfo(announcement, sizeof announcement);
 }
 
@@ -180,8 +179,9 @@ void CShellLobby::OnClientChooseJoin()
     if (!ReadGame(miSelectedGame, announcement))
     {
         // A peer's data indexes the level table: only a whole announcement is joined.
-        Qorv::Log::Warning("CShellLobby", "game %d announces no whole level (65 bytes, level below %d, "
-                                          "ended name); not joined",
+        Qorv::Log::Warning("CShellLobby",
+                           "game %d announces no whole level (65 bytes, level below %d, "
+                           "ended name); not joined",
                            miSelectedGame, miLevelCount);
         return;
     }

@@ -69,27 +69,33 @@ private:
 
 // Maps 3 and 4 are listed as 4, then 3.
 const CStatboardScreen::SSection CStatboardScreen::saSections[kNumSections] = {
-    {"STAT_SECTION_PROGRESS", 7, {StatG(5, 37), StatM(2, 0, 4), StatG(1, 30), StatM(0, 0, 0), StatM(0, 0, 1), StatM(0, 0, 2), StatM(0, 0, 3)}},
+    {"STAT_SECTION_PROGRESS",
+     7,
+     {StatG(5, 37), StatM(2, 0, 4), StatG(1, 30), StatM(0, 0, 0), StatM(0, 0, 1), StatM(0, 0, 2), StatM(0, 0, 3)}},
     {"STAT_SECTION_DOZERORA", 5, {StatM(2, 1, 4), StatM(0, 1, 0), StatM(0, 1, 1), StatM(0, 1, 2), StatM(0, 1, 3)}},
     {"STAT_SECTION_RIDUZIZOR", 5, {StatM(2, 2, 4), StatM(0, 2, 0), StatM(0, 2, 1), StatM(0, 2, 2), StatM(0, 2, 3)}},
     {"STAT_SECTION_ATOLL", 5, {StatM(2, 4, 4), StatM(0, 4, 0), StatM(0, 4, 1), StatM(0, 4, 2), StatM(0, 4, 3)}},
     {"STAT_SECTION_DORNVALE", 5, {StatM(2, 3, 4), StatM(0, 3, 0), StatM(0, 3, 1), StatM(0, 3, 2), StatM(0, 3, 3)}},
     {"STAT_SECTION_ZETH",
      13,
-     {StatG(1, 34), StatG(4, 43), StatG(4, 44), StatG(3, 38), StatG(3, 39), StatG(1, 9), StatG(1, 10), StatG(1, 11), StatG(1, 12), StatG(1, 13), StatG(1, 14),
-      StatG(1, 15), StatG(1, 16)}},
+     {StatG(1, 34), StatG(4, 43), StatG(4, 44), StatG(3, 38), StatG(3, 39), StatG(1, 9), StatG(1, 10), StatG(1, 11),
+      StatG(1, 12), StatG(1, 13), StatG(1, 14), StatG(1, 15), StatG(1, 16)}},
     {"STAT_SECTION_UFO",
      10,
-     {StatG(1, 42), StatG(4, 46), StatG(1, 17), StatG(6, 56), StatG(1, 18), StatG(1, 19), StatG(1, 20), StatG(1, 21), StatG(1, 22), StatG(7, 60)}},
+     {StatG(1, 42), StatG(4, 46), StatG(1, 17), StatG(6, 56), StatG(1, 18), StatG(1, 19), StatG(1, 20), StatG(1, 21),
+      StatG(1, 22), StatG(7, 60)}},
     {"STAT_SECTION_GORBO",
      10,
-     {StatG(1, 32), StatG(4, 45), StatG(1, 24), StatG(5, 40), StatG(5, 41), StatG(1, 25), StatG(1, 26), StatG(1, 27), StatG(1, 28), StatG(7, 61)}},
-    {"STAT_SECTION_CARNAGE",
-     21,
-     {StatG(1, 0), StatAI(1, 5, 0), StatAI(1, 6, 0), StatAI(1, 3, 0), StatAI(1, 1, 0), StatAI(1, 7, 0), StatAI(1, 12, 0), StatAI(1, 10, 0),
-      StatAI(1, 2, 0), StatG(1, 1), StatG(1, 2), StatG(1, 3), StatG(7, 59), StatG(6, 48), StatG(6, 49), StatG(6, 50), StatG(6, 51), StatG(6, 52), StatG(6, 53),
-      StatG(6, 54), StatG(6, 55)}},
-    {"STAT_SECTION_MENTAL", 7, {StatG(6, 57), StatG(8, 6), StatG(1, 35), StatG(1, 7), StatG(5, 8), StatG(6, 58), StatG(2, 62)}},
+     {StatG(1, 32), StatG(4, 45), StatG(1, 24), StatG(5, 40), StatG(5, 41), StatG(1, 25), StatG(1, 26), StatG(1, 27),
+      StatG(1, 28), StatG(7, 61)}},
+    {"STAT_SECTION_CARNAGE", 21, {StatG(1, 0),     StatAI(1, 5, 0),  StatAI(1, 6, 0),  StatAI(1, 3, 0), StatAI(1, 1, 0),
+                                  StatAI(1, 7, 0), StatAI(1, 12, 0), StatAI(1, 10, 0), StatAI(1, 2, 0), StatG(1, 1),
+                                  StatG(1, 2),     StatG(1, 3),      StatG(7, 59),     StatG(6, 48),    StatG(6, 49),
+                                  StatG(6, 50),    StatG(6, 51),     StatG(6, 52),     StatG(6, 53),    StatG(6, 54),
+                                  StatG(6, 55)}},
+    {"STAT_SECTION_MENTAL",
+     7,
+     {StatG(6, 57), StatG(8, 6), StatG(1, 35), StatG(1, 7), StatG(5, 8), StatG(6, 58), StatG(2, 62)}},
 };
 
 const unsigned short* CStatboardScreen::FormatFigure(int format, unsigned count, const SEntry& item)
@@ -190,8 +196,8 @@ const unsigned short* CStatboardScreen::_getRowLabelString(int row)
         return kEmptyText;
     if (entry >= 0)
     {
-        const char16_t* name = CInventoryManager::Instance()->GetDisplayStringForItem(
-            statItem(saSections[section].maEntries[entry]));
+        const char16_t* name =
+            CInventoryManager::Instance()->GetDisplayStringForItem(statItem(saSections[section].maEntries[entry]));
         return name ? reinterpret_cast<const unsigned short*>(name) : kEmptyText;
     }
     return Qorv::StringTableManager::TextOrEmpty(saSections[section].mpHeaderTag);

@@ -111,8 +111,8 @@ void CVerticalScrollBar::Update(float dt)
             miDragAnchor += thumbPosition - miLastThumbPosition;
         _dragStep();
         mpThumb->mDrawInfo.mfScaleY = ratio * mfScaledThumbHeight / mfThumbImageHeight;
-        mpThumb->mDrawInfo.mfY = 0.5f * (ratio * mfScaledThumbHeight - mfScaledThumbHeight) +
-                                 position / fieldHeight * mfScaledThumbHeight;
+        mpThumb->mDrawInfo.mfY =
+            0.5f * (ratio * mfScaledThumbHeight - mfScaledThumbHeight) + position / fieldHeight * mfScaledThumbHeight;
         miLastThumbPosition = thumbPosition;
     }
     else

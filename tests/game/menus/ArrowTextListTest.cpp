@@ -132,7 +132,12 @@ TEST_F(ArrowTextListTest, CursorMovesWrapAndScrollAsTheWindowAllows)
         {"UP on line 0 at the top of a long list", 20, 5, {"selectRow 1", "UP"}, 4, 15},
         {"DOWN past the last line scrolls", 20, 5, {"selectRow 5", "DOWN"}, 4, 1},
         {"DOWN on the last row wraps to row 0", 20, 5, {"selectRow 1", "UP", "DOWN"}, 0, 0},
-        {"UP on line 0 of a scrolled list scrolls back", 20, 5, {"selectRow 5", "DOWN", "DOWN", "selectRow 1", "UP"}, 0, 1},
+        {"UP on line 0 of a scrolled list scrolls back",
+         20,
+         5,
+         {"selectRow 5", "DOWN", "DOWN", "selectRow 1", "UP"},
+         0,
+         1},
         {"selectRow 10 selects line 9", 20, 12, {"selectRow 10"}, 9, 0},
         {"selectRow 3 selects line 2", 20, 12, {"selectRow 3"}, 2, 0},
         {"SCROLL_DOWN keeps the cursor's row", 20, 5, {"selectRow 3", "SCROLL_DOWN"}, 1, 1},
@@ -235,8 +240,8 @@ TEST_F(ArrowTextListTest, VariablesArePublishedOnlyWhenDirtyAndRowsDisplayedStop
 TEST_F(ArrowTextListTest, TheThumbShrinksWithTheFieldAndKeepsItsAuthoredSizeWhenAllIsVisible)
 {
     using namespace Qorv::Tools::ShellData;
-    ASSERT_TRUE(Shell::ObjectFactory::RegisterSequenceType("vertical_scrollbar", 80,
-                                                           CreateShellSequence<CVerticalScrollBar>));
+    ASSERT_TRUE(
+        Shell::ObjectFactory::RegisterSequenceType("vertical_scrollbar", 80, CreateShellSequence<CVerticalScrollBar>));
     SFrame bar;
     bar.hasVariables = true;
     bar.variables = {{"movietype", "vertical_scrollbar"}, {"visibleheight", "144"}};
@@ -265,11 +270,11 @@ TEST_F(ArrowTextListTest, TheThumbShrinksWithTheFieldAndKeepsItsAuthoredSizeWhen
         int field, position;
         float scale, y;
     } cases[] = {
-        {100, 0, 18.0f, 0.0f},       // all visible: the authored thumb
-        {144, 24, 18.0f, 0.0f},      // exactly visible
-        {288, 0, 9.0f, -36.0f},      // half: a half thumb at the top
-        {288, 144, 9.0f, 36.0f},     // scrolled to the end: at the bottom
-        {0, 0, 18.0f, 0.0f},         // an empty field shows everything
+        {100, 0, 18.0f, 0.0f},   // all visible: the authored thumb
+        {144, 24, 18.0f, 0.0f},  // exactly visible
+        {288, 0, 9.0f, -36.0f},  // half: a half thumb at the top
+        {288, 144, 9.0f, 36.0f}, // scrolled to the end: at the bottom
+        {0, 0, 18.0f, 0.0f},     // an empty field shows everything
     };
     for (const auto& c : cases)
     {
@@ -298,9 +303,9 @@ protected:
     {
         ArrowTextListTest::SetUp();
         std::map<std::string, std::string> texts;
-        for (const char* tag : {"UNLOCK_LOCKED", "UNLOCK_ON", "UNLOCK_OFF", "UNLOCK_NAME_9", "HINT_LABEL_A",
-                                "HINT_SELECT", "HINT_TOGGLE", "HINT_EXPAND", "HINT_COLLAPSE",
-                                "STAT_SECTION_CARNAGE", "STAT_SECTION_ATOLL"})
+        for (const char* tag :
+             {"UNLOCK_LOCKED", "UNLOCK_ON", "UNLOCK_OFF", "UNLOCK_NAME_9", "HINT_LABEL_A", "HINT_SELECT", "HINT_TOGGLE",
+              "HINT_EXPAND", "HINT_COLLAPSE", "STAT_SECTION_CARNAGE", "STAT_SECTION_ATOLL"})
             texts[tag] = tag;
         texts["STAT_OF"] = " of ";
         QorvTest::LoadTexts(texts);
@@ -358,8 +363,13 @@ TEST_F(ArrowScreensTest, FiguresTakeTheirFormatsAndAreCutToTheirBuffers)
         unsigned count;
         const char* text;
     } cases[] = {
-        {5, 3725, "01:02:05"},   {7, 1234567, "$1,234,567"}, {4, 15500, "15 km"}, {1, 999, "999"},
-        {3, 1000, "1,000 m"},    {2, 47, "47%"},             {8, 12345, "12,345 kg"},
+        {5, 3725, "01:02:05"},
+        {7, 1234567, "$1,234,567"},
+        {4, 15500, "15 km"},
+        {1, 999, "999"},
+        {3, 1000, "1,000 m"},
+        {2, 47, "47%"},
+        {8, 12345, "12,345 kg"},
         {0, 1234567, "12345 of 0"}, // the count's own buffer holds five digits
         {9, 1, ""},
     };

@@ -19,11 +19,12 @@ TEST(SceneFrontExtras, ExtrasAndMultiplayerTakeTheirStepsInOrder)
 {
     const QorvTest::SSceneRun& run = QorvTest::SceneRun("front_extras");
     ASSERT_EQ(0, run.miStatus) << run.mLog;
-    QorvTest::ExpectInOrder(run.mLog, {"qorv: scene front_extras starts", "Shell: FrontEndMenu on page stats",
-                                       "qorv: mark carnage", kShell + "stats back, 10 rows",
-                                       "Shell: FrontEndMenu on page unlockables", "Shell: ConfirmShell on page unlock_entry",
-                                       kShell + "unlockable 4 unlocked, on", "Shell: FrontEndMenu on page multiplayer",
-                                       kShell + "hosting level 2", kShell + "start button ready"});
+    QorvTest::ExpectInOrder(run.mLog,
+                            {"qorv: scene front_extras starts", "Shell: FrontEndMenu on page stats",
+                             "qorv: mark carnage", kShell + "stats back, 10 rows",
+                             "Shell: FrontEndMenu on page unlockables", "Shell: ConfirmShell on page unlock_entry",
+                             kShell + "unlockable 4 unlocked, on", "Shell: FrontEndMenu on page multiplayer",
+                             kShell + "hosting level 2", kShell + "start button ready"});
 }
 
 // Carnage's 21 rows make the field 31 rows for a window of 6: the thumb is
@@ -49,8 +50,9 @@ TEST(SceneFrontExtras, TheListSoundsItsStepsItsOpeningAndItsClosing)
     {
         const char* what;
         double from, to, frequency;
-    } tones[] = {
-        {"the row steps", 115, 170, 7100.0}, {"Carnage opening", 175, 185, 6900.0}, {"Carnage closing", 230, 240, 7000.0}};
+    } tones[] = {{"the row steps", 115, 170, 7100.0},
+                 {"Carnage opening", 175, 185, 6900.0},
+                 {"Carnage closing", 230, 240, 7000.0}};
     for (const auto& tone : tones)
     {
         const double quiet = QorvTest::FramesToneEnergy(wav, 20, 55, tone.frequency);

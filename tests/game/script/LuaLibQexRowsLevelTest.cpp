@@ -18,12 +18,11 @@
 #include "framework/camera/CameraManager.h"
 #include "framework/hooks/SIniData.h"
 #include "framework/main/Game.h"
+#include "framework/net/NetGame.h"
 #include "framework/object/CObjectRegistry.h"
 #include "framework/object/CPlacedLocatable.h"
 #include "framework/state/GameState.h"
 #include "game/menus/CShellLobby.h"
-#include "framework/net/NetGame.h"
-#include "game/state/QexIni.h"
 #include "game/player/CCameraAvatar.h"
 #include "game/player/zeth/CGameOidZeth.h"
 #include "game/state/CGameModeMain.h"
@@ -41,8 +40,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <memory>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace {
