@@ -69,6 +69,7 @@ const std::vector<SHarness>& Harnesses()
         {"host_config", HostConfig, HostConfigSeeds},
         {"ini", Ini, IniSeeds},
         {"level", Level, LevelSeeds, true, LevelDictionary},
+        {"lobby_announcement", LobbyAnnouncement, LobbyAnnouncementSeeds},
         {"lua", Lua, LuaSeeds},
         {"mesh", Mesh, MeshSeeds},
         {"mixer", Mixer, MixerSeeds},

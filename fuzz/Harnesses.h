@@ -21,6 +21,7 @@ QORV_FUZZ_DECLARE(HostConfig)
 QORV_FUZZ_DECLARE(Ini)
 QORV_FUZZ_DECLARE(Level)
 std::vector<std::string> LevelDictionary();
+QORV_FUZZ_DECLARE(LobbyAnnouncement)
 QORV_FUZZ_DECLARE(Lua)
 QORV_FUZZ_DECLARE(Mesh)
 QORV_FUZZ_DECLARE(Mixer)

@@ -16,7 +16,7 @@ class LobbyService
 {
 public:
     static constexpr unsigned kPlayers = 4;
-    static constexpr unsigned kMaxExtraInfo = 64; // bytes of a game's extra information
+    static constexpr unsigned kMaxExtraInfo = 128; // bytes of a game's extra information (the game announces 65)
     enum EReply : int
     {
         kReplyNone = 0,

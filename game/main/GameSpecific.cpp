@@ -62,6 +62,8 @@
 #include "game/menus/CVerticalScrollBar.h"
 #include "game/menus/ShellSequenceCreator.h"
 #include "game/hud/CQEXHud.h"
+#include "game/menus/CShellAvailableGamesList.h"
+#include "game/menus/CShellJoinedPlayersList.h"
 #include "game/menus/CShellLobby.h"
 #include "game/menus/CShellZethWeaponSelector.h"
 #include "game/menus/CUFOEntrySelector.h"
@@ -462,10 +464,10 @@ struct SShellKind
 };
 
 // The game's shell kinds. Two share 85: shell data names its kind, and the
-// creator is found by that name. The lobby's lists are plain sequences.
+// creator is found by that name.
 const SShellKind kShellKinds[] = {
-    {"joined_players_list", 70, Qorv::Shell::CreateSequence},
-    {"available_games_list", 71, Qorv::Shell::CreateSequence},
+    {"joined_players_list", 70, CreateShellJoinedPlayersList},
+    {"available_games_list", 71, CreateShellAvailableGamesList},
     {"zeth_weapon_selector", 72, CreateShellZethWeaponSelector},
     {"gorbo_weapon_selector", 73, CreateShellSequence<CShellGorboWeaponSelector>},
     {"ufo_weapon_selector", 74, CreateShellSequence<CShellUfoWeaponSelector>},

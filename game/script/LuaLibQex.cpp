@@ -1343,6 +1343,7 @@ const luaL_Reg kFunctions[] = {
     {"lobby_on_client_choose_join", LuaLibQexRows::qexLobbyOnClientChooseJoin},
     {"inventorymanager_get_current_item_count", inventorymanagerGetCurrentItemCount},
     {"inventorymanager_get_unlockstate", LuaLibQexRows::qexInventorymanagerGetUnlockstate},
+    {"inventorymanager_get_unlockable", LuaLibQexRows::qexInventorymanagerGetUnlockable},
     {"inventorymanager_unlock_hint", LuaLibQexRows::qexInventorymanagerUnlockHint},
     {"inventorymanager_unlock_hint_by_name", LuaLibQexRows::qexInventorymanagerUnlockHintByName},
     {"holoplosk_change_hologram", holoploskChangeHologram},

@@ -206,6 +206,19 @@ int qexInventorymanagerGetUnlockstate(lua_State* state)
     return 1;
 }
 
+int qexInventorymanagerGetUnlockable(lua_State* state)
+{
+    const void* tags[] = {LuaArgType_INT};
+    void* args[1];
+    getArguments(state, "inventorymanager_get_unlockable", 0, 1, tags, args);
+    const int unlockable = args[0] ? LuaArgInt(args[0]) : -1;
+    const bool valid = unlockable >= 0 && unlockable < static_cast<int>(CInventoryManager::kUnlockables);
+    const CInventoryManager* inventory = CInventoryManager::Instance();
+    lua_pushboolean(state, valid && inventory->IsUnlockableUnlocked(static_cast<unsigned int>(unlockable), false));
+    lua_pushboolean(state, valid && inventory->IsUnlockableSelected(static_cast<unsigned int>(unlockable)));
+    return 2;
+}
+
 int qexInventorymanagerUnlockHint(lua_State* state)
 {
     const void* tags[] = {LuaArgType_INT};

@@ -174,6 +174,8 @@ int qexLobbyOnServerChooseLevel(lua_State* state);
 int qexLobbyAvailableGamesPageEnter(lua_State* state);
 int qexLobbyOnClientChooseJoin(lua_State* state);
 int qexInventorymanagerGetUnlockstate(lua_State* state);
+// Two booleans: the unlockable is unlocked, and switched on; both false out of range.
+int qexInventorymanagerGetUnlockable(lua_State* state);
 int qexInventorymanagerUnlockHint(lua_State* state);
 int qexInventorymanagerUnlockHintByName(lua_State* state);
 int qexVibrationEnable(lua_State* state);

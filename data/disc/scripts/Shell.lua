@@ -194,3 +194,69 @@ function Scene_versus()
     game.set_timer_script(versus, "FrontEnd_Versus")
     game.start_timer(versus, 0)
 end
+
+-- Extras: the statistics and the unlockables, each an arrow list; back
+-- reports what the page holds.
+function FrontEnd_StatsBack()
+    say(string.format("stats back, %d rows", game.get_shell_integer("scroll_field_height") / 24))
+end
+
+function FrontEnd_UnlockablesBack()
+    say(string.format("unlockables back, %d rows", game.get_shell_integer("scroll_field_height") / 24))
+end
+
+-- A on an unlockable's row: the list has switched it already.
+function FrontEnd_UnlockableAccept()
+    for u = 0, 21 do
+        local unlocked, on = qex.inventorymanager_get_unlockable(u)
+        if unlocked and on then
+            say(string.format("unlockable %d unlocked, on", u))
+        end
+    end
+end
+
+-- Multiplayer: the level list steps "level_select" (0-9); A hosts it.
+kMultiplayerLevels = 10
+
+function FrontEnd_LevelStep(by)
+    local level = (game.get_shell_integer("level_select") + by) % kMultiplayerLevels
+    game.set_shell_integer("level_select", level)
+end
+
+function FrontEnd_LevelDown()
+    FrontEnd_LevelStep(1)
+end
+
+function FrontEnd_LevelUp()
+    FrontEnd_LevelStep(-1)
+end
+
+function FrontEnd_Host()
+    qex.lobby_on_server_choose_level()
+    say(string.format("hosting level %d", game.get_shell_integer("level_select")))
+end
+
+function FrontEnd_StartReady()
+    say("start button ready")
+end
+
+function FrontEnd_MultiplayerBack()
+    say(string.format("multiplayer back, level %d", game.get_shell_integer("level_select")))
+    qex.lobby_on_exit()
+end
+
+function FrontEnd_Browse()
+    qex.lobby_available_games_page_enter()
+end
+
+function FrontEnd_Join()
+    qex.lobby_on_client_choose_join()
+end
+
+function FrontEnd_GamesBack()
+    say("games back")
+end
+
+function Scene_front_extras()
+    say("the menu waits")
+end

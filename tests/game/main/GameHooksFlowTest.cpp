@@ -47,6 +47,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -428,8 +429,9 @@ TEST_F(GameHooks, ALostSessionGameBrowsesAgainAndTellsTheScriptInTheLobbysChunk)
     for (bool withLobby : {true, false})
     {
         SCOPED_TRACE(withLobby ? "a lobby screen" : "no lobby screen");
-        if (withLobby)
-            CShellLobby::CreateInstance(&lobbyChunk);
+        std::unique_ptr<CShellLobby> lobby(withLobby ? new CShellLobby : nullptr);
+        if (lobby)
+            lobby->SetChunk(&lobbyChunk);
         siCallsHeard = 0;
         GameSpecific::NetworkGameLost();
         EXPECT_EQ(1, siCallsHeard);
@@ -440,7 +442,7 @@ TEST_F(GameHooks, ALostSessionGameBrowsesAgainAndTellsTheScriptInTheLobbysChunk)
         EXPECT_STREQ("Link lost No player", Qorv::MessageDialog::GetShownMessage());
         Qorv::MessageDialog::Dismiss(lastAnswer); // a finish hook would run a second time here
         EXPECT_EQ(1, siCallsHeard);
-        CShellLobby::DestroyInstance();
+        lobby.reset();
         NetGame::Flush();
     }
     Qorv::Shell::ShellState::SetCurrentChunk(nullptr);

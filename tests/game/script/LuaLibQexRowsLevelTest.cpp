@@ -18,6 +18,7 @@
 #include "framework/camera/CameraManager.h"
 #include "framework/hooks/SIniData.h"
 #include "framework/main/Game.h"
+#include "framework/net/NetGame.h"
 #include "framework/object/CObjectRegistry.h"
 #include "framework/object/CPlacedLocatable.h"
 #include "framework/state/GameState.h"
@@ -40,6 +41,7 @@
 
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace {
@@ -234,22 +236,26 @@ TEST_F(QexRowsInLevel, EachRowActsOnWhatTheLevelHolds)
 // between a command and its alternative in the current page set.
 TEST_F(QexRowsInLevel, TheLobbyRowsTakeTheirStepsAndAShellVariableChoosesTheCommand)
 {
-    ASSERT_NE(nullptr, CShellLobby::CreateInstance(nullptr));
-    const std::pair<const char*, const char*> steps[] = {
-        {"qex.lobby_on_exit()", "CShellLobby::OnExitLobby"},
-        {"qex.lobby_on_server_choose_level()", "CShellLobby::OnServerChooseLevel"},
-        {"qex.lobby_available_games_page_enter()", "CShellLobby::AvailableGamesPageEnter"},
-        {"qex.lobby_on_client_choose_join()", "CShellLobby::OnClientChooseJoin"},
+    std::unique_ptr<CShellLobby> lobby(new CShellLobby);
+    lobby->SetLevel(0, "Versus.stream", "LEVEL_VERSUS", "MP_Capture");
+    char savedMission[sizeof g_szStartMissionName];
+    std::memcpy(savedMission, g_szStartMissionName, sizeof savedMission);
+    const std::pair<const char*, NetGame::ENetState> steps[] = {
+        {"qex.lobby_on_exit()", NetGame::kStateOffline},
+        {"qex.lobby_on_client_choose_join()", NetGame::kStateOffline}, // no game chosen
+        {"qex.lobby_available_games_page_enter()", NetGame::kStateBrowsing},
+        {"qex.lobby_on_server_choose_level()", NetGame::kStateHosting},
     };
     for (const auto& step : steps)
     {
-        Qorv::CallTrace::Enable(true);
         EXPECT_EQ("", Run(step.first));
-        EXPECT_TRUE(Qorv::CallTrace::Count() == 1 && std::strcmp(step.second, Qorv::CallTrace::Step(0)) == 0)
-            << step.first;
-        Qorv::CallTrace::Enable(false);
+        EXPECT_EQ(step.second, NetGame::GetState()) << step.first;
     }
-    CShellLobby::DestroyInstance();
+    EXPECT_STREQ("Versus.stream", NetGame::GetLevelStream());
+    EXPECT_STREQ("MP_Capture", g_szStartMissionName);
+    NetGame::Flush();
+    std::memcpy(g_szStartMissionName, savedMission, sizeof savedMission);
+    lobby.reset();
 
     Qorv::Shell::Chunk chunk;
     ASSERT_TRUE(QorvTest::MakeTwoPageChunk(chunk, "Main", "Options"));

@@ -263,6 +263,19 @@ TEST_F(LuaLibQexTest, OptionAndInventoryRowsIgnoreWhatNamesNothing)
     EXPECT_EQ(QorvTest::GlobalText("a"), "nil");
     EXPECT_EQ(QorvTest::GlobalText("b"), "false");
     EXPECT_EQ(QorvTest::GlobalText("c"), "false");
+
+    inventory.SetUnlockState(4, true);
+    inventory.SetUnlockSelection(4, true);
+    inventory.SetUnlockState(5, true);
+    ASSERT_EQ(QorvTest::RunScript("a, b = qex.inventorymanager_get_unlockable(4) "
+                                  "c, d = qex.inventorymanager_get_unlockable(5) "
+                                  "e, f = qex.inventorymanager_get_unlockable(22)"),
+              0);
+    inventory.Reset();
+    const std::pair<const char*, const char*> unlockables[] = {{"a", "true"},  {"b", "true"},  {"c", "true"},
+                                                               {"d", "false"}, {"e", "false"}, {"f", "false"}};
+    for (const auto& value : unlockables)
+        EXPECT_EQ(QorvTest::GlobalText(value.first), value.second) << value.first;
 }
 
 // The game table's camera rows reach camera 0 only as a locatable camera.
@@ -609,7 +622,7 @@ TEST_F(LuaLibQexTest, EveryRowIsRegisteredOnceInItsTable)
         names.insert(row->name);
         EXPECT_TRUE(isFunction("qex", row->name)) << row->name;
     }
-    EXPECT_EQ(261u + 2u, rows) << "the published rows and the demo's two";
+    EXPECT_EQ(261u + 3u, rows) << "the published rows and the demo's three";
     EXPECT_EQ(rows, names.size()) << "no name twice";
     unsigned int cameraRows = 0;
     for (const luaL_Reg* row = LuaLibQex::GetCameraFunctions(); row->name; ++row, ++cameraRows)
