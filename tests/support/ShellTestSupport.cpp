@@ -38,4 +38,12 @@ bool MakeTwoPageChunk(Qorv::Shell::Chunk& chunk, const char* first, const char* 
     return ReadShellChunk(chunk, ShellPayload(source)) == 1;
 }
 
+std::string NarrowText(const unsigned short* text)
+{
+    std::string s;
+    for (const unsigned short* p = text; p && *p; ++p)
+        s += static_cast<char>(*p);
+    return s;
+}
+
 } // namespace QorvTest

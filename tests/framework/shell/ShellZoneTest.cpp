@@ -9,6 +9,7 @@
 #include "framework/visual/CRenderWorld.h"
 #include "tests/engine/shell/ShellTestFixture.h"
 #include "tests/framework/shell/ShellInputSupport.h"
+#include "tests/support/ShellTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -179,10 +180,7 @@ SFrameArray ToggleFrames()
 
 std::string Shown(const Qorv::Shell::Text* text)
 {
-    std::string s;
-    for (const unsigned short* p = text ? text->GetString() : nullptr; p && *p; ++p)
-        s += static_cast<char>(*p);
-    return s;
+    return QorvTest::NarrowText(text ? text->GetString() : nullptr);
 }
 
 TEST_F(ShellZoneTest, ToggleButtonsCallTheirScriptsAndAreLabelledOnlyDuringThem)

@@ -21,23 +21,17 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/StringTableTexts.h"
 
+#include "tests/support/ShellTestSupport.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
 namespace Shell = Qorv::Shell;
 
-std::string Narrow(const unsigned short* text)
-{
-    std::string s;
-    for (const unsigned short* p = text; p && *p; ++p)
-        s += static_cast<char>(*p);
-    return s;
-}
-
 std::string GlobalString(const char* name)
 {
-    return Narrow(Shell::Variable::GetVariableStringValue(name));
+    return QorvTest::NarrowText(Shell::Variable::GetVariableStringValue(name));
 }
 
 int GlobalInt(const char* name)
@@ -374,11 +368,11 @@ TEST_F(ArrowScreensTest, FiguresTakeTheirFormatsAndAreCutToTheirBuffers)
         {9, 1, ""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(c.text, Narrow(CStatboardScreen::FormatFigure(c.format, c.count, item)))
+        EXPECT_EQ(c.text, QorvTest::NarrowText(CStatboardScreen::FormatFigure(c.format, c.count, item)))
             << "format " << c.format << " count " << c.count;
     const unsigned short* first = CStatboardScreen::FormatFigure(1, 1, item);
     EXPECT_EQ(first, CStatboardScreen::FormatFigure(1, 2, item)) << "one shared buffer";
-    EXPECT_EQ("2", Narrow(first));
+    EXPECT_EQ("2", QorvTest::NarrowText(first));
 }
 
 TEST_F(ArrowScreensTest, UnlockablesSwitchInGroupsAndTheHeldStickOpensTheCodeEntry)

@@ -11,6 +11,8 @@
 #include "game/state/QexIni.h"
 #include "tests/engine/shell/ShellTestFixture.h"
 
+#include "tests/support/ShellTestSupport.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -27,10 +29,7 @@ int ResearchInt(const char* name)
 
 std::string ResearchText(const char* name)
 {
-    std::string s;
-    for (const unsigned short* p = Qorv::Shell::Variable::GetVariableStringValue(name); p && *p; ++p)
-        s += static_cast<char>(*p);
-    return s;
+    return QorvTest::NarrowText(Qorv::Shell::Variable::GetVariableStringValue(name));
 }
 
 // One level's record: its icon kind and at most one requirement (general item, count).

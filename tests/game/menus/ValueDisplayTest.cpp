@@ -14,20 +14,14 @@
 #include "tests/engine/shell/ShellTestFixture.h"
 #include "tests/support/LogCapture.h"
 
+#include "tests/support/ShellTestSupport.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
 using namespace Qorv::Tools::ShellData;
 namespace Shell = Qorv::Shell;
-
-std::string Narrow(const unsigned short* text)
-{
-    std::string s;
-    for (const unsigned short* p = text; p && *p; ++p)
-        s += static_cast<char>(*p);
-    return s;
-}
 
 std::vector<unsigned short> Wide(const char* text)
 {
@@ -99,12 +93,12 @@ TEST_F(ValueDisplayTest, AStringDisplayShowsItsVariableFromTheWriteThatChangesIt
 
     const std::vector<unsigned short> word = Wide("completed");
     ASSERT_EQ(1, Shell::Variable::SetVariableStringValue("hint_state", word.data()));
-    EXPECT_EQ("completed", Narrow(display->GetText()->GetString()));
+    EXPECT_EQ("completed", QorvTest::NarrowText(display->GetText()->GetString()));
     EXPECT_EQ(1u, QueuedAfterRender(*display));
 
     ASSERT_EQ(1, Shell::Variable::SetIntegerValue("hint_state", 3));
     ASSERT_NE(nullptr, display->GetText()->GetString()) << "empty, not the tag's table text";
-    EXPECT_EQ("", Narrow(display->GetText()->GetString()));
+    EXPECT_EQ("", QorvTest::NarrowText(display->GetText()->GetString()));
 }
 
 // The whole number in decimal, also where it needs more than eight characters.
@@ -123,7 +117,7 @@ TEST_F(ValueDisplayTest, ANumberDisplayShowsTheWholeNumber)
     for (const SCase& c : cases)
     {
         ASSERT_EQ(1, Shell::Variable::SetIntegerValue("score", c.value));
-        EXPECT_EQ(c.shown, Narrow(display->GetText()->GetString())) << c.value;
+        EXPECT_EQ(c.shown, QorvTest::NarrowText(display->GetText()->GetString())) << c.value;
     }
 }
 
@@ -141,7 +135,7 @@ TEST_F(ValueDisplayTest, APlayersContextRebindsTheDisplayAndACopyKeepsTheWrapWid
     Shell::VariableData* local = Shell::VariableData::Find("score", 1);
     ASSERT_NE(nullptr, local);
     local->SetIntegerValue(77);
-    EXPECT_EQ("77", Narrow(display->GetText()->GetString()));
+    EXPECT_EQ("77", QorvTest::NarrowText(display->GetText()->GetString()));
 
     std::unique_ptr<Shell::Object> copy(display->Clone());
     ASSERT_NE(nullptr, copy);
@@ -152,8 +146,8 @@ TEST_F(ValueDisplayTest, APlayersContextRebindsTheDisplayAndACopyKeepsTheWrapWid
     ASSERT_NE(nullptr, copied->GetText());
     EXPECT_NE(display->GetText(), copied->GetText());
     Shell::Variable::SetIntegerValue("score", 8);
-    EXPECT_EQ("8", Narrow(copied->GetText()->GetString()));
-    EXPECT_EQ("77", Narrow(display->GetText()->GetString()));
+    EXPECT_EQ("8", QorvTest::NarrowText(copied->GetText()->GetString()));
+    EXPECT_EQ("77", QorvTest::NarrowText(display->GetText()->GetString()));
     copy.reset();
 }
 
