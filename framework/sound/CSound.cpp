@@ -262,7 +262,8 @@ void CSound::EventHook(Qorv::Sound::Event* event, Qorv::Sound::EEventStatus stat
             if (!sound->mbPanLogged && event && sound->mpArchetype)
             {
                 sound->mbPanLogged = true;
-                Qorv::Log::Info("Sound", "%s pan %.3f", sound->mpArchetype->GetName(), event->GetPan());
+                // Debug: a line per sound started would fill a third of a session's log.
+                Qorv::Log::Debug("Sound", "%s pan %.3f", sound->mpArchetype->GetName(), event->GetPan());
             }
             break;
         default:

@@ -7,8 +7,10 @@
 #include "platform/audio/MixerFrame.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <chrono>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -198,8 +200,40 @@ void SdlCallback(void* userdata, Uint8* stream, int length)
     }
 }
 
+// ALSA's library prints its own complaints on standard error: on a machine
+// without a sound card, eight lines before our one warning. They go to the
+// debug level instead, through the library's error handler. SDL loads the
+// library by name when it starts audio; opening it by the same name first
+// reaches the same copy, which stays loaded so the handler holds.
+void alsaError(const char* file, int line, const char* function, int error, const char* format, ...)
+{
+    if (!Log::IsEnabled(Log::kDebug))
+        return;
+    char message[256];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(message, sizeof(message), format, args);
+    va_end(args);
+    Log::Debug(kChannel, "ALSA: %s (%s)", message, function ? function : "?");
+}
+
+void quietAlsa()
+{
+    static const bool sQuiet = [] {
+        void* library = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (!library)
+            return false; // no ALSA, nothing to quiet
+        using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+        using SetHandler = int (*)(Handler);
+        const auto setHandler = reinterpret_cast<SetHandler>(dlsym(library, "snd_lib_error_set_handler"));
+        return setHandler && setHandler(alsaError) == 0;
+    }();
+    (void)sQuiet;
+}
+
 bool OpenSdl(Output& output)
 {
+    quietAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
     {
         Log::Warning(kChannel, "no audio device (%s)", SDL_GetError());

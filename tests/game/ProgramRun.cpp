@@ -128,6 +128,12 @@ size_t CountInLog(const std::string& log, const std::string& text)
     return n;
 }
 
+std::string WithoutRunDirectory(const std::string& log)
+{
+    static const std::regex kRunDirectory("/tmp-[A-Za-z0-9]{6}/");
+    return std::regex_replace(log, kRunDirectory, "/RUN/");
+}
+
 void ExpectInOrder(const std::string& log, const std::vector<std::string>& lines)
 {
     size_t from = 0;

@@ -77,6 +77,9 @@ unsigned int AlienVioletIn(const SShot& shot, const SViewRect& view);
 void ExpectInOrder(const std::string& log, const std::vector<std::string>& lines);
 // How often the text stands in the log.
 size_t CountInLog(const std::string& log, const std::string& text);
+// The log with each run's own directory under the cache (in the capture's
+// path, which the debug level logs) written "/RUN/": two runs' logs compare.
+std::string WithoutRunDirectory(const std::string& log);
 
 // A file's bytes; "" when it cannot be read.
 std::string ReadTextFile(const std::string& path);

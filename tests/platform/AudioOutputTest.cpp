@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <thread>
 #include <unistd.h>
 
@@ -120,6 +121,48 @@ TEST_F(AudioOutput, ACaptureThatCannotBeWrittenFails)
     EXPECT_FALSE(StartAudioOutput(config));
     testing::internal::GetCapturedStderr();
     EXPECT_FALSE(IsAudioOutputRunning());
+}
+
+// Sets an environment variable for the object's lifetime, then puts back what was there.
+class ScopedEnv
+{
+public:
+    ScopedEnv(const char* name, const char* value) : mName(name)
+    {
+        const char* old = std::getenv(name);
+        mbHad = old != nullptr;
+        mOld = old ? old : "";
+        setenv(name, value, 1);
+    }
+    ~ScopedEnv()
+    {
+        if (mbHad)
+            setenv(mName.c_str(), mOld.c_str(), 1);
+        else
+            unsetenv(mName.c_str());
+    }
+
+private:
+    std::string mName, mOld;
+    bool mbHad = false;
+};
+
+TEST_F(AudioOutput, NoAudioDeviceGivesOneWarningAndNothingFromAlsa)
+{
+    // ALSA with a device that no machine has: its library fails to open it,
+    // as it does on a machine without a sound card.
+    const ScopedEnv driver("SDL_AUDIODRIVER", "alsa");
+    const ScopedEnv device("AUDIODEV", "qorv_no_such_device");
+    QorvTest::LogCapture log;
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(StartAudioOutput(AudioOutputConfig{}));
+    const std::string stderrText = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(IsAudioOutputRunning());
+    EXPECT_FALSE(IsAudioOutputThreaded()) << "the null output in its place";
+    EXPECT_EQ("", stderrText);
+    const auto warnings = log.Texts(Qorv::Log::kWarning);
+    ASSERT_EQ(1u, warnings.size());
+    EXPECT_EQ(0u, warnings[0].rfind("Sound: no audio device (", 0)) << warnings[0];
 }
 
 // Waits for the output's thread, not for time: the deadline only ends a hung run.

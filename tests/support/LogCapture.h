@@ -34,4 +34,18 @@ private:
     std::vector<SLine> mLines;
 };
 
+// Sets the debug output's level for the lifetime of the object, and puts back
+// the level there was at the end.
+class LogLevelScope
+{
+public:
+    explicit LogLevelScope(Qorv::Log::ELevel level) : meSaved(Qorv::Log::GetLevel()) { Qorv::Log::SetLevel(level); }
+    ~LogLevelScope() { Qorv::Log::SetLevel(meSaved); }
+    LogLevelScope(const LogLevelScope&) = delete;
+    LogLevelScope& operator=(const LogLevelScope&) = delete;
+
+private:
+    Qorv::Log::ELevel meSaved;
+};
+
 } // namespace QorvTest

@@ -57,18 +57,22 @@ void readScene(const std::string& name, const std::string& directory, SSceneRun&
     }
 }
 
+// The debug level: a scene's checks read what each sound played (its "pan"
+// line) and the run-end listing.
+const std::string kSceneLogLevel = "--log-level debug";
+
 SSceneRun runScene(const std::string& name, const std::string& options, bool cached)
 {
     SSceneRun run;
     const auto arguments = [&](const std::string&) {
         return "--headless --scene " + name + " --disc " + QorvTest::DemoDisc() + " --scene-dir " +
-               QorvTest::SceneInputs() + (options.empty() ? "" : " " + options);
+               QorvTest::SceneInputs() + " " + kSceneLogLevel + (options.empty() ? "" : " " + options);
     };
     const auto arrange = [](const std::string& root, const std::string& log) {
         std::ofstream(root + "/log", std::ios::binary) << log;
     };
     const auto read = [&](const std::string& directory, bool) { readScene(name, directory, run); };
-    const std::string key = HashName("scene " + name + '\n' + ReadTextFile(inputPath(name)) +
+    const std::string key = HashName("scene " + name + '\n' + kSceneLogLevel + '\n' + ReadTextFile(inputPath(name)) +
                                      (options.empty() ? "" : "options " + options + '\n'));
     run.miStatus = RunProgramCached(key, arguments, arrange, read, cached);
     return run;

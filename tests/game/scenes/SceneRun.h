@@ -24,10 +24,11 @@ struct SSceneRun : SProgramRun // the last frame shown and the whole run's log, 
     const SShot& Mark(const std::string& name) const;
 };
 
-// The scene's shared run; with options, a shared run of its own with them
-// appended to the command ("--log-level debug --frames 120": the debug
-// listing of the scene's first 120 frames, which ends with where every
-// actor stands and what it attends to).
+// The scene's shared run, logged at the debug level (each sound's "pan" line
+// as it starts, the run-end listing); with options, a shared run of its own
+// with them appended to the command ("--frames 120": the listing of the
+// scene's first 120 frames, which ends with where every actor stands and what
+// it attends to).
 const SSceneRun& SceneRun(const std::string& name, const std::string& options = "");
 // A run of its own, made afresh and kept nowhere (to compare two runs).
 SSceneRun SceneRunUncached(const std::string& name);

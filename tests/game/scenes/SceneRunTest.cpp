@@ -15,7 +15,7 @@ TEST(SceneRun, AScenePlayedTwiceGivesTheSameLogPicturesAndSound)
     const QorvTest::SSceneRun second = QorvTest::SceneRunUncached("jetpack");
     ASSERT_EQ(0, first.miStatus) << first.mLog;
     ASSERT_EQ(0, second.miStatus) << second.mLog;
-    EXPECT_EQ(first.mLog, second.mLog);
+    EXPECT_EQ(QorvTest::WithoutRunDirectory(first.mLog), QorvTest::WithoutRunDirectory(second.mLog));
     EXPECT_TRUE(first.maRgba == second.maRgba) << "the last frame";
     ASSERT_TRUE(first.mbCaptured);
     EXPECT_TRUE(first.mWav.maSamples == second.mWav.maSamples) << "the capture";

@@ -35,6 +35,7 @@
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/Mixer.h"
 #include "tests/support/BuildPaths.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/ManualClock.h"
 #include "tests/support/WavAnalysis.h"
 
@@ -275,6 +276,7 @@ TEST_F(WeaponDemoTest, AtDamageLevelOneTheDisintegratorPlaysItsLevelOneSoundAndE
                                                    CWeaponDisintegrator::kUpgradeSetDamage, 1);
     gun.SetAimDirection(Qorv::Vector3(0.0f, 0.0f, 1.0f));
     gun.UpdatePosition();
+    const QorvTest::LogLevelScope debug(Qorv::Log::kDebug); // for the sounds' "pan" lines
     gun.TriggerPress();
     gun.Update(float(kWeaponDemoTick), nullptr);
     gun.TriggerRelease();

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 
 namespace {
@@ -13,11 +12,6 @@ namespace {
 // The debug level logs the run-end lines, which the stops splice in, and the
 // capture's path, which is each run's own.
 const std::string kDebugLevel = "--log-level debug";
-
-std::string withoutRunDirectory(const std::string& log)
-{
-    return std::regex_replace(log, std::regex("/tmp-[A-Za-z0-9]{6}/"), "/RUN/");
-}
 
 TEST(DemoRun, EachStopOfASharedRunIsTheRunOfItsLength)
 {
@@ -28,7 +22,7 @@ TEST(DemoRun, EachStopOfASharedRunIsTheRunOfItsLength)
         ASSERT_EQ(0, shared.miStatus) << shared.mLog;
         ASSERT_EQ(0, alone.miStatus) << alone.mLog;
         EXPECT_NE(std::string::npos, alone.mLog.find("AI: schedule at poll")) << "the run-end lines";
-        EXPECT_EQ(withoutRunDirectory(alone.mLog), withoutRunDirectory(shared.mLog)) << frames;
+        EXPECT_EQ(QorvTest::WithoutRunDirectory(alone.mLog), QorvTest::WithoutRunDirectory(shared.mLog)) << frames;
         ASSERT_EQ(640u, shared.muWidth);
         EXPECT_EQ(alone.muHeight, shared.muHeight);
         EXPECT_TRUE(alone.maRgba == shared.maRgba) << frames;
@@ -37,6 +31,18 @@ TEST(DemoRun, EachStopOfASharedRunIsTheRunOfItsLength)
         EXPECT_TRUE(alone.mWav.maSamples == shared.mWav.maSamples) << frames;
         EXPECT_EQ(alone.mSaves, shared.mSaves) << frames;
     }
+}
+
+// At the default level a run's log tells its story, not each sound it starts:
+// the sounds' "pan" lines are debug output.
+QORV_DEMO_STOPS("", 300);
+
+TEST(DemoRun, TheDefaultLevelLogsNoLinePerSound)
+{
+    const QorvTest::SDemoRun& run = QorvTest::DemoRun(300);
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    ASSERT_NE(std::string::npos, run.mLog.find("Game: level \"Level2.stream\" loaded")) << "sounds play there";
+    EXPECT_EQ(std::string::npos, run.mLog.find(" pan ")) << run.mLog;
 }
 
 } // namespace
