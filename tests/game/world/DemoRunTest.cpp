@@ -35,11 +35,11 @@ TEST(DemoRun, EachStopOfASharedRunIsTheRunOfItsLength)
 
 // At the default level a run's log tells its story, not each sound it starts:
 // the sounds' "pan" lines are debug output.
-QORV_DEMO_STOPS("", 300);
+QORV_DEMO_STOPS("", QorvTest::kLeadInFrames + 100);
 
 TEST(DemoRun, TheDefaultLevelLogsNoLinePerSound)
 {
-    const QorvTest::SDemoRun& run = QorvTest::DemoRun(300);
+    const QorvTest::SDemoRun& run = QorvTest::DemoRun(QorvTest::kLeadInFrames + 100);
     ASSERT_EQ(0, run.miStatus) << run.mLog;
     ASSERT_NE(std::string::npos, run.mLog.find("Game: level \"Level2.stream\" loaded")) << "sounds play there";
     EXPECT_EQ(std::string::npos, run.mLog.find(" pan ")) << run.mLog;
