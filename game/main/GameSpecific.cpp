@@ -41,6 +41,7 @@
 #include "game/ai/heat/CHeatManager.h"
 #include "game/ai/heat/CSpawner.h"
 #include "game/state/CGameModeMain.h"
+#include "game/main/GameShellKinds.h"
 #include "game/main/CQexGameOptions.h"
 #include "game/missions/CQexLuaScriptModule.h"
 #include "game/main/CQexSaveData.h"
@@ -488,10 +489,15 @@ const SShellKind kShellKinds[] = {
 
 } // namespace
 
-void GameSpecific::PreLoadStream(bool fullLoad)
+void RegisterGameShellKinds()
 {
     for (const SShellKind& kind : kShellKinds)
         Qorv::Shell::ObjectFactory::RegisterSequenceType(kind.mpName, kind.muTypeId, kind.mpCreate);
+}
+
+void GameSpecific::PreLoadStream(bool fullLoad)
+{
+    RegisterGameShellKinds();
     CAnimEventHandler::PreLoadStream(fullLoad);
     QEXShellControls::Init();
     QexPhysics::PreInit();

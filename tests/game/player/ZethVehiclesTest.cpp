@@ -336,9 +336,15 @@ TEST_F(ZethVehiclesTest, TheMenuChoiceClosesTheMenuAndActsByItsIndex)
                                  "CResearchMenu::SetActive", "CGameOidUfo::Summon", "CGameOidGorbo::Summon"})
             EXPECT_EQ(c.traced && std::string(c.traced) == step, Traced(step)) << step;
 
-        // The opened menu reports done on the next update and closes.
+        // The opened menu stays until its screen is done, then closes.
         if (c.selectMode != 0)
         {
+            mpZeth->WeaponSelectUpdate(kVehicleTick);
+            EXPECT_EQ(c.selectMode, mpZeth->GetSelectMode()) << "open until its screen is done";
+            ASSERT_NE(nullptr, CStarmap::GetInstance());
+            ASSERT_NE(nullptr, CResearchMenu::GetInstance());
+            CStarmap::GetInstance()->SetDone(true);
+            CResearchMenu::GetInstance()->SetDone(true);
             mpZeth->WeaponSelectUpdate(kVehicleTick);
             EXPECT_EQ(0, mpZeth->GetSelectMode());
             EXPECT_EQ(muBasePauses, GameState::GetSimPauseRequestCount());

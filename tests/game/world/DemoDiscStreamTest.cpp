@@ -13,9 +13,9 @@
 #include "engine/shell/Chunk.h"
 #include "framework/main/Game.h"
 #include "framework/shell/CGameModeShell.h"
-#include "framework/shell/CShellZone.h"
 #include "framework/state/CGameMode.h"
 #include "framework/state/GameState.h"
+#include "game/main/GameShellKinds.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/StreamTestSupport.h"
 
@@ -106,7 +106,7 @@ TEST_F(DemoDiscStreamTest, TheWideShellStreamCarriesTheFrontEnd)
 {
     Qorv::FileIO::Init(Qorv::FileIO::kDeviceModeDisc, nullptr);
     ASSERT_TRUE(Qorv::FileIO::SetDiscRoot(QorvTest::DemoDisc()));
-    Qorv::Shell::ObjectFactory::RegisterSequenceType("zone", 78, CreateShellZone); // the game's kind
+    RegisterGameShellKinds();
     const bool ownTables = !Qorv::StringTableManager::IsInitialised();
     ASSERT_TRUE(Qorv::StringTableManager::Init(&Qorv::Memory::DefaultToken, "LANG"));
     EXPECT_TRUE(Qorv::StreamHandler::LoadStream("SHELL_WII_WIDE.STREAM", true, false));
@@ -117,8 +117,8 @@ TEST_F(DemoDiscStreamTest, TheWideShellStreamCarriesTheFrontEnd)
     auto* chunk = static_cast<Qorv::Shell::Chunk*>(frontEnd);
     ASSERT_NE(nullptr, chunk);
     EXPECT_STREQ("FrontEnd", chunk->GetImageBank().GetName());
-    EXPECT_EQ(5u, chunk->GetImageBank().GetCount());
-    EXPECT_EQ(13u, chunk->GetFrameArrayBank().GetCount());
+    EXPECT_EQ(6u, chunk->GetImageBank().GetCount());
+    EXPECT_EQ(27u, chunk->GetFrameArrayBank().GetCount());
     for (const char* page : {"Main", "MainContinue", "Options", "Load"})
         EXPECT_NE(nullptr, chunk->GetPageBank().Find(page)) << page;
     Qorv::StringTableManager::Instance()->Clear(false);

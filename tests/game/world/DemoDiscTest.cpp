@@ -246,8 +246,9 @@ TEST_F(DemoDiscTest, TheStartupLevelPlaysItsSequenceThenTheFrontEndLoadsTheSecon
         return std::strcmp(GameState::GetCurrentStreamFilename(), "Level2.stream") == 0 &&
                !::Game::IsLevelQueuedForLoad();
     };
-    // Two subtitle lines of 1.5 s, then the front end plays after three seconds.
-    for (int frame = 0; frame < 320 && !inLevel2(); ++frame)
+    // Two subtitle lines of 1.5 s, the boot movies' 7 s, then the front end
+    // plays after three seconds.
+    for (int frame = 0; frame < 530 && !inLevel2(); ++frame)
     {
         Frame();
         videoPlayed = videoPlayed || VideoManager::IsPlaying();
