@@ -70,6 +70,7 @@ TEST(GamePlaceableClasses, AreRegisteredOnce)
                                    "CParamBlockBehavior_Combat",
                                    "CHeatManager",
                                    "CAnimObjectAIArchetype",
+                                   "CAnimObjectMechArchetype",
                                    "CMapID",
                                    "CMissionSpec",
                                    "CStoryMissionSpec",
