@@ -436,6 +436,45 @@ std::vector<SSeed> StreamSeeds()
                                   .Float(" Chance to Appear", 1)
                                   .Bool(" Force Init Spawn", 1));
     seeds.push_back({"object-CAIArchetype", WithControl(kFile, humans.Build())});
+    // Walking bosses: a boss block naming its zone and loops (one reference of the wrong class), a rock-star
+    // block with boss rows, an archetype and locator making the rock star, and a boss free zone.
+    Qorv::Tools::StreamWriter bosses;
+    const float freeAt[4][3] = {{4, 0, 0}, {0, 4, 0}, {0, 0, 4}, {0, 0, 20}};
+    bosses.AddObject(240, "CParamBlockProp", "BossProp")
+        .List("CParamBlockProp", Qorv::Tools::PropertyListBuilder().Float("Max Health", 300));
+    bosses.AddObject(241, "CAnimObjectArchetype", "BossLook");
+    bosses.AddObject(242, "CParamBlockStunAndDamage", "BossBlow");
+    bosses.AddObject(243, "CSoundSingleArchetype", "BossHum");
+    bosses.AddObject(244, "CParamBlockHumanoidBoss", "BossAI")
+        .List("CParamBlockAIHuman", Qorv::Tools::PropertyListBuilder().Float("Melee Time", 0))
+        .List("CParamBlockHumanoidBoss", Qorv::Tools::PropertyListBuilder()
+                                             .Instance("Melee Stun and Damage", 242)
+                                             .Float("Melee Zone Offset", -3)
+                                             .Float("Min Taunt Delay", 5)
+                                             .Float("Max Taunt Delay", 1)
+                                             .Instance("Melee Sound Arch", 242)
+                                             .Instance("Ambient Sound Arch", 243)
+                                             .Instance("Water Sound Arch", 243));
+    bosses.AddObject(245, "CParamBlockAIRockstar", "StarAI")
+        .List("CParamBlockHumanoidBoss", Qorv::Tools::PropertyListBuilder()
+                                             .Instance("Melee Stun and Damage", 242)
+                                             .Float("Melee Zone Offset", 2));
+    bosses.AddObject(246, "CAIArchetype", "StarType")
+        .List("CPropArchetype", Qorv::Tools::PropertyListBuilder()
+                                    .Instance("Param Block Prop Name", 240)
+                                    .Instance("Anim Object Archetype Name", 241))
+        .List("CAIArchetype", Qorv::Tools::PropertyListBuilder().Instance("Param Block AI Name", 245));
+    bosses.AddObject(247, "CLocatorProp", "Star1")
+        .List("CPlacedLocatable", Qorv::Tools::PropertyListBuilder().Matrix("Matrix", at))
+        .List("CLocatorProp", Qorv::Tools::PropertyListBuilder()
+                                  .String("Prop Name", "Star1")
+                                  .Instance("Prop Archetype Name", 246)
+                                  .Float(" Chance to Appear", 1)
+                                  .Bool(" Force Init Spawn", 1));
+    bosses.AddObject(248, "CBossFreeZone", "FreeZone")
+        .List("CPlacedLocatable", Qorv::Tools::PropertyListBuilder().Matrix("Matrix", freeAt))
+        .List("CTriggerZone", Qorv::Tools::PropertyListBuilder().Enum("Shape", 1));
+    seeds.push_back({"object-CParamBlockHumanoidBoss", WithControl(kFile, bosses.Build())});
     // AI tuning: a soldier block with the staged values, a civilian that omits
     // them (and types one property wrongly), and a block with every sight range 0.
     Qorv::Tools::StreamWriter tuning;

@@ -66,11 +66,12 @@ public:
     // that class does.
     enum EKind : uint32_t
     {
-        kKindAI = 0x1,      // CGameOidAI
-        kKindAIHuman = 0x2, // CGameOidAIHuman
-        kKindCar = 0x4,     // CGameOidAICar
-        kKindAlien = 0x8,   // CGameOidZeth, the on-foot alien
-        kKindMech = 0x10,   // CGameOidGorbo
+        kKindAI = 0x1,        // CGameOidAI
+        kKindAIHuman = 0x2,   // CGameOidAIHuman
+        kKindCar = 0x4,       // CGameOidAICar
+        kKindAlien = 0x8,     // CGameOidZeth, the on-foot alien
+        kKindMech = 0x10,     // CGameOidGorbo
+        kKindBossMech = 0x20, // CGameOidAIMech
     };
 
     static constexpr uint32_t kRegistryCapacity = 512;

@@ -10,9 +10,7 @@
 #include "framework/anim/CAnimObjectArchetype.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/object/ObjectReference.h"
-#include "game/ai/CGameOidAIMech.h"
 #include "game/ai/CParamBlockAIHuman.h"
-#include "game/ai/CParamBlockAIMech.h"
 #include "game/ai/CParamBlockAISounds.h"
 #include "game/ai/CParamBlockAI_Base.h"
 #include "game/ai/behaviors/blocks/CParamBlockBehavior_Wander.h"
@@ -98,9 +96,7 @@ CGameOidProp* CAIArchetype::_makeProp()
     if (!mpAIParams)
         return nullptr;
     CGameOidAI* actor = nullptr;
-    if (mpAIParams->GetAs(&CParamBlockAIMech::s_ClassInfo))
-        actor = new CGameOidAIMech();
-    else if (Maker make = _findMaker(mpAIParams))
+    if (Maker make = _findMaker(mpAIParams))
         actor = make();
     else
         actor = new CGameOidAIHuman();

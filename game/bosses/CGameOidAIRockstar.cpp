@@ -6,12 +6,12 @@
 #include "game/ai/CAIArchetype.h"
 #include "game/ai/behaviors/B_Debug.h"
 #include "game/bosses/CParamBlockAIRockstar.h"
-#include "game/weapons/CParamBlockWeapon.h"
 #include "game/vehicles/mech/CWeaponHeatBeamEyes.h"
+#include "game/weapons/CParamBlockWeapon.h"
 #include "platform/Log.h"
 
 QORV_DEFINE_RUNTIME_CLASS(CGameOidAIRockstar)
-QORV_DEFINE_GETAS(CGameOidAIRockstar, CGameOidAIHuman)
+QORV_DEFINE_GETAS(CGameOidAIRockstar, CGameOidHumanoidBoss)
 
 namespace {
 

@@ -1,15 +1,15 @@
 #pragma once
-// The rock-star boss. A least body: an AI human that owns the gaze of burning
-// eyes it will aim at its target; its states, guitar attacks and tuning come
+// The rock-star boss. A least body: a walking boss that owns the gaze of
+// burning eyes it will aim at its target; its states, guitar attacks and tuning come
 // with the bosses. The gaze takes the heat-beam block handed to it.
 #include <memory>
 
-#include "game/ai/human/CGameOidAIHuman.h"
+#include "game/bosses/CGameOidHumanoidBoss.h"
 #include "game/vehicles/mech/CWeaponHeatBeamEyes.h"
 
 class CParamBlockWeapon;
 
-class CGameOidAIRockstar : public CGameOidAIHuman
+class CGameOidAIRockstar : public CGameOidHumanoidBoss
 {
 public:
     CGameOidAIRockstar();

@@ -1,6 +1,8 @@
 #include "game/bosses/CParamBlockAIRockstar.h"
 
+#include "engine/core/property/PropertyObjectFactory.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 
-QORV_DEFINE_RUNTIME_CLASS(CParamBlockAIRockstar)
-QORV_DEFINE_GETAS(CParamBlockAIRockstar, CParamBlockAIHuman)
+QORV_REGISTER_PLACEABLE(CParamBlockAIRockstar, CParamBlockHumanoidBoss)
+
+CParamBlockAIRockstar::~CParamBlockAIRockstar() = default;

@@ -1,10 +1,14 @@
 #pragma once
 // The AI block of the rock-star boss: an AI archetype naming one makes the
-// rock star rather than a human. A least body: the class identity only.
-#include "game/ai/CParamBlockAIHuman.h"
+// rock star rather than a human. A walking boss's block; the rock star's own
+// rows come with its states.
+#include "framework/object/PlaceableClass.h"
+#include "game/bosses/CParamBlockHumanoidBoss.h"
 
-class CParamBlockAIRockstar : public CParamBlockAIHuman
+class CParamBlockAIRockstar : public CParamBlockHumanoidBoss
 {
 public:
-    QORV_RUNTIME_CLASS(CParamBlockAIRockstar)
+    CParamBlockAIRockstar() = default;
+    QORV_PLACEABLE_CLASS(CParamBlockAIRockstar)
+    ~CParamBlockAIRockstar() override;
 };

@@ -16,7 +16,7 @@
 #include "framework/object/CGroup.h"
 #include "framework/object/CLocatable.h"
 #include "game/ai/CGameOidAI.h"
-#include "game/ai/CGameOidAIMech.h"
+#include "game/bosses/CGameOidAIMech.h"
 #include "game/ai/CParamBlockAI_Base.h"
 #include "game/ai/behaviors/B_Follow.h"
 #include "game/ai/behaviors/blocks/CParamBlockBehavior.h"

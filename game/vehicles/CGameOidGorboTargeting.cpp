@@ -1,6 +1,5 @@
 #include "game/vehicles/CGameOidGorboTargeting.h"
 
-#include "game/ai/CGameOidAIMech.h"
 #include "game/props/CGameOidProp.h"
 #include "game/props/CParamBlockProp.h"
 
@@ -39,7 +38,7 @@ float CGameOidGorboTargeting::_getGorboCarryTargetingWeight(const CGameOidProp* 
 float CGameOidGorboTargeting::_getGorboThrowTargetingWeight(CGameOidProp* prop) const
 {
     // Only the boss mech outranks the rest; other bosses keep their type's weight.
-    if (prop->IsSpecialHighGQThrowTarget() || prop->GetAs(&CGameOidAIMech::s_ClassInfo))
+    if (prop->IsSpecialHighGQThrowTarget() || prop->IsKind(CGameOid::kKindBossMech))
         return 0.0f;
     switch (prop->GetGameOidType())
     {

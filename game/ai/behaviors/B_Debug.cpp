@@ -14,7 +14,6 @@
 #include "framework/camera/CameraManager.h"
 #include "framework/camera/ViewManager.h"
 #include "game/actors/CGameOidLocalAvatar.h"
-#include "game/ai/CGameOidAIMech.h"
 #include "game/ai/GameAIProcess.h"
 #include "game/ai/behaviors/blocks/CParamBlockBehavior_Combat.h"
 #include "game/ai/behaviors/blocks/CParamBlockBehavior_Wander.h"
@@ -220,52 +219,23 @@ void B_Debug::Stop(Qorv::ProcessParameters&)
     DebugPad::GiveViewBack();
 }
 
-void DebugMoveByStick(CGameOidAIHuman& human, const SDebugStick& stick)
+int DebugStickMovingSubState(const SDebugStick& stick)
 {
     if (stick.m > kDebugStickRun)
-        human.AIDesireMove(CGameOidAI::kMovingRun, stick.yaw);
-    else if (stick.m > kDebugStickDead)
-        human.AIDesireMove(CGameOidAI::kMovingWalk0, stick.yaw);
+        return CGameOidAI::kMovingRun;
+    if (stick.m > kDebugStickDead)
+        return CGameOidAI::kMovingWalk0;
+    return -1;
+}
+
+void DebugMoveByStick(CGameOidAIHuman& human, const SDebugStick& stick)
+{
+    const int moving = DebugStickMovingSubState(stick);
+    if (moving >= 0)
+        human.AIDesireMove(moving, stick.yaw);
     else
         human.AIDesireIdle(stick.yaw);
 }
-
-namespace {
-
-template <class TBoss>
-void moveBossByStick(TBoss& boss, const SDebugStick& stick)
-{
-    if (stick.m > kDebugStickRun)
-        boss.AIDesireMove(CGameOidAI::kMovingRun, stick.yaw);
-    else if (stick.m > kDebugStickDead)
-        boss.AIDesireMove(CGameOidAI::kMovingWalk0, stick.yaw);
-    else
-        boss.AIDesireIdle(stick.yaw);
-}
-
-// The bosses' rows, tested in the order 0, 2, 3, 1, 10, 8, 9.
-void runMech(CGameOidAIMech& mech, const SDebugStick& stick)
-{
-    using P = DebugPad;
-    if (P::Held(0))
-        mech.AIDesireMove(CGameOidAI::kMovingBackup, stick.yaw);
-    else if (P::Held(2))
-        mech.AIDesireTaunt(stick.yaw);
-    else if (P::Held(3))
-        mech.AIDesireStomp();
-    else if (P::Held(1))
-        mech.AIDesireRam(stick.yaw);
-    else if (P::Held(10))
-        mech.AIDesireKick(stick.yaw);
-    else if (P::Held(8))
-        mech.AIDesireRangeAttack(stick.yaw, 0.0f, 0.0f);
-    else if (P::Held(9))
-        mech.AIDesireMeleeAttack(stick.yaw);
-    else
-        moveBossByStick(mech, stick);
-}
-
-} // namespace
 
 bool B_Debug::RegisterDriver(Driver driver)
 {
@@ -291,11 +261,6 @@ uint32_t B_Debug::Execute(Qorv::ProcessParameters& entry, float)
     if (human && mbHumanActions)
     {
         _runHumanActions(*human, stick);
-        return 0;
-    }
-    if (auto* mech = static_cast<CGameOidAIMech*>(ai->GetAs(&CGameOidAIMech::s_ClassInfo)))
-    {
-        runMech(*mech, stick);
         return 0;
     }
     for (unsigned int i = 0; i < suDrivers; ++i)

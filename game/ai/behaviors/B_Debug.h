@@ -138,3 +138,5 @@ void LogDebugControl(CGameOid& ai, bool under);
 
 // Moving by stick: run above 0.5, walk above 0.2, else stand facing the yaw.
 void DebugMoveByStick(CGameOidAIHuman& human, const SDebugStick& stick);
+// The moving sub-state the stick asks for; -1 to stand.
+int DebugStickMovingSubState(const SDebugStick& stick);

@@ -8,7 +8,7 @@
 #include "engine/collision/CRigidBodyOwner.h"
 #include "game/actors/CGameOid.h"
 #include "game/ai/CGameOidAI.h"
-#include "game/ai/CGameOidAIMech.h"
+#include "game/bosses/CGameOidAIMech.h"
 #include "game/ai/human/CGameOidAIHuman.h"
 #include "game/bosses/CGameOidAIRockstar.h"
 #include "game/player/zeth/CGameOidZeth.h"
@@ -48,6 +48,7 @@ TEST_F(ActorKindsTest, EachKindBitAnswersAsGetAsOfItsClass)
         {"car", CGameOid::kKindCar, &CGameOidAICar::s_ClassInfo},
         {"alien", CGameOid::kKindAlien, &CGameOidZeth::s_ClassInfo},
         {"mech", CGameOid::kKindMech, &CGameOidGorbo::s_ClassInfo},
+        {"boss mech", CGameOid::kKindBossMech, &CGameOidAIMech::s_ClassInfo},
     };
     struct SClass
     {

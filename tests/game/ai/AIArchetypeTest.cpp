@@ -9,7 +9,7 @@
 #include "framework/anim/CAnimObjectArchetype.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "game/ai/CAIArchetype.h"
-#include "game/ai/CGameOidAIMech.h"
+#include "game/bosses/CGameOidAIMech.h"
 #include "game/ai/CParamBlockAIMech.h"
 #include "game/ai/CParamBlockHumanSounds.h"
 #include "game/ai/behaviors/B_Wander.h"

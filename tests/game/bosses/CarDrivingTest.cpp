@@ -26,7 +26,7 @@
 #include "framework/control/CoreControls.h"
 #include "framework/hooks/CGameTimer.h"
 #include "game/ai/AIManager.h"
-#include "game/ai/CGameOidAIMech.h"
+#include "game/bosses/CGameOidAIMech.h"
 #include "game/ai/GameAIAgent.h"
 #include "game/ai/GameAIProcess.h"
 #include "game/bosses/behaviors/B_CarDebug.h"

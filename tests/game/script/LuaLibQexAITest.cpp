@@ -16,7 +16,7 @@
 #include "framework/script/Lua.h"
 #include "framework/script/game/LuaLibGame.h"
 #include "game/ai/CGameOidAI.h"
-#include "game/ai/CGameOidAIMech.h"
+#include "game/bosses/CGameOidAIMech.h"
 #include "game/ai/CParamBlockAI_Base.h"
 #include "game/ai/GameAIAgent.h"
 #include "game/ai/GameAIProcess.h"

@@ -8,7 +8,7 @@
 #include "engine/core/containers/FixedArray.h"
 #include "framework/hooks/CGameTimer.h"
 #include "framework/physics/CSpacialManager.h"
-#include "game/ai/CGameOidAIMech.h"
+#include "game/bosses/CGameOidAIMech.h"
 #include "game/weapons/CGameOidAvatarTargeting.h"
 #include "game/state/CPlayerManager.h"
 #include "game/props/CGameOidProp.h"

@@ -1,28 +1,21 @@
 #pragma once
-// The boss mech. A least body: an AI actor with the AI humans' type tag whose
-// class identity GetAs tells apart; its behaviour comes with the bosses. It
-// keeps the taunt delays its block gives and scripts overwrite.
-#include "game/ai/CGameOidAI.h"
+// The boss mech. A least body on the walking-boss base: its attacks come with
+// the bosses, so its requests are only logged and kept for the debug pad. It
+// stops a simulated prop rather than letting it pass through, as the player's
+// mech does, and keeps the taunt delays its block gives and scripts overwrite.
+#include "game/bosses/CGameOidHumanoidBoss.h"
 
-class CGameOidAIMech : public CGameOidAI
+class CGameOidAIMech : public CGameOidHumanoidBoss
 {
 public:
-    CGameOidAIMech()
-    {
-        SetGameOidType(kTagAIHuman);
-        _setAIFlag(kAIFlagBoss, true);
-    }
+    CGameOidAIMech();
     QORV_RUNTIME_CLASS(CGameOidAIMech)
-
-    // The shortest and longest wait between taunts, seconds.
-    void SetTauntDelays(float minimum, float maximum);
-    float GetMinTauntDelay() const { return mfMinTauntDelay; }
-    float GetMaxTauntDelay() const { return mfMaxTauntDelay; }
+    ~CGameOidAIMech() override;
 
     // ---- requests: least bodies until the bosses come; each is logged and
     // kept as the last request (its name) ----
+    using CGameOidHumanoidBoss::AIDesireIdle; // the actor's idle without a yaw stays callable
     void AIDesireMove(int subState, float yaw) { _request("move", subState, yaw); }
-    using CGameOidAI::AIDesireIdle; // the actor's idle without a yaw stays callable
     void AIDesireIdle(float yaw) { _request("idle", 0, yaw); }
     void AIDesireTaunt(float yaw) { _request("taunt", 0, yaw); }
     void AIDesireStomp() { _request("stomp", 0, 0.0f); }
@@ -40,6 +33,4 @@ private:
     const char* mpLastRequest = "";
     int miLastRequestSubState = 0;
     float mfLastRequestYaw = 0.0f;
-    float mfMinTauntDelay = 0.0f;
-    float mfMaxTauntDelay = 0.0f;
 };
