@@ -71,6 +71,7 @@ TEST(GamePlaceableClasses, AreRegisteredOnce)
                                    "CHeatManager",
                                    "CAnimObjectAIArchetype",
                                    "CAnimObjectMechArchetype",
+                                   "CParamBlockAIMech",
                                    "CMapID",
                                    "CMissionSpec",
                                    "CStoryMissionSpec",
