@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/collision/CGameRigidBody.h"
+#include "engine/collision/PhysicsManager.h"
 #include "engine/core/math/Quat.h"
 #include "engine/core/property/Property.h"
 #include "engine/core/property/PropertyList.h"
@@ -346,7 +347,7 @@ TEST_F(HumanoidBossTest, FreeZonesFlagOnlyBossesAndAnyLeaveClearsTheFlag)
     first.MakeBody(Vector3(2.0f, 0.0f, 3.0f));
     second.MakeBody(Vector3(4.0f, 0.0f, 3.0f));
     ASSERT_NE(nullptr, first.GetPhantomBody());
-    EXPECT_EQ(18u, first.GetDefaultCollisionLayer());
+    EXPECT_EQ(18u, PhysicsManager::GetCollisionLayerFromFilterInfo(first.GetPhantomBody()->GetFilterInfo()));
 
     first.BodyEnter(walker);
     EXPECT_EQ(1u, first.GetOccupantCount());
