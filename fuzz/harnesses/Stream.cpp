@@ -758,6 +758,57 @@ std::vector<SSeed> StreamSeeds()
                                                .Bool("Debug Lock UV At End", 1));
     mech.AddObject(158, "CGorboEyeGlowMeshArchtype", "BareGlow");
     seeds.push_back({"object-CParamBlockGorbo", WithControl(kFile, mech.Build())});
+    // The boss mech's tuning and animations: a block without a jump speed
+    // (refused at load), a whole one with full stone and streak lists, its
+    // shield's looks and sounds named by objects of other classes, and two
+    // animation archetypes sharing the class-wide table, one naming an
+    // animation that is not there.
+    Qorv::Tools::StreamWriter boss;
+    boss.AddObject(160, "CParamBlockAIMech", "NoJump")
+        .List("CParamBlockAIMech", Qorv::Tools::PropertyListBuilder()
+                                       .Float("Prestomp Anim Scale", 1)
+                                       .Float("Stomp Anim Scale", 1)
+                                       .Float("Healing- Total Time", 3)
+                                       .Float("EMP Slam- Charge Time", 1)
+                                       .Float("Eye Beam Fire Time", 0.5f));
+    {
+        Qorv::Tools::PropertyListBuilder rows;
+        rows.Float("Prestomp Anim Scale", 1)
+            .Float("Stomp Anim Scale", 1)
+            .Float("Healing- Total Time", 3)
+            .Float("EMP Slam- Charge Time", 1)
+            .Float("Eye Beam Fire Time", 0.5f)
+            .Float("Jump Speed", 10)
+            .Float("Max Shield Health", 100)
+            .Color("Shield- Damage Color", 255, 40, 40, 255)
+            .Instance("Shield Anim Archetype", 160)
+            .Instance("Shield Hit Sound Arch", 163)
+            .Float("Isect Sphere Radius - 1", 2)
+            .Vector("Isect Sphere Offset - 1", 0, 2, 0);
+        for (int i = 1; i <= 20; ++i)
+            rows.Int("Stone " + std::to_string(i) + " tag", 200 + i);
+        for (int i = 1; i <= 6; ++i)
+            rows.Int("Stone " + std::to_string(i) + " Streak tag", 200 + i);
+        boss.AddObject(161, "CParamBlockAIMech", "BossMechParams")
+            .List("CParamBlockHumanoidBoss", Qorv::Tools::PropertyListBuilder().Float("Melee Zone Offset", 3))
+            .List("CParamBlockAIMech", std::move(rows));
+    }
+    boss.AddAsset(162, "RENDEROB", Qorv::Tools::WriteBareRenderObjectFile());
+    {
+        Qorv::Tools::SAnimKey start, end;
+        end.time = 0.5f;
+        boss.AddAsset(163, "ANIM", Payloads::Anim(nullptr, Qorv::Tools::WriteAnimFile({{start, end}})));
+    }
+    boss.AddObject(164, "CAnimObjectMechArchetype", "BossMechAnims")
+        .List("CMeshArchetype", Qorv::Tools::PropertyListBuilder().Asset("LOD0 asset", 162))
+        .List("CAnimObjectAIArchetype", Qorv::Tools::PropertyListBuilder().Asset("Idle Anim", 163))
+        .List("CAnimObjectMechArchetype", Qorv::Tools::PropertyListBuilder()
+                                              .Asset("Sprint Anim", 163)
+                                              .Asset("Rock Throw- Hold", 163)
+                                              .Asset("Landing Pad Stomp", 0x7A10000000FFull));
+    boss.AddObject(165, "CAnimObjectMechArchetype", "OtherMechAnims")
+        .List("CAnimObjectMechArchetype", Qorv::Tools::PropertyListBuilder().Asset("Stomp Anim", 163));
+    seeds.push_back({"object-CParamBlockAIMech", WithControl(kFile, boss.Build())});
     // The psychokinesis menu over its shell object: every property, a page name past its
     // field, a menu with nothing set and one whose shell object names another class.
     Qorv::Tools::StreamWriter pkMenu;

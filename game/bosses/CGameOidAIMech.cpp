@@ -2,8 +2,8 @@
 
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "game/ai/CAIArchetype.h"
-#include "game/ai/CParamBlockAIMech.h"
 #include "game/ai/behaviors/B_Debug.h"
+#include "game/bosses/CParamBlockAIMech.h"
 #include "platform/Log.h"
 
 QORV_DEFINE_RUNTIME_CLASS(CGameOidAIMech)
@@ -57,6 +57,48 @@ CGameOidAIMech::CGameOidAIMech()
 }
 
 CGameOidAIMech::~CGameOidAIMech() = default;
+
+void CGameOidAIMech::SetAIParameterBlock(const CParamBlockAI_Base* block)
+{
+    CGameOidHumanoidBoss::SetAIParameterBlock(block);
+    mpMechParams = block ? static_cast<const CParamBlockAIMech*>(
+                               const_cast<CParamBlockAI_Base*>(block)->GetAs(&CParamBlockAIMech::s_ClassInfo))
+                         : nullptr;
+}
+
+uint32_t CGameOidAIMech::_onInit()
+{
+    const uint32_t result = CGameOidHumanoidBoss::_onInit();
+    if (result != 0)
+        return result;
+    if (mpMechParams)
+        mShield.Init(mpMechParams->mShieldParams);
+    return 0;
+}
+
+void CGameOidAIMech::PreCollideUpdate(float dt)
+{
+    CGameOidHumanoidBoss::PreCollideUpdate(dt);
+    Qorv::Quat rotation;
+    GetProvidedRot(rotation);
+    mShield.Update(dt, mPosition, rotation);
+    if (mShield.GetStonesShown() != muStonesTold)
+    {
+        muStonesTold = mShield.GetStonesShown();
+        Qorv::Log::Info("MechShield", "%s shows %u stones", GetName(), muStonesTold);
+    }
+}
+
+void CGameOidAIMech::_takeDamage(float amount, EDamageAction action, EDamageType type, const Qorv::Vector3& hitPos,
+                                 EInflictorType inflictor)
+{
+    if (mShield.IsActive())
+    {
+        mShield.TakeDamage(amount, hitPos);
+        return;
+    }
+    CGameOidHumanoidBoss::_takeDamage(amount, action, type, hitPos, inflictor);
+}
 
 void CGameOidAIMech::_request(const char* what, int subState, float yaw)
 {

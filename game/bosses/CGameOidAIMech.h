@@ -3,7 +3,14 @@
 // the bosses, so its requests are only logged and kept for the debug pad. It
 // stops a simulated prop rather than letting it pass through, as the player's
 // mech does, and keeps the taunt delays its block gives and scripts overwrite.
+// Its stone shield is made from its block at initialisation and updated each
+// tick with the mech; while it holds it takes the mech's damage.
+#include <cstdint>
+
 #include "game/bosses/CGameOidHumanoidBoss.h"
+#include "game/bosses/CMechShield.h"
+
+class CParamBlockAIMech;
 
 class CGameOidAIMech : public CGameOidHumanoidBoss
 {
@@ -11,6 +18,13 @@ public:
     CGameOidAIMech();
     QORV_RUNTIME_CLASS(CGameOidAIMech)
     ~CGameOidAIMech() override;
+
+    // The humanoid boss's, then the block kept as a mech block (null for another kind).
+    void SetAIParameterBlock(const CParamBlockAI_Base* block) override;
+    const CParamBlockAIMech* GetMechParams() const { return mpMechParams; }
+    void PreCollideUpdate(float dt) override;
+    const CMechShield& GetShield() const { return mShield; }
+    CMechShield& GetShield() { return mShield; }
 
     // ---- requests: least bodies until the bosses come; each is logged and
     // kept as the last request (its name) ----
@@ -27,10 +41,20 @@ public:
     int GetLastRequestSubState() const { return miLastRequestSubState; }
     float GetLastRequestYaw() const { return mfLastRequestYaw; }
 
+protected:
+    // The humanoid boss's, then the shield from a mech block.
+    uint32_t _onInit() override;
+    // The shield takes the damage while it holds; then the body does.
+    void _takeDamage(float amount, EDamageAction action, EDamageType type, const Qorv::Vector3& hitPos,
+                     EInflictorType inflictor) override;
+
 private:
     void _request(const char* what, int subState, float yaw);
 
     const char* mpLastRequest = "";
     int miLastRequestSubState = 0;
     float mfLastRequestYaw = 0.0f;
+    const CParamBlockAIMech* mpMechParams = nullptr;
+    CMechShield mShield;
+    uint32_t muStonesTold = 0; // the stones the log last told of
 };

@@ -10,7 +10,7 @@
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "game/ai/CAIArchetype.h"
 #include "game/bosses/CGameOidAIMech.h"
-#include "game/ai/CParamBlockAIMech.h"
+#include "game/bosses/CParamBlockAIMech.h"
 #include "game/ai/CParamBlockHumanSounds.h"
 #include "game/ai/behaviors/B_Wander.h"
 #include "game/ai/behaviors/blocks/CParamBlockBehavior_Wander.h"

@@ -16,7 +16,7 @@
 #include "framework/sound/CSoundSingleArchetype.h"
 #include "framework/sound/SoundManager.h"
 #include "game/ai/CParamBlockAIHuman.h"
-#include "game/ai/CParamBlockAIMech.h"
+#include "game/bosses/CParamBlockAIMech.h"
 #include "game/bosses/CBossFreeZone.h"
 #include "game/bosses/CGameOidAIMech.h"
 #include "game/bosses/CGameOidAIRockstar.h"

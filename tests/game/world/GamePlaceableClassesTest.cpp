@@ -70,6 +70,8 @@ TEST(GamePlaceableClasses, AreRegisteredOnce)
                                    "CParamBlockBehavior_Combat",
                                    "CHeatManager",
                                    "CAnimObjectAIArchetype",
+                                   "CAnimObjectMechArchetype",
+                                   "CParamBlockAIMech",
                                    "CMapID",
                                    "CMissionSpec",
                                    "CStoryMissionSpec",
