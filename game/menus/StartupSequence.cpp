@@ -2,7 +2,8 @@
 
 #include "engine/core/system/StopWatch.h"
 #include "engine/core/text/Language.h"
-#include "framework/event/CSimpleCallbackAgent.h"
+#include "engine/core/memory/Memory.h"
+#include "engine/core/system/Agent.h"
 #include "framework/hooks/GameSpecific.h"
 #include "framework/main/Game.h"
 #include "framework/main/MemoryLayout.h"
@@ -25,6 +26,29 @@ namespace {
 
 // The movies' own running time, for the log that closes the sequence.
 Qorv::StopWatch sWatch;
+
+// The last movie's completion. Dropped unrun (the video queue flushed by a
+// level change), it still ends the sequence, so HOME is not blocked for good
+// and a later start queues the movies again; only a run opens the front end.
+class CSequenceEndAgent : public Qorv::Agent
+{
+public:
+    void Do(void*) override
+    {
+        mbRun = true;
+        StartupSequence::_onStartupSequenceEnd(nullptr);
+    }
+    ~CSequenceEndAgent() override
+    {
+        if (!mbRun)
+            StartupSequence::_onStartupSequenceDropped();
+    }
+
+    QORV_TOKEN_NEW(&Qorv::Memory::NewToken)
+
+private:
+    bool mbRun = false;
+};
 
 } // namespace
 
@@ -49,7 +73,7 @@ void StartupSequence::StartupSequenceBegin()
     {
         Qorv::Agent* done = nullptr;
         if (i == count - 1)
-            done = new (g_pGameTransientToken) CSimpleCallbackAgent(&StartupSequence::_onStartupSequenceEnd, nullptr);
+            done = new (g_pGameTransientToken) CSequenceEndAgent();
         VideoManager::Queue(videos[i].mpName, videos[i].mbLocalised ? language : nullptr, videos[i].mfSkipDelay, done,
                             -1, -1);
     }
@@ -61,6 +85,16 @@ void StartupSequence::StartupSequenceBegin()
 void StartupSequence::_onSkipped(const char* name)
 {
     Qorv::Log::Info("StartupSequence", "skipped %s", name);
+}
+
+void StartupSequence::_onStartupSequenceDropped()
+{
+    if (!sbRunning)
+        return;
+    sbRunning = false;
+    VideoManager::SetSkipListener(nullptr);
+    HomeMenu::Allow();
+    Qorv::Log::Info("StartupSequence", "dropped before its end");
 }
 
 void StartupSequence::_onStartupSequenceEnd(void*)

@@ -21,6 +21,8 @@ public:
     static bool IsRunning() { return sbRunning; }
 
     static void _onStartupSequenceEnd(void*);
+    // The movies flushed before the last one ended: HOME allowed again, no front end.
+    static void _onStartupSequenceDropped();
 
 private:
     static void _onSkipped(const char* name);

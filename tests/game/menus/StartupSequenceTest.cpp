@@ -74,6 +74,28 @@ TEST_F(StartupSequenceTest, MoviesMissingFromTheDiscEndAtOnceAndReleaseTheHomeBl
     }
 }
 
+// A level change flushing the queue mid-sequence ends it without the front
+// end: HOME is allowed again and a later start queues the movies anew.
+TEST_F(StartupSequenceTest, AFlushedSequenceReleasesTheHomeBlockAndCanStartAgain)
+{
+    DiscScratch disc;
+    disc.Mount();
+    const int blocks = HomeMenu::m_DisallowCount;
+    StartupSequence::StartupSequenceBegin();
+    ASSERT_TRUE(StartupSequence::IsRunning());
+    VideoManager::Flush();
+    EXPECT_FALSE(StartupSequence::IsRunning());
+    EXPECT_EQ(blocks, HomeMenu::m_DisallowCount);
+    EXPECT_FALSE(Game::IsLevelQueuedForLoad()) << "no front end";
+    QorvTest::LogCapture log;
+    StartupSequence::StartupSequenceBegin();
+    EXPECT_TRUE(StartupSequence::IsRunning());
+    const std::vector<std::string> info = log.Texts(Qorv::Log::kInfo);
+    EXPECT_EQ(1, std::count_if(info.begin(), info.end(),
+                               [](const std::string& line) { return line.find("movies queued") != std::string::npos; }));
+    VideoManager::Flush();
+}
+
 // Exposes the init step and the stream's value.
 struct SkipParams : CVideoManagerParams
 {
