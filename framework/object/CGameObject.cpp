@@ -615,9 +615,11 @@ void CGameObject::InitAllPlacedObjects()
         if (!object)
             continue;
         sbInitObjectsFromStream = true;
-        if (object->_doInit() == 0)
+        const uint32_t result = object->_doInit();
+        if (result == 0)
             continue;
-        Qorv::Log::Error("CGameObject", "%s failed to initialise and is destroyed", object->GetDebugName());
+        if (result != kInitDiscard)
+            Qorv::Log::Error("CGameObject", "%s failed to initialise and is destroyed", object->GetDebugName());
         object->DeInit();
         delete object;
     }

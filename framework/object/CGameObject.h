@@ -183,6 +183,9 @@ protected:
     virtual void _onDisable() {}
     virtual uint32_t _onPostStuff() { return 0; }
     virtual uint32_t _onInit() { return 0; }
+    // An _onInit result that drops a placed object on purpose (a locator whose
+    // chance to appear missed): destroyed like a failure, but no error.
+    static constexpr uint32_t kInitDiscard = 0xFFFFFFFEu;
     virtual uint32_t _onLink() { return 0; }
 
 private:

@@ -113,7 +113,7 @@ uint32_t CLocatorProp::_onInit()
         return result;
     const uint32_t roll = gNetRandom.urand(100);
     if (!(100.0f * mfChance >= static_cast<float>(roll)))
-        return static_cast<uint32_t>(-1); // not in this play of the level
+        return kInitDiscard; // not in this play of the level
     if (mpArchetype && !mpArchetype->GetAs(&CPropArchetype::s_ClassInfo))
     {
         // A group: this locator keeps the current member, the next one gets the next.

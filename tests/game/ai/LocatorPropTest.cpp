@@ -26,6 +26,7 @@
 #include "tests/framework/level/ObjectRecordSupport.h"
 #include "tests/framework/physics/PhysicsTestSupport.h"
 #include "tests/game/ai/heat/HeatManagerRecord.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/MotionExpect.h"
 #include "tools/lib/stream/StreamWriter.h"
 
@@ -135,7 +136,9 @@ TEST_F(LocatorPropTest, TheChanceRollOfTheNetworkGeneratorDecidesWhetherALocator
         ReadLocator(0x740000010ull + i, 1000.0f, chances[i], 0);
         expected.push_back(100.0f * chances[i] >= static_cast<float>(predict.urand(100)));
     }
+    QorvTest::LogCapture log;
     LoadAndEnable();
+    EXPECT_TRUE(log.Texts(Qorv::Log::kError).empty()) << "a missed roll is no failure";
     std::vector<bool> alive(expected.size(), false);
     for (const Qorv::ListNode* node = CLocatorPropManager::Instance()->GetUnspawnedList().GetHead(); node;
          node = node->GetNext())
