@@ -4,7 +4,7 @@
 // copied into the start mission's name.
 #include "engine/net/LobbyAnnouncement.h"
 #include "fuzz/Harnesses.h"
-#include "game/menus/CShellLobby.h"
+#include "game/menus/lobby/CShellLobby.h"
 #include "game/state/QexIni.h"
 #include "tools/lib/net/LobbyAnnouncementWriter.h"
 

@@ -16,7 +16,7 @@
 #include "game/main/CQexGameOptions.h"
 #include "game/state/NetQex.h"
 #include "game/menus/CGuideParams.h"
-#include "game/menus/CShellLobby.h"
+#include "game/menus/lobby/CShellLobby.h"
 #include "game/hud/PopupHintSystem.h"
 #include "game/state/CInventoryManager.h"
 #include "game/player/CCameraAvatar.h"

@@ -11,6 +11,7 @@
 #include "engine/gfx/render/RenderObject.h"
 #include "engine/gfx/render/TransformHierarchy.h"
 #include "framework/anim/CAnimObjectArchetype.h"
+#include "framework/object/CLocatable.h"
 #include "framework/render/RenderSys.h"
 #include "framework/visual/CMeshArchetype.h"
 #include "framework/visual/CRenderWorld.h"
@@ -148,6 +149,13 @@ CMeshArchetype* VisualTest::MakeMeshArchetype(std::vector<const TestModel*> lods
         CMeshArchetype::sScratch.mapLodAssets[i] = lods[i] ? lods[i]->Get() : nullptr;
     archetype->PostStuff();
     return archetype;
+}
+
+Qorv::Vector3 ProvidedPos(const CLocatable* locatable)
+{
+    Qorv::Vector3 at;
+    locatable->GetProvidedPos(at);
+    return at;
 }
 
 } // namespace QorvTest

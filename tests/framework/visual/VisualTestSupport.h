@@ -3,6 +3,8 @@
 // archetype over them, and a fixture that keeps a render world current.
 #include "tests/framework/object/ObjectTestSupport.h"
 
+#include "engine/core/math/Vector3.h"
+
 #include <initializer_list>
 #include <memory>
 #include <vector>
@@ -17,8 +19,12 @@ class CMeshArchetype;
 class CRenderWorld;
 
 class CAnimObjectArchetype;
+class CLocatable;
 
 namespace QorvTest {
+
+// Where a locatable stands (its provided position).
+Qorv::Vector3 ProvidedPos(const CLocatable* locatable);
 
 // A model asset: bones 10, 11 and 12, one rigid instance on bone 11 and one
 // skinned instance bound to bones 10 and 12; bounding radius 1.

@@ -10,8 +10,7 @@
 #include "framework/anim/CAdditiveAnimList.h"
 #include "game/bosses/CAnimObjectMechArchetype.h"
 #include "tests/framework/level/ObjectRecordSupport.h"
-#include "tests/framework/physics/PhysicsTestSupport.h"
-#include "tests/framework/visual/VisualTestSupport.h"
+#include "tests/game/ai/human/AnimArchetypeTestSupport.h"
 #include "tools/lib/stream/StreamWriter.h"
 
 #include <gtest/gtest.h>
@@ -23,31 +22,19 @@ using Qorv::Tools::SObjectRecord;
 
 constexpr uint64_t kMechAnimFirstId = 0x7B1000000001ull;
 
-class AnimObjectMechArchetypeTest : public QorvTest::PhysicsObjectTest
+class AnimObjectMechArchetypeTest : public QorvTest::AnimArchetypeTest
 {
 protected:
+    AnimObjectMechArchetypeTest() : AnimArchetypeTest(kMechAnimFirstId) {}
     void SetUp() override
     {
-        PhysicsObjectTest::SetUp();
-        ASSERT_TRUE(QorvTest::StartObjectRecords());
-        Qorv::AssetManager::Init();
-        CMeshArchetype::sScratch = CMeshArchetype::SScratch();
-        CAnimObjectAIArchetype::ResetScratch();
+        AnimArchetypeTest::SetUp();
         CAnimObjectMechArchetype::ClearSharedAnims();
-        for (unsigned int i = 0; i < 4; ++i)
-        {
-            mAnims.push_back(QorvTest::MakeTestAnimation(1.0f + i));
-            Qorv::AssetManager::Instance()->RegisterAsset(kMechAnimFirstId + i, mAnims.back().get(), nullptr);
-        }
     }
     void TearDown() override
     {
-        Qorv::AssetManager::Instance()->DestroyAll(); // the ids name this test's animations only
-        QorvTest::StopObjectRecords();
-        CAnimObjectAIArchetype::ResetScratch();
         CAnimObjectMechArchetype::ClearSharedAnims();
-        mAnims.clear();
-        PhysicsObjectTest::TearDown();
+        AnimArchetypeTest::TearDown();
     }
     CAnimObjectMechArchetype* Read(uint64_t id, const PropertyListBuilder& mech,
                                    const PropertyListBuilder& human = PropertyListBuilder())
@@ -57,13 +44,6 @@ protected:
         record.List("CAnimObjectMechArchetype", mech);
         return QorvTest::ReadObjectRecordAs<CAnimObjectMechArchetype>(record);
     }
-    static std::vector<std::string> Names(const CAnimObjectArchetype& archetype)
-    {
-        std::vector<std::string> names;
-        for (unsigned int i = 0; i < archetype.GetCount(); ++i)
-            names.push_back(archetype.GetRefName(static_cast<int>(i)));
-        return names;
-    }
     Qorv::Animation* Anim(unsigned int i) const { return mAnims[i].get(); }
     // The animation registered at an index of the archetype's list.
     static const void* Registered(const CAnimObjectArchetype& archetype, unsigned int index)
@@ -71,8 +51,6 @@ protected:
         const CAdditiveAnimList::SEntry* entry = archetype.GetList() ? archetype.GetList()->GetEntry(index) : nullptr;
         return entry ? entry->mpData : nullptr;
     }
-
-    std::vector<std::unique_ptr<Qorv::Animation>> mAnims;
 };
 
 // The rows come in the stream's order, which is not the slots' order.

@@ -41,13 +41,6 @@ using Qorv::Vector3;
 constexpr int kShieldStoneTags[] = {10, 11, 12, 13};
 constexpr int kShieldRigidBone = 11;
 
-Vector3 ShieldPosOf(const CLocatable* locatable)
-{
-    Vector3 at;
-    locatable->GetProvidedPos(at);
-    return at;
-}
-
 class MechShieldTest : public QorvTest::GameWorldTest
 {
 protected:
@@ -191,7 +184,7 @@ TEST_F(MechShieldTest, ABlowBreaksStonesFromTheLastShownAndAHealGrowsThemBack)
     EXPECT_EQ(4u, shield.GetStonesShown());
     EXPECT_EQ(effects + 4, CEffect::GetFireAndForgetCount()) << "a spawn effect each";
     EXPECT_TRUE(shield.GetStreakEffect(0)->IsEnabled()) << "placed on its bone by the update";
-    QorvTest::ExpectNearVector(mAt, ShieldPosOf(shield.GetShieldVisual()), 1e-5f);
+    QorvTest::ExpectNearVector(mAt, QorvTest::ProvidedPos(shield.GetShieldVisual()), 1e-5f);
 
     effects = CEffect::GetFireAndForgetCount();
     const unsigned int sounds = SoundManager::GetFireAndForgetCount();
@@ -238,7 +231,7 @@ TEST_F(MechShieldTest, TheHealEffectShowsOnlyAfterAHealAndTheLoopOnlyWhileTheShi
     shield.Heal(10.0f);
     Tick();
     EXPECT_TRUE(shield.GetHealEffect()->IsEnabled());
-    QorvTest::ExpectNearVector(mAt, ShieldPosOf(shield.GetHealEffect()), 1e-5f);
+    QorvTest::ExpectNearVector(mAt, QorvTest::ProvidedPos(shield.GetHealEffect()), 1e-5f);
     Tick();
     EXPECT_FALSE(shield.GetHealEffect()->IsEnabled());
     EXPECT_FLOAT_EQ(60.0f, shield.GetHealth());
@@ -258,7 +251,7 @@ TEST_F(MechShieldTest, TheCupFadesOutOverFourThirdsOfASecondAndBackIn)
     CMechShield& shield = Shield();
     ASSERT_NE(nullptr, shield.GetCup());
     Tick(0.1f);
-    QorvTest::ExpectNearVector(mAt, ShieldPosOf(shield.GetCup()), 1e-5f);
+    QorvTest::ExpectNearVector(mAt, QorvTest::ProvidedPos(shield.GetCup()), 1e-5f);
     shield.TakeDamage(100.0f, mAt);
     for (int i = 0; i < 13; ++i)
         Tick(0.1f);
@@ -306,11 +299,11 @@ TEST_F(MechShieldTest, NoStonesOrNoMeshChangeNothingAndNeverCrash)
 {
     mParams.muStoneCount = 0;
     CMechShield& bare = Shield();
-    const Vector3 before = ShieldPosOf(bare.GetShieldVisual());
+    const Vector3 before = QorvTest::ProvidedPos(bare.GetShieldVisual());
     bare.TakeDamage(90.0f, mAt);
     Tick();
     EXPECT_EQ(0u, bare.GetStonesShown());
-    QorvTest::ExpectNearVector(before, ShieldPosOf(bare.GetShieldVisual()), 0.0f);
+    QorvTest::ExpectNearVector(before, QorvTest::ProvidedPos(bare.GetShieldVisual()), 0.0f);
 
     mParams.muStoneCount = 4;
     mParams.mpShieldAnimArchetype = nullptr;

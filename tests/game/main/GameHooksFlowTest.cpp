@@ -32,7 +32,7 @@
 #include "game/main/QexIniReader.h"
 #include "game/hud/CConfirmBox.h"
 #include "game/hud/CQEXHud.h"
-#include "game/menus/CShellLobby.h"
+#include "game/menus/lobby/CShellLobby.h"
 #include "game/state/CInventoryManager.h"
 #include "game/state/CMissionManager.h"
 #include "game/missions/CMissionSequence.h"

@@ -14,12 +14,12 @@
 #include "framework/prop/CDecoration.h"
 #include "framework/state/GameState.h"
 #include "engine/shell/Objects.h"
-#include "game/menus/CMPStartButton.h"
+#include "game/menus/lobby/CMPStartButton.h"
 #include "game/menus/CNumberDisplay.h"
-#include "game/menus/CShellGorboWeaponSelector.h"
-#include "game/menus/CShellUfoWeaponSelector.h"
+#include "game/menus/selectors/CShellGorboWeaponSelector.h"
+#include "game/menus/selectors/CShellUfoWeaponSelector.h"
 #include "game/menus/CStringDisplay.h"
-#include "game/menus/CUFOEntrySelector.h"
+#include "game/menus/selectors/CUFOEntrySelector.h"
 
 #include <gtest/gtest.h>
 

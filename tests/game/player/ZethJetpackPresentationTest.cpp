@@ -79,13 +79,6 @@ private:
     int* mpCount;
 };
 
-Vector3 PosOf(const CLocatable* locatable)
-{
-    Vector3 at;
-    locatable->GetProvidedPos(at);
-    return at;
-}
-
 class ZethJetpackPresentationTest : public QorvTest::GameWorldTest
 {
 protected:
@@ -151,7 +144,7 @@ protected:
     void Tick(float dt = QorvTest::kTick30Hz)
     {
         CGameTimer::Advance(dt);
-        mPack.Update(dt, mpAlien, PosOf(mpAlien));
+        mPack.Update(dt, mpAlien, QorvTest::ProvidedPos(mpAlien));
     }
 
     DiscScratch mDisc;
@@ -188,14 +181,14 @@ TEST_F(ZethJetpackPresentationTest, ThePackSitsOnTheBackAndItsFlamesOnItsBones)
 
     mPack.Enable(mpAlien);
     EXPECT_TRUE(mPack.GetModel()->IsEnabled());
-    QorvTest::ExpectNearVector(Vector3(5.0f, 1.0f, 1.5f), PosOf(mPack.GetModel()), 1e-5f);
+    QorvTest::ExpectNearVector(Vector3(5.0f, 1.0f, 1.5f), QorvTest::ProvidedPos(mPack.GetModel()), 1e-5f);
 
     mpAlien->SetControlPos(Vector3(-3.0f, 2.0f, 0.0f));
     Tick();
-    QorvTest::ExpectNearVector(Vector3(-3.0f, 3.0f, -0.5f), PosOf(mPack.GetModel()), 1e-5f);
+    QorvTest::ExpectNearVector(Vector3(-3.0f, 3.0f, -0.5f), QorvTest::ProvidedPos(mPack.GetModel()), 1e-5f);
     {
         SCOPED_TRACE("hidden flames stay");
-        QorvTest::ExpectNearVector(Vector3(0.0f, 0.0f, 0.0f), PosOf(mPack.GetFlame1()), 0.0f);
+        QorvTest::ExpectNearVector(Vector3(0.0f, 0.0f, 0.0f), QorvTest::ProvidedPos(mPack.GetFlame1()), 0.0f);
     }
 
     mPack.TakeOut();
@@ -205,7 +198,7 @@ TEST_F(ZethJetpackPresentationTest, ThePackSitsOnTheBackAndItsFlamesOnItsBones)
     EXPECT_TRUE(mPack.GetShimmer()->IsEnabled());
     Tick();
     for (CVisual* effect : {mPack.GetFlame1(), mPack.GetFlame2(), mPack.GetShimmer()})
-        QorvTest::ExpectNearVector(Vector3(-3.0f, 3.0f, -0.5f), PosOf(effect), 1e-5f);
+        QorvTest::ExpectNearVector(Vector3(-3.0f, 3.0f, -0.5f), QorvTest::ProvidedPos(effect), 1e-5f);
 
     // The sound plays, follows the alien, and stops.
     int stops = 0;
@@ -269,7 +262,7 @@ TEST_F(ZethJetpackPresentationTest, UnderEMPIgnitionsFizzleAtMostOnceASecond)
     mPack.TakeOut();
     ASSERT_NE(nullptr, mPack.GetEMPEffect());
     EXPECT_TRUE(mPack.GetEMPEffect()->IsEnabled());
-    QorvTest::ExpectNearVector(PosOf(mPack.GetModel()), PosOf(mPack.GetEMPEffect()), 0.0f);
+    QorvTest::ExpectNearVector(QorvTest::ProvidedPos(mPack.GetModel()), QorvTest::ProvidedPos(mPack.GetEMPEffect()), 0.0f);
 
     mPack.TurnOnEffects();
     EXPECT_FALSE(mPack.GetFlame1()->IsEnabled()) << "no flames under EMP";
@@ -301,7 +294,7 @@ TEST_F(ZethJetpackPresentationTest, UnderEMPIgnitionsFizzleAtMostOnceASecond)
     // The EMP effect follows the pack.
     mpAlien->SetControlPos(Vector3(0.0f, 4.0f, 0.0f));
     Tick();
-    QorvTest::ExpectNearVector(Vector3(0.0f, 5.0f, -0.5f), PosOf(mPack.GetEMPEffect()), 1e-5f);
+    QorvTest::ExpectNearVector(Vector3(0.0f, 5.0f, -0.5f), QorvTest::ProvidedPos(mPack.GetEMPEffect()), 1e-5f);
 
     // Leaving the EMP kills its effect and restarts nothing by itself.
     CEffect* emp = mPack.GetEMPEffect();
@@ -388,14 +381,14 @@ TEST_F(ZethJetpackPresentationTest, AMissingArchetypeLeavesItsPartOut)
         pack.TurnOnEffects();
         pack.PlaySounds();
         CGameTimer::Advance(QorvTest::kTick30Hz);
-        pack.Update(QorvTest::kTick30Hz, mpAlien, PosOf(mpAlien));
+        pack.Update(QorvTest::kTick30Hz, mpAlien, QorvTest::ProvidedPos(mpAlien));
         pack.SetEMPEffect(true);
         EXPECT_EQ(block.mpEMPEffectArchetype != nullptr, pack.GetEMPEffect() != nullptr);
         pack.PlaySounds();
         const unsigned int sounds = SoundManager::GetFireAndForgetCount();
         const unsigned int effects = CEffect::GetFireAndForgetCount();
         CGameTimer::Advance(QorvTest::kTick30Hz);
-        pack.Update(QorvTest::kTick30Hz, mpAlien, PosOf(mpAlien));
+        pack.Update(QorvTest::kTick30Hz, mpAlien, QorvTest::ProvidedPos(mpAlien));
         EXPECT_EQ(sounds + (block.mpEMPJetpackClick ? 1u : 0u), SoundManager::GetFireAndForgetCount());
         EXPECT_EQ(effects + (block.mpEMPJetpackFizzleEffectArchetype ? 2u : 0u), CEffect::GetFireAndForgetCount());
         EXPECT_FALSE(pack.IsFizzlePending()) << "a fizzle without parts still counts";

@@ -18,7 +18,7 @@
 #include "framework/media/CCutsceneData.h"
 #include "framework/state/GameClock.h"
 #include "game/state/CGameModeMain.h"
-#include "game/menus/CPKMenuSelector.h"
+#include "game/menus/selectors/CPKMenuSelector.h"
 #include "game/hud/CShellSharedSoundParams.h"
 #include "game/state/CInventoryManager.h"
 #include "game/player/zeth/CGameOidZeth.h"

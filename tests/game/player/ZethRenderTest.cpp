@@ -81,13 +81,6 @@ bool HiddenOf(const Qorv::GfxObject* gfx)
     return (gfx->GetFlags() & Qorv::GfxObject::kFlagHidden) != 0;
 }
 
-Vector3 RenderPosOf(const CLocatable* locatable)
-{
-    Vector3 at;
-    locatable->GetProvidedPos(at);
-    return at;
-}
-
 // A placed object with a position, to stand for a landing pad.
 class ZethRenderPad : public CPlacedLocatable
 {
@@ -265,7 +258,7 @@ TEST_F(ZethRenderTest, AHitFlashesBothShieldsFadingOutButNeverOnASnatchedBody)
         EXPECT_FALSE(BlendOf(shield)) << "opaque at the start";
         EXPECT_EQ(255u, AlphaOf(shield));
         QorvTest::ExpectNearVector(
-            RenderPosOf(zeth),
+            QorvTest::ProvidedPos(zeth),
             Vector3((*shield->GetMatrix())(3, 0), (*shield->GetMatrix())(3, 1), (*shield->GetMatrix())(3, 2)), 1e-5f);
     }
     Advance(0.25f);
@@ -292,7 +285,7 @@ TEST_F(ZethRenderTest, OnlyItsOwnAvatarCameraFadesTheAlienTheOtherPlayersViewSho
     CGameOidZeth* zeth = Player(0)->GetZeth();
     ASSERT_TRUE(zeth && zeth->GetAnimOb());
     ASSERT_EQ(CLocalPlayer::kCameraZeth, Player(0)->GetCurrentCameraType());
-    const Vector3 at = RenderPosOf(zeth);
+    const Vector3 at = QorvTest::ProvidedPos(zeth);
     struct SCase
     {
         float distance;
@@ -331,7 +324,7 @@ TEST_F(ZethRenderTest, TheJetpackFadesWithTheAlienAndAStowedOneDisappearsOnlyOnc
     auto& jetpack = const_cast<CZethJetpackPresentation&>(zeth->GetJetpackPresentation());
     CAnimObject* pack = jetpack.GetModel();
     ASSERT_NE(nullptr, pack);
-    const Vector3 at = RenderPosOf(zeth);
+    const Vector3 at = QorvTest::ProvidedPos(zeth);
 
     jetpack.TakeOut();
     pack->EarlyUpdate(1.5f);
@@ -362,20 +355,20 @@ TEST_F(ZethRenderTest, TheMarkerFollowsTheHeadInItsPlayersColourOnlyWhenTwoPlay)
             CGameOidZeth* zeth = Player(i)->GetZeth();
             ASSERT_TRUE(zeth && zeth->GetPlayerMarker() && zeth->GetAnimOb());
             CAnimObject* marker = zeth->GetPlayerMarker();
-            const Vector3 before = RenderPosOf(marker);
+            const Vector3 before = QorvTest::ProvidedPos(marker);
             // The figure stands away from the alien: the head bone is found on it.
-            const Vector3 figure = RenderPosOf(zeth) + Vector3(3.0f, 0.0f, 0.0f);
+            const Vector3 figure = QorvTest::ProvidedPos(zeth) + Vector3(3.0f, 0.0f, 0.0f);
             zeth->GetAnimOb()->SetPos(figure);
             const unsigned int renders = marker->GetGfxObject()->muRenders;
             zeth->PreRenderUpdate(kZethRenderTick);
             zeth->Render();
             if (players == 1)
             {
-                QorvTest::ExpectNearVector(before, RenderPosOf(marker), 0.0f);
+                QorvTest::ExpectNearVector(before, QorvTest::ProvidedPos(marker), 0.0f);
                 EXPECT_EQ(renders, marker->GetGfxObject()->muRenders) << "one player: not drawn";
                 continue;
             }
-            QorvTest::ExpectNearVector(figure + Vector3(0.0f, 0.5f, 0.0f), RenderPosOf(marker), 1e-4f);
+            QorvTest::ExpectNearVector(figure + Vector3(0.0f, 0.5f, 0.0f), QorvTest::ProvidedPos(marker), 1e-4f);
             EXPECT_EQ(renders + 1, marker->GetGfxObject()->muRenders);
             EXPECT_EQ(&CConstantColorShader::GetInstance(), marker->GetGfxObject()->GetEffectShader());
             const auto* colour = static_cast<const Qorv::Color*>(marker->GetGfxObject()->GetEffectShaderData());
@@ -388,7 +381,7 @@ TEST_F(ZethRenderTest, TheMarkerFollowsTheHeadInItsPlayersColourOnlyWhenTwoPlay)
             // Without the head bone the marker sits over the alien itself.
             mpBlock->miBoneIdxHead = 99;
             zeth->PreRenderUpdate(kZethRenderTick);
-            QorvTest::ExpectNearVector(RenderPosOf(zeth) + Vector3(0.0f, 0.5f, 0.0f), RenderPosOf(marker), 1e-4f);
+            QorvTest::ExpectNearVector(QorvTest::ProvidedPos(zeth) + Vector3(0.0f, 0.5f, 0.0f), QorvTest::ProvidedPos(marker), 1e-4f);
             mpBlock->miBoneIdxHead = kMarkerHeadBone;
         }
         CPlayerManager::Shutdown();
@@ -448,7 +441,7 @@ TEST_F(ZethRenderTest, TheCameraLooksAboveTheAlienAlongItsYawItsTargetOrTheView)
     Vector3 lookAt, attention;
     float yaw = 9.0f;
     zeth->GetCameraLookAtAndYaw(lookAt, yaw);
-    QorvTest::ExpectNearVector(RenderPosOf(zeth) + Vector3(0.0f, 1.0f, 0.0f), lookAt, 1e-5f);
+    QorvTest::ExpectNearVector(QorvTest::ProvidedPos(zeth) + Vector3(0.0f, 1.0f, 0.0f), lookAt, 1e-5f);
     EXPECT_FLOAT_EQ(zeth->GetYaw(), yaw);
     zeth->FlagsB().mbFacingTarget = true; // no target: its own yaw still
     zeth->GetCameraLookAtAndYaw(lookAt, yaw);
@@ -653,7 +646,7 @@ TEST_F(ZethRenderTest, TheRenderWorldReachesTheAliensFrameCameraAndDrawHooks)
     zeth->FlashShield();
     RenderSys::uCurrentView = 0; // a level run before may have left the second view current
     LCamera& camera = *Player(0)->GetView()->GetLCamera();
-    camera.GetEngineCamera()->SetPosition(RenderPosOf(zeth) + Vector3(0.0f, 0.0f, -1.0f));
+    camera.GetEngineCamera()->SetPosition(QorvTest::ProvidedPos(zeth) + Vector3(0.0f, 0.0f, -1.0f));
     zeth->GetAnimOb()->SetAlpha(255);
     const unsigned int renders = zeth->GetShieldFront()->muRenders;
     mpRenderWorld->PreRenderUpdate(0.0f);
@@ -784,7 +777,7 @@ TEST_F(ZethRenderImageTest, TheShieldShowsOpaqueWhenHitAndHalfFadedAQuarterSecon
     zeth->GetShieldFront()->GetActiveObject()->SetLightList(&mLights);
     if (zeth->GetAnimOb())
         zeth->GetAnimOb()->GetGfxObject()->SetFlags(Qorv::GfxObject::kFlagHidden); // the shield alone
-    Qorv::Camera& camera = Behind(RenderPosOf(zeth), 5.0f);
+    Qorv::Camera& camera = Behind(QorvTest::ProvidedPos(zeth), 5.0f);
 
     zeth->FlashShield();
     zeth->PreRenderUpdate(kZethRenderTick);
@@ -806,7 +799,7 @@ TEST_F(ZethRenderImageTest, TheAlienFadesInBetweenOneAndAHalfAndThreeMetresFromI
     ASSERT_TRUE(zeth && zeth->GetAnimOb());
     CAnimObject* figure = zeth->GetAnimOb();
     figure->GetGfxObject()->GetActiveObject()->SetLightList(&mLights);
-    const Vector3 at = RenderPosOf(zeth);
+    const Vector3 at = QorvTest::ProvidedPos(zeth);
     figure->SetPos(at);
 
     struct SCase

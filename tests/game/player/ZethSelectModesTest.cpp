@@ -9,7 +9,7 @@
 #include "framework/camera/CCamera.h"
 #include "game/state/QexIni.h"
 #include "game/hud/CShellSharedSoundParams.h"
-#include "game/menus/CShellZethWeaponSelector.h"
+#include "game/menus/selectors/CShellZethWeaponSelector.h"
 #include "game/state/CMissionReport.h"
 #include "game/hud/CResearchMenu.h"
 #include "game/hud/CStarmap.h"

@@ -22,7 +22,7 @@
 #include "framework/object/CObjectRegistry.h"
 #include "framework/object/CPlacedLocatable.h"
 #include "framework/state/GameState.h"
-#include "game/menus/CShellLobby.h"
+#include "game/menus/lobby/CShellLobby.h"
 #include "game/player/CCameraAvatar.h"
 #include "game/player/zeth/CGameOidZeth.h"
 #include "game/state/CGameModeMain.h"

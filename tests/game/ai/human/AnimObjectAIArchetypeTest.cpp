@@ -11,8 +11,7 @@
 #include "framework/anim/CAnimObject.h"
 #include "game/ai/CAnimObjectAIArchetype.h"
 #include "tests/framework/level/ObjectRecordSupport.h"
-#include "tests/framework/physics/PhysicsTestSupport.h"
-#include "tests/framework/visual/VisualTestSupport.h"
+#include "tests/game/ai/human/AnimArchetypeTestSupport.h"
 #include "tools/lib/stream/StreamWriter.h"
 
 #include <gtest/gtest.h>
@@ -24,45 +23,16 @@ using Qorv::Tools::SObjectRecord;
 
 constexpr uint64_t kAIAnimFirstId = 0x7A1000000001ull;
 
-class AnimObjectAIArchetypeTest : public QorvTest::PhysicsObjectTest
+class AnimObjectAIArchetypeTest : public QorvTest::AnimArchetypeTest
 {
 protected:
-    void SetUp() override
-    {
-        PhysicsObjectTest::SetUp();
-        ASSERT_TRUE(QorvTest::StartObjectRecords());
-        Qorv::AssetManager::Init();
-        CMeshArchetype::sScratch = CMeshArchetype::SScratch();
-        CAnimObjectAIArchetype::ResetScratch();
-        for (unsigned int i = 0; i < 4; ++i)
-        {
-            mAnims.push_back(QorvTest::MakeTestAnimation(1.0f + i));
-            Qorv::AssetManager::Instance()->RegisterAsset(kAIAnimFirstId + i, mAnims.back().get(), nullptr);
-        }
-    }
-    void TearDown() override
-    {
-        Qorv::AssetManager::Instance()->DestroyAll(); // the ids name this test's animations only
-        QorvTest::StopObjectRecords();
-        CAnimObjectAIArchetype::ResetScratch();
-        mAnims.clear();
-        PhysicsObjectTest::TearDown();
-    }
+    AnimObjectAIArchetypeTest() : AnimArchetypeTest(kAIAnimFirstId) {}
     CAnimObjectAIArchetype* Read(uint64_t id, const PropertyListBuilder& list)
     {
         SObjectRecord record{id, "CAnimObjectAIArchetype", "HumanAnims", {}};
         record.List("CAnimObjectAIArchetype", list);
         return QorvTest::ReadObjectRecordAs<CAnimObjectAIArchetype>(record);
     }
-    static std::vector<std::string> Names(const CAnimObjectAIArchetype& archetype)
-    {
-        std::vector<std::string> names;
-        for (unsigned int i = 0; i < archetype.GetCount(); ++i)
-            names.push_back(archetype.GetRefName(static_cast<int>(i)));
-        return names;
-    }
-
-    std::vector<std::unique_ptr<Qorv::Animation>> mAnims;
 };
 
 // Each label fills its reference name, in table order with "death2" before

@@ -1,4 +1,4 @@
-#include "game/menus/CShellZethWeaponSelector.h"
+#include "game/menus/selectors/CShellZethWeaponSelector.h"
 
 #include "game/player/zeth/CGameOidZeth.h"
 #include "game/state/CLocalPlayer.h"

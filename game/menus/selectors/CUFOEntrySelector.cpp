@@ -1,4 +1,4 @@
-#include "game/menus/CUFOEntrySelector.h"
+#include "game/menus/selectors/CUFOEntrySelector.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "game/menus/CShellUfoWeaponSelector.h"
+#include "game/menus/selectors/CShellUfoWeaponSelector.h"
 
 #include "game/state/CSharedAvatarManager.h"
 #include "game/vehicles/CGameOidUfo.h"

@@ -1,4 +1,4 @@
-#include "game/menus/CShellGorboWeaponSelector.h"
+#include "game/menus/selectors/CShellGorboWeaponSelector.h"
 
 #include "game/vehicles/CGameOidGorbo.h"
 #include "game/vehicles/CGorboWeaponSelector.h"

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "engine/shell/ShellData.h"
-#include "game/menus/CShellRadialSelector.h"
-#include "game/menus/CShellZethWeaponSelector.h"
-#include "tests/game/menus/RingTestSupport.h"
+#include "game/menus/selectors/CShellRadialSelector.h"
+#include "game/menus/selectors/CShellZethWeaponSelector.h"
+#include "tests/game/menus/selectors/RingTestSupport.h"
 #include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>

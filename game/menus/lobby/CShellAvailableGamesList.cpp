@@ -1,4 +1,4 @@
-#include "game/menus/CShellAvailableGamesList.h"
+#include "game/menus/lobby/CShellAvailableGamesList.h"
 
 #include <cstring>
 
@@ -6,7 +6,7 @@
 #include "engine/net/LobbyAnnouncement.h"
 #include "engine/shell/Manager.h"
 #include "framework/net/NetGame.h"
-#include "game/menus/CShellLobby.h"
+#include "game/menus/lobby/CShellLobby.h"
 
 namespace {
 

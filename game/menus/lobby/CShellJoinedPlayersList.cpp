@@ -1,10 +1,10 @@
-#include "game/menus/CShellJoinedPlayersList.h"
+#include "game/menus/lobby/CShellJoinedPlayersList.h"
 
 #include <cstring>
 
 #include "engine/shell/Manager.h"
 #include "framework/net/NetGame.h"
-#include "game/menus/CShellLobby.h"
+#include "game/menus/lobby/CShellLobby.h"
 
 Qorv::Shell::Sequence* CreateShellJoinedPlayersList(const char*, unsigned)
 {

@@ -5,7 +5,7 @@
 // mech). With the saucer at hand ("ufopresent") the ring offers 1, 2, 3, 4
 // and 6; without it 6, 5 and 3. The entry pointed at writes its code into the
 // level's CZethUFOEntryMenu, and ACCEPT tells the menu a choice was made.
-#include "game/menus/CRadialWiiSelector.h"
+#include "game/menus/selectors/CRadialWiiSelector.h"
 
 class CZethUFOEntryMenu;
 

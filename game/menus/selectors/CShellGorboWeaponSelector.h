@@ -2,7 +2,7 @@
 // The ring of the mech's attack menu ("gorbo_weapon_selector"): entry i
 // stands for attack mode i - 1. It shows and writes the highlighted mode of
 // the level's CGorboWeaponSelector and offers only the modes the mech allows.
-#include "game/menus/CShellRadialSelector.h"
+#include "game/menus/selectors/CShellRadialSelector.h"
 
 class CShellGorboWeaponSelector : public CShellRadialSelector
 {

@@ -1,4 +1,4 @@
-#include "game/menus/CRadialWiiSelector.h"
+#include "game/menus/selectors/CRadialWiiSelector.h"
 
 #include <cstdio>
 #include <cstring>
@@ -9,7 +9,7 @@
 #include "engine/core/math/VectorMath.h"
 #include "framework/camera/CView.h"
 #include "framework/camera/ViewManager.h"
-#include "game/menus/RadialRing.h"
+#include "game/menus/selectors/RadialRing.h"
 #include "game/state/ProtoControls.h"
 #include "platform/Log.h"
 

@@ -10,9 +10,9 @@
 #include "framework/camera/CView.h"
 #include "framework/camera/ViewManager.h"
 #include "framework/render/RenderSys.h"
-#include "game/menus/CPKMenuSelector.h"
-#include "game/menus/CRadialWiiSelector.h"
-#include "game/menus/CUFOEntrySelector.h"
+#include "game/menus/selectors/CPKMenuSelector.h"
+#include "game/menus/selectors/CRadialWiiSelector.h"
+#include "game/menus/selectors/CUFOEntrySelector.h"
 #include "game/state/QexIni.h"
 #include "game/state/CInventoryManager.h"
 #include "game/state/CMissionManager.h"
@@ -20,7 +20,7 @@
 #include "game/player/zeth/CZethPKMenuWii.h"
 #include "game/player/zeth/CZethUFOEntryMenu.h"
 #include "game/state/CSharedAvatarManager.h"
-#include "tests/game/menus/RingTestSupport.h"
+#include "tests/game/menus/selectors/RingTestSupport.h"
 #include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "game/menus/CMPStartButton.h"
+#include "game/menus/lobby/CMPStartButton.h"
 
 #include <cstring>
 

@@ -3,7 +3,7 @@
 // stands for saucer weapon type i - 1. It shows and writes the highlighted
 // weapon of the level's CUfoWeaponSelector and offers only the weapons the
 // saucer allows.
-#include "game/menus/CShellRadialSelector.h"
+#include "game/menus/selectors/CShellRadialSelector.h"
 
 class CUfoWeaponSelector;
 

@@ -1,9 +1,9 @@
-#include "game/menus/CShellRadialSelector.h"
+#include "game/menus/selectors/CShellRadialSelector.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "game/menus/RadialRing.h"
+#include "game/menus/selectors/RadialRing.h"
 #include "platform/Log.h"
 
 int CShellRadialSelector::Init()

@@ -1,4 +1,4 @@
-#include "game/menus/CShellLobby.h"
+#include "game/menus/lobby/CShellLobby.h"
 
 #include <cstddef>
 #include <cstdio>

@@ -5,7 +5,7 @@
 // entry pointed at into the player's psychokinesis menu. It is drawn around
 // the target's screen point; in a split screen it does not follow the target
 // along the screen's long side. Entries beyond the fourth are never allowed.
-#include "game/menus/CRadialWiiSelector.h"
+#include "game/menus/selectors/CRadialWiiSelector.h"
 
 class CZethPKMenuWii;
 

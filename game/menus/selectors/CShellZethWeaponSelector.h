@@ -3,7 +3,7 @@
 // stands for weapon type i - 1. It shows and writes the selected weapon of
 // its player's CZethWeaponSelector and offers only the weapons that player's
 // alien may use.
-#include "game/menus/CShellRadialSelector.h"
+#include "game/menus/selectors/CShellRadialSelector.h"
 
 class CZethWeaponSelector;
 

@@ -1,4 +1,4 @@
-#include "game/menus/CPKMenuSelector.h"
+#include "game/menus/selectors/CPKMenuSelector.h"
 
 #include <cstdio>
 #include <cstring>

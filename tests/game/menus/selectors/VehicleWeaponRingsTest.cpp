@@ -3,15 +3,15 @@
 // stepped to into the menu, and without the menu or the saucer write nothing.
 #include <memory>
 
-#include "game/menus/CShellGorboWeaponSelector.h"
-#include "game/menus/CShellUfoWeaponSelector.h"
+#include "game/menus/selectors/CShellGorboWeaponSelector.h"
+#include "game/menus/selectors/CShellUfoWeaponSelector.h"
 #include "game/state/CInventoryManager.h"
 #include "game/state/CSharedAvatarManager.h"
 #include "game/vehicles/CGameOidGorbo.h"
 #include "game/vehicles/CGameOidUfo.h"
 #include "game/vehicles/CGorboWeaponSelector.h"
 #include "game/vehicles/CUfoWeaponSelector.h"
-#include "tests/game/menus/RingTestSupport.h"
+#include "tests/game/menus/selectors/RingTestSupport.h"
 
 #include <gtest/gtest.h>
 
