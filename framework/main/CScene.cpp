@@ -6,6 +6,7 @@
 #include "framework/hooks/ReadIniFile.h"
 #include "framework/main/Game.h"
 #include "framework/script/Lua.h"
+#include "framework/state/GameRandom.h"
 #include "framework/state/GameState.h"
 #include "platform/Log.h"
 
@@ -120,6 +121,9 @@ void CScene::OnLevelSetUp()
 {
     if (seState != kStateWaiting)
         return;
+    // Whatever the level drew while loading (each object it makes may draw)
+    // must not move this story's random figures.
+    RestartSharedRandom();
     const std::string function = std::string("Scene_") + sScene.mszName;
     const int status = Lua::CallFunction(function.c_str());
     if (status == Lua::kStatusOk)

@@ -198,14 +198,6 @@ void chooseLanguage()
     Qorv::SetCurrentLanguage(code);
 }
 
-// No ini file has been read yet, so this takes the ini defaults (seed 0).
-void seedRandomGenerators()
-{
-    const uint32_t seed = g_IniData.mbSrand ? g_IniData.muSrandNum : 0xFFFFFFFFu;
-    gLclRandom.SetSeed(seed);
-    gNetRandom.SetSeed(seed);
-}
-
 const char* firstStream()
 {
     return g_IniData.mszStreamFile[0] ? g_IniData.mszStreamFile : kStartupStream;
@@ -280,7 +272,7 @@ int GameMain(int argc, const char* const* argv, const char* defaultDiscDirectory
     // The power button must work even when the main thread no longer runs frames.
     Qorv::Kernel::StartWatchdog();
     chooseLanguage();
-    seedRandomGenerators();
+    SeedGameRandom(); // no ini file read yet: the ini defaults
     if (!Game::Init())
         return 1;
     Qorv::Audio::AudioOutputConfig audio;

@@ -6,3 +6,10 @@
 
 extern Qorv::Random gLclRandom;
 extern Qorv::Random gNetRandom;
+
+// Seeds both from the ini's "srand" (0xFFFFFFFF without it).
+void SeedGameRandom();
+
+// Puts every shared generator, the engine's default one included, back to its
+// start-up state, so what follows depends on nothing drawn before.
+void RestartSharedRandom();

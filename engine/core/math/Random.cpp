@@ -2,7 +2,7 @@
 
 namespace Qorv {
 
-Random gDefaultRandom(0xDEADBEEFu);
+Random gDefaultRandom(kDefaultRandomSeed);
 
 // The state rounded to single precision, so the largest states give 1.0.
 float Random::_next()

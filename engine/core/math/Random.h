@@ -23,7 +23,9 @@ private:
     uint32_t muState;
 };
 
-// The process-wide generator behind the free functions (seed 0xDEADBEEF).
+constexpr uint32_t kDefaultRandomSeed = 0xDEADBEEFu;
+
+// The process-wide generator behind the free functions (seed kDefaultRandomSeed).
 extern Random gDefaultRandom;
 
 float frand(float scale);
