@@ -25,10 +25,11 @@ const QorvTest::SSceneRun& mechThrowRun()
     return QorvTest::SceneRun("mech_throw");
 }
 
-// The throw target's highlight (0.5, 0.1, 0.1) over the crate, lit or in shade.
+// The throw target's highlight (0.5, 0.1, 0.1) over the crate, lit or in
+// shade, with or without the grey a nearby light adds to every channel.
 bool isMechThrowRed(uint8_t r, uint8_t g, uint8_t b)
 {
-    return r >= 120 && r > 3 * g && r > 3 * b;
+    return r >= 120 && r > g + 100 && g < b + 30;
 }
 
 // The throw highlight (0.5, 0.1, 0.1) added over ThrowTarget's blue barrel.
