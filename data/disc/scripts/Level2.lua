@@ -1557,6 +1557,8 @@ end
 function Scene_boss_shield()
     bMechWalkScene = true
     game.register_for_object_event("FreeZone", "CTriggerZone", "Enter", "Level2_FreeZoneEnter")
+    -- The zone starts disabled: its body would otherwise stand in every other story's physics world.
+    game.trigger_object("FreeZone", "UserEnable")
     -- The mech's camera starts from Zeth's facing.
     game.teleport_to_object("Zeth", "BossMechView")
     game.teleport_to_object("Gorbo", "BossMechView")
