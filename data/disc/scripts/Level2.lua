@@ -1463,14 +1463,19 @@ function Scene_sedan_road()
 end
 
 -- Sedan1 drives round "RoadNav" as in sedan_road, but with nobody in its
--- way; five seconds in, once it has driven off the road's near side, the
--- traffic light "Light1" there is switched on. Its green lies along the road
--- for five seconds, then across it for five: the sedan, coming round on red,
--- is held at the light until the road's green comes back.
+-- way, setting off half a second in; seven seconds in, once it has driven off
+-- the road's near side, the traffic light "Light1" there is switched on. Its
+-- green lies along the road for five seconds, then across it for five: the
+-- sedan, coming round on red, is held at the light until the road's green
+-- comes back.
 function Scene_sedan_light()
     game.teleport_to_object("Zeth", "RoadWatch")
+    Level2_After(0.5, "Level2_StartSedan1")
+    Level2_After(7, "Level2_Light1On")
+end
+
+function Level2_StartSedan1()
     Level2_StartVehicle("SedanType", "Sedan1", "Sedan1Spot", "RoadNav")
-    Level2_After(5, "Level2_Light1On")
 end
 
 function Level2_Light1On()

@@ -85,7 +85,7 @@ TEST(SceneSedanRoad, TheSedansYellowShowsInViewZeroAsItCrossesTheMarker)
     EXPECT_GT(crossing.Count(view, sedanYellow), start.Count(view, sedanYellow) + 300u);
 }
 
-// sedan_light: as sedan_road with nobody in the sedan's way; five seconds in
+// sedan_light: as sedan_road with nobody in the sedan's way; seven seconds in
 // the traffic light "Light1" on the road's near side is switched on, green
 // along the road for five seconds, then across it. The sedan comes round on
 // red and is held there (mark "held": its yellow before Zeth, standing at the
