@@ -1555,23 +1555,3 @@ function Level2_WeaponRingsMech()
     game.teleport_to_object("Gorbo", "GorboPad1")
     qex.set_avatar(2)
 end
-
--- The boss mech stands at BossSpot, 20 m south of GorboPad1, in the free
--- zone round it, its stone shield up; player 0 is put in the mech on the pad
--- facing it (BossMechView), and the script hears the boss enter the zone.
-function Scene_boss_shield()
-    bMechWalkScene = true
-    game.register_for_object_event("FreeZone", "CTriggerZone", "Enter", "Level2_FreeZoneEnter")
-    -- The zone starts disabled: its body would otherwise stand in every other story's physics world.
-    game.trigger_object("FreeZone", "UserEnable")
-    -- The mech's camera starts from Zeth's facing.
-    game.teleport_to_object("Zeth", "BossMechView")
-    game.teleport_to_object("Gorbo", "BossMechView")
-    qex.set_avatar(2)
-    game.trigger_object("BossSpot", "UserEnable")
-end
-
-function Level2_FreeZoneEnter(zone, other)
-    print("Level2.stream: " .. game.get_object_name(other) .. " entered " .. game.get_object_name(zone) .. ", "
-          .. game.trigger_zone_count_objects(zone) .. " inside")
-end
