@@ -13,6 +13,9 @@ struct SIniData
     uint32_t muSrandNum;                 // "srandnum"
     bool mbAllowOnePlayerMP;             // "allowoneplayerMP": a network game may start with one player
     uint32_t muNumLocalPlayers;          // "numlocalplayers": 1 or 2
+
+    // The shared generators' seed: "srandnum" when "srand" asks for it.
+    uint32_t RandomSeed() const { return mbSrand ? muSrandNum : 0xFFFFFFFFu; }
 };
 
 extern SIniData g_IniData;

@@ -4,6 +4,7 @@
 #include "engine/core/text/SceneList.h"
 #include "engine/input/InputDevices.h"
 #include "framework/hooks/ReadIniFile.h"
+#include "framework/hooks/SIniData.h"
 #include "framework/main/Game.h"
 #include "framework/script/Lua.h"
 #include "framework/state/GameRandom.h"
@@ -123,7 +124,7 @@ void CScene::OnLevelSetUp()
         return;
     // Whatever the level drew while loading (each object it makes may draw)
     // must not move this story's random figures.
-    RestartSharedRandom();
+    RestartSharedRandom(g_IniData.RandomSeed());
     const std::string function = std::string("Scene_") + sScene.mszName;
     const int status = Lua::CallFunction(function.c_str());
     if (status == Lua::kStatusOk)

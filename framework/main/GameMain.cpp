@@ -272,7 +272,7 @@ int GameMain(int argc, const char* const* argv, const char* defaultDiscDirectory
     // The power button must work even when the main thread no longer runs frames.
     Qorv::Kernel::StartWatchdog();
     chooseLanguage();
-    SeedGameRandom(); // no ini file read yet: the ini defaults
+    SeedGameRandom(g_IniData.RandomSeed()); // no ini file read yet: the ini defaults
     if (!Game::Init())
         return 1;
     Qorv::Audio::AudioOutputConfig audio;

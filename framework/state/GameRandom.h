@@ -7,9 +7,8 @@
 extern Qorv::Random gLclRandom;
 extern Qorv::Random gNetRandom;
 
-// Seeds both from the ini's "srand" (0xFFFFFFFF without it).
-void SeedGameRandom();
+void SeedGameRandom(uint32_t seed);
 
-// Puts every shared generator, the engine's default one included, back to its
+// Seeds both with seed and puts the engine's default generator back to its
 // start-up state, so what follows depends on nothing drawn before.
-void RestartSharedRandom();
+void RestartSharedRandom(uint32_t seed);

@@ -83,13 +83,11 @@ void CMechShield::Init(const SShieldParams& params)
 {
     mpParams = &params;
     mfHealth = params.mfMaxHealth;
+    // Shown by the first update, which places them: a mech made but not yet
+    // started would otherwise leave its stones and cup drawn where they were made.
     if ((mpShieldVisual = shieldMakeAnimObject(params.mpShieldAnimArchetype)) != nullptr)
-    {
-        mpShieldVisual->Enable();
         mpShieldVisual->RequestAnim("idle", kIdleBlendTime);
-    }
-    if ((mpCup = shieldMakeAnimObject(params.mpCupArchetype)) != nullptr)
-        mpCup->Enable();
+    mpCup = shieldMakeAnimObject(params.mpCupArchetype);
     mpHealEffect = shieldMakeEffect(params.mpHealEffect);
     if (auto* ambient = ObjectReferenceAs<CSoundArchetype>(params.mpAmbientSound))
         mpAmbientSound = SoundManager::CreatePersistent(ambient);
@@ -160,6 +158,7 @@ void CMechShield::_updateStones(const Qorv::Vector3& position, const Qorv::Quat&
     }
     muStonesShown = visible;
     mpShieldVisual->SetControlPosRot(position, rotation);
+    mpShieldVisual->Enable();
 }
 
 void CMechShield::_updateStreaks()

@@ -16,7 +16,7 @@ TEST(GameRandom, ARestartForgetsEveryEarlierDraw)
     const Qorv::Random savedNet = gNetRandom;
     const Qorv::Random savedDefault = Qorv::gDefaultRandom;
 
-    RestartSharedRandom();
+    RestartSharedRandom(7u);
     const float local = gLclRandom.frand1();
     const uint32_t net = gNetRandom.urand(1000);
     const float engine = Qorv::frand1();
@@ -25,7 +25,7 @@ TEST(GameRandom, ARestartForgetsEveryEarlierDraw)
         gLclRandom.frand1();
         Qorv::frand1();
     }
-    RestartSharedRandom();
+    RestartSharedRandom(7u);
     EXPECT_EQ(local, gLclRandom.frand1());
     EXPECT_EQ(net, gNetRandom.urand(1000));
     EXPECT_EQ(engine, Qorv::frand1());

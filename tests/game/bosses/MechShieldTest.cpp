@@ -179,8 +179,13 @@ TEST_F(MechShieldTest, ABlowBreaksStonesFromTheLastShownAndAHealGrowsThemBack)
     ASSERT_NE(nullptr, shield.GetStreakEffect(0));
     ASSERT_NE(nullptr, shield.GetStreakEffect(1));
     EXPECT_FALSE(shield.GetStreakEffect(0)->IsEnabled()) << "made, not yet placed";
+    // A mech made but not started never updates: nothing of its shield shows.
+    EXPECT_FALSE(shield.GetShieldVisual()->IsEnabled()) << "made, not yet placed";
+    EXPECT_FALSE(shield.GetCup()->IsEnabled()) << "made, not yet placed";
     unsigned int effects = CEffect::GetFireAndForgetCount();
     Tick();
+    EXPECT_TRUE(shield.GetShieldVisual()->IsEnabled());
+    EXPECT_TRUE(shield.GetCup()->IsEnabled());
     EXPECT_EQ(4u, shield.GetStonesShown());
     EXPECT_EQ(effects + 4, CEffect::GetFireAndForgetCount()) << "a spawn effect each";
     EXPECT_TRUE(shield.GetStreakEffect(0)->IsEnabled()) << "placed on its bone by the update";
