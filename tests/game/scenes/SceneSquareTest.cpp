@@ -137,6 +137,13 @@ bool isShieldFlash(int r, int g, int b)
     return r > 200 && g > 200 && b > 150;
 }
 
+// The right part of view 0, clear of the placed soldiers on the left: the
+// reinforcement right of the square's middle stands there.
+QorvTest::SViewRect rightPart(const QorvTest::SViewRect& view)
+{
+    return {view.x + view.w * 3 / 5, view.y, view.w * 2 / 5, view.h};
+}
+
 // The mean x of the pixels of the rectangle that pass the test, and the least; -1 without any.
 template <class Test>
 void pixelsX(const QorvTest::SShot& shot, const QorvTest::SViewRect& view, Test test, double& mean, double& least)
@@ -406,10 +413,11 @@ TEST(SceneSquareFight, EachShotBangsAndTheBurstsAreSpacedUntilTheDeaths)
             << "no shot after the deaths, " << double(from) / after.muRate << " s on";
 }
 
-// Mid-fight, view 0 behind Zeth: a pink bolt flies from the soldiers on the
-// left towards him, and a few frames later his shield flashes where it
-// struck (his body and the bolt's aim point agree), the hit credited to a
-// soldier. Before the first shot neither shows.
+// Mid-fight, view 0 behind Zeth: the first bolt to strike him flies from the
+// reinforcement right of the square's middle, between it and him, and a few
+// frames later his shield flashes where it struck (his body and the bolt's
+// aim point agree), the hit credited to a soldier. Before the first shot
+// neither shows.
 TEST(SceneSquareFight, MidFightAPinkBoltFliesAtZethAndHisShieldFlashes)
 {
     const QorvTest::SSceneRun& run = fight();
@@ -428,14 +436,13 @@ TEST(SceneSquareFight, MidFightAPinkBoltFliesAtZethAndHisShieldFlashes)
     EXPECT_GE(flight.Count(view, isBoltPink), 3u) << "the bolt";
     EXPECT_LT(flight.Count(zeth, isShieldFlash), 300u) << "no flash while it flies";
     EXPECT_GE(strike.Count(zeth, isShieldFlash), 2000u) << "the shield's flash";
-    double boltX = 0.0, soldierX = 0.0, zethX = 0.0, least = 0.0;
+    double boltX = 0.0, reinforcementX = 0.0, zethX = 0.0, least = 0.0;
     pixelsX(flight, view, isBoltPink, boltX, least);
-    pixelsX(flight, view, isOlive, soldierX, least);
-    const double soldierLeast = least;
+    pixelsX(flight, rightPart(view), isOlive, reinforcementX, least);
     pixelsX(strike, zeth, isShieldFlash, zethX, least);
-    ASSERT_GE(soldierLeast, 0.0) << "the soldiers in view";
-    EXPECT_GT(boltX, soldierLeast) << "right of the soldiers on the left";
-    EXPECT_LT(boltX, zethX) << "left of Zeth";
+    ASSERT_GE(reinforcementX, 0.0) << "the reinforcement in view";
+    EXPECT_LT(boltX, reinforcementX) << "left of the reinforcement that fired it";
+    EXPECT_GT(boltX, zethX) << "right of Zeth";
     // The bolt that strikes is the first hit, credited to a soldier.
     QorvTest::ExpectInOrder(run.mLog, {"qorv: mark bolt", "Zeth: Zeth hit by Type_Soldier", "qorv: mark strike"});
     EXPECT_GT(run.mLog.find("Zeth: Zeth hit by "), run.mLog.find("qorv: mark bolt")) << "no hit before it";
@@ -446,8 +453,9 @@ TEST(SceneSquareFight, MidFightAPinkBoltFliesAtZethAndHisShieldFlashes)
 // The Tower's collapse raises the heat to 1 (heard in the first tick) and 3 s
 // later 2; at the square the first sighting tells the script the players are
 // seen and the people's surprises raise it to 3 and 4. Once all four soldiers
-// are down the script sets 0, heard 3 s later, as Zeth has walked out of the
-// civilians' sight; the calm square starts the mission.
+// are down the script sets 0, heard 3 s later; by then Zeth has walked out of
+// the civilians' sight and Zeth2 out of the passer-by's that fled to it, and
+// nobody sees the players. The calm square starts the mission.
 TEST(SceneSquareFight, TheAlertRisesWithTheTowerAndTheSquareAndDropsOnceTheSoldiersAreDown)
 {
     const QorvTest::SSceneRun& run = fight();
@@ -544,8 +552,7 @@ TEST(SceneSquareFight, TheReinforcementsComeAtHeatThreeFightAndDieBeforeTheHeatD
 
     const QorvTest::SViewRect view = run.View(0);
     ASSERT_GT(view.w, 0u) << log;
-    // The right part of the view, clear of the placed soldiers on the left.
-    const QorvTest::SViewRect right{view.x + view.w * 3 / 5, view.y, view.w * 2 / 5, view.h};
+    const QorvTest::SViewRect right = rightPart(view);
     EXPECT_EQ(0u, run.Mark("before").Count(right, isOlive)) << "nobody sent yet";
     EXPECT_GE(run.Mark("bolt").Count(right, isOlive), 20u) << "the reinforcement";
 }
