@@ -118,6 +118,12 @@ void CMultiStateButton::_bind(const char* name)
     mState.Register(mpStateName, GetCurrentLocalContextID());
 }
 
+void CMultiStateButton::BindStateInContext(int contextId)
+{
+    if (mpStateName)
+        mState.Register(mpStateName, contextId);
+}
+
 void CMultiStateButton::SetSequenceVariables(VariableDictionary& dict)
 {
     if (dict.HasKey("statevarname"))

@@ -43,6 +43,10 @@ public:
     // 0-based; a value out of range shows the last state.
     int GetState() const;
     int GetShownFrame() const { return 2 * GetState() + (muFocused ? 2 : 1); }
+    // Binds the state variable's name again in that context; nothing while
+    // no name was read. The button itself keeps its context when the menu's
+    // changes: its owner decides.
+    void BindStateInContext(int contextId);
 
 protected:
     Object* _newForClone() const override { return new CMultiStateButton; }

@@ -56,6 +56,7 @@ void CRadialWiiSelector::SetLocalContextID(int id)
 {
     Sequence::SetLocalContextID(id);
     _registerVariables(id);
+    RadialRing::BindEntryButtons(mpFrameArray, id);
 }
 
 void CRadialWiiSelector::SetGroupID(int id)

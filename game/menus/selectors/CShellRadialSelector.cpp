@@ -45,6 +45,7 @@ void CShellRadialSelector::SetLocalContextID(int id)
 {
     Sequence::SetLocalContextID(id);
     _registerVariables(id);
+    RadialRing::BindEntryButtons(mpFrameArray, id);
 }
 
 void CShellRadialSelector::SetGroupID(int id)

@@ -1,8 +1,14 @@
 #pragma once
 // What the shell's rings share: entries counted from 1, stepped past the
-// refused ones, and each entry's published look (1 plain, 2 current, 3 not
-// allowed).
+// refused ones, each entry's published look (1 plain, 2 current, 3 not
+// allowed), and the buttons in the ring's own frames that show those looks.
 #include "engine/shell/Variable.h"
+
+namespace Qorv {
+namespace Shell {
+class FrameArray;
+}
+} // namespace Qorv
 
 namespace RadialRing {
 
@@ -42,5 +48,10 @@ void PublishLooks(Qorv::Shell::Variable* looks, int count, int current, Allowed 
         looks[i - 1].SetIntegerValue(look);
     }
 }
+
+// The multi-state buttons of the ring's frames show the looks the ring
+// publishes in its player's context; they are bound there too, or a second
+// player's ring would light the first context's entries (or none).
+void BindEntryButtons(const Qorv::Shell::FrameArray* frames, int contextId);
 
 } // namespace RadialRing

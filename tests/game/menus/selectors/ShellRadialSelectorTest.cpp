@@ -1,10 +1,12 @@
 // The stick rings of the weapon menus: LEFT and RIGHT past refused entries,
 // "radialSelect" by digit, the looks they publish, the entry count's limit,
-// and the alien's ring made by name from a chunk, with its copy.
+// the alien's ring made by name from a chunk, with its copy, and two
+// players' rings lighting their own entry buttons.
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/shell/Interactive.h"
 #include "engine/shell/ShellData.h"
 #include "game/menus/selectors/CShellRadialSelector.h"
 #include "game/menus/selectors/CShellZethWeaponSelector.h"
@@ -28,6 +30,11 @@ protected:
     bool _isAllowedIndex(int i) const override { return i >= 1 && i <= 32 && ((muAllowed >> (i - 1)) & 1u); }
     void _onCurrentIndexChanged() override { ++miChanges; }
 };
+
+Qorv::Shell::Sequence* CreateTestStickRing(const char*, unsigned)
+{
+    return new TestStickRing;
+}
 
 class ShellRadialSelectorTest : public QorvTest::RingTest
 {};
@@ -159,6 +166,80 @@ TEST_F(ShellRadialSelectorTest, AChunkMakesTheAliensRingByNameAndItsCopyKeepsThe
     EXPECT_NE(nullptr, Qorv::Shell::VariableData::Find("weap7", 1)) << "the copy's own context";
     copy.reset();
     chunk.reset();
+}
+
+// A ring of three entries, each shown by a multi-state button of the ring's
+// frame reading "weapN"; a copy of the menu per player, each in its player's
+// context, as a two-player game makes them. Each player's buttons light that
+// player's current entry; the first player's step leaves the second's alone.
+TEST_F(ShellRadialSelectorTest, EachPlayersEntryButtonsShowThatPlayersRing)
+{
+    using namespace Qorv::Tools::ShellData;
+    ASSERT_TRUE(Qorv::Shell::ObjectFactory::RegisterSequenceType("test_stick_ring", 90, CreateTestStickRing));
+    // Two frames per look: 0 unused, 1 plain, 2 current, 3 refused.
+    SFrameArray button;
+    button.id = 2;
+    button.frames.resize(8);
+    button.frames[0].hasVariables = true;
+    button.frames[0].variables = {{"movietype", "multistatebutton"}};
+    SFrame ringFrame;
+    ringFrame.hasVariables = true;
+    ringFrame.variables = {{"movietype", "test_stick_ring"}, {"numweapons", "3"}};
+    for (int i = 1; i <= 3; ++i)
+    {
+        SObject entry = SObject::Sequence(2, "entry" + std::to_string(i), 0.0f, 0.0f);
+        entry.instanceVariables = {{"statevarname", "weap" + std::to_string(i)}};
+        ringFrame.objects.push_back(entry);
+    }
+    SFrame page;
+    page.objects = {SObject::Sequence(1, "ring", 0.0f, 0.0f)};
+    SChunk source;
+    source.bankName = "Rings";
+    source.frameArrays = {button, {1, {ringFrame}}, {0, {page}}};
+    source.pages = {{1, "weapons", {}, {0, 0}, {0, 0}}};
+    std::unique_ptr<Qorv::Shell::Chunk> read = Load(source);
+    ASSERT_NE(nullptr, read);
+
+    struct SPlayerMenu
+    {
+        std::unique_ptr<Qorv::Shell::Chunk> mpChunk;
+        TestStickRing* mpRing = nullptr;
+        Qorv::Shell::CMultiStateButton* mapEntries[3] = {};
+    } menus[2];
+    for (int player = 0; player < 2; ++player)
+    {
+        SPlayerMenu& menu = menus[player];
+        menu.mpChunk.reset(read->Clone());
+        ASSERT_NE(nullptr, menu.mpChunk);
+        menu.mpChunk->SetLocalContextID(player);
+        ASSERT_EQ(1, menu.mpChunk->Init("weapons"));
+        menu.mpRing = dynamic_cast<TestStickRing*>(menu.mpChunk->GetCurrentPage()->FindSequence("ring"));
+        ASSERT_NE(nullptr, menu.mpRing);
+        const Qorv::Shell::Frame* frame = menu.mpRing->GetFrameArray()->GetFrame(1);
+        for (int i = 0; i < 3; ++i)
+        {
+            menu.mapEntries[i] = dynamic_cast<Qorv::Shell::CMultiStateButton*>(frame->GetObjectByIndex(i));
+            ASSERT_NE(nullptr, menu.mapEntries[i]);
+        }
+    }
+    menus[1].mpRing->muAllowed = 0x3u; // entry 3 refused to the second player
+    for (int step = 0; step < 2; ++step)
+    {
+        menus[0].mpRing->ExecuteCommand("RIGHT", 0, nullptr);
+        for (SPlayerMenu& menu : menus)
+            menu.mpRing->Update(0.0f);
+    }
+
+    const int looks[2][3] = {{1, 1, 2}, {2, 1, 3}};
+    for (int player = 0; player < 2; ++player)
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(looks[player][i], menus[player].mapEntries[i]->GetState())
+                << "player " << player << " entry " << i + 1;
+    EXPECT_EQ(5, menus[0].mapEntries[2]->GetShownFrame()) << "current, not focused";
+    read.reset();
+    EXPECT_EQ(nullptr, Qorv::Shell::VariableData::Find("weap1", -1)) << "the copies read no global look";
+    for (SPlayerMenu& menu : menus)
+        menu.mpChunk.reset();
 }
 
 } // namespace
