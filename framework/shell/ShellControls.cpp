@@ -7,6 +7,7 @@
 bool ShellControls::sbEnabled = false;
 ShellControls::CommandFunc ShellControls::spfCommandFunc = nullptr;
 bool ShellControls::sabDPadUsed[kControllers] = {};
+unsigned ShellControls::suCommandCount = 0;
 
 namespace {
 
@@ -73,6 +74,7 @@ void ShellControls::GetCommands(int controller, CommandList& list)
         spfCommandFunc(controller, list);
     else
         CheckForGenericCommands(controller, list);
+    suCommandCount += list.GetCount();
 }
 
 void ShellControls::CheckForGenericCommands(int controller, CommandList& list)
@@ -143,6 +145,7 @@ void ShellControls::GetPointerZoneCommands(int controller, CommandList& list)
     list.Clear();
     if (sbEnabled && IsNewPress(controller, 0))
         list.Add("ACCEPT");
+    suCommandCount += list.GetCount();
 }
 
 float ShellControls::GetAnalogValue(int controller, int axis)

@@ -65,9 +65,13 @@ public:
     static Qorv::Controls::Controller* GetController(int controller);
     // Whether the button went down in the controller's last update.
     static bool IsNewPress(int controller, int button);
+    // Commands listed for any controller since start (both lists above): a
+    // script compares two readings to tell whether anyone pressed between them.
+    static unsigned GetCommandCount() { return suCommandCount; }
 
 private:
     static bool sbEnabled;
+    static unsigned suCommandCount;
     static CommandFunc spfCommandFunc;
     static bool sabDPadUsed[kControllers];
 };

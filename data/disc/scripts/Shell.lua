@@ -3,16 +3,17 @@
 -- on page "Main" (Play, Options, Solo and Versus, with Load and New beside
 -- them); with a saved game in slot 1 it shows "MainContinue" instead, which
 -- adds Continue. Nobody pressing anything for three seconds plays, so the
--- headless run goes on to the second level; a player who opened Load is left
--- reading. A scene (game.get_scene_name() not "") waits for its own presses:
--- only a Scene_ function that wants the attract timer starts it.
+-- headless run goes on to the second level; the first press stops the
+-- attract timer, and the player is left on the menu. A scene
+-- (game.get_scene_name() not "") waits for its own presses: only a Scene_
+-- function that wants the attract timer starts it.
 kAttractSeconds = 3
 kMusicStep = 10 -- volume_music units per block of the music slider
 kMusicBlocks = 10 -- the slider's blocks
 kNewGameSlot = 2 -- New starts its game here, leaving the demo's slot 1 alone
 
 local chosen = false
-local browsed = false
+local attractPresses = nil -- the menus' command count as the attract timer started
 
 local function say(text)
     print(kShellStream .. ": " .. text)
@@ -26,15 +27,19 @@ function GBL_SetUpLevel()
 end
 
 function FrontEnd_StartAttract()
+    attractPresses = game.shell_command_count()
     local attract = game.new_timer()
     game.set_timer_script(attract, "FrontEnd_Attract")
     game.start_timer(attract, kAttractSeconds)
 end
 
+-- Any press on a menu since the timer started has stopped it.
 function FrontEnd_Attract()
-    if not browsed then
-        FrontEnd_Play()
+    if game.shell_command_count() ~= attractPresses then
+        say("attract timer stopped by a press")
+        return
     end
+    FrontEnd_Play()
 end
 
 -- Main's entry commands: a saved game offers Continue.
@@ -122,7 +127,6 @@ end
 
 -- Load: the five save slots listed on their own page (B goes back).
 function FrontEnd_Load()
-    browsed = true
     say("Load")
     qex.wii_setup_slot_text()
     game.shell_gotopage("Load")
@@ -134,7 +138,6 @@ function FrontEnd_New()
     if chosen then
         return
     end
-    browsed = true
     say("New")
     qex.construct_or_confirm_save_state()
     qex.wii_setup_slot_text()
@@ -181,7 +184,7 @@ function Scene_continue()
 end
 
 -- Load and New on a save directory whose slot 1 holds a game; the attract
--- timer runs, as the Load page holds it off.
+-- timer runs, and the press that opens Load stops it.
 function Scene_slots()
     FrontEnd_SaveToSlotOne()
     FrontEnd_StartAttract()
@@ -257,6 +260,8 @@ function FrontEnd_GamesBack()
     say("games back")
 end
 
+-- The attract timer runs: the first press, before it ends, stops it.
 function Scene_front_extras()
     say("the menu waits")
+    FrontEnd_StartAttract()
 end

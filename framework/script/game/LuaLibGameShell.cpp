@@ -18,6 +18,7 @@
 #include "engine/shell/ShellState.h"
 #include "engine/shell/Variable.h"
 #include "framework/shell/CToggleButton.h"
+#include "framework/shell/ShellControls.h"
 
 #include <lua.hpp>
 
@@ -182,6 +183,14 @@ int shellGotoPage(lua_State* state)
     return 0;
 }
 
+// Commands menus have read from the controllers so far: a front end's idle
+// timer compares two readings to tell whether anyone pressed in between.
+int shellCommandCount(lua_State* state)
+{
+    lua_pushnumber(state, ShellControls::GetCommandCount());
+    return 1;
+}
+
 // An unknown tag, or no string tables, labels the button with the empty text.
 int setTogglebuttonText(lua_State* state)
 {
@@ -220,6 +229,7 @@ const LuaLibGame::SFunction kFunctions[] = {
     {"set_shell_text_from_tag", setShellTextFromTag, LuaLibGame::kSectionShell},
     {"set_shell_text_direct", setShellTextDirect, LuaLibGame::kSectionShell},
     {"shell_gotopage", shellGotoPage, LuaLibGame::kSectionShell},
+    {"shell_command_count", shellCommandCount, LuaLibGame::kSectionShell},
     {"new_game", newGame, LuaLibGame::kSectionShell},
     {"save_game", LuaLibGame::DoNothing, LuaLibGame::kSectionShell},
     {"load_game", LuaLibGame::DoNothing, LuaLibGame::kSectionShell},

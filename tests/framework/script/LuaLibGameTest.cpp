@@ -32,8 +32,9 @@ protected:
 
 // The table's names in registration order, as level scripts rely on them.
 const char* const kTableOrder = "get_shell_integer set_shell_integer set_shell_text_from_tag set_shell_text_direct "
-                                "shell_gotopage new_game save_game load_game wii_new wii_save wii_load delete_game "
-                                "initial_autosave_flow teleport_to_object set_object_rot teleport_to_pos "
+                                "shell_gotopage shell_command_count new_game save_game load_game wii_new wii_save "
+                                "wii_load delete_game initial_autosave_flow teleport_to_object set_object_rot "
+                                "teleport_to_pos "
                                 "stop_object_motion object_set_material_color animob_set_material_color "
                                 "object_set_alpha reverse_shader_anim_time_scale set_shader_anim_time_scale "
                                 "set_shader_anim_time_percent object_set_rotation object_get_rotation object_rotate "
@@ -83,12 +84,12 @@ TEST_F(LuaLibGameTest, TheTableHoldsEveryFunctionInItsOrder)
         registered += std::string(entry->name) + " ";
     registered.pop_back();
     EXPECT_EQ(registered, kTableOrder);
-    EXPECT_EQ(entry - LuaLibGame::GetFunctions(), 158);
+    EXPECT_EQ(entry - LuaLibGame::GetFunctions(), 159);
     // object_set_material_color and animob_set_material_color share one function.
-    EXPECT_EQ(LuaLibGame::GetFunctions()[17].func, LuaLibGame::GetFunctions()[18].func);
+    EXPECT_EQ(LuaLibGame::GetFunctions()[18].func, LuaLibGame::GetFunctions()[19].func);
 
     ASSERT_EQ(Run("n = 0 for _ in pairs(game) do n = n + 1 end"), 0);
-    EXPECT_EQ(Global("n"), "158");
+    EXPECT_EQ(Global("n"), "159");
 }
 
 TEST_F(LuaLibGameTest, ConstantsAreDefined)

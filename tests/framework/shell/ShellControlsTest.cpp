@@ -40,12 +40,18 @@ protected:
 constexpr uint32_t kA = Qorv::PlatformInput::kRemoteA, kB = Qorv::PlatformInput::kRemoteB,
                    kUp = Qorv::PlatformInput::kRemoteUp;
 
+// The command count grows by every command listed, the pointer's too, and
+// not by a held button or while shell input is off.
 TEST_F(ShellControlsTest, NewPressesBecomeCommandsInTableOrderAndAHoldIsOneCommand)
 {
+    const unsigned before = ShellControls::GetCommandCount();
     EXPECT_EQ("", Commands(0));
+    EXPECT_EQ(before, ShellControls::GetCommandCount());
     EXPECT_EQ("ACCEPT UP", Commands(kA | kUp));
+    EXPECT_EQ("ACCEPT", ZoneCommands());
     EXPECT_TRUE(ShellControls::GetDPadUsed(0));
     EXPECT_EQ("", Commands(kA | kUp)) << "held";
+    EXPECT_EQ(before + 3, ShellControls::GetCommandCount());
     EXPECT_FALSE(ShellControls::GetDPadUsed(0)) << "cleared by each update";
     EXPECT_EQ("CANCEL", Commands(kB));
     EXPECT_EQ("ACCEPT", Commands(kA));
@@ -54,6 +60,7 @@ TEST_F(ShellControlsTest, NewPressesBecomeCommandsInTableOrderAndAHoldIsOneComma
     EXPECT_EQ("", Commands(0));
     EXPECT_EQ("", Commands(kA)) << "shell input off";
     EXPECT_EQ("", ZoneCommands());
+    EXPECT_EQ(before + 5, ShellControls::GetCommandCount());
 }
 
 TEST_F(ShellControlsTest, SwappedButtonsSwapAcceptAndCancelButNotThePointerPress)
