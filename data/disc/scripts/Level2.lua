@@ -1087,10 +1087,12 @@ function Scene_abduction()
 end
 
 -- Zeth stands on UFOPad1 with the saucer landed there, in its zone: the
--- entry menu offers research and the navigation computer, which travels to
--- the first map of its list. The navigation computer waits for no mission to
--- run: the solo story's is completed at once.
+-- pause menu's guide opens its first entry (the zapper's, unlocked here);
+-- the entry menu offers research and the navigation computer, which travels
+-- to the first map of its list. The navigation computer waits for no
+-- mission to run: the solo story's is completed at once.
 function Scene_pause_travel()
+    qex.inventorymanager_unlock_hint_by_name("GUIDE_ZAPPER")
     game.teleport_to_object("Zeth", "UFOPad1")
     qex.move_ufo_to_landing_zone("UFOPad1")
     qex.set_switch_to_ufo_allowed(true)

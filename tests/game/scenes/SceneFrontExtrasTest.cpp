@@ -1,4 +1,5 @@
-// "front_extras": the front end's Extras and Multiplayer. The statistics
+// "front_extras": the front end's Extras and Multiplayer, the attract timer
+// running: the first press, two seconds in, stops it. The statistics
 // list opens Carnage (its thumb shrinks), the scroll bar dragged by the
 // pointer scrolls it and A closes Carnage, each with its interface tone; the
 // unlockables' held stick opens the code entry, whose code unlocks bonus 5,
@@ -25,6 +26,10 @@ TEST(SceneFrontExtras, ExtrasAndMultiplayerTakeTheirStepsInOrder)
                              "Shell: FrontEndMenu on page unlockables", "Shell: ConfirmShell on page unlock_entry",
                              kShell + "unlockable 4 unlocked, on", "Shell: FrontEndMenu on page multiplayer",
                              kShell + "hosting level 2", kShell + "start button ready"});
+    QorvTest::ExpectInOrder(run.mLog,
+                            {"Shell: FrontEndMenu on page Extras", kShell + "attract timer stopped by a press",
+                             "Shell: FrontEndMenu on page stats"});
+    EXPECT_EQ(run.mLog.find(kShell + "Play"), std::string::npos) << "the menu stays";
 }
 
 // Carnage's 21 rows make the field 31 rows for a window of 6: the thumb is

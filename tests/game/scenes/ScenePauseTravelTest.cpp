@@ -1,13 +1,14 @@
-// Research and travel from the saucer's entry menu (scene "pause_travel"):
-// the research screen steps twice from the alien's first upgradeable, and the
-// navigation computer saves at once and loads the first map of its list.
+// The pause menu's guide, research and travel (scene "pause_travel"): the
+// guide opens its first entry on the description page, the research screen
+// steps twice from the alien's first upgradeable, and the navigation
+// computer saves at once and loads the first map of its list.
 #include "tests/game/scenes/SceneRun.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-TEST(ScenePauseTravel, ResearchStepsThenTheNavigationComputerSavesAndTravels)
+TEST(ScenePauseTravel, TheGuideOpensAnEntryThenResearchStepsAndTheNavigationComputerTravels)
 {
     const QorvTest::SSceneRun& run = QorvTest::SceneRun("pause_travel");
     ASSERT_EQ(0, run.miStatus) << run.mLog;
@@ -16,6 +17,10 @@ TEST(ScenePauseTravel, ResearchStepsThenTheNavigationComputerSavesAndTravels)
     QorvTest::ExpectInOrder(run.mLog, {
                                           "qorv: scene pause_travel starts",
                                           "Save: slot 1 written, map 1",
+                                          "Players: player 0 paused the game",
+                                          "Shell: PauseShell on page guide",
+                                          "Shell: PauseShell on page guide_description",
+                                          "Players: player 0 resumed the game",
                                           "Research: opened",
                                           "Lua: Level2.stream: research portrait 3",
                                           "Research: closed",
@@ -24,6 +29,20 @@ TEST(ScenePauseTravel, ResearchStepsThenTheNavigationComputerSavesAndTravels)
                                           "Starmap: closed",
                                           "Game: level \"MAP03_MIDWESTTOWN.STREAM\" loaded (full load)",
                                       });
+}
+
+// The zapper's entry: its text ("B FIRES THE ZAPPER") in white across the
+// middle of the page, whose teal fills the frame.
+TEST(ScenePauseTravel, TheGuidesEntryShowsItsText)
+{
+    const QorvTest::SSceneRun& run = QorvTest::SceneRun("pause_travel");
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    const QorvTest::SShot& shot = run.Mark("guide");
+    const auto white = [](uint8_t r, uint8_t g, uint8_t b) { return r > 200 && g > 200 && b > 200; };
+    const auto teal = [](uint8_t r, uint8_t g, uint8_t b) { return r < 70 && g > 120 && g < 200 && b > 100; };
+    EXPECT_GT(shot.Count(200, 210, 440, 240, white), 300u) << "the entry's text";
+    EXPECT_EQ(shot.Count(0, 300, 640, 480, white), 0u) << "nothing below it";
+    EXPECT_GT(shot.Count(0, 0, 640, 480, teal), 640u * 480u * 8 / 10) << "the pause page";
 }
 
 } // namespace
