@@ -1,6 +1,7 @@
 // Texture selectors over real textures whose rasters carry the names the
 // selection rules read.
 #include "framework/visual/CTextureSelector.h"
+#include "tests/framework/visual/VisualTestSupport.h"
 
 #include "engine/core/math/Random.h"
 #include "engine/gfx/device/GfxObject.h"
@@ -19,40 +20,7 @@ using namespace Qorv;
 
 namespace {
 
-// A material whose selections are textures over named rasters; selection 0
-// is the base texture.
-class VariantData : public ShaderData
-{
-public:
-    explicit VariantData(const std::vector<Raster*>& rasters)
-    {
-        for (Raster* raster : rasters)
-        {
-            Texture* texture = Texture::Create();
-            texture->SetRaster(raster);
-            mTextures.push_back(texture);
-        }
-    }
-    ~VariantData() override
-    {
-        for (Texture* texture : mTextures)
-            texture->RemoveRef();
-    }
-    uint32_t GetId() const override { return 99; }
-    PropertyList* GetPropertyList() const override { return nullptr; }
-    bool IsTransparent() const override { return false; }
-    void CopyParamsFromSrc(ShaderData*) override {}
-    uint16_t GetNumTextureSelections() const override { return static_cast<uint16_t>(mTextures.size()); }
-    Texture* GetTextureForSelection(unsigned short index) override
-    {
-        return index < mTextures.size() ? mTextures[index] : nullptr;
-    }
-    Texture* GetBaseTexture() override { return mTextures.empty() ? nullptr : mTextures[0]; }
-    void SetBaseTexture(Texture*) override {}
-
-private:
-    std::vector<Texture*> mTextures;
-};
+using VariantData = QorvTest::VariantShaderData;
 
 class TextureSelectorTest : public testing::Test
 {

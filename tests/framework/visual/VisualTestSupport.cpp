@@ -10,6 +10,7 @@
 #include "engine/gfx/render/MeshInstance.h"
 #include "engine/gfx/render/RenderObject.h"
 #include "engine/gfx/render/TransformHierarchy.h"
+#include "engine/gfx/texture/Texture.h"
 #include "framework/anim/CAnimObjectArchetype.h"
 #include "framework/object/CLocatable.h"
 #include "framework/render/RenderSys.h"
@@ -86,6 +87,22 @@ Qorv::TransformHierarchy* MakeTestSkeleton(const int* boneIds, unsigned int coun
     for (unsigned int i = 0; i < count; ++i)
         *hierarchy->GetTag(i) = Qorv::TransformTag{boneIds[i], static_cast<int32_t>(i)};
     return hierarchy;
+}
+
+VariantShaderData::VariantShaderData(const std::vector<Qorv::Raster*>& rasters)
+{
+    for (Qorv::Raster* raster : rasters)
+    {
+        Qorv::Texture* texture = Qorv::Texture::Create();
+        texture->SetRaster(raster);
+        mTextures.push_back(texture);
+    }
+}
+
+VariantShaderData::~VariantShaderData()
+{
+    for (Qorv::Texture* texture : mTextures)
+        texture->RemoveRef();
 }
 
 TestModel::TestModel() : mpObject(new Qorv::RenderObject())

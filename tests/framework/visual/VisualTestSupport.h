@@ -9,8 +9,11 @@
 #include <memory>
 #include <vector>
 
+#include "engine/gfx/shader/ShaderData.h"
+
 namespace Qorv {
 class Animation;
+class Raster;
 class RenderObject;
 class TransformHierarchy;
 } // namespace Qorv
@@ -37,6 +40,29 @@ public:
 
 private:
     Qorv::RenderObject* mpObject;
+};
+
+// A material whose texture selections are textures over the given rasters,
+// one reference each; selection 0 is the base texture.
+class VariantShaderData : public Qorv::ShaderData
+{
+public:
+    explicit VariantShaderData(const std::vector<Qorv::Raster*>& rasters);
+    ~VariantShaderData() override;
+    uint32_t GetId() const override { return 99; }
+    Qorv::PropertyList* GetPropertyList() const override { return nullptr; }
+    bool IsTransparent() const override { return false; }
+    void CopyParamsFromSrc(Qorv::ShaderData*) override {}
+    uint16_t GetNumTextureSelections() const override { return static_cast<uint16_t>(mTextures.size()); }
+    Qorv::Texture* GetTextureForSelection(unsigned short index) override
+    {
+        return index < mTextures.size() ? mTextures[index] : nullptr;
+    }
+    Qorv::Texture* GetBaseTexture() override { return mTextures.empty() ? nullptr : mTextures[0]; }
+    void SetBaseTexture(Qorv::Texture*) override {}
+
+private:
+    std::vector<Qorv::Texture*> mTextures;
 };
 
 // A hierarchy of count unlinked transforms, tag i mapping boneIds[i] to

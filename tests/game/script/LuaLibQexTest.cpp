@@ -4,7 +4,13 @@
 #include "tests/framework/visual/VisualTestSupport.h"
 
 #include "engine/core/math/QuatMath.h"
+#include "engine/gfx/anim/Animation.h"
 #include "engine/gfx/device/GfxObject.h"
+#include "engine/gfx/render/MeshInstance.h"
+#include "engine/gfx/render/RenderObject.h"
+#include "engine/gfx/texture/Raster.h"
+#include "framework/anim/CAnimObject.h"
+#include "framework/anim/CAnimObjectArchetype.h"
 #include "framework/effect/CLuaZapFlash.h"
 #include "framework/hooks/GameSpecific.h"
 #include "framework/object/CLocator.h"
@@ -724,6 +730,62 @@ TEST_F(LuaLibQexTest, AVisualMissionObjectOfAnUnknownArchetypeIsNil)
     EXPECT_EQ(QorvTest::GlobalText("v"), "nil");
     EXPECT_EQ(QorvTest::GlobalText("w"), "nil") << "a visual object is no visual archetype";
     EXPECT_EQ(QorvTest::GlobalText("x"), "nil");
+}
+
+// A model whose material has two textures, shared by the objects made from
+// it: the visual object over it wears the variant the prop shows, and
+// follows when the prop changes it back.
+TEST_F(LuaLibQexTest, AVisualObjectTakesOnTheTextureThePropShows)
+{
+    Qorv::Raster* rasters[2] = {Qorv::Raster::Create(), Qorv::Raster::Create()};
+    rasters[0]->SetName("crate_clean");
+    rasters[1]->SetName("crate_scorched");
+    auto* paint = new QorvTest::VariantShaderData({rasters[0], rasters[1]});
+    Qorv::RenderObject* model = mModels[1].Get();
+    model->GetMeshInstance(0)->SetShaderData(paint);
+    model->SetNumUniqueShaderData(1);
+    model->SetStateBits(Qorv::RenderObject::kStateSeveralSelections);
+
+    std::vector<std::unique_ptr<Qorv::Animation>> anims;
+    std::unique_ptr<CAnimObjectArchetype> look = QorvTest::MakeTestAnimArchetype(model, anims, {});
+    // The choice carries over by material: both objects draw with the model's own.
+    look->muRenderFlags |= CMeshArchetype::kRenderShareMaterials;
+    CPropArchetype archetype;
+    archetype.mpVisualArchetype = look.get();
+    auto* crate = new CGameOidProp();
+    crate->SetName("Crate");
+    crate->SetArchetype(archetype);
+    ASSERT_EQ(0u, crate->Init());
+    CObjectRegistry::spCurrentManager->AddObject(crate);
+    CGameObject::ManageObject(crate);
+    ASSERT_NE(nullptr, crate->GetAnimOb());
+    auto* copy = new CVisualObject(static_cast<CMesh*>(look->MakeVisual()));
+    copy->SetName("Copy");
+    CObjectRegistry::spCurrentManager->AddObject(copy);
+    CGameObject::ManageObject(copy);
+    const auto shown = [](CMesh* mesh) {
+        return mesh->GetGfxObject()->mapLods[0]->GetMeshInstance(0)->GetSelectedTexture();
+    };
+    auto* copyMesh = static_cast<CMesh*>(copy->GetVisual());
+
+    crate->SetTextureSelection(1);
+    ASSERT_EQ(1u, shown(crate->GetAnimOb()));
+    EXPECT_EQ(0u, shown(copyMesh)) << "each object keeps its own choice";
+    ASSERT_EQ(QorvTest::RunScript("qex.visualobject_clone_prop_texture_setup('Copy', 'Crate')"), 0);
+    EXPECT_EQ(1u, shown(copyMesh));
+    crate->SetTextureSelection(static_cast<unsigned char>(0));
+    ASSERT_EQ(QorvTest::RunScript("qex.visualobject_clone_prop_texture_setup('Copy', 'Crate')"), 0);
+    EXPECT_EQ(0u, shown(copyMesh));
+    EXPECT_NE(QorvTest::RunScript("qex.visualobject_clone_prop_texture_setup('Copy', 'Bulb')"), 0)
+        << "a visual object is no prop";
+
+    CGameObject::DestroyObject(crate);
+    CGameObject::DestroyObject(copy);
+    CGameObject::MaintainDefferedLists();
+    model->GetMeshInstance(0)->SetShaderData(nullptr);
+    paint->RemoveRef();
+    for (Qorv::Raster* raster : rasters)
+        raster->RemoveRef();
 }
 
 TEST_F(LuaLibQexTest, TheAvatarKindsAndTheTargetAreConstants)
