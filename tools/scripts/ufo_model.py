@@ -13,11 +13,15 @@
     tools/scripts/ufo_model.py draft    > data/disc/models/ufo_downdraft.model.json
     tools/scripts/ufo_model.py glow     > data/disc/models/ufo_fly_glow.model.json
     tools/scripts/ufo_model.py spark    > data/disc/models/ufo_emp_spark.model.json
+    tools/scripts/ufo_model.py notice   > data/disc/models/ufo_upgrade_notice.model.json
+    tools/scripts/ufo_model.py bounds   > data/disc/models/ufo_out_of_bounds.model.json
     tools/scripts/ufo_model.py fx-flash > data/disc/textures/ufo_fx_flash.png
     tools/scripts/ufo_model.py fx-beam  > data/disc/textures/ufo_fx_beam.png
     tools/scripts/ufo_model.py fx-draft > data/disc/textures/ufo_fx_draft.png
     tools/scripts/ufo_model.py fx-glow  > data/disc/textures/ufo_fx_glow.png
     tools/scripts/ufo_model.py fx-spark > data/disc/textures/ufo_fx_spark.png
+    tools/scripts/ufo_model.py fx-notice > data/disc/textures/ufo_fx_notice.png
+    tools/scripts/ufo_model.py fx-bounds > data/disc/textures/ufo_fx_bounds.png
 
 The hull is a flat olive disc 6 m across with a dome on top, its origin at
 the disc's middle. Bone 0 (tag 100) holds the disc; bone 1 (tag 99, the
@@ -36,8 +40,10 @@ draws no random numbers, so showing one moves no other randomness of the
 level): a pale shell round the disc that swells as a cloak starts or ends,
 a green column from the pad up to the hatch while it stands landed, a
 lavender skirt of banded air blown down from under its rim while it lands
-or takes off, a deep blue ring glowing round its rim in flight, and a pale
-electric spark that the EMP arcs run over the hull. All but the shell are
+or takes off, a deep blue ring glowing round its rim in flight, a pale
+electric spark that the EMP arcs run over the hull, a gold crown of light
+rising over the dome when an upgrade comes, and a red grid where the saucer
+presses against the level's invisible boundary. All but the shell are
 seen from both sides. An effect's mesh is drawn unlit, so its colour and
 see-through alpha come from its own RGBA texture (textures/ufo_fx_*.png).
 """
@@ -61,6 +67,8 @@ BEAM_GREEN = (90, 255, 120)
 DRAFT_LAVENDER = (200, 160, 255)
 GLOW_BLUE = (50, 90, 255)
 SPARK_BLUE = (190, 225, 255)
+NOTICE_GOLD = (255, 200, 40)
+BOUNDS_RED = (255, 40, 40)
 SIDES = 16
 # Where each leg hinges under the disc; ufo_anims.py folds the legs about these points.
 LEG_HINGE_Y = -0.3
@@ -261,6 +269,23 @@ def spark():
     return effect_model("EMPSpark", "UfoFxSpark", vertices, triangles, [0, 0, 0], 0.6)
 
 
+def notice():
+    """A crown 1.2 m round at the dome's top, 1.6 m up, opening to 2.6 m round 1 m above it."""
+    vertices, triangles = [], []
+    add_band(vertices, triangles, 1.2, 1.6, 2.6, 2.6, bands=2)
+    return effect_model("UpgradeNotice", "UfoFxNotice", vertices, triangles, [0, 2.1, 0], 2.8)
+
+
+def bounds():
+    """A square 4 m across standing on its middle, in the x-y plane, facing +z: the effect turns it to the
+    direction the saucer pressed in."""
+    vertices, triangles = [], []
+    for x, y, u, v in ((-2, -2, 0, 0), (2, -2, 4, 0), (2, 2, 4, 4), (-2, 2, 0, 4)):
+        vertices.append([x, y, 0, 0, 0, 1, u, v])
+    triangles += [[0, 1, 2], [0, 2, 3], [0, 2, 1], [0, 3, 2]]
+    return effect_model("OutOfBounds", "UfoFxBounds", vertices, triangles, [0, 0, 0], 2.9)
+
+
 def png_rgba(width, height, pixel):
     """An RGBA PNG's bytes; pixel(x, y) gives each pixel's (r, g, b, a)."""
     rows = b"".join(b"\x00" + bytes(c for x in range(width) for c in pixel(x, y)) for y in range(height))
@@ -289,7 +314,9 @@ TEXTURES = {"fx-flash": lambda: png_rgba(16, 16, lambda x, y: FLASH_WHITE + (80,
             "fx-beam": lambda: banded(BEAM_GREEN, 150, 70),
             "fx-draft": lambda: banded(DRAFT_LAVENDER, 150, 60),
             "fx-glow": lambda: png_rgba(16, 16, lambda x, y: GLOW_BLUE + (180,)),
-            "fx-spark": spark_texture}
+            "fx-spark": spark_texture,
+            "fx-notice": lambda: banded(NOTICE_GOLD, 220, 120),
+            "fx-bounds": lambda: png_rgba(16, 16, lambda x, y: BOUNDS_RED + ((230 if x < 2 or y < 2 else 40),))}
 
 
 def stripes():
@@ -299,7 +326,7 @@ def stripes():
 
 MODELS = {"hull": lambda: hull(OLIVE), "cloaked": lambda: hull(PALE), "pilot": pilot, "legs": legs,
           "lights": lights, "cone": cone, "flash": flash, "beam": beam, "draft": draft, "glow": glow,
-          "spark": spark}
+          "spark": spark, "notice": notice, "bounds": bounds}
 
 
 def main():
