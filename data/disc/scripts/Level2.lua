@@ -1363,12 +1363,24 @@ end
 
 -- The mech stands at MechArena facing north, BelchBox 14 m before it, and
 -- player 0 is put in it with the belch, the first attack, in use. No mission
--- is run for it: the entry completes nothing.
+-- is run for it: the entry completes nothing. Once it has belched, view 0
+-- looks down on the ground it walked.
 function Scene_mech_belch()
     bMechWalkScene = true
     game.trigger_object("BelchBoxSpot", "UserEnable")
     game.teleport_to_object("Gorbo", "MechArena")
     qex.set_avatar(2)
+    Level2_After(5.5, "Level2_MechBelchLookBack")
+end
+
+-- 7 m over the first metres of the walk, looking almost straight down: the
+-- mech stands beyond the view's top edge.
+function Level2_MechBelchLookBack()
+    local x, y, z = game.get_object_pos("MechArena")
+    game.teleport_to_pos("CameraPlayerLocatable", x, y + 7, z + 3)
+    game.set_object_rot("CameraPlayerLocatable", 0, 80, 0)
+    game.view_handoff_camera(0, 0, 0)
+    print("Level2.stream: view 0 looks down on the mech's walk")
 end
 
 -- The mech stands at MechArena facing north with MechCrate before it,
