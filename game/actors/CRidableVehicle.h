@@ -1,7 +1,8 @@
 #pragma once
-// What an avatar standing on a vehicle, or run into by one, needs of it. The
-// AI car implements it and its GetAs answers for s_ClassInfo, so the avatars
-// below the car's room ride and get bumped without knowing the car's class.
+// What an avatar standing on a vehicle, run into by one or belching at one
+// needs of it. The AI car implements it and its GetAs answers for
+// s_ClassInfo, so the avatars below the car's room ride, get bumped and hold
+// its drop-off without knowing the car's class.
 #include "engine/core/math/Vector3.h"
 
 class CGameOid;
@@ -32,4 +33,6 @@ public:
     virtual bool IsBeingCarried() const = 0;
     virtual void GetVelocity(Qorv::Vector3& out) const = 0;
     virtual const Qorv::Vector3& GetPosition() const = 0;
+    // No drop-off of its people until the delay has passed (a belched car keeps them a while).
+    virtual void SuppressDropOff(float seconds) = 0;
 };

@@ -258,7 +258,7 @@ public:
     virtual bool CanDesireChangeState() const;
     const CParamBlockCarSounds* GetSoundsParameterBlock() const { return mpSoundsBlock; }
     // No drop-off until the delay has passed (a belched car keeps its people a while).
-    void SuppressDropOff(float seconds);
+    void SuppressDropOff(float seconds) override;
     uint32_t GetRemainingDropoffs(int seat) const { return seat >= 0 && seat < 4 ? mauRemainingDropoffs[seat] : 0; }
     CVisual* GetSirenLight(int i) const { return i >= 0 && i < 2 ? mapSirenLights[i] : nullptr; }
     CSound* GetSirenSound() const { return mpSirenSound; }

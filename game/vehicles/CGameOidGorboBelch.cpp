@@ -33,6 +33,7 @@
 #include "framework/sound/CSoundArchetype.h"
 #include "framework/sound/SoundManager.h"
 #include "framework/state/GameState.h"
+#include "game/actors/CRidableVehicle.h"
 #include "game/props/CGameOidProp.h"
 #include "game/props/CParamBlockStunAndDamage.h"
 #include "game/props/StunZoneManager.h"
@@ -214,6 +215,9 @@ void CGameOidGorbo::_updateBelch(float dt, unsigned level)
         CGameOidProp* prop = mapZoneProps[kZoneBelch][i];
         if (prop->IsDead() || prop->IsImmuneToSpew())
             continue;
+        if (prop->IsKind(CGameOid::kKindCar))
+            if (auto* car = static_cast<CRidableVehicle*>(prop->GetAs(&CRidableVehicle::s_ClassInfo)))
+                car->SuppressDropOff(pb.mfBelchCarDropoffDelay);
         prop->TakeDamage(damage, kDamageActionBeam, kDamageGorboBelch, mPosition, kInflictorNone);
     }
     const CParamBlockGorbo::SBelchDecals& fan = pb.maBelchDecals[level];

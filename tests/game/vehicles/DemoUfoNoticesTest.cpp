@@ -8,6 +8,7 @@
 #include "engine/core/math/Vector3.h"
 #include "framework/effect/CEffect.h"
 #include "framework/effect/CEffectArchetype.h"
+#include "framework/hooks/CGameTimer.h"
 #include "framework/object/CObjectRegistry.h"
 #include "game/state/CLocalPlayer.h"
 #include "game/state/CPlayer.h"
@@ -15,7 +16,6 @@
 #include "game/state/CSharedAvatarManager.h"
 #include "game/vehicles/CGameOidUfo.h"
 #include "game/vehicles/CParamBlockUfo.h"
-#include "tests/support/ManualClock.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr double kUfoNoticesTick = 0.0333667;
+constexpr float kUfoNoticesTick = 0.0333667f;
 
 class DemoUfoNotices : public QorvTest::DemoLevelTest
 {
@@ -31,8 +31,6 @@ protected:
     void SetUp() override
     {
         LoadLevel2(1); // the saucer is a one-player avatar
-        for (int frame = 0; frame < 3; ++frame)
-            Frame();
     }
     void TearDown() override
     {
@@ -41,22 +39,12 @@ protected:
         CEffect::PurgeFireAndForgets();
         DemoLevelTest::TearDown();
     }
-    void Frame()
-    {
-        mClock.Advance(kUfoNoticesTick);
-        ::Game::Run();
-    }
-    void Frames(double seconds)
-    {
-        for (double t = 0.0; t < seconds; t += kUfoNoticesTick)
-            Frame();
-    }
+    // The notices' interval runs on the game clock alone.
+    static void Wait(float seconds) { CGameTimer::Advance(seconds); }
     static const void* Named(const char* name)
     {
         return CObjectRegistry::spCurrentManager ? CObjectRegistry::spCurrentManager->GetObjectByName(name) : nullptr;
     }
-
-    QorvTest::ManualClock mClock;
 };
 
 TEST_F(DemoUfoNotices, AnUpgradeShowsTheCrownAndTheBoundaryTheGridFromTheLevelsOwnBlock)
@@ -74,13 +62,13 @@ TEST_F(DemoUfoNotices, AnUpgradeShowsTheCrownAndTheBoundaryTheGridFromTheLevelsO
 
     CPlayerManager::GetLocalPlayer(0)->SetAvatarMode(CPlayer::kAvatarModeUfo);
     ASSERT_TRUE(saucer->IsActive());
-    Frames(1.2); // past the notice interval since the level began
+    Wait(1.2f); // past the notice interval since the level began
     CEffect::PurgeFireAndForgets();
 
     saucer->DoUpgradeNotification();
     saucer->DoUpgradeNotification();
     EXPECT_EQ(1u, CEffect::GetFireAndForgetCount()) << "once per interval";
-    Frames(1.2);
+    Wait(1.2f);
     CEffect::PurgeFireAndForgets();
     saucer->DoUpgradeNotification();
     ASSERT_EQ(1u, CEffect::GetFireAndForgetCount());
@@ -93,7 +81,7 @@ TEST_F(DemoUfoNotices, AnUpgradeShowsTheCrownAndTheBoundaryTheGridFromTheLevelsO
     for (int tick = 0; tick < 45; ++tick) // 1.5 s
     {
         const unsigned int before = CEffect::GetFireAndForgetCount();
-        saucer->ManageOutOfBoundEffect(static_cast<float>(kUfoNoticesTick), boundary, Qorv::Vector3(0.0f, 8.0f, 0.0f),
+        saucer->ManageOutOfBoundEffect(kUfoNoticesTick, boundary, Qorv::Vector3(0.0f, 8.0f, 0.0f),
                                        Qorv::Vector3(0.0f, 0.0f, 1.0f));
         made += CEffect::GetFireAndForgetCount() - before;
     }

@@ -11,6 +11,7 @@
 #include "engine/collision/PhysicsManager.h"
 #include "engine/collision/maths/MathUtil.h"
 #include "framework/event/EventRegistry.h"
+#include "game/actors/CRidableVehicle.h"
 #include "game/props/CGameOidProp.h"
 #include "game/props/CParamBlockProp.h"
 #include "game/vehicles/CGameOidGorboTargeting.h"
@@ -52,6 +53,28 @@ protected:
         miDamageAction = action;
         miDamageType = type;
     }
+};
+
+// A car the belch reaches: it records how long its drop-off is held.
+class GrabTestCar : public GrabTestProp, public CRidableVehicle
+{
+public:
+    explicit GrabTestCar(const CParamBlockProp* block) : GrabTestProp(block) { _addKind(kKindCar); }
+    void* GetAs(const void* classInfo) override
+    {
+        if (classInfo == &CRidableVehicle::s_ClassInfo)
+            return static_cast<CRidableVehicle*>(this);
+        return GrabTestProp::GetAs(classInfo);
+    }
+    CGameOid& GetVehicleOid() override { return *this; }
+    bool IsRidable() const override { return false; }
+    void UpdateRider(Vector3&, Qorv::Quat&, Qorv::Quat&) const override {}
+    bool CanBumpZeth() const override { return false; }
+    bool IsBeingCarried() const override { return false; }
+    void GetVelocity(Vector3& out) const override { out = Vector3(); }
+    const Vector3& GetPosition() const override { return mPosition; }
+    void SuppressDropOff(float seconds) override { mfHeldFor = seconds; }
+    float mfHeldFor = -1.0f;
 };
 
 // Lets a test choose the targeting's pick without a world to search.
@@ -318,6 +341,24 @@ TEST_F(GorboGrabTest, TheBelchBurnsLivePropsInItsZoneThatAreNotImmune)
     EXPECT_FLOAT_EQ(0.0f, shielded.mfDamage);
     mGrab.ZonePropLeave(CGameOidGorbo::kZoneBelch, &box);
     mGrab.ZonePropLeave(CGameOidGorbo::kZoneBelch, &shielded);
+}
+
+// A car in the spew keeps its people for "Belch Car Dropoff Delay (sec)",
+// held again each tick it is belched at, and burns like any prop.
+TEST_F(GorboGrabTest, TheBelchHoldsACarsDropOffForTheBlocksDelay)
+{
+    mParams.mafBelchDamagePerSec[0] = 40.0f;
+    mParams.mfBelchCarDropoffDelay = 2.5f;
+    GrabTestCar car(&mPropBlock);
+    car.InitializePosition(Vector3(0.0f, 0.0f, 4.0f), Qorv::Quat());
+    mGrab.ZonePropEnter(CGameOidGorbo::kZoneBelch, &car);
+    mGrab._updateBelch(0.5f, 0);
+    EXPECT_FLOAT_EQ(2.5f, car.mfHeldFor);
+    EXPECT_FLOAT_EQ(20.0f, car.mfDamage);
+    car.mfHeldFor = -1.0f;
+    mGrab._updateBelch(0.5f, 0);
+    EXPECT_FLOAT_EQ(2.5f, car.mfHeldFor);
+    mGrab.ZonePropLeave(CGameOidGorbo::kZoneBelch, &car);
 }
 
 TEST_F(GorboGrabTest, TheBeamWrapsTheYawOnceThenLimitsItsRateAndAnglesWithPitchUpAndDownApart)
