@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "engine/core/math/Quat.h"
+#include "engine/core/math/Random.h"
 #include "engine/gfx/device/GfxObject.h"
 #include "framework/anim/CAnimObject.h"
 #include "framework/anim/CEMPEffect.h"
@@ -18,6 +19,7 @@
 #include "framework/sound/CSound.h"
 #include "framework/sound/CSoundArchetype.h"
 #include "framework/sound/SoundManager.h"
+#include "framework/state/GameRandom.h"
 #include "framework/visual/CDynamicShadow.h"
 #include "game/props/CGameOidGQAntenna.h"
 #include "game/props/CGameOidProp.h"
@@ -83,7 +85,14 @@ void CGameOidGorbo::_initZapColor()
 
 void CGameOidGorbo::_initAntenna()
 {
+    // A prop draws from the shared generators as it is made; the antenna is
+    // part of the mech, and as its idle ambients do, it leaves the level's
+    // draws as they were.
+    const uint32_t localDraws = gLclRandom.GetState();
+    const uint32_t defaultDraws = Qorv::gDefaultRandom.GetState();
     auto* antenna = GorboMake<CGameOidGQAntenna>(mpParams->mpAntennaArchetype, "Antenna Archetype");
+    gLclRandom.SetSeed(localDraws);
+    Qorv::gDefaultRandom.SetSeed(defaultDraws);
     if (!antenna)
         return;
     mpAntenna = antenna;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/math/Random.h"
 #include "engine/core/system/CallTrace.h"
 #include "engine/gfx/anim/Animation.h"
 #include "framework/anim/CAnimObject.h"
@@ -16,6 +17,7 @@
 #include "framework/hooks/CGameTimer.h"
 #include "framework/object/CObjectRegistry.h"
 #include "framework/object/CPlacedLocatable.h"
+#include "framework/state/GameRandom.h"
 #include "framework/state/GameState.h"
 #include "framework/visual/CRenderWorld.h"
 #include "game/props/CGameOidGQAntenna.h"
@@ -203,6 +205,27 @@ TEST_F(GorboAvatarTest, InitHangsTheAntennaOnTheHatchAndPutsTheStartingPropInThe
     CGameObject::PurgeDeadObjects();
     EXPECT_EQ(nullptr, CGameObject::FromHandle(antennaHandle));
     EXPECT_EQ(static_cast<CGameObject*>(crate), CGameObject::FromHandle(crateHandle));
+}
+
+// Every prop draws from the shared generators as it is made; the antenna the
+// mech makes leaves the level's draws as they were, so a level plays alike
+// with or without it.
+TEST_F(GorboAvatarTest, MakingTheAntennaLeavesTheSharedGeneratorsAsTheyWere)
+{
+    const uint32_t local = gLclRandom.GetState();
+    CGameObject* crate = mCrateType.MakeObject();
+    ASSERT_NE(nullptr, crate);
+    EXPECT_NE(local, gLclRandom.GetState()) << "a prop draws as it is made";
+    CGameObject::DestroyObject(crate);
+    CGameObject::PurgeDeadObjects();
+
+    mParams.mpAntennaArchetype = &mAntennaType;
+    const uint32_t localBefore = gLclRandom.GetState();
+    const uint32_t defaultBefore = Qorv::gDefaultRandom.GetState();
+    AvatarMech& mech = Mech();
+    ASSERT_NE(nullptr, mech.GetAntenna());
+    EXPECT_EQ(localBefore, gLclRandom.GetState());
+    EXPECT_EQ(defaultBefore, Qorv::gDefaultRandom.GetState());
 }
 
 TEST_F(GorboAvatarTest, AnArchetypeOfTheWrongKindMakesNothingAndTheMechStillStands)
