@@ -26,6 +26,7 @@ public:
 
     // The game mode's sea level, read at every query; none gives -80.
     void SetSeaLevelSource(const float* seaLevel) { mpSeaLevel = seaLevel; }
+    const float* GetSeaLevelSource() const { return mpSeaLevel; }
     float GetSeaLevel() const { return mpSeaLevel ? *mpSeaLevel : kDefaultSeaLevel; }
 
     // The 9th and later pools are ignored.

@@ -109,7 +109,10 @@ protected:
         CSpacialManager::DestroyInstance();
         if (mbWaterMade)
             CWaterHeightManager::Shutdown();
+        else if (mbWaterBorrowed && CWaterHeightManager::Instance())
+            CWaterHeightManager::Instance()->SetSeaLevelSource(mpBorrowedSeaLevel); // it outlives our level
         mbWaterMade = false;
+        mbWaterBorrowed = false;
         CInventoryManager::Instance()->Reset();
         GameWorldTest::TearDown();
         CGameTimer::Reset();
@@ -164,6 +167,11 @@ protected:
             CWaterHeightManager::Init();
             mbWaterMade = true;
         }
+        else if (!mbWaterMade && !mbWaterBorrowed)
+        {
+            mpBorrowedSeaLevel = CWaterHeightManager::Instance()->GetSeaLevelSource();
+            mbWaterBorrowed = true;
+        }
         CWaterHeightManager::Instance()->SetSeaLevelSource(&mfSeaLevel);
     }
 
@@ -173,6 +181,8 @@ protected:
     std::vector<std::pair<BeamBuilding*, void*>> mBuildings;
     float mfSeaLevel = 0.0f;
     bool mbWaterMade = false;
+    bool mbWaterBorrowed = false; // a manager made before the test: its level source goes back
+    const float* mpBorrowedSeaLevel = nullptr;
 };
 
 } // namespace QorvTest
