@@ -143,6 +143,50 @@ TEST(DiscBuilder, IncludedSourcesMergeFirstOrWhereMarkersPlaceThem)
     fs::remove_all(root);
 }
 
+// A level told with more keeps every record of the level it extends where it
+// was (the base's own includes resolved beside it) and adds its own after.
+TEST(DiscBuilder, AnExtendingSourceFollowsTheWholeBase)
+{
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("qorv_discbuild_extends_" + std::to_string(::getpid()));
+    fs::create_directories(root / "inc");
+    std::ofstream(root / "inc" / "W.json") << R"({ "objects": [ { "id": 10, "class": "CA" } ] })";
+    std::ofstream(root / "Base.stream.json")
+        << R"({ "include": ["inc/W.json"], "assets": [ { "id": 1, "type": "TEXT", "text": "b" } ],
+                "objects": [ { "id": 11, "class": "CB" } ] })";
+    std::ofstream(root / "Loop.stream.json") << R"({ "extends": "Loop.stream.json" })";
+
+    StreamWriter writer;
+    writer.AddAsset(1, "TEXT", AssetPayloads::Text("b"));
+    writer.AddAsset(2, "TEXT", AssetPayloads::Text("e"));
+    for (const auto& [id, cls] : std::vector<std::pair<uint64_t, const char*>>{{10, "CA"}, {11, "CB"}, {20, "CE"}})
+        writer.AddObject(id, cls, "");
+    std::vector<uint8_t> built;
+    std::string error;
+    ASSERT_TRUE(DiscBuilder::BuildStream(R"({"extends": "Base.stream.json",
+        "assets": [{"id": 2, "type": "TEXT", "text": "e"}], "objects": [{"id": 20, "class": "CE"}]})",
+                                         root.string(), built, error))
+        << error;
+    EXPECT_EQ(writer.Build(), built);
+
+    const struct
+    {
+        const char* json;
+        const char* messagePart;
+    } bad[] = {
+        {R"({"extends": "Base.stream.json", "objects": [{"id": 11, "class": "CS"}]})", "used twice"},
+        {R"({"extends": "Gone.stream.json"})", "Gone.stream.json"},
+        {R"({"extends": "Loop.stream.json"})", "deeper"},
+        {R"({"extends": 3})", "must name"},
+    };
+    for (const auto& c : bad)
+    {
+        EXPECT_FALSE(DiscBuilder::BuildStream(c.json, root.string(), built, error)) << c.json;
+        EXPECT_NE(error.find(c.messagePart), std::string::npos) << c.json << " gave: " << error;
+    }
+    fs::remove_all(root);
+}
+
 TEST(DiscBuilder, TableSourcesInBothFormsEncodeUcs2)
 {
     std::vector<uint8_t> fromArray, fromObject;

@@ -573,6 +573,8 @@ std::vector<SSourceRecord> MergeArray(const json& source, const fs::path& baseDi
     return merged;
 }
 
+SMergedSource MergeSource(const json& source, const fs::path& baseDir, int depth = 0);
+
 // A source's "include" list names other sources (relative to it) whose
 // records are merged into it; an included source may not include again.
 SMergedSource MergeIncludes(const json& source, const fs::path& baseDir)
@@ -593,11 +595,36 @@ SMergedSource MergeIncludes(const json& source, const fs::path& baseDir)
             MergeArray(source, baseDir, includes, "attached", "owner")};
 }
 
+// "extends" names a whole stream source (relative to this one) that this one
+// plays with more: its records, merged with its own includes, come first and
+// this source's after them, so a story told on the bigger level leaves every
+// record of the smaller one where it was.
+SMergedSource MergeSource(const json& source, const fs::path& baseDir, int depth)
+{
+    if (!source.contains("extends"))
+        return MergeIncludes(source, baseDir);
+    constexpr int kMaxDepth = 8;
+    if (depth >= kMaxDepth)
+        FailSource("\"extends\" goes deeper than " + std::to_string(kMaxDepth) + " sources (a loop?)");
+    if (!source.at("extends").is_string())
+        FailSource("\"extends\" must name a stream source");
+    const fs::path path = baseDir / source.at("extends").get<std::string>();
+    const json base = ParseJson(ReadFile(path));
+    if (!base.is_object())
+        FailSource(path.filename().string() + ": an extended source must be an object");
+    SMergedSource merged = MergeSource(base, path.parent_path(), depth + 1);
+    SMergedSource own = MergeIncludes(source, baseDir);
+    merged.assets.insert(merged.assets.end(), own.assets.begin(), own.assets.end());
+    merged.objects.insert(merged.objects.end(), own.objects.begin(), own.objects.end());
+    merged.attached.insert(merged.attached.end(), own.attached.begin(), own.attached.end());
+    return merged;
+}
+
 std::vector<uint8_t> StreamFromJson(const json& source, const fs::path& baseDir)
 {
     if (!source.is_object())
         FailSource("a stream source must be an object");
-    const SMergedSource merged = MergeIncludes(source, baseDir);
+    const SMergedSource merged = MergeSource(source, baseDir);
     StreamWriter writer;
     std::vector<std::string> materialNames;
     std::unordered_set<uint64_t> assetIds;
