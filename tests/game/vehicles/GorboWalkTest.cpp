@@ -23,6 +23,7 @@
 #include "game/pickups/CPickupObject.h"
 #include "game/props/CGameOidProp.h"
 #include "game/props/CParamBlockProp.h"
+#include "game/state/CInventoryManager.h"
 #include "game/state/QexPhysics.h"
 #include "game/vehicles/CGameOidGorbo.h"
 #include "game/vehicles/CParamBlockGorbo.h"
@@ -446,12 +447,31 @@ protected:
     {
         gActiveGorboController = mpSavedController;
         mMech.Unready();
+        for (CGameRigidBody* box : mBoxes)
+        {
+            PhysicsManager::RemoveEntity(box);
+            box->Release();
+        }
         PhysicsManager::RemoveEntity(mpFloor);
         mpFloor->Release();
         Press(false);
         mRemote.Stop();
         mpPlayer.reset();
         GorboWalkTest::TearDown();
+    }
+    // A fixed box of the static world's owner on layer 1, removed with the fixture.
+    CGameRigidBody* AddBox(const Vector3& centre, const Vector3& halfExtents, CRigidBodyOwner* owner)
+    {
+        WalkKit::BodyDesc desc;
+        desc.shape = WalkKit::Shape::CreateBox(WalkKit::Vec3{halfExtents.x, halfExtents.y, halfExtents.z}, 0.0f);
+        desc.position = WalkKit::Vec3{centre.x, centre.y, centre.z};
+        desc.motion = WalkKit::MotionKind::Fixed;
+        desc.filterInfo = WalkKit::CalcFilterInfo(1, 0);
+        CGameRigidBody* body = CGameRigidBody::Create(desc, owner);
+        desc.shape->RemoveReference();
+        PhysicsManager::AddEntity(body);
+        mBoxes.push_back(body);
+        return body;
     }
     // One poll of the remote with the hop's button down or up.
     static void Press(bool hop)
@@ -477,6 +497,7 @@ protected:
     std::unique_ptr<QorvTest::DrivingPlayer> mpPlayer;
     GorboFloorOwner mFloorOwner;
     CGameRigidBody* mpFloor = nullptr;
+    std::vector<CGameRigidBody*> mBoxes;
     CGameOidGorbo* mpSavedController = nullptr;
 };
 
@@ -557,4 +578,53 @@ TEST_F(GorboWalkTest, TheFacingTurnsToATargetsHorizontalDirectionAndStraightAbov
         EXPECT_FLOAT_EQ(c.yaw, mMech._desiredFacing(c.requested, c.target)) << c.name;
         EXPECT_EQ(c.facingTarget, mMech.GetFlags().mbFacingTarget) << c.name;
     }
+}
+
+// A mech that does not answer the controller walks at full stick along its
+// heading plus pi/8: 8.2 units in one tick here. Through the open it moves and
+// counts the distance walked; with a thin wall across its way the sweep finds
+// no free position, and it stays where it was with no velocity.
+TEST_F(GorboDrivenTest, AMoveTheSweepCannotMakeLeavesTheMechInPlaceWithNoVelocity)
+{
+    for (int i = 0; i < 5; ++i)
+        Tick(false);
+    ASSERT_FALSE(mMech.GetGroundState().IsAirborne());
+    CInventoryManager::Init();
+    CInventoryManager* inventory = CInventoryManager::Instance();
+    inventory->Reset();
+    const CInventoryManager::InventoryItemSpec walked(static_cast<CInventoryManager::EInventoryItemGeneral>(45));
+    mParams.mfRunRate = 246.0f;
+    mParams.mfMaxAccel = 1.0e5f;
+    mParams.mfTorsoTwistFactor = 0.5f;
+    TestMech other;
+    gActiveGorboController = &other;
+    const Vector3 start = mMech.Position();
+
+    CRigidBodyOwner* hit = nullptr;
+    mMech.MotionUpdate(kGorboWalkTick, &hit);
+    EXPECT_NEAR(start.z + 8.2f, mMech.Position().z, 1e-3f) << "through the open";
+    EXPECT_EQ(8u, inventory->GetItemCount(walked)) << "whole units walked";
+    EXPECT_FLOAT_EQ(0.5f * Qorv::kPi / 8.0f, mMech.GetTorsoYaw()) << "half the way to the asked direction";
+
+    GorboFloorOwner wallOwner;
+    const Vector3 from = mMech.Position();
+    AddBox(Vector3(from.x, 3.0f, from.z + 3.0f), Vector3(3.0f, 3.0f, 0.05f), &wallOwner);
+    PhysicsManager::Poll(1e-4f);
+    mMech.MotionUpdate(kGorboWalkTick, &hit);
+    EXPECT_EQ(from, mMech.Position()) << "a thin wall across the sweep";
+    Vector3 velocity;
+    mMech.GetVelocity(velocity);
+    EXPECT_EQ(Vector3(0.0f, 0.0f, 0.0f), velocity);
+    inventory->Reset();
+}
+
+// The boss mech's ram asks which body its sphere ran into: the owner of the
+// body the ray from the sphere's centre meets.
+TEST_F(GorboDrivenTest, ARamContactAheadNamesTheOwnerOfTheBodyItMeets)
+{
+    GorboFloorOwner wallOwner;
+    AddBox(Vector3(0.0f, 3.0f, 2.6f), Vector3(3.0f, 3.0f, 0.25f), &wallOwner);
+    PhysicsManager::Poll(1e-4f);
+    EXPECT_EQ(&wallOwner, GetISectContactBodyOwner(Vector3(0.0f, 3.0f, 2.5f), Vector3(0.0f, 0.0f, 0.0f), 0.0f, 3.0f,
+                                                   0.5f, 0.5f));
 }
