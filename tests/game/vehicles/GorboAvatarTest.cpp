@@ -3,6 +3,7 @@
 // EMP arcs) and takes down with it, the pilot put out by an EMP, the parked
 // idle of a discharged mech, what leaving does with the antenna, when the
 // upgrade notice shows, and the projectiles and followed objects it hears of.
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -240,6 +241,55 @@ TEST_F(GorboAvatarTest, AnArchetypeOfTheWrongKindMakesNothingAndTheMechStillStan
     const std::vector<std::string> warnings = log.Texts(Qorv::Log::kWarning);
     ASSERT_EQ(1u, warnings.size());
     EXPECT_EQ("Gorbo: \"Antenna Archetype\" makes no CGameOidGQAntenna", warnings[0]);
+}
+
+// Without its tuning block or its animated archetype the mech's init fails
+// with a word, and it claims neither the controller nor an upgrade callback.
+TEST_F(GorboAvatarTest, AMechWithoutItsBlockOrItsFigureFailsItsInitWithADiagnostic)
+{
+    const struct
+    {
+        const char* missing;
+        CNamedObject* object;
+        Qorv::Log::ELevel level;
+        const char* line;
+    } cases[] = {{"GorboParams", &mParams, Qorv::Log::kInfo,
+                  "Gorbo: no tuning block \"GorboParams\": the mech stands without a body"},
+                 {"GorboArch", mpFigure.get(), Qorv::Log::kWarning,
+                  "Gorbo: no animated archetype \"GorboArch\": the mech stands without a body"}};
+    CGameOidGorbo* const controller = gActiveGorboController;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.missing);
+        CObjectRegistry::spCurrentManager->RemoveObject(c.object);
+        QorvTest::LogCapture log;
+        {
+            AvatarMech mech;
+            EXPECT_NE(0u, mech.Init());
+            EXPECT_EQ(controller, gActiveGorboController);
+            EXPECT_FALSE(CInventoryManager::Instance()->HasUpgradeCallback(CInventoryManager::kUpgradeableGorboBattery));
+            mech.PreCollideUpdate(kAvatarTick); // an inert mech ticks without its data
+        }
+        const std::vector<std::string> lines = log.Texts(c.level);
+        EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(), c.line));
+        Register(*c.object, c.missing);
+    }
+}
+
+TEST_F(GorboAvatarTest, ABatteryUpgradeFillsTheBatteryOfItsLevelAndEveryUpgradeAsksForTheNotice)
+{
+    mParams.mafMaxBatteryLife[1] = 150.0f;
+    mParams.mafMaxBatteryLife[2] = 200.0f;
+    AvatarMech& mech = Mech();
+    mech.SetCharge(5.0f);
+    Qorv::CallTrace::Enable(true);
+    CGameOidGorbo::HandleUpgradeCallback(CInventoryManager::kUpgradeableGorboBattery, 2, &mech);
+    EXPECT_EQ(200.0f, mech.GetCharge());
+    EXPECT_EQ(200.0f, mech.GetMaxCharge());
+    CGameOidGorbo::HandleUpgradeCallback(CInventoryManager::kUpgradeableSpew, 1, &mech);
+    EXPECT_EQ(200.0f, mech.GetMaxCharge()) << "another upgrade leaves the battery";
+    EXPECT_EQ(2, Traced("CGameOidGorbo::_doUpgradeNotification"));
+    Qorv::CallTrace::Enable(false);
 }
 
 TEST_F(GorboAvatarTest, AnEMPPutsThePilotOutOnlyOnceTheHatchAndTheAttackAnimationAreDone)
