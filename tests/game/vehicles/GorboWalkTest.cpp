@@ -21,6 +21,7 @@
 #include "framework/hooks/CGameTimer.h"
 #include "framework/visual/CRenderWorld.h"
 #include "game/pickups/CPickupObject.h"
+#include "game/pickups/CPickupObjectArchetype.h"
 #include "game/props/CGameOidProp.h"
 #include "game/props/CParamBlockProp.h"
 #include "game/state/CInventoryManager.h"
@@ -340,34 +341,59 @@ TEST_F(GorboWalkTest, AZoneListsAPropEachTimeItEntersAndADestroyedPropLeavesEver
 
 TEST_F(GorboWalkTest, APickupWaitsForTheClubEatTimerAndASecondOneSettlesTheFirst)
 {
+    CInventoryManager::Init();
+    CInventoryManager* inventory = CInventoryManager::Instance();
+    inventory->Reset();
+    const CInventoryManager::InventoryItemSpec eaten(static_cast<CInventoryManager::EInventoryItemGeneral>(33));
     mParams.mafEatChargeAdd[0] = 7.0f;
     mMech.SetMaxCharge(1000.0f);
-    auto first = std::make_unique<CPickupObject>();
-    auto second = std::make_unique<CPickupObject>();
-    first->Enable();
-    second->Enable();
+    // Pickups of a value, made from an archetype as a level makes them.
+    std::vector<std::unique_ptr<CPickupObjectArchetype>> types;
+    std::vector<uint32_t> made;
+    const auto pickup = [&](int32_t value) {
+        types.emplace_back(new CPickupObjectArchetype());
+        types.back()->miValue = value;
+        types.back()->mpVisualArchetype = mpFigureArchetype.get();
+        CGameObject* object = types.back()->MakeObject();
+        EXPECT_NE(nullptr, object);
+        if (!object)
+            return static_cast<CPickupObject*>(nullptr);
+        made.push_back(object->GetHandle());
+        auto* p = static_cast<CPickupObject*>(object->GetAs(&CPickupObject::s_ClassInfo));
+        p->Enable();
+        return p;
+    };
+    CPickupObject* first = pickup(2);
+    CPickupObject* second = pickup(3);
+    ASSERT_TRUE(first && second);
     mMech.GetClubEatTimer().Start(1000);
-    mMech.OfferPickup(first.get());
-    EXPECT_EQ(first.get(), mMech.GetPendingPickup());
+    mMech.OfferPickup(first);
+    EXPECT_EQ(first, mMech.GetPendingPickup());
     EXPECT_TRUE(first->IsEnabled()) << "waits";
     EXPECT_EQ(0, Traced("CGameOidGorbo::AddCharge"));
 
-    mMech.OfferPickup(second.get());
+    mMech.OfferPickup(second);
     EXPECT_FALSE(first->IsEnabled()) << "the first is settled at once";
     EXPECT_EQ(7, LastArg("CGameOidGorbo::AddCharge", 0));
     EXPECT_EQ(1, LastArg("CGameOidGorbo::AddCharge", 1)) << "without timing";
-    EXPECT_EQ(second.get(), mMech.GetPendingPickup());
+    EXPECT_EQ(2u, inventory->GetItemCount(eaten)) << "its value counted";
+    EXPECT_EQ(second, mMech.GetPendingPickup());
 
     mMech.GetClubEatTimer().Expire();
-    auto third = std::make_unique<CPickupObject>();
-    third->Enable();
-    mMech.OfferPickup(third.get());
+    CPickupObject* third = pickup(4);
+    ASSERT_NE(nullptr, third);
+    mMech.OfferPickup(third);
     EXPECT_FALSE(second->IsEnabled());
     EXPECT_FALSE(third->IsEnabled()) << "accepted at once";
     EXPECT_EQ(0, LastArg("CGameOidGorbo::AddCharge", 1)) << "with timing";
+    EXPECT_EQ(5u, inventory->GetItemCount(eaten)) << "the settled one counted, the one taken at once not";
     EXPECT_EQ(nullptr, mMech.GetPendingPickup());
-    mMech.OfferPickup(third.get());
+    mMech.OfferPickup(third);
     EXPECT_EQ(3, Traced("CGameOidGorbo::AddCharge")) << "an accepted pickup is ignored";
+    for (uint32_t handle : made)
+        CGameObject::DestroyObject(CGameObject::FromHandle(handle));
+    CGameObject::PurgeDeadObjects();
+    inventory->Reset();
 }
 
 TEST_F(GorboWalkTest, ADisabledMechDropsAHumanButKeepsAnyOtherPropDisabled)
