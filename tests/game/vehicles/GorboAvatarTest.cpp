@@ -18,6 +18,7 @@
 #include "framework/hooks/CGameTimer.h"
 #include "framework/object/CObjectRegistry.h"
 #include "framework/object/CPlacedLocatable.h"
+#include "framework/physics/CTriggerZone.h"
 #include "framework/state/GameRandom.h"
 #include "framework/state/GameState.h"
 #include "framework/visual/CRenderWorld.h"
@@ -45,6 +46,7 @@ class AvatarMech : public CGameOidGorbo
 {
 public:
     using CGameOidGorbo::_manageEMPExit;
+    using CGameOidGorbo::_onActivate;
     using CGameOidGorbo::_onDeactivate;
     using CGameOidGorbo::mpAnimOb;
     void MarkActive(bool active)
@@ -290,6 +292,49 @@ TEST_F(GorboAvatarTest, ABatteryUpgradeFillsTheBatteryOfItsLevelAndEveryUpgradeA
     EXPECT_EQ(200.0f, mech.GetMaxCharge()) << "another upgrade leaves the battery";
     EXPECT_EQ(2, Traced("CGameOidGorbo::_doUpgradeNotification"));
     Qorv::CallTrace::Enable(false);
+}
+
+// Taken, the mech stands on its walking body rather than its parked spheres
+// and arms its attack zones; left, it stands on the spheres again and counts
+// the longest drive in whole seconds.
+TEST_F(GorboAvatarTest, TakingTheMechSwapsItsParkedSpheresForItsZonesAndLeavingCountsTheLongestDrive)
+{
+    CInventoryManager::Init();
+    const CInventoryManager::InventoryItemSpec driven(static_cast<CInventoryManager::EInventoryItemGeneral>(40));
+    mParams.mfStepZoneRadius = 2.0f;
+    mParams.mfClubPushZoneRadius = 1.0f;
+    mParams.mfBBZoneRadius = 2.0f;
+    mParams.mfBelchZoneLength = 4.0f;
+    mParams.mfBelchZoneWidth = 3.0f;
+    AvatarMech& mech = Mech();
+    mech.Enable();
+    EXPECT_TRUE(mech.IsParkedCollisionActive()) << "enabled while parked";
+    const auto zonesEnabled = [&mech](bool enabled) {
+        for (int zone = 0; zone < CGameOidGorbo::kZoneCount; ++zone)
+        {
+            CTriggerZone* trigger = mech.GetZone(static_cast<CGameOidGorbo::EZone>(zone));
+            ASSERT_NE(nullptr, trigger) << zone;
+            EXPECT_EQ(enabled, trigger->IsEnabled()) << zone;
+        }
+    };
+    mech.GetFlags().mbHatchOpen = true;
+    mech.GetFlags().mbExitStarted = true;
+
+    mech._onActivate();
+    EXPECT_FALSE(mech.IsParkedCollisionActive());
+    zonesEnabled(true);
+    EXPECT_TRUE(mech.GetFlags().mbHatchTransition) << "the hatch closes after the entry";
+    EXPECT_FALSE(mech.GetFlags().mbExitStarted);
+    Advance(7.6f);
+    mech._onDeactivate();
+    EXPECT_TRUE(mech.IsParkedCollisionActive());
+    zonesEnabled(false);
+    EXPECT_EQ(7u, CInventoryManager::Instance()->GetItemCount(driven));
+
+    mech._onActivate();
+    Advance(2.0f);
+    mech._onDeactivate();
+    EXPECT_EQ(7u, CInventoryManager::Instance()->GetItemCount(driven)) << "a shorter drive keeps the longest";
 }
 
 TEST_F(GorboAvatarTest, AnEMPPutsThePilotOutOnlyOnceTheHatchAndTheAttackAnimationAreDone)
