@@ -80,6 +80,7 @@ public:
         mpPlayer = nullptr;
     }
     const Vector3& Position() const { return mPosition; }
+    void SetPlayer(CPlayer* player) { mpPlayer = player; }
 };
 
 // A prop whose crushable flag the test sets.
@@ -93,6 +94,12 @@ public:
     }
     void SetPosition(const Vector3& pos) { mPosition = pos; }
     bool IsDeadNow() const { return (muFlags & kFlagDead) != 0; }
+    void Die(EInflictorType inflictor) override
+    {
+        meKilledBy = inflictor;
+        CGameOidProp::Die(inflictor);
+    }
+    EInflictorType meKilledBy = kInflictorNone;
 };
 
 class GorboWalkTest : public QorvTest::GameWorldTest
@@ -264,6 +271,57 @@ TEST_F(GorboWalkTest, AFallingMechCrushesOnlyACrushablePropHitBelowItsSphereCent
     mMech.SetPosition(Vector3(0.0f, -10.0f, 0.0f)); // the contact now lies above the centre
     mMech.ManageJump(1.0f / 30.0f, &high);
     EXPECT_FALSE(high.IsDeadNow());
+}
+
+// The ground under a falling mech: a crushable prop there dies, with the
+// mech's player as the inflictor, once the mech is within three ticks' fall
+// of it, and a crushable prop it lands on dies the same way.
+TEST_F(GorboWalkTest, AFallingMechCrushesACrushablePropItIsAboutToLandOnInItsPlayersName)
+{
+    QorvTest::DrivingPlayer player(1, CPlayer::kAvatarModeGorbo);
+    mMech.SetPlayer(&player);
+    const auto groundOf = [](CRigidBodyOwner* owner) {
+        WalkKit::BodyDesc desc;
+        desc.shape = WalkKit::Shape::CreateBox(WalkKit::Vec3{0.5f, 0.5f, 0.5f}, 0.0f);
+        desc.motion = WalkKit::MotionKind::Fixed;
+        CGameRigidBody* body = CGameRigidBody::Create(desc, owner);
+        desc.shape->RemoveReference();
+        return body;
+    };
+    TestProp& plain = MakeProp(&mPlain);
+    TestProp& can = MakeProp(&mCrushable);
+    TestProp& landedOn = MakeProp(&mCrushable);
+    CGameRigidBody* const bodies[] = {groundOf(&plain), groundOf(&can), groundOf(&landedOn)};
+    const struct
+    {
+        const char* name;
+        CGameRigidBody* ground;
+        float height;
+        const TestProp* prop;
+        bool dies;
+    } cases[] = {{"three ticks' fall is 0.3: too high at 0.5", bodies[1], 0.5f, &can, false},
+                 {"not crushable", bodies[0], 0.2f, &plain, false},
+                 {"about to land", bodies[1], 0.2f, &can, true}};
+    for (const auto& c : cases)
+    {
+        mMech.mGroundState.mpGroundBody = c.ground;
+        mMech.mGroundState.mfHeightAboveGround = c.height;
+        mMech.mGroundState.mfFallSpeed = 3.0f;
+        mMech.ManageJump(1.0f / 30.0f, nullptr);
+        EXPECT_EQ(c.dies, c.prop->IsDeadNow()) << c.name;
+    }
+    EXPECT_EQ(kInflictorPlayer2, can.meKilledBy);
+
+    mMech.mGroundState.mpGroundBody = bodies[2];
+    mMech.mGroundState.mfHeightAboveGround = 0.0f;
+    mMech.ManageJump(1.0f / 30.0f, nullptr);
+    EXPECT_FALSE(mMech.GetFlags().mbJumpAnimPlaying) << "landed";
+    EXPECT_TRUE(landedOn.IsDeadNow());
+    EXPECT_EQ(kInflictorPlayer2, landedOn.meKilledBy);
+    mMech.mGroundState.mpGroundBody = nullptr;
+    mMech.SetPlayer(nullptr);
+    for (CGameRigidBody* body : bodies)
+        body->Release();
 }
 
 TEST_F(GorboWalkTest, APropBelowTheMechThatTouchesItsBodyDiesWhateverItsFlag)
