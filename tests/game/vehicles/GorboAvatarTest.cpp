@@ -59,8 +59,13 @@ public:
     void SetCharge(float charge) { AddCharge(charge - GetCharge(), true); }
     // The hits that reach the mech's damage handling (its health never drops).
     float mfDamageTaken = 0.0f;
+    // The camera types it snapped behind it and let go of a lock, in order.
+    std::vector<int> maiSnapped;
+    std::vector<int> maiUnlocked;
 
 protected:
+    void _snapCamera(int type) override { maiSnapped.push_back(type); }
+    void _unlockCamera(int type) override { maiUnlocked.push_back(type); }
     void _takeDamage(float amount, EDamageAction action, EDamageType type, const Qorv::Vector3& from,
                      EInflictorType inflictor) override
     {
@@ -335,6 +340,22 @@ TEST_F(GorboAvatarTest, TakingTheMechSwapsItsParkedSpheresForItsZonesAndLeavingC
     Advance(2.0f);
     mech._onDeactivate();
     EXPECT_EQ(7u, CInventoryManager::Instance()->GetItemCount(driven)) << "a shorter drive keeps the longest";
+}
+
+// Taken, the mech puts its walk, run, heat-beam, belch and wind-breaker
+// cameras behind it; each driven tick lets go of a lock on the walk and run
+// cameras.
+TEST_F(GorboAvatarTest, TakingTheMechSnapsItsCamerasBehindItAndEachDrivenTickUnlocksWalkAndRun)
+{
+    AvatarMech& mech = Mech();
+    mech._onActivate();
+    EXPECT_EQ((std::vector<int>{7, 9, 13, 14, 15}), mech.maiSnapped);
+    EXPECT_TRUE(mech.maiUnlocked.empty());
+    mech.MarkActive(true);
+    mech.PreCollideUpdate(kAvatarTick);
+    EXPECT_EQ((std::vector<int>{7, 9}), mech.maiUnlocked);
+    mech.MarkActive(false);
+    mech._onDeactivate();
 }
 
 TEST_F(GorboAvatarTest, AnEMPPutsThePilotOutOnlyOnceTheHatchAndTheAttackAnimationAreDone)
