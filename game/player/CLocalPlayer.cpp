@@ -408,6 +408,18 @@ void CLocalPlayer::SetAvatarMode(EAvatarMode mode, const Qorv::Vector3* pos, con
         heat->AdjustThresholdsForAvatar(mode);
 }
 
+void CLocalPlayer::SnapAvatarCamera(EPlayerCameraType type)
+{
+    if (CCameraAvatar* camera = asAvatarCamera(GetCamera(type)))
+        camera->SnapBehindAvatar();
+}
+
+void CLocalPlayer::UnlockAvatarCamera(EPlayerCameraType type)
+{
+    if (CCameraAvatar* camera = asAvatarCamera(GetCamera(type)))
+        camera->SetCameraLock(false);
+}
+
 void CLocalPlayer::SwitchCam(EPlayerCameraType type, float time, bool snap)
 {
     if (type < 0 || type >= kNumPlayerCameras)

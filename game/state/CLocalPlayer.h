@@ -103,6 +103,10 @@ public:
     // A time below 0 takes the new camera's own transition time; snap starts
     // the new camera behind the old one.
     void SwitchCam(EPlayerCameraType type, float time, bool snap);
+    // The player's avatar camera of the type, when it is one: put behind its
+    // avatar; let go of a lock.
+    void SnapAvatarCamera(EPlayerCameraType type);
+    void UnlockAvatarCamera(EPlayerCameraType type);
     EPlayerCameraType GetCurrentCameraType() const { return meCurrentCamera; }
     // The camera of a type, or null; its id as registered.
     CCamera* GetCamera(int type) const;

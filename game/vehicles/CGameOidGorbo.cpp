@@ -429,6 +429,10 @@ void CGameOidGorbo::_onActivate()
         player->SwitchCam(CLocalPlayer::kCameraGorboWalk, -1.0f, true);
         ProtoControls::RecoverPointer(player->GetLocalPlayerIndex());
     }
+    // Whichever the mech switches to first looks along it from behind.
+    for (int type : {CLocalPlayer::kCameraGorboWalk, CLocalPlayer::kCameraGorboRun, CLocalPlayer::kCameraGorboHeatBeam,
+                     CLocalPlayer::kCameraGorboSpew, CLocalPlayer::kCameraGorboWB})
+        _snapCamera(type);
 }
 
 void CGameOidGorbo::_onDeactivate()
@@ -497,6 +501,8 @@ void CGameOidGorbo::_preCollideUpdateActive(float dt)
         _startExitFromGorbo();
         _vibrationPlay(ObjectReferenceAs<CVibration>(mpParams ? mpParams->mpWaterDeathVib : nullptr));
     }
+    _unlockCamera(CLocalPlayer::kCameraGorboWalk);
+    _unlockCamera(CLocalPlayer::kCameraGorboRun);
     if (mpAnimOb)
     {
         Qorv::Quat rot;

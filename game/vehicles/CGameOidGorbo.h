@@ -544,6 +544,9 @@ protected:
     virtual int _currentCameraType() const;
     // The current camera's position when it is an avatar camera.
     virtual bool _avatarCameraPos(Qorv::Vector3& out) const;
+    // The player's avatar camera of the type: placed behind the mech; let go of a lock.
+    virtual void _snapCamera(int type);
+    virtual void _unlockCamera(int type);
     // Places the model and sets which animations play once.
     void _initAnims();
 

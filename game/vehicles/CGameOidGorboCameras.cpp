@@ -51,6 +51,18 @@ bool CGameOidGorbo::_avatarCameraPos(Qorv::Vector3& out) const
     return player && player->GetAvatarCameraPos(out);
 }
 
+void CGameOidGorbo::_snapCamera(int type)
+{
+    if (CLocalPlayer* player = GetLocalPlayer())
+        player->SnapAvatarCamera(static_cast<CLocalPlayer::EPlayerCameraType>(type));
+}
+
+void CGameOidGorbo::_unlockCamera(int type)
+{
+    if (CLocalPlayer* player = GetLocalPlayer())
+        player->UnlockAvatarCamera(static_cast<CLocalPlayer::EPlayerCameraType>(type));
+}
+
 void CGameOidGorbo::_updateCameras()
 {
     if (!mpParams)

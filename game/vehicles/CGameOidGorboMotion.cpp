@@ -505,7 +505,8 @@ CRigidBodyOwner* GetISectContactBodyOwner(const Qorv::Vector3& contact, const Qo
     Qorv::Vector3 hit;
     Qorv::Vector3 normal;
     const Qorv::Vector3 end = centre + (contact - centre) * kGorboRamReach;
-    if (!ISect::DoRayISect(centre, end, hit, normal, nullptr, kGorboRamLayer))
+    if (!ISect::DoRayISect(centre, end, hit, normal, nullptr, CollisionShapes::FilterInfo(kGorboRamLayer, 0)))
         return nullptr;
-    return ISect::GetISectRigidBodyOwner();
+    // The owner of the body the ray met, not the world spheres' shared owner.
+    return GorboBodyOwner(ISect::GetRigidBodyFromLastRaycast());
 }

@@ -3,6 +3,7 @@
 // EMP arcs) and takes down with it, the pilot put out by an EMP, the parked
 // idle of a discharged mech, what leaving does with the antenna, when the
 // upgrade notice shows, and the projectiles and followed objects it hears of.
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -17,6 +18,7 @@
 #include "framework/hooks/CGameTimer.h"
 #include "framework/object/CObjectRegistry.h"
 #include "framework/object/CPlacedLocatable.h"
+#include "framework/physics/CTriggerZone.h"
 #include "framework/state/GameRandom.h"
 #include "framework/state/GameState.h"
 #include "framework/visual/CRenderWorld.h"
@@ -44,6 +46,7 @@ class AvatarMech : public CGameOidGorbo
 {
 public:
     using CGameOidGorbo::_manageEMPExit;
+    using CGameOidGorbo::_onActivate;
     using CGameOidGorbo::_onDeactivate;
     using CGameOidGorbo::mpAnimOb;
     void MarkActive(bool active)
@@ -56,8 +59,13 @@ public:
     void SetCharge(float charge) { AddCharge(charge - GetCharge(), true); }
     // The hits that reach the mech's damage handling (its health never drops).
     float mfDamageTaken = 0.0f;
+    // The camera types it snapped behind it and let go of a lock, in order.
+    std::vector<int> maiSnapped;
+    std::vector<int> maiUnlocked;
 
 protected:
+    void _snapCamera(int type) override { maiSnapped.push_back(type); }
+    void _unlockCamera(int type) override { maiUnlocked.push_back(type); }
     void _takeDamage(float amount, EDamageAction action, EDamageType type, const Qorv::Vector3& from,
                      EInflictorType inflictor) override
     {
@@ -240,6 +248,114 @@ TEST_F(GorboAvatarTest, AnArchetypeOfTheWrongKindMakesNothingAndTheMechStillStan
     const std::vector<std::string> warnings = log.Texts(Qorv::Log::kWarning);
     ASSERT_EQ(1u, warnings.size());
     EXPECT_EQ("Gorbo: \"Antenna Archetype\" makes no CGameOidGQAntenna", warnings[0]);
+}
+
+// Without its tuning block or its animated archetype the mech's init fails
+// with a word, and it claims neither the controller nor an upgrade callback.
+TEST_F(GorboAvatarTest, AMechWithoutItsBlockOrItsFigureFailsItsInitWithADiagnostic)
+{
+    const struct
+    {
+        const char* missing;
+        CNamedObject* object;
+        Qorv::Log::ELevel level;
+        const char* line;
+    } cases[] = {{"GorboParams", &mParams, Qorv::Log::kInfo,
+                  "Gorbo: no tuning block \"GorboParams\": the mech stands without a body"},
+                 {"GorboArch", mpFigure.get(), Qorv::Log::kWarning,
+                  "Gorbo: no animated archetype \"GorboArch\": the mech stands without a body"}};
+    CGameOidGorbo* const controller = gActiveGorboController;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.missing);
+        CObjectRegistry::spCurrentManager->RemoveObject(c.object);
+        QorvTest::LogCapture log;
+        {
+            AvatarMech mech;
+            EXPECT_NE(0u, mech.Init());
+            EXPECT_EQ(controller, gActiveGorboController);
+            EXPECT_FALSE(CInventoryManager::Instance()->HasUpgradeCallback(CInventoryManager::kUpgradeableGorboBattery));
+            mech.PreCollideUpdate(kAvatarTick); // an inert mech ticks without its data
+        }
+        const std::vector<std::string> lines = log.Texts(c.level);
+        EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(), c.line));
+        Register(*c.object, c.missing);
+    }
+}
+
+TEST_F(GorboAvatarTest, ABatteryUpgradeFillsTheBatteryOfItsLevelAndEveryUpgradeAsksForTheNotice)
+{
+    mParams.mafMaxBatteryLife[1] = 150.0f;
+    mParams.mafMaxBatteryLife[2] = 200.0f;
+    AvatarMech& mech = Mech();
+    mech.SetCharge(5.0f);
+    Qorv::CallTrace::Enable(true);
+    CGameOidGorbo::HandleUpgradeCallback(CInventoryManager::kUpgradeableGorboBattery, 2, &mech);
+    EXPECT_EQ(200.0f, mech.GetCharge());
+    EXPECT_EQ(200.0f, mech.GetMaxCharge());
+    CGameOidGorbo::HandleUpgradeCallback(CInventoryManager::kUpgradeableSpew, 1, &mech);
+    EXPECT_EQ(200.0f, mech.GetMaxCharge()) << "another upgrade leaves the battery";
+    EXPECT_EQ(2, Traced("CGameOidGorbo::_doUpgradeNotification"));
+    Qorv::CallTrace::Enable(false);
+}
+
+// Taken, the mech stands on its walking body rather than its parked spheres
+// and arms its attack zones; left, it stands on the spheres again and counts
+// the longest drive in whole seconds.
+TEST_F(GorboAvatarTest, TakingTheMechSwapsItsParkedSpheresForItsZonesAndLeavingCountsTheLongestDrive)
+{
+    CInventoryManager::Init();
+    const CInventoryManager::InventoryItemSpec driven(static_cast<CInventoryManager::EInventoryItemGeneral>(40));
+    mParams.mfStepZoneRadius = 2.0f;
+    mParams.mfClubPushZoneRadius = 1.0f;
+    mParams.mfBBZoneRadius = 2.0f;
+    mParams.mfBelchZoneLength = 4.0f;
+    mParams.mfBelchZoneWidth = 3.0f;
+    AvatarMech& mech = Mech();
+    mech.Enable();
+    EXPECT_TRUE(mech.IsParkedCollisionActive()) << "enabled while parked";
+    const auto zonesEnabled = [&mech](bool enabled) {
+        for (int zone = 0; zone < CGameOidGorbo::kZoneCount; ++zone)
+        {
+            CTriggerZone* trigger = mech.GetZone(static_cast<CGameOidGorbo::EZone>(zone));
+            ASSERT_NE(nullptr, trigger) << zone;
+            EXPECT_EQ(enabled, trigger->IsEnabled()) << zone;
+        }
+    };
+    mech.GetFlags().mbHatchOpen = true;
+    mech.GetFlags().mbExitStarted = true;
+
+    mech._onActivate();
+    EXPECT_FALSE(mech.IsParkedCollisionActive());
+    zonesEnabled(true);
+    EXPECT_TRUE(mech.GetFlags().mbHatchTransition) << "the hatch closes after the entry";
+    EXPECT_FALSE(mech.GetFlags().mbExitStarted);
+    Advance(7.6f);
+    mech._onDeactivate();
+    EXPECT_TRUE(mech.IsParkedCollisionActive());
+    zonesEnabled(false);
+    EXPECT_EQ(7u, CInventoryManager::Instance()->GetItemCount(driven));
+
+    mech._onActivate();
+    Advance(2.0f);
+    mech._onDeactivate();
+    EXPECT_EQ(7u, CInventoryManager::Instance()->GetItemCount(driven)) << "a shorter drive keeps the longest";
+}
+
+// Taken, the mech puts its walk, run, heat-beam, belch and wind-breaker
+// cameras behind it; each driven tick lets go of a lock on the walk and run
+// cameras.
+TEST_F(GorboAvatarTest, TakingTheMechSnapsItsCamerasBehindItAndEachDrivenTickUnlocksWalkAndRun)
+{
+    AvatarMech& mech = Mech();
+    mech._onActivate();
+    EXPECT_EQ((std::vector<int>{7, 9, 13, 14, 15}), mech.maiSnapped);
+    EXPECT_TRUE(mech.maiUnlocked.empty());
+    mech.MarkActive(true);
+    mech.PreCollideUpdate(kAvatarTick);
+    EXPECT_EQ((std::vector<int>{7, 9}), mech.maiUnlocked);
+    mech.MarkActive(false);
+    mech._onDeactivate();
 }
 
 TEST_F(GorboAvatarTest, AnEMPPutsThePilotOutOnlyOnceTheHatchAndTheAttackAnimationAreDone)

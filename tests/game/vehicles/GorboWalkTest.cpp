@@ -21,8 +21,10 @@
 #include "framework/hooks/CGameTimer.h"
 #include "framework/visual/CRenderWorld.h"
 #include "game/pickups/CPickupObject.h"
+#include "game/pickups/CPickupObjectArchetype.h"
 #include "game/props/CGameOidProp.h"
 #include "game/props/CParamBlockProp.h"
+#include "game/state/CInventoryManager.h"
 #include "game/state/QexPhysics.h"
 #include "game/vehicles/CGameOidGorbo.h"
 #include "game/vehicles/CParamBlockGorbo.h"
@@ -78,6 +80,7 @@ public:
         mpPlayer = nullptr;
     }
     const Vector3& Position() const { return mPosition; }
+    void SetPlayer(CPlayer* player) { mpPlayer = player; }
 };
 
 // A prop whose crushable flag the test sets.
@@ -91,6 +94,12 @@ public:
     }
     void SetPosition(const Vector3& pos) { mPosition = pos; }
     bool IsDeadNow() const { return (muFlags & kFlagDead) != 0; }
+    void Die(EInflictorType inflictor) override
+    {
+        meKilledBy = inflictor;
+        CGameOidProp::Die(inflictor);
+    }
+    EInflictorType meKilledBy = kInflictorNone;
 };
 
 class GorboWalkTest : public QorvTest::GameWorldTest
@@ -264,6 +273,57 @@ TEST_F(GorboWalkTest, AFallingMechCrushesOnlyACrushablePropHitBelowItsSphereCent
     EXPECT_FALSE(high.IsDeadNow());
 }
 
+// The ground under a falling mech: a crushable prop there dies, with the
+// mech's player as the inflictor, once the mech is within three ticks' fall
+// of it, and a crushable prop it lands on dies the same way.
+TEST_F(GorboWalkTest, AFallingMechCrushesACrushablePropItIsAboutToLandOnInItsPlayersName)
+{
+    QorvTest::DrivingPlayer player(1, CPlayer::kAvatarModeGorbo);
+    mMech.SetPlayer(&player);
+    const auto groundOf = [](CRigidBodyOwner* owner) {
+        WalkKit::BodyDesc desc;
+        desc.shape = WalkKit::Shape::CreateBox(WalkKit::Vec3{0.5f, 0.5f, 0.5f}, 0.0f);
+        desc.motion = WalkKit::MotionKind::Fixed;
+        CGameRigidBody* body = CGameRigidBody::Create(desc, owner);
+        desc.shape->RemoveReference();
+        return body;
+    };
+    TestProp& plain = MakeProp(&mPlain);
+    TestProp& can = MakeProp(&mCrushable);
+    TestProp& landedOn = MakeProp(&mCrushable);
+    CGameRigidBody* const bodies[] = {groundOf(&plain), groundOf(&can), groundOf(&landedOn)};
+    const struct
+    {
+        const char* name;
+        CGameRigidBody* ground;
+        float height;
+        const TestProp* prop;
+        bool dies;
+    } cases[] = {{"three ticks' fall is 0.3: too high at 0.5", bodies[1], 0.5f, &can, false},
+                 {"not crushable", bodies[0], 0.2f, &plain, false},
+                 {"about to land", bodies[1], 0.2f, &can, true}};
+    for (const auto& c : cases)
+    {
+        mMech.mGroundState.mpGroundBody = c.ground;
+        mMech.mGroundState.mfHeightAboveGround = c.height;
+        mMech.mGroundState.mfFallSpeed = 3.0f;
+        mMech.ManageJump(1.0f / 30.0f, nullptr);
+        EXPECT_EQ(c.dies, c.prop->IsDeadNow()) << c.name;
+    }
+    EXPECT_EQ(kInflictorPlayer2, can.meKilledBy);
+
+    mMech.mGroundState.mpGroundBody = bodies[2];
+    mMech.mGroundState.mfHeightAboveGround = 0.0f;
+    mMech.ManageJump(1.0f / 30.0f, nullptr);
+    EXPECT_FALSE(mMech.GetFlags().mbJumpAnimPlaying) << "landed";
+    EXPECT_TRUE(landedOn.IsDeadNow());
+    EXPECT_EQ(kInflictorPlayer2, landedOn.meKilledBy);
+    mMech.mGroundState.mpGroundBody = nullptr;
+    mMech.SetPlayer(nullptr);
+    for (CGameRigidBody* body : bodies)
+        body->Release();
+}
+
 TEST_F(GorboWalkTest, APropBelowTheMechThatTouchesItsBodyDiesWhateverItsFlag)
 {
     mMech.SetPosition(Vector3(0.0f, 1.0f, 0.0f));
@@ -339,34 +399,59 @@ TEST_F(GorboWalkTest, AZoneListsAPropEachTimeItEntersAndADestroyedPropLeavesEver
 
 TEST_F(GorboWalkTest, APickupWaitsForTheClubEatTimerAndASecondOneSettlesTheFirst)
 {
+    CInventoryManager::Init();
+    CInventoryManager* inventory = CInventoryManager::Instance();
+    inventory->Reset();
+    const CInventoryManager::InventoryItemSpec eaten(static_cast<CInventoryManager::EInventoryItemGeneral>(33));
     mParams.mafEatChargeAdd[0] = 7.0f;
     mMech.SetMaxCharge(1000.0f);
-    auto first = std::make_unique<CPickupObject>();
-    auto second = std::make_unique<CPickupObject>();
-    first->Enable();
-    second->Enable();
+    // Pickups of a value, made from an archetype as a level makes them.
+    std::vector<std::unique_ptr<CPickupObjectArchetype>> types;
+    std::vector<uint32_t> made;
+    const auto pickup = [&](int32_t value) {
+        types.emplace_back(new CPickupObjectArchetype());
+        types.back()->miValue = value;
+        types.back()->mpVisualArchetype = mpFigureArchetype.get();
+        CGameObject* object = types.back()->MakeObject();
+        EXPECT_NE(nullptr, object);
+        if (!object)
+            return static_cast<CPickupObject*>(nullptr);
+        made.push_back(object->GetHandle());
+        auto* p = static_cast<CPickupObject*>(object->GetAs(&CPickupObject::s_ClassInfo));
+        p->Enable();
+        return p;
+    };
+    CPickupObject* first = pickup(2);
+    CPickupObject* second = pickup(3);
+    ASSERT_TRUE(first && second);
     mMech.GetClubEatTimer().Start(1000);
-    mMech.OfferPickup(first.get());
-    EXPECT_EQ(first.get(), mMech.GetPendingPickup());
+    mMech.OfferPickup(first);
+    EXPECT_EQ(first, mMech.GetPendingPickup());
     EXPECT_TRUE(first->IsEnabled()) << "waits";
     EXPECT_EQ(0, Traced("CGameOidGorbo::AddCharge"));
 
-    mMech.OfferPickup(second.get());
+    mMech.OfferPickup(second);
     EXPECT_FALSE(first->IsEnabled()) << "the first is settled at once";
     EXPECT_EQ(7, LastArg("CGameOidGorbo::AddCharge", 0));
     EXPECT_EQ(1, LastArg("CGameOidGorbo::AddCharge", 1)) << "without timing";
-    EXPECT_EQ(second.get(), mMech.GetPendingPickup());
+    EXPECT_EQ(2u, inventory->GetItemCount(eaten)) << "its value counted";
+    EXPECT_EQ(second, mMech.GetPendingPickup());
 
     mMech.GetClubEatTimer().Expire();
-    auto third = std::make_unique<CPickupObject>();
-    third->Enable();
-    mMech.OfferPickup(third.get());
+    CPickupObject* third = pickup(4);
+    ASSERT_NE(nullptr, third);
+    mMech.OfferPickup(third);
     EXPECT_FALSE(second->IsEnabled());
     EXPECT_FALSE(third->IsEnabled()) << "accepted at once";
     EXPECT_EQ(0, LastArg("CGameOidGorbo::AddCharge", 1)) << "with timing";
+    EXPECT_EQ(5u, inventory->GetItemCount(eaten)) << "the settled one counted, the one taken at once not";
     EXPECT_EQ(nullptr, mMech.GetPendingPickup());
-    mMech.OfferPickup(third.get());
+    mMech.OfferPickup(third);
     EXPECT_EQ(3, Traced("CGameOidGorbo::AddCharge")) << "an accepted pickup is ignored";
+    for (uint32_t handle : made)
+        CGameObject::DestroyObject(CGameObject::FromHandle(handle));
+    CGameObject::PurgeDeadObjects();
+    inventory->Reset();
 }
 
 TEST_F(GorboWalkTest, ADisabledMechDropsAHumanButKeepsAnyOtherPropDisabled)
@@ -446,12 +531,31 @@ protected:
     {
         gActiveGorboController = mpSavedController;
         mMech.Unready();
+        for (CGameRigidBody* box : mBoxes)
+        {
+            PhysicsManager::RemoveEntity(box);
+            box->Release();
+        }
         PhysicsManager::RemoveEntity(mpFloor);
         mpFloor->Release();
         Press(false);
         mRemote.Stop();
         mpPlayer.reset();
         GorboWalkTest::TearDown();
+    }
+    // A fixed box of the static world's owner on layer 1, removed with the fixture.
+    CGameRigidBody* AddBox(const Vector3& centre, const Vector3& halfExtents, CRigidBodyOwner* owner)
+    {
+        WalkKit::BodyDesc desc;
+        desc.shape = WalkKit::Shape::CreateBox(WalkKit::Vec3{halfExtents.x, halfExtents.y, halfExtents.z}, 0.0f);
+        desc.position = WalkKit::Vec3{centre.x, centre.y, centre.z};
+        desc.motion = WalkKit::MotionKind::Fixed;
+        desc.filterInfo = WalkKit::CalcFilterInfo(1, 0);
+        CGameRigidBody* body = CGameRigidBody::Create(desc, owner);
+        desc.shape->RemoveReference();
+        PhysicsManager::AddEntity(body);
+        mBoxes.push_back(body);
+        return body;
     }
     // One poll of the remote with the hop's button down or up.
     static void Press(bool hop)
@@ -477,6 +581,7 @@ protected:
     std::unique_ptr<QorvTest::DrivingPlayer> mpPlayer;
     GorboFloorOwner mFloorOwner;
     CGameRigidBody* mpFloor = nullptr;
+    std::vector<CGameRigidBody*> mBoxes;
     CGameOidGorbo* mpSavedController = nullptr;
 };
 
@@ -557,4 +662,53 @@ TEST_F(GorboWalkTest, TheFacingTurnsToATargetsHorizontalDirectionAndStraightAbov
         EXPECT_FLOAT_EQ(c.yaw, mMech._desiredFacing(c.requested, c.target)) << c.name;
         EXPECT_EQ(c.facingTarget, mMech.GetFlags().mbFacingTarget) << c.name;
     }
+}
+
+// A mech that does not answer the controller walks at full stick along its
+// heading plus pi/8: 8.2 units in one tick here. Through the open it moves and
+// counts the distance walked; with a thin wall across its way the sweep finds
+// no free position, and it stays where it was with no velocity.
+TEST_F(GorboDrivenTest, AMoveTheSweepCannotMakeLeavesTheMechInPlaceWithNoVelocity)
+{
+    for (int i = 0; i < 5; ++i)
+        Tick(false);
+    ASSERT_FALSE(mMech.GetGroundState().IsAirborne());
+    CInventoryManager::Init();
+    CInventoryManager* inventory = CInventoryManager::Instance();
+    inventory->Reset();
+    const CInventoryManager::InventoryItemSpec walked(static_cast<CInventoryManager::EInventoryItemGeneral>(45));
+    mParams.mfRunRate = 246.0f;
+    mParams.mfMaxAccel = 1.0e5f;
+    mParams.mfTorsoTwistFactor = 0.5f;
+    TestMech other;
+    gActiveGorboController = &other;
+    const Vector3 start = mMech.Position();
+
+    CRigidBodyOwner* hit = nullptr;
+    mMech.MotionUpdate(kGorboWalkTick, &hit);
+    EXPECT_NEAR(start.z + 8.2f, mMech.Position().z, 1e-3f) << "through the open";
+    EXPECT_EQ(8u, inventory->GetItemCount(walked)) << "whole units walked";
+    EXPECT_FLOAT_EQ(0.5f * Qorv::kPi / 8.0f, mMech.GetTorsoYaw()) << "half the way to the asked direction";
+
+    GorboFloorOwner wallOwner;
+    const Vector3 from = mMech.Position();
+    AddBox(Vector3(from.x, 3.0f, from.z + 3.0f), Vector3(3.0f, 3.0f, 0.05f), &wallOwner);
+    PhysicsManager::Poll(1e-4f);
+    mMech.MotionUpdate(kGorboWalkTick, &hit);
+    EXPECT_EQ(from, mMech.Position()) << "a thin wall across the sweep";
+    Vector3 velocity;
+    mMech.GetVelocity(velocity);
+    EXPECT_EQ(Vector3(0.0f, 0.0f, 0.0f), velocity);
+    inventory->Reset();
+}
+
+// The boss mech's ram asks which body its sphere ran into: the owner of the
+// body the ray from the sphere's centre meets.
+TEST_F(GorboDrivenTest, ARamContactAheadNamesTheOwnerOfTheBodyItMeets)
+{
+    GorboFloorOwner wallOwner;
+    AddBox(Vector3(0.0f, 3.0f, 2.6f), Vector3(3.0f, 3.0f, 0.25f), &wallOwner);
+    PhysicsManager::Poll(1e-4f);
+    EXPECT_EQ(&wallOwner, GetISectContactBodyOwner(Vector3(0.0f, 3.0f, 2.5f), Vector3(0.0f, 0.0f, 0.0f), 0.0f, 3.0f,
+                                                   0.5f, 0.5f));
 }

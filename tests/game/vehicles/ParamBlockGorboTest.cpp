@@ -27,6 +27,7 @@ using namespace QorvTest::PropertyType;
 
 constexpr uint64_t kGorboBlockId = 0x7710000100ull;
 constexpr uint64_t kGorboBodyId = 0x7710000101ull;
+constexpr uint64_t kGorboBeamId = 0x7710000102ull;
 
 // Rates that pass every check: walk 4, run 8, the blend complete at 6.
 PropertyListBuilder GorboSoundRates()
@@ -67,6 +68,25 @@ protected:
             .List("CParamBlockGorbo", GorboSoundRates())
             .List("CParamBlockGorbo", values)
             .List("CParamBlockGorbo", references);
+        return QorvTest::LoadLoggedBlock<CParamBlockGorbo>([&writer] { QorvTest::LoadStreamChunks(writer); },
+                                                           kGorboBlockId, mLog);
+    }
+
+    // The block naming a heat-beam block without its textures, which fails
+    // its own link, placed before or after the mech's block.
+    CParamBlockGorbo* LoadWithFailingBeam(bool beamFirst)
+    {
+        StreamWriter writer;
+        writer.AddObject(kGorboBodyId, "CPhysicsParams", "GorboBody");
+        if (beamFirst)
+            writer.AddObject(kGorboBeamId, "CParamBlockWeaponHeatBeamEyes", "GorboBeam");
+        writer.AddObject(kGorboBlockId, "CParamBlockGorbo", "GorboParams")
+            .List("CParamBlockGorbo", GorboSoundRates())
+            .List("CParamBlockGorbo", PropertyListBuilder()
+                                          .Instance("Physics Param Block", kGorboBodyId)
+                                          .Instance("Heat Beam Params", kGorboBeamId));
+        if (!beamFirst)
+            writer.AddObject(kGorboBeamId, "CParamBlockWeaponHeatBeamEyes", "GorboBeam");
         return QorvTest::LoadLoggedBlock<CParamBlockGorbo>([&writer] { QorvTest::LoadStreamChunks(writer); },
                                                            kGorboBlockId, mLog);
     }
@@ -451,3 +471,26 @@ TEST_F(ParamBlockGorboTest, DoesNotLinkWithoutItsPhysicsBlock)
     EXPECT_EQ(nullptr, LoadBlock(PropertyListBuilder(), false)) << mLog;
     EXPECT_EQ(std::string::npos, mLog.find("linked")) << mLog;
 }
+
+namespace {
+
+class ParamBlockGorboBeamTest : public ParamBlockGorboTest, public testing::WithParamInterface<bool>
+{};
+
+} // namespace
+
+// Placed before or after the mech's block, a heat-beam block that fails its
+// own link is destroyed with a word, and the mech's block names no beam.
+TEST_P(ParamBlockGorboBeamTest, AHeatBeamBlockThatFailsItsLinkLeavesTheMechWithoutABeam)
+{
+    CParamBlockGorbo* block = LoadWithFailingBeam(GetParam());
+    ASSERT_NE(nullptr, block) << mLog;
+    EXPECT_EQ(nullptr, block->GetHeatBeamParams()) << mLog;
+    EXPECT_NE(std::string::npos, mLog.find("Weapons: error: a heat beam block has no")) << mLog;
+    EXPECT_NE(std::string::npos, mLog.find("failed to link and is destroyed")) << mLog;
+}
+
+INSTANTIATE_TEST_SUITE_P(BeamPlaced, ParamBlockGorboBeamTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "Before" : "After");
+                         });

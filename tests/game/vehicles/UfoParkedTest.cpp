@@ -251,6 +251,37 @@ TEST_F(UfoParkedTest, TakingTheSaucerPutsTheEnabledPadsAndTheMechOnTheMinimapWhi
     EXPECT_TRUE(minimap->ContainsBlip(CMapBlip::LANDING_ZONE, &pads.mOn));
 }
 
+// The driven mech's map, in a one-player game: the enabled saucer pads, the
+// saucer while it may be taken, and never the mech itself.
+TEST_F(UfoParkedTest, TheMechsMapShowsTheEnabledSaucerPadsAndTheSaucerWhileItMayBeTakenButNotItself)
+{
+    QorvTest::PlacedMinimaps minimaps;
+    SParkedPads pads;
+    ASSERT_TRUE(pads.mbReady);
+    CGameOidUfo* ufo = Start(pads.mOn, 10.0f);
+    ASSERT_NE(nullptr, ufo);
+    CSharedAvatarManager* shared = CSharedAvatarManager::Instance();
+    CGameOidGorbo* gorbo = shared->GetGorbo();
+    CMinimap* minimap = CQEXHud::Instance() ? CQEXHud::Instance()->GetMinimap(0) : nullptr;
+    ASSERT_TRUE(gorbo && minimap);
+    CInventoryManager::Instance()->SetSaucerUnlocked(true);
+    ASSERT_TRUE(shared->IsSwitchToUfoAllowed());
+    minimap->RemoveBlip(CMapBlip::LANDING_ZONE, &pads.mOn);
+    minimap->RemoveBlip(CMapBlip::SAUCER, ufo);
+    minimap->AddBlip(CMapBlip::GORBO, gorbo, false);
+
+    gorbo->RefreshMinimap();
+    EXPECT_TRUE(minimap->ContainsBlip(CMapBlip::LANDING_ZONE, &pads.mOn));
+    EXPECT_FALSE(minimap->ContainsBlip(CMapBlip::LANDING_ZONE, &pads.mOff)) << "disabled pads get none";
+    EXPECT_TRUE(minimap->ContainsBlip(CMapBlip::SAUCER, ufo));
+    EXPECT_FALSE(minimap->ContainsBlip(CMapBlip::GORBO, gorbo)) << "never its own";
+
+    CInventoryManager::Instance()->SetSaucerUnlocked(false);
+    ASSERT_FALSE(shared->IsSwitchToUfoAllowed());
+    gorbo->RefreshMinimap();
+    EXPECT_FALSE(minimap->ContainsBlip(CMapBlip::SAUCER, ufo)) << "a saucer that may not be taken";
+}
+
 // A saucer pad made for one test; it leaves the pads' group and goes with this object.
 struct SParkedLandingPad
 {
