@@ -1,6 +1,7 @@
 // rockstar: Rocky, on the rock star's stream, sees Zeth 20 m off and
 // regenerates first (its 1570 Hz loop), then gazes; with Zeth 6 m off it
-// plays its solo again and again (3250 Hz through each build-up), the red
+// plays its solo again and again (3250 Hz through each build-up), whose first
+// shock wave hurls the two amplifier boxes behind it, the red
 // guitar raised at mark "solo"; with Zeth 2.5 m off its first bash is a mega
 // bash, which breaks the guitar, and it gazes on without it (mark "broken").
 #include "tests/game/scenes/SceneRun.h"
@@ -33,6 +34,7 @@ TEST(SceneRockstar, RockyRegeneratesPlaysItsSoloAndBreaksItsGuitarInAMegaBash)
                                               "Rockstar: Rocky enters Gaze",
                                               "Lua: Rockstar.stream: Zeth 6 m from Rocky",
                                               "Rockstar: Rocky enters GuitarAttack",
+                                              "StunZones: zone {0~15} at {20~0.5} {0.1~0.5} {-26~0.5} hurls {2~0} props",
                                               "Rockstar: Rocky enters GuitarAttack2",
                                               "Lua: Rockstar.stream: Zeth 2.5 m from Rocky",
                                               "Rockstar: Rocky enters Bash",
