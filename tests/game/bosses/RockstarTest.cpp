@@ -8,7 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/collision/maths/MathUtil.h"
+#include "engine/core/math/Matrix4.h"
+#include "engine/core/math/MatrixMath.h"
 #include "engine/core/math/Random.h"
+#include "engine/gfx/anim/AnimTree.h"
+#include "engine/gfx/render/Transform.h"
+#include "engine/gfx/render/TransformHierarchy.h"
 #include "framework/anim/CAdditiveAnimList.h"
 #include "framework/anim/CAnimObject.h"
 #include "framework/anim/CAnimStateMachine.h"
@@ -292,6 +298,49 @@ TEST_F(RockstarTest, AGazeTurnsAtItsRateAndAnyRequestEndsItReleasingTheBeam)
     EXPECT_EQ(RS::kStateGuitarTakeOut, star->GetState()) << "a take-out is not cut short";
     EXPECT_FLOAT_EQ(0.25f, star->GetGazeTargetYaw()) << "the target is kept all the same";
     DestroyHumansAndFigure();
+}
+
+// Before each pose in Gaze the beam's bone turns by the gaze: its pitch about
+// the bone's Z, then its yaw from the body's heading about its X; out of Gaze
+// the bone keeps its pose.
+TEST_F(RockstarTest, InGazeTheBeamsBoneTurnsByTheGazeFromTheBodysHeading)
+{
+    mStar.miHeatBeamAttachBone = 11;
+    RS* star = Place();
+    Qorv::Quat facing;
+    Qorv::muBuildQuatFromYaw(facing, 0.5f);
+    star->InitializePosition(Vector3(0.0f, 0.0f, 0.0f), facing);
+    ASSERT_NEAR(0.5f, star->GetFacingYaw(), 1e-5f);
+    Qorv::AnimTree* tree = star->GetAnimOb()->GetStateMachine()->GetTree();
+    ASSERT_NE(nullptr, tree);
+    Qorv::TransformHierarchy* skeleton = tree->GetHierarchy();
+    ASSERT_NE(nullptr, skeleton);
+    const int index = skeleton->LookupTransformIndex(11);
+    ASSERT_LE(0, index);
+    Qorv::Transform* bone = skeleton->GetTransform(static_cast<unsigned>(index));
+    Qorv::Matrix4 start;
+    Qorv::MatrixTranslate(start, 0.0f, 2.0f, 0.0f);
+    bone->SetLocalMatrix(&start);
+    RS::PreComposeUpdateCB(tree, star);
+    EXPECT_FLOAT_EQ(2.0f, (*bone->GetLocalMatrix())(3, 1)) << "idle: untouched";
+    EXPECT_FLOAT_EQ(1.0f, (*bone->GetLocalMatrix())(1, 1));
+
+    star->AIDesireGaze(1.2f, 0.4f);
+    for (int i = 0; i < 5; ++i)
+        Tick(star);
+    ASSERT_NEAR(0.5f, star->GetFacingYaw(), 1e-5f) << "the gaze turns the head, not the body";
+    bone->SetLocalMatrix(&start);
+    RS::PreComposeUpdateCB(tree, star);
+    Qorv::Matrix4 pitch;
+    Qorv::Matrix4 yaw;
+    Qorv::MatrixRotateZ(pitch, star->GetGazePitch());
+    Qorv::MatrixRotateX(yaw, star->GetGazeYaw() - star->GetFacingYaw());
+    const Qorv::Matrix4 expected = Qorv::MatrixProduct(Qorv::MatrixProduct(pitch, yaw), start);
+    EXPECT_GT(star->GetGazeYaw(), 0.6f) << "from the heading on";
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            EXPECT_NEAR(expected(r, c), (*bone->GetLocalMatrix())(r, c), 1e-5f) << r << ", " << c;
+    RS::PreComposeUpdateCB(tree, nullptr); // no rock star: nothing
 }
 
 // The decision step, with the focus 10 m north: strict ranges, a regen the
