@@ -495,6 +495,7 @@ TEST_F(RockstarRows, EveryRockstarArchetypePlaysTheLastLoadedSet)
     Qorv::Animation* first[CAnimObjectRockstarArchetype::kRockstarAnimSlots];
     for (unsigned int slot = 0; slot < CAnimObjectRockstarArchetype::kRockstarAnimSlots; ++slot)
         CAnimObjectRockstarArchetype::SetSharedAnim(slot, first[slot] = anim());
+    CAnimObjectAIArchetype::ResetScratch(); // no human rows of an earlier record
     auto a = std::make_unique<ProbeRockArch>();
     ASSERT_EQ(0u, a->_onPostStuff());
     Qorv::Animation* later = anim();
@@ -521,7 +522,11 @@ TEST_F(RockstarRows, EveryRockstarArchetypePlaysTheLastLoadedSet)
                 EXPECT_FALSE(arch->IsStateAnim(entry));
             }
         }
-        EXPECT_EQ(10u, names.size()) << "one entry per name";
+        for (unsigned int slot = 0; slot < CAnimObjectRockstarArchetype::kRockstarAnimSlots; ++slot)
+        {
+            const char* name = CAnimObjectRockstarArchetype::GetRockstarSlotRefName(slot);
+            EXPECT_EQ(1, std::count(names.begin(), names.end(), name)) << name << ": one entry per name";
+        }
     }
     b.reset();
     EXPECT_EQ(later, CAnimObjectRockstarArchetype::GetSharedAnim(2)) << "one archetype is left";
