@@ -30,6 +30,14 @@ unsigned int CAdditiveAnimList::AddExternal(void* data)
     return _add(kKindExternal, data);
 }
 
+bool CAdditiveAnimList::SetAnim(unsigned int index, Qorv::Animation* animation)
+{
+    if (index >= muCount || mppEntries[index]->miKind != kKindAnimation)
+        return false;
+    mppEntries[index]->mpData = animation;
+    return true;
+}
+
 unsigned int CAdditiveAnimList::_add(int32_t kind, void* data)
 {
     if (muCount >= muCapacity)

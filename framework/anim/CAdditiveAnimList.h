@@ -34,6 +34,8 @@ public:
     // The new entry's index; the capacity when the list is full (or memory ran out).
     unsigned int AddAnim(Qorv::Animation* animation);
     unsigned int AddExternal(void* data);
+    // The animation entry at index plays another animation; false out of range or for an external entry.
+    bool SetAnim(unsigned int index, Qorv::Animation* animation);
 
     unsigned int GetCapacity() const { return muCapacity; }
     unsigned int GetCount() const { return muCount; }

@@ -87,6 +87,22 @@ void CAnimObjectArchetype::AddReferenceAnim(const char* name, Qorv::Animation* a
     _storeEntry(mpList->AddAnim(animation), name, kind);
 }
 
+void CAnimObjectArchetype::SetReferenceAnim(const char* name, Qorv::Animation* animation, int kind)
+{
+    if (!name || !animation || miCapacity == 0)
+        return;
+    const unsigned int count = mpList->GetCount();
+    for (unsigned int index = 0; index < count && static_cast<int>(index) < miCapacity; ++index)
+    {
+        if (mppNames[index] && std::strcmp(mppNames[index], name) == 0 && mpList->SetAnim(index, animation))
+        {
+            mpKinds[index] = kind;
+            return;
+        }
+    }
+    AddReferenceAnim(name, animation, kind);
+}
+
 void CAnimObjectArchetype::AddReferenceAnimExternal(const char* name, void* data, int kind)
 {
     if (!name || miCapacity == 0)

@@ -32,6 +32,10 @@ public:
 
     // Nothing when the name or the animation is null; a full list keeps no name.
     void AddReferenceAnim(const char* name, Qorv::Animation* animation, int kind);
+    // The entry of that name (the first, matched exactly) plays the
+    // animation from now on; a new entry when there is none. Figures made
+    // before keep what they were made with.
+    void SetReferenceAnim(const char* name, Qorv::Animation* animation, int kind);
     // The same for an external entry (the data may be null).
     void AddReferenceAnimExternal(const char* name, void* data, int kind);
     // The empty string out of range or for an entry without a name.

@@ -455,10 +455,29 @@ std::vector<SSeed> StreamSeeds()
                                              .Instance("Melee Sound Arch", 242)
                                              .Instance("Ambient Sound Arch", 243)
                                              .Instance("Water Sound Arch", 243));
+    // The rock star's references name objects of the wrong kinds (a sound for
+    // its guitar, a zone for its beam), its times are 0 and its bones absent.
     bosses.AddObject(245, "CParamBlockAIRockstar", "StarAI")
         .List("CParamBlockHumanoidBoss", Qorv::Tools::PropertyListBuilder()
                                              .Instance("Melee Stun and Damage", 242)
-                                             .Float("Melee Zone Offset", 2));
+                                             .Float("Melee Zone Offset", 2))
+        .List("CParamBlockAIRockstar", Qorv::Tools::PropertyListBuilder()
+                                           .Int("Heat Beam Attach Bone Index", 999)
+                                           .Instance("Heat Beam Params", 242)
+                                           .Float("HB Max Yaw Rate (deg/sec)", -90)
+                                           .Float("Regen Time", 0)
+                                           .Instance("Regen Looping Sound", 242)
+                                           .Instance("Guitar Visual Arch", 243)
+                                           .Int("Guitar Attach Bone Index", -4)
+                                           .Instance("Special Bash Stun and Damage", 243)
+                                           .Float("Guitar Attack Time", 0)
+                                           .Instance("Guitar Attack Stun and Damage", 242));
+    bosses.AddObject(249, "CAnimObjectRockstarArchetype", "StarLook")
+        .List("CAnimObjectRockstarArchetype",
+              Qorv::Tools::PropertyListBuilder().Asset("Bash Anim", 0x77).Asset("Rockback Partial", 0x78));
+    bosses.AddObject(250, "CParamBlockBehavior_Rockstar", "StarBattle")
+        .List("CParamBlockBehavior_Rockstar",
+              Qorv::Tools::PropertyListBuilder().Float("Bash Range", -3).Float("Mega Bash Health", 1e30f));
     bosses.AddObject(246, "CAIArchetype", "StarType")
         .List("CPropArchetype", Qorv::Tools::PropertyListBuilder()
                                     .Instance("Param Block Prop Name", 240)

@@ -3,6 +3,7 @@
 
     tools/scripts/human_model.py civilian > data/disc/models/human_civilian.model.json
     tools/scripts/human_model.py soldier > data/disc/models/human_soldier.model.json
+    tools/scripts/human_model.py rockstar > data/disc/models/human_rockstar.model.json
 
 Bones are laid out as the demo alien's (tools/scripts/zeth_anims.py), so the
 humans' animations are made by the same poses: 0 root, 1 waist, 2 back, 3 head
@@ -16,7 +17,7 @@ import sys
 
 from box_faces import add_box
 
-COLOURS = {"civilian": (230, 200, 60), "soldier": (70, 95, 35)}
+COLOURS = {"civilian": (230, 200, 60), "soldier": (70, 95, 35), "rockstar": (60, 70, 190)}
 # (parent, translation, tag) of each bone
 BONES = [(-1, (0, 0, 0), 200), (0, (0, 0.95, 0), 201), (1, (0, 0.33, 0), 202), (2, (0, 0.22, 0), 203),
          (2, (0.24, 0.08, 0), 204), (4, (0.02, -0.54, 0), 210), (2, (-0.24, 0.08, 0), 205),
@@ -45,8 +46,8 @@ def model(kind):
 
 
 def main():
-    if sys.argv[1:2] not in (["civilian"], ["soldier"]):
-        sys.exit("usage: human_model.py civilian|soldier")
+    if sys.argv[1:2] not in ([kind] for kind in COLOURS):
+        sys.exit("usage: human_model.py civilian|soldier|rockstar")
     print(json.dumps(model(sys.argv[1]), indent=1))
 
 

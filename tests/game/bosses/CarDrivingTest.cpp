@@ -552,25 +552,33 @@ TEST_F(DebugControl, ButtonsFireAndTurnTheTurret)
 }
 
 // The bosses' rows go 0, 2, 3, 1, 10, 8, 9: with every button held the first
-// applies; letting go of each in turn walks down the order.
+// applies; letting go of each in turn walks down the order. The rock star's
+// rows make its real requests: the gaze, and the guitar moves that take the
+// guitar out first (a bash needs a guitar, which this one lacks).
 TEST_F(DebugControl, BossRowsAreTestedInTheirOwnOrder)
 {
+    using RS = CGameOidAIRockstar;
     struct SRow
     {
         uint16_t mbutton;
         const char* mech;
-        const char* star;
+        int starState; // -1: not checked
+        int starQueued;
     };
     const SRow rows[] = {
-        {PI::kPadA, "move", nullptr},         {PI::kPadX, "taunt", nullptr},
-        {PI::kPadY, "stomp", "gaze"},         {PI::kPadB, "ram", "regenerate"},
-        {PI::kPadL, "kick", "bash"},          {PI::kPadR, "range attack", "guitar attack"},
-        {PI::kPadZ, "melee attack", nullptr},
+        {PI::kPadA, "move", -1, 0},
+        {PI::kPadX, "taunt", -1, 0},
+        {PI::kPadY, "stomp", RS::kStateGaze, 0},
+        {PI::kPadB, "ram", RS::kStateGuitarTakeOut, RS::kStateRegen},
+        {PI::kPadL, "kick", CGameOidProp::kStateIdle, 0},
+        {PI::kPadR, "range attack", RS::kStateGuitarTakeOut, RS::kStateGuitarAttack},
+        {PI::kPadZ, "melee attack", -1, 0},
     };
     CGameOidAIMech mech;
     mech.SetName("Mech");
     CGameOidAIRockstar star;
     star.SetName("Star");
+    star.Enable();
     B_Debug* debug = B_Debug::Instance();
     ASSERT_NE(nullptr, debug);
     Qorv::ProcessParameters mechEntry{};
@@ -586,6 +594,8 @@ TEST_F(DebugControl, BossRowsAreTestedInTheirOwnOrder)
         Pad().muButtons = held;
         debugClock() += kDebugTick;
         Qorv::Controls::Update();
+        star.ChangeState(CGameOidAIRockstar::kStateGuitarPutAway); // the guitar back out of hand
+        star.ChangeState(CGameOidProp::kStateIdle);
         debug->Execute(mechEntry, 0.0f);
         debug->Execute(starEntry, 0.0f);
         EXPECT_STREQ(row.mech, mech.GetLastRequest());
@@ -593,12 +603,14 @@ TEST_F(DebugControl, BossRowsAreTestedInTheirOwnOrder)
         {
             EXPECT_EQ(CGameOidAI::kMovingBackup, mech.GetLastRequestSubState());
         }
-        if (row.star)
+        if (row.starState >= 0)
         {
-            EXPECT_STREQ(row.star, star.GetLastRequest());
+            EXPECT_EQ(row.starState, star.GetState());
+            EXPECT_EQ(row.starQueued, star.GetQueuedState());
         }
         held = static_cast<uint16_t>(held & ~row.mbutton);
     }
+    star.Disable();
 }
 
 } // namespace
