@@ -54,7 +54,8 @@ void CGameOidAITorpedo::PreCollideUpdate(float dt)
         }
     }
     CGameOidAICar::PreCollideUpdate(dt);
-    if (_inWater() && GetObstructionCount() != 0)
+    // The ray's hold keeps the contact fuse unarmed, even over the water.
+    if (_inWater() && !IsHeldByRay() && GetObstructionCount() != 0)
         _blowUp();
 }
 
