@@ -21,6 +21,7 @@
 #include "game/weapons/projectiles/CProjectileArchetype.h"
 #include "game/weapons/projectiles/CProjectileManager.h"
 #include "tests/framework/level/ObjectRecordSupport.h"
+#include "tests/game/ai/navigation/NavigationTestSupport.h"
 #include "tests/game/bosses/CarAlien.h"
 #include "tests/game/world/GameWorldTestSupport.h"
 #include "tests/support/LogCapture.h"
@@ -285,25 +286,38 @@ TEST_F(BossTankTest, TheTankSlowsToTurnAndStopsFromEighteenDegreesOff)
 }
 
 // A fleeing tank with no scary object stands, yet shoots back at its focus
-// in the main gun's window; with one it drives.
-TEST_F(BossTankTest, AFleeingTankShootsBackAtItsFocus)
+// in the main gun's window; with one north of it, it drives off south, to the
+// waypoint away from it.
+class BossTankFleeTest : public QorvTest::NavigationGraphFixture<BossTankTest>
+{};
+
+TEST_F(BossTankFleeTest, AFleeingTankDrivesAwayFromTheScaryObjectAndShootsBack)
 {
     mBlock.mfMainWeaponMinDist = 1.0f;
     mBlock.mfMainWeaponMaxDist = 30.0f;
     mBlock.mfMainWeaponMinPitch = -1.0f;
     mBlock.mfMainWeaponMaxPitch = 1.0f;
     mBlock.mfWeaponFireAngleAllowance = 0.5f;
-    mBlock.mbTurret = false;
     FocusedRavekTank* tank = MakeTank();
+    CWaypoint* north = Waypoint(0.0f, 10.0f);
+    CWaypoint* here = Waypoint(0.0f, 0.0f);
+    CWaypoint* south = Waypoint(0.0f, -10.0f);
+    Chain({north, here, south});
+    tank->SetWanderNavigationMesh(Mesh({north, here, south}));
     QorvTest::CarAlien focus(Vector3(0.0f, 1.0f, 10.0f));
     B_TankFlee flee;
     flee.StartFor(*tank);
     flee.RunFor(*tank, nullptr, &focus);
     EXPECT_EQ(CGameOidAICar::kDesireIdle, tank->GetDriveDesire()) << "nothing to flee from";
     EXPECT_TRUE(tank->IsCharging()) << "shoots back";
-    const Vector3 scary(0.0f, 0.0f, 5.0f);
-    flee.RunFor(*tank, &scary, nullptr);
-    EXPECT_NE(CGameOidAICar::kDesireNone, tank->GetDriveDesire());
+    for (int run = 0; run < 3; ++run)
+    {
+        const Vector3 scary(0.0f, 0.0f, 5.0f);
+        flee.RunFor(*tank, &scary, &focus);
+        Advance(100);
+    }
+    EXPECT_EQ(CGameOidAICar::kDesireDrive, tank->GetDriveDesire());
+    EXPECT_NEAR(Qorv::kPi, std::fabs(tank->GetRequestedYaw()), 0.05f) << "south, away from it";
     CGameObject::DestroyObject(tank);
 }
 
