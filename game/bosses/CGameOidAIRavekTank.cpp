@@ -23,7 +23,6 @@
 #include "game/state/CLocalPlayer.h"
 #include "game/state/CPlayerManager.h"
 #include "game/weapons/CWeapon.h"
-#include "game/world/CZethProximityLeash.h"
 #include "platform/Log.h"
 
 QORV_DEFINE_RUNTIME_CLASS(CGameOidAIRavekTank)

@@ -18,6 +18,7 @@
 #include "game/state/CPlayerManager.h"
 #include "game/weapons/CParamBlockWeaponGenericGun.h"
 #include "game/weapons/CWeapon.h"
+#include "game/weapons/projectiles/CProjectile.h"
 #include "game/weapons/projectiles/CProjectileArchetype.h"
 #include "game/weapons/projectiles/CProjectileManager.h"
 #include "tests/framework/level/ObjectRecordSupport.h"
