@@ -23,6 +23,7 @@
 #include "game/state/CLocalPlayer.h"
 #include "game/state/CPlayerManager.h"
 #include "game/weapons/CWeapon.h"
+#include "game/world/CZethProximityLeash.h"
 #include "platform/Log.h"
 
 QORV_DEFINE_RUNTIME_CLASS(CGameOidAIRavekTank)
@@ -191,7 +192,8 @@ void CGameOidAIRavekTank::_updateCharge(float dt)
     weapon->TriggerRelease();
     Qorv::Log::Info("Tanks", "%s fires after a %.1f s charge", GetName(),
                     static_cast<double>(mChargeTimer.GetDuration()) / 1000.0);
-    _reportShot(true);
+    // The shot tells the proximity leash; unlike the armed car's it makes no minimap flash.
+    CZethProximityLeash::OnEnemyFired();
     _endCharge();
 }
 
