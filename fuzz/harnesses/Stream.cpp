@@ -1474,6 +1474,39 @@ std::vector<SSeed> StreamSeeds()
                                        .Int("Number of Wheels", static_cast<int32_t>(i) * 2 - 4)
                                        .Float("Wheel Diameter", i == 3 ? 0.0f : 0.7f));
     seeds.push_back({"object-CCarArchetype-blocks", WithControl(kFile, carBlocks.Build())});
+    // The boss tank's and the special units' rows: a charge sound naming a weapon block (dropped), no charge
+    // times, a negative wick and beep, a rider naming nothing, the torpedo's drive; an archetype for each.
+    Qorv::Tools::StreamWriter units;
+    units.AddObject(230, "CProjectileArchetype", "UnitShot");
+    units.AddObject(231, "CParamBlockWeaponGenericGun", "UnitGun")
+        .List("CParamBlockWeaponGenericGun",
+              Qorv::Tools::PropertyListBuilder().Instance("Projectile Archetype Ref", 230));
+    units.AddObject(232, "CParamBlockAIRavekTank", "RavekUnit")
+        .List("CParamBlockAICarArmed", Qorv::Tools::PropertyListBuilder().Instance("Weapon Params", 231))
+        .List("CParamBlockAIRavekTank", Qorv::Tools::PropertyListBuilder()
+                                            .Instance("Charge Sound Ref", 231)
+                                            .Float("Charge Time", 0)
+                                            .Float("Charge Time Vs Gorbo", -1)
+                                            .Instance("Ravek Anim Object", 999)
+                                            .Vector("Ravek Offset", 0, 1.2f, -0.4f)
+                                            .Color("Damage Color", 255, 120, 0, 0)
+                                            .Float("Damage Color Release Time", -0.15f));
+    units.AddObject(233, "CParamBlockAIScooter", "ScooterUnit")
+        .List("CParamBlockAIScooter", Qorv::Tools::PropertyListBuilder().Float("Wheel Anim MetersPerSecond", -2));
+    units.AddObject(234, "CParamBlockAITorpedo", "TorpedoUnit")
+        .List("CParamBlockAITorpedo", Qorv::Tools::PropertyListBuilder().Float("Torpedo Range", 0));
+    units.AddObject(235, "CParamBlockExplodingChicken", "ChickenUnit")
+        .List("CParamBlockExplodingChicken", Qorv::Tools::PropertyListBuilder()
+                                                 .Float("Wick Duration", -4)
+                                                 .Float("Beep Frequency", 0)
+                                                 .Instance("Sound Arch- Beeping", 230));
+    units.AddObject(236, "CParamBlockBehavior_Torpedo", "TorpedoDrive");
+    for (uint64_t i = 0; i < 4; ++i)
+        units.AddObject(240 + i, "CCarArchetype", "UnitCar")
+            .List("CCarArchetype", Qorv::Tools::PropertyListBuilder()
+                                       .Instance("Param Block Car Name", 232 + i)
+                                       .Instance("Behavior Param Block", 236));
+    seeds.push_back({"object-CParamBlockAIRavekTank", WithControl(kFile, units.Build())});
     // The vehicles' least tuning blocks: one with every label read, one lacking them.
     Qorv::Tools::StreamWriter vehicles;
     vehicles.AddObject(144, "CPhysicsParams", "UFOBody");

@@ -1,6 +1,6 @@
 #pragma once
-// The scooter's tuning block: a car block. A least body: it makes the scooter
-// and holds nothing of its own yet.
+// The scooter's tuning block: a car block plus the forward speed at which its
+// wheel texture animation runs at its normal rate (0 or less: no wheel animation).
 #include "framework/object/PlaceableClass.h"
 #include "game/bosses/CParamBlockAICar.h"
 
@@ -9,5 +9,8 @@ class CParamBlockAIScooter : public CParamBlockAICar
 public:
     CParamBlockAIScooter() = default;
     QORV_PLACEABLE_CLASS(CParamBlockAIScooter)
+    QORV_CLASS_PROPERTY_LIST(CParamBlockAIScooter)
     ~CParamBlockAIScooter() override;
+
+    float mfWheelAnimMetersPerSecond = 0.0f;
 };

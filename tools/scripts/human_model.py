@@ -4,6 +4,7 @@
     tools/scripts/human_model.py civilian > data/disc/models/human_civilian.model.json
     tools/scripts/human_model.py soldier > data/disc/models/human_soldier.model.json
     tools/scripts/human_model.py rockstar > data/disc/models/human_rockstar.model.json
+    tools/scripts/human_model.py ravek > data/disc/models/human_ravek.model.json
 
 Bones are laid out as the demo alien's (tools/scripts/zeth_anims.py), so the
 humans' animations are made by the same poses: 0 root, 1 waist, 2 back, 3 head
@@ -15,9 +16,11 @@ model's origin, as the alien's does. Faces +z.
 import json
 import sys
 
-from box_faces import add_box
+from box_faces import add_box, num
 
-COLOURS = {"civilian": (230, 200, 60), "soldier": (70, 95, 35), "rockstar": (60, 70, 190)}
+COLOURS = {"civilian": (230, 200, 60), "soldier": (70, 95, 35), "rockstar": (60, 70, 190), "ravek": (150, 40, 170)}
+# The boss tank's rider is a small figure: the same bones and boxes, scaled.
+SCALES = {"civilian": 1.0, "soldier": 1.0, "rockstar": 1.0, "ravek": 0.55}
 # (parent, translation, tag) of each bone
 BONES = [(-1, (0, 0, 0), 200), (0, (0, 0.95, 0), 201), (1, (0, 0.33, 0), 202), (2, (0, 0.22, 0), 203),
          (2, (0.24, 0.08, 0), 204), (4, (0.02, -0.54, 0), 210), (2, (-0.24, 0.08, 0), 205),
@@ -32,22 +35,28 @@ BOXES = [(1, (-0.17, 0.86, -0.11), (0.17, 1.08, 0.11)), (2, (-0.2, 1.08, -0.12),
          (11, (-0.17, 0.0, -0.07), (-0.03, 0.1, 0.17))]
 
 
+def scaled(point, scale):
+    return tuple(num(c * scale) for c in point) if scale != 1.0 else point
+
+
 def model(kind):
+    scale = SCALES[kind]
     vertices, triangles = [], []
     for bone, low, high in BOXES:
-        add_box(vertices, triangles, low, high, 0.0, (bone, 1))
+        add_box(vertices, triangles, scaled(low, scale), scaled(high, scale), 0.0, (bone, 1))
     colour = list(COLOURS[kind]) + [255]
-    transforms = [{"parent": parent, "translation": list(at), "tag": tag} for parent, at, tag in BONES]
+    transforms = [{"parent": parent, "translation": list(scaled(at, scale)), "tag": tag}
+                  for parent, at, tag in BONES]
     return {"transforms": transforms,
-            "bounds": [{"transform": 0, "centre": [0, 0.9, 0], "radius": 1.8}],
+            "bounds": [{"transform": 0, "centre": [0, num(0.9 * scale), 0], "radius": num(1.8 * scale)}],
             "materials": [{"texture": "Sheen", "ambient": colour, "diffuse": colour}],
             "meshes": [{"name": "Human", "material": 0, "transform": 0, "bound": 0, "bones": list(range(12)),
                         "vertices": vertices, "triangles": triangles}]}
 
 
 def main():
-    if sys.argv[1:2] not in ([kind] for kind in COLOURS):
-        sys.exit("usage: human_model.py civilian|soldier|rockstar")
+    if len(sys.argv) != 2 or sys.argv[1] not in COLOURS:
+        sys.exit("usage: human_model.py " + "|".join(COLOURS))
     print(json.dumps(model(sys.argv[1]), indent=1))
 
 

@@ -2,13 +2,14 @@
 """Writes the demo's vehicle models: one coloured box per part.
 
     tools/scripts/vehicle_model.py cab > data/disc/models/vehicle_cab.model.json
-    (likewise van, tank, launcher, laser, boat, sedan)
+    (likewise van, tank, launcher, laser, boat, sedan, ravek, scooter, torpedo, chicken)
 
 A car stands on its position: the boxes rise from 0. Faces +z. A kind with
 wheels gives each wheel a transform of its own, tagged 1, 2, ... (front left,
 front right, then the rear), with a dark box about it that the car turns. The
 tank's turret, barrel and machine gun are transforms of their own, tagged 101,
-102 (on the turret) and 103, which the tank turns.
+102 (on the turret) and 103, which the tank turns; the boss tank ("ravek")
+has the same, its rider sitting on the turret.
 """
 import json
 import sys
@@ -24,6 +25,10 @@ VEHICLES = {
     "laser": ((60, 60, 75), [((-1.0, 0.0, -1.5), (1.0, 1.0, 1.5)), ((-0.2, 1.0, -0.2), (0.2, 2.2, 0.2))]),
     "boat": ((240, 110, 20), [((-0.5, 0.0, -1.1), (0.5, 0.5, 1.1)), ((-0.35, 0.5, -0.4), (0.35, 0.9, 0.3))]),
     "sedan": ((210, 210, 40), [((-0.9, 0.35, -2.2), (0.9, 1.1, 2.2)), ((-0.8, 1.1, -1.1), (0.8, 1.55, 0.8))]),
+    "ravek": ((75, 70, 80), [((-1.6, 0.0, -2.8), (1.6, 1.2, 2.8))]),
+    "scooter": ((40, 170, 200), [((-0.25, 0.2, -0.8), (0.25, 0.6, 0.8)), ((-0.1, 0.6, 0.5), (0.1, 1.2, 0.65))]),
+    "torpedo": ((120, 125, 130), [((-0.2, 0.0, -1.0), (0.2, 0.35, 1.0))]),
+    "chicken": ((245, 245, 240), [((-0.2, 0.0, -0.25), (0.2, 0.4, 0.25)), ((-0.1, 0.4, 0.1), (0.1, 0.6, 0.3))]),
 }
 
 # kind: (wheel diameter, wheel width, [wheel centres])
@@ -33,11 +38,10 @@ WHEELS = {
 WHEEL_COLOUR = (30, 30, 30)
 
 # kind: [(tag, parent tag (0: the hull), translation, box about the transform)], in the hull's colour
-PARTS = {
-    "tank": [(101, 0, (0.0, 1.2, 0.0), ((-0.9, 0.0, -1.0), (0.9, 0.7, 1.0))),
-             (102, 101, (0.0, 0.35, 1.0), ((-0.15, -0.15, 0.0), (0.15, 0.15, 2.2))),
-             (103, 0, (0.9, 1.2, -1.8), ((-0.1, 0.0, -0.1), (0.1, 0.2, 0.9)))],
-}
+TANK_PARTS = [(101, 0, (0.0, 1.2, 0.0), ((-0.9, 0.0, -1.0), (0.9, 0.7, 1.0))),
+              (102, 101, (0.0, 0.35, 1.0), ((-0.15, -0.15, 0.0), (0.15, 0.15, 2.2))),
+              (103, 0, (0.9, 1.2, -1.8), ((-0.1, 0.0, -0.1), (0.1, 0.2, 0.9)))]
+PARTS = {"tank": TANK_PARTS, "ravek": TANK_PARTS}
 
 
 def model(kind):
