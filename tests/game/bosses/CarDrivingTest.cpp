@@ -552,23 +552,29 @@ TEST_F(DebugControl, ButtonsFireAndTurnTheTurret)
 }
 
 // The bosses' rows go 0, 2, 3, 1, 10, 8, 9: with every button held the first
-// applies; letting go of each in turn walks down the order.
+// applies; letting go of each in turn walks down the order. The mech's rows
+// are its real requests, made from Idle each time.
 TEST_F(DebugControl, BossRowsAreTestedInTheirOwnOrder)
 {
     struct SRow
     {
         uint16_t mbutton;
-        const char* mech;
+        int mech; // the state the request leads to
         const char* star;
     };
     const SRow rows[] = {
-        {PI::kPadA, "move", nullptr},         {PI::kPadX, "taunt", nullptr},
-        {PI::kPadY, "stomp", "gaze"},         {PI::kPadB, "ram", "regenerate"},
-        {PI::kPadL, "kick", "bash"},          {PI::kPadR, "range attack", "guitar attack"},
-        {PI::kPadZ, "melee attack", nullptr},
+        {PI::kPadA, CGameOidAI::kStateMoving, nullptr},
+        {PI::kPadX, CGameOidAIHuman::kStateSimpleTimed, nullptr},
+        {PI::kPadY, CGameOidAIMech::kStateStomp, "gaze"},
+        {PI::kPadB, CGameOidAIMech::kStateRamCharge, "regenerate"},
+        {PI::kPadL, CGameOidAIMech::kStateKick, "bash"},
+        {PI::kPadR, CGameOidAIHuman::kStateIdle, "guitar attack"}, // unarmed: no shot
+        {PI::kPadZ, CGameOidAIHuman::kStateMelee, nullptr},
     };
     CGameOidAIMech mech;
     mech.SetName("Mech");
+    EXPECT_EQ(0u, mech.Init());
+    mech.Enable();
     CGameOidAIRockstar star;
     star.SetName("Star");
     B_Debug* debug = B_Debug::Instance();
@@ -586,12 +592,13 @@ TEST_F(DebugControl, BossRowsAreTestedInTheirOwnOrder)
         Pad().muButtons = held;
         debugClock() += kDebugTick;
         Qorv::Controls::Update();
+        mech.ChangeState(CGameOidAIHuman::kStateIdle);
         debug->Execute(mechEntry, 0.0f);
         debug->Execute(starEntry, 0.0f);
-        EXPECT_STREQ(row.mech, mech.GetLastRequest());
+        EXPECT_EQ(row.mech, mech.GetState());
         if (row.mbutton == PI::kPadA)
         {
-            EXPECT_EQ(CGameOidAI::kMovingBackup, mech.GetLastRequestSubState());
+            EXPECT_EQ(CGameOidAI::kMovingBackup, mech.GetMovingSubState());
         }
         if (row.star)
         {
@@ -599,6 +606,7 @@ TEST_F(DebugControl, BossRowsAreTestedInTheirOwnOrder)
         }
         held = static_cast<uint16_t>(held & ~row.mbutton);
     }
+    mech.Disable();
 }
 
 } // namespace
