@@ -15,6 +15,7 @@
 #include "framework/event/CScriptCallSeam.h"
 #include "framework/event/EventRegistry.h"
 #include "framework/hooks/CGameTimer.h"
+#include "framework/object/CLocator.h"
 #include "framework/script/Lua.h"
 #include "game/bosses/CGameOidAIMech.h"
 #include "game/bosses/CParamBlockAIMech.h"
@@ -484,6 +485,84 @@ TEST_F(MechBossTest, DyingGetsUpFirst)
     EXPECT_STREQ("death", Anim(rising));
 }
 
+// Its spheres join world category 0 while it is enabled, turned with it;
+// its own collision sphere then ignores them.
+TEST_F(MechBossTest, ItsSpheresStandInTheWorldWhileEnabled)
+{
+    mMech.muSphereCount = 2;
+    mMech.maSpheres[0].mOffset = Vector3(0.0f, 4.0f, 2.0f);
+    mMech.maSpheres[0].mfRadius = 3.0f;
+    mMech.maSpheres[1].mOffset = Vector3(1.0f, 8.0f, 0.0f);
+    mMech.maSpheres[1].mfRadius = 2.0f;
+    const int32_t before = ISect::GetWorldSphereCount(0);
+    ProbeMech* mech = PlaceMech(Vector3(10.0f, 0.0f, 0.0f));
+    const int32_t own = mech->GetISectSphere().IsRegistered() ? 1 : 0; // its collision sphere
+    EXPECT_EQ(before + 2 + own, ISect::GetWorldSphereCount(0));
+    EXPECT_FLOAT_EQ(3.0f, mech->GetCollisionSphere(0).mfRadius);
+    const Vector3 centre = mech->GetCollisionSphere(0).mCentre;
+    EXPECT_NEAR(10.0f, centre.x, 1e-5f);
+    EXPECT_NEAR(4.0f, centre.y, 1e-5f);
+    EXPECT_NEAR(2.0f, centre.z, 1e-5f);
+    EXPECT_TRUE(mech->GetISectSphere().GetIgnoreWorldSpheres());
+    mech->Disable();
+    EXPECT_EQ(before, ISect::GetWorldSphereCount(0));
+    mech->Enable();
+    EXPECT_EQ(before + 2 + own, ISect::GetWorldSphereCount(0));
+    mech->Disable();
+    mMech.muSphereCount = 0;
+}
+
+// The physical states the battle behaviour reads, the sprint, and the
+// teleport on the alien's respawn.
+TEST_F(MechBossTest, PhysicalStatesSprintAndTheRespawnTeleport)
+{
+    ProbeMech* mech = PlaceMech();
+    const struct
+    {
+        int state;
+        int code;
+    } cases[] = {{Mech::kStateStomp, 18},          {Mech::kStateRamSmash, 12}, {Mech::kStateGetUp, 13},
+                 {Mech::kStateEMPSlam, 14},        {Mech::kStateRockThrow, 15}, {Mech::kStateHealRockSummon, 16},
+                 {Mech::kStateHeal, 17},           {Mech::kStateAttackLandingPad, 20}, {Mech::kStateMechTaunt, 21}};
+    for (const auto& c : cases)
+    {
+        mech->ChangeState(c.state);
+        EXPECT_EQ(c.code, mech->GetPhysicalState()) << c.state;
+    }
+    mech->ChangeState(CGameOidAIHuman::kStateIdle);
+    sCalls.clear();
+
+    mMech.mfSprintSpeed = 9.0f;
+    mMech.mfSprintStride = 3.0f;
+    mech->AIDesireMove(Mech::kMovingSprint, 0.0f);
+    EXPECT_EQ(CGameOidAI::kStateMoving, mech->GetState());
+    EXPECT_FLOAT_EQ(9.0f, mech->GetTargetSpeed());
+
+    CLocator spot;
+    spot.SetControlPos(Vector3(30.0f, 0.0f, 5.0f));
+    mech->TeleportOnZethRespawn(&spot);
+    EXPECT_EQ(std::vector<std::string>{"GBL_TeleportToZeth"}, sCalls);
+    EXPECT_NEAR(30.0f, PosOf(mech).x, 1e-4f);
+    EXPECT_EQ(CGameOidAIHuman::kStateIdle, mech->GetState());
+}
+
+// The ram reports its success flag and clears it; a completion is told only
+// once per counted action.
+TEST_F(MechBossTest, TheRamReportsItsSuccess)
+{
+    ProbeMech* mech = PlaceMech();
+    mech->AIDesireRam(0.0f);
+    Tick(mech);
+    ASSERT_EQ(Mech::kStateRam, mech->GetState());
+    mech->_setSuccessfulCurrentAction(true);
+    Tick(mech);
+    EXPECT_EQ(CGameOidAIHuman::kStateIdle, mech->GetState());
+    EXPECT_EQ(std::vector<std::string>{"GBL_ActionCompleted ram_attack 1"}, sCalls);
+    EXPECT_FALSE(mech->GetMechFlags() & (Mech::kMechFlagActionSucceeded | Mech::kMechFlagActionCounts));
+    mech->_callLuaActionComplete(kMechActionRamAttack, true);
+    EXPECT_EQ(1u, sCalls.size()) << "no longer counted";
+}
+
 // ---- the script table ----
 
 class MechLibraryTest : public ::testing::Test
@@ -581,6 +660,25 @@ TEST_F(MechLibraryTest, BadArgumentsAreScriptErrorsAndNoMechIsNothing)
     ASSERT_EQ(0, Run("none = tostring(mechboss.is_action_enabled('emp_slam'))\n"
                      "mechboss.enable_action('emp_slam')\nmechboss.stop_eyebeam()"));
     EXPECT_EQ("false", Global("none"));
+}
+
+// A script state opened after the mech was made gets the table at its
+// library init; without a mech it gets none.
+TEST_F(MechLibraryTest, ANewStateGetsTheTableWhileAMechLives)
+{
+    Lua::Shutdown();
+    ASSERT_TRUE(Lua::Init(Qorv::Memory::kCategoryScripts));
+    LuaLibMech::Reregister();
+    ASSERT_EQ(0, Run("found = tostring(mechboss ~= nil)"));
+    EXPECT_EQ("false", Global("found"));
+    {
+        CGameOidAIMech mech;
+        Lua::Shutdown();
+        ASSERT_TRUE(Lua::Init(Qorv::Memory::kCategoryScripts));
+        LuaLibMech::Reregister();
+        ASSERT_EQ(0, Run("mechboss.disable_action('heal')"));
+        EXPECT_FALSE(mech.IsActionEnabled(kMechActionHeal));
+    }
 }
 
 } // namespace
