@@ -695,25 +695,25 @@ void CGameOidAIMech::StopEyeBeamAttack()
 
 void CGameOidAIMech::SetTargetMovementParams(EMechTarget kind, SMechMovementParams window)
 {
-    const int index = kind == kMechTargetBigGorbo || kind == kMechTargetZeth
+    const int index = kind == CParamBlockAIMech::kMechTargetBigGorbo || kind == CParamBlockAIMech::kMechTargetZeth
                           ? static_cast<int>(kind)
-                          : kMechTargetOther;
+                          : CParamBlockAIMech::kMechTargetOther;
     const float bound = mpMechParams ? mpMechParams->mafMinDistSquared[index] : 0.0f;
-    if (window.mfMinDistSquared < bound)
-        window.mfMinDistSquared = bound;
-    if (window.mfMinDistSquared > window.mfMaxDistSquared)
-        window.mfMaxDistSquared = window.mfMinDistSquared + 4.0f;
+    if (window.mfMinDistance < bound)
+        window.mfMinDistance = bound;
+    if (window.mfMinDistance > window.mfMaxDistance)
+        window.mfMaxDistance = window.mfMinDistance + 4.0f;
     maWindows[index] = window;
 }
 
 const SMechMovementParams* CGameOidAIMech::GetTargetMovementParams(EMechTarget kind) const
 {
-    if (kind == kMechTargetBigGorbo || kind == kMechTargetZeth)
+    if (kind == CParamBlockAIMech::kMechTargetBigGorbo || kind == CParamBlockAIMech::kMechTargetZeth)
         return &maWindows[kind];
-    return &maWindows[kMechTargetOther];
+    return &maWindows[CParamBlockAIMech::kMechTargetOther];
 }
 
-CGameOid* CGameOidAIMech::GetTarget() const
+CGameOid* CGameOidAIMech::GetTarget()
 {
     CGameOidGorbo* gorbo = CSharedAvatarManager::Instance()->GetGorbo();
     if (gorbo && gorbo->IsActive())

@@ -133,7 +133,7 @@ public:
     const SMechMovementParams* GetTargetMovementParams(EMechTarget kind) const;
     // The player's mech while a player drives it, else local player 0's alien;
     // null when neither exists.
-    CGameOid* GetTarget() const;
+    CGameOid* GetTarget();
     bool IsInHealingRange() const;
     int GetPhysicalState() const override;
     void GetTargetPoint(Qorv::Vector3& out, ETargetPointType type) const override;
@@ -313,7 +313,7 @@ protected:
     uint32_t muLandingPadsDestroyed = 0;
     CGameOidAI::EMovingSubState mePathingSubState = CGameOidAI::kMovingRun;
     CGameOidAI::EMovingSubState meBattlingSubState = CGameOidAI::kMovingRun;
-    SMechMovementParams maWindows[3];
+    SMechMovementParams maWindows[3] = {{42.0f, 64.0f}, {42.0f, 64.0f}, {42.0f, 64.0f}};
     int32_t miKnockDownPhase = kKnockDownNone;
     int32_t miStompPhase = 0;
     float mfRamStopLength = 1.0f;

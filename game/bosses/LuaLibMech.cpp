@@ -134,8 +134,8 @@ int mechSetMovementParams(lua_State* state)
     const float minimum = LuaArgFloat(args[1]);
     const float maximum = LuaArgFloat(args[2]);
     SMechMovementParams window;
-    window.mfMinDistSquared = minimum * minimum;
-    window.mfMaxDistSquared = maximum * maximum;
+    window.mfMinDistance = minimum * minimum;
+    window.mfMaxDistance = maximum * maximum;
     spMech->SetTargetMovementParams(static_cast<EMechTarget>(target), window);
     return 0;
 }

@@ -37,18 +37,13 @@ enum EMechMovementBehavior : int32_t
     kMechMovementOther = 2, // any other name a script gives
 };
 
-// What the mech keeps its distance from, as the block's bounds are indexed;
-// a script or behaviour may pass any other value, which counts as other.
-enum EMechTarget : int32_t
-{
-    kMechTargetBigGorbo = CParamBlockAIMech::kMechTargetBigGorbo,
-    kMechTargetZeth = CParamBlockAIMech::kMechTargetZeth,
-    kMechTargetOther = CParamBlockAIMech::kMechTargetOther,
-};
+// What the mech keeps its distance from: 0 the player's mech, 1 the alien,
+// any other value other.
+using EMechTarget = CParamBlockAIMech::EMechTarget;
 
 // A distance window, both ends squared.
 struct SMechMovementParams
 {
-    float mfMinDistSquared = 42.0f;
-    float mfMaxDistSquared = 64.0f;
+    float mfMinDistance = 0.0f;
+    float mfMaxDistance = 0.0f;
 };

@@ -162,12 +162,12 @@ TEST_F(MechBossTest, ConstructionSetsItsFlagsAndTheLastBossWinsTheLibrary)
     EXPECT_TRUE(mech->IsBoss());
     EXPECT_TRUE(mech->IsInitialised());
     EXPECT_TRUE(mech->GetPropParameterBlock()->HasFlagA(CParamBlockProp::kExplodesOnDeath));
-    EXPECT_EQ(kMechTargetOther, 2);
+    EXPECT_EQ(CParamBlockAIMech::kMechTargetOther, 2);
     for (int kind = 0; kind < 3; ++kind)
     {
         const SMechMovementParams* window = mech->GetTargetMovementParams(static_cast<EMechTarget>(kind));
-        EXPECT_FLOAT_EQ(42.0f, window->mfMinDistSquared);
-        EXPECT_FLOAT_EQ(64.0f, window->mfMaxDistSquared);
+        EXPECT_FLOAT_EQ(42.0f, window->mfMinDistance);
+        EXPECT_FLOAT_EQ(64.0f, window->mfMaxDistance);
     }
     for (int action = 0; action < kMechActionCount; ++action)
         EXPECT_TRUE(mech->IsActionEnabled(static_cast<EMechAction>(action)));
@@ -237,18 +237,18 @@ TEST_F(MechBossTest, WindowsAreClampedOnSquaredValues)
 {
     ProbeMech* mech = PlaceMech();
     SMechMovementParams window;
-    window.mfMinDistSquared = 9.0f;
-    window.mfMaxDistSquared = 4.0f;
-    mech->SetTargetMovementParams(kMechTargetZeth, window);
-    const SMechMovementParams* stored = mech->GetTargetMovementParams(kMechTargetZeth);
-    EXPECT_FLOAT_EQ(25.0f, stored->mfMinDistSquared);
-    EXPECT_FLOAT_EQ(29.0f, stored->mfMaxDistSquared);
-    EXPECT_EQ(mech->GetTargetMovementParams(kMechTargetOther),
+    window.mfMinDistance = 9.0f;
+    window.mfMaxDistance = 4.0f;
+    mech->SetTargetMovementParams(CParamBlockAIMech::kMechTargetZeth, window);
+    const SMechMovementParams* stored = mech->GetTargetMovementParams(CParamBlockAIMech::kMechTargetZeth);
+    EXPECT_FLOAT_EQ(25.0f, stored->mfMinDistance);
+    EXPECT_FLOAT_EQ(29.0f, stored->mfMaxDistance);
+    EXPECT_EQ(mech->GetTargetMovementParams(CParamBlockAIMech::kMechTargetOther),
               mech->GetTargetMovementParams(static_cast<EMechTarget>(5)));
-    window.mfMinDistSquared = 36.0f;
-    window.mfMaxDistSquared = 100.0f;
+    window.mfMinDistance = 36.0f;
+    window.mfMaxDistance = 100.0f;
     mech->SetTargetMovementParams(static_cast<EMechTarget>(5), window);
-    EXPECT_FLOAT_EQ(100.0f, mech->GetTargetMovementParams(kMechTargetOther)->mfMaxDistSquared);
+    EXPECT_FLOAT_EQ(100.0f, mech->GetTargetMovementParams(CParamBlockAIMech::kMechTargetOther)->mfMaxDistance);
 }
 
 // Turning: no turn within 0.001 half turns; five times the error at the
@@ -391,7 +391,7 @@ TEST_F(MechBossTest, TheBlowsSideChoosesTheFallAndTheFallRunsItsCourse)
 }
 
 // Nothing at all while jumping, not even the stamp; lying down it takes the
-// multiplier; ignored actions hurt nothing but still stamp.
+// multiplier; ignored actions hurt nothing but still stamp; cars do nothing.
 TEST_F(MechBossTest, JumpingIgnoresDamageAndLyingDownMultipliesIt)
 {
     ProbeMech* mech = PlaceMech();
@@ -413,6 +413,9 @@ TEST_F(MechBossTest, JumpingIgnoresDamageAndLyingDownMultipliesIt)
     Hit(mech, 10.0f, kDamageStandard, Vector3(), kDamageActionZap);
     EXPECT_FLOAT_EQ(100.0f, mech->GetHealth());
     EXPECT_EQ(CGameTimer::GetMilliseconds(), mech->GetLastDamageTime());
+    mech->HitByCar(nullptr, 30.0f);
+    EXPECT_FLOAT_EQ(100.0f, mech->GetHealth()) << "cars are nothing to it";
+    EXPECT_EQ(CGameOidAIHuman::kStateIdle, mech->GetState());
 }
 
 // A shield of 50 hit for 80 is destroyed once and keeps the excess from the
@@ -615,9 +618,9 @@ TEST_F(MechLibraryTest, TheFunctionsReachTheMech)
     EXPECT_EQ("0", Global("bogus"));
     EXPECT_EQ(Mech::kMovingSprint, mech.GetMovementStatePathing());
     EXPECT_EQ(CGameOidAI::kMovingWalk0, mech.GetMovementStateBattling());
-    const SMechMovementParams* zeth = mech.GetTargetMovementParams(kMechTargetZeth);
-    EXPECT_FLOAT_EQ(36.0f, zeth->mfMinDistSquared);
-    EXPECT_FLOAT_EQ(100.0f, zeth->mfMaxDistSquared);
+    const SMechMovementParams* zeth = mech.GetTargetMovementParams(CParamBlockAIMech::kMechTargetZeth);
+    EXPECT_FLOAT_EQ(36.0f, zeth->mfMinDistance);
+    EXPECT_FLOAT_EQ(100.0f, zeth->mfMaxDistance);
     EXPECT_EQ(kMechMovementOther, mech.GetMovementBehavior());
     EXPECT_EQ(kMechDesignerKillLandingZone, mech.GetDesignerBehavior());
 
@@ -649,8 +652,8 @@ TEST_F(MechLibraryTest, BadArgumentsAreScriptErrorsAndNoMechIsNothing)
             SCOPED_TRACE(call);
             EXPECT_NE(0, Run(call));
         }
-        const SMechMovementParams* zeth = mech.GetTargetMovementParams(kMechTargetZeth);
-        EXPECT_FLOAT_EQ(42.0f, zeth->mfMinDistSquared);
+        const SMechMovementParams* zeth = mech.GetTargetMovementParams(CParamBlockAIMech::kMechTargetZeth);
+        EXPECT_FLOAT_EQ(42.0f, zeth->mfMinDistance);
         EXPECT_EQ(CGameOidAI::kMovingRun, mech.GetMovementStatePathing());
         EXPECT_EQ(kMechDesignerNone, mech.GetDesignerBehavior());
         ASSERT_EQ(0, Run("ok, why = pcall(mechboss.set_movement_params, 'zeth')\nrefused = tostring(ok)"));
