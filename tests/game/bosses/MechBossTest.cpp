@@ -302,6 +302,12 @@ TEST_F(MechBossTest, AKnockDownInsideTheSuccessWindowReportsOnce)
     Mech::OnPlayerKnockedDownCallback(event, mech);
     EXPECT_TRUE(sCalls.empty());
     EXPECT_EQ(kMechActionMeleeStomp, mech->GetPendingSuccessAction());
+    // The window is unsigned: it holds across the clock's wrap.
+    CGameTimer::suGameTimerLowerOrderMilliseconds = 0xFFFFFF00u;
+    mech->_setPendingSuccess(kMechActionRockThrow, 3.0f);
+    Advance(2800);
+    Mech::OnPlayerKnockedDownCallback(event, mech);
+    EXPECT_EQ(std::vector<std::string>{"GBL_ActionSuccess rock_throw"}, sCalls);
     mech->Disable();
     EXPECT_EQ(0u, Qorv::GetReceiverCount(knocked)) << "disabled: it hears no more";
 }
