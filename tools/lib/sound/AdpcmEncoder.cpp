@@ -30,8 +30,12 @@ int32_t Clamp(int32_t value, int32_t low, int32_t high)
 }
 
 // One frame under one header: per sample, the code nearest the input (and
-// its neighbours, since rounding and saturation can move the best one).
-void EncodeUnder(const int16_t* input, uint32_t predScale, int16_t history1, int16_t history2, SFrameChoice& out)
+// its neighbours, since rounding and saturation can move the best one). A
+// trial that reaches the bound (the best header's error so far, or -1 for
+// none) cannot be chosen, so it stops there: most of the 128 headers lose
+// within a few samples.
+void EncodeUnder(const int16_t* input, uint32_t predScale, int16_t history1, int16_t history2, int64_t bound,
+                 SFrameChoice& out)
 {
     const int32_t c1 = kCoefficients[((predScale >> 4) & 7) * 2];
     const int32_t c2 = kCoefficients[((predScale >> 4) & 7) * 2 + 1];
@@ -57,6 +61,8 @@ void EncodeUnder(const int16_t* input, uint32_t predScale, int16_t history1, int
             }
         }
         out.error += bestError;
+        if (bound >= 0 && out.error >= bound)
+            return;
         history2 = history1;
         history1 = out.decoded[i];
     }
@@ -71,7 +77,7 @@ SFrameChoice EncodeFrame(const int16_t* input, int16_t history1, int16_t history
         for (uint32_t scale = 0; scale < 16; ++scale)
         {
             const uint32_t predScale = predictor << 4 | scale;
-            EncodeUnder(input, predScale, history1, history2, trial);
+            EncodeUnder(input, predScale, history1, history2, best.error, trial);
             if (best.error < 0 || trial.error < best.error)
             {
                 best = trial;

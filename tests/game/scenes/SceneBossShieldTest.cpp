@@ -1,0 +1,110 @@
+// The boss mech's stone shield (scene "boss_shield", BossMech.stream with
+// demo_solo.ini): player 0 is put in the mech on GorboPad1 facing the boss
+// mech at BossSpot, 20 m south, which is enabled there in its free zone; its
+// four sandstone stones stand about it and its cup round its feet (mark
+// "standing"). Two seconds in, right picks the heat beam and B held burns the
+// boss (mark "beam"): the shield breaks from four stones to none, a hit sound
+// with each break, and its cup flashes red (mark "flash") and fades; the
+// shield's hum has stopped (mark "quiet").
+#include "tests/game/scenes/SceneRun.h"
+#include "tests/game/scenes/SceneSound.h"
+#include "tests/support/WavAnalysis.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+namespace {
+
+const QorvTest::SSceneRun& bossShieldRun()
+{
+    return QorvTest::SceneRun("boss_shield");
+}
+
+// The stones' sandstone (200, 170, 110) where the sun lights it: warm, its
+// green close to its red, unlike the mech's orange, the sky and the ground.
+bool isBossSandstone(uint8_t r, uint8_t g, uint8_t b)
+{
+    return r >= 140 && g * 10 >= r * 7 && b + 30 <= r && b < g;
+}
+
+// The shield's hit flash (255, 40, 40) in shade: red well over green and
+// blue, where the cup's violet has more blue than red.
+bool isBossFlashRed(uint8_t r, uint8_t g, uint8_t b)
+{
+    return r >= 50 && r >= 2 * g && r >= b + 15;
+}
+
+TEST(SceneBossShield, TheBeamBreaksTheShieldStoneByStone)
+{
+    const QorvTest::SSceneRun& run = bossShieldRun();
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    // The shield's first update shows its stones on the tick the boss
+    // starts, before the physics step that puts it in FreeZone.
+    QorvTest::ExpectInOrderNear(
+        run.mLog, {"Bosses: BossMechParams linked, 4 stones, 20 per stone, 2 spheres", "qorv: scene boss_shield starts",
+                   "MechShield: BossMech shows 4 stones", "qorv: mark standing", "qorv: mark beam",
+                   "Sound: ShieldHit pan {0~0.1}", "MechShield: BossMech shows 3 stones",
+                   "Sound: ShieldHit pan {0~0.1}", "MechShield: BossMech shows 2 stones",
+                   "Sound: ShieldHit pan {0~0.1}", "MechShield: BossMech shows 1 stones",
+                   "Sound: ShieldHit pan {0~0.1}", "MechShield: BossMech shows 0 stones", "qorv: mark flash"});
+    QorvTest::ExpectInOrder(run.mLog, {"qorv: scene boss_shield starts",
+                                       "Lua: BossMech.stream: BossMech entered FreeZone, 1 inside",
+                                       "qorv: mark standing"});
+    EXPECT_EQ(1u, QorvTest::CountInLog(run.mLog, "entered FreeZone")) << run.mLog;
+    EXPECT_EQ(4u, QorvTest::CountInLog(run.mLog, "Sound: ShieldHit")) << "one hit sound a break";
+    // The boss stands: its null behaviour keeps it at BossSpot.
+    EXPECT_EQ(0u, QorvTest::CountInLog(run.mLog, "BossMech left FreeZone")) << run.mLog;
+}
+
+TEST(SceneBossShield, TheStonesStandThenTheCupFlashesRed)
+{
+    const QorvTest::SSceneRun& run = bossShieldRun();
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    const QorvTest::SViewRect view = run.View(0);
+    // The two upper stones beside the boss's chest, against the sky above
+    // the mech's head.
+    const QorvTest::SViewRect stones{view.x + view.w * 37 / 100, view.y + view.h * 13 / 100, view.w * 26 / 100,
+                                     view.h / 10};
+    EXPECT_GE(run.Mark("standing").Count(stones, isBossSandstone), 300u);
+    EXPECT_EQ(0u, run.Mark("quiet").Count(stones, isBossSandstone)) << "every stone broken";
+    // The cup's rim either side of the mech's legs.
+    const QorvTest::SViewRect left{view.x + view.w * 41 / 100, view.y + view.h * 38 / 100, view.w / 25,
+                                   view.h / 12};
+    const QorvTest::SViewRect right{view.x + view.w * 55 / 100, view.y + view.h * 38 / 100, view.w / 25,
+                                    view.h / 12};
+    for (const QorvTest::SViewRect& rim : {left, right})
+    {
+        const unsigned int before = run.Mark("standing").Count(rim, isBossFlashRed);
+        const unsigned int flashed = run.Mark("flash").Count(rim, isBossFlashRed);
+        EXPECT_GE(flashed, 200u);
+        EXPECT_LT(before * 10, flashed) << "violet before the beam";
+    }
+}
+
+TEST(SceneBossShield, TheShieldHumsUntilBrokenAndEachBreakSounds)
+{
+    const QorvTest::SSceneRun& run = bossShieldRun();
+    ASSERT_TRUE(run.mbCaptured) << run.mLog;
+    const SWavData& wav = run.mWav;
+    const auto energy = [&](double from, double to, double tone) {
+        return WindowedToneEnergy(wav, size_t(from * wav.muRate), size_t(to * wav.muRate), tone);
+    };
+    const double standing = QorvTest::MarkSeconds(run, "standing");
+    const double beam = QorvTest::MarkSeconds(run, "beam");
+    const double flash = QorvTest::MarkSeconds(run, "flash");
+    const double quiet = QorvTest::MarkSeconds(run, "quiet");
+    const double end = double(wav.Frames()) / wav.muRate;
+    // The ambient loop while the shield holds, none once it is broken.
+    const double hum = energy(standing, beam, 5300.0);
+    ASSERT_GT(hum, 0.0);
+    EXPECT_LT(energy(quiet, end, 5300.0), 0.01 * hum);
+    // The hit sounds with the breaks, none before the beam or after them.
+    const double hits = energy(beam, flash, 2900.0);
+    ASSERT_GT(hits, 0.0);
+    EXPECT_LT(energy(0.2, beam, 2900.0), 0.01 * hits);
+    EXPECT_LT(energy(quiet, end, 2900.0), 0.01 * hits);
+}
+
+} // namespace
