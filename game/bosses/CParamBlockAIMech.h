@@ -42,8 +42,10 @@ class CParamBlockAIMech : public CParamBlockHumanoidBoss
 {
 public:
     static constexpr unsigned int kMaxSpheres = 5;
-    // What the mech keeps its distance from, indexing the lower bounds.
-    enum EMechTarget
+    // What the mech keeps its distance from, indexing the lower bounds. A
+    // script or behaviour may pass any other value, which counts as other:
+    // the fixed type keeps such a value well-defined.
+    enum EMechTarget : int32_t
     {
         kMechTargetBigGorbo = 0,
         kMechTargetZeth = 1,

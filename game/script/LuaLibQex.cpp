@@ -1,4 +1,5 @@
 #include "game/script/LuaLibQex.h"
+#include "game/bosses/LuaLibMech.h"
 #include "game/ai/heat/CHeatManager.h"
 #include "game/script/LuaLibQexRows.h"
 
@@ -1389,6 +1390,8 @@ void Init()
     LuaLibQexRows::ResetShellRows();
     Lua::LoadLib(kFunctions, "qex");
     Lua::LoadLib(kCameraFunctions, "game");
+    // A boss mech made before this state opened keeps its table.
+    LuaLibMech::Reregister();
 }
 
 const luaL_Reg* GetFunctions()

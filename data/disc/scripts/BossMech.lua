@@ -21,3 +21,19 @@ function Scene_boss_shield()
     game.teleport_to_object("Gorbo", "BossMechPad")
     game.trigger_object("BossSpot", "UserEnable")
 end
+
+-- The boss is enabled at BossSpot as in boss_shield, and its script table
+-- "mechboss" is tried: names in any case, a name outside its table answers
+-- nothing, a call with too few arguments is a script error that pcall
+-- catches, and the pathing sub-state takes the sprint.
+function Scene_boss_library()
+    game.trigger_object("BossSpot", "UserEnable")
+    mechboss.enable_action("EMP_SLAM")
+    print("BossMech.stream: emp_slam enabled " .. tostring(mechboss.is_action_enabled("emp_slam")))
+    print("BossMech.stream: bogus gives " .. select("#", mechboss.is_action_enabled("bogus")) .. " results")
+    if not pcall(mechboss.set_movement_params, "zeth") then
+        print("BossMech.stream: set_movement_params refused")
+    end
+    mechboss.set_movement_substate("Pathing", "sprint")
+    print("BossMech.stream: movement substate set")
+end

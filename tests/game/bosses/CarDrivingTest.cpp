@@ -552,30 +552,33 @@ TEST_F(DebugControl, ButtonsFireAndTurnTheTurret)
 }
 
 // The bosses' rows go 0, 2, 3, 1, 10, 8, 9: with every button held the first
-// applies; letting go of each in turn walks down the order. The rock star's
-// rows make its real requests: the gaze, and the guitar moves that take the
-// guitar out first (a bash needs a guitar, which this one lacks).
+// applies; letting go of each in turn walks down the order. Both bosses' rows
+// make their real requests: the mech's from Idle each time, the rock star's the
+// gaze and the guitar moves that take the guitar out first (a bash needs a
+// guitar, which this one lacks).
 TEST_F(DebugControl, BossRowsAreTestedInTheirOwnOrder)
 {
     using RS = CGameOidAIRockstar;
     struct SRow
     {
         uint16_t mbutton;
-        const char* mech;
+        int mech; // the state the request leads to
         int starState; // -1: not checked
         int starQueued;
     };
     const SRow rows[] = {
-        {PI::kPadA, "move", -1, 0},
-        {PI::kPadX, "taunt", -1, 0},
-        {PI::kPadY, "stomp", RS::kStateGaze, 0},
-        {PI::kPadB, "ram", RS::kStateGuitarTakeOut, RS::kStateRegen},
-        {PI::kPadL, "kick", CGameOidProp::kStateIdle, 0},
-        {PI::kPadR, "range attack", RS::kStateGuitarTakeOut, RS::kStateGuitarAttack},
-        {PI::kPadZ, "melee attack", -1, 0},
+        {PI::kPadA, CGameOidAI::kStateMoving, -1, 0},
+        {PI::kPadX, CGameOidAIHuman::kStateSimpleTimed, -1, 0},
+        {PI::kPadY, CGameOidAIMech::kStateStomp, RS::kStateGaze, 0},
+        {PI::kPadB, CGameOidAIMech::kStateRamCharge, RS::kStateGuitarTakeOut, RS::kStateRegen},
+        {PI::kPadL, CGameOidAIMech::kStateKick, CGameOidProp::kStateIdle, 0},
+        {PI::kPadR, CGameOidAIHuman::kStateIdle, RS::kStateGuitarTakeOut, RS::kStateGuitarAttack}, // the mech unarmed: no shot
+        {PI::kPadZ, CGameOidAIHuman::kStateMelee, -1, 0},
     };
     CGameOidAIMech mech;
     mech.SetName("Mech");
+    EXPECT_EQ(0u, mech.Init());
+    mech.Enable();
     CGameOidAIRockstar star;
     star.SetName("Star");
     star.Enable();
@@ -596,12 +599,13 @@ TEST_F(DebugControl, BossRowsAreTestedInTheirOwnOrder)
         Qorv::Controls::Update();
         star.ChangeState(CGameOidAIRockstar::kStateGuitarPutAway); // the guitar back out of hand
         star.ChangeState(CGameOidProp::kStateIdle);
+        mech.ChangeState(CGameOidAIHuman::kStateIdle);
         debug->Execute(mechEntry, 0.0f);
         debug->Execute(starEntry, 0.0f);
-        EXPECT_STREQ(row.mech, mech.GetLastRequest());
+        EXPECT_EQ(row.mech, mech.GetState());
         if (row.mbutton == PI::kPadA)
         {
-            EXPECT_EQ(CGameOidAI::kMovingBackup, mech.GetLastRequestSubState());
+            EXPECT_EQ(CGameOidAI::kMovingBackup, mech.GetMovingSubState());
         }
         if (row.starState >= 0)
         {
@@ -611,6 +615,7 @@ TEST_F(DebugControl, BossRowsAreTestedInTheirOwnOrder)
         held = static_cast<uint16_t>(held & ~row.mbutton);
     }
     star.Disable();
+    mech.Disable();
 }
 
 } // namespace
