@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/math/Scalar.h"
 #include "framework/event/CGameEvent.h"
 #include "framework/event/EventRegistry.h"
 #include "framework/object/CObGroup.h"
