@@ -209,6 +209,17 @@ TEST_F(MechBattleBlockTest, TheMachineChangesOnlyWhenTheLeaveAllowsAndEntersTheN
     EXPECT_FLOAT_EQ(0.5f, machine.GetTimeInState()) << "no update handler: the time still grows";
     EXPECT_TRUE(machine.ChangeState(2)) << "no leave handler";
     EXPECT_FALSE(machine.ChangeState(3)) << "no such state";
+
+    // The battle's table is its class's: every new battle writes its entries again.
+    using Battle = B_MechAttack::Machine;
+    Battle::SetStateHandlers(B_MechAttack::kStateTaunt, nullptr, nullptr, nullptr);
+    B_Base* battle = new B_MechAttack(nullptr);
+    EXPECT_NE(nullptr, Battle::GetStateHandlers(B_MechAttack::kStateTaunt).mpUpdate);
+    EXPECT_NE(nullptr, Battle::GetStateHandlers(B_MechAttack::kStateBattling).mpEnter);
+    EXPECT_EQ(nullptr, Battle::GetStateHandlers(B_MechAttack::kStateHeal).mpUpdate) << "the mech's own heal";
+    EXPECT_EQ(nullptr, Battle::GetStateHandlers(B_MechAttack::kStateRamAttack).mpEnter);
+    EXPECT_EQ(B_MechAttack::kStateBattling, static_cast<B_MechAttack*>(battle)->GetMachine().GetCurrentState());
+    battle->Release();
 }
 
 // ---- the battle against a stand-in mech ----
