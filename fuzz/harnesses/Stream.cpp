@@ -2288,6 +2288,75 @@ std::vector<SSeed> StreamSeeds()
     traffic.AddObject(178, "CCarArchetype", "VanType")
         .List("CCarArchetype", Qorv::Tools::PropertyListBuilder().Instance("Param Block Car Dropoff Name", 177));
     seeds.push_back({"object-CParamBlockBehavior_Bomber", WithControl(kFile, traffic.Build())});
+    // The boss mech's battle and travel blocks on an arena graph with two jump
+    // waypoints: two battle areas connected to each other (one missing its
+    // pad, so it fails to link), an area with no links at all, a battle block
+    // without a mesh whose area names a waypoint, and a travel whose target
+    // names a locator.
+    Qorv::Tools::StreamWriter arena;
+    const float arenaAt[4][4][3] = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, 0}},
+                                    {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {10, 0, 0}},
+                                    {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {20, 0, 0}},
+                                    {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {30, 0, 0}}};
+    arena.AddObject(200, "CWaypoint", "BossSpot")
+        .List("CPlacedLocatable", Qorv::Tools::PropertyListBuilder().Matrix("Matrix", arenaAt[0]));
+    arena.AddObject(201, "CJumpWaypoint", "JumpA")
+        .List("CPlacedLocatable", Qorv::Tools::PropertyListBuilder().Matrix("Matrix", arenaAt[1]));
+    arena.AddObject(202, "CJumpWaypoint", "JumpB")
+        .List("CPlacedLocatable", Qorv::Tools::PropertyListBuilder().Matrix("Matrix", arenaAt[2]));
+    arena.AddObject(203, "CWaypoint", "ArenaA_In")
+        .List("CPlacedLocatable", Qorv::Tools::PropertyListBuilder().Matrix("Matrix", arenaAt[3]));
+    arena.AddAttachedList(200, {201});
+    arena.AddAttachedList(201, {200, 202});
+    arena.AddAttachedList(202, {201, 203});
+    arena.AddAttachedList(203, {202});
+    arena.AddObject(204, "CNavigationMesh", "ArenaMesh");
+    arena.AddAttachedList(204, {200, 201, 202, 203});
+    for (uint64_t zone = 205; zone < 207; ++zone)
+        arena.AddObject(zone, "CTriggerZone", zone == 205 ? "ArenaA_Leash" : "ArenaB_Leash")
+            .List("CNamedObject", Qorv::Tools::PropertyListBuilder().Bool("Start Enabled", 0))
+            .List("CPlacedLocatable", Qorv::Tools::PropertyListBuilder().Matrix("Matrix", arenaAt[3]))
+            .List("CTriggerZone", Qorv::Tools::PropertyListBuilder().Enum("Shape", 1));
+    arena.AddObject(207, "CLocator", "ArenaA_Teleport");
+    arena.AddObject(208, "CLandingPadUFO", "ArenaPad");
+    arena.AddObject(209, "CMechBattleArea", "ArenaA")
+        .List("CMechBattleArea", Qorv::Tools::PropertyListBuilder()
+                                     .Instance("Associated Landing Pad", 208)
+                                     .Instance("Zeth Death Teleport Loc", 207)
+                                     .Instance("Outer Leash Zone", 205)
+                                     .Instance("Inner Leash Zone", 206)
+                                     .Instance("Waypoint- Entering Zone", 203)
+                                     .Instance("Waypoint- Post Landing Zone Kill", 200)
+                                     .Instance("Battle Area Connection 1", 210)
+                                     .Instance("Battle Area Connection 2", 210));
+    arena.AddObject(210, "CMechBattleArea", "ArenaB")
+        .List("CMechBattleArea", Qorv::Tools::PropertyListBuilder()
+                                     .Instance("Zeth Death Teleport Loc", 207)
+                                     .Instance("Outer Leash Zone", 206)
+                                     .Instance("Waypoint- Entering Zone", 200)
+                                     .Instance("Waypoint- Post Landing Zone Kill", 200)
+                                     .Instance("Battle Area Connection 1", 209)
+                                     .Instance("Battle Area Connection 2", 209));
+    arena.AddObject(211, "CMechBattleArea", "NoLinks");
+    arena.AddObject(212, "CParamBlockBehavior_MechAttack", "BossBattle")
+        .List("CParamBlockBehavior_MechAttack", Qorv::Tools::PropertyListBuilder()
+                                                    .Instance("Navigation Mesh", 204)
+                                                    .Float("Gorbo Min Desired Distance", 20)
+                                                    .Float("Zeth Max Desired Distance", 80)
+                                                    .Instance("Mech Battle Area 1", 209)
+                                                    .Instance("Mech Battle Area 2", 210)
+                                                    .Float("Ram- Cooldown", 1)
+                                                    .Float("Throw- Probability", 0.5f)
+                                                    .Float("EyeBeam- Max Distance", 200));
+    arena.AddObject(213, "CParamBlockBehavior_MechAttack", "NoMesh")
+        .List("CParamBlockBehavior_MechAttack",
+              Qorv::Tools::PropertyListBuilder().Instance("Mech Battle Area 1", 200).Float("Heal- Min Distance", 3));
+    arena.AddObject(214, "CParamBlockBehavior_MechTravel", "BossWalkIn")
+        .List("CParamBlockBehavior_MechTravel",
+              Qorv::Tools::PropertyListBuilder().Instance("Navigation Mesh", 204).Instance("Navigation Target", 203));
+    arena.AddObject(215, "CParamBlockBehavior_MechTravel", "LostWalk")
+        .List("CParamBlockBehavior_MechTravel", Qorv::Tools::PropertyListBuilder().Instance("Navigation Target", 207));
+    seeds.push_back({"object-CParamBlockBehavior_MechAttack", WithControl(kFile, arena.Build())});
     // Cars that drive themselves: a cab naming a car driving block and a sounds
     // block whose horn is no sound, a tank naming a sweep, a car naming a block
     // of another kind as its driving block, and a car with a driving block but

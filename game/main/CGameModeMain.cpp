@@ -50,6 +50,7 @@
 #include "game/ai/navigation/CPathfinder.h"
 #include "game/ai/navigation/CWaypoint.h"
 #include "game/ai/navigation/NavigationManager.h"
+#include "game/bosses/behaviors/B_MechAttack.h"
 #include "game/main/CQEXSoundManager.h"
 #include "game/state/NetQex.h"
 #include "game/state/QexIni.h"
@@ -348,6 +349,8 @@ void CGameModeMain::PostCollideUpdate(float dt)
     CPlayerRespawnManager::Update(dt);
     PropManager::Update(dt);
     AIManager::Poll(dt);
+    // A respawn's dispatch has long returned: what it emptied out of a mech may go.
+    B_MechAttack::ReleaseDeferred();
     if (mpPickupManager)
         mpPickupManager->GameSimTickUpdate(dt);
     NetQex::PostCollideUpdate(dt);

@@ -40,6 +40,7 @@
 #include "game/ai/CGameOidAI.h"
 #include "game/ai/heat/CHeatManager.h"
 #include "game/ai/heat/CSpawner.h"
+#include "game/bosses/behaviors/B_MechAttack.h"
 #include "game/state/CGameModeMain.h"
 #include "game/main/GameShellKinds.h"
 #include "game/main/CQexGameOptions.h"
@@ -645,6 +646,7 @@ void GameSpecific::FlushLevel(bool fullFlush)
     CRagDoll::ShutDownManagement();
     CInventoryManager::FlushLevel();
     CGameOidAI::FlushLevel();
+    B_MechAttack::ReleaseDeferred();
     CSpawner::FlushLevel();
     MPReferee::OnLevelFlush();
 }
