@@ -34,7 +34,7 @@
 #include "platform/Log.h"
 
 QORV_DEFINE_RUNTIME_CLASS(CGameOidAIMech)
-QORV_DEFINE_GETAS(CGameOidAIMech, CGameOidHumanoidBoss)
+QORV_DEFINE_MECH_FIGHTER_GETAS(CGameOidAIMech, CGameOidHumanoidBoss)
 
 char* CGameOidAIMech::smaeId_LEFT_FOOTSTEP = nullptr;
 char* CGameOidAIMech::smaeId_RIGHT_FOOTSTEP = nullptr;

@@ -17,6 +17,7 @@
 #include "engine/core/math/Vector3.h"
 #include "game/bosses/CDamageColorCalculator.h"
 #include "game/bosses/CGameOidHumanoidBoss.h"
+#include "game/bosses/CMechFighter.h"
 #include "game/bosses/CMechShield.h"
 #include "game/bosses/MechBossTypes.h"
 
@@ -30,7 +31,7 @@ namespace Qorv {
 class Event;
 }
 
-class CGameOidAIMech : public CGameOidHumanoidBoss
+class CGameOidAIMech : public CGameOidHumanoidBoss, public CMechFighter
 {
 public:
     // The mech's states after the human's 27.
@@ -94,33 +95,33 @@ public:
     CMechShield& GetShield() { return mShield; }
 
     // ---- requests: each dropped while the state may not change ----
-    void AIDesireStomp();
-    void AIDesireKick(float yaw);
+    void AIDesireStomp() override;
+    void AIDesireKick(float yaw) override;
     // In a charge (29 to 32) it only re-aims.
-    void AIDesireRam(float yaw);
+    void AIDesireRam(float yaw) override;
     // In Ram only, whatever the state allows.
-    void AIDesireAbortRam();
-    void AIDesireEMPSlam();
-    void AIDesireThrowRock(CGameOid* target);
-    void AIDesireEyeBeam(CGameOid* target);
-    void AIDesireSummonRock();
-    void AIDesireHeal();
-    void AIDesireJump(const Qorv::Vector3& point);
-    void AIDesireAttackLandingPad(CLandingPad* pad);
-    void AIDesireSpecialTaunt(float yaw);
+    void AIDesireAbortRam() override;
+    void AIDesireEMPSlam() override;
+    void AIDesireThrowRock(CGameOid* target) override;
+    void AIDesireEyeBeam(CGameOid* target) override;
+    void AIDesireSummonRock() override;
+    void AIDesireHeal() override;
+    void AIDesireJump(const Qorv::Vector3& point) override;
+    void AIDesireAttackLandingPad(CLandingPad* pad) override;
+    void AIDesireSpecialTaunt(float yaw) override;
 
     // ---- what scripts and behaviours set and read ----
     void EnableAction(EMechAction action) { mabActionEnabled[action] = true; }
     void DisableAction(EMechAction action) { mabActionEnabled[action] = false; }
-    bool IsActionEnabled(EMechAction action) const { return mabActionEnabled[action]; }
-    void SetDesignerBehavior(EMechDesignerBehavior behavior) { meDesignerBehavior = behavior; }
-    EMechDesignerBehavior GetDesignerBehavior() const { return meDesignerBehavior; }
+    bool IsActionEnabled(EMechAction action) const override { return mabActionEnabled[action]; }
+    void SetDesignerBehavior(EMechDesignerBehavior behavior) override { meDesignerBehavior = behavior; }
+    EMechDesignerBehavior GetDesignerBehavior() const override { return meDesignerBehavior; }
     void SetMovementBehavior(EMechMovementBehavior behavior) { meMovementBehavior = behavior; }
-    EMechMovementBehavior GetMovementBehavior() const { return meMovementBehavior; }
+    EMechMovementBehavior GetMovementBehavior() const override { return meMovementBehavior; }
     void SetMovementStatePathing(CGameOidAI::EMovingSubState state) { mePathingSubState = state; }
-    CGameOidAI::EMovingSubState GetMovementStatePathing() const { return mePathingSubState; }
+    CGameOidAI::EMovingSubState GetMovementStatePathing() const override { return mePathingSubState; }
     void SetMovementStateBattling(CGameOidAI::EMovingSubState state) { meBattlingSubState = state; }
-    CGameOidAI::EMovingSubState GetMovementStateBattling() const { return meBattlingSubState; }
+    CGameOidAI::EMovingSubState GetMovementStateBattling() const override { return meBattlingSubState; }
     void SetTauntBehaviorParams(int type, float preIdle, float postIdle);
     int GetTauntType() const { return miTauntType; }
     float GetTauntPreIdle() const { return mfTauntPreIdle; }
@@ -129,19 +130,19 @@ public:
     void StopEyeBeamAttack();
     // The minimum is raised to the block's bound; a maximum below the minimum
     // becomes the minimum + 4 (squared values). Kinds above 1 are kind 2.
-    void SetTargetMovementParams(EMechTarget kind, SMechMovementParams window);
-    const SMechMovementParams* GetTargetMovementParams(EMechTarget kind) const;
+    void SetTargetMovementParams(EMechTarget kind, SMechMovementParams window) override;
+    const SMechMovementParams* GetTargetMovementParams(EMechTarget kind) const override;
     // The player's mech while a player drives it, else local player 0's alien;
     // null when neither exists.
-    CGameOid* GetTarget();
-    bool IsInHealingRange() const;
+    CGameOid* GetTarget() override;
+    bool IsInHealingRange() const override;
     int GetPhysicalState() const override;
     void GetTargetPoint(Qorv::Vector3& out, ETargetPointType type) const override;
     // "GBL_TeleportToZeth", then to the locator at rest, Idle.
-    void TeleportOnZethRespawn(const CLocator* locator);
+    void TeleportOnZethRespawn(const CLocator* locator) override;
     // Counts the pad destroyed (the landing-pad attack comes with the attacks).
-    void DestroyLandingPadImmediate(CLandingPad* pad);
-    uint32_t GetLastDamageTime() const { return muLastDamageTime; }
+    void DestroyLandingPadImmediate(CLandingPad* pad) override;
+    uint32_t GetLastDamageTime() const override { return muLastDamageTime; }
     uint32_t GetLandingPadsDestroyed() const { return muLandingPadsDestroyed; }
     CGameOid* GetAttackTarget() const;
     CLandingPad* GetLandingPadTarget() const { return mpLandingPadTarget; }

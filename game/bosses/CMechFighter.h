@@ -13,51 +13,12 @@
 #include "engine/core/math/Vector3.h"
 #include "game/ai/CGameOidAI.h"
 #include "game/bosses/CParamBlockAIMech.h"
+#include "game/bosses/MechBossTypes.h"
 
 class CGameOid;
 class CLandingPad;
 class CLocator;
 class CRuntimeTypeInfo;
-
-// The mech's attacks, in the order the battle behaviour scores them; the
-// numbers are the script's too.
-enum EMechAction : int32_t
-{
-    kMechActionNone = -1,
-    kMechActionRamAttack = 0,
-    kMechActionRockThrow = 1,
-    kMechActionEMPSlam = 2,
-    kMechActionMeleeStandard = 3,
-    kMechActionMeleeKick = 4,
-    kMechActionMeleeStomp = 5,
-    kMechActionHeal = 6,
-    kMechActionTaunt = 7,
-    kMechActionEyeBeam = 8,
-    kMechActionCount = 9,
-};
-
-// A level script's request to the battle behaviour.
-enum EMechDesignerBehavior : int32_t
-{
-    kMechDesignerNone = 0,
-    kMechDesignerChangeArea = 1,
-    kMechDesignerKillLandingZone = 2,
-    kMechDesignerTaunt = 3,
-};
-
-enum EMechMovementBehavior : int32_t
-{
-    kMechMovementDefault = 0,
-    kMechMovementStandStill = 1,
-    kMechMovementOther = 2,
-};
-
-// The distances the mech keeps from a target, both squared.
-struct SMechMovementParams
-{
-    float mfMinDistance = 0.0f;
-    float mfMaxDistance = 0.0f;
-};
 
 class CMechFighter
 {

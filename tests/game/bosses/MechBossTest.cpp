@@ -18,6 +18,7 @@
 #include "framework/object/CLocator.h"
 #include "framework/script/Lua.h"
 #include "game/bosses/CGameOidAIMech.h"
+#include "game/bosses/CMechFighter.h"
 #include "game/bosses/CParamBlockAIMech.h"
 #include "game/bosses/LuaLibMech.h"
 #include "game/state/CSharedAvatarManager.h"
@@ -178,6 +179,10 @@ TEST_F(MechBossTest, ConstructionSetsItsFlagsAndTheLastBossWinsTheLibrary)
     EXPECT_FLOAT_EQ(25.0f, mech->GetShieldCallbackCounter());
     EXPECT_EQ(6000u, mech->GetKnockDownImmunityLength());
     EXPECT_EQ(mech, LuaLibMech::GetMech());
+    // The battle behaviours find it as a fighter, and still as a boss and an AI human.
+    EXPECT_EQ(static_cast<CMechFighter*>(mech), CMechFighter::Of(mech));
+    EXPECT_EQ(mech, mech->GetAs(&CGameOidHumanoidBoss::s_ClassInfo));
+    EXPECT_EQ(mech, mech->GetAs(&CGameOidAIHuman::s_ClassInfo));
 
     auto* later = new CGameOidAIMech();
     EXPECT_EQ(later, LuaLibMech::GetMech());
