@@ -47,6 +47,12 @@ bool Mixer(const uint8_t* data, size_t size)
 {
     if (size < kHeaderBytes)
         return false;
+    // The harness needs the mixer to itself, and quitting it at the end
+    // forgets every voice and callback: in a test program where a game's
+    // sound system left the mixer running, a run would pull it from under
+    // that system. The seed cannot run there, which says nothing about it.
+    if (AXIsInitialized())
+        return true;
     const uint8_t flags = data[0];
     std::vector<uint8_t> arena(kDataAt + (size - kHeaderBytes) + 64, 0);
     std::memcpy(arena.data() + kDataAt, data + kHeaderBytes, size - kHeaderBytes);
