@@ -374,6 +374,8 @@ protected:
     void _makeZones();
     void _destroyZones();
     void _makeSirenLights();
+    // The siren's sound of the sounds block, attached at the first siren's offset; none without one.
+    void _makeSirenSound();
     // Ride state: the pose now becomes the previous one.
     void _updateRideState();
     // The zones ride ahead of the car's front: moved by velocity each tick,
