@@ -2,7 +2,7 @@
 """Writes the demo's vehicle models: one coloured box per part.
 
     tools/scripts/vehicle_model.py cab > data/disc/models/vehicle_cab.model.json
-    (likewise van, tank, launcher, laser, boat, sedan)
+    (likewise van, tank, launcher, laser, boat, sedan, police, siren)
 
 A car stands on its position: the boxes rise from 0. Faces +z. A kind with
 wheels gives each wheel a transform of its own, tagged 1, 2, ... (front left,
@@ -24,6 +24,9 @@ VEHICLES = {
     "laser": ((60, 60, 75), [((-1.0, 0.0, -1.5), (1.0, 1.0, 1.5)), ((-0.2, 1.0, -0.2), (0.2, 2.2, 0.2))]),
     "boat": ((240, 110, 20), [((-0.5, 0.0, -1.1), (0.5, 0.5, 1.1)), ((-0.35, 0.5, -0.4), (0.35, 0.9, 0.3))]),
     "sedan": ((210, 210, 40), [((-0.9, 0.35, -2.2), (0.9, 1.1, 2.2)), ((-0.8, 1.1, -1.1), (0.8, 1.55, 0.8))]),
+    "police": ((25, 30, 60), [((-0.9, 0.35, -2.3), (0.9, 1.1, 2.3)), ((-0.8, 1.1, -1.0), (0.8, 1.5, 0.9))]),
+    # A siren lamp that the police car carries on its roof, one at each end of its bar.
+    "siren": ((40, 80, 255), [((-0.2, 0.0, -0.15), (0.2, 0.25, 0.15))]),
 }
 
 # kind: (wheel diameter, wheel width, [wheel centres])
