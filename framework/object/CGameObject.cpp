@@ -592,9 +592,11 @@ void CGameObject::LinkAllPlacedObjects()
         if (!object)
             continue;
         CObjectStreamLink::LinkObject(object);
-        if (object->_onLink() == 0)
+        const uint32_t result = object->_onLink();
+        if (result == 0)
             continue;
-        Qorv::Log::Error("CGameObject", "%s failed to link and is destroyed", object->GetDebugName());
+        if (result != kInitDiscard)
+            Qorv::Log::Error("CGameObject", "%s failed to link and is destroyed", object->GetDebugName());
         object->_notifyListeners();
         delete object; // no DeInit: it was never initialised
     }

@@ -98,6 +98,10 @@ public:
     // After the loader filled the properties: takes the unique id of the record, runs
     // _onPostStuff and appends to the placed list. Non-zero on failure.
     uint32_t PostStuff();
+    // An _onLink or _onInit result that drops a placed object on purpose (a
+    // locator whose chance to appear missed, a placed car whose vehicle has
+    // started): destroyed like a failure, but without the loader's error line.
+    static constexpr uint32_t kInitDiscard = 0xFFFFFFFEu;
     // Initialises an object made at run time; enables it when both conditions hold.
     uint32_t Init();
 
@@ -183,9 +187,6 @@ protected:
     virtual void _onDisable() {}
     virtual uint32_t _onPostStuff() { return 0; }
     virtual uint32_t _onInit() { return 0; }
-    // An _onInit result that drops a placed object on purpose (a locator whose
-    // chance to appear missed): destroyed like a failure, but no error.
-    static constexpr uint32_t kInitDiscard = 0xFFFFFFFEu;
     virtual uint32_t _onLink() { return 0; }
 
 private:

@@ -1427,6 +1427,31 @@ std::vector<SSeed> StreamSeeds()
         .List("CPlacedLocatable", Qorv::Tools::PropertyListBuilder().Matrix("Matrix", flatAt))
         .List("CTrafficIntersection", Qorv::Tools::PropertyListBuilder().Float("Light Change Interval", 0.5f));
     seeds.push_back({"object-CTrafficIntersection", WithControl(kFile, lights.Build())});
+    // Placed cars and car locators: one started, one waiting, one without an
+    // archetype (dropped), one naming a block in place of an archetype.
+    Qorv::Tools::StreamWriter placed;
+    const float spotAt[4][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {4, 0, -6}};
+    placed.AddObject(194, "CCarArchetype", "PlacedType");
+    placed.AddObject(195, "CPlacedCar", "Started")
+        .List("CNamedObject", Qorv::Tools::PropertyListBuilder().Bool("Start Enabled", 1))
+        .List("CPlacedLocatable", Qorv::Tools::PropertyListBuilder().Matrix("Matrix", spotAt))
+        .List("CPlacedCar",
+              Qorv::Tools::PropertyListBuilder().String("Tag", "Placed1").Instance("AI Archetype Name", 194));
+    placed.AddObject(196, "CPlacedCar", "Waiting")
+        .List("CPlacedLocatable", Qorv::Tools::PropertyListBuilder().Matrix("Matrix", spotAt))
+        .List("CPlacedCar", Qorv::Tools::PropertyListBuilder()
+                                .String("Tag", std::string(40, 'w'))
+                                .Instance("AI Archetype Name", 194)
+                                .Instance("Initial Navigation Target", 195));
+    placed.AddObject(197, "CLocatorCar", "NoType")
+        .List("CLocatorCar", Qorv::Tools::PropertyListBuilder().String("Prop Name", "Van9"));
+    placed.AddObject(198, "CLocatorCar", "Wrong")
+        .List("CPlacedLocatable", Qorv::Tools::PropertyListBuilder().Matrix("Matrix", spotAt))
+        .List("CLocatorCar", Qorv::Tools::PropertyListBuilder()
+                                 .String("Prop Name", "Van8")
+                                 .Instance("Prop Archetype Name", 196)
+                                 .Instance("Navigation Mesh", 194));
+    seeds.push_back({"object-CPlacedCar", WithControl(kFile, placed.Build())});
     // The car blocks with their rows (the tank's angles and turn speeds in degrees), the special units' blocks,
     // and archetypes with wheels: four, seven (refused), of no size, and an armed block without its weapon.
     Qorv::Tools::StreamWriter carBlocks;

@@ -313,7 +313,14 @@ void CGameOidAICar::OnMoving(float dt)
         // Once per life: a siren stopped by a drop-off, death or shrink stays off.
         if (mpSirenSound && !mbSirenStarted)
         {
-            mpSirenSound->Start();
+            // A siren made while its level loaded lost its event to the
+            // sound reset that ends the load: it is made afresh.
+            if (!mpSirenSound->Start())
+            {
+                _makeSirenSound();
+                if (mpSirenSound)
+                    mpSirenSound->Start();
+            }
             mbSirenStarted = true;
         }
     }
@@ -513,10 +520,15 @@ void CGameOidAICar::SetAISoundsParamBlock(const CParamBlockAISounds* block)
         SetHonkTuning(sounds->mfHonkChance, sounds->mfHonkMinPause, sounds->mfHonkMaxPause);
     else
         SetHonkTuning(0.0f, 1.0f, 100.0f);
+    mbSirenStarted = false;
+    _makeSirenSound();
+}
+
+void CGameOidAICar::_makeSirenSound()
+{
     SoundManager::DestroySound(mpSirenSound);
     mpSirenSound = nullptr;
-    mbSirenStarted = false;
-    auto* siren = sounds ? ObjectReferenceAs<CSoundArchetype>(sounds->mpSirenSound) : nullptr;
+    auto* siren = mpSoundsBlock ? ObjectReferenceAs<CSoundArchetype>(mpSoundsBlock->mpSirenSound) : nullptr;
     if (!siren)
         return;
     mpSirenSound = SoundManager::CreatePersistent(siren);

@@ -260,6 +260,12 @@ public:
     // No drop-off until the delay has passed (a belched car keeps its people a while).
     void SuppressDropOff(float seconds) override;
     uint32_t GetRemainingDropoffs(int seat) const { return seat >= 0 && seat < 4 ? mauRemainingDropoffs[seat] : 0; }
+    // One person of the seat let out (the interval drop-off counts per car).
+    void TakeRemainingDropoff(int seat)
+    {
+        if (seat >= 0 && seat < 4 && mauRemainingDropoffs[seat] > 0)
+            --mauRemainingDropoffs[seat];
+    }
     CVisual* GetSirenLight(int i) const { return i >= 0 && i < 2 ? mapSirenLights[i] : nullptr; }
     CSound* GetSirenSound() const { return mpSirenSound; }
     bool IsSirenStarted() const { return mbSirenStarted; }
@@ -368,6 +374,8 @@ protected:
     void _makeZones();
     void _destroyZones();
     void _makeSirenLights();
+    // The siren's sound of the sounds block, attached at the first siren's offset; none without one.
+    void _makeSirenSound();
     // Ride state: the pose now becomes the previous one.
     void _updateRideState();
     // The zones ride ahead of the car's front: moved by velocity each tick,

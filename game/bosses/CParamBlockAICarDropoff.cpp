@@ -2,6 +2,9 @@
 
 #include <cstddef>
 
+#include "engine/collision/ISect.h"
+#include "engine/core/containers/FixedArray.h"
+#include "engine/core/math/Random.h"
 #include "engine/core/math/VectorMath.h"
 #include "engine/core/property/PropertyList.h"
 #include "engine/core/property/PropertyListRegistrant.h"
@@ -11,8 +14,11 @@
 #include "framework/hooks/CGameTimer.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/object/ObjectReference.h"
+#include "framework/physics/CSpacialManager.h"
 #include "game/ai/heat/CHeatManager.h"
+#include "game/ai/heat/CSpawner.h"
 #include "game/ai/human/CGameOidAIHuman.h"
+#include "game/props/CParamBlockProp.h"
 #include "game/props/CPropArchetype.h"
 #include "game/bosses/CGameOidAICar.h"
 #include "platform/Log.h"
@@ -28,35 +34,126 @@ CParamBlockAICarDropoff::~CParamBlockAICarDropoff() = default;
 CParamBloAICarDropoffImmediate::~CParamBloAICarDropoffImmediate() = default;
 CParamBloAICarDropoffInterval::~CParamBloAICarDropoffInterval() = default;
 
-bool CParamBlockAICarDropoff::DropOff(CGameOidAICar* car, int player)
+namespace {
+
+constexpr float kGroundProbeUp = 1.0f;
+constexpr float kGroundProbeDown = 10.0f;
+// The spatial query's room: more found than this counts as crowded all the same.
+constexpr int kAreaQueryCapacity = 256;
+
+} // namespace
+
+bool CParamBlockAICarDropoff::DropOff(CGameOidAICar*, int)
+{
+    return true; // a block of neither kind lets nobody out
+}
+
+bool CParamBlockAICarDropoff::_isAreaClearForSpawn(const Qorv::Vector3& point, CBasePropArchetype* archetype,
+                                                   const CGameOidAICar* car) const
+{
+    CSpacialManager* grid = CSpacialManager::Instance();
+    if (!grid)
+        return true;
+    const CPropArchetype* concrete = archetype ? archetype->GetNextArchetype() : nullptr;
+    const Qorv::Vector3 extents = concrete && concrete->mpParamBlock ? concrete->mpParamBlock->mCollisionExtents
+                                                                     : Qorv::Vector3(1.0f, 1.0f, 1.0f);
+    Qorv::FixedArray<void*, kAreaQueryCapacity> found;
+    grid->FindObjects(found, CSpacialManager::kProp, point, extents, nullptr, nullptr);
+    if (found.GetCount() == 0)
+        return true;
+    return found.GetCount() == 1 && found[0] == static_cast<const void*>(static_cast<const CGameOidProp*>(car));
+}
+
+bool CParamBlockAICarDropoff::_setGroundHeightAt(Qorv::Vector3& point) const
+{
+    Qorv::Vector3 hit;
+    Qorv::Vector3 normal;
+    if (!ISect::DoGroundISect(point, hit, normal, nullptr, kGroundProbeUp, kGroundProbeUp + kGroundProbeDown, 0,
+                              nullptr))
+        return false;
+    point.y = hit.y;
+    return true;
+}
+
+CParamBlockAICarDropoff::ESeatResult CParamBlockAICarDropoff::_spawnSeat(int seat, CBasePropArchetype* archetype,
+                                                                         CGameOidAICar* car, int player)
 {
     CHeatManager* heat = CHeatManager::Instance();
-    if (!car || !heat)
+    if (!heat || !archetype)
+        return kSeatSkipped;
+    if (CSpawner::CapFull(CHeatManager::GetHeatTypeFromArchetype(archetype)))
+        return kSeatCapFull;
+    Qorv::Vector3 offset;
+    Qorv::VectorRotateY(offset, maSeatOffsets[seat], car->GetYaw());
+    Qorv::Vector3 point = car->GetPosition() + offset;
+    if (!_isAreaClearForSpawn(point, archetype, car))
     {
-        Qorv::Log::Debug("AI", "drop-off \"%s\": no car or no heat manager; nobody gets out", GetName());
-        return true;
+        Qorv::Log::Debug("AICar", "%s: no room for seat %d", car->GetName(), seat);
+        return kSeatSkipped;
     }
-    const uint32_t now = CGameTimer::GetMilliseconds();
-    for (int seat = 0; seat < kSeats; ++seat)
+    if (!_setGroundHeightAt(point))
     {
-        CBasePropArchetype* archetype = GetSeatArchetype(seat);
-        if (!archetype)
-            continue;
-        Qorv::Vector3 offset;
-        Qorv::VectorRotateY(offset, maSeatOffsets[seat], car->GetYaw());
-        CGameOidProp* prop = heat->SpawnProp(archetype, car->GetPosition() + offset, car->GetYaw(), muTextureCursor,
-                                             nullptr, mbNoDespawnUntilDeath, false, false, -1);
-        if (prop)
-            car->SendDropoffEvent(prop);
-        auto* human = prop ? static_cast<CGameOidAIHuman*>(prop->GetAs(&CGameOidAIHuman::s_ClassInfo)) : nullptr;
-        if (!human)
-            continue;
-        human->StartDamageImmunity(now);
-        if (player >= 0)
-            human->ForceAlertHostile(player);
+        Qorv::Log::Debug("AICar", "%s: no ground under seat %d", car->GetName(), seat);
+        return kSeatSkipped;
+    }
+    CGameOidProp* prop = heat->SpawnProp(archetype, point, car->GetYaw(), muTextureCursor, nullptr,
+                                         mbNoDespawnUntilDeath, false, false, -1);
+    if (!prop)
+        return kSeatSkipped;
+    if (auto* human = static_cast<CGameOidAIHuman*>(prop->GetAs(&CGameOidAIHuman::s_ClassInfo)))
+    {
+        human->StartDamageImmunity(CGameTimer::GetMilliseconds());
         if (SendsAway())
             human->MoveAwayFrom(car->GetPosition());
+        if (player != -1)
+            human->ForceAlertHostile(player);
     }
+    car->SendDropoffEvent(prop);
+    return kSeatSpawned;
+}
+
+bool CParamBloAICarDropoffImmediate::DropOff(CGameOidAICar* car, int player)
+{
+    if (!car)
+        return true;
+    CBasePropArchetype* archetype = ObjectReferenceAs<CBasePropArchetype>(mpDropoffArchetype);
+    for (int seat = 0; seat < miNumberToDropoff && seat < kSeats; ++seat)
+    {
+        if (mbChanceToSpawnPassengers && seat > 0 && Qorv::urand(2) == 0)
+            continue;
+        if (_spawnSeat(seat, archetype, car, player) == kSeatCapFull)
+            return false;
+    }
+    return true;
+}
+
+bool CParamBloAICarDropoffInterval::IsSeatWaiting(int seat) const
+{
+    if (seat < 0 || seat >= kSeats)
+        return false;
+    return CGameTimer::GetMilliseconds() - maSeats[seat].muTimerStart < maSeats[seat].muTimerMs;
+}
+
+bool CParamBloAICarDropoffInterval::DropOff(CGameOidAICar* car, int player)
+{
+    if (!car)
+        return true;
+    for (int seat = 0; seat < kSeats; ++seat)
+    {
+        CBasePropArchetype* archetype = ObjectReferenceAs<CBasePropArchetype>(maSeats[seat].mpArchetype);
+        if (!archetype || IsSeatWaiting(seat) || car->GetRemainingDropoffs(seat) == 0)
+            continue;
+        const ESeatResult result = _spawnSeat(seat, archetype, car, player);
+        if (result == kSeatCapFull)
+            return false;
+        if (result != kSeatSpawned)
+            continue;
+        car->TakeRemainingDropoff(seat);
+        maSeats[seat].muTimerStart = CGameTimer::GetMilliseconds();
+    }
+    for (int seat = 0; seat < kSeats; ++seat)
+        if (car->GetRemainingDropoffs(seat) != 0)
+            return false;
     return true;
 }
 
@@ -92,6 +189,21 @@ uint32_t CParamBloAICarDropoffInterval::_onLink()
     for (SSeat& seat : maSeats)
         if (!ObjectReferenceAs<CBasePropArchetype>(seat.mpArchetype) || (seat.miCount > 1 && seat.mfInterval == 0.0f))
             seat.miCount = 0;
+    return 0;
+}
+
+uint32_t CParamBloAICarDropoffInterval::_onInit()
+{
+    const uint32_t result = CParamBlockAICarDropoff::_onInit();
+    if (result != 0)
+        return result;
+    // Run out from the start: the first car lets its first person out at once.
+    const uint32_t runOut = CGameTimer::GetMilliseconds() + 0x80000000u;
+    for (SSeat& seat : maSeats)
+    {
+        seat.muTimerMs = seat.mfInterval > 0.0f ? static_cast<uint32_t>(seat.mfInterval * 1000.0f) : 0;
+        seat.muTimerStart = runOut;
+    }
     return 0;
 }
 

@@ -2,7 +2,7 @@
 """Writes the demo's vehicle models: one coloured box per part.
 
     tools/scripts/vehicle_model.py cab > data/disc/models/vehicle_cab.model.json
-    (likewise van, tank, launcher, laser, boat, sedan, ravek, scooter, torpedo, chicken)
+    (likewise van, tank, launcher, laser, boat, sedan, ravek, scooter, torpedo, chicken, police, siren)
 
 A car stands on its position: the boxes rise from 0. Faces +z. A kind with
 wheels gives each wheel a transform of its own, tagged 1, 2, ... (front left,
@@ -29,6 +29,9 @@ VEHICLES = {
     "scooter": ((40, 170, 200), [((-0.25, 0.2, -0.8), (0.25, 0.6, 0.8)), ((-0.1, 0.6, 0.5), (0.1, 1.2, 0.65))]),
     "torpedo": ((120, 125, 130), [((-0.2, 0.0, -1.0), (0.2, 0.35, 1.0))]),
     "chicken": ((245, 245, 240), [((-0.2, 0.0, -0.25), (0.2, 0.4, 0.25)), ((-0.1, 0.4, 0.1), (0.1, 0.6, 0.3))]),
+    "police": ((25, 30, 60), [((-0.9, 0.35, -2.3), (0.9, 1.1, 2.3)), ((-0.8, 1.1, -1.0), (0.8, 1.5, 0.9))]),
+    # A siren lamp that the police car carries on its roof, one at each end of its bar.
+    "siren": ((40, 80, 255), [((-0.2, 0.0, -0.15), (0.2, 0.25, 0.15))]),
 }
 
 # kind: (wheel diameter, wheel width, [wheel centres])

@@ -191,6 +191,23 @@ TEST_F(GameObjectTest, LevelLoadLinksAndInitialisesPlacedObjectsAndDestroysTheFa
     EXPECT_EQ((Strings{"a", "d"}), Names(CGameObject::GetPlacedList()));
 }
 
+// A placed object that drops itself on purpose, at link or at init, goes as
+// a failure does but without the loader's error line.
+TEST_F(GameObjectTest, ADiscardAtLinkOrInitDestroysWithoutAnErrorLine)
+{
+    TestObject* a = MakePlaced("a");
+    TestObject* b = MakePlaced("b");
+    ASSERT_TRUE(a && b);
+    a->muLinkResult = TestObject::kInitDiscard;
+    b->muInitResult = TestObject::kInitDiscard;
+    QorvTest::LogCapture log;
+    CGameObject::LinkAllPlacedObjects();
+    CGameObject::InitAllPlacedObjects();
+    EXPECT_TRUE(Names(CGameObject::GetPlacedList()).empty());
+    EXPECT_TRUE(log.Texts(Qorv::Log::kError).empty());
+    EXPECT_TRUE(log.Texts(Qorv::Log::kWarning).empty());
+}
+
 TEST_F(GameObjectTest, FailedPostStuffDeletesTheObjectAndLeavesThePlacedListAlone)
 {
     auto* object = new TestObject("p");

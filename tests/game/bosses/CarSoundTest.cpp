@@ -226,4 +226,30 @@ TEST_F(CarSoundTest, TheSirenStartsOnceAndNeverAgainOnceStopped)
     }
 }
 
+// A siren made while its level loaded loses its event to the sound reset
+// that ends the load: its first fast drive makes it afresh and it sounds.
+TEST_F(CarSoundTest, ASirenWhoseEventTheLoadReleasedIsMadeAfreshAndSounds)
+{
+    std::unique_ptr<CSoundSingleArchetype> siren(
+        QorvTest::MakeSingleArchetype("Siren", SoundManager::kCategorySFX, CSoundArchetype::kSoundTypeLooping, 1));
+    CParamBlockAICar block;
+    CParamBlockCarSounds sounds;
+    sounds.mpSirenSound = siren.get();
+    SoundingCar car;
+    car.SetName("Cruiser");
+    car.SetAIParameterBlock(&block);
+    car.SetAISoundsParamBlock(&sounds);
+    ASSERT_NE(nullptr, car.GetSirenSound());
+    SoundManager::Reset(false);
+    car.Enable();
+    car.AIDesireDriveFast(1.0f, 0.0f);
+    car.PreCollideUpdate(1.0f / 30.0f);
+    EXPECT_TRUE(car.IsSirenStarted());
+    ASSERT_NE(nullptr, car.GetSirenSound());
+    SoundManager::Update(0.0f);
+    const Qorv::Sound::EEventStatus status = car.GetSirenSound()->GetEventStatus();
+    EXPECT_TRUE(status == Qorv::Sound::kEventPlaying || status == Qorv::Sound::kEventMuted) << status;
+    car.Disable();
+}
+
 } // namespace
