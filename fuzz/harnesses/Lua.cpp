@@ -11,6 +11,8 @@
 #include "framework/hooks/GameSpecific.h"
 #include "framework/hooks/SIniData.h"
 #include "framework/main/Game.h"
+#include "framework/media/VideoManager.h"
+#include "engine/core/io/SaveDataManager.h"
 #include "framework/object/CGameObject.h"
 #include "framework/object/CLocator.h"
 #include "framework/object/CObjectRegistry.h"
@@ -20,6 +22,7 @@
 #include "fuzz/Harnesses.h"
 #include "game/ai/CGameOidAI.h"
 #include "game/ai/heat/CSpawner.h"
+#include "game/menus/StartupSequence.h"
 #include "game/state/CGameModeMain.h"
 #include "game/state/QexIni.h"
 #include "game/state/CMissionManager.h"
@@ -35,6 +38,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace QorvFuzz {
@@ -59,6 +63,8 @@ private:
 // The game-wide switches and requests that script functions set.
 class CScriptWorldState
 {
+    static constexpr int kSaveFlowPolls = 100000;
+
 public:
     CScriptWorldState()
         : mQexIni(g_QexIniData), mIni(g_IniData), mbReallyStart(g_bReallyStartAfterMission),
@@ -69,12 +75,18 @@ public:
           mbInitialUnlocks(InventoryParams::CParamBlockInitUnlockState::AreInitialUnlocksEnabled()),
           mbLevelRequested(Game::GetLevelChangeRequest() != Game::kLevelChangeNone),
           mbFadeBlock(CGameModeMain::IsPropFadeBlockRequested()), mbSpecialAlert(CSpawner::sbSpecialAlert),
-          mbSpawnAllInOuter(CSpawner::sbSpawnAllInOuterRadius)
+          mbSpawnAllInOuter(CSpawner::sbSpawnAllInOuterRadius), mbStartupRunning(StartupSequence::IsRunning())
     {
         std::memcpy(macStartMission, g_szStartMissionName, sizeof macStartMission);
     }
     ~CScriptWorldState()
     {
+        // A save flow a script began ("new_game" autosaving first) would
+        // finish in a later frame and ask for its level then: finish it
+        // here, so the level request below is taken back with the rest.
+        for (int i = 0; i < kSaveFlowPolls && Qorv::SaveDataManager::GetState() != Qorv::SaveDataManager::kStateIdle;
+             ++i)
+            Qorv::SaveDataManager::Update(0.0f), std::this_thread::yield();
         g_QexIniData = mQexIni;
         g_IniData = mIni;
         g_bReallyStartAfterMission = mbReallyStart;
@@ -95,6 +107,10 @@ public:
             CGameModeMain::CancelPropFadeBlockRequest();
         CSpawner::sbSpecialAlert = mbSpecialAlert;
         CSpawner::sbSpawnAllInOuterRadius = mbSpawnAllInOuter;
+        // Boot movies a script queued ("shell_flow_init") would end by
+        // returning to the front end in the next game's frame: drop them.
+        if (!mbStartupRunning && StartupSequence::IsRunning())
+            VideoManager::Flush();
     }
     CScriptWorldState(const CScriptWorldState&) = delete;
     CScriptWorldState& operator=(const CScriptWorldState&) = delete;
@@ -116,6 +132,7 @@ private:
     bool mbFadeBlock;
     bool mbSpecialAlert;
     bool mbSpawnAllInOuter;
+    bool mbStartupRunning;
 };
 
 std::vector<CGameObject*> managedObjects()
