@@ -66,10 +66,13 @@ CVisual* CMeshArchetype::MakeVisual() const
 
 uint32_t CMeshArchetype::_onPostStuff()
 {
+    // The record is consumed whatever happens: one left behind by a failed
+    // archetype would hand its models, freed with its level, to the next.
+    const SScratch s = sScratch;
+    sScratch = SScratch();
     const uint32_t result = CVisualArchetype::_onPostStuff();
     if (result != 0)
         return result;
-    const SScratch& s = sScratch;
     mScale = s.mScale;
     meLODScheme = static_cast<CMesh::ELODScheme>(s.miLODScheme);
     mafLodDistance[1] = s.mfLod1Distance;
@@ -87,6 +90,5 @@ uint32_t CMeshArchetype::_onPostStuff()
     muGfxFlags |= (s.mbBillboard ? Qorv::GfxObject::kFlagBillboard : 0u) |
                   (s.mbBillboardYOnly ? Qorv::GfxObject::kFlagBillboardYOnly : 0u) |
                   (s.mbNoNearPlaneFade ? Qorv::GfxObject::kFlagNoNearPlaneFade : 0u);
-    sScratch = SScratch();
     return 0;
 }
