@@ -28,6 +28,7 @@
 #include "tests/framework/level/ObjectRecordSupport.h"
 #include "tests/framework/sound/SoundTestSupport.h"
 #include "tests/game/ai/AIHumanFixture.h"
+#include "tests/game/bosses/OpenStunZones.h"
 #include "tests/support/DiscScratch.h"
 #include "tools/lib/stream/PropertyListBuilder.h"
 
@@ -72,15 +73,6 @@ bool Sounding(const CSound* sound)
     SoundManager::Update(0.0f);
     const Qorv::Sound::EEventStatus status = sound->GetEventStatus();
     return status == Qorv::Sound::kEventPlaying || status == Qorv::Sound::kEventMuted;
-}
-
-// The zones open now (a reset frees the slots but keeps the used count).
-int OpenZones()
-{
-    int open = 0;
-    for (int slot = 0; slot < StunZoneManager::GetUsedCount(); ++slot)
-        open += (StunZoneManager::GetZone(slot).flags & DamageZone::kActive) ? 1 : 0;
-    return open;
 }
 
 // The first open zone.
@@ -252,7 +244,7 @@ TEST_F(HumanoidBossTest, AMeleeWithoutItsEventPlacesNoZoneAndEndsAfterTheMeleeTi
     EXPECT_EQ(CGameOidProp::kStateIdle, boss->GetState());
     EXPECT_LT(last - start, 500u) << "still in the melee one tick before";
     EXPECT_GE(CGameTimer::GetMilliseconds() - start, 500u);
-    EXPECT_EQ(0, OpenZones());
+    EXPECT_EQ(0, QorvTest::OpenStunZones());
     EXPECT_NEAR(0.0f, PosOf(boss).z, 1e-4f) << "it did not move";
 }
 
@@ -265,9 +257,9 @@ TEST_F(HumanoidBossTest, MeleeHitOpensTheZoneInFrontOfTheBoss)
     ProbeBoss* boss = PlaceBoss(&mBoss, Vector3(1.0f, 0.0f, 2.0f));
     Boss::smaeId_MELEE = melee; // as the level's event names give it
     boss->HandleAnimNotificationEvent(other);
-    EXPECT_EQ(0, OpenZones());
+    EXPECT_EQ(0, QorvTest::OpenStunZones());
     boss->HandleAnimNotificationEvent(melee);
-    ASSERT_EQ(1, OpenZones());
+    ASSERT_EQ(1, QorvTest::OpenStunZones());
     const DamageZone& zone = *FirstOpenZone();
     EXPECT_EQ(30u | DamageZone::kActive, zone.flags & 31u);
     EXPECT_EQ(boss, zone.source);
@@ -288,7 +280,7 @@ TEST_F(HumanoidBossTest, ABossGivenAnotherKindOfBlockSkipsItsZoneAndSounds)
     EXPECT_EQ(&mAI, boss->GetHumanParams());
     EXPECT_EQ(nullptr, boss->GetAmbientSound());
     boss->HandleAnimNotificationEvent(melee);
-    EXPECT_EQ(0, OpenZones());
+    EXPECT_EQ(0, QorvTest::OpenStunZones());
     boss->ChangeState(CGameOidAIHuman::kStateMelee);
     boss->SetInWater(true);
     Tick(boss);
@@ -299,7 +291,7 @@ TEST_F(HumanoidBossTest, ABossGivenAnotherKindOfBlockSkipsItsZoneAndSounds)
     EXPECT_EQ(nullptr, other->GetBossParams());
     EXPECT_FLOAT_EQ(2.0f, other->GetMinTauntDelay()) << "the delays it had stay";
     other->HandleAnimNotificationEvent(melee);
-    EXPECT_EQ(0, OpenZones());
+    EXPECT_EQ(0, QorvTest::OpenStunZones());
 }
 
 // Enabled out of water the ambient loop plays; wading swaps it for the water

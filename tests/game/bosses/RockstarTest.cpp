@@ -32,6 +32,7 @@
 #include "game/vehicles/mech/CParamBlockWeaponHeatBeamEyes.h"
 #include "tests/framework/level/ObjectRecordSupport.h"
 #include "tests/game/ai/AIHumanFixture.h"
+#include "tests/game/bosses/OpenStunZones.h"
 #include "tests/support/LogCapture.h"
 #include "tools/lib/stream/PropertyListBuilder.h"
 
@@ -70,14 +71,6 @@ class ProbeRockArch : public CAnimObjectRockstarArchetype
 public:
     using CAnimObjectRockstarArchetype::_onPostStuff;
 };
-
-int OpenZones()
-{
-    int open = 0;
-    for (int slot = 0; slot < StunZoneManager::GetUsedCount(); ++slot)
-        open += (StunZoneManager::GetZone(slot).flags & DamageZone::kActive) ? 1 : 0;
-    return open;
-}
 
 class RockstarTest : public QorvTest::AIHumanFixture<>
 {
@@ -226,7 +219,7 @@ TEST_F(RockstarTest, AMegaBashWithoutItsZoneBreaksTheGuitarAndEndsTheBashes)
     ASSERT_EQ(RS::kStateBash, RunWhile(star, RS::kStateGuitarTakeOut));
     EXPECT_FALSE(star->IsMegaBash());
     star->HandleAnimNotificationEvent(macBash);
-    EXPECT_EQ(1, OpenZones());
+    EXPECT_EQ(1, QorvTest::OpenStunZones());
     EXPECT_EQ(star, StunZoneManager::GetZone(0).source);
     EXPECT_TRUE(star->HasGuitar());
     ASSERT_EQ(RS::kStateGuitarPutAway, RunWhile(star, RS::kStateBash));
@@ -238,7 +231,7 @@ TEST_F(RockstarTest, AMegaBashWithoutItsZoneBreaksTheGuitarAndEndsTheBashes)
     ASSERT_EQ(RS::kStateBash, RunWhile(star, RS::kStateGuitarTakeOut));
     EXPECT_TRUE(star->IsMegaBash());
     star->HandleAnimNotificationEvent(macBash);
-    EXPECT_EQ(0, OpenZones()) << "no \"Special Bash Stun and Damage\"";
+    EXPECT_EQ(0, QorvTest::OpenStunZones()) << "no \"Special Bash Stun and Damage\"";
     EXPECT_FALSE(star->HasGuitar());
     const std::vector<std::string> info = log.Texts(Qorv::Log::kInfo);
     EXPECT_NE(info.end(), std::find(info.begin(), info.end(), "Rockstar: Rocky's guitar broke"));
@@ -262,9 +255,9 @@ TEST_F(RockstarTest, TheSoloBuildsUpThenReleasesItsZone)
         Tick(star);
     const float weight = star->GetAnimOb()->GetSubAnimBlendWeight("rockback_partial");
     EXPECT_NEAR(0.4f, weight, 0.05f) << "0.2 s of 0.5";
-    EXPECT_EQ(0, OpenZones());
+    EXPECT_EQ(0, QorvTest::OpenStunZones());
     ASSERT_EQ(RS::kStateGuitarAttack2, RunWhile(star, RS::kStateGuitarAttack));
-    ASSERT_EQ(1, OpenZones());
+    ASSERT_EQ(1, QorvTest::OpenStunZones());
     EXPECT_FLOAT_EQ(3.0f, StunZoneManager::GetZone(0).centre.x);
     EXPECT_FLOAT_EQ(0.0f, star->GetAnimOb()->GetSubAnimBlendWeight("rockback_partial"));
     ASSERT_EQ(RS::kStateGuitarPutAway, RunWhile(star, RS::kStateGuitarAttack2));
