@@ -21,8 +21,8 @@
 #include "game/ai/navigation/CNavigationMesh.h"
 #include "game/ai/navigation/CPathfinder.h"
 #include "game/ai/navigation/CWaypoint.h"
-#include "game/bosses/CGameOidAICar.h"
-#include "game/bosses/CGameOidAITank.h"
+#include "game/bosses/cars/CGameOidAICar.h"
+#include "game/bosses/cars/CGameOidAITank.h"
 
 #include <benchmark/benchmark.h>
 

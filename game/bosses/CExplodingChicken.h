@@ -5,7 +5,7 @@
 // has none of its own. A car block of another kind fails its initialisation.
 #include <cstdint>
 
-#include "game/bosses/CGameOidAICar.h"
+#include "game/bosses/cars/CGameOidAICar.h"
 #include "game/state/CGameClockTimer.h"
 
 class CParamBlockExplodingChicken;

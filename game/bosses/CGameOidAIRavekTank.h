@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "game/bosses/CDamageColorCalculator.h"
-#include "game/bosses/CGameOidAITank.h"
+#include "game/bosses/cars/CGameOidAITank.h"
 #include "game/state/CGameClockTimer.h"
 
 class CAnimObject;

@@ -7,7 +7,7 @@
 // kind leaves it without the car's set-up.
 #include <cstdint>
 
-#include "game/bosses/CGameOidAICar.h"
+#include "game/bosses/cars/CGameOidAICar.h"
 #include "game/state/CGameClockTimer.h"
 
 class CParamBlockAIScooter;

@@ -7,7 +7,7 @@
 // drives on (Moving).
 #include <cstdint>
 
-#include "game/bosses/CGameOidAICar.h"
+#include "game/bosses/cars/CGameOidAICar.h"
 #include "game/state/CGameClockTimer.h"
 
 class CGameOidAITorpedo : public CGameOidAICar

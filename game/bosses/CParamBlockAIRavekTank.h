@@ -8,7 +8,7 @@
 #include "engine/gfx/device/Color.h"
 #include "framework/object/PlaceableClass.h"
 #include "game/bosses/CDamageColorCalculator.h"
-#include "game/bosses/CParamBlockAITank.h"
+#include "game/bosses/cars/CParamBlockAITank.h"
 
 class CParamBlockStunAndDamage;
 

@@ -2,7 +2,7 @@
 // The scooter's tuning block: a car block plus the forward speed at which its
 // wheel texture animation runs at its normal rate (0 or less: no wheel animation).
 #include "framework/object/PlaceableClass.h"
-#include "game/bosses/CParamBlockAICar.h"
+#include "game/bosses/cars/CParamBlockAICar.h"
 
 class CParamBlockAIScooter : public CParamBlockAICar
 {

@@ -2,7 +2,7 @@
 // The torpedo's tuning block: a car block plus how far the torpedo runs on
 // the water before its fuse is lit.
 #include "framework/object/PlaceableClass.h"
-#include "game/bosses/CParamBlockAICar.h"
+#include "game/bosses/cars/CParamBlockAICar.h"
 
 class CParamBlockAITorpedo : public CParamBlockAICar
 {

@@ -2,7 +2,7 @@
 // The exploding chicken's tuning block: a car block plus its wick (seconds
 // from initialisation to the blast), the time between two beeps and the beep.
 #include "framework/object/PlaceableClass.h"
-#include "game/bosses/CParamBlockAICar.h"
+#include "game/bosses/cars/CParamBlockAICar.h"
 
 class CSoundArchetype;
 

@@ -23,9 +23,9 @@
 #include "game/ai/behaviors/blocks/CParamBlockBehavior_Follow.h"
 #include "game/ai/human/CGameOidAIHuman.h"
 #include "game/actors/CGameOid.h"
-#include "game/bosses/CGameOidAICar.h"
+#include "game/bosses/cars/CGameOidAICar.h"
 #include "game/bosses/CGameOidAIScooter.h"
-#include "game/bosses/CGameOidAITank.h"
+#include "game/bosses/cars/CGameOidAITank.h"
 
 namespace LuaLibQexRows {
 

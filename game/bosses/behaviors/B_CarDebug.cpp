@@ -5,9 +5,9 @@
 #include "game/ai/AIManager.h"
 #include "game/ai/GameAIProcess.h"
 #include "game/ai/behaviors/B_Debug.h"
-#include "game/bosses/CGameOidAICar.h"
-#include "game/bosses/CGameOidAICarArmed.h"
-#include "game/bosses/CGameOidAITank.h"
+#include "game/bosses/cars/CGameOidAICar.h"
+#include "game/bosses/cars/CGameOidAICarArmed.h"
+#include "game/bosses/cars/CGameOidAITank.h"
 
 namespace {
 constexpr float kCarDebugPi = 3.14159265358979f;

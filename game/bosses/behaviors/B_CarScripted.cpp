@@ -10,7 +10,7 @@
 #include "game/ai/CGameOidAI.h"
 #include "game/ai/GameAIProcess.h"
 #include "game/bosses/behaviors/CParamBlockBehavior_CarScripted.h"
-#include "game/bosses/CGameOidAICar.h"
+#include "game/bosses/cars/CGameOidAICar.h"
 
 namespace {
 

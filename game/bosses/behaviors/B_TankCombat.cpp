@@ -11,8 +11,8 @@
 #include "game/ai/GameAIProcess.h"
 #include "game/bosses/behaviors/CParamBlockBehavior_TankCombat.h"
 #include "game/ai/navigation/CPathfinder.h"
-#include "game/bosses/CGameOidAITank.h"
-#include "game/bosses/CParamBlockAITank.h"
+#include "game/bosses/cars/CGameOidAITank.h"
+#include "game/bosses/cars/CParamBlockAITank.h"
 
 namespace {
 

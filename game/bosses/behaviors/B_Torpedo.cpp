@@ -2,7 +2,7 @@
 
 #include "engine/ai/ProcessParameters.h"
 #include "game/ai/GameAIProcess.h"
-#include "game/bosses/CGameOidAICar.h"
+#include "game/bosses/cars/CGameOidAICar.h"
 
 B_Torpedo::B_Torpedo(const CParamBlockBehavior_Torpedo* block)
     : B_Base(GameAIProcess::DefaultAIProcessParameters()), mpBlock(block)

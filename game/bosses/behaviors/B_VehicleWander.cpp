@@ -7,7 +7,7 @@
 #include "game/ai/GameAIProcess.h"
 #include "game/bosses/behaviors/CParamBlockBehavior_Vehicle.h"
 #include "game/ai/navigation/CPathfinder.h"
-#include "game/bosses/CGameOidAICar.h"
+#include "game/bosses/cars/CGameOidAICar.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/bosses/CGameOidAICar.h"
+#include "game/bosses/cars/CGameOidAICar.h"
 
 #include <initializer_list>
 
@@ -39,10 +39,10 @@
 #include "game/ai/behaviors/blocks/CParamBlockBehavior.h"
 #include "game/ai/heat/CHeatManager.h"
 #include "game/ai/human/CGameOidAIHuman.h"
-#include "game/bosses/CCarArchetype.h"
-#include "game/bosses/CParamBlockAICar.h"
-#include "game/bosses/CParamBlockAICarDropoff.h"
-#include "game/bosses/CParamBlockCarSounds.h"
+#include "game/bosses/cars/CCarArchetype.h"
+#include "game/bosses/cars/CParamBlockAICar.h"
+#include "game/bosses/cars/CParamBlockAICarDropoff.h"
+#include "game/bosses/cars/CParamBlockCarSounds.h"
 #include "game/bosses/behaviors/B_CarDebug.h"
 #include "game/bosses/behaviors/B_VehicleWander.h"
 #include "game/props/CParamBlockProp.h"

@@ -25,7 +25,7 @@
 #include "engine/core/math/Quat.h"
 #include "game/actors/CRidableVehicle.h"
 #include "game/ai/CGameOidAI.h"
-#include "game/bosses/CCarSound.h"
+#include "game/bosses/cars/CCarSound.h"
 #include "game/state/CGameClockTimer.h"
 #include "game/vehicles/CEngineSoundOwner.h"
 

@@ -1,11 +1,11 @@
-#include "game/bosses/CGameOidAICarArmed.h"
+#include "game/bosses/cars/CGameOidAICarArmed.h"
 
 #include "engine/core/math/Quat.h"
 #include "engine/core/math/QuatMath.h"
 #include "engine/core/math/Random.h"
 #include "engine/core/system/CallTrace.h"
 #include "framework/object/CRuntimeTypeInfo.h"
-#include "game/bosses/CParamBlockAICarArmed.h"
+#include "game/bosses/cars/CParamBlockAICarArmed.h"
 #include "game/hud/CQEXHud.h"
 #include "game/weapons/CParamBlockLaserSystem.h"
 #include "game/weapons/CParamBlockTurretLauncher.h"

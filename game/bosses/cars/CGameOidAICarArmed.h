@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "framework/object/PlaceableClass.h"
-#include "game/bosses/CGameOidAICar.h"
+#include "game/bosses/cars/CGameOidAICar.h"
 #include "game/state/CGameClockTimer.h"
 
 class CParamBlockAICarArmed;

@@ -2,7 +2,7 @@
 // itself with a handful of forces each tick (tyres, side grip, drive, yaw
 // torque); a boat drives only while it floats upright and leaves a wake.
 // Forces are per unit mass and scaled by the body's mass when applied.
-#include "game/bosses/CGameOidAICar.h"
+#include "game/bosses/cars/CGameOidAICar.h"
 
 #include "engine/collision/CollisionMaterialManager.h"
 #include "engine/collision/ISect.h"
@@ -21,9 +21,9 @@
 #include "framework/physics/CCollisionWorld.h"
 #include "framework/physics/CPhysicsBody.h"
 #include "framework/physics/CPhysicsParams.h"
-#include "game/bosses/CCarArchetype.h"
-#include "game/bosses/CParamBlockAICar.h"
-#include "game/bosses/CParamBlockCarSounds.h"
+#include "game/bosses/cars/CCarArchetype.h"
+#include "game/bosses/cars/CParamBlockAICar.h"
+#include "game/bosses/cars/CParamBlockCarSounds.h"
 #include "game/props/CParamBlockProp.h"
 #include "game/state/CQexCollisionMaterialParams.h"
 

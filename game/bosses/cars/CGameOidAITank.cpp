@@ -1,4 +1,4 @@
-#include "game/bosses/CGameOidAITank.h"
+#include "game/bosses/cars/CGameOidAITank.h"
 
 #include <cmath>
 #include <initializer_list>
@@ -20,8 +20,8 @@
 #include "framework/sound/SoundManager.h"
 #include "game/ai/AIAiming.h"
 #include "game/ai/CParamBlockAI_Base.h"
-#include "game/bosses/CCarArchetype.h"
-#include "game/bosses/CParamBlockAITank.h"
+#include "game/bosses/cars/CCarArchetype.h"
+#include "game/bosses/cars/CParamBlockAITank.h"
 #include "game/weapons/CWeaponGenericGun.h"
 #include "platform/Log.h"
 

@@ -12,7 +12,7 @@
 
 #include "engine/core/math/Vector3.h"
 #include "framework/object/PlaceableClass.h"
-#include "game/bosses/CGameOidAICarArmed.h"
+#include "game/bosses/cars/CGameOidAICarArmed.h"
 #include "game/state/CGameClockTimer.h"
 
 class CAnimPhysics;

@@ -1,4 +1,4 @@
-#include "game/bosses/CParamBlockAICar.h"
+#include "game/bosses/cars/CParamBlockAICar.h"
 
 #include <cstddef>
 

@@ -1,4 +1,4 @@
-#include "game/bosses/CParamBlockAICarArmed.h"
+#include "game/bosses/cars/CParamBlockAICarArmed.h"
 
 #include <cstddef>
 

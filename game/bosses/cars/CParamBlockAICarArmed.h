@@ -3,7 +3,7 @@
 // block whose class decides the car's weapon (a generic gun, a turret
 // launcher or a laser system).
 #include "framework/object/PlaceableClass.h"
-#include "game/bosses/CParamBlockAICar.h"
+#include "game/bosses/cars/CParamBlockAICar.h"
 
 class CParamBlockWeapon;
 

@@ -1,4 +1,4 @@
-#include "game/bosses/CParamBlockAICarDropoff.h"
+#include "game/bosses/cars/CParamBlockAICarDropoff.h"
 
 #include <cstddef>
 
@@ -20,7 +20,7 @@
 #include "game/ai/human/CGameOidAIHuman.h"
 #include "game/props/CParamBlockProp.h"
 #include "game/props/CPropArchetype.h"
-#include "game/bosses/CGameOidAICar.h"
+#include "game/bosses/cars/CGameOidAICar.h"
 #include "platform/Log.h"
 
 QORV_REGISTER_PLACEABLE(CParamBlockAICarDropoff, CNamedObject)

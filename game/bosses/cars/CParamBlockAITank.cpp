@@ -1,4 +1,4 @@
-#include "game/bosses/CParamBlockAITank.h"
+#include "game/bosses/cars/CParamBlockAITank.h"
 
 #include <cstddef>
 #include <initializer_list>

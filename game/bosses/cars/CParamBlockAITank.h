@@ -5,7 +5,7 @@
 // the turn speeds not (a rate above half a turn a second stays that rate),
 // the aim spreads as they are. "Barrel Acceleration" is used as entered.
 #include "framework/object/PlaceableClass.h"
-#include "game/bosses/CParamBlockAICarArmed.h"
+#include "game/bosses/cars/CParamBlockAICarArmed.h"
 
 class CParamBlockAITank : public CParamBlockAICarArmed
 {

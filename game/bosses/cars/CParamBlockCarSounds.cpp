@@ -1,4 +1,4 @@
-#include "game/bosses/CParamBlockCarSounds.h"
+#include "game/bosses/cars/CParamBlockCarSounds.h"
 
 #include <cstddef>
 

@@ -1,4 +1,4 @@
-#include "game/bosses/CPlacedCar.h"
+#include "game/bosses/cars/CPlacedCar.h"
 
 #include <cstddef>
 
@@ -19,7 +19,7 @@
 #include "framework/visual/FadeSystem.h"
 #include "game/ai/navigation/CNavigationMesh.h"
 #include "game/ai/navigation/CWaypoint.h"
-#include "game/bosses/CGameOidAICar.h"
+#include "game/bosses/cars/CGameOidAICar.h"
 #include "game/props/CGameOidProp.h"
 #include "game/props/CPropArchetype.h"
 #include "game/state/CLocalPlayer.h"

@@ -1,4 +1,4 @@
-#include "game/bosses/CTrafficIntersection.h"
+#include "game/bosses/cars/CTrafficIntersection.h"
 
 #include <cmath>
 #include <cstddef>
@@ -12,7 +12,7 @@
 #include "framework/object/CObjectStreamLink.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/update/CUpdateManager.h"
-#include "game/bosses/CGameOidAICar.h"
+#include "game/bosses/cars/CGameOidAICar.h"
 #include "platform/Log.h"
 
 QORV_DEFINE_RUNTIME_CLASS(CTrafficIntersection)

@@ -24,7 +24,7 @@
 #include "game/player/zeth/CGameOidZeth.h"
 #include "game/props/CGameOidProp.h"
 #include "game/actors/DamageTypes.h"
-#include "game/bosses/CGameOidAITank.h"
+#include "game/bosses/cars/CGameOidAITank.h"
 #include "platform/Log.h"
 
 namespace MPRefereeState {

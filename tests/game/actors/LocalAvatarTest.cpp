@@ -21,7 +21,7 @@
 #include "game/state/CLocalPlayer.h"
 #include "game/state/CPlayerManager.h"
 #include "game/player/zeth/CGameOidZeth.h"
-#include "game/bosses/CGameOidAICar.h"
+#include "game/bosses/cars/CGameOidAICar.h"
 #include "game/vehicles/CGameOidGorbo.h"
 #include "game/vehicles/CGameOidUfo.h"
 #include "game/state/CSharedAvatarManager.h"

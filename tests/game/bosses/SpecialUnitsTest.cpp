@@ -13,7 +13,7 @@
 #include "framework/hooks/CGameTimer.h"
 #include "framework/physics/CWaterHeightManager.h"
 #include "framework/visual/CMeshArchetype.h"
-#include "game/bosses/CCarArchetype.h"
+#include "game/bosses/cars/CCarArchetype.h"
 #include "game/bosses/CExplodingChicken.h"
 #include "game/bosses/CGameOidAIScooter.h"
 #include "game/bosses/CGameOidAITorpedo.h"

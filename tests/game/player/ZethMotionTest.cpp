@@ -33,7 +33,7 @@
 #include "game/player/zeth/CParamBlockZeth.h"
 #include "game/state/CPlayerManager.h"
 #include "game/state/ProtoControls.h"
-#include "game/bosses/CGameOidAICar.h"
+#include "game/bosses/cars/CGameOidAICar.h"
 #include "game/vehicles/CGameOidUfo.h"
 #include "game/state/CSharedAvatarManager.h"
 #include "game/weapons/projectiles/CProjectile.h"

@@ -43,7 +43,7 @@
 #include "game/player/zeth/CParamBlockZeth.h"
 #include "game/props/CGameOidProp.h"
 #include "game/props/CParamBlockProp.h"
-#include "game/bosses/CGameOidAICar.h"
+#include "game/bosses/cars/CGameOidAICar.h"
 #include "platform/PlatformInput.h"
 #include "platform/audio/AudioOutput.h"
 #include "tests/framework/main/GameTestSupport.h"

@@ -25,9 +25,9 @@
 #include "game/ai/behaviors/blocks/CParamBlockBehavior_Follow.h"
 #include "game/ai/human/CGameOidAIHuman.h"
 #include "game/script/LuaLibQex.h"
-#include "game/bosses/CGameOidAICar.h"
+#include "game/bosses/cars/CGameOidAICar.h"
 #include "game/bosses/CGameOidAIScooter.h"
-#include "game/bosses/CGameOidAITank.h"
+#include "game/bosses/cars/CGameOidAITank.h"
 
 #include <gtest/gtest.h>
 

@@ -36,9 +36,9 @@
 #include "game/props/CGameOidProp.h"
 #include "game/props/CGameOidSatelliteAntenna.h"
 #include "game/ai/CLocatorPropManager.h"
-#include "game/bosses/CCarArchetype.h"
-#include "game/bosses/CGameOidAICar.h"
-#include "game/bosses/CParamBlockAICar.h"
+#include "game/bosses/cars/CCarArchetype.h"
+#include "game/bosses/cars/CGameOidAICar.h"
+#include "game/bosses/cars/CParamBlockAICar.h"
 
 #include "engine/core/property/PropertyObjectFactory.h"
 #include "framework/camera/CView.h"

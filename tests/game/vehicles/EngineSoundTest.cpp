@@ -10,7 +10,7 @@
 #include "framework/sound/CSoundBlender1D.h"
 #include "framework/sound/SoundManager.h"
 #include "framework/state/GameRandom.h"
-#include "game/bosses/CGameOidAICar.h"
+#include "game/bosses/cars/CGameOidAICar.h"
 #include "game/vehicles/CGameOidUfo.h"
 #include "game/vehicles/CEngineSound.h"
 #include "platform/audio/AudioOutput.h"

@@ -30,7 +30,7 @@
 #include "game/props/CParamBlockProp.h"
 #include "game/props/CParamBlockStunAndDamage.h"
 #include "game/props/StunZoneManager.h"
-#include "game/bosses/CGameOidAICar.h"
+#include "game/bosses/cars/CGameOidAICar.h"
 #include "game/vehicles/CGameOidUfo.h"
 #include "game/vehicles/CParamBlockUfo.h"
 #include "game/weapons/CParamBlockWeapon.h"

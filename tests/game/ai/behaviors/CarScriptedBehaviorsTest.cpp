@@ -7,7 +7,7 @@
 #include "framework/object/CObjectRegistry.h"
 #include "game/bosses/behaviors/B_CarScripted.h"
 #include "game/bosses/behaviors/CParamBlockBehavior_CarScripted.h"
-#include "game/bosses/CGameOidAICar.h"
+#include "game/bosses/cars/CGameOidAICar.h"
 
 #include <gtest/gtest.h>
 

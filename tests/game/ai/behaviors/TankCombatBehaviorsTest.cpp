@@ -2,14 +2,14 @@
 // turret for an empty window, the block's degrees), the stand that ends
 // without a target, the attack that holds inside its approach distance, the
 // travel's arrival, and the flight that shoots back.
-#include "game/bosses/CParamBlockAITank.h"
+#include "game/bosses/cars/CParamBlockAITank.h"
 #include "tests/game/ai/navigation/NavigationTestSupport.h"
 #include "tests/support/LogCapture.h"
 
 #include "framework/object/CObjectRegistry.h"
 #include "game/bosses/behaviors/B_TankCombat.h"
 #include "game/bosses/behaviors/CParamBlockBehavior_TankCombat.h"
-#include "game/bosses/CGameOidAITank.h"
+#include "game/bosses/cars/CGameOidAITank.h"
 
 #include <gtest/gtest.h>
 

@@ -25,7 +25,7 @@
 #include "game/ai/behaviors/blocks/CParamBlockBehavior_Travel.h"
 #include "game/ai/human/CGameOidAIHuman.h"
 #include "game/script/LuaLibQex.h"
-#include "game/bosses/CGameOidAICar.h"
+#include "game/bosses/cars/CGameOidAICar.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 
 #include "game/bosses/behaviors/B_VehicleWander.h"
 #include "game/bosses/behaviors/CParamBlockBehavior_Vehicle.h"
-#include "game/bosses/CGameOidAICar.h"
+#include "game/bosses/cars/CGameOidAICar.h"
 
 #include <gtest/gtest.h>
 

@@ -16,7 +16,7 @@
 #include "game/ai/human/CGameOidAIHuman.h"
 #include "game/state/CInventoryManager.h"
 #include "game/props/CParamBlockProp.h"
-#include "game/bosses/CGameOidAICar.h"
+#include "game/bosses/cars/CGameOidAICar.h"
 #include "tests/framework/effect/EffectTestSupport.h"
 #include "tests/game/ai/AIHumanFixture.h"
 

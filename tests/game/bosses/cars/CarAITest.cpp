@@ -2,21 +2,21 @@
 // detection zone makes of the bodies in it, destroy priority between cars,
 // the drop-off's finish and the damage it converts or ignores.
 #include "tests/framework/physics/PhysicsTestSupport.h"
-#include "tests/game/bosses/CarGround.h"
+#include "tests/game/bosses/cars/CarGround.h"
 #include "tests/game/world/GameWorldTestSupport.h"
 
 #include "engine/collision/CollisionMaterialManager.h"
 #include "engine/collision/CollisionObject.h"
 #include "engine/collision/CollisionObjectList.h"
-#include "game/bosses/CCarArchetype.h"
+#include "game/bosses/cars/CCarArchetype.h"
 #include "game/state/QexPhysics.h"
 #include "tools/lib/collision/CollisionWriter.h"
 
 #include "framework/event/EventRegistry.h"
 #include "framework/physics/CTriggerZone.h"
-#include "game/bosses/CGameOidAICar.h"
-#include "game/bosses/CParamBlockAICar.h"
-#include "game/bosses/CParamBlockAICarDropoff.h"
+#include "game/bosses/cars/CGameOidAICar.h"
+#include "game/bosses/cars/CParamBlockAICar.h"
+#include "game/bosses/cars/CParamBlockAICarDropoff.h"
 #include "game/props/CParamBlockProp.h"
 #include "game/props/CParamBlockTransmog.h"
 #include "game/state/CInventoryManager.h"

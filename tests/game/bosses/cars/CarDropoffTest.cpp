@@ -3,7 +3,7 @@
 #include "tests/framework/level/ObjectRecordSupport.h"
 #include "tests/framework/physics/PhysicsTestSupport.h"
 #include "tests/game/ai/heat/HeatManagerRecord.h"
-#include "tests/game/bosses/CarGround.h"
+#include "tests/game/bosses/cars/CarGround.h"
 #include "tests/game/props/CrateArchetype.h"
 
 #include "engine/core/math/Random.h"
@@ -19,9 +19,9 @@
 #include "engine/core/asset/UidRegistry.h"
 #include "game/bosses/behaviors/CParamBlockBehavior_CarScripted.h"
 #include "game/props/CPropArchetype.h"
-#include "game/bosses/CCarArchetype.h"
-#include "game/bosses/CGameOidAICar.h"
-#include "game/bosses/CParamBlockAICarDropoff.h"
+#include "game/bosses/cars/CCarArchetype.h"
+#include "game/bosses/cars/CGameOidAICar.h"
+#include "game/bosses/cars/CParamBlockAICarDropoff.h"
 #include "tools/lib/stream/StreamWriter.h"
 #include "tests/support/LogCapture.h"
 

@@ -12,12 +12,12 @@
 #include "framework/hooks/CGameTimer.h"
 #include "framework/physics/CPhysicsBody.h"
 #include "framework/physics/CWaterHeightManager.h"
-#include "game/bosses/CGameOidAICar.h"
-#include "game/bosses/CGameOidAITank.h"
-#include "game/bosses/CParamBlockAICar.h"
+#include "game/bosses/cars/CGameOidAICar.h"
+#include "game/bosses/cars/CGameOidAITank.h"
+#include "game/bosses/cars/CParamBlockAICar.h"
 #include "tests/framework/effect/EffectTestSupport.h"
 #include "tests/framework/physics/PhysicsTestSupport.h"
-#include "tests/game/bosses/CarGround.h"
+#include "tests/game/bosses/cars/CarGround.h"
 
 #include <gtest/gtest.h>
 

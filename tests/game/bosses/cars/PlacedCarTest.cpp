@@ -9,7 +9,7 @@
 
 #include "engine/core/asset/UidRegistry.h"
 #include "framework/object/CObjectRegistry.h"
-#include "game/bosses/CPlacedCar.h"
+#include "game/bosses/cars/CPlacedCar.h"
 #include "game/props/CGameOidProp.h"
 #include "game/props/PropManager.h"
 #include "game/state/CPlayerManager.h"

@@ -4,9 +4,9 @@
 #include "tests/framework/level/ObjectRecordSupport.h"
 #include "tests/game/world/GameWorldTestSupport.h"
 
-#include "game/bosses/CGameOidAICar.h"
-#include "game/bosses/CParamBlockAICar.h"
-#include "game/bosses/CTrafficIntersection.h"
+#include "game/bosses/cars/CGameOidAICar.h"
+#include "game/bosses/cars/CParamBlockAICar.h"
+#include "game/bosses/cars/CTrafficIntersection.h"
 #include "tools/lib/stream/PropertyListBuilder.h"
 
 #include <gtest/gtest.h>
