@@ -283,6 +283,16 @@ protected:
     void OnMechNothingLeave() {}
     // The attacks to come: counted and ended at once.
     void _attackStandIn();
+    // Each attack family's anim events; true when the event was its own.
+    bool _onMeleeAnimEvent(char* eventId);
+    bool _onRangedAnimEvent(char* eventId);
+    bool _onSupportAnimEvent(char* eventId);
+
+    // ---- stomp, kick and ram ----
+
+    // ---- EMP slam, rock throw and eye beam ----
+
+    // ---- rock summon, heal, jump, landing-pad attack and taunt ----
 
     using MechTransition = void (CGameOidAIMech::*)();
     using MechTick = void (CGameOidAIMech::*)(float);

@@ -36,8 +36,8 @@ CParamBloAICarDropoffInterval::~CParamBloAICarDropoffInterval() = default;
 
 namespace {
 
-constexpr float kGroundProbeUp = 1.0f;
-constexpr float kGroundProbeDown = 10.0f;
+constexpr float kSeatProbeUp = 1.0f;
+constexpr float kSeatProbeDown = 10.0f;
 // The spatial query's room: more found than this counts as crowded all the same.
 constexpr int kAreaQueryCapacity = 256;
 
@@ -68,7 +68,7 @@ bool CParamBlockAICarDropoff::_setGroundHeightAt(Qorv::Vector3& point) const
 {
     Qorv::Vector3 hit;
     Qorv::Vector3 normal;
-    if (!ISect::DoGroundISect(point, hit, normal, nullptr, kGroundProbeUp, kGroundProbeUp + kGroundProbeDown, 0,
+    if (!ISect::DoGroundISect(point, hit, normal, nullptr, kSeatProbeUp, kSeatProbeUp + kSeatProbeDown, 0,
                               nullptr))
         return false;
     point.y = hit.y;
