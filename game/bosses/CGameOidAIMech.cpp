@@ -333,6 +333,7 @@ CGameOidAIMech::CGameOidAIMech()
 
 CGameOidAIMech::~CGameOidAIMech()
 {
+    _destroyRamZones();
     _destroyOwned();
     LuaLibMech::Shutdown();
     Qorv::UnregisterAllEventsForReceiver(this);
@@ -343,9 +344,6 @@ CGameOidAIMech::~CGameOidAIMech()
 
 void CGameOidAIMech::_destroyOwned()
 {
-    // The ram zones come with the ram.
-    mpUpperRamZone = nullptr;
-    mpLowerRamZone = nullptr;
     mechDestroyVisual(mapEMPHandEffects[0]);
     mechDestroyVisual(mapEMPHandEffects[1]);
     mechDestroySound(mpEMPChargeSound);
@@ -365,6 +363,7 @@ void CGameOidAIMech::SetAIParameterBlock(const CParamBlockAI_Base* block)
     mpMechParams = block ? static_cast<const CParamBlockAIMech*>(
                                const_cast<CParamBlockAI_Base*>(block)->GetAs(&CParamBlockAIMech::s_ClassInfo))
                          : nullptr;
+    _makeRamZones();
 }
 
 // ---- life cycle ----
@@ -475,6 +474,8 @@ void CGameOidAIMech::_onDisable()
     CGameOidHumanoidBoss::_onDisable();
     if (mpGroundDirt)
         mpGroundDirt->Disable();
+    // A disabled mech charges nothing.
+    _enableRamZones(false);
     // Only the players' knock-downs: what the mech registers once at its
     // making must outlive a disable.
     for (uint64_t id : {muZethKnockedDownEvent, muGorboKnockedDownEvent})

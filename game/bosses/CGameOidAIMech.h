@@ -25,6 +25,8 @@ class CEffect;
 class CLandingPad;
 class CLocator;
 class CParamBlockAIMech;
+class CParamBlockStunAndDamage;
+class CRigidBodyOwner;
 class CSound;
 class CTriggerZone;
 namespace Qorv {
@@ -289,6 +291,30 @@ protected:
     bool _onSupportAnimEvent(char* eventId);
 
     // ---- stomp, kick and ram ----
+public:
+    // A body entering a ram box: acts while charging (or falling from a charge).
+    void _onRamEnter(CRigidBodyOwner* owner, bool upper);
+    bool _isInRammingState() const { return miState >= kStateRamCharge && miState <= kStateRamSmash; }
+    CTriggerZone* GetRamZone(bool upper) const { return upper ? mpUpperRamZone : mpLowerRamZone; }
+    int GetStompPhase() const { return miStompPhase; }
+
+protected:
+    enum : int32_t
+    {
+        kStompNone = 0,
+        kStompPre = 1,
+        kStompHolding = 2,
+        kStompStomping = 3,
+    };
+    // The boxes live from the parameter block to the destructor, enabled in Ram only.
+    void _makeRamZones();
+    void _destroyRamZones();
+    void _enableRamZones(bool on);
+    void _ramZoneCentre(bool upper, Qorv::Vector3& centre) const;
+    // The bone's world position; the mech's own without a figure.
+    Qorv::Vector3 _bonePosition(int slot) const;
+    // A stun zone of these kinds at the point; nothing without a block.
+    void _strike(const Qorv::Vector3& centre, int kinds, const CParamBlockStunAndDamage* block);
 
     // ---- EMP slam, rock throw and eye beam ----
 

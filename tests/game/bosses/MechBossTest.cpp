@@ -52,9 +52,11 @@ TEST_F(MechBossTest, ConstructionSetsItsFlagsAndTheLastBossWinsTheLibrary)
 }
 
 // A busy mech takes no request; a charge is only re-aimed; the abort works in
-// Ram alone. The attacks end at once in Idle, reporting their completion.
+// Ram alone. The attacks report their completion as they end.
 TEST_F(MechBossTest, RequestsFollowTheStateAndTheAttacksReportTheirEnd)
 {
+    QorvTest::DrawNextMeshWith(mModel.Get());
+    MakeFigure({"idle", "walk", "run", "Melee", "kick", "ramcharge", "ram", "ramstop"});
     ProbeMech* mech = PlaceMech();
     mech->AIDesireKick(1.0f);
     ASSERT_EQ(Mech::kStateKick, mech->GetState());
@@ -65,8 +67,9 @@ TEST_F(MechBossTest, RequestsFollowTheStateAndTheAttacksReportTheirEnd)
     EXPECT_FLOAT_EQ(1.0f, mech->GetTargetFacingYaw());
     mech->AIDesireAbortRam();
     EXPECT_EQ(Mech::kStateKick, mech->GetState());
-    Tick(mech);
-    EXPECT_EQ(CGameOidAIHuman::kStateIdle, mech->GetState());
+    for (int tick = 0; tick < 60 && mech->GetState() == Mech::kStateKick; ++tick)
+        Tick(mech);
+    EXPECT_EQ(CGameOidAIHuman::kStateIdle, mech->GetState()) << "the kick's clip ran";
     EXPECT_EQ(std::vector<std::string>{"GBL_ActionCompleted melee_kick 0"}, sCalls);
 
     mech->AIDesireRam(0.5f);
@@ -421,13 +424,16 @@ TEST_F(MechBossTest, PhysicalStatesSprintAndTheRespawnTeleport)
 // once per counted action.
 TEST_F(MechBossTest, TheRamReportsItsSuccess)
 {
+    QorvTest::DrawNextMeshWith(mModel.Get());
+    MakeFigure({"idle", "walk", "run", "Melee", "ramcharge", "ram", "ramstop"});
     ProbeMech* mech = PlaceMech();
     mech->AIDesireRam(0.0f);
-    Tick(mech);
+    for (int tick = 0; tick < 60 && mech->GetState() == Mech::kStateRamCharge; ++tick)
+        Tick(mech);
     ASSERT_EQ(Mech::kStateRam, mech->GetState());
     mech->_setSuccessfulCurrentAction(true);
     Tick(mech);
-    EXPECT_EQ(CGameOidAIHuman::kStateIdle, mech->GetState());
+    EXPECT_EQ(Mech::kStateRamStop, mech->GetState()) << "a \"Ram Timeout\" of 0 ends the charge at once";
     EXPECT_EQ(std::vector<std::string>{"GBL_ActionCompleted ram_attack 1"}, sCalls);
     EXPECT_FALSE(mech->GetMechFlags() & (Mech::kMechFlagActionSucceeded | Mech::kMechFlagActionCounts));
     mech->_callLuaActionComplete(kMechActionRamAttack, true);
