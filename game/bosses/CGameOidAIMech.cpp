@@ -606,7 +606,7 @@ void CGameOidAIMech::AIDesireRam(float yaw)
 {
     if (!CanDesireChangeState())
     {
-        if (miState >= kStateRamCharge && miState <= kStateRamSmash)
+        if (_isInRammingState())
             mfTargetMovementYaw = mfTargetFacingYaw = yaw;
         return;
     }

@@ -4,13 +4,20 @@
 #include <memory>
 
 #include "engine/collision/CGameRigidBody.h"
+#include "engine/collision/CollisionObjectList.h"
+#include "engine/core/math/MatrixMath.h"
 #include "framework/physics/CTriggerEvent.h"
 #include "framework/physics/CTriggerZone.h"
 #include "framework/physics/CPhysicsParams.h"
 #include "game/props/CParamBlockStunAndDamage.h"
+#include "game/player/zeth/CGameOidZeth.h"
+#include "game/props/PropManager.h"
 #include "game/props/StunZoneManager.h"
+#include "game/state/CInventoryManager.h"
+#include "game/world/CBuilding.h"
 #include "tests/game/bosses/MechBossFixture.h"
 #include "tests/game/bosses/OpenStunZones.h"
+#include "tools/lib/collision/CollisionWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -389,6 +396,96 @@ TEST_F(MechMeleeTest, ABodyAlreadyInsideEntersWhenTheChargeBegins)
             EXPECT_EQ(1u, mech->GetRamZone(false)->GetOccupantCount()) << "inside, and ignored";
         mech->ChangeState(CGameOidAIHuman::kStateIdle);
     }
+}
+
+} // namespace
+
+namespace {
+
+// Through the mech's own collision sphere: a charge into a house kills the
+// house and fells the boss without vulnerability; the wall stops it.
+TEST_F(MechMeleeTest, ARamIntoAHouseKillsItAndFellsTheBoss)
+{
+    CInventoryManager::Instance()->Reset();
+    std::unique_ptr<Qorv::CollisionObjectList> body = QorvTest::MakeCollisionList(
+        {QorvTest::BoxObject(Vector3(0.0f, 5.0f, 0.0f), Vector3(3.0f, 5.0f, 1.0f), false)});
+    auto house = std::make_unique<CBuilding>();
+    house->mParams.mfHealth = 100.0f;
+    house->mParams.mpIntactModel = mModel.Get();
+    house->mParams.mpRubbleModel = mModel.Get();
+    house->mParams.mpIntactCollision = body.get();
+    Qorv::MatrixTranslate(CPlacedLocatable::sMatrix, 0.0f, 0.0f, 6.0f);
+    ASSERT_EQ(0u, house->PostStuff());
+    house->SetName("House");
+    ASSERT_EQ(0u, house->Init());
+    house->Enable();
+    PhysicsStep();
+
+    mBlock.mfCollideRadius = 1.0f;
+    mBlock.mfTorsoHeight = 2.0f;
+    mMech.mfMaxSpeed = 10.0f;
+    mMech.mfMaxAccel = 100.0f;
+    // Boxes over the body: the sphere meets the wall, not a box reaching ahead of it.
+    mMech.mfUpperZoneForwardOffset = mMech.mfLowerZoneForwardOffset = 0.0f;
+    mMech.mfUpperZoneVertOffset = 12.0f;
+    PropManager::Init();
+    ProbeMech* mech = Charging();
+    for (int tick = 0; tick < 90 && mech->GetState() == Mech::kStateRam; ++tick)
+    {
+        Tick(mech);
+        PropManager::Update(kMechTick);
+        PhysicsStep();
+    }
+    EXPECT_EQ(Mech::kStateKnockDownNoVuln, mech->GetState());
+    EXPECT_NE(CBuilding::kStateStanding, house->GetState());
+    EXPECT_LT(PosOf(mech).z, 5.0f) << "stopped at the wall";
+    DestroyHumansAndFigure();
+    house.reset();
+    CGameObject::PurgeDeadObjects();
+    PropManager::Shutdown();
+    CInventoryManager::Instance()->Reset();
+}
+
+} // namespace
+
+namespace {
+
+// The alien hit while on foot: what it is dealt.
+class HurtZeth : public CGameOidZeth
+{
+public:
+    void _takeDamage(float amount, EDamageAction action, EDamageType type, const Vector3& at,
+                     EInflictorType inflictor) override
+    {
+        mfAmount = amount;
+        meAction = action;
+        meType = type;
+        meInflictor = inflictor;
+        ++miHits;
+    }
+    float mfAmount = 0.0f;
+    EDamageAction meAction = kDamageActionPlain;
+    EDamageType meType = kDamageStandard;
+    EInflictorType meInflictor = kInflictorPlayer1;
+    int miHits = 0;
+};
+
+// The alien in the path takes "Ram Zeth Damage" as a melee blow; the ram
+// succeeds at once and stops (completion 1).
+TEST_F(MechMeleeTest, ARamIntoTheAlienHurtsItAndStops)
+{
+    mMech.mfRamZethDamage = 25.0f;
+    HurtZeth zeth;
+    ProbeMech* mech = Charging();
+    sCalls.clear();
+    Enter(mech, true, &zeth);
+    EXPECT_EQ(1, zeth.miHits);
+    EXPECT_FLOAT_EQ(25.0f, zeth.mfAmount);
+    EXPECT_EQ(kDamageActionMelee, zeth.meAction);
+    EXPECT_EQ(kDamageMelee, zeth.meType);
+    EXPECT_EQ(kInflictorNone, zeth.meInflictor);
+    EXPECT_EQ(Mech::kStateRamStop, mech->GetState());
+    EXPECT_EQ((std::vector<std::string>{"GBL_ActionSuccess ram_attack", "GBL_ActionCompleted ram_attack 1"}), sCalls);
 }
 
 } // namespace
