@@ -321,6 +321,8 @@ void CGameOidAIMech::OnRamEnter()
     SetAnimation("ram", false, kStateBlend);
     _startActionTimer(mpMechParams ? static_cast<uint32_t>(1000.0f * mpMechParams->mfRamTimeout) : 0u);
     _setMechFlag(kMechFlagActionCounts, true);
+    // A success struck after an earlier charge had already ended is not this charge's.
+    _setMechFlag(kMechFlagActionSucceeded, false);
 }
 
 void CGameOidAIMech::OnRam(float dt)

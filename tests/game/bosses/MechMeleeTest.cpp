@@ -293,6 +293,15 @@ TEST_F(MechMeleeTest, TheRamBoxesAreEnabledOnlyInTheChargeAndRideAhead)
     EXPECT_FALSE(upper->IsEnabled() || lower->IsEnabled());
     mech->Disable();
     EXPECT_FALSE(upper->IsEnabled());
+
+    // Handed a plain human block, it keeps no boxes and its charge still ends.
+    ProbeMech* plain = PlaceMech();
+    plain->SetAIParameterBlock(&mAI);
+    EXPECT_EQ(nullptr, plain->GetRamZone(true));
+    EXPECT_EQ(nullptr, plain->GetRamZone(false));
+    plain->ChangeState(Mech::kStateRam);
+    Tick(plain);
+    EXPECT_EQ(Mech::kStateRamStop, plain->GetState());
 }
 
 // Into the player's mech: it is knocked down along the boss's heading, success
@@ -319,6 +328,26 @@ TEST_F(MechMeleeTest, ARamIntoThePlayersMechSmashesAndSucceeds)
     RunWhile(mech, Mech::kStateRamSmash);
     EXPECT_EQ(CGameOidAIHuman::kStateIdle, mech->GetState());
     EXPECT_EQ(2u, sCalls.size());
+
+    // Felled by a heavy prop, the boss still smashes a mech met in the same
+    // step; that success is not carried into the next charge.
+    mMech.mfRamTimeout = 0.0f;
+    mech->AIDesireRam(0.0f);
+    RunWhile(mech, Mech::kStateRamCharge);
+    ASSERT_EQ(Mech::kStateRam, mech->GetState());
+    Enter(mech, true, Crate(mHeavy, Vector3(40.0f, 0.0f, 0.0f)));
+    ASSERT_EQ(Mech::kStateKnockDownNoVuln, mech->GetState());
+    sCalls.clear();
+    Enter(mech, false, &gorbo);
+    EXPECT_EQ(2, knocked);
+    EXPECT_EQ(Mech::kStateRamSmash, mech->GetState());
+    EXPECT_EQ(std::vector<std::string>{"GBL_ActionSuccess ram_attack"}, sCalls);
+    RunWhile(mech, Mech::kStateRamSmash);
+    sCalls.clear();
+    mech->AIDesireRam(0.0f);
+    RunWhile(mech, Mech::kStateRamCharge);
+    Tick(mech);
+    EXPECT_EQ(std::vector<std::string>{"GBL_ActionCompleted ram_attack 0"}, sCalls) << "a charge that met nothing";
     Qorv::UnregisterForEvent(knockedId, count, &knocked);
 }
 
