@@ -312,9 +312,9 @@ protected:
     void _enableRamZones(bool on);
     void _ramZoneCentre(bool upper, Qorv::Vector3& centre) const;
     // The bone's world position; the mech's own without a figure.
-    Qorv::Vector3 _bonePosition(int slot) const;
+    Qorv::Vector3 _meleeBonePosition(int slot) const;
     // A stun zone of these kinds at the point; nothing without a block.
-    void _strike(const Qorv::Vector3& centre, int kinds, const CParamBlockStunAndDamage* block);
+    void _meleeStrike(const Qorv::Vector3& centre, int kinds, const CParamBlockStunAndDamage* block);
 
     // ---- EMP slam, rock throw and eye beam ----
 

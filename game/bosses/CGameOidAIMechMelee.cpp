@@ -46,7 +46,7 @@ void playAt(void* reference, const Qorv::Vector3& at)
 
 // ---- the zones struck at the animations' events ----
 
-Qorv::Vector3 CGameOidAIMech::_bonePosition(int slot) const
+Qorv::Vector3 CGameOidAIMech::_meleeBonePosition(int slot) const
 {
     const CAnimObject* figure = GetAnimOb();
     if (!figure)
@@ -60,7 +60,7 @@ Qorv::Vector3 CGameOidAIMech::_bonePosition(int slot) const
     return Qorv::Vector3(bone.m[12], bone.m[13], bone.m[14]);
 }
 
-void CGameOidAIMech::_strike(const Qorv::Vector3& centre, int kinds, const CParamBlockStunAndDamage* block)
+void CGameOidAIMech::_meleeStrike(const Qorv::Vector3& centre, int kinds, const CParamBlockStunAndDamage* block)
 {
     if (block)
         StunZoneManager::AddStunZone(centre, centre, kinds, this, true, block, kInflictorNone, nullptr);
@@ -74,7 +74,7 @@ bool CGameOidAIMech::_onMeleeAnimEvent(char* eventId)
     if (eventId == smaeId_RIGHT_FOOTSTEP || eventId == smaeId_LEFT_FOOTSTEP)
     {
         if (p)
-            _strike(_bonePosition(eventId == smaeId_RIGHT_FOOTSTEP ? kBoneFootA : kBoneFootB), kFootstepZoneKinds,
+            _meleeStrike(_meleeBonePosition(eventId == smaeId_RIGHT_FOOTSTEP ? kBoneFootA : kBoneFootB), kFootstepZoneKinds,
                     ObjectReferenceAs<CParamBlockStunAndDamage>(p->mpFootstepStunAndDamage));
         return true;
     }
@@ -83,16 +83,16 @@ bool CGameOidAIMech::_onMeleeAnimEvent(char* eventId)
         // The mech's swing strikes between its hands, not ahead of it as the boss's does.
         if (p)
         {
-            const Qorv::Vector3 a = _bonePosition(kBoneHandA);
-            const Qorv::Vector3 b = _bonePosition(kBoneHandB);
-            _strike((a + b) * 0.5f, kBlowZoneKinds, p->GetMeleeStunAndDamage());
+            const Qorv::Vector3 a = _meleeBonePosition(kBoneHandA);
+            const Qorv::Vector3 b = _meleeBonePosition(kBoneHandB);
+            _meleeStrike((a + b) * 0.5f, kBlowZoneKinds, p->GetMeleeStunAndDamage());
         }
         return true;
     }
     if (eventId == smaeId_STOMP)
     {
         if (p)
-            _strike(_bonePosition(kBoneFootB), kBlowZoneKinds,
+            _meleeStrike(_meleeBonePosition(kBoneFootB), kBlowZoneKinds,
                     ObjectReferenceAs<CParamBlockStunAndDamage>(p->mpStompStunAndDamage));
         return true;
     }
@@ -100,9 +100,9 @@ bool CGameOidAIMech::_onMeleeAnimEvent(char* eventId)
     {
         if (p)
         {
-            Qorv::Vector3 at = _bonePosition(kBoneFootB);
+            Qorv::Vector3 at = _meleeBonePosition(kBoneFootB);
             at.y += kKickRaise;
-            _strike(at, kBlowZoneKinds, ObjectReferenceAs<CParamBlockStunAndDamage>(p->mpKickStunAndDamage));
+            _meleeStrike(at, kBlowZoneKinds, ObjectReferenceAs<CParamBlockStunAndDamage>(p->mpKickStunAndDamage));
         }
         return true;
     }
