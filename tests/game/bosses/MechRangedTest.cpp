@@ -14,6 +14,10 @@
 #include "engine/gfx/anim/AnimEventTrack.h"
 #include "framework/camera/ViewManager.h"
 #include "framework/effect/CEffect.h"
+#include "framework/sound/CSound.h"
+#include "framework/sound/CSoundArchetype.h"
+#include "framework/sound/CSoundSingleArchetype.h"
+#include "framework/sound/SoundManager.h"
 #include "framework/visual/CVisual.h"
 #include "game/ai/AIAiming.h"
 #include "game/ai/BestSpeedAndAngle.h"
@@ -21,9 +25,12 @@
 #include "game/weapons/projectiles/CProjectileArchetype.h"
 #include "game/weapons/projectiles/CProjectileManager.h"
 #include "game/weapons/projectiles/CSimpleProjectile.h"
+#include "platform/audio/AudioOutput.h"
 #include "tests/framework/effect/EffectTestSupport.h"
+#include "tests/framework/sound/SoundTestSupport.h"
 #include "tests/game/bosses/MechBossFixture.h"
 #include "tests/game/world/GameWorldTestSupport.h"
+#include "tests/support/DiscScratch.h"
 
 #include <gtest/gtest.h>
 
@@ -560,6 +567,86 @@ TEST_F(MechRangedTest, AStoppedHeadTurnsHomeTheShorterWay)
         EXPECT_EQ(CGameOidAIHuman::kStateIdle, mech->GetState());
         EXPECT_FLOAT_EQ(c.home, RangedAccess::TurretAngle(mech));
     }
+}
+
+// The eye's charge sound, a loop, plays from the muzzle rising from the start
+// pitch to the top over the charge time; a charge time of 0 puts it at the
+// top at once.
+class MechEyeBeamSoundTest : public MechRangedTest
+{
+protected:
+    void SetUp() override
+    {
+        MechRangedTest::SetUp();
+        mbSavedQuiet = g_bForcedQuiet;
+        SoundManager::SetForcedQuiet(false);
+        ASSERT_LE(0, QorvTest::StartSoundWithTestBank(mDisc));
+        mpCharge.reset(QorvTest::MakeSingleArchetype("EyeCharge", SoundManager::kCategorySFX,
+                                                     CSoundArchetype::kSoundTypeLooping, 1));
+        mMech.mpEyeBeamChargeSound = mpCharge.get();
+    }
+    void TearDown() override
+    {
+        DestroyHumansAndFigure();
+        CEffect::PurgeFireAndForgets();
+        SoundManager::Update(0.0f);
+        Qorv::Audio::PumpAudioFrames(2, nullptr);
+        SoundManager::Init(0);
+        SoundManager::Reset(true);
+        CSoundArchetype::sShared = {};
+        mpCharge.reset();
+        SoundManager::SetForcedQuiet(mbSavedQuiet);
+        MechRangedTest::TearDown();
+    }
+    // Ticks the beam into its charge: the first charging tick done.
+    static void ToCharge(Mech* mech)
+    {
+        for (int i = 0; i < 40 && RangedAccess::EyeBeamPhase(mech) != 2 && RangedAccess::EyeBeamPhase(mech) != 3; ++i)
+            Tick(mech);
+    }
+
+    DiscScratch mDisc;
+    std::unique_ptr<CSoundSingleArchetype> mpCharge;
+    bool mbSavedQuiet = false;
+};
+
+TEST_F(MechEyeBeamSoundTest, TheChargeSoundRisesToItsTopOverTheChargeTime)
+{
+    ProbeMech* mech = PlaceMech();
+    CSound* charge = RangedAccess::EyeChargeSound(mech);
+    ASSERT_NE(nullptr, charge);
+    RangedTarget target(CGameOid::kTagAIHuman, Vector3(0.0f, 0.0f, 20.0f));
+    mech->AIDesireEyeBeam(&target);
+    ToCharge(mech);
+    ASSERT_EQ(2, RangedAccess::EyeBeamPhase(mech));
+    EXPECT_TRUE(charge->IsStarted());
+    EXPECT_FLOAT_EQ(1.0f, charge->GetPitch()) << "started at the start pitch";
+    Tick(mech);
+    EXPECT_NEAR(1.0f + kMechTick * 0.2f / 0.5f, charge->GetPitch(), 1e-5f);
+    float last = charge->GetPitch();
+    while (RangedAccess::EyeBeamPhase(mech) == 2)
+    {
+        Tick(mech);
+        EXPECT_GE(charge->GetPitch(), last);
+        EXPECT_LE(charge->GetPitch(), 1.2f);
+        last = charge->GetPitch();
+    }
+    EXPECT_EQ(std::vector<std::string>{"GBL_EyeBeamShot"}, sCalls);
+}
+
+TEST_F(MechEyeBeamSoundTest, AChargeOfNoTimeIsAtTheTopAtOnce)
+{
+    mMech.mfEyeBeamChargeTime = 0.0f;
+    ProbeMech* mech = PlaceMech();
+    CSound* charge = RangedAccess::EyeChargeSound(mech);
+    ASSERT_NE(nullptr, charge);
+    RangedTarget target(CGameOid::kTagAIHuman, Vector3(0.0f, 0.0f, 20.0f));
+    mech->AIDesireEyeBeam(&target);
+    ToCharge(mech);
+    Tick(mech);
+    EXPECT_FLOAT_EQ(1.2f, charge->GetPitch());
+    EXPECT_TRUE(std::isfinite(charge->GetPitch()));
+    EXPECT_EQ(std::vector<std::string>{"GBL_EyeBeamShot"}, sCalls);
 }
 
 } // namespace
