@@ -184,17 +184,18 @@ protected:
         MechRangedTest::SetUp();
         if (ViewManager::GetMaxViews() == 0)
             ViewManager::Init(2);
+        // Stands in for the players' own mech, which is then never made.
+        CSharedAvatarManager::Instance()->SetGorbo(&mGorbo);
         CPlayerManager::Init(1, 1u);
         mpAlien = CPlayerManager::GetLocalPlayer(0)->GetZethAvatar();
         ASSERT_NE(nullptr, mpAlien);
         mpAlien->GetProvidedPos(mAlienAt);
-        CSharedAvatarManager::Instance()->SetGorbo(&mGorbo);
     }
     void TearDown() override
     {
-        CSharedAvatarManager::Instance()->SetGorbo(nullptr);
         DestroyHumansAndFigure();
         CPlayerManager::Shutdown();
+        CSharedAvatarManager::Instance()->SetGorbo(nullptr);
         MechRangedTest::TearDown();
     }
 
