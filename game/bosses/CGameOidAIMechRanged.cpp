@@ -36,12 +36,12 @@
 namespace {
 
 constexpr uint32_t kRangedLongAgo = 0x80000000u;
-constexpr int kRockZoneFlags = 30;
-constexpr float kRockThrowRange = 100000.0f;
-constexpr float kRockSuccessWindow = 3.0f;
+constexpr int kRangedRockZoneFlags = 30;
+constexpr float kRangedRockThrowRange = 100000.0f;
+constexpr float kRangedRockSuccessWindow = 3.0f;
 // The head follows its target with a lag of a tenth of a second.
-constexpr float kTurretLag = 0.1f;
-const Qorv::Vector3 kStill(0.0f, 0.0f, 0.0f);
+constexpr float kRangedTurretLag = 0.1f;
+const Qorv::Vector3 kRangedStill(0.0f, 0.0f, 0.0f);
 
 // An owned effect of the archetype reference, not yet enabled; null when
 // there is no archetype or it makes no effect.
@@ -92,7 +92,7 @@ void rangedLaunch(CSimpleProjectile* projectile, const Qorv::Vector3& muzzle, co
     projectile->Enable();
 }
 
-float distanceSquared(const Qorv::Vector3& a, const Qorv::Vector3& b)
+float rangedDistanceSquared(const Qorv::Vector3& a, const Qorv::Vector3& b)
 {
     const Qorv::Vector3 d = a - b;
     return d.x * d.x + d.y * d.y + d.z * d.z;
@@ -185,7 +185,7 @@ void CGameOidAIMech::OnEMPSlamEnter()
     {
         Qorv::Vector3 chest;
         _bonePosition(kBoneChest, chest);
-        mpEMPChargeSound->Teleport(chest, kStill);
+        mpEMPChargeSound->Teleport(chest, kRangedStill);
     }
     miEMPPhase = 1;
 }
@@ -270,7 +270,7 @@ void CGameOidAIMech::_onEMPSlamTrigger()
     if (mech)
     {
         mech->GetProvidedPos(at);
-        if (distanceSquared(mPosition, at) < p->mfEMPSlamBlastRadius)
+        if (rangedDistanceSquared(mPosition, at) < p->mfEMPSlamBlastRadius)
         {
             mech->SetEMPEffect(p->mfEMPSlamDisableTimeGorbo);
             // The pilot sits inside: it goes down with its mech.
@@ -282,7 +282,7 @@ void CGameOidAIMech::_onEMPSlamTrigger()
     if (!piloted && alien)
     {
         alien->GetProvidedPos(at);
-        if (distanceSquared(mPosition, at) < p->mfEMPSlamBlastRadius)
+        if (rangedDistanceSquared(mPosition, at) < p->mfEMPSlamBlastRadius)
         {
             alien->SetEMPEffect(p->mfEMPSlamDisableTimeZeth);
             hit = true;
@@ -354,7 +354,7 @@ void CGameOidAIMech::_onThrowDig()
     _bonePosition(kBoneHandA, at);
     rangedEffectAt(mpMechParams->mpRockThrowDigParticle, at);
     if (auto* block = ObjectReferenceAs<CParamBlockStunAndDamage>(mpMechParams->mpRockDiggingStunAndDamage))
-        StunZoneManager::AddStunZone(at, at, kRockZoneFlags, this, true, block, kInflictorNone, nullptr);
+        StunZoneManager::AddStunZone(at, at, kRangedRockZoneFlags, this, true, block, kInflictorNone, nullptr);
 }
 
 void CGameOidAIMech::OnRockThrow(float)
@@ -393,12 +393,12 @@ void CGameOidAIMech::_onThrowRelease()
         Qorv::Vector3 direction;
         float speed = 0.0f;
         _getAim(p->mRockProjectile, muzzle, direction, speed);
-        rangedLaunch(rock, muzzle, direction, kRockThrowRange, speed, this, p->mRockProjectile.mpProjectileFX);
+        rangedLaunch(rock, muzzle, direction, kRangedRockThrowRange, speed, this, p->mRockProjectile.mpProjectileFX);
     }
     if (mpHeldRock)
         mpHeldRock->Disable();
     _setMechFlag(kMechFlagActionCounts, true);
-    _setPendingSuccess(kMechActionRockThrow, kRockSuccessWindow);
+    _setPendingSuccess(kMechActionRockThrow, kRangedRockSuccessWindow);
 }
 
 void CGameOidAIMech::OnRockThrowLeave()
@@ -423,7 +423,7 @@ void CGameOidAIMech::OnRockThrowLeave()
 void CGameOidAIMech::_eyeBeamMuzzle(Qorv::Vector3& out) const
 {
     const CAnimObject* figure = GetAnimOb();
-    const Qorv::Vector3 offset = mpMechParams ? mpMechParams->mEyeBeamEffectOffset : kStill;
+    const Qorv::Vector3 offset = mpMechParams ? mpMechParams->mEyeBeamEffectOffset : kRangedStill;
     if (!figure)
     {
         out = mPosition + offset;
@@ -464,7 +464,7 @@ void CGameOidAIMech::_eyeBeamTrackTarget(float dt)
     float want = mfFacingYaw - GetYawToTarget(at, this);
     if (want < 0.0f)
         want += Qorv::kTwoPi;
-    const float k = dt / kTurretLag < 1.0f ? dt / kTurretLag : 1.0f;
+    const float k = dt / kRangedTurretLag < 1.0f ? dt / kRangedTurretLag : 1.0f;
     if (mfTurretAngle - want > Qorv::kPi)
         want += Qorv::kTwoPi;
     else if (want - mfTurretAngle > Qorv::kPi)
@@ -494,7 +494,7 @@ void CGameOidAIMech::_eyeBeamStartCharge()
         }
     if (mpEyeChargeSound)
     {
-        mpEyeChargeSound->Teleport(muzzle, kStill);
+        mpEyeChargeSound->Teleport(muzzle, kRangedStill);
         mpEyeChargeSound->Play();
         mpEyeChargeSound->SetPitch(p ? p->mfEyeBeamChargeStartPitch : 1.0f);
     }
