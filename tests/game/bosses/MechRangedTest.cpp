@@ -89,6 +89,17 @@ protected:
     }
 };
 
+// Makes one effect, then none.
+class RangedOneEffectArchetype : public QorvTest::TestEffectArchetype
+{
+public:
+    explicit RangedOneEffectArchetype(const char* name) : TestEffectArchetype(name, 1.0f) {}
+    CVisual* MakeVisual() const override { return mbMade ? nullptr : (mbMade = true, TestEffectArchetype::MakeVisual()); }
+
+private:
+    mutable bool mbMade = false;
+};
+
 const char* const kRangedEvents[] = {"EMP_START", "EMP_TRIGGER", "THROW_DIG", "THROW_RELEASE"};
 
 class MechRangedTest : public MechBossTest
@@ -291,6 +302,23 @@ TEST_F(MechEMPSlamTest, TheHandEffectsLiveFromTheStartToTheBlastOrTheEnd)
     Event(mech, "EMP_TRIGGER");
     EXPECT_FALSE(mGorbo.IsEMPActive()) << "a late trigger outside the slam does nothing";
     EXPECT_EQ(std::vector<std::string>{"GBL_MechKnockedDown"}, sCalls) << "never counted: no report";
+}
+
+// A charge effect made for one hand but not the other glows in neither.
+TEST_F(MechEMPSlamTest, OneHandEffectAloneIsNoneAtAll)
+{
+    Effect("EMPService"); // the effects' lists
+    mEffects.push_back(new RangedOneEffectArchetype("EMPChargeOnce"));
+    mMech.mpEMPSlamParticleCharge = mEffects.back();
+    ProbeMech* mech = PlaceMech(mAlienAt + Vector3(40.0f, 0.0f, 0.0f));
+    mech->AIDesireEMPSlam();
+    Event(mech, "EMP_START");
+    EXPECT_EQ(nullptr, RangedAccess::HandEffect(mech, 0));
+    EXPECT_EQ(nullptr, RangedAccess::HandEffect(mech, 1));
+    Tick(mech);
+    Event(mech, "EMP_TRIGGER");
+    TickWhile(mech, Mech::kStateEMPSlam);
+    EXPECT_EQ(std::vector<std::string>{"GBL_ActionCompleted emp_slam 0"}, sCalls);
 }
 
 // ---- rock throw and aim ----
