@@ -317,6 +317,26 @@ protected:
     void _meleeStrike(const Qorv::Vector3& centre, int kinds, const CParamBlockStunAndDamage* block);
 
     // ---- EMP slam, rock throw and eye beam ----
+    void _onEMPSlamStart();
+    void _onEMPSlamTrigger();
+    void _onThrowDig();
+    void _onThrowRelease();
+    // A shot at the attack target: the ballistic solver's pitch and speed, the
+    // lead's yaw, the block's spread. Without a target, level along the desired
+    // facing at the maximum speed.
+    void _getAim(const SMechProjectileParams& params, const Qorv::Vector3& muzzle, Qorv::Vector3& outDirection,
+                 float& outSpeed);
+    void _eyeBeamStartCharge();
+    bool _eyeBeamIsFacingTarget() const { return true; }
+    // Turns the head the short way toward the target; the angle stays in [0, 2 pi].
+    void _eyeBeamTrackTarget(float dt);
+    void _eyeBeamFire();
+    void _eyeBeamMuzzle(Qorv::Vector3& out) const;
+    void _bonePosition(int slot, Qorv::Vector3& out) const;
+    void _killEMPHandEffects();
+    void _attachHeldRock();
+    void _faceAttackTarget();
+    void _setTurretAnim();
 
     // ---- rock summon, heal, jump, landing-pad attack and taunt ----
 

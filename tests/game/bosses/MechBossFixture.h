@@ -77,6 +77,7 @@ public:
     {
         muAvatarFlags = inPlay ? (muAvatarFlags | kAvatarFlagActive) : (muAvatarFlags & ~kAvatarFlagActive);
     }
+    void Place(const Vector3& at) { mPosition = at; }
 };
 
 class MechBossTest : public QorvTest::AIHumanFixture<>
