@@ -27,7 +27,7 @@ using Qorv::Tools::PropertyListBuilder;
 using Qorv::Tools::SObjectRecord;
 
 constexpr uint64_t kBlockId = 0x7801;
-constexpr uint64_t kVisualId = 0x7802;
+constexpr uint64_t kPlacedCarVisualId = 0x7802;
 constexpr uint64_t kTypeId = 0x7803;
 
 class PlacedCarTest : public QorvTest::GameWorldTest
@@ -43,7 +43,7 @@ protected:
         miSavedLocal = CPlayerManager::smiNumLocalPlayers;
         for (int i = 0; i < 2; ++i)
             mpSavedPlayers[i] = CPlayerManager::smapLocalPlayerList[i];
-        ASSERT_TRUE(QorvTest::ReadCrateArchetype(mModel.Get(), kBlockId, kVisualId, kTypeId, mpFigure));
+        ASSERT_TRUE(QorvTest::ReadCrateArchetype(mModel.Get(), kBlockId, kPlacedCarVisualId, kTypeId, mpFigure));
         QorvTest::LinkAndInitPlacedObjects();
     }
     void TearDown() override
