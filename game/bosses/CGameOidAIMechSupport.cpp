@@ -251,7 +251,6 @@ void CGameOidAIMech::_onCreateSummonRock()
     {
         burst->SetPos(mSummonPoint);
         burst->DoFireAndForget();
-        burst->Enable();
     }
     auto* archetype = ObjectReferenceAs<CObjectArchetype>(mpMechParams->mpRockSummonRockArchetype);
     CGameObject* made = archetype ? archetype->MakeObject() : nullptr;

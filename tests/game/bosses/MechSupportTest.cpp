@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/collision/maths/MathUtil.h"
 #include "framework/object/CGameObject.h"
 #include "game/props/CParamBlockProp.h"
 #include "game/props/CParamBlockStunAndDamage.h"
@@ -192,6 +193,24 @@ TEST_F(MechSupportTest, ThreeSummonStompsRaiseTheRockAfterTheLast)
     mech->AIDesireSummonRock();
     EXPECT_TRUE(rock->IsDead()) << "the old rock goes first";
     EXPECT_EQ(nullptr, mech->Rock());
+}
+
+// One probe a tick, each a quarter turn on from the last: a wall ahead costs
+// one tick and sends the point to the first turn's side.
+TEST_F(MechSupportTest, AWallAheadTurnsTheProbeAQuarter)
+{
+    QorvTest::CarGround ground;
+    QorvTest::CarGround wall(0.5f, 3.0f, Vector3(0.0f, 0.0f, 3.0f), 3.0f);
+    SupportMech* mech = Place();
+    mech->AIDesireSummonRock();
+    Tick(mech);
+    EXPECT_EQ(0, mech->GetMechFlags() & Mech::kMechFlagSummonPointFound) << "ahead is walled";
+    Tick(mech);
+    ASSERT_NE(0, mech->GetMechFlags() & Mech::kMechFlagSummonPointFound);
+    Vector3 side;
+    Qorv::muGetHeadingVecFromYaw(side, 0.5f * kPiF);
+    EXPECT_NEAR(4.0f * side.x, mech->SummonPoint().x, 1e-4f);
+    EXPECT_NEAR(4.0f * side.z, mech->SummonPoint().z, 1e-4f);
 }
 
 // Walls all round within 4, or ground 3 below every candidate: the stomps and
