@@ -36,14 +36,14 @@ constexpr float kSummonGroundUp = 10.0f;
 constexpr float kSummonGroundDown = 40.0f;
 constexpr float kSummonMaxStep = 2.0f;
 constexpr float kSummonZoneRaise = 0.25f;
-constexpr float kPadZoneRaise = 0.5f;
+constexpr float kMechPadZoneRaise = 0.5f;
 // A jump lasts at least this long, takes off after this long, and its landing
 // clip starts this long before it ends.
-constexpr float kJumpMinDuration = 0.8f;
-constexpr uint32_t kJumpTakeOffMs = 500;
-constexpr float kJumpLandingLead = 0.3f;
+constexpr float kMechJumpMinDuration = 0.8f;
+constexpr uint32_t kMechJumpTakeOffMs = 500;
+constexpr float kMechJumpLandingLead = 0.3f;
 // Fourth destroyed pad on: the mission fails when the player dies.
-constexpr uint32_t kPadsBeforeFailOnDeath = 4;
+constexpr uint32_t kMechPadsBeforeFailOnDeath = 4;
 
 float supportWrapPi(float yaw)
 {
@@ -92,7 +92,7 @@ Qorv::Quat supportYawRotation(float yaw)
 
 } // namespace
 
-// ---- shared pieces ----
+// ---- helpers of the support actions ----
 
 // Requested even when it is the clip playing: a stomp asked for again plays again.
 void CGameOidAIMech::_playSupportAnim(const char* name)
@@ -145,7 +145,7 @@ bool CGameOidAIMech::_onSupportAnimEvent(char* eventId)
         }
         else if (mpMechParams)
         {
-            const Qorv::Vector3 centre(mPosition.x, mPosition.y + kPadZoneRaise, mPosition.z);
+            const Qorv::Vector3 centre(mPosition.x, mPosition.y + kMechPadZoneRaise, mPosition.z);
             _addSupportZone(mpMechParams->mpLandingStompStunAndDamage, centre, mPosition);
         }
         return true;
@@ -339,8 +339,8 @@ void CGameOidAIMech::OnJumpEnter()
         std::sqrt(toTarget.x * toTarget.x + toTarget.y * toTarget.y + toTarget.z * toTarget.z);
     // A loaded block refuses a speed of 0 or less; the minimum covers one set by hand.
     const float speed = mpMechParams ? mpMechParams->mfJumpSpeed : 0.0f;
-    mfJumpDuration = speed > 0.0f ? std::max(distance / speed, kJumpMinDuration) : kJumpMinDuration;
-    _startActionTimer(kJumpTakeOffMs);
+    mfJumpDuration = speed > 0.0f ? std::max(distance / speed, kMechJumpMinDuration) : kMechJumpMinDuration;
+    _startActionTimer(kMechJumpTakeOffMs);
     _playSupportAnim("jump_begin");
 }
 
@@ -365,7 +365,7 @@ void CGameOidAIMech::OnJump(float dt)
             }
             break;
         case 2:
-            if (mfJumpProgress >= (mfJumpDuration - kJumpLandingLead) / mfJumpDuration)
+            if (mfJumpProgress >= (mfJumpDuration - kMechJumpLandingLead) / mfJumpDuration)
             {
                 miJumpPhase = 3;
                 _playSupportAnim("jump_end");
@@ -426,13 +426,13 @@ void CGameOidAIMech::_destroyLandingPad(CLandingPad* pad, bool)
     pad->GetProvidedPos(at);
     if (mpMechParams)
     {
-        const Qorv::Vector3 centre(at.x, at.y + kPadZoneRaise, at.z);
+        const Qorv::Vector3 centre(at.x, at.y + kMechPadZoneRaise, at.z);
         _addSupportZone(mpMechParams->mpLandingZoneStunAndDamage, centre, centre);
         if (auto* sound = ObjectReferenceAs<CSoundArchetype>(mpMechParams->mpLandingPadDestroySound))
             SoundManager::PlayFireAndForget(sound, at, 1.0f);
     }
     ++muLandingPadsDestroyed;
-    if (muLandingPadsDestroyed >= kPadsBeforeFailOnDeath)
+    if (muLandingPadsDestroyed >= kMechPadsBeforeFailOnDeath)
         CMissionManager::SetFailOnPlayerDeath(true);
     // A pad lost while the mech dies leaves it dying.
     if (miState != kStateDying && miState != kStateDead)
