@@ -333,6 +333,18 @@ TEST_F(MechSupportTest, AJumpFollowsItsParabolaByForcedVelocity)
 
     mech->HandleAnimNotificationEvent(mJumpLand);
     EXPECT_EQ(1, QorvTest::OpenStunZones());
+
+    // Cut short in the air, the jump leaves the mech at rest.
+    mech->AIDesireJump(Vector3(4.0f, 0.0f, 8.0f));
+    for (int tick = 0; tick < 20; ++tick)
+        Tick(mech);
+    ASSERT_TRUE(mech->ForcePending());
+    mech->Kill();
+    EXPECT_EQ(CGameOidAIHuman::kStateDying, mech->GetState());
+    EXPECT_TRUE(mech->ForcePending());
+    EXPECT_FLOAT_EQ(0.0f, mech->Forced().x);
+    EXPECT_FLOAT_EQ(0.0f, mech->Forced().y);
+    EXPECT_FLOAT_EQ(0.0f, mech->Forced().z);
 }
 
 // 3 stomps, one "STOMP_BIG" a clip: the first clip's event stomps (a zone),
