@@ -731,8 +731,7 @@ CGameOid* CGameOidAIMech::GetAttackTarget() const
 
 bool CGameOidAIMech::IsInHealingRange() const
 {
-    CGameObject* object = muSummonedRockHandle ? CGameObject::FromHandle(muSummonedRockHandle) : nullptr;
-    auto* rock = object ? static_cast<CGameOidProp*>(object->GetAs(&CGameOidProp::s_ClassInfo)) : nullptr;
+    const CGameOidProp* rock = _getSummonedRock();
     if (!rock)
         return false;
     Qorv::Vector3 at;

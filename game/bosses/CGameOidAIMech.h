@@ -142,7 +142,7 @@ public:
     void GetTargetPoint(Qorv::Vector3& out, ETargetPointType type) const override;
     // "GBL_TeleportToZeth", then to the locator at rest, Idle.
     void TeleportOnZethRespawn(const CLocator* locator) override;
-    // Counts the pad destroyed (the landing-pad attack comes with the attacks).
+    // The pad destroyed at once, as if stomped to pieces.
     void DestroyLandingPadImmediate(CLandingPad* pad) override;
     uint32_t GetLastDamageTime() const override { return muLastDamageTime; }
     uint32_t GetLandingPadsDestroyed() const { return muLandingPadsDestroyed; }
@@ -339,6 +339,21 @@ protected:
     void _setTurretAnim();
 
     // ---- rock summon, heal, jump, landing-pad attack and taunt ----
+    // "SUMMON_STOMP": the stomp's zone; once a point is found, the rising
+    // effect and loop there.
+    void _onSummonStomp();
+    // One of four directions a call, a quarter turn apart: clear of walls
+    // and on ground within 2 of the mech's height.
+    void _findBestSummonPos();
+    void _onCreateSummonRock();
+    // Nothing for a null or uninitialised pad.
+    void _destroyLandingPad(CLandingPad* pad, bool immediate);
+    // The summoned rock while it lives; a dead rock counts as gone.
+    CGameOidProp* _getSummonedRock() const;
+    void _requestTauntAnim();
+    void _playSupportAnim(const char* name);
+    // A zone of value 30 from the block reference, owned by the mech; nothing without a block.
+    void _addSupportZone(void* block, const Qorv::Vector3& centre, const Qorv::Vector3& effectPoint);
 
     using MechTransition = void (CGameOidAIMech::*)();
     using MechTick = void (CGameOidAIMech::*)(float);
