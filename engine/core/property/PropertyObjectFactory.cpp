@@ -170,6 +170,12 @@ bool PropertyObjectFactory::ReadObject(SerialData& data)
                      "object \"%s\" (%s) repeats id %016" PRIx64 "; references to the id now reach it", objectName,
                      className, id);
     SetCurrentId(id);
+    // A refusal belongs to this record: an object made or post-stuffed
+    // outside a stream later must not read it.
+    struct SRefusalScope
+    {
+        ~SRefusalScope() { sContext.mbRefused = false; }
+    } refusalScope;
     void* object = info->mpCreate ? info->mpCreate() : nullptr;
     SetCurrentName(objectName);
     UidRegistry::Register(id, object);

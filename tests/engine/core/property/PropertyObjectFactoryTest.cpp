@@ -91,6 +91,13 @@ bool FailingPostStuff(void* object)
     return false;
 }
 PropertyObjectFactory::ClassInfo CTestFailing_ClassInfo("CTestFailing", CTestWidget::CreateOb, FailingPostStuff);
+// A class that refuses its object while it is read.
+bool RefusingPostStuff(void* object)
+{
+    PropertyObjectFactory::RefuseCurrentObject();
+    return FailingPostStuff(object);
+}
+PropertyObjectFactory::ClassInfo CTestRefused_ClassInfo("CTestRefused", CTestWidget::CreateOb, RefusingPostStuff);
 
 // A data-only class: nothing is created; properties fill a class-wide record
 // that the post-stuff step consumes at once.
@@ -295,6 +302,15 @@ TEST_F(PropertyObjectFactoryTest, AnObjectThatFailsItsPostStuffNoLongerResolves)
 {
     ASSERT_TRUE(Read(Record(SObjectRecord{9, "CTestFailing", "Gone", {}})));
     EXPECT_EQ(UidRegistry::Lookup(9), nullptr);
+}
+
+// The refusal ends with its record: an object post-stuffed later outside a
+// stream (a test's, a script's) is not refused for it.
+TEST_F(PropertyObjectFactoryTest, ARefusalEndsWithItsRecord)
+{
+    ASSERT_TRUE(Read(Record(SObjectRecord{9, "CTestRefused", "Gone", {}})));
+    EXPECT_EQ(UidRegistry::Lookup(9), nullptr);
+    EXPECT_FALSE(PropertyObjectFactory::GetCurrentContext().mbRefused);
 }
 
 TEST_F(PropertyObjectFactoryTest, DataOnlyClassesFillTheirRecordAndConsumeItAtOnce)
