@@ -44,6 +44,8 @@ void CAttachedEffect::InitPropertyList()
     // The classes its references take: the linker drops an object of another class.
     const Qorv::Game::InstanceProperty::SObjectClass takes[] = {
         {"Archetype Ref", "CEffectArchetype"},
+        // Followed by bone when it is a mesh, else by place: a mesh is a locatable too.
+        {"Attach Object", "CLocatable"},
     };
     Qorv::Game::InstanceProperty::SetObjectClasses(sPropertyList, "CAttachedEffect", takes);
 }

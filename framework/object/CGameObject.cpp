@@ -21,12 +21,22 @@
 
 namespace {
 
-// Instance references that name the class they take are checked against the object model.
-const char* checkReferenceClass(void* target, const char* className)
+// Instance references that name the classes they take are checked against the object model.
+// A class this program does not register has no objects; only when none of the names is known
+// (a build without the room that registers them) does any object pass.
+const char* checkReferenceClass(void* target, const char* classes)
 {
-    const CRuntimeTypeInfo* info = CRuntimeTypeInfo::GetRTTI(className);
     auto* object = static_cast<CGameObject*>(target);
-    if (!info || object->GetAs(info))
+    bool known = false;
+    char name[64];
+    for (unsigned int i = 0; Qorv::InstancePropertyLinker::ClassNameAt(classes, i, name, sizeof(name)); ++i)
+        if (const CRuntimeTypeInfo* info = CRuntimeTypeInfo::GetRTTI(name))
+        {
+            if (object->GetAs(info))
+                return nullptr;
+            known = true;
+        }
+    if (!known)
         return nullptr;
     const CRuntimeTypeInfo* actual = object->GetClassID();
     return actual ? actual->GetName() : "object of no class";

@@ -40,6 +40,8 @@ CGameModeShell* CGameModeShell::spCurrent = nullptr;
 void CGameModeShell::InitPropertyList()
 {
     sPropertyList.AddNewProperty(Qorv::Game::InstanceProperty::kTypeId, "Menu", offsetof(CGameModeShell, mpMenu));
+    // The front end's menu is the shell object that shows its pages.
+    Qorv::Game::InstanceProperty::SetObjectClass(sPropertyList, "Menu", "CShellObject");
 }
 #pragma GCC diagnostic pop
 

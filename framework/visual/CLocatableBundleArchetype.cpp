@@ -48,6 +48,8 @@ void CLocatableBundleArchetype::InitPropertyList()
         sPropertyList.AddNewProperty(Qorv::VectorProperty::kTypeId, labels[0], part + offsetof(SPart, mOffset));
         sPropertyList.AddNewPropertyAt(Qorv::FloatProperty::kTypeId, labels[1], &sfaPartYaw[i]);
         sPropertyList.AddNewProperty(InstanceProperty::kTypeId, labels[2], part + offsetof(SPart, mpArchetype));
+        // Object archetypes make game objects, visual archetypes visuals: a part takes either.
+        InstanceProperty::SetObjectClass(sPropertyList, labels[2], "CObjectArchetype|CVisualArchetype");
     }
     if (!sPropertyList.AllAdded())
         Qorv::Log::Warning("CLocatableBundleArchetype", "a property type is not registered or a name repeats; not "

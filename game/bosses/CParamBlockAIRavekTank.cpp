@@ -56,7 +56,9 @@ void CParamBlockAIRavekTank::InitPropertyList()
     };
     sPropertyList.AddNewProperties(fields);
     const Qorv::Game::InstanceProperty::SObjectClass takes[] = {
+        {"Charge EffectArchetype", "CVisualArchetype"},
         {"Charge Sound Ref", "CSoundArchetype"},
+        {"Ravek Anim Object", "CAnimObjectArchetype"},
         {"Blast Stun and Damage", "CParamBlockStunAndDamage"},
     };
     Qorv::Game::InstanceProperty::SetObjectClasses(sPropertyList, "CParamBlockAIRavekTank", takes);

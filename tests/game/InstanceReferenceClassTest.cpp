@@ -11,9 +11,11 @@
 #include "engine/core/property/types/InstanceProperty.h"
 #include "engine/core/property/types/InstancePropertyLinker.h"
 #include "framework/object/CRuntimeTypeInfo.h"
+#include "framework/visual/CLocatableBundleArchetype.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <string>
@@ -30,7 +32,8 @@ struct SReferenceCase
 {
     const char* mpClass; // the owner's class and list
     const char* mpProperty;
-    const char* mpTakes;
+    const char* mpTakes;                 // as the warning names it
+    const char* mpStranger = "CLocator"; // a class the reference does not take
 };
 
 // A sample across the rooms and the framework.
@@ -61,10 +64,13 @@ const SReferenceCase kReferenceCases[] = {
     {"CShellSharedSoundParams", "Error", "CSoundArchetype"},
     {"CParamBlockWeaponFireBeam", "Level 2 Beam Sound", "CSoundArchetype"},
     {"CParamBlockWeaponHeatBeamEyes", "Base Ground Fire Effect", "CEffectArchetype"},
+    {"CLocatableBundleArchetype", "Archetype Ref 19", "CObjectArchetype or CVisualArchetype"},
+    // A locator is a locatable: what an effect cannot follow is an object with no place.
+    {"CAttachedEffect", "Attach Object", "CLocatable", "CPhysicsParams"},
+    {"CParamBlockAIRavekTank", "Ravek Anim Object", "CAnimObjectArchetype"},
 };
 
-class InstanceReferenceClassTest : public QorvTest::PhysicsObjectTest,
-                                   public ::testing::WithParamInterface<SReferenceCase>
+class ReferenceRecordsTest : public QorvTest::PhysicsObjectTest
 {
 protected:
     void SetUp() override
@@ -79,11 +85,21 @@ protected:
     }
 };
 
+class InstanceReferenceClassTest : public ReferenceRecordsTest, public ::testing::WithParamInterface<SReferenceCase>
+{};
+
+int countContaining(const std::vector<std::string>& lines, const std::string& text)
+{
+    int count = 0;
+    for (const std::string& line : lines)
+        count += line.find(text) != std::string::npos;
+    return count;
+}
+
 TEST_P(InstanceReferenceClassTest, AnObjectOfAnotherClassLinksNothingAndNamesBothClasses)
 {
     const SReferenceCase& reference = GetParam();
-    // A locator is none of the classes the references take.
-    ASSERT_TRUE(QorvTest::ReadObjectRecord(SObjectRecord{kStranger, "CLocator", "Stranger", {}}));
+    ASSERT_TRUE(QorvTest::ReadObjectRecord(SObjectRecord{kStranger, reference.mpStranger, "Stranger", {}}));
     SObjectRecord owner{kOwner, reference.mpClass, "Owner", {}};
     owner.List(reference.mpClass, PropertyListBuilder().Instance(reference.mpProperty, kStranger));
     ASSERT_TRUE(QorvTest::ReadObjectRecord(owner));
@@ -102,11 +118,39 @@ TEST_P(InstanceReferenceClassTest, AnObjectOfAnotherClassLinksNothingAndNamesBot
 
     EXPECT_EQ(*field, nullptr);
     const std::string expected = std::string("property \"") + reference.mpProperty +
-                                 "\": object 0x0000000970000001 is a CLocator, not a " + reference.mpTakes;
-    int warnings = 0;
-    for (const std::string& line : log.Texts(Qorv::Log::kWarning))
-        warnings += line.find(expected) != std::string::npos;
-    EXPECT_EQ(warnings, 1) << expected;
+                                 "\": object 0x0000000970000001 is a " + reference.mpStranger + ", not a " +
+                                 reference.mpTakes;
+    EXPECT_EQ(countContaining(log.Texts(Qorv::Log::kWarning), expected), 1) << expected;
+}
+
+// A bundle's part is made by an object archetype or a visual archetype: a part naming either
+// links, one naming an object of neither links nothing with one warning naming every class.
+TEST_F(ReferenceRecordsTest, AReferenceTakingTwoClassesLinksEitherAndRefusesAThird)
+{
+    constexpr uint64_t kObjectMaker = 0x970000003ull, kVisualMaker = 0x970000004ull;
+    ASSERT_TRUE(QorvTest::ReadObjectRecord(SObjectRecord{kStranger, "CLocator", "Stranger", {}}));
+    ASSERT_TRUE(QorvTest::ReadObjectRecord(SObjectRecord{kObjectMaker, "CLocatableBundleArchetype", "Nested", {}}));
+    ASSERT_TRUE(QorvTest::ReadObjectRecord(SObjectRecord{kVisualMaker, "CMeshArchetype", "Model", {}}));
+    SObjectRecord owner{kOwner, "CLocatableBundleArchetype", "Bundle", {}};
+    owner.List("CLocatableBundleArchetype", PropertyListBuilder()
+                                                .Instance("Archetype Ref 0", kObjectMaker)
+                                                .Instance("Archetype Ref 1", kVisualMaker)
+                                                .Instance("Archetype Ref 2", kStranger));
+    ASSERT_TRUE(QorvTest::ReadObjectRecord(owner));
+    auto* bundle = static_cast<CLocatableBundleArchetype*>(Qorv::UidRegistry::Lookup(kOwner));
+    ASSERT_NE(bundle, nullptr);
+
+    QorvTest::LogCapture log;
+    Qorv::InstancePropertyLinker::LinkObject(bundle);
+
+    EXPECT_EQ(bundle->GetPart(0)->mpArchetype, Qorv::UidRegistry::Lookup(kObjectMaker));
+    EXPECT_EQ(bundle->GetPart(1)->mpArchetype, Qorv::UidRegistry::Lookup(kVisualMaker));
+    EXPECT_EQ(bundle->GetPart(2)->mpArchetype, nullptr);
+    const std::vector<std::string> warnings = log.Texts(Qorv::Log::kWarning);
+    EXPECT_EQ(warnings.size(), 1u) << ::testing::PrintToString(warnings);
+    EXPECT_EQ(countContaining(warnings, "\"Bundle\" property \"Archetype Ref 2\": object 0x0000000970000001 is a "
+                                        "CLocator, not a CObjectArchetype or CVisualArchetype; nothing linked"),
+              1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rooms, InstanceReferenceClassTest, ::testing::ValuesIn(kReferenceCases),
@@ -135,8 +179,15 @@ TEST(InstanceReferenceClasses, EveryClassAReferenceTakesIsKnown)
             if (!instance || !instance->GetObjectClass())
                 continue;
             ++references;
-            EXPECT_NE(CRuntimeTypeInfo::GetRTTI(instance->GetObjectClass()), nullptr)
-                << registrant->GetName() << " \"" << property->GetName() << "\" takes " << instance->GetObjectClass();
+            const char* classes = instance->GetObjectClass();
+            char name[64];
+            unsigned int i = 0;
+            for (; Qorv::InstancePropertyLinker::ClassNameAt(classes, i, name, sizeof(name)); ++i)
+                EXPECT_NE(CRuntimeTypeInfo::GetRTTI(name), nullptr)
+                    << registrant->GetName() << " \"" << property->GetName() << "\" takes " << name;
+            // A list that ends early (an empty or overlong name) would leave a class unchecked.
+            EXPECT_EQ(std::count(classes, classes + std::strlen(classes), '|') + 1, static_cast<long>(i))
+                << registrant->GetName() << " \"" << property->GetName() << "\" takes " << classes;
         }
     }
     EXPECT_GT(references, 0);

@@ -17,6 +17,7 @@
 #include "framework/object/SharedDefinition.h"
 #include "framework/sound/CAudioStream.h"
 #include "framework/state/GameState.h"
+#include "platform/audio/AudioOutput.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/ManualClock.h"
 
@@ -31,6 +32,8 @@
 namespace {
 
 constexpr double kDestructionTick = 0.0333667;
+// One mixer frame: 96 samples at 32 kHz.
+constexpr double kAudioFrame = 96.0 / 32000.0;
 // Past 1.5 s: the props near the players have spawned, the script's first
 // timers have run and the level's music stream is playing.
 constexpr int kWarmUpFrames = 46;
@@ -80,12 +83,19 @@ protected:
                 handles.push_back(node->data->GetHandle());
         return handles;
     }
+    // One frame, then the mix of that frame's time: the voices of sounds and streams are
+    // served as they would be by the audio output, so a destroyed object's voices wind down
+    // while it goes.
     void Frame()
     {
         mClock.Advance(kDestructionTick);
         ::Game::Run();
         if (!Qorv::RenderContext::GetCurrent())
             VideoManager::Render();
+        mfAudioDue += kDestructionTick / kAudioFrame;
+        const auto frames = static_cast<uint32_t>(mfAudioDue);
+        mfAudioDue -= frames;
+        Qorv::Audio::PumpAudioFrames(frames, nullptr);
     }
     // What destroy_object does: the object dies at the next purge of the frame loop.
     static bool Destroy(uint32_t handle)
@@ -145,6 +155,7 @@ protected:
     }
 
     QorvTest::ManualClock mClock;
+    double mfAudioDue = 0.0;
     SIniData mSavedIni = {};
 };
 

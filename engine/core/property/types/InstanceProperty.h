@@ -22,8 +22,9 @@ public:
     // Writes an id of 0: objects carry no way back to their ids here.
     bool Write(const void* object, SerialData* data) override;
 
-    // The class of object the reference takes (a literal runtime class name), or null for any:
-    // the link resolves an object of another class to nothing, with one warning.
+    // The class of object the reference takes (a literal runtime class name, or a short list of
+    // them separated by '|' where the code takes any of several), or null for any: the link
+    // resolves an object of another class to nothing, with one warning.
     void SetObjectClass(const char* className) { mpObjectClass = className; }
     const char* GetObjectClass() const { return mpObjectClass; }
     // The same for the list's instance property of that name; false, with a warning, when it
@@ -33,7 +34,7 @@ public:
     struct SObjectClass
     {
         const char* mpProperty;
-        const char* mpClass; // a literal runtime class name
+        const char* mpClass; // a literal runtime class name, or alternatives separated by '|'
     };
     // SetObjectClass for each row; a row naming no instance property of the list is a
     // programming error, logged with the list's name. False when any row was.

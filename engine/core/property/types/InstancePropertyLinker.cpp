@@ -7,6 +7,8 @@
 #include "engine/core/property/PropertyStream.h"
 #include "platform/Log.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -48,6 +50,24 @@ struct SLinker
         : mpToken(token), mpResolver(resolver), mTree(token), mTargets(token)
     {}
 };
+
+// A class list as a warning names it: "A or B".
+void describeClasses(const char* classes, char* out, size_t size)
+{
+    size_t used = 0;
+    out[0] = '\0';
+    for (const char* c = classes; *c && used + 1 < size; ++c)
+    {
+        if (*c != InstancePropertyLinker::kClassSeparator)
+        {
+            out[used++] = *c;
+            continue;
+        }
+        const int written = std::snprintf(out + used, size - used, " or ");
+        used = written > 0 ? std::min(size - 1, used + static_cast<size_t>(written)) : used;
+    }
+    out[used] = '\0';
+}
 
 void freeRecords(SLinkEntry* entry)
 {
@@ -108,6 +128,25 @@ void InstancePropertyLinker::SetClassCheck(ClassCheck check)
     gpfClassCheck = check;
 }
 
+bool InstancePropertyLinker::ClassNameAt(const char* classes, unsigned int index, char* out, unsigned int size)
+{
+    const char* name = classes;
+    for (unsigned int i = 0; name && i < index; ++i)
+    {
+        name = std::strchr(name, kClassSeparator);
+        name = name ? name + 1 : nullptr;
+    }
+    if (!name || !out)
+        return false;
+    const char* end = std::strchr(name, kClassSeparator);
+    const size_t length = end ? static_cast<size_t>(end - name) : std::strlen(name);
+    if (length == 0 || length >= size)
+        return false;
+    std::memcpy(out, name, length);
+    out[length] = '\0';
+    return true;
+}
+
 bool InstancePropertyLinker::RegisterForLink(void* object, const uint64_t& id, void** field, const char* propertyName,
                                              const char* className)
 {
@@ -154,9 +193,11 @@ void InstancePropertyLinker::LinkObject(void* object)
             target && record->mpClass && gpfClassCheck ? gpfClassCheck(target, record->mpClass) : nullptr;
         if (other)
         {
+            char takes[160];
+            describeClasses(record->mpClass, takes, sizeof(takes));
             Log::Warning("InstancePropertyLinker",
                          "\"%s\" property \"%s\": object 0x%016llx is a %s, not a %s; nothing linked", entry->macName,
-                         record->mpProperty, static_cast<unsigned long long>(record->muId), other, record->mpClass);
+                         record->mpProperty, static_cast<unsigned long long>(record->muId), other, takes);
             target = nullptr;
         }
         *record->mppField = target;

@@ -19,7 +19,11 @@ class InstancePropertyLinker
 {
 public:
     using Resolver = void* (*)(const uint64_t& id);
-    // Null when target is of the named class (or the class is unknown), else the target's class.
+    // A field's class is one class name, or a short list of alternatives separated by
+    // kClassSeparator ("CObjectArchetype|CVisualArchetype") where the code takes either.
+    static constexpr char kClassSeparator = '|';
+    // Null when target is of the named class, of one of the listed ones, or when none of them is
+    // known; else the target's class.
     using ClassCheck = const char* (*)(void* target, const char* className);
 
     // Makes the unique-id registry start and stop the linker with itself.
@@ -31,6 +35,9 @@ public:
     static bool IsInitialised();
     // How the object model tells an object's class; kept across restarts.
     static void SetClassCheck(ClassCheck check);
+    // Copies the index-th name of a class list into out, terminated; false past the last name,
+    // for an empty name, and for a name that does not fit in size bytes.
+    static bool ClassNameAt(const char* classes, unsigned int index, char* out, unsigned int size);
 
     // Adds a record at the head of the object's chain; the object's name is
     // taken from the object being read. propertyName and className (the class

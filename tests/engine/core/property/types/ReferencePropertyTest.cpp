@@ -199,3 +199,32 @@ TEST_F(ReferencePropertyTest, NamingTheClassOfAPropertyThatIsNoInstanceReference
         "InstanceProperty: CGun has no instance property \"Fire Snd Ref\" to take a CSoundArchetype"};
     EXPECT_EQ(expected, log.Texts(Qorv::Log::kWarning));
 }
+
+// A reference taking several classes lists them with '|': each name comes out whole, and a
+// list ends at its last name, at an empty name and at a name too long for the buffer.
+TEST(InstanceClassList, NamesComeOutOneByOneAndAMalformedListEnds)
+{
+    struct SCase
+    {
+        const char* mpClasses;
+        std::vector<std::string> mNames;
+    };
+    const SCase cases[] = {
+        {"CSoundArchetype", {"CSoundArchetype"}},
+        {"CObjectArchetype|CVisualArchetype", {"CObjectArchetype", "CVisualArchetype"}},
+        {"CA|CB|CC", {"CA", "CB", "CC"}},
+        {"", {}},
+        {"CA||CC", {"CA"}},
+        {"CA|", {"CA"}},
+        {"CA|CAnExceedinglyLongClassName", {"CA"}},
+        {nullptr, {}},
+    };
+    for (const SCase& c : cases)
+    {
+        std::vector<std::string> names;
+        char name[20];
+        for (unsigned int i = 0; Qorv::InstancePropertyLinker::ClassNameAt(c.mpClasses, i, name, sizeof(name)); ++i)
+            names.emplace_back(name);
+        EXPECT_EQ(names, c.mNames) << (c.mpClasses ? c.mpClasses : "(null)");
+    }
+}
