@@ -199,7 +199,8 @@ TEST(DiscBuilder, AnExtendingSourceReplacesABaseObjectInPlace)
     std::ofstream(root / "Base.stream.json")
         << R"({ "objects": [ { "id": 10, "class": "CA" }, { "id": 11, "class": "CB", "name": "Old" },
                              { "id": 12, "class": "CC" } ] })";
-    std::ofstream(root / "Mid.stream.json") << R"({ "extends": "Base.stream.json", "objects": [ { "id": 20, "class": "CE" } ] })";
+    std::ofstream(root / "Mid.stream.json")
+        << R"({ "extends": "Base.stream.json", "objects": [ { "id": 20, "class": "CE" } ] })";
 
     StreamWriter writer;
     for (const auto& [id, cls, name] : std::vector<std::tuple<uint64_t, const char*, const char*>>{
@@ -354,7 +355,8 @@ TEST(DiscBuilder, VideoSourcesBecomeEncodedClips)
 
 TEST(DiscBuilder, DictionarySourcesEncodeTheirPngsOrNameWhatCannotBe)
 {
-    const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / ("qorv_dictionary_source_" + std::to_string(::getpid()));
+    const std::filesystem::path dir =
+        std::filesystem::path(testing::TempDir()) / ("qorv_dictionary_source_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const std::vector<uint8_t> checker = {255, 0, 0, 255, 0, 0, 255, 255, 0, 0, 255, 255, 255, 0, 0, 255};
     std::vector<uint8_t> pixels;
