@@ -355,8 +355,7 @@ TEST(DiscBuilder, VideoSourcesBecomeEncodedClips)
 
 TEST(DiscBuilder, DictionarySourcesEncodeTheirPngsOrNameWhatCannotBe)
 {
-    const std::filesystem::path dir =
-        std::filesystem::path(testing::TempDir()) / ("qorv_dictionary_source_" + std::to_string(::getpid()));
+    const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / ("qorv_dictionary_source_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const std::vector<uint8_t> checker = {255, 0, 0, 255, 0, 0, 255, 255, 0, 0, 255, 255, 255, 0, 0, 255};
     std::vector<uint8_t> pixels;

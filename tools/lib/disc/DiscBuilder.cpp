@@ -622,7 +622,7 @@ void AddOwnObjects(std::vector<SSourceRecord>& merged, std::vector<SSourceRecord
             return ParseId(NeedMember(record.record, "id")) == id;
         });
         if (base == merged.end())
-            FailSource("object " + entry.record.at("id").dump() +
+            FailSource("object " + NeedMember(entry.record, "id").dump() +
                        " \"replaces\" an object, but the extended source has none of that id");
         entry.record.erase("replaces");
         *base = std::move(entry);
@@ -640,7 +640,7 @@ SMergedSource MergeSource(const json& source, const fs::path& baseDir, int depth
         SMergedSource merged = MergeIncludes(source, baseDir);
         for (const SSourceRecord& entry : merged.objects)
             if (Replaces(entry.record))
-                FailSource("object " + entry.record.at("id").dump() +
+                FailSource("object " + NeedMember(entry.record, "id").dump() +
                            " \"replaces\" an object, but its source extends none");
         return merged;
     }
