@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <tuple>
 #include <unistd.h>
 
 using namespace Qorv::Tools;
@@ -178,6 +179,51 @@ TEST(DiscBuilder, AnExtendingSourceFollowsTheWholeBase)
         {R"({"extends": "Gone.stream.json"})", "Gone.stream.json"},
         {R"({"extends": "Loop.stream.json"})", "deeper"},
         {R"({"extends": 3})", "must name"},
+    };
+    for (const auto& c : bad)
+    {
+        EXPECT_FALSE(DiscBuilder::BuildStream(c.json, root.string(), built, error)) << c.json;
+        EXPECT_NE(error.find(c.messagePart), std::string::npos) << c.json << " gave: " << error;
+    }
+    fs::remove_all(root);
+}
+
+// A record flagged "replaces" stands where the base's record of its id stood,
+// also through a chain of extending sources; a reused id without the flag, or
+// a flag without a record to replace, fails.
+TEST(DiscBuilder, AnExtendingSourceReplacesABaseObjectInPlace)
+{
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("qorv_discbuild_replaces_" + std::to_string(::getpid()));
+    fs::create_directories(root);
+    std::ofstream(root / "Base.stream.json")
+        << R"({ "objects": [ { "id": 10, "class": "CA" }, { "id": 11, "class": "CB", "name": "Old" },
+                             { "id": 12, "class": "CC" } ] })";
+    std::ofstream(root / "Mid.stream.json")
+        << R"({ "extends": "Base.stream.json", "objects": [ { "id": 20, "class": "CE" } ] })";
+
+    StreamWriter writer;
+    for (const auto& [id, cls, name] : std::vector<std::tuple<uint64_t, const char*, const char*>>{
+             {10, "CA", ""}, {11, "CN", "New"}, {12, "CC", ""}, {20, "CE", ""}, {30, "CF", ""}})
+        writer.AddObject(id, cls, name);
+    std::vector<uint8_t> built;
+    std::string error;
+    ASSERT_TRUE(DiscBuilder::BuildStream(R"({"extends": "Mid.stream.json", "objects": [
+        {"id": 30, "class": "CF"}, {"id": 11, "class": "CN", "name": "New", "replaces": true}]})",
+                                         root.string(), built, error))
+        << error;
+    EXPECT_EQ(writer.Build(), built);
+
+    const struct
+    {
+        const char* json;
+        const char* messagePart;
+    } bad[] = {
+        {R"({"extends": "Mid.stream.json", "objects": [{"id": 12, "class": "CS"}]})", "used twice"},
+        {R"({"extends": "Mid.stream.json", "objects": [{"id": 12, "class": "CS", "replaces": false}]})", "used twice"},
+        {R"({"extends": "Mid.stream.json", "objects": [{"id": 99, "class": "CS", "replaces": true}]})", "has none"},
+        {R"({"extends": "Mid.stream.json", "objects": [{"id": 12, "class": "CS", "replaces": 1}]})", "true or false"},
+        {R"({"objects": [{"id": 12, "class": "CS", "replaces": true}]})", "extends none"},
     };
     for (const auto& c : bad)
     {

@@ -595,6 +595,40 @@ SMergedSource MergeIncludes(const json& source, const fs::path& baseDir)
             MergeArray(source, baseDir, includes, "attached", "owner")};
 }
 
+bool Replaces(const json& object)
+{
+    const auto flag = object.find("replaces");
+    if (flag == object.end())
+        return false;
+    if (!flag->is_boolean())
+        FailSource("object " + NeedMember(object, "id").dump() + ": \"replaces\" must be true or false");
+    return flag->get<bool>();
+}
+
+// An object flagged "replaces" takes the place of the base's object of the
+// same id: the stream keeps the base's order, so the base's stories (and the
+// generators they draw from) see the same objects at the same places.
+void AddOwnObjects(std::vector<SSourceRecord>& merged, std::vector<SSourceRecord>&& own)
+{
+    for (SSourceRecord& entry : own)
+    {
+        if (!Replaces(entry.record))
+        {
+            merged.push_back(std::move(entry));
+            continue;
+        }
+        const uint64_t id = ParseId(NeedMember(entry.record, "id"));
+        auto base = std::find_if(merged.begin(), merged.end(), [id](const SSourceRecord& record) {
+            return ParseId(NeedMember(record.record, "id")) == id;
+        });
+        if (base == merged.end())
+            FailSource("object " + NeedMember(entry.record, "id").dump() +
+                       " \"replaces\" an object, but the extended source has none of that id");
+        entry.record.erase("replaces");
+        *base = std::move(entry);
+    }
+}
+
 // "extends" names a whole stream source (relative to this one) that this one
 // plays with more: its records, merged with its own includes, come first and
 // this source's after them, so a story told on the bigger level leaves every
@@ -602,7 +636,14 @@ SMergedSource MergeIncludes(const json& source, const fs::path& baseDir)
 SMergedSource MergeSource(const json& source, const fs::path& baseDir, int depth)
 {
     if (!source.contains("extends"))
-        return MergeIncludes(source, baseDir);
+    {
+        SMergedSource merged = MergeIncludes(source, baseDir);
+        for (const SSourceRecord& entry : merged.objects)
+            if (Replaces(entry.record))
+                FailSource("object " + NeedMember(entry.record, "id").dump() +
+                           " \"replaces\" an object, but its source extends none");
+        return merged;
+    }
     constexpr int kMaxDepth = 8;
     if (depth >= kMaxDepth)
         FailSource("\"extends\" goes deeper than " + std::to_string(kMaxDepth) + " sources (a loop?)");
@@ -615,7 +656,7 @@ SMergedSource MergeSource(const json& source, const fs::path& baseDir, int depth
     SMergedSource merged = MergeSource(base, path.parent_path(), depth + 1);
     SMergedSource own = MergeIncludes(source, baseDir);
     merged.assets.insert(merged.assets.end(), own.assets.begin(), own.assets.end());
-    merged.objects.insert(merged.objects.end(), own.objects.begin(), own.objects.end());
+    AddOwnObjects(merged.objects, std::move(own.objects));
     merged.attached.insert(merged.attached.end(), own.attached.begin(), own.attached.end());
     return merged;
 }

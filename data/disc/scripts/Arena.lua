@@ -1,0 +1,78 @@
+-- The boss mech's arena: BossMech.stream with the ground the boss fights on
+-- ("ArenaMesh", its jump between JumpA and JumpB, the battle areas ArenaA
+-- and ArenaB with their leash zones). Loaded after Level2.lua and
+-- BossMech.lua into the same state: what is defined here is this level's own.
+
+local kActions = {"ram_attack", "rock_throw", "emp_slam", "melee_standard", "melee_kick", "melee_stomp", "heal",
+                  "taunt", "eye_beam"}
+
+-- Only the named attack stays enabled (nil: none).
+local function Arena_OnlyAction(name)
+    for _, action in ipairs(kActions) do
+        if action == name then
+            mechboss.enable_action(action)
+        else
+            mechboss.disable_action(action)
+        end
+    end
+end
+
+function Arena_ZoneEnter(zone, other)
+    print("Arena.stream: " .. game.get_object_name(other) .. " entered " .. game.get_object_name(zone) .. ", "
+          .. game.trigger_zone_count_objects(zone) .. " inside")
+end
+
+function Arena_ZoneLeave(zone, other)
+    print("Arena.stream: " .. game.get_object_name(other) .. " left " .. game.get_object_name(zone) .. ", "
+          .. game.trigger_zone_count_objects(zone) .. " inside")
+end
+
+-- The walk in is over: the battle starts where it ended. Its behaviour is
+-- made now, so the leash zones it enables find the boss already inside.
+function Arena_BossReached(boss)
+    print("Arena.stream: " .. game.get_object_name(boss) .. " reached its destination")
+    mechboss.set_movement_behavior("stand_still")
+    qex.set_attack_behavior("BossMech", "BossBattle")
+end
+
+function GBL_EyeBeamShot()
+    print("Arena.stream: GBL_EyeBeamShot")
+    if bArenaStopBeam then
+        bArenaStopBeam = false
+        mechboss.stop_eyebeam()
+    end
+end
+
+function GBL_ActionSuccess(action)
+    print("Arena.stream: GBL_ActionSuccess " .. action)
+end
+
+-- Each completed attack hands over to the next one the scene lists.
+function GBL_ActionCompleted(action, success)
+    print(string.format("Arena.stream: GBL_ActionCompleted %s %d", action, success))
+    local next = tArenaNextAction and tArenaNextAction[action]
+    if next ~= nil then
+        Arena_OnlyAction(next or nil)
+    end
+end
+
+-- Player 0 is put in the mech on GorboPad1 facing BossSpot, as in
+-- boss_shield, and the boss walks in: out of its free zone, a jump from
+-- JumpA to JumpB, on to ArenaA_In. There it fights with
+-- the eye beam alone, which is stopped after its first shot, then throws a
+-- rock.
+function Scene_boss_walkin()
+    bMechWalkScene = true
+    bArenaStopBeam = true
+    tArenaNextAction = {eye_beam = "rock_throw", rock_throw = false}
+    game.register_for_object_event("FreeZone", "CTriggerZone", "Leave", "Arena_ZoneLeave")
+    for _, zone in ipairs({"ArenaA_Leash", "ArenaB_Leash"}) do
+        game.register_for_object_event(zone, "CTriggerZone", "Enter", "Arena_ZoneEnter")
+    end
+    qex.set_avatar(2)
+    game.teleport_to_object("Gorbo", "BossMechPad")
+    game.trigger_object("BossSpot", "UserEnable")
+    game.register_for_object_event("BossMech", "CGameOidAI", "ReachedDestination", "Arena_BossReached")
+    Arena_OnlyAction("eye_beam")
+    qex.push_behavior("BossMech", "BossWalkIn")
+end

@@ -1,0 +1,102 @@
+// The boss mech walks into its arena (scene "boss_walkin", Arena.stream with
+// demo_solo.ini): player 0 is put in the mech on GorboPad1 facing BossSpot,
+// the boss is enabled there and walks BossWalkIn along ArenaMesh: out of its
+// free zone, a jump from JumpA to JumpB whose landing hurls the props there
+// (mark "midjump": the boss in the air), on to ArenaA_In. There it takes
+// BossBattle, whose leash zones find it inside ArenaA's, and fights with the
+// eye beam alone: a charge rising from 8.6 kHz (marks "charge" and
+// "charged"), one shot, stopped; then a rock.
+#include "tests/game/scenes/SceneRun.h"
+#include "tests/game/scenes/SceneSound.h"
+#include "tests/support/WavAnalysis.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+namespace {
+
+const QorvTest::SSceneRun& bossWalkinRun()
+{
+    return QorvTest::SceneRun("boss_walkin");
+}
+
+// The boss's steel in the shade it shows the mech's camera, and the mech's
+// own back: dark, unlike the sky and its clouds.
+bool isDark(uint8_t r, uint8_t g, uint8_t b)
+{
+    return std::max({r, g, b}) < 90;
+}
+
+bool isSky(uint8_t r, uint8_t, uint8_t b)
+{
+    return b >= 200 && b >= r + 20;
+}
+
+TEST(SceneBossWalkin, TheBossWalksInThenFiresTheBeamOnceAndThrowsARock)
+{
+    const QorvTest::SSceneRun& run = bossWalkinRun();
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    // The landing's zone at JumpB (14, -12) hurls Level2's props there.
+    QorvTest::ExpectInOrderNear(
+        run.mLog,
+        {"qorv: scene boss_walkin starts", "Lua: Arena.stream: BossMech left FreeZone, 0 inside",
+         "StunZones: zone {0~0} at {14~1} {2~3} {-12~1.5} hurls {6~5} props",
+         "Lua: Arena.stream: BossMech reached its destination",
+         "Lua: Arena.stream: BossMech entered ArenaA_Leash, 1 inside", "Lua: Arena.stream: GBL_EyeBeamShot",
+         "Lua: Arena.stream: GBL_ActionCompleted eye_beam 0", "Lua: Arena.stream: GBL_ActionCompleted rock_throw 0"});
+    // Stopped after its first shot, the beam fires once; ArenaB's zone stays empty.
+    EXPECT_EQ(1u, QorvTest::CountInLog(run.mLog, "GBL_EyeBeamShot")) << run.mLog;
+    EXPECT_EQ(1u, QorvTest::CountInLog(run.mLog, "entered ArenaA_Leash")) << run.mLog;
+    EXPECT_EQ(0u, QorvTest::CountInLog(run.mLog, "entered ArenaB_Leash")) << run.mLog;
+    EXPECT_EQ(2u, QorvTest::CountInLog(run.mLog, "GBL_ActionCompleted")) << "no attack but the two";
+}
+
+TEST(SceneBossWalkin, MidJumpTheBossIsClearOfTheGround)
+{
+    const QorvTest::SSceneRun& run = bossWalkinRun();
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    const QorvTest::SViewRect view = run.View(0);
+    // Over the mech's head: the top of the view, and a strip under it down
+    // to the mech's head, where the walking boss's chest stands.
+    const QorvTest::SViewRect top{view.x + view.w * 42 / 100, view.y, view.w * 16 / 100, view.h * 8 / 100};
+    const QorvTest::SViewRect below{view.x + view.w * 42 / 100, view.y + view.h * 23 / 100, view.w * 16 / 100,
+                                    view.h * 5 / 100};
+    const unsigned int belowArea = below.w * below.h;
+    const QorvTest::SShot& walking = run.Mark("walking");
+    EXPECT_LT(walking.Count(top, isDark), top.w * top.h / 20) << "the boss's head under the top";
+    EXPECT_GT(walking.Count(below, isDark), belowArea * 8 / 10) << "the boss's chest over the mech's head";
+    const QorvTest::SShot& midjump = run.Mark("midjump");
+    EXPECT_GT(midjump.Count(top, isDark), top.w * top.h / 4) << "the boss up high";
+    EXPECT_LT(midjump.Count(below, isDark), belowArea / 10) << "nothing of it near the ground";
+    EXPECT_GT(midjump.Count(below, isSky), belowArea / 2) << "sky under its feet";
+}
+
+TEST(SceneBossWalkin, TheEyeBeamChargeRisesFromEightPointSixKilohertz)
+{
+    const QorvTest::SSceneRun& run = bossWalkinRun();
+    ASSERT_TRUE(run.mbCaptured) << run.mLog;
+    QorvTest::ExpectInOrder(run.mLog,
+                            {"Lua: Arena.stream: BossMech entered ArenaA_Leash, 1 inside", "qorv: mark charge",
+                             "qorv: mark charged", "Lua: Arena.stream: GBL_EyeBeamShot"});
+    const SWavData& wav = run.mWav;
+    const double charge = QorvTest::MarkSeconds(run, "charge");
+    const double charged = QorvTest::MarkSeconds(run, "charged");
+    const double half = (charge + charged) / 2;
+    const auto energy = [&](double from, double to, double tone) {
+        return WindowedToneEnergy(wav, size_t(from * wav.muRate), size_t(to * wav.muRate), tone);
+    };
+    // The loop's own 8.6 kHz as the charge starts, 1.15 times that as it
+    // nears the top of its rise (to 1.2 times), and neither before it.
+    const double startLow = energy(charge, half, 8600.0);
+    const double endHigh = energy(half, charged, 9890.0);
+    ASSERT_GT(startLow, 0.0);
+    ASSERT_GT(endHigh, 0.0);
+    EXPECT_LT(energy(half, charged, 8600.0), 0.1 * startLow) << "the pitch has left 8.6 kHz";
+    EXPECT_LT(energy(charge, half, 9890.0), 0.1 * endHigh) << "the pitch rises, it does not start high";
+    EXPECT_LT(energy(0.2, charge, 8600.0), 0.01 * startLow) << "no charge before the battle";
+}
+
+} // namespace
