@@ -75,6 +75,12 @@ function GBL_SetUpLevel()
     end
     -- Solo keeps the barrels standing: their blast would hurl Zeth off UFOPad1.
     local solo = game.get_last_parsed_ini_file() == "demo_solo.ini"
+    -- The two players' last leg, on the rock star's stream (the only level
+    -- with Rocky's spot): its units instead of the story's timers.
+    if not solo and game.does_object_exist("RockySpot") then
+        Level2_UnitsLeg()
+        return
+    end
     if not solo then
         Level2_After(4, "Level2_ThrowBarrel")
     end
@@ -615,7 +621,41 @@ function GBL_ReturnToOpenWorld()
         print("Level2.stream: last story mission " .. qex.mission_get_last_completed_story_mission())
     else
         Level2_WakeThePlaza()
+        -- Once the plaza's story is told the two players go on to the units'
+        -- leg; a scene ends with the plaza.
+        if game.get_scene_name() == "" then
+            Level2_After(kUnitsLegAfter, "Level2_ToTheUnits")
+        end
     end
+end
+
+-- The units' leg: 50 s into the wake, after the barrel's blast and the
+-- zombies it leaves, the players travel to the rock star's stream (the
+-- second level with Rocky). There Zeth stands 20 m west of Rocky, who sees
+-- it and takes out its guitar; Zeth2 stands 25 m south of the Gate, where
+-- the pop-up Turret1 rises against it; and Sedan1 drives round "RoadNav"
+-- from half a second in. Light1 is switched on 9.5 s in, once the sedan has
+-- gone round the road's near side and out of the light's zone: coming round
+-- on red, it is held there.
+kUnitsLegAfter = 50
+
+function Level2_ToTheUnits()
+    print("Level2.stream: on to the rock star's stream")
+    -- The square's mission is told: the new level starts in the open world.
+    qex.mission_debug_set_mission_name("")
+    game.load_level("Rockstar.stream")
+end
+
+function Level2_UnitsLeg()
+    Level2_WatchThePlayers()
+    game.teleport_to_object("Zeth", "RockyView20")
+    game.teleport_to_object("Zeth2", "TankFireView")
+    qex.spawn_car("TurretType", "Turret1", "Turret1Spot")
+    game.trigger_object("Turret1", "UserEnable")
+    game.trigger_object("RockySpot", "UserEnable")
+    Level2_After(0.5, "Level2_StartSedan1")
+    Level2_After(9.5, "Level2_Light1On")
+    print("Level2.stream: the units' leg: Rocky, Turret1 and Sedan1")
 end
 
 -- The plaza south-west of TargetBarrel sleeps through the story and the mission:
