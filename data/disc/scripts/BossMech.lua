@@ -64,8 +64,9 @@ function Scene_boss_library()
     print("BossMech.stream: movement substate set")
 end
 
--- As boss_shield, but the beam is held on: once the shield is gone the
--- boss falls, burns lying down and dies, and its blast goes off.
+-- Set up as boss_shield; the input lets the beam go as the bare boss falls
+-- and burns it again as it lies until it dies: it gets up, falls dead and
+-- blows up.
 function Scene_boss_knockdown()
     Scene_boss_shield()
 end
