@@ -10,6 +10,32 @@ function BossMech_FreeZoneEnter(zone, other)
           .. ", " .. game.trigger_zone_count_objects(zone) .. " inside")
 end
 
+-- The boss mech's reports, each printed with its arguments: numbers whole
+-- (health and shield are fractions of a blow), anything else as it stands.
+-- Every level built on this one hears them the same way.
+function BossMech_Report(name, ...)
+    local line = "BossMech.stream: " .. name
+    for i = 1, select("#", ...) do
+        local value = select(i, ...)
+        if type(value) == "number" then
+            value = string.format("%.0f", value)
+        end
+        line = line .. " " .. tostring(value)
+    end
+    print(line)
+end
+
+for _, name in ipairs({"GBL_ShieldDamaged", "GBL_ShieldDestroyed", "GBL_ShieldRecharging", "GBL_HealthDamaged",
+                       "GBL_MechKnockedDown", "GBL_TeleportToZeth", "GBL_ActionCompleted", "GBL_ActionSuccess",
+                       "GBL_EyeBeamShot", "GBL_LandingPadDestroy"}) do
+    _G[name] = function(...) BossMech_Report(name, ...) end
+end
+
+-- Every prop's death is told as on the second level, under this level's name.
+function GBL_OnPropDeath(prop, kind, damage)
+    print(string.format("BossMech.stream: %s died, %s, %s", game.get_object_name(prop), kind, damage))
+end
+
 -- Player 0 is put in the mech on GorboPad1 facing BossSpot, and the boss is
 -- enabled there: its stone shield stands about it. The mech is moved once
 -- player 0 is in it, so that it keeps BossMechPad's heading. The entry
@@ -36,4 +62,11 @@ function Scene_boss_library()
     end
     mechboss.set_movement_substate("Pathing", "sprint")
     print("BossMech.stream: movement substate set")
+end
+
+-- Set up as boss_shield; the input lets the beam go as the bare boss falls
+-- and burns it again as it lies until it dies: it gets up, falls dead and
+-- blows up.
+function Scene_boss_knockdown()
+    Scene_boss_shield()
 end

@@ -1,0 +1,75 @@
+// The boss mech knocked down and killed (scene "boss_knockdown", BossMech.stream
+// with demo_solo.ini): the set-up of boss_shield, player 0's mech facing the
+// boss 20 m south (mark "standing"). The heat beam breaks the shield, each 25
+// of it reported; the next burn knocks the boss down and B is let go as it
+// falls. It lies on its back (mark "down"), and B held again burns it lying
+// at twice the damage until it dies: it gets up, falls dead and blows up.
+#include "tests/game/scenes/SceneRun.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+const QorvTest::SSceneRun& bossKnockdownRun()
+{
+    return QorvTest::SceneRun("boss_knockdown");
+}
+
+// The boss's steel grey (90, 90, 110), mostly in shade from the player's
+// side: red and green alike, a little more blue. The player's mech is
+// orange, the sky far bluer and brighter.
+bool isBossSteel(uint8_t r, uint8_t g, uint8_t b)
+{
+    return r >= 12 && r <= 130 && std::abs(r - g) <= 8 && b >= g + 6 && b <= g + 45;
+}
+
+TEST(SceneBossKnockdown, ShieldKnockDownAndDeathAreReportedInOrder)
+{
+    const QorvTest::SSceneRun& run = bossKnockdownRun();
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    // Burns of a sixth of the shield: a report each time 25 more is lost,
+    // with the shield before that burn. The blow that empties the shield
+    // cannot knock the boss down; the next one does.
+    QorvTest::ExpectInOrder(run.mLog, {"qorv: scene boss_knockdown starts", "qorv: mark beam",
+                                       "Lua: BossMech.stream: GBL_ShieldDamaged 83",
+                                       "Lua: BossMech.stream: GBL_ShieldDamaged 50",
+                                       "Lua: BossMech.stream: GBL_ShieldDamaged 17",
+                                       "Lua: BossMech.stream: GBL_ShieldDestroyed",
+                                       "Lua: BossMech.stream: GBL_MechKnockedDown",
+                                       "Lua: BossMech.stream: GBL_HealthDamaged 70", "qorv: mark down"});
+    // Lying, it takes double; how much is left for the last report depends
+    // on how many burns landed as it fell.
+    QorvTest::ExpectInOrderNear(run.mLog, {"qorv: mark down", "Lua: BossMech.stream: GBL_HealthDamaged {20~17}",
+                                           "Lua: BossMech.stream: BossMech died, Type_None, GORBO_HEAT_BEAM_EYES",
+                                           "StunZones: zone 0 at {14~0.1} {0~0.1} {-18~0.1} hurls {3~3} props"});
+    EXPECT_EQ(1u, QorvTest::CountInLog(run.mLog, "GBL_MechKnockedDown")) << "the immunity outlasts the fall";
+    EXPECT_EQ(1u, QorvTest::CountInLog(run.mLog, "GBL_ShieldDestroyed")) << run.mLog;
+    EXPECT_EQ(2u, QorvTest::CountInLog(run.mLog, "GBL_HealthDamaged")) << run.mLog;
+    EXPECT_EQ(0u, QorvTest::CountInLog(run.mLog, "Lua: error")) << run.mLog;
+}
+
+TEST(SceneBossKnockdown, LyingDownItsGreyIsBelowItsStandingChest)
+{
+    const QorvTest::SSceneRun& run = bossKnockdownRun();
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    const QorvTest::SViewRect view = run.View(0);
+    // The standing boss's chest above the player's mech's head, and the band
+    // about the horizon where the boss, fallen on its back, shows either side of
+    // the mech's head.
+    const QorvTest::SViewRect chest{view.x + view.w * 42 / 100, view.y + view.h * 15 / 100, view.w * 16 / 100,
+                                    view.h * 8 / 100};
+    const QorvTest::SViewRect ground{view.x + view.w * 40 / 100, view.y + view.h * 35 / 100, view.w * 20 / 100,
+                                     view.h * 7 / 100};
+    const QorvTest::SShot& standing = run.Mark("standing");
+    const QorvTest::SShot& down = run.Mark("down");
+    EXPECT_GE(standing.Count(chest, isBossSteel), 1000u);
+    EXPECT_EQ(0u, down.Count(chest, isBossSteel)) << "nothing of it stands at chest height";
+    const unsigned int low = down.Count(ground, isBossSteel);
+    EXPECT_GE(low, 250u);
+    EXPECT_GT(low, 2 * standing.Count(ground, isBossSteel)) << "its body lies low";
+}
+
+} // namespace
