@@ -104,6 +104,11 @@ bool CCommandLine::_takeHostOption(int argc, const char* const* argv, int& index
         mbHeadless = true;
         return true;
     }
+    if (std::strcmp(arg, "--draw-all") == 0)
+    {
+        mbDrawAll = true;
+        return true;
+    }
     if (std::strcmp(arg, "--no-shadows") == 0)
     {
         mbNoShadows = true;
@@ -244,6 +249,8 @@ void CCommandLine::PrintUsage(std::FILE* out)
                "  --disc DIR         disc directory (default: the demo disc built with the program)\n"
                "  --frames N         stop after N frames\n"
                "  --headless         offscreen video, null audio (the default when there is no display)\n"
+               "  --draw-all         headless, draw every frame (by default only the frames whose picture is written,\n"
+               "                     and the few before each, are drawn; the rest of each frame runs all the same)\n"
                "  --no-shadows       draw no projected shadows (to compare pictures with and without them)\n"
                "  --input FILE       play a scripted input file instead of the host devices\n"
                "  --save-dir DIR     save-file directory (default: under $XDG_DATA_HOME/qorv)\n"

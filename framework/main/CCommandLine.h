@@ -1,7 +1,7 @@
 #pragma once
 // The program's command line: the console options ("-stream", "-ini",
 // "-forcedisc", "-server", "-client"; anything else is ignored) and the host
-// options (an unknown one, starting with "--", is an error) ("--disc DIR", "--frames N", "--headless", "--input FILE",
+// options (an unknown one, starting with "--", is an error) ("--disc DIR", "--frames N", "--headless", "--draw-all", "--input FILE",
 // "--save-dir DIR", "--screenshot FILE", "--wav FILE", "--log-level LEVEL",
 // "--checkpoints N1,N2,...", "--checkpoint-dir DIR", "--scene NAME",
 // "--scene-dir DIR", "--help").
@@ -34,6 +34,8 @@ public:
     long GetFrameLimit() const { return miFrameLimit; } // -1: no limit
     bool IsHeadless() const { return mbHeadless; }
     bool AreShadowsOff() const { return mbNoShadows; }
+    // Headless, every frame drawn, not only those whose picture the run writes.
+    bool IsDrawingAll() const { return mbDrawAll; }
     const char* GetInputScript() const { return mpInputScript; }       // null: the host devices
     const char* GetSaveDirectory() const { return mpSaveDirectory; }   // null: the default
     const char* GetScreenshotPath() const { return mpScreenshotPath; } // null: no screenshot
@@ -59,6 +61,7 @@ private:
     bool mbServer = false;
     bool mbHeadless = false;
     bool mbNoShadows = false;
+    bool mbDrawAll = false;
     long miFrameLimit = -1;
     const char* mpDiscDirectory;
     const char* mpInputScript = nullptr;

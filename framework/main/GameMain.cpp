@@ -10,6 +10,7 @@
 #include "framework/hooks/GameSpecific.h"
 #include "framework/hooks/SIniData.h"
 #include "framework/main/CCommandLine.h"
+#include "framework/main/CPictureSchedule.h"
 #include "framework/main/CScene.h"
 #include "framework/main/Game.h"
 #include "framework/main/GameLanguage.h"
@@ -131,6 +132,19 @@ void writeMark(const CCommandLine& commandLine, const std::string& name)
     writeScreenshot(path.string().c_str());
 }
 
+// A window shows every frame; a headless run only the pictures it writes.
+CPictureSchedule pictureSchedule(const CCommandLine& commandLine, const std::vector<SMark>& marks, long frameLimit)
+{
+    if (!Qorv::Platform::IsHeadless() || commandLine.IsDrawingAll())
+        return CPictureSchedule();
+    std::vector<long> readAt(commandLine.GetCheckpoints());
+    const bool screenshots = commandLine.GetScreenshotPath() != nullptr;
+    for (const SMark& mark : marks)
+        if (screenshots)
+            readAt.push_back(mark.miFrame);
+    return CPictureSchedule(readAt, frameLimit, screenshots);
+}
+
 // Closing the window presses the power button: the kernel runs the
 // pre-shutdown path and asks the loop to end. Each frame is held to the
 // display's retrace. False when the game was left without a level (an empty
@@ -139,13 +153,17 @@ void writeMark(const CCommandLine& commandLine, const std::string& name)
 // Frames are counted from the run's start, or in a scene from the first
 // frame after the scene's start: its length, checkpoints and marks, its
 // input file, and its sound capture all begin there.
-bool runFrames(const CCommandLine& commandLine)
+//
+// lastDrawn says whether the last frame run was drawn (a run that ends
+// before its length may end on a frame that was not).
+bool runFrames(const CCommandLine& commandLine, bool& lastDrawn)
 {
     const bool scene = CScene::IsSelected();
     const long frameLimit =
         commandLine.GetFrameLimit() >= 0 || !scene ? commandLine.GetFrameLimit() : CScene::GetFrames();
     const std::vector<long>& checkpoints = commandLine.GetCheckpoints();
     const std::vector<SMark> marks = inputMarks();
+    const CPictureSchedule schedule = pictureSchedule(commandLine, marks, frameLimit);
     size_t nextCheckpoint = 0;
     size_t nextMark = 0;
     long start = scene ? -1 : 0; // the loop's frame that is frame 0; -1 until a scene starts
@@ -163,6 +181,8 @@ bool runFrames(const CCommandLine& commandLine)
             Qorv::Platform::SystemPressPowerButton();
         if (Qorv::Kernel::GetExitRequest() != Qorv::Kernel::kExitNone || GameState::IsExitRequested())
             return true;
+        lastDrawn = schedule.IsDrawn(counted);
+        RenderSys::SetDrawsSkipped(!lastDrawn);
         Game::Run();
         if (Game::IsWithoutLevel())
         {
@@ -284,12 +304,17 @@ int GameMain(int argc, const char* const* argv, const char* defaultDiscDirectory
         Game::RequestLoadLevel(firstStream(), nullptr, false);
     else if (!CScene::RequestLevel())
         return 1;
-    const bool ran = runFrames(sCommandLine);
+    bool lastDrawn = true;
+    const bool ran = runFrames(sCommandLine, lastDrawn);
+    RenderSys::SetDrawsSkipped(false);
     Qorv::Kernel::AcknowledgeExit();
     if (ran)
         GameSpecific::LogRunEnd();
     const char* screenshot = ran ? sCommandLine.GetScreenshotPath() : nullptr;
-    const bool screenshotFailed = screenshot && !writeScreenshot(screenshot);
+    if (screenshot && !lastDrawn)
+        Qorv::Log::Error("qorv", "no screenshot: the run ended on a frame that was not drawn (--draw-all draws "
+                                 "every frame)");
+    const bool screenshotFailed = screenshot && (!lastDrawn || !writeScreenshot(screenshot));
 
     // A power-off or reset has already run the pre-shutdown path on the kernel's thread.
     if (Qorv::Kernel::GetExitRequest() == Qorv::Kernel::kExitNone)

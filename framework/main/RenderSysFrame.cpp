@@ -36,6 +36,7 @@
 #include "framework/visual/DynamicShadowManager.h"
 #include "framework/visual/FadeSystem.h"
 #include "platform/Log.h"
+#include "platform/gx/Gx.h"
 
 using Qorv::CallTrace::Record;
 
@@ -139,6 +140,9 @@ void RenderSys::Render()
     Qorv::RenderContext* context = Qorv::RenderContext::GetCurrent();
     if (!context)
         return;
+    // Only this frame's own drawing is skipped: the loading and error screens draw on.
+    if (sbDrawsSkipped)
+        Qorv::Gx::SetDrawsSkipped(true);
     Record("Game::PreRender");
     Game::PreRender();
     if (sbStandardRenderingEnabled)
@@ -175,6 +179,8 @@ void RenderSys::Render()
     Qorv::StringDialog::Update();
     Record("RenderContext::SwapBuffers");
     context->SwapBuffers();
+    if (sbDrawsSkipped)
+        Qorv::Gx::SetDrawsSkipped(false);
     Qorv::RasterBinder::ResetBindCount();
 }
 

@@ -13,6 +13,7 @@ bool g_bBlurEnabled = true;
 
 unsigned int RenderSys::uCurrentView = 0;
 bool RenderSys::sbStandardRenderingEnabled = true;
+bool RenderSys::sbDrawsSkipped = false;
 float RenderSys::sfScreenAspectRatio = RenderSys::kAspectRatioStandard;
 float RenderSys::s_fPixelScaleX = 1.0f;
 float RenderSys::s_fPixelScaleY = 1.0f;

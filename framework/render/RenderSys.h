@@ -63,6 +63,10 @@ public:
     // Off while a full-screen movie plays: no view is culled or drawn.
     static void EnableStandardRendering(bool enable) { sbStandardRenderingEnabled = enable; }
     static bool IsStandardRenderingEnabled() { return sbStandardRenderingEnabled; }
+    // Frames rendered from now on do everything but make pixels (a headless
+    // run's frames whose picture nobody reads); other threads' drawing is not touched.
+    static void SetDrawsSkipped(bool skipped) { sbDrawsSkipped = skipped; }
+    static bool AreDrawsSkipped() { return sbDrawsSkipped; }
 
     // The render world of the run (the one CRenderWorld::spCurrent names); null before Init.
     static CRenderWorld*& pRenderWorld;
@@ -77,6 +81,7 @@ private:
     static void _renderViews();
 
     static bool sbStandardRenderingEnabled;
+    static bool sbDrawsSkipped;
     static float sfScreenAspectRatio;
     static float s_fPixelScaleX;
     static float s_fPixelScaleY;

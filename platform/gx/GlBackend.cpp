@@ -188,7 +188,8 @@ public:
             return;
         if (command.meKind == kCmdDraw)
         {
-            _drawStream(command);
+            if (!mbSkipping)
+                _drawStream(command);
             return;
         }
         // The commands of the other blocks (GxTexture.h, GxCopy.h, GxScreenPass.h) lie outside the enumeration.
@@ -232,15 +233,26 @@ public:
             case kCmdSetTexture:
                 _bindTexture(command.mpTexture);
                 break;
+            case kCmdSetDrawsSkipped:
+                mbSkipped = command.muValue != 0;
+                mbSkipping = mbSkipped && !mbKept;
+                break;
+            case kCmdSetDrawsKept:
+                mbKept = command.muValue != 0;
+                mbSkipping = mbSkipped && !mbKept;
+                break;
             case kCmdDrawQuad:
             {
+                if (mbSkipping)
+                    break;
                 const Vertex* q = command.maVertices;
                 const Vertex triangles[6] = {q[0], q[1], q[2], q[0], q[2], q[3]};
                 _draw(triangles, 6, false);
                 break;
             }
             case kCmdDrawTriangle:
-                _draw(command.maVertices, 3, true);
+                if (!mbSkipping)
+                    _draw(command.maVertices, 3, true);
                 break;
             case kCmdCopyDisp:
                 _copyDisplay(command.muValue != 0);
@@ -270,6 +282,8 @@ public:
             case kCmdScreenAddGlow:
             case kCmdScreenDepthMix:
             {
+                if (mbSkipping)
+                    break;
                 uint32_t words = 0;
                 const uint32_t* payload = GetExecutingPayload(&words);
                 mPasses.Run(command.meKind, payload, words);
@@ -722,7 +736,7 @@ private:
         const bool whole = src[0] == 0 && src[1] == 0 && src[2] == kEfbWidth;
         _sizeDisplay(dst[0], dst[1]);
         // A frame that holds nothing but a clear the display already shows needs no copy.
-        if (miEfbFill == kDrawn || miEfbFill != miDisplayFill || !whole)
+        if (!mbSkipping && (miEfbFill == kDrawn || miEfbFill != miDisplayFill || !whole))
         {
             // A copy of the same size is drawn: GL's blit would copy on the CPU, waiting for the frame.
             if (src[2] == dst[0] && src[3] == dst[1])
@@ -761,6 +775,15 @@ private:
         {
             Log::Warning("GlBackend", "texture copy of %ux%u at (%u, %u) is outside the frame; skipped", width, height,
                          left, top);
+            return;
+        }
+        if (mbSkipping)
+        {
+            if (a[5] & kCopyFlagClear)
+            {
+                _clearRect(left, top, width, height, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+                miEfbFill = kDrawn;
+            }
             return;
         }
         if (mPasses.Copy(destination, left, top, width, height, format, box))
@@ -945,6 +968,9 @@ private:
     int64_t miEfbFill = kDrawn;
     int64_t miDisplayFill = kDrawn;
     bool mbTextured = false;
+    bool mbSkipped = false;  // SetDrawsSkipped
+    bool mbKept = false;     // SetDrawsKept
+    bool mbSkipping = false; // skipped and not kept
     std::unordered_map<uint32_t, STextureEntry> mTextures;
     GlScreenPasses mPasses;
     GlTextureUnits mTextureUnits;

@@ -889,6 +889,16 @@ void CopyDisp(bool clear)
     emit(kCmdCopyDisp, {clear ? 1u : 0u});
 }
 
+void SetDrawsSkipped(bool skipped)
+{
+    emit(kCmdSetDrawsSkipped, {skipped ? 1u : 0u});
+}
+
+void SetDrawsKept(bool kept)
+{
+    emit(kCmdSetDrawsKept, {kept ? 1u : 0u});
+}
+
 void SetDispCopySrc(uint32_t left, uint32_t top, uint32_t width, uint32_t height)
 {
     gCopySourceHeight = height;

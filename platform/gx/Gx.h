@@ -385,6 +385,8 @@ enum ECommand : uint32_t
     kCmdSetChanMatColor, // channel; mauColor
     kCmdLoadLight,       // light index; the light in mLight
     kCmdSetFog,          // type; mafValues: start z, end z, near z, far z; mauColor
+    kCmdSetDrawsSkipped, // skipped
+    kCmdSetDrawsKept,    // kept
     // The commands of the blocks declared further on and in GxTexGen.h,
     // GxCopy.h and GxTexture.h, each block from a value of its own.
     kCmdSetVtxDesc = 0x100,          // attr, type
@@ -662,6 +664,15 @@ void DrawRect(float x0, float y0, float x1, float y1, float u0, float v0, float 
 // embedded frame buffer (640 x 528 pixels; 480 lines are used except in PAL
 // mode), scaled to the destination size.
 void CopyDisp(bool clear);
+// While skipped, what only makes pixels is left out: draws, screen passes,
+// and the copies to the display and to textures (the display keeps the last
+// picture copied). State, texture uploads and the clears of clearing copies
+// still run, so a frame drawn after skipped ones is the frame it would have
+// been. Pixel counts read nothing while skipped.
+void SetDrawsSkipped(bool skipped);
+// While kept, draws and copies run even when skipped: for a picture kept past
+// its frame (a shadow's raster drawn once and sampled for many frames).
+void SetDrawsKept(bool kept);
 void SetDispCopySrc(uint32_t left, uint32_t top, uint32_t width, uint32_t height);
 void SetDispCopyDst(uint32_t width, uint32_t height);
 void SetCopyFilter(bool antialias, bool verticalFilter);

@@ -81,6 +81,57 @@ TEST_F(HeadlessDisplayTest, DisplayCopiesShowEachFrameAndClearTheNext)
     }
 }
 
+// Frames whose drawing is skipped show nothing new and leave no pixels, but
+// their clears run: the next frame drawn is the one a full run would draw.
+// Draws kept (a raster sampled in later frames) run all the same.
+TEST_F(HeadlessDisplayTest, SkippedFramesLeaveNoPixelsButKeepTheirClears)
+{
+    struct SStep
+    {
+        bool mbSkipped;
+        bool mbDraw; // kept when mbKept
+        bool mbKept;
+        uint32_t muClear; // 0xRRGGBBAA
+        bool mbClear;
+        uint32_t muLeft; // shown after the frame
+        uint32_t muRight;
+    };
+    const uint32_t white = 0xFFFFFFFF, red = 0xFF0000FF, blue = 0x0000FFFF, black = 0x000000FF;
+    const SStep steps[] = {
+        {false, true, false, red, true, white, black},
+        {true, true, false, blue, true, white, black}, // skipped: the last picture stays
+        {false, false, false, blue, true, blue, blue}, // the skipped frame's clear to blue ran
+        {true, true, false, blue, false, blue, blue},  // a skipped draw, its copy keeping the frame...
+        {false, false, false, blue, true, blue, blue}, // ...left nothing in it
+        {true, false, false, red, true, blue, blue},   // a clear asked for while skipped...
+        {false, true, false, red, true, white, red},   // ...is the background of the next frame drawn
+        {true, true, true, blue, false, white, red},   // a kept draw in a skipped frame...
+        {false, false, false, blue, true, white, red}, // ...stays in the frame
+    };
+    // The backend outlives each test: the frame starts, and is left, cleared black.
+    const auto clearBlack = [] {
+        Gx::SetCopyClear(0, 0, 0, 255);
+        Gx::CopyDisp(true);
+    };
+    clearBlack();
+    int index = 0;
+    for (const SStep& step : steps)
+    {
+        Gx::SetDrawsSkipped(step.mbSkipped);
+        Gx::SetCopyClear(uint8_t(step.muClear >> 24), uint8_t(step.muClear >> 16), uint8_t(step.muClear >> 8),
+                         uint8_t(step.muClear));
+        Gx::SetDrawsKept(step.mbKept);
+        if (step.mbDraw)
+            drawLeftHalf();
+        Gx::SetDrawsKept(false);
+        Gx::CopyDisp(step.mbClear);
+        EXPECT_EQ(step.muLeft, shown(100, 240)) << "step " << index;
+        EXPECT_EQ(step.muRight, shown(540, 240)) << "step " << index;
+        ++index;
+    }
+    clearBlack();
+}
+
 TEST_F(HeadlessDisplayTest, EachFrameMovesTheVirtualClockByItsFlipInterval)
 {
     Platform::SetVirtualTime(true);

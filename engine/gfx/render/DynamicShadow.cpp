@@ -515,6 +515,9 @@ void DynamicShadow::_updateShadowRaster()
     RenderContext* context = RenderContext::GetCurrent();
     if (!context)
         return;
+    // The raster is sampled until it is drawn again, by frames that are drawn
+    // even when this one is not.
+    Gx::SetDrawsKept(true);
     // A shadow given a smaller resource than its own draws into that size, so
     // the whole caster still lands in the copied square.
     const uint32_t side = mpRes->muRasterSize;
@@ -566,6 +569,7 @@ void DynamicShadow::_updateShadowRaster()
     Gx::SetTexCopyDst(Gx::kCopyI8, false);
     Gx::CopyTex(mpRes->mpTextureMemory, true);
     // The copy runs in FIFO order before any draw that samples the raster.
+    Gx::SetDrawsKept(false);
 
     Gx::SetChanMatColor(Gx::kChannelColor0A0, 255, 255, 255, 255);
     LightManager::EnableLighting(false);

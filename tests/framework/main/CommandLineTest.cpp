@@ -85,11 +85,12 @@ TEST(CommandLine, ComparesTheProgramNameToo)
 
 TEST(CommandLine, ReadsTheHostOptions)
 {
-    const char* argv[] = {"qorv",          "--disc",      "/data/disc", "--frames",   "300",
-                          "--headless",    "-server",     "--save-dir", "/tmp/saves", "--screenshot",
-                          "/tmp/last.png", "--log-level", "debug",      "--wav",      "/tmp/mix.wav"};
+    const char* argv[] = {"qorv",    "--disc",     "/data/disc",   "--frames",     "300",           "--headless",
+                          "-server", "--save-dir", "/tmp/saves",   "--screenshot", "/tmp/last.png", "--log-level",
+                          "debug",   "--wav",      "/tmp/mix.wav", "--draw-all"};
     CCommandLine line("/default");
-    EXPECT_EQ(CCommandLine::kRun, line.Parse(15, argv));
+    EXPECT_EQ(CCommandLine::kRun, line.Parse(16, argv));
+    EXPECT_TRUE(line.IsDrawingAll());
     EXPECT_STREQ("/tmp/mix.wav", line.GetWavPath());
     EXPECT_STREQ("debug", line.GetLogLevel());
     EXPECT_STREQ("/tmp/last.png", line.GetScreenshotPath());
@@ -105,6 +106,7 @@ TEST(CommandLine, ReadsTheHostOptions)
     EXPECT_STREQ("/default", defaults.GetDiscDirectory());
     EXPECT_EQ(-1, defaults.GetFrameLimit());
     EXPECT_FALSE(defaults.IsHeadless());
+    EXPECT_FALSE(defaults.IsDrawingAll());
     EXPECT_EQ(nullptr, defaults.GetSaveDirectory());
     EXPECT_EQ(nullptr, defaults.GetScreenshotPath());
     EXPECT_EQ(nullptr, defaults.GetWavPath());
@@ -114,10 +116,12 @@ TEST(CommandLine, ReadsTheHostOptions)
 TEST(CommandLine, RejectsBadHostOptionValuesAndAnswersHelp)
 {
     const std::vector<std::vector<const char*>> bad = {
-        {"qorv", "--frames"},       {"qorv", "--frames", "ten"}, {"qorv", "--frames", "-1"},
-        {"qorv", "--frames", "5x"}, {"qorv", "--disc"},          {"qorv", "--save-dir"},
-        {"qorv", "--screenshot"},   {"qorv", "--log-level"},     {"qorv", "--wav"},
-        {"qorv", "--headless", "--bogus-option"}, {"qorv", "--Headless"}, {"qorv", "--scene-list"},
+        {"qorv", "--frames"},       {"qorv", "--frames", "ten"},
+        {"qorv", "--frames", "-1"}, {"qorv", "--frames", "5x"},
+        {"qorv", "--disc"},         {"qorv", "--save-dir"},
+        {"qorv", "--screenshot"},   {"qorv", "--log-level"},
+        {"qorv", "--wav"},          {"qorv", "--headless", "--bogus-option"},
+        {"qorv", "--Headless"},     {"qorv", "--scene-list"},
     };
     for (const auto& args : bad)
     {

@@ -18,7 +18,7 @@ namespace {
 
 using QorvTest::TestObject;
 
-void countEvent(Qorv::Event& event, void* data)
+void countGroupEvent(Qorv::Event& event, void* data)
 {
     auto* log = static_cast<std::vector<void*>*>(data);
     log->push_back(event.mpSender);
@@ -45,7 +45,7 @@ protected:
         mpGroup = CObGroup::CreateObjectGroup("squad");
         ASSERT_NE(mpGroup, nullptr);
         const uint64_t id = mpGroup->MakeEventID(CObGroup::sLastObjectRemovedEvent);
-        Qorv::RegisterForEvent(id, &countEvent, &mEvents);
+        Qorv::RegisterForEvent(id, &countGroupEvent, &mEvents);
         Qorv::RegisterScriptCallback(id, "OnEmpty");
         mpA = Managed("a");
         mpB = Managed("b");

@@ -119,9 +119,9 @@ const SSceneRun& SceneRun(const std::string& name, const std::string& options)
     return sRuns.emplace(key, runScene(name, options, true)).first->second;
 }
 
-SSceneRun SceneRunUncached(const std::string& name)
+SSceneRun SceneRunUncached(const std::string& name, const std::string& options)
 {
-    return runScene(name, "", false);
+    return runScene(name, options, false);
 }
 
 void ExpectInOrderNear(const std::string& log, const std::vector<std::string>& lines)

@@ -30,8 +30,9 @@ struct SSceneRun : SProgramRun // the last frame shown and the whole run's log, 
 // scene's first 120 frames, which ends with where every actor stands and what
 // it attends to).
 const SSceneRun& SceneRun(const std::string& name, const std::string& options = "");
-// A run of its own, made afresh and kept nowhere (to compare two runs).
-SSceneRun SceneRunUncached(const std::string& name);
+// A run of its own, made afresh and kept nowhere (to compare two runs), with
+// options appended to the command.
+SSceneRun SceneRunUncached(const std::string& name, const std::string& options = "");
 
 // Like ExpectInOrder, but a line may hold numbers written "{value~tolerance}"
 // ("Zeth flew {4~1} m high"), each matching a number of the log's line within

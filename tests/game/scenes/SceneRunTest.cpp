@@ -1,5 +1,7 @@
 // What every scene leans on: a scene run twice gives the same log, pictures
-// and sound, byte for byte; and the log check's numbers with tolerances.
+// and sound, byte for byte, whether it draws only the frames whose pictures
+// it writes (the default headless) or every frame; and the log check's
+// numbers with tolerances.
 #include "tests/game/scenes/SceneRun.h"
 
 #include <gtest/gtest-spi.h>
@@ -12,7 +14,7 @@ namespace {
 TEST(SceneRun, AScenePlayedTwiceGivesTheSameLogPicturesAndSound)
 {
     const QorvTest::SSceneRun first = QorvTest::SceneRunUncached("jetpack");
-    const QorvTest::SSceneRun second = QorvTest::SceneRunUncached("jetpack");
+    const QorvTest::SSceneRun second = QorvTest::SceneRunUncached("jetpack", "--draw-all");
     ASSERT_EQ(0, first.miStatus) << first.mLog;
     ASSERT_EQ(0, second.miStatus) << second.mLog;
     EXPECT_EQ(QorvTest::WithoutRunDirectory(first.mLog), QorvTest::WithoutRunDirectory(second.mLog));
