@@ -250,6 +250,7 @@ TEST_F(AIHumanBodyTest, ADeadHumanDespawnedLeavesItsDeathEffectBehind)
     dead->Despawn(false);
     EXPECT_EQ(before + 1, CEffect::GetFireAndForgetCount());
     mAI.mpDeathEffectArchetype = nullptr;
+    CEffect::PurgeFireAndForgets(); // the puff goes before its archetype does
 }
 
 // A dead human thrown by psychokinesis flies as a ragdoll with the throw's
