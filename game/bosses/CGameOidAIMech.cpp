@@ -1071,11 +1071,3 @@ void CGameOidAIMech::OnMeleeLeave()
     }
     OnNothingLeave();
 }
-
-// ---- the attacks to come: each counts and ends at once ----
-
-void CGameOidAIMech::_attackStandIn()
-{
-    _setMechFlag(kMechFlagActionCounts, true);
-    ChangeState(kStateIdle);
-}

@@ -6,9 +6,9 @@
 // through the AIDesire* requests; scripts steer it through "mechboss"
 // (LuaLibMech) and hear from it through the "GBL_" callbacks.
 //
-// The attacks (stomp, kick, ram, EMP slam, rock throw, heal, jump, landing-pad
-// attack, taunt, eye beam) keep their handlers' final form but end at once in
-// Idle, reporting their completion, until the attacks come.
+// The attacks live by family in CGameOidAIMechMelee.cpp (stomp, kick, ram),
+// CGameOidAIMechRanged.cpp (EMP slam, rock throw, eye beam) and
+// CGameOidAIMechSupport.cpp (summon, heal, jump, landing pad, taunt).
 //
 // Time stamps are game-timer milliseconds compared by unsigned difference.
 #include <cstdint>
@@ -283,8 +283,6 @@ protected:
     void OnEyeBeam(float dt);
     void OnEyeBeamLeave();
     void OnMechNothingLeave() {}
-    // The attacks to come: counted and ended at once.
-    void _attackStandIn();
     // Each attack family's anim events; true when the event was its own.
     bool _onMeleeAnimEvent(char* eventId);
     bool _onRangedAnimEvent(char* eventId);
