@@ -231,15 +231,6 @@ CVisual* mechMakeVisual(void* reference)
     return archetype ? archetype->MakeVisual() : nullptr;
 }
 
-CEffect* mechMakeEffect(void* reference)
-{
-    CVisual* visual = mechMakeVisual(reference);
-    CEffect* effect = CEffect::FromVisual(visual);
-    if (visual && !effect)
-        CVisual::DestroyObject(visual);
-    return effect;
-}
-
 template <class T>
 void mechDestroyVisual(T*& visual)
 {
@@ -430,7 +421,7 @@ uint32_t CGameOidAIMech::_onInit()
             CVisual::DestroyObject(rock);
         mpEyeChargeSound = mechPersistentSound(p->mpEyeBeamChargeSound);
         mHitFlash.SetParams(&p->mMechDamageColorParams);
-        mpGroundDirt = mechMakeEffect(p->mpGroundDirtEffect);
+        mpGroundDirt = _makeEffect(p->mpGroundDirtEffect);
         for (unsigned int i = 0; i < p->muSphereCount && i < kSpheres; ++i)
             maSpheres[i].mfRadius = p->maSpheres[i].mfRadius;
     }
@@ -1070,4 +1061,13 @@ void CGameOidAIMech::OnMeleeLeave()
         _callLuaActionComplete(kMechActionMeleeStandard, false);
     }
     OnNothingLeave();
+}
+
+CEffect* CGameOidAIMech::_makeEffect(void* reference)
+{
+    CVisual* visual = mechMakeVisual(reference);
+    CEffect* effect = CEffect::FromVisual(visual);
+    if (visual && !effect)
+        CVisual::DestroyObject(visual);
+    return effect;
 }

@@ -283,6 +283,9 @@ protected:
     void OnEyeBeam(float dt);
     void OnEyeBeamLeave();
     void OnMechNothingLeave() {}
+    // An owned effect of the archetype reference, not yet enabled; null when
+    // there is no archetype or it makes no effect.
+    static CEffect* _makeEffect(void* reference);
     // Each attack family's anim events; true when the event was its own.
     bool _onMeleeAnimEvent(char* eventId);
     bool _onRangedAnimEvent(char* eventId);

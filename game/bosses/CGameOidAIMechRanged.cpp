@@ -43,18 +43,6 @@ constexpr float kRangedRockSuccessWindow = 3.0f;
 constexpr float kRangedTurretLag = 0.1f;
 const Qorv::Vector3 kRangedStill(0.0f, 0.0f, 0.0f);
 
-// An owned effect of the archetype reference, not yet enabled; null when
-// there is no archetype or it makes no effect.
-CEffect* rangedMakeEffect(void* reference)
-{
-    auto* archetype = ObjectReferenceAs<CVisualArchetype>(reference);
-    CVisual* visual = archetype ? archetype->MakeVisual() : nullptr;
-    CEffect* effect = CEffect::FromVisual(visual);
-    if (visual && !effect)
-        CVisual::DestroyObject(visual);
-    return effect;
-}
-
 void rangedKillEffect(CEffect*& effect)
 {
     if (effect)
@@ -199,8 +187,8 @@ void CGameOidAIMech::_onEMPSlamStart()
     if (!mpMechParams || !mpMechParams->mpEMPSlamParticleCharge)
         return;
     _killEMPHandEffects();
-    CEffect* a = rangedMakeEffect(mpMechParams->mpEMPSlamParticleCharge);
-    CEffect* b = rangedMakeEffect(mpMechParams->mpEMPSlamParticleCharge);
+    CEffect* a = _makeEffect(mpMechParams->mpEMPSlamParticleCharge);
+    CEffect* b = _makeEffect(mpMechParams->mpEMPSlamParticleCharge);
     // Both hands glow or neither.
     if (!a || !b)
     {
@@ -487,7 +475,7 @@ void CGameOidAIMech::_eyeBeamStartCharge()
     const CParamBlockAIMech* p = mpMechParams;
     rangedKillEffect(mpEyeChargeEffect);
     if (p && p->mpEyeBeamChargeEffect)
-        if ((mpEyeChargeEffect = rangedMakeEffect(p->mpEyeBeamChargeEffect)) != nullptr)
+        if ((mpEyeChargeEffect = _makeEffect(p->mpEyeBeamChargeEffect)) != nullptr)
         {
             mpEyeChargeEffect->SetPos(muzzle);
             mpEyeChargeEffect->Enable();

@@ -54,16 +54,6 @@ float supportWrapPi(float yaw)
     return yaw;
 }
 
-CEffect* supportMakeEffect(void* reference)
-{
-    auto* archetype = ObjectReferenceAs<CVisualArchetype>(reference);
-    CVisual* visual = archetype ? archetype->MakeVisual() : nullptr;
-    CEffect* effect = CEffect::FromVisual(visual);
-    if (visual && !effect)
-        CVisual::DestroyObject(visual);
-    return effect;
-}
-
 void supportKillEffect(CEffect*& effect)
 {
     if (effect)
@@ -205,7 +195,7 @@ void CGameOidAIMech::_onSummonStomp()
         return;
     if (!mpSummonEffect)
     {
-        mpSummonEffect = supportMakeEffect(mpMechParams->mpRockSummonParticleInitial);
+        mpSummonEffect = _makeEffect(mpMechParams->mpRockSummonParticleInitial);
         if (mpSummonEffect)
         {
             mpSummonEffect->SetPos(mSummonPoint);
@@ -247,7 +237,7 @@ void CGameOidAIMech::_onCreateSummonRock()
 {
     if (!mpMechParams)
         return;
-    if (CEffect* burst = supportMakeEffect(mpMechParams->mpRockSummonParticleFinal))
+    if (CEffect* burst = _makeEffect(mpMechParams->mpRockSummonParticleFinal))
     {
         burst->SetPos(mSummonPoint);
         burst->DoFireAndForget();
@@ -283,7 +273,7 @@ void CGameOidAIMech::OnHealEnter()
     if (mpMechParams)
     {
         mpHealStreamEffect = mpHealStreamEffect ? mpHealStreamEffect
-                                                : supportMakeEffect(mpMechParams->mpRockHealingHealStream);
+                                                : _makeEffect(mpMechParams->mpRockHealingHealStream);
         if (mpHealStreamEffect)
         {
             mpHealStreamEffect->SetControlPosRot(at, supportYawRotation(supportWrapPi(mfTargetFacingYaw + kSupportPi)));

@@ -114,11 +114,13 @@ protected:
         CSharedAvatarManager::Instance()->SetGorbo(nullptr);
         AIHumanFixture::TearDown();
     }
-    ProbeMech* PlaceMech(const Vector3& at = Vector3(0.0f, 0.0f, 0.0f))
+    // A mech of the test's own subclass, initialised, placed, enabled and Idle.
+    template <class T = ProbeMech>
+    T* PlaceMech(const Vector3& at = Vector3(0.0f, 0.0f, 0.0f))
     {
         mArchetype.mpParamBlock = &mBlock;
         mArchetype.mpVisualArchetype = mpFigure.get();
-        auto* mech = new ProbeMech();
+        auto* mech = new T();
         mech->SetArchetype(mArchetype);
         mech->SetPropParameterBlock(&mBlock);
         mech->SetAIParameterBlock(&mMech);

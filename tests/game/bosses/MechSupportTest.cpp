@@ -84,20 +84,8 @@ protected:
     }
     SupportMech* Place(const Vector3& at = Vector3(0.0f, 0.0f, 0.0f))
     {
-        mArchetype.mpParamBlock = &mBlock;
-        mArchetype.mpVisualArchetype = mpFigure.get();
-        auto* mech = new SupportMech();
-        mech->SetArchetype(mArchetype);
-        mech->SetPropParameterBlock(&mBlock);
-        mech->SetAIParameterBlock(&mMech);
-        mech->SetAISoundsParamBlock(&mSounds);
-        mech->SetName("BossMech");
-        EXPECT_EQ(0u, mech->Init());
-        mech->InitializePosition(at, Qorv::Quat());
-        mech->Enable();
-        mHumans.push_back(mech);
+        auto* mech = PlaceMech<SupportMech>(at);
         mMechs.push_back(mech);
-        mech->ChangeState(CGameOidAIHuman::kStateIdle);
         // The level's event names, as its anim events carry them.
         Mech::smaeId_SUMMON_STOMP = mSummonStomp;
         Mech::smaeId_STOMPBIG = mStompBig;
