@@ -940,7 +940,8 @@ void CGameOidAIMech::Kill()
         return;
     if (mShield.IsActive())
         _shieldTakeDamage(mShield.GetHealth(), mPosition, kDamageStandard);
-    CGameOidAIHuman::_takeDamage(GetHealth(), kDamageActionPlain, kDamageStandard, mPosition, kInflictorNone);
+    // Through its own damage entry, so that scripts hear the health go.
+    _takeDamage(GetHealth(), kDamageActionPlain, kDamageStandard, mPosition, kInflictorNone);
     // A human's damage can be withheld (a fresh immunity, invulnerability): a kill is not.
     if (!IsDead())
     {

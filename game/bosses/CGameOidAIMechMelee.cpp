@@ -248,6 +248,16 @@ void CGameOidAIMech::_onRamEnter(CRigidBodyOwner* owner, bool upper)
         return;
     if (miState != kStateRam && miState != kStateKnockDownNoVuln)
         return;
+    // Zones the boxes overlap (sound, trigger, listener) have nothing to strike.
+    switch (owner->GetRigidBodyOwnerType())
+    {
+        case kRigidBodyOwnerTriggerZone:
+        case kRigidBodyOwnerListener:
+        case kRigidBodyOwnerDSPTriggerZone:
+            return;
+        default:
+            break;
+    }
     const CParamBlockAIMech* p = mpMechParams;
     if (auto* prop = static_cast<CGameOidProp*>(owner->GetAs(&CGameOidProp::s_ClassInfo)))
     {

@@ -323,6 +323,16 @@ TEST_F(MechBossTest, KillAlwaysKills)
     EXPECT_EQ(CGameOidAIHuman::kStateDying, shielded->GetState());
     EXPECT_NE(std::find(sCalls.begin(), sCalls.end(), "GBL_ShieldDestroyed"), sCalls.end());
 
+    // A shield weaker than the health: scripts hear both go, as from blows.
+    mMech.mShieldParams.mfMaxHealth = 60.0f;
+    sCalls.clear();
+    ProbeMech* healed = PlaceMech(Vector3(-20.0f, 0.0f, 0.0f));
+    healed->Kill();
+    EXPECT_TRUE(healed->IsDead());
+    ASSERT_GE(sCalls.size(), 2u);
+    EXPECT_EQ("GBL_ShieldDestroyed", sCalls[sCalls.size() - 2]);
+    EXPECT_EQ("GBL_HealthDamaged 0", sCalls.back());
+
     mMech.mShieldParams.mfMaxHealth = 0.0f;
     ProbeMech* jumping = PlaceMech(Vector3(20.0f, 0.0f, 0.0f));
     jumping->ChangeState(Mech::kStateJump);

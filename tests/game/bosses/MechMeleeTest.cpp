@@ -407,6 +407,30 @@ TEST_F(MechMeleeTest, PropsInThePathDieAndOnlyHeavyOnesFellTheBoss)
     EXPECT_EQ(Mech::kStateGetUp, mech->GetState()) << "it never lies vulnerable";
 }
 
+// A zone the boxes overlap (a sound zone at chest height, say) is no wall.
+TEST_F(MechMeleeTest, ZonesInThePathLetTheChargeGoOn)
+{
+    struct ZoneOwner : CRigidBodyOwner
+    {
+        int type;
+        explicit ZoneOwner(int t) : type(t) {}
+        int GetRigidBodyOwnerType() const override { return type; }
+    };
+    ProbeMech* mech = PlaceMech();
+    mech->AIDesireRam(0.0f);
+    RunWhile(mech, Mech::kStateRamCharge);
+    ASSERT_EQ(Mech::kStateRam, mech->GetState());
+    for (int type : {kRigidBodyOwnerTriggerZone, kRigidBodyOwnerListener, kRigidBodyOwnerDSPTriggerZone})
+    {
+        ZoneOwner zone(type);
+        Enter(mech, true, &zone);
+        EXPECT_EQ(Mech::kStateRam, mech->GetState()) << type;
+    }
+    ZoneOwner solid(kRigidBodyOwnerAnimPhysics);
+    Enter(mech, true, &solid);
+    EXPECT_EQ(Mech::kStateKnockDownNoVuln, mech->GetState()) << "anything solid still stops it";
+}
+
 // Through the physics world: a body already inside the upper box enters when
 // the charge enables it and fells the boss; another kind of body in the lower
 // box alone is ignored.
