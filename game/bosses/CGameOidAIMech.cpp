@@ -940,8 +940,9 @@ void CGameOidAIMech::Kill()
         return;
     if (mShield.IsActive())
         _shieldTakeDamage(mShield.GetHealth(), mPosition, kDamageStandard);
-    // Through its own damage entry, so that scripts hear the health go.
-    _takeDamage(GetHealth(), kDamageActionPlain, kDamageStandard, mPosition, kInflictorNone);
+    // Through its own damage entry, so that scripts hear the health go; dealt
+    // as the first player's, since a boss is immune to damage from nobody.
+    _takeDamage(GetHealth(), kDamageActionPlain, kDamageStandard, mPosition, kInflictorPlayer1);
     // A human's damage can be withheld (a fresh immunity, invulnerability): a kill is not.
     if (!IsDead())
     {

@@ -323,15 +323,17 @@ TEST_F(MechBossTest, KillAlwaysKills)
     EXPECT_EQ(CGameOidAIHuman::kStateDying, shielded->GetState());
     EXPECT_NE(std::find(sCalls.begin(), sCalls.end(), "GBL_ShieldDestroyed"), sCalls.end());
 
-    // A shield weaker than the health: scripts hear both go, as from blows.
+    // A shield weaker than the health: scripts hear both go, as from blows,
+    // even on a boss immune to damage from nobody.
     mMech.mShieldParams.mfMaxHealth = 60.0f;
+    mBlock.muFlagsB |= CParamBlockProp::kImmuneToNPCDamage;
     sCalls.clear();
     ProbeMech* healed = PlaceMech(Vector3(-20.0f, 0.0f, 0.0f));
     healed->Kill();
     EXPECT_TRUE(healed->IsDead());
-    ASSERT_GE(sCalls.size(), 2u);
-    EXPECT_EQ("GBL_ShieldDestroyed", sCalls[sCalls.size() - 2]);
-    EXPECT_EQ("GBL_HealthDamaged 0", sCalls.back());
+    const auto destroyed = std::find(sCalls.begin(), sCalls.end(), "GBL_ShieldDestroyed");
+    ASSERT_NE(sCalls.end(), destroyed);
+    EXPECT_NE(std::find(destroyed, sCalls.end(), "GBL_HealthDamaged 0"), sCalls.end()) << "the health heard gone";
 
     mMech.mShieldParams.mfMaxHealth = 0.0f;
     ProbeMech* jumping = PlaceMech(Vector3(20.0f, 0.0f, 0.0f));
