@@ -54,6 +54,31 @@ function GBL_ActionCompleted(action, success)
     if next ~= nil then
         Arena_OnlyAction(next or nil)
     end
+    Arena_Step(action)
+end
+
+-- A scene's steps by the report that starts them, each run once.
+function Arena_Step(report)
+    local step = tArenaSteps and tArenaSteps[report]
+    if step then
+        tArenaSteps[report] = nil
+        step()
+    end
+end
+
+function GBL_MechKnockedDown(...)
+    BossMech_Report("GBL_MechKnockedDown", ...)
+    Arena_Step("GBL_MechKnockedDown")
+end
+
+function GBL_LandingPadDestroy(...)
+    BossMech_Report("GBL_LandingPadDestroy", ...)
+    Arena_Step("GBL_LandingPadDestroy")
+end
+
+function Arena_StepReached(boss)
+    print("Arena.stream: " .. game.get_object_name(boss) .. " reached its destination")
+    Arena_Step("ReachedDestination")
 end
 
 -- Player 0 is put in the mech on GorboPad1 facing BossSpot, as in
@@ -75,4 +100,33 @@ function Scene_boss_walkin()
     game.register_for_object_event("BossMech", "CGameOidAI", "ReachedDestination", "Arena_BossReached")
     Arena_OnlyAction("eye_beam")
     qex.push_behavior("BossMech", "BossWalkIn")
+end
+
+-- Player 0 is put in the mech on GorboPad1 and the boss at ArenaA_In, 10 m
+-- before it, fighting BossBattle. The fight goes one attack at a time, the
+-- next when the last completes: a kick, a swing and a ram that knocks the
+-- mech down. Then the boss stands still with nothing to do while the input
+-- burns it down with the heat beam; knocked down, it heals from a summoned
+-- rock, slams the EMP (throwing the pilot out), stomps, taunts, destroys
+-- ArenaA's pad, walks to the other area and is killed there.
+function Scene_boss_attacks()
+    bMechWalkScene = true
+    tArenaNextAction = {melee_kick = "melee_standard", melee_standard = "ram_attack", ram_attack = false,
+                        heal = "emp_slam", emp_slam = "melee_stomp", melee_stomp = false}
+    tArenaSteps = {
+        ram_attack = function() mechboss.set_movement_behavior("stand_still") end,
+        GBL_MechKnockedDown = function() Arena_OnlyAction("heal") end,
+        melee_stomp = function() mechboss.set_taunt_behavior(1, 1, -1) end,
+        taunt = function() mechboss.set_designer_behavior("kill_landing_zone") end,
+        GBL_LandingPadDestroy = function() mechboss.set_designer_behavior("change_area") end,
+        ReachedDestination = function() qex.kill_gameoid("BossMech") end,
+    }
+    qex.set_avatar(2)
+    game.teleport_to_object("Gorbo", "BossMechPad")
+    game.trigger_object("BossSpot", "UserEnable")
+    game.teleport_to_object("BossMech", "ArenaA_In")
+    game.register_for_object_event("FreeZone", "CTriggerZone", "Leave", "Arena_ZoneLeave")
+    game.register_for_object_event("BossMech", "CGameOidAI", "ReachedDestination", "Arena_StepReached")
+    Arena_OnlyAction("melee_kick")
+    qex.set_attack_behavior("BossMech", "BossBattle")
 end

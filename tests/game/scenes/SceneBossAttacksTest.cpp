@@ -1,0 +1,89 @@
+// The boss mech's attacks one at a time (scene "boss_attacks", Arena.stream
+// with demo_solo.ini): the boss fights BossBattle at ArenaA_In, 10 m before
+// the mech on GorboPad1, each attack enabled when the last completes. A kick
+// and a swing, then a ram that knocks the mech onto its back (mark
+// "rammed"); the heat beam knocks the boss down, and it heals from a
+// summoned rock, slams its EMP (its 2350 Hz charge between marks "charge"
+// and "slam"), stomps, taunts, destroys ArenaA's landing pad, walks to ArenaB
+// and is killed there.
+#include "tests/game/scenes/SceneRun.h"
+#include "tests/game/scenes/SceneSound.h"
+#include "tests/support/WavAnalysis.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+namespace {
+
+const QorvTest::SSceneRun& bossAttacksRun()
+{
+    return QorvTest::SceneRun("boss_attacks");
+}
+
+// The player's mech's back: orange in its own shade (a dark brown), unlike
+// the boss's dark blue steel, its purple cup, the grass and the sky.
+bool isOrange(uint8_t r, uint8_t g, uint8_t b)
+{
+    return r >= 40 && 2 * r >= 3 * g && r >= 3 * b;
+}
+
+TEST(SceneBossAttacks, TheBossRunsThroughItsAttacksAndDiesKilledInTheOtherArea)
+{
+    const QorvTest::SSceneRun& run = bossAttacksRun();
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    // The boss's reports come through BossMech.lua, under its level's name.
+    QorvTest::ExpectInOrder(
+        run.mLog,
+        {"qorv: scene boss_attacks starts", "Lua: Arena.stream: GBL_ActionCompleted melee_kick 0",
+         "Lua: Arena.stream: GBL_ActionCompleted melee_standard 0", "Lua: Arena.stream: GBL_ActionSuccess ram_attack",
+         "Lua: Arena.stream: GBL_ActionCompleted ram_attack 1", "qorv: mark rammed",
+         "Lua: BossMech.stream: GBL_ShieldDamaged 83", "Lua: BossMech.stream: GBL_ShieldDestroyed",
+         "Lua: BossMech.stream: GBL_MechKnockedDown", "Lua: BossMech.stream: GBL_HealthDamaged 350",
+         "Lua: BossMech.stream: GBL_ShieldRecharging", "Lua: BossMech.stream: @HealRockType_26 died, Type_None, STANDARD",
+         "Lua: Arena.stream: GBL_ActionCompleted heal 0",
+         "Lua: Arena.stream: GBL_ActionSuccess emp_slam", "Lua: Arena.stream: GBL_ActionCompleted emp_slam 1",
+         "Lua: Arena.stream: GBL_ActionCompleted melee_stomp 0", "Lua: Arena.stream: GBL_ActionCompleted taunt 0",
+         "Lua: BossMech.stream: GBL_LandingPadDestroy", "Lua: Arena.stream: BossMech reached its destination",
+         "Lua: BossMech.stream: GBL_ShieldDamaged 60", "Lua: BossMech.stream: GBL_ShieldDestroyed",
+         "Lua: BossMech.stream: BossMech died, Type_None, STANDARD", "Lua: BossMech.stream: GBL_HealthDamaged 0"});
+    // One of each.
+    EXPECT_EQ(1u, QorvTest::CountInLog(run.mLog, "GBL_ActionSuccess ram_attack")) << run.mLog;
+    EXPECT_EQ(1u, QorvTest::CountInLog(run.mLog, "GBL_MechKnockedDown")) << run.mLog;
+    EXPECT_EQ(1u, QorvTest::CountInLog(run.mLog, "GBL_LandingPadDestroy")) << run.mLog;
+    EXPECT_EQ(7u, QorvTest::CountInLog(run.mLog, "GBL_ActionCompleted")) << "the seven attacks stepped through";
+}
+
+TEST(SceneBossAttacks, RammedThePlayersMechLiesDown)
+{
+    const QorvTest::SSceneRun& run = bossAttacksRun();
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    const QorvTest::SViewRect view = run.View(0);
+    // The mech's back, before the camera: its chest standing, its bottom edge lying.
+    const QorvTest::SViewRect chest{view.x + view.w * 42 / 100, view.y + view.h * 50 / 100, view.w * 16 / 100,
+                                    view.h * 15 / 100};
+    const unsigned int chestArea = chest.w * chest.h;
+    EXPECT_GT(run.Mark("standing").Count(chest, isOrange), chestArea / 2) << "the mech up";
+    EXPECT_LT(run.Mark("rammed").Count(chest, isOrange), chestArea / 20) << "the mech down";
+}
+
+TEST(SceneBossAttacks, TheEMPChargesAtTwentyThreeFiftyHertzAfterTheHeal)
+{
+    const QorvTest::SSceneRun& run = bossAttacksRun();
+    ASSERT_TRUE(run.mbCaptured) << run.mLog;
+    QorvTest::ExpectInOrder(run.mLog, {"Lua: Arena.stream: GBL_ActionCompleted heal 0", "qorv: mark charge",
+                                       "qorv: mark slam", "Lua: Arena.stream: GBL_ActionSuccess emp_slam"});
+    const SWavData& wav = run.mWav;
+    const double charge = QorvTest::MarkSeconds(run, "charge");
+    const double slam = QorvTest::MarkSeconds(run, "slam");
+    const auto energy = [&](double from, double to) {
+        return WindowedToneEnergy(wav, size_t(from * wav.muRate), size_t(to * wav.muRate), 2350.0);
+    };
+    const double charging = energy(charge, slam);
+    ASSERT_GT(charging, 0.0);
+    const double span = slam - charge;
+    EXPECT_LT(energy(charge - 4 * span, charge - 3 * span), 0.05 * charging) << "none while it heals";
+}
+
+} // namespace
