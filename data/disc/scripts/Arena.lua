@@ -76,6 +76,7 @@ function GBL_LandingPadDestroy(...)
     Arena_Step("GBL_LandingPadDestroy")
 end
 
+-- A stepped fight's boss at its destination.
 function Arena_StepReached(boss)
     print("Arena.stream: " .. game.get_object_name(boss) .. " reached its destination")
     Arena_Step("ReachedDestination")
@@ -107,8 +108,8 @@ end
 -- next when the last completes: a kick, a swing and a ram that knocks the
 -- mech down. Then the boss stands still with nothing to do while the input
 -- burns it down with the heat beam; knocked down, it heals from a summoned
--- rock, slams the EMP (throwing the pilot out), stomps, taunts, destroys
--- ArenaA's pad, walks to the other area and is killed there.
+-- rock, slams the EMP, stomps, taunts, destroys ArenaA's pad, walks to the
+-- other area and is killed there.
 function Scene_boss_attacks()
     bMechWalkScene = true
     tArenaNextAction = {melee_kick = "melee_standard", melee_standard = "ram_attack", ram_attack = false,
@@ -125,7 +126,6 @@ function Scene_boss_attacks()
     game.teleport_to_object("Gorbo", "BossMechPad")
     game.trigger_object("BossSpot", "UserEnable")
     game.teleport_to_object("BossMech", "ArenaA_In")
-    game.register_for_object_event("FreeZone", "CTriggerZone", "Leave", "Arena_ZoneLeave")
     game.register_for_object_event("BossMech", "CGameOidAI", "ReachedDestination", "Arena_StepReached")
     Arena_OnlyAction("melee_kick")
     qex.set_attack_behavior("BossMech", "BossBattle")
