@@ -21,10 +21,10 @@ bool ShellDataHandler::HandleAssetFn(Qorv::SerialData& data, unsigned int, void*
     auto* chunk = new Qorv::Shell::Chunk;
     if (chunk && chunk->Read(data))
     {
-        Qorv::Log::Info("Shell", "%s read, canvas %u x %u, %u images, %u frame arrays, %u pages",
-                        chunk->GetImageBank().GetName(), chunk->GetCanvasWidth(), chunk->GetCanvasHeight(),
-                        chunk->GetImageBank().GetCount(), chunk->GetFrameArrayBank().GetCount(),
-                        chunk->GetPageBank().GetCount());
+        Qorv::Log::Debug("Shell", "%s read, canvas %u x %u, %u images, %u frame arrays, %u pages",
+                         chunk->GetImageBank().GetName(), chunk->GetCanvasWidth(), chunk->GetCanvasHeight(),
+                         chunk->GetImageBank().GetCount(), chunk->GetFrameArrayBank().GetCount(),
+                         chunk->GetPageBank().GetCount());
         asset = chunk;
         return true;
     }

@@ -154,6 +154,13 @@ bool CCommandLine::_takeHostOption(int argc, const char* const* argv, int& index
         return false;
     }
     const char* value = argv[++index];
+    // A forgotten value must not swallow the next option (a PNG named "--frames").
+    if (isHostOption(value))
+    {
+        Qorv::Log::Error("qorv", "%s needs a value, not the option \"%s\"", arg, value);
+        result = kError;
+        return false;
+    }
     if (pathTarget)
     {
         *pathTarget = value;

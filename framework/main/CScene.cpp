@@ -11,6 +11,7 @@
 #include "framework/state/GameState.h"
 #include "platform/Log.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -73,11 +74,20 @@ bool CScene::PrintList(std::FILE* out)
     if (!readList())
         return false;
     const Qorv::SceneList& list = sceneList();
+    // Columns as wide as their longest entry, so every row lines up.
+    int nameWidth = 0, levelWidth = 0, iniWidth = 1;
     for (unsigned int i = 0; i < list.GetCount(); ++i)
     {
         const Qorv::SSceneEntry& scene = list.Get(i);
-        std::fprintf(out, "%-16s %-16s %-14s %6ld frames  %s\n", scene.mszName, scene.mszLevel,
-                     scene.mszIni[0] ? scene.mszIni : "-", scene.miFrames, scene.mszShows);
+        nameWidth = std::max(nameWidth, static_cast<int>(std::strlen(scene.mszName)));
+        levelWidth = std::max(levelWidth, static_cast<int>(std::strlen(scene.mszLevel)));
+        iniWidth = std::max(iniWidth, static_cast<int>(std::strlen(scene.mszIni)));
+    }
+    for (unsigned int i = 0; i < list.GetCount(); ++i)
+    {
+        const Qorv::SSceneEntry& scene = list.Get(i);
+        std::fprintf(out, "%-*s  %-*s  %-*s  %6ld frames  %s\n", nameWidth, scene.mszName, levelWidth, scene.mszLevel,
+                     iniWidth, scene.mszIni[0] ? scene.mszIni : "-", scene.miFrames, scene.mszShows);
     }
     return true;
 }

@@ -32,8 +32,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 bool g_b2Player = false;
@@ -156,7 +158,7 @@ CPictureSchedule pictureSchedule(const CCommandLine& commandLine, const std::vec
 //
 // lastDrawn says whether the last frame run was drawn (a run that ends
 // before its length may end on a frame that was not).
-bool runFrames(const CCommandLine& commandLine, bool& lastDrawn)
+bool runFrames(const CCommandLine& commandLine, bool& lastDrawn, long& framesRun)
 {
     const bool scene = CScene::IsSelected();
     const long frameLimit =
@@ -170,6 +172,7 @@ bool runFrames(const CCommandLine& commandLine, bool& lastDrawn)
     for (long frame = 0;; ++frame)
     {
         const long counted = start < 0 ? -1 : frame - start;
+        framesRun = counted < 0 ? 0 : counted;
         if (frameLimit >= 0 && counted >= frameLimit)
             break;
         // Where a run of this many frames would have left its loop.
@@ -210,6 +213,56 @@ bool runFrames(const CCommandLine& commandLine, bool& lastDrawn)
     return true;
 }
 
+// A folder the run can write into: a file made there and removed.
+bool isWritableFolder(const std::filesystem::path& folder)
+{
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error))
+        return false;
+    const std::filesystem::path probe = folder / ".qorv-write-check";
+    const bool made = std::ofstream(probe).good();
+    std::filesystem::remove(probe, error);
+    return made;
+}
+
+// Every folder the run reads or writes, checked before the first frame: a
+// run must not play for minutes only to find it cannot leave its picture.
+// One line for the fault; false ends the program with status 2.
+bool checkPaths(const CCommandLine& commandLine)
+{
+    std::error_code error;
+    if (!std::filesystem::is_directory(commandLine.GetDiscDirectory(), error))
+    {
+        Qorv::Log::Error("qorv", "--disc: \"%s\" is not a directory", commandLine.GetDiscDirectory());
+        return false;
+    }
+    for (const auto& [option, path] :
+         {std::pair{"--screenshot", commandLine.GetScreenshotPath()}, std::pair{"--wav", commandLine.GetWavPath()}})
+    {
+        if (!path)
+            continue;
+        std::filesystem::path folder = std::filesystem::path(path).parent_path();
+        if (folder.empty())
+            folder = ".";
+        if (!isWritableFolder(folder))
+        {
+            Qorv::Log::Error("qorv", "%s: cannot write into the folder \"%s\" of \"%s\"", option,
+                             folder.string().c_str(), path);
+            return false;
+        }
+    }
+    if (const char* checkpoints = commandLine.GetCheckpointDirectory())
+    {
+        std::filesystem::create_directories(checkpoints, error);
+        if (error || !isWritableFolder(checkpoints))
+        {
+            Qorv::Log::Error("qorv", "--checkpoint-dir: cannot write into \"%s\"", checkpoints);
+            return false;
+        }
+    }
+    return true;
+}
+
 void chooseLanguage()
 {
     GameLanguage::Init();
@@ -231,8 +284,7 @@ bool chooseScene(const CCommandLine& commandLine, int& exitStatus)
     const char* name = commandLine.GetSceneName();
     if (!Qorv::FileIO::SetDiscRoot(commandLine.GetDiscDirectory()))
     {
-        Qorv::Log::Error("qorv", "the disc directory \"%s\" cannot be read", commandLine.GetDiscDirectory());
-        exitStatus = 1;
+        exitStatus = 2; // the disc has said why
         return false;
     }
     if (std::strcmp(name, "list") == 0)
@@ -260,14 +312,14 @@ int GameMain(int argc, const char* const* argv, const char* defaultDiscDirectory
     if (parsed == CCommandLine::kError)
         return 2; // the parser has said what was wrong, in one line
     Qorv::Log::ConfigureLevel(sCommandLine.GetLogLevel(), std::getenv(Qorv::Log::kEnvironmentVariable));
+    if (!checkPaths(sCommandLine))
+        return 2;
     g_b2Player = g_b2Player || sCommandLine.IsTwoPlayer();
     g_bIsServer = g_bIsServer || sCommandLine.IsServer();
 
+    // The loader has said why, in one line naming the file.
     if (sCommandLine.GetInputScript() && !Qorv::Controls::LoadInputScript(sCommandLine.GetInputScript()))
-    {
-        Qorv::Log::Error("qorv", "%s", Qorv::Controls::InputScriptError());
         return 2;
-    }
     CScene::Reset();
     int sceneExit = 0;
     if (sCommandLine.GetSceneName() && !chooseScene(sCommandLine, sceneExit))
@@ -284,10 +336,7 @@ int GameMain(int argc, const char* const* argv, const char* defaultDiscDirectory
     RenderSys::SetScreenAspectRatio(Qorv::Platform::IsWideScreenSetting() ? RenderSys::kAspectRatioWide
                                                                           : RenderSys::kAspectRatioStandard);
     if (!Qorv::FileIO::SetDiscRoot(sCommandLine.GetDiscDirectory()))
-    {
-        Qorv::Log::Error("qorv", "the disc directory \"%s\" cannot be read", sCommandLine.GetDiscDirectory());
-        return 1;
-    }
+        return 2; // the disc has said why
     Game::InitSysCore(sCommandLine.IsDiscMode());
     // The power button must work even when the main thread no longer runs frames.
     Qorv::Kernel::StartWatchdog();
@@ -305,7 +354,10 @@ int GameMain(int argc, const char* const* argv, const char* defaultDiscDirectory
     else if (!CScene::RequestLevel())
         return 1;
     bool lastDrawn = true;
-    const bool ran = runFrames(sCommandLine, lastDrawn);
+    long framesRun = 0;
+    const bool ran = runFrames(sCommandLine, lastDrawn, framesRun);
+    if (CScene::IsSelected())
+        Qorv::Log::Info("qorv", "scene %s %s after %ld frames", CScene::GetName(), ran ? "ended" : "failed", framesRun);
     RenderSys::SetDrawsSkipped(false);
     Qorv::Kernel::AcknowledgeExit();
     if (ran)

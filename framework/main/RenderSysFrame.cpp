@@ -283,7 +283,7 @@ void RenderSys::Flush(bool full)
     Qorv::RasterManager* rasters = Qorv::RasterManager::GetInstance();
     for (unsigned int i = 0; rasters && i < suDictionaryHandleCount; ++i)
     {
-        Qorv::Log::Info("RenderSys", "texture dictionary %u released", sahDictionaryHandles[i]);
+        Qorv::Log::Debug("RenderSys", "texture dictionary %u released", sahDictionaryHandles[i]);
         rasters->RemoveRef(sahDictionaryHandles[i], nullptr);
     }
     suDictionaryHandleCount = 0;

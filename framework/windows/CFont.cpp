@@ -123,7 +123,7 @@ bool CFont::Load(const char* name, bool generic, bool notify)
     std::snprintf(folder, sizeof(folder), "%s", base);
     if (char* slash = std::strrchr(folder, '/'))
         *slash = '\0';
-    Qorv::Log::Info("Font", "%s from %s, %d glyphs, %d page%s", name, folder, bank->GetNumSpriteDefinitions(),
-                    bank->GetNumPages(), bank->GetNumPages() == 1 ? "" : "s");
+    Qorv::Log::Debug("Font", "%s from %s, %d glyphs, %d page%s", name, folder, bank->GetNumSpriteDefinitions(),
+                     bank->GetNumPages(), bank->GetNumPages() == 1 ? "" : "s");
     return true;
 }

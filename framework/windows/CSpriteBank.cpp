@@ -86,7 +86,7 @@ uint32_t CSpriteBank::_onPostStuff()
     }
     if (!mpBank->Create(sAssets.mpMetrics, mapTextures, static_cast<int>(muTextureCount)))
         return static_cast<uint32_t>(-1);
-    Qorv::Log::Info("SpriteBank", "%s, %d definitions, %u texture%s", GetName(), mpBank->GetNumSpriteDefinitions(),
-                    muTextureCount, muTextureCount == 1 ? "" : "s");
+    Qorv::Log::Debug("SpriteBank", "%s, %d definitions, %u texture%s", GetName(), mpBank->GetNumSpriteDefinitions(),
+                     muTextureCount, muTextureCount == 1 ? "" : "s");
     return 0;
 }

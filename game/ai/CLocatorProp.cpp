@@ -314,8 +314,8 @@ bool CLocatorProp::_spawn()
     ++suNumSpawned;
     prop->AddListener(this);
     if (macPropName[0])
-        Qorv::Log::Info("Props", "%s spawned at %.1f %.1f %.1f", macPropName, static_cast<double>(pos.x),
-                        static_cast<double>(pos.y), static_cast<double>(pos.z));
+        Qorv::Log::Debug("Props", "%s spawned at %.1f %.1f %.1f", macPropName, static_cast<double>(pos.x),
+                         static_cast<double>(pos.y), static_cast<double>(pos.z));
     if (CAnimObject* mesh = prop->GetAnimOb())
     {
         mesh->SetVisualScale(mScale);

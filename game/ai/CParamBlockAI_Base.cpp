@@ -103,8 +103,8 @@ uint32_t CParamBlockAI_Base::_onLink()
         if (*end == '.')
             *end = '\0';
     }
-    Qorv::Log::Info("AI", "%s linked, cone cosine %f, peripheral squared %s", GetName(),
-                    static_cast<double>(mfVisibilityAngle), squared);
+    Qorv::Log::Debug("AI", "%s linked, cone cosine %f, peripheral squared %s", GetName(),
+                     static_cast<double>(mfVisibilityAngle), squared);
     return 0;
 }
 

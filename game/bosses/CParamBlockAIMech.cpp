@@ -95,8 +95,8 @@ uint32_t CParamBlockAIMech::_onLink()
     const uint32_t result = CParamBlockHumanoidBoss::_onLink();
     if (result != 0)
         return result;
-    Qorv::Log::Info("Bosses", "%s linked, %u stones, %g per stone, %u spheres", GetName(), mShieldParams.muStoneCount,
-                    static_cast<double>(mShieldParams.mfHealthPerStone), muSphereCount);
+    Qorv::Log::Debug("Bosses", "%s linked, %u stones, %g per stone, %u spheres", GetName(), mShieldParams.muStoneCount,
+                     static_cast<double>(mShieldParams.mfHealthPerStone), muSphereCount);
     return 0;
 }
 

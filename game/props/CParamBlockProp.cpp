@@ -301,8 +301,8 @@ uint32_t CParamBlockProp::_onLink()
 
     mpCollisionMaterial =
         mpCollisionMaterialParams ? CollisionMaterialManager::GetMaterialByParams(mpCollisionMaterialParams) : nullptr;
-    Qorv::Log::Info("Props", "%s linked, extents %.2f %.2f %.2f", GetName(), static_cast<double>(mCollisionExtents.x),
-                    static_cast<double>(mCollisionExtents.y), static_cast<double>(mCollisionExtents.z));
+    Qorv::Log::Debug("Props", "%s linked, extents %.2f %.2f %.2f", GetName(), static_cast<double>(mCollisionExtents.x),
+                     static_cast<double>(mCollisionExtents.y), static_cast<double>(mCollisionExtents.z));
     return 0;
 }
 

@@ -256,7 +256,7 @@ uint32_t CGameOidGorbo::_onInit()
     // level) is no fault: the mech made with its players stands there inert.
     if (!mpParams)
     {
-        Qorv::Log::Info("Gorbo", "no tuning block \"GorboParams\": the mech stands without a body");
+        Qorv::Log::Debug("Gorbo", "no tuning block \"GorboParams\": the mech stands without a body");
         return kGorboInitFailed;
     }
     return _initSteps();

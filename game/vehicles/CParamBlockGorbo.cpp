@@ -384,8 +384,8 @@ uint32_t CParamBlockGorbo::_onLink()
         heatBeam->SetPlayerMech(true);
     else if (mpHeatBeamParams)
         Qorv::Log::Warning("Gorbo", "%s: \"Heat Beam Params\" names no heat beam block", GetName());
-    Qorv::Log::Info("Gorbo", "%s linked, blend scale %g, target cone cosine %g", GetName(),
-                    static_cast<double>(mfWalkRunBlendScale), static_cast<double>(mfTargetConeAngle));
+    Qorv::Log::Debug("Gorbo", "%s linked, blend scale %g, target cone cosine %g", GetName(),
+                     static_cast<double>(mfWalkRunBlendScale), static_cast<double>(mfTargetConeAngle));
     return 0;
 }
 

@@ -227,9 +227,9 @@ uint32_t CParamBlockUfo::_onLink()
     }
     mfInactiveCloakRange *= mfInactiveCloakRange;
     mfInactiveUncloakRange *= mfInactiveUncloakRange;
-    Qorv::Log::Info("UFO", "%s linked, accel factor %g, landing zone %g, cloak at %g, uncloak at %g", GetName(),
-                    static_cast<double>(mfAccelTimeFactor), static_cast<double>(mfLandingZoneRadius),
-                    static_cast<double>(mfInactiveCloakRange), static_cast<double>(mfInactiveUncloakRange));
+    Qorv::Log::Debug("UFO", "%s linked, accel factor %g, landing zone %g, cloak at %g, uncloak at %g", GetName(),
+                     static_cast<double>(mfAccelTimeFactor), static_cast<double>(mfLandingZoneRadius),
+                     static_cast<double>(mfInactiveCloakRange), static_cast<double>(mfInactiveUncloakRange));
     return 0;
 }
 

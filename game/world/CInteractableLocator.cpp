@@ -30,7 +30,7 @@ void CInteractableLocator::_onEnable()
                                            mfInteractableTime, mbStartingOnly, mbDisableISectSphere));
     mpInteractable->SetOwnerName(GetName());
     if (mpInteractable->IsInGrid())
-        Qorv::Log::Info("Interactables", "%s in grid", GetName());
+        Qorv::Log::Debug("Interactables", "%s in grid", GetName());
     else
         Qorv::Log::Warning("Interactables", "%s has no grid record; no search finds it", GetName());
 }

@@ -57,7 +57,7 @@ uint32_t CParamBlockAirDrone::_onLink()
 {
     const uint32_t result = CNamedObject::_onLink();
     if (result == 0)
-        Qorv::Log::Info("Props", "%s linked", GetName());
+        Qorv::Log::Debug("Props", "%s linked", GetName());
     return result;
 }
 

@@ -157,11 +157,11 @@ void CScriptedBody::_logGround() const
     Qorv::Vector3 normal;
     const CCollisionMaterial* material = nullptr;
     if (ISect::GroundHeightCheck(position, hit, normal, &material, muSystemGroup, nullptr) < 0.0f)
-        Qorv::Log::Info("CScriptedBody", "%s rests on no ground", GetName());
+        Qorv::Log::Debug("CScriptedBody", "%s rests on no ground", GetName());
     else if (!material)
-        Qorv::Log::Info("CScriptedBody", "%s rests on no material", GetName());
+        Qorv::Log::Debug("CScriptedBody", "%s rests on no material", GetName());
     else
-        Qorv::Log::Info("CScriptedBody", "%s rests on %s", GetName(), material->GetName());
+        Qorv::Log::Debug("CScriptedBody", "%s rests on %s", GetName(), material->GetName());
 }
 
 void CScriptedBody::GetProvidedPos(Qorv::Vector3& pos) const

@@ -177,7 +177,11 @@ const char* CheckValue(const SFieldName& field, float value)
 bool Fail(const char* name, int line, const char* message)
 {
     char buffer[512];
-    std::snprintf(buffer, sizeof buffer, "%s:%d: %s", name, line, message);
+    // Line 0 is the file as a whole (it could not be read): no line to name.
+    if (line > 0)
+        std::snprintf(buffer, sizeof buffer, "%s:%d: %s", name, line, message);
+    else
+        std::snprintf(buffer, sizeof buffer, "%s: %s", name, message);
     sError = buffer;
     Log::Error("input script", "%s", buffer);
     return false;

@@ -7,9 +7,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -243,12 +245,29 @@ void NarrowToSuiteShard()
     GTEST_FLAG_SET(filter, narrowed.empty() ? std::string("-*") : narrowed);
 }
 
-int RunSuitesAlone()
+void RecordTestCounts(const char* program, int tests, int passed)
+{
+    const char* path = std::getenv("QORV_TEST_COUNTS");
+    if (!path || !*path)
+        return;
+    const char* slash = std::strrchr(program, '/');
+    // One short write in append mode: lines of programs run side by side do not mix.
+    char line[512];
+    const int length = std::snprintf(line, sizeof(line), "%s %d %d\n", slash ? slash + 1 : program, tests, passed);
+    if (std::FILE* file = std::fopen(path, "a"))
+    {
+        std::fwrite(line, 1, size_t(length), file);
+        std::fclose(file);
+    }
+}
+
+int RunSuitesAlone(const char* program)
 {
     testing::UnitTest& unit = *testing::UnitTest::GetInstance();
     const std::string filter = GTEST_FLAG_GET(filter);
     const CAloneChoice choice;
     int passed = 0, skipped = 0, changed = 0;
+    int testsRun = 0, testsPassed = 0;
     std::vector<std::string> failed;
     for (int i = 0; i < unit.total_test_suite_count(); ++i)
     {
@@ -264,8 +283,13 @@ int RunSuitesAlone()
         }
         if (std::string(reason) == "changed")
             ++changed;
+        const int count = int(std::count(tests.begin(), tests.end(), ':')) + 1;
+        testsRun += count;
         if (runSuite(suite.name(), tests))
+        {
             ++passed;
+            testsPassed += count;
+        }
         else
             failed.push_back(suite.name());
     }
@@ -275,6 +299,7 @@ int RunSuitesAlone()
     std::printf("alone: %d suites passed, %zu failed\n", passed, failed.size());
     for (const std::string& suite : failed)
         std::printf("  failed alone: %s\n", suite.c_str());
+    RecordTestCounts(program, testsRun, testsPassed);
     return failed.empty() ? 0 : 1;
 }
 

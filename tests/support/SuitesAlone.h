@@ -10,8 +10,15 @@ constexpr const char* kSuitesAloneOption = "--qorv_suites_alone";
 
 // Runs each suite the gtest filter selects in a child forked from this
 // process, one at a time, and prints the output of the suites that failed.
-// Returns the exit status for main: 0 when every suite passed.
-int RunSuitesAlone();
+// Returns the exit status for main: 0 when every suite passed. Records the
+// counts under the program's name (RecordTestCounts).
+int RunSuitesAlone(const char* program);
+
+// With QORV_TEST_COUNTS=FILE in the environment, appends one line to FILE
+// for this run of the program: "NAME TESTS PASSED" (the tests it ran in one
+// round, and how many of them passed or were skipped). scripts/test sums them
+// per step. Runs of several programs may append side by side.
+void RecordTestCounts(const char* program, int tests, int passed);
 
 // With QORV_SUITE_SHARD="I/N" in the environment, narrows the gtest filter
 // to every N-th of the suites it selects, from the I-th (counted from 0), so

@@ -23,6 +23,10 @@ int main(int argc, char** argv)
     QorvTest::NarrowToSuiteShard();
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], QorvTest::kSuitesAloneOption) == 0)
-            return QorvTest::RunSuitesAlone();
-    return RUN_ALL_TESTS();
+            return QorvTest::RunSuitesAlone(argv[0]);
+    const int status = RUN_ALL_TESTS();
+    const testing::UnitTest& unit = *testing::UnitTest::GetInstance();
+    QorvTest::RecordTestCounts(argv[0], unit.test_to_run_count(),
+                               unit.successful_test_count() + unit.skipped_test_count());
+    return status;
 }

@@ -39,8 +39,8 @@ bool RenderObjectHandler::HandleAssetFn(SerialData& data, unsigned int size, voi
     asset = object;
     if (!object)
         return false;
-    Log::Info("Gfx", "render object loaded: %u mesh instances, %u vertices", object->GetNumMeshInstances(),
-              object->GetNumVertices());
+    Log::Debug("Gfx", "render object loaded: %u mesh instances, %u vertices", object->GetNumMeshInstances(),
+               object->GetNumVertices());
     return true;
 }
 

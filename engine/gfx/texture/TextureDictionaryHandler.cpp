@@ -29,8 +29,8 @@ bool TextureDictionaryHandler::HandleAssetFn(SerialData& data, unsigned int, voi
     Status status;
     unsigned int dictionary = RasterDictionaryFile::Read(data, &status);
     if (dictionary)
-        Log::Info("Gfx", "texture dictionary %u loaded: %u rasters", dictionary,
-                  RasterManager::GetInstance()->GetRasterCount(dictionary));
+        Log::Debug("Gfx", "texture dictionary %u loaded: %u rasters", dictionary,
+                   RasterManager::GetInstance()->GetRasterCount(dictionary));
     else
         Log::Error("Gfx", "texture dictionary not loaded");
     // The asset is the handle itself, stored in the pointer.

@@ -437,8 +437,8 @@ CGameOidProp* CHeatManager::SpawnProp(CBasePropArchetype* archetype, const Qorv:
             prop->SetSpatialEntry(record);
         }
     }
-    Qorv::Log::Info("Heat", "%s spawned at %.1f %.1f %.1f, type %u", prop->GetName(), static_cast<double>(pos.x),
-                    static_cast<double>(pos.y), static_cast<double>(pos.z), static_cast<unsigned>(type));
+    Qorv::Log::Debug("Heat", "%s spawned at %.1f %.1f %.1f, type %u", prop->GetName(), static_cast<double>(pos.x),
+                     static_cast<double>(pos.y), static_cast<double>(pos.z), static_cast<unsigned>(type));
     return prop;
 }
 

@@ -146,8 +146,8 @@ uint32_t CCarArchetype::_onLink()
         }
         else
         {
-            Qorv::Log::Info("AICar", "%s linked, %u wheels, circumference %.2f", GetName(), muWheelCount,
-                            static_cast<double>(mfWheelDiameter));
+            Qorv::Log::Debug("AICar", "%s linked, %u wheels, circumference %.2f", GetName(), muWheelCount,
+                             static_cast<double>(mfWheelDiameter));
         }
     }
     return 0;

@@ -465,8 +465,8 @@ uint32_t CParamBlockZeth::_onLink()
     }
     if (!complete)
         return kZethLinkFailed;
-    Qorv::Log::Info("Players", "%s linked, PK cone cosine %g, land span %g", GetName(),
-                    static_cast<double>(mfPKTargetConeAngle), static_cast<double>(mfLandMaxFallingSpeed));
+    Qorv::Log::Debug("Players", "%s linked, PK cone cosine %g, land span %g", GetName(),
+                     static_cast<double>(mfPKTargetConeAngle), static_cast<double>(mfLandMaxFallingSpeed));
     return 0;
 }
 

@@ -127,6 +127,7 @@ TEST_F(AIArchetypeTest, AnArchetypeWithoutAnAIBlockFailsItsLink)
                   PropertyListBuilder()
                       .Instance("Param Block AI Name", kArchCivilianAI)
                       .Instance("Behavior Param Block", kArchCivilianAI));
+    QorvTest::LogLevelScope debugLines(Qorv::Log::kDebug);
     QorvTest::LogCapture log;
     QorvTest::LinkAndInitPlacedObjects();
     CGameObject::PurgeDeadObjects();
@@ -147,7 +148,7 @@ TEST_F(AIArchetypeTest, AnArchetypeWithoutAnAIBlockFailsItsLink)
     EXPECT_TRUE(logged("\"PropAsAIArch\": no \"Param Block AI Name\""));
     EXPECT_TRUE(logged("\"AIAsBehaviorArch\" property \"Behavior Param Block\": object 0x0000000941000003 is a "
                        "CParamBlockAIHuman, not a CParamBlockBehavior"));
-    const auto info = log.Texts(Qorv::Log::kInfo);
+    const auto info = log.Texts(Qorv::Log::kDebug);
     EXPECT_NE(info.end(), std::find(info.begin(), info.end(),
                                     "AI: CivilianAI linked, cone cosine 0.866025, peripheral squared 225"));
 }

@@ -403,9 +403,10 @@ TEST_F(AIParamBlocksTest, TheLinkLogsTheConeAndThePeripheralSquare)
             PropertyListBuilder().Float("Visibility Angle (degrees)", c.angle).Float("Peripheral Range", c.peripheral));
         ASSERT_TRUE(QorvTest::ReadObjectRecord(record)) << c.name;
     }
+    QorvTest::LogLevelScope debugLines(Qorv::Log::kDebug);
     QorvTest::LogCapture log;
     QorvTest::LinkAndInitPlacedObjects();
-    const auto lines = log.Texts(Qorv::Log::kInfo);
+    const auto lines = log.Texts(Qorv::Log::kDebug);
     for (const auto& c : cases)
         EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(), c.line)) << c.line;
 }

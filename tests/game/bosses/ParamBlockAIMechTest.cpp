@@ -208,10 +208,11 @@ TEST_F(ParamBlockAIMechTest, TheLinkTellsTheStonesTheirShareAndTheSpheres)
     block.maSpheres[0].mfRadius = 2.0f;
     block.maSpheres[1].mfRadius = 2.0f;
     ASSERT_EQ(0u, block._onPostStuff());
+    QorvTest::LogLevelScope debugLines(Qorv::Log::kDebug);
     QorvTest::LogCapture log;
     ASSERT_EQ(0u, block._onLink());
     const std::string name = block.GetName() ? block.GetName() : "";
-    const std::vector<std::string> lines = log.Texts(Qorv::Log::kInfo);
+    const std::vector<std::string> lines = log.Texts(Qorv::Log::kDebug);
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ("Bosses: " + name + " linked, 4 stones, 20 per stone, 2 spheres", lines.back()) << "after its bases'";
 }

@@ -11,14 +11,15 @@
 #include "framework/effect/CEffect.h"
 #include "framework/object/CObjectRegistry.h"
 #include "framework/state/GameState.h"
-#include "game/state/CGameModeMain.h"
 #include "game/player/zeth/CParamBlockZeth.h"
-#include "game/state/CVibration.h"
 #include "game/player/zeth/CWiiBrainBattle.h"
+#include "game/state/CGameModeMain.h"
+#include "game/state/CVibration.h"
 #include "game/weapons/CParamBlockWeapon.h"
 #include "game/weapons/projectiles/CProjectileArchetype.h"
 #include "tests/framework/level/ObjectRecordSupport.h"
 #include "tests/framework/object/ObjectTestSupport.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/StreamTestSupport.h"
 #include "tools/lib/gfx/RenderObjectFileWriter.h"
 #include "tools/lib/stream/PropertyListBuilder.h"
@@ -368,6 +369,7 @@ TEST_F(ParamBlockZethTest, ListsItsLabelsAndTypesInOrder)
 
 TEST_F(ParamBlockZethTest, WhatTheStreamOmitsKeepsItsDefaultConvertedOnce)
 {
+    QorvTest::LogLevelScope debugLines(Qorv::Log::kDebug); // the link lines are debug lines
     CParamBlockZeth* block = LoadBlock(PropertyListBuilder());
     ASSERT_NE(nullptr, block) << mLog;
     EXPECT_EQ(std::string::npos, mLog.find("failed")) << "every object of the level links: " << mLog;
@@ -417,6 +419,7 @@ TEST_F(ParamBlockZethTest, WhatTheStreamOmitsKeepsItsDefaultConvertedOnce)
 
 TEST_F(ParamBlockZethTest, AnglesAndLabelsWithTypoOrPunctuationFillTheirOwnFields)
 {
+    QorvTest::LogLevelScope debugLines(Qorv::Log::kDebug); // the link lines are debug lines
     CParamBlockZeth* block = LoadBlock(PropertyListBuilder()
                                            .Float("PK Target Cone Angle (deg)", 30.0f)
                                            .Float("Abduction Cone Angle (deg)", 60.0f)

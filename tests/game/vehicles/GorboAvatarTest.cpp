@@ -260,7 +260,7 @@ TEST_F(GorboAvatarTest, AMechWithoutItsBlockOrItsFigureFailsItsInitWithADiagnost
         CNamedObject* object;
         Qorv::Log::ELevel level;
         const char* line;
-    } cases[] = {{"GorboParams", &mParams, Qorv::Log::kInfo,
+    } cases[] = {{"GorboParams", &mParams, Qorv::Log::kDebug,
                   "Gorbo: no tuning block \"GorboParams\": the mech stands without a body"},
                  {"GorboArch", mpFigure.get(), Qorv::Log::kWarning,
                   "Gorbo: no animated archetype \"GorboArch\": the mech stands without a body"}};
@@ -269,6 +269,7 @@ TEST_F(GorboAvatarTest, AMechWithoutItsBlockOrItsFigureFailsItsInitWithADiagnost
     {
         SCOPED_TRACE(c.missing);
         CObjectRegistry::spCurrentManager->RemoveObject(c.object);
+        QorvTest::LogLevelScope debugLines(Qorv::Log::kDebug);
         QorvTest::LogCapture log;
         {
             AvatarMech mech;

@@ -8,6 +8,7 @@
 #include "game/vehicles/CParamBlockGorbo.h"
 #include "tests/framework/level/ObjectRecordSupport.h"
 #include "tests/framework/object/ObjectTestSupport.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/StreamTestSupport.h"
 #include "tools/lib/stream/PropertyListBuilder.h"
 #include "tools/lib/stream/StreamWriter.h"
@@ -362,6 +363,7 @@ TEST_F(ParamBlockGorboTest, ListsItsLabelsAndTypesInOrder)
 
 TEST_F(ParamBlockGorboTest, LoadsWithItsDefaultsConvertedAndLogsItsLink)
 {
+    QorvTest::LogLevelScope debugLines(Qorv::Log::kDebug); // the link lines are debug lines
     CParamBlockGorbo* block = LoadBlock(PropertyListBuilder()
                                             .Float("Fast Turn Angle (deg)", 90.0f)
                                             .Float("Throw Target Cone Angle (deg)", 60.0f)

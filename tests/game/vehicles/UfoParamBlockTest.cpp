@@ -147,6 +147,7 @@ protected:
 
 TEST_F(UfoBlockLinkTest, ALinkedBlockSquaresTheCloakRangesAndSaysSo)
 {
+    QorvTest::LogLevelScope debugLines(Qorv::Log::kDebug);
     QorvTest::LogCapture log;
     ASSERT_EQ(0u, mBlock._onPostStuff());
     ASSERT_EQ(0u, mBlock._onLink());
@@ -157,7 +158,7 @@ TEST_F(UfoBlockLinkTest, ALinkedBlockSquaresTheCloakRangesAndSaysSo)
     const std::string name = mBlock.GetName() ? mBlock.GetName() : "";
     EXPECT_EQ(std::vector<std::string>{"UFO: " + name +
                                        " linked, accel factor 0.3, landing zone 20.25, cloak at 400, uncloak at 225"},
-              log.Texts(Qorv::Log::kInfo));
+              log.Texts(Qorv::Log::kDebug));
 }
 
 // Each required block is checked in the link's order: the splitter's mark is

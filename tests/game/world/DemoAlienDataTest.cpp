@@ -22,21 +22,22 @@
 #include "framework/sound/CSoundArchetype.h"
 #include "framework/state/GameState.h"
 #include "framework/visual/CMesh.h"
-#include "game/state/CGameModeMain.h"
-#include "game/state/GameControls.h"
+#include "game/pickups/CAmmoManager.h"
 #include "game/pickups/CPickupObjectArchetype.h"
-#include "game/state/CVibration.h"
 #include "game/player/zeth/CGameOidZeth.h"
 #include "game/player/zeth/CParamBlockZeth.h"
 #include "game/player/zeth/CWiiBrainBattle.h"
-#include "game/pickups/CAmmoManager.h"
+#include "game/state/CGameModeMain.h"
+#include "game/state/CQexCollisionMaterialParams.h"
+#include "game/state/CVibration.h"
+#include "game/state/GameControls.h"
 #include "game/weapons/CParamBlockWeapon.h"
 #include "game/weapons/CParamBlockWeaponDisintegrator.h"
 #include "game/weapons/CWeaponDisintegrator.h"
 #include "game/weapons/projectiles/CProjectile.h"
 #include "game/weapons/projectiles/CProjectileArchetype.h"
-#include "game/state/CQexCollisionMaterialParams.h"
 #include "tests/support/BuildPaths.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +62,12 @@ T* findAs(const char* name)
 class DemoAlienData : public QorvTest::DemoLevelTest
 {
 protected:
-    void SetUp() override { LoadLevel2(2); }
+    // The tuning blocks' link lines are debug lines.
+    void SetUp() override
+    {
+        QorvTest::LogLevelScope debugLines(Qorv::Log::kDebug);
+        LoadLevel2(2);
+    }
 };
 
 TEST_F(DemoAlienData, TheGameModesArchetypeMakesTheAlienWithItsTaggedBones)

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -66,8 +67,9 @@ protected:
     SSceneCommand Run(const std::string& arguments) const
     {
         SSceneCommand run;
-        const std::string command = std::string(QorvTest::Program()) + " " + arguments + " --save-dir " + mRoot +
-                                    "/saves 2>" + mRoot + "/stderr";
+        // In the test's own folder, so that a file written by mistake is found there.
+        const std::string command = "cd " + mRoot + " && " + std::string(QorvTest::Program()) + " " + arguments +
+                                    " --save-dir " + mRoot + "/saves 2>" + mRoot + "/stderr";
         if (FILE* pipe = ::popen(command.c_str(), "r"))
         {
             char buffer[4096];
@@ -140,7 +142,16 @@ TEST_F(GameMainScene, ListPrintsEveryScenesNameLevelLengthAndLineOnePerLine)
     ASSERT_EQ(names.size(), lines.size()) << run.mOut;
     for (size_t i = 0; i < names.size(); ++i)
         EXPECT_EQ(0u, lines[i].rfind(names[i] + " ", 0)) << lines[i];
-    EXPECT_NE(std::string::npos, run.mOut.find("Level2.stream    demo.ini")) << run.mOut;
+    // Aligned columns: every row's level and length start where the first row's do.
+    const size_t level = lines[0].find_first_not_of(' ', names[0].size());
+    const size_t length = lines[0].find(" frames");
+    for (const std::string& line : lines)
+    {
+        EXPECT_EQ(' ', line[level - 1]) << line;
+        EXPECT_NE(' ', line[level]) << line;
+        EXPECT_EQ(length, line.find(" frames")) << line;
+    }
+    EXPECT_NE(std::string::npos, run.mOut.find("Level2.stream")) << run.mOut;
     EXPECT_NE(std::string::npos, run.mOut.find("300 frames  Zeth jumps")) << run.mOut;
 }
 
@@ -184,7 +195,7 @@ TEST_F(GameMainScene, SceneFaultsEndTheRunWithOneLineNamingWhatIsMissing)
     } cases[] = {
         {"nofunction", 1, "qorv: error: the level script of \"Startup.stream\" has no function \"Scene_nofunction\""},
         {"raises", 1, "in Scene_raises: "},
-        {"noinput", 2, "noinput.input:0: cannot open the file"},
+        {"noinput", 2, "noinput.input: cannot open the file"},
         {"noini", 1, "qorv: error: scene \"noini\": its ini file \"missing.ini\" could not be read"},
     };
     for (const auto& c : cases)
@@ -203,7 +214,64 @@ TEST_F(GameMainScene, SceneFaultsEndTheRunWithOneLineNamingWhatIsMissing)
     const SSceneCommand fine = Run("--scene fine" + options);
     EXPECT_EQ(0, fine.miStatus) << fine.mErr;
     EXPECT_NE(std::string::npos, fine.mErr.find("qorv: scene fine starts\n")) << fine.mErr;
+    EXPECT_NE(std::string::npos, fine.mErr.find("qorv: scene fine ended after 30 frames\n")) << fine.mErr;
     EXPECT_TRUE(sceneErrorLines(fine.mErr).empty()) << fine.mErr;
+}
+
+// A bad option or path is one line and status 2, before the first frame: a
+// forgotten value never swallows the next option, and a folder that cannot
+// take the run's picture is found before the run, not after it.
+TEST_F(GameMainScene, EachBadOptionOrPathIsOneLineAndStatusTwoBeforeAnyFrame)
+{
+    const std::string disc = " --disc " + std::string(QorvTest::DemoDisc());
+    const struct
+    {
+        std::string arguments;
+        const char* line;
+    } cases[] = {
+        {"--headless --screenshot --frames 5" + disc, "--screenshot needs a value, not the option \"--frames\""},
+        {"--headless --input --frames 5" + disc, "--input needs a value, not the option \"--frames\""},
+        {"--headless --screenshot /missing/x.png --frames 5" + disc, "--screenshot: cannot write into the folder"},
+        {"--headless --wav /missing/x.wav --frames 5" + disc, "--wav: cannot write into the folder"},
+        {"--headless --input /missing --frames 5" + disc, "/missing: cannot open the file"},
+        {"--headless --frames 5 --disc /missing", "--disc: \"/missing\" is not a directory"},
+        {"--headless --scene list --disc /missing", "--disc: \"/missing\" is not a directory"},
+    };
+    for (const auto& c : cases)
+    {
+        const SSceneCommand run = Run(c.arguments);
+        EXPECT_EQ(2, run.miStatus) << c.arguments << "\n" << run.mErr;
+        const std::vector<std::string> errors = sceneErrorLines(run.mErr);
+        ASSERT_EQ(1u, errors.size()) << c.arguments << "\n" << run.mErr;
+        EXPECT_NE(std::string::npos, errors[0].find(c.line)) << c.arguments << "\n" << run.mErr;
+        EXPECT_EQ(std::string::npos, errors[0].find(":0:")) << errors[0];
+        EXPECT_EQ(std::string::npos, run.mErr.find("Video:")) << "the game started: " << run.mErr;
+        EXPECT_FALSE(fs::exists(mRoot + "/--frames")) << c.arguments;
+    }
+}
+
+// The README's Scenes table names every scene the disc lists, and no other.
+TEST_F(GameMainScene, TheReadmeNamesEveryScene)
+{
+    const SSceneCommand run = Run("--scene list --disc " + std::string(QorvTest::DemoDisc()));
+    ASSERT_EQ(0, run.miStatus) << run.mErr;
+    std::vector<std::string> listed;
+    std::istringstream out(run.mOut);
+    for (std::string line; std::getline(out, line);)
+        listed.push_back(line.substr(0, line.find(' ')));
+    std::vector<std::string> documented;
+    std::istringstream readme(readSceneFile(QorvTest::SourcePath("README.md")));
+    bool inScenes = false;
+    for (std::string line; std::getline(readme, line);)
+    {
+        if (line.rfind("## ", 0) == 0)
+            inScenes = line == "## Scenes";
+        else if (inScenes && line.rfind("| `", 0) == 0)
+            documented.push_back(line.substr(3, line.find('`', 3) - 3));
+    }
+    std::sort(listed.begin(), listed.end());
+    std::sort(documented.begin(), documented.end());
+    EXPECT_EQ(listed, documented);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "game/world/CInteractableLocator.h"
 #include "tests/framework/level/ObjectRecordSupport.h"
 #include "tests/framework/object/ObjectTestSupport.h"
+#include "tests/support/LogCapture.h"
 #include "tools/lib/stream/PropertyListBuilder.h"
 
 #include <gtest/gtest.h>
@@ -51,6 +52,7 @@ TEST_F(InteractableLocatorTest, ListsItsLabelsInOrder)
 
 TEST_F(InteractableLocatorTest, OffersAFreshSpotWhileEnabled)
 {
+    QorvTest::LogLevelScope debugLines(Qorv::Log::kDebug); // the link lines are debug lines
     const float yaw = 0.5f;
     const float placement[4][3] = {
         {std::cos(yaw), 0, -std::sin(yaw)}, {0, 1, 0}, {std::sin(yaw), 0, std::cos(yaw)}, {6, 1, -3}};

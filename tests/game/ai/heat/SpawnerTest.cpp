@@ -397,6 +397,7 @@ TEST_F(SpawnerTest, APointInactiveInEveryModeInUseSpawnsNothingAndReportsItsWork
 
 TEST_F(SpawnerTest, IntervalZeroSpawnsEachTickUntilFullAndAGivenBackSlotIsRefilled)
 {
+    QorvTest::LogLevelScope debugLines(Qorv::Log::kDebug);
     QorvTest::LogCapture log;
     CSpawnPoint* point = Point(SPointValues());
     ASSERT_NE(nullptr, point);
@@ -414,7 +415,7 @@ TEST_F(SpawnerTest, IntervalZeroSpawnsEachTickUntilFullAndAGivenBackSlotIsRefill
     EXPECT_TRUE(mpHeat->GetSpawned(0)->mbRegenerateWhenAlive);
     EXPECT_FALSE(mpHeat->GetSpawned(0)->mbRegenerateWhenDead);
     bool logged = false;
-    for (const std::string& text : log.Texts(Qorv::Log::kInfo))
+    for (const std::string& text : log.Texts(Qorv::Log::kDebug))
         logged = logged || (text.find("@Point0_") != std::string::npos &&
                             text.find("spawned at 15.0 0.0 0.0, type 6") != std::string::npos);
     EXPECT_TRUE(logged);
