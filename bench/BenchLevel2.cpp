@@ -26,26 +26,43 @@ uint64_t level2Ticks()
     return guLevel2Ticks;
 }
 
+const void* gpLevelOwner = nullptr;
+
 } // namespace
+
+bool StartGameOnce()
+{
+    static bool sbTried = false;
+    static bool sbStarted = false;
+    if (sbTried)
+        return sbStarted;
+    sbTried = true;
+    Qorv::Log::SetLevel(Qorv::Log::kWarning);
+    Qorv::Platform::ConfigureVideo(true, true); // the GL backend comes up with the render context, when it can
+    Game::InitSysCore(false);
+    sbStarted = Game::Init();
+    return sbStarted;
+}
+
+bool HoldsLevel(const void* owner)
+{
+    return gpLevelOwner == owner && GameState::IsLevelPresent();
+}
+
+void TakeLevel(const void* owner)
+{
+    gpLevelOwner = owner;
+}
 
 bool StartTwoPlayerLevel2()
 {
-    static bool sbTried = false;
-    static bool sbReady = false;
-    if (sbTried)
-        return sbReady;
-    sbTried = true;
+    static const char sOwner = 0;
+    if (HoldsLevel(&sOwner))
+        return CPlayerManager::smiNumLocalPlayers == 2;
     Qorv::Platform::SetTickSource(level2Ticks);
-    if (!GameState::GetUpdateManager())
-    {
-        Qorv::Log::SetLevel(Qorv::Log::kWarning);
-        Qorv::Platform::ConfigureVideo(true, true);
-        Game::InitSysCore(false);
-        if (!Game::Init())
-            return false;
-    }
-    if (!Qorv::FileIO::SetDiscRoot(QORV_DEMO_DISC))
+    if (!StartGameOnce() || !Qorv::FileIO::SetDiscRoot(QORV_DEMO_DISC))
         return false;
+    TakeLevel(&sOwner);
     g_IniData.muNumLocalPlayers = 2;
     Game::RequestLoadLevel("Level2.stream", nullptr, false);
     for (int frame = 0; frame < kLevel2WarmUpFrames; ++frame)
@@ -53,8 +70,14 @@ bool StartTwoPlayerLevel2()
         AdvanceLevel2Clock(kLevel2Tick);
         Game::Run();
     }
-    sbReady = GameState::IsLevelPresent() && CPlayerManager::smiNumLocalPlayers == 2;
-    return sbReady;
+    return GameState::IsLevelPresent() && CPlayerManager::smiNumLocalPlayers == 2;
+}
+
+void EndLevel2()
+{
+    if (GameState::IsLevelPresent())
+        Game::FlushLevel();
+    gpLevelOwner = nullptr;
 }
 
 void AdvanceLevel2Clock(double seconds)

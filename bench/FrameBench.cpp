@@ -16,6 +16,7 @@
 #include "engine/core/io/FileIO.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/core/memory/StandardRegion.h"
+#include "framework/hooks/SIniData.h"
 #include "framework/main/Game.h"
 #include "framework/main/MemoryLayout.h"
 #include "framework/state/CGameMode.h"
@@ -25,6 +26,8 @@
 #include "platform/HostTime.h"
 #include "platform/Log.h"
 #include "platform/gx/Gx.h"
+
+#include "bench/BenchLevel2.h"
 
 #include <benchmark/benchmark.h>
 
@@ -97,25 +100,21 @@ void advance(double seconds)
 // level, which then runs until its scripted walk is over.
 bool startLevel2()
 {
-    static bool sbStarted = false;
-    static bool sbReady = false;
-    if (sbStarted)
-        return sbReady;
-    sbStarted = true;
+    static const char sOwner = 0;
+    if (QorvBench::HoldsLevel(&sOwner))
+        return true;
     Qorv::Platform::SetTickSource(manualTicks);
-    Qorv::Log::SetLevel(Qorv::Log::kWarning);
-    Qorv::Platform::ConfigureVideo(true, true); // the GL backend comes up with the render context, when it can
-    Game::InitSysCore(false);
-    if (!Game::Init() || !Qorv::FileIO::SetDiscRoot(QORV_DEMO_DISC))
+    if (!QorvBench::StartGameOnce() || !Qorv::FileIO::SetDiscRoot(QORV_DEMO_DISC))
         return false;
+    QorvBench::TakeLevel(&sOwner);
+    g_IniData.muNumLocalPlayers = 1;
     Game::RequestLoadLevel("Level2.stream", nullptr, false);
     for (int frame = 0; frame < kWarmUpFrames; ++frame)
     {
         advance(kTickSeconds);
         Game::Run();
     }
-    sbReady = GameState::IsLevelPresent();
-    return sbReady;
+    return GameState::IsLevelPresent();
 }
 
 void setAllocationCounters(benchmark::State& state, uint64_t engine, uint64_t host)

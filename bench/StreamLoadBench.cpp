@@ -8,6 +8,7 @@
 // compressed chunks as the baseline. Both are wall time. The level's bytes are
 // made to compress about 3:1, as real levels do; the "ratio" counter reports
 // the figure.
+#include "bench/BenchLevel2.h"
 #include "engine/collision/CollisionMaterialsHandler.h"
 #include "engine/collision/CollisionMeshHandler.h"
 #include "engine/collision/CollisionObject.h"
@@ -318,7 +319,9 @@ void SetCounters(benchmark::State& state, const SLevel& level)
 
 void BM_LoadStream10000Objects(benchmark::State& state)
 {
+    QorvBench::EndLevel2(); // a level an earlier benchmark played goes as a level change would take it
     SLevel& level = Level();
+    Qorv::FileIO::SetDiscRoot(level.root.c_str());
     gThings.reserve(kObjects);
     for (auto _ : state)
     {

@@ -86,6 +86,12 @@ function(qorv_test_executable target)
     else()
       set(exclude_from_all EXCLUDE_FROM_ALL)
     endif()
+  elseif(QORV_SANITIZE AND QT_DEMO)
+    # The demo's suites play thousands of frames a run: under the sanitizers
+    # a run takes minutes and outlasts the runs' time limit on a small
+    # machine. They are built and run optimised (release-tests) only.
+    qorv_suite_sources(srcs "${QT_DEMO}" demo_tests EXCLUDE)
+    set(QT_DEMO "")
   endif()
   add_executable(${target} ${exclude_from_all} ${srcs})
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
@@ -168,8 +174,10 @@ endfunction()
 # gtest filter (of suites: "A.*:B*:C.d") and the helpers (files without tests)
 # that any file may lean on: the race checks build only what they run, and so
 # do the optimised demo tests. A program with no such suite keeps its sources
-# and sets found_var false.
+# and sets found_var false. With EXCLUDE it keeps the other files instead: the
+# sanitized build leaves the demo's suites out.
 function(qorv_suite_sources srcs_var filter found_var)
+  cmake_parse_arguments(QS "EXCLUDE" "" "" ${ARGN})
   string(REPLACE ":" ";" patterns "${filter}")
   set(suites "")
   foreach(pattern ${patterns})
@@ -187,8 +195,10 @@ function(qorv_suite_sources srcs_var filter found_var)
     else()
       list(FILTER tests INCLUDE REGEX "^[A-Z_]+\\((${suites}),")
       if(tests)
-        list(APPEND kept ${src})
         set(found TRUE)
+      endif()
+      if((tests AND NOT QS_EXCLUDE) OR (NOT tests AND QS_EXCLUDE))
+        list(APPEND kept ${src})
       endif()
     endif()
   endforeach()

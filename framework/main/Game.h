@@ -72,6 +72,11 @@ public:
     // loaded after: the placed objects, the game mode and the scripts go, the
     // assets stay for the next instance reload (the level fuzz harness).
     static void FlushInstances();
+    // Flushes the whole level at once, as a level change does before it loads
+    // the next: its assets (collision materials and meshes, textures, scripts)
+    // go too. What a program that played a level calls before it loads a
+    // stream of its own by hand (the benchmarks).
+    static void FlushLevel();
     // Loads the language overlay of the stream (when the disc has one), then the stream.
     // False when either failed.
     static bool LoadStreamAndLocalizedStream(const char* streamName, bool storeInstances, bool progress);

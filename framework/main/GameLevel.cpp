@@ -339,6 +339,15 @@ void Game::FlushInstances()
     sLevelChange.mbInProgress = false;
 }
 
+void Game::FlushLevel()
+{
+    if (sLevelChange.mbInProgress)
+        return;
+    sLevelChange.mbInProgress = true;
+    _flushLevel(true);
+    sLevelChange.mbInProgress = false;
+}
+
 bool Game::LoadStreamAndLocalizedStream(const char* streamName, bool storeInstances, bool progress)
 {
     char localised[Qorv::FileIO::kMaxPath];

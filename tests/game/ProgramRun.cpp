@@ -59,16 +59,40 @@ private:
     int miFile;
 };
 
-// Runs the command; its output and exit status.
+// How long one run of the program may take (QORV_RUN_LIMIT seconds): a run
+// that hangs ends the test with a line saying so, not the whole test program.
+unsigned long runLimitSeconds()
+{
+    const char* text = std::getenv("QORV_RUN_LIMIT");
+    const unsigned long seconds = text ? std::strtoul(text, nullptr, 10) : 0;
+    return seconds > 0 ? seconds : 900;
+}
+
+// Runs the command under the time limit; its output and exit status. A run
+// the limit stopped, or a signal killed, says so at the end of its output.
 int runCommand(const std::string& command, std::string& log)
 {
-    FILE* pipe = ::popen(command.c_str(), "r");
+    const unsigned long limit = runLimitSeconds();
+    // coreutils' timeout: 124 when the limit stopped the run.
+    constexpr int kTimedOut = 124;
+    FILE* pipe = ::popen(("timeout -k 10 " + std::to_string(limit) + " " + command).c_str(), "r");
     if (!pipe)
+    {
+        log += "qorv test: cannot start the program\n";
         return -1;
+    }
     char buffer[4096];
     for (size_t read; (read = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0;)
         log.append(buffer, read);
     const int status = ::pclose(pipe);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == kTimedOut)
+    {
+        log += "qorv test: the run timed out after " + std::to_string(limit) + " s (QORV_RUN_LIMIT)\n";
+        return kTimedOut;
+    }
+    if (WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) >= 128))
+        log += "qorv test: the run was killed by signal " +
+               std::to_string(WIFSIGNALED(status) ? WTERMSIG(status) : WEXITSTATUS(status) - 128) + "\n";
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 

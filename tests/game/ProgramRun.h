@@ -53,7 +53,7 @@ struct SShot
 
 struct SProgramRun : SShot // the last frame shown
 {
-    int miStatus = -1; // the exit status, -1 when the program did not exit
+    int miStatus = -1; // the exit status; -1 when the program did not exit, 124 when the time limit stopped it
     std::string mLog;
     SWavData mWav;
     bool mbCaptured = false;
