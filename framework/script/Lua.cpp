@@ -219,15 +219,23 @@ struct SCall
     bool mbFound;
 };
 
+// The call the trampoline is to run: set just before lua_pcall and taken by
+// the trampoline before anything can start another call, so nested calls do
+// not disturb it (and no userdata needs pushing and reading back).
+SCall* spPendingCall = nullptr;
+
 // Runs inside lua_pcall: looks the function up, pushes the arguments, calls it.
+// The lookup and the pushes can raise errors (a metamethod on the globals, a
+// collection step that runs a finaliser, no memory), so they stay protected.
 int callTrampoline(lua_State* state)
 {
-    SCall* call = static_cast<SCall*>(lua_touserdata(state, 1));
+    SCall* call = spPendingCall;
     lua_getglobal(state, call->mpName);
-    if (lua_isnil(state, -1))
+    if (lua_type(state, -1) == LUA_TNIL)
         return 0;
     call->mbFound = true;
-    for (int i = 0; i < call->miCount; ++i)
+    const int count = call->miCount;
+    for (int i = 0; i < count; ++i)
     {
         const Lua::SArg& arg = call->mpArgs[i];
         if (arg.meType == Lua::SArg::kString)
@@ -239,7 +247,7 @@ int callTrampoline(lua_State* state)
         else
             GameLua::PushObHandle(arg.mpObject);
     }
-    lua_call(state, call->miCount, 1);
+    lua_call(state, count, 1);
     return 0;
 }
 
@@ -446,11 +454,11 @@ int Lua::CallWithArgs(const char* name, const SArg* args, int count)
         return kStatusNotFound;
     SCall call{name, args, count, false};
     lua_rawgeti(spState, LUA_REGISTRYINDEX, siTrampolineRef);
-    lua_pushlightuserdata(spState, &call);
     int status = 0;
     {
         CBudgetedCall budget(spState);
-        status = lua_pcall(spState, 1, 0, 0);
+        spPendingCall = &call;
+        status = lua_pcall(spState, 0, 0, 0);
     }
     if (status != 0)
     {

@@ -1,11 +1,11 @@
 #include "engine/core/io/AsyncSerialData.h"
 
 #include "engine/core/memory/Memory.h"
-#include "engine/core/system/Mutex.h"
 #include "engine/core/system/Semaphore.h"
 #include "engine/core/system/Status.h"
 #include "engine/core/system/Thread.h"
 
+#include <atomic>
 #include <cstring>
 #include <new>
 
@@ -15,9 +15,11 @@ struct AsyncSerialData::SBuffer
 {
     uint8_t* data = nullptr; // buffer size bytes, 64-byte aligned
     unsigned int size = 0;
-    Mutex mutex;
-    unsigned int filled = 0; // guarded by mutex
-    unsigned int readPos = 0;
+    // The record's guard: 0 while the worker owns the record (empty or being
+    // filled), the bytes it holds once handed to the consumer, which gives it
+    // back by storing 0 when it has drained it.
+    std::atomic<unsigned int> filled{0};
+    unsigned int readPos = 0; // the consumer's
 };
 
 namespace {
@@ -121,24 +123,20 @@ void AsyncSerialData::_work()
     while (!mbStop.load())
     {
         SBuffer& buffer = mpBuffers[index];
-        // The consumer holds a record only while it copies out of it, so
-        // waiting for the lock is short and needs no polling.
-        buffer.mutex.Lock(1);
-        if (buffer.filled != 0)
+        if (buffer.filled.load(std::memory_order_acquire) != 0)
         {
-            buffer.mutex.Unlock();
-            // The consumer may have found this record locked and be waiting.
-            mpDataReady->Signal();
+            // Every record is full: sleep until the consumer drains one (or
+            // Shutdown wakes this thread).
             mpSpaceFree->Wait();
             continue;
         }
+        // The record is the worker's until it is handed over: the consumer,
+        // which reads the records in order, waits for it without touching it.
         unsigned int got = mpParent->_read(buffer.data, 1, muBufferSize, nullptr);
-        buffer.filled = got;
-        buffer.readPos = 0;
         bool shortRead = got < muBufferSize;
+        buffer.filled.store(got, std::memory_order_release);
         if (shortRead)
             mbEndOfData.store(true);
-        buffer.mutex.Unlock();
         mpDataReady->Signal();
         if (shortRead)
             return;
@@ -152,31 +150,27 @@ unsigned int AsyncSerialData::_getAsyncData(uint8_t* destination, unsigned int b
     while (delivered < bytes)
     {
         SBuffer& buffer = mpBuffers[muCurrent];
-        if (buffer.mutex.Lock(0))
+        const unsigned int filled = buffer.filled.load(std::memory_order_acquire);
+        if (filled > 0)
         {
-            if (buffer.filled > 0)
+            unsigned int available = filled - buffer.readPos;
+            unsigned int n = available < bytes - delivered ? available : bytes - delivered;
+            std::memcpy(destination + delivered, buffer.data + buffer.readPos, n);
+            buffer.readPos += n;
+            delivered += n;
+            if (buffer.readPos == filled)
             {
-                unsigned int available = buffer.filled - buffer.readPos;
-                unsigned int n = available < bytes - delivered ? available : bytes - delivered;
-                std::memcpy(destination + delivered, buffer.data + buffer.readPos, n);
-                buffer.readPos += n;
-                delivered += n;
-                bool drained = buffer.readPos == buffer.filled;
-                if (drained)
-                    buffer.filled = buffer.readPos = 0;
-                buffer.mutex.Unlock();
-                if (drained)
-                {
-                    muCurrent = (muCurrent + 1) % muBufferCount;
-                    mpSpaceFree->Signal();
-                }
-                continue;
+                buffer.readPos = 0;
+                buffer.filled.store(0, std::memory_order_release);
+                muCurrent = (muCurrent + 1) % muBufferCount;
+                mpSpaceFree->Signal();
             }
-            bool ended = mbEndOfData.load();
-            buffer.mutex.Unlock();
-            if (ended)
-                break;
+            continue;
         }
+        // The end flag is set after the last record is handed over: with the
+        // flag seen, an empty current record stays empty.
+        if (mbEndOfData.load() && buffer.filled.load(std::memory_order_acquire) == 0)
+            break;
         mpDataReady->Wait();
     }
     return delivered;

@@ -1,12 +1,15 @@
 #pragma once
 // A read-ahead stream: a worker thread reads the parent in blocks of the
 // buffer size into a ring of buffers while the consumer inflates or parses
-// what is already there. Each buffer has its own mutex: the consumer only
-// try-locks it and otherwise sleeps on a semaphore the worker signals as soon
-// as a buffer fills; the worker waits for the lock (the consumer holds it only
-// while copying) and sleeps on a semaphore the consumer signals when it drains
-// a buffer, so neither side polls. The parent belongs to the worker
-// while the stream exists: shut the stream down before the parent is closed.
+// what is already there. Each buffer belongs to one side at a time, handed
+// over through its fill count: the worker fills an empty one and publishes the
+// count; the consumer drains it and stores 0. Neither side ever waits for the
+// other to finish with a buffer it is not going to use: the consumer sleeps
+// on a semaphore the worker signals as soon as a buffer fills, the worker on
+// one the consumer signals when it drains a buffer, so neither side polls
+// and a full ring hands buffers back without a round of waking each other.
+// The parent belongs to the worker while the stream exists: shut the stream
+// down before the parent is closed.
 #include "engine/core/io/SerialData.h"
 
 #include <atomic>

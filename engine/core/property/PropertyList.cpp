@@ -119,10 +119,12 @@ Property* PropertyList::FindProperty(const char* name) const
 {
     if (!name)
         return nullptr;
-    uint32_t hash = PropertyStream::NameHash(name);
+    // Items usually come in the list's own order: the one after the last
+    // found is compared by name alone, which costs less than hashing the name.
     ListNode* node = mpLastFound ? mpLastFound->GetNext() : nullptr;
-    if (!node || !_matches(node, name, hash))
+    if (!node || std::strncmp(static_cast<const Property*>(node->GetData())->GetName(), name, kNameLength) != 0)
     {
+        const uint32_t hash = PropertyStream::NameHash(name);
         node = mList.GetHead();
         while (node && !_matches(node, name, hash))
             node = node->GetNext();

@@ -11,11 +11,15 @@ bool FloatProperty::Read(void* object, SerialData* data)
 {
     float value = 0.0f;
     bool complete = PropertyStream::ReadFloat(data, value);
-    if (complete)
+    if (complete && !_allFinite(&value, 1))
+        return true;
+    // The value is put into words only for a refusal: formatting every float
+    // of a level costs more than reading it.
+    if (complete && HasRange())
     {
         char text[32];
         std::snprintf(text, sizeof text, "%.9g", static_cast<double>(value));
-        if (!_allFinite(&value, 1) || !_inRange(value, text))
+        if (!_inRange(value, text))
             return true;
     }
     SetValue(object, value);
