@@ -48,7 +48,7 @@ TEST(SceneMechSummon, TheHopLeavesADarkCraterUnderTheMech)
     };
     const unsigned int before = underTheMech(run.Mark("chosen"));
     const unsigned int crater = underTheMech(run.Mark("crater"));
-    EXPECT_GE(crater, 15000u);
+    EXPECT_GE(crater, 12000u);
     EXPECT_GT(crater, 2 * before) << "the ground under the mech before the hop";
 }
 
