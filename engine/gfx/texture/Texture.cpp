@@ -89,6 +89,8 @@ bool Texture::Read(SerialData* data, Status* status)
     }
     RasterManager* manager = RasterManager::GetInstance();
     SetRaster(manager ? manager->FindRaster(macRasterName, nullptr) : nullptr);
+    if (!mpRaster && macRasterName[0] != '\0')
+        Log::Warning("Gfx", "texture \"%s\": no raster \"%s\" is loaded", macName, macRasterName);
     muMinFilter = values[0];
     muMagFilter = values[1];
     muWrapS = values[2];

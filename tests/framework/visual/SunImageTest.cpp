@@ -1,25 +1,36 @@
 // The sun measured headless: its occlusion shape is counted against the
 // depth of what was drawn, the result arrives with the next flush and is read
 // a frame later, and only a visible sun draws its lens-flare squares.
+#include "engine/2d/Sprite.h"
 #include "engine/core/io/MemSerialData.h"
 #include "engine/core/math/MatrixMath.h"
+#include "engine/gfx/device/ColorFormat.h"
 #include "engine/gfx/device/FrameSync.h"
 #include "engine/gfx/device/GfxFileUtil.h"
 #include "engine/gfx/geometry/VertexBuffer.h"
+#include "engine/gfx/render/LightManager.h"
 #include "engine/gfx/render/Mesh.h"
 #include "engine/gfx/render/MeshInstance.h"
+#include "engine/gfx/render/MeshRenderer.h"
 #include "engine/gfx/render/RenderObject.h"
-#include "engine/2d/Sprite.h"
+#include "engine/gfx/texture/RasterDictionaryFile.h"
 #include "framework/visual/CSun.h"
+#include "platform/gx/PngFile.h"
 #include "tests/engine/gfx/RenderImageFixture.h"
 #include "tests/framework/object/ObjectTestSupport.h"
 #include "tests/support/HeadlessFrame.h"
+#include "tests/support/SourcePath.h"
 #include "tools/lib/gfx/GeometryRecordWriter.h"
 #include "tools/lib/gfx/SceneRecordWriter.h"
+#include "tools/lib/gfx/TextureDictionaryWriter.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
+#include <cstdint>
+#include <fstream>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace Gx = Qorv::Gx;
@@ -196,6 +207,142 @@ TEST_F(SunImageTest, AWallInFrontHidesTheLensFlares)
     const Sprite* onSun = mpSun->GetLensFlare(0).mpSprite;
     EXPECT_EQ(QorvTest::PixelAt(frame, QorvTest::kFrameWidth, unsigned(onSun->GetX()), unsigned(onSun->GetY())), 0xFFFFFFFFu)
         << "the white wall, no red flare over it";
+}
+
+// The demo's sun and flare, read from their sources, over a backdrop of one
+// colour standing for whatever is in front of the sun (a wall, a mech).
+struct SunFlareImageTest : QorvTest::RenderImageTest
+{
+    static constexpr uint8_t kBackdrop[3] = {70, 120, 40};
+    QorvTest::CameraPtr mpCamera;
+    QorvTest::RenderObjectPtr mpSunModel;
+    QorvTest::RenderObjectPtr mpFlareModel;
+    CSun* mpSun = nullptr;
+
+    static std::string DemoSource(const char* file)
+    {
+        const std::string self = QorvTest::SourcePath(__FILE__);
+        return self.substr(0, self.rfind("/tests/")) + "/data/disc/" + file;
+    }
+    static nlohmann::json Model(const char* file)
+    {
+        std::ifstream in(DemoSource(file));
+        return nlohmann::json::parse(in, nullptr, false);
+    }
+
+    void SetUp() override
+    {
+        HeadlessGxTest::SetUp();
+        if (IsSkipped())
+            return;
+        Qorv::WiiFrameSync::Shutdown();
+        StartRenderContext();
+        LightManager::Init();
+        Gx::SetCurrentMtx(0);
+        ASSERT_TRUE(StartMeshQueues());
+
+        Tools::SRasterImage glow;
+        glow.name = "SunGlow";
+        glow.format = ColorFormat::kR8G8B8A8;
+        ASSERT_TRUE(Platform::ReadPng(DemoSource("textures/sun_glow.png").c_str(), glow.rgba, glow.width, glow.height));
+        Tools::TextureDictionaryWriter textures;
+        ASSERT_TRUE(textures.AddRaster(glow));
+        std::vector<uint8_t> dictionary = textures.Bytes();
+        MemSerialData stream;
+        stream.Open(dictionary.data(), static_cast<unsigned int>(dictionary.size()), nullptr);
+        ASSERT_NE(0u, RasterDictionaryFile::Read(stream, nullptr));
+        mpSunModel = QorvTest::ReadModel(Model("models/sun.model.json"));
+        mpFlareModel = QorvTest::ReadModel(Model("models/sun_flare.model.json"));
+        ASSERT_NE(nullptr, mpSunModel);
+        ASSERT_NE(nullptr, mpFlareModel);
+
+        mpCamera.reset(Camera::Create());
+        mpCamera->SetPosition(Vector3(0, 0, 0));
+        mpCamera->SetHorizFov(1.0471976f);
+        mpCamera->SetAspectRatio(4.0f / 3.0f);
+        mpCamera->SetClipPlane(Camera::Near, 1.0f);
+        mpCamera->SetClipPlane(Camera::Far, 70.0f); // the demo's far plane
+        mpCamera->SetViewport(Vector4(0, 0, float(QorvTest::kFrameWidth), float(QorvTest::kFrameHeight)));
+
+        mpSun = new CSun();
+        mpSun->mpSunObject = mpSunModel.get();
+        mpSun->mpFlareObject = mpFlareModel.get();
+        mpSun->mfPitch = 5.0f;
+        mpSun->mfDistance = 68.0f;
+        mpSun->mfFullyOccluded = 0.1f;
+        mpSun->mfFullyInView = 0.9f;
+        ASSERT_EQ(mpSun->Init(), 0u);
+        mpSun->Enable();
+    }
+    void TearDown() override
+    {
+        if (!Platform::GpuIsUp())
+            return;
+        delete mpSun;
+        mpSunModel.reset();
+        mpFlareModel.reset();
+        mpCamera.reset();
+        Gx::SetCopyClear(0, 0, 0, 255);
+        StopObjectRendering();
+    }
+
+    // The backdrop with the flare drawn after it, as the world's last phase
+    // draws it, at the visibility a query's raw fraction gives.
+    std::vector<uint8_t> Frame(float visibility)
+    {
+        mpSun->TakeOcclusionResult(0, 0.1f + 0.8f * visibility);
+        Gx::SetCopyClear(kBackdrop[0], kBackdrop[1], kBackdrop[2], 255);
+        Gx::CopyDisp(true);
+        mpContext->SetWorldMatrix(Matrix4::IDENTITY);
+        mpCamera->Begin();
+        CSun::SetCurrentView(0);
+        mpSun->ComputeVisibility(*mpCamera);
+        mpSun->RenderPostWorld();
+        MeshRenderer::RenderQueued(MeshRenderer::kMaskOpaque | MeshRenderer::kMaskTransparent,
+                                   MeshRenderer::ObjectLoop);
+        mpCamera->End();
+        Gx::CopyDisp(true);
+        return QorvTest::ReadShownFrame(QorvTest::kFrameWidth, QorvTest::kFrameHeight);
+    }
+};
+
+// From hidden to fully seen, the flare only ever adds light: no pixel of
+// the backdrop gets darker than it is, none darker than at a lower
+// visibility, and the sun's own place brightens with it (a flare that
+// painted its fading colour would lay a grey, then black, disc over it).
+TEST_F(SunFlareImageTest, AFadingFlareAddsLessLightAndNeverDarkens)
+{
+    Vector3 s;
+    const Vector3 sun(mpSun->GetSunMatrix()(3, 0), mpSun->GetSunMatrix()(3, 1), mpSun->GetSunMatrix()(3, 2));
+    ASSERT_TRUE(mpCamera->GetScreenCoords(s, sun));
+    const unsigned int cx = unsigned(s.x * QorvTest::kFrameWidth), cy = unsigned(s.y * QorvTest::kFrameHeight);
+
+    std::vector<uint8_t> previous = Frame(0.0f);
+    EXPECT_TRUE(mpSun->IsHidden());
+    unsigned int lastCentre = QorvTest::PixelAt(previous, QorvTest::kFrameWidth, cx, cy) >> 8;
+    EXPECT_EQ(lastCentre, 0x467828u) << std::hex << "hidden: the backdrop alone";
+    for (const float v : {0.05f, 0.2f, 0.5f, 0.8f, 1.0f})
+    {
+        const std::vector<uint8_t> frame = Frame(v);
+        EXPECT_FALSE(mpSun->IsHidden()) << v;
+        size_t darker = 0, darkerThanBefore = 0;
+        for (size_t i = 0; i < frame.size(); ++i)
+        {
+            if (i % 4 == 3)
+                continue;
+            darker += frame[i] + 1 < kBackdrop[i % 4] ? 1 : 0;
+            darkerThanBefore += frame[i] + 1 < previous[i] ? 1 : 0;
+        }
+        EXPECT_EQ(0u, darker) << "at visibility " << v;
+        EXPECT_EQ(0u, darkerThanBefore) << "at visibility " << v;
+        const unsigned int centre = QorvTest::PixelAt(frame, QorvTest::kFrameWidth, cx, cy) >> 8;
+        EXPECT_GT(centre & 0xFF, lastCentre & 0xFF) << std::hex << centre << " brighter at visibility " << v;
+        lastCentre = centre;
+        previous = frame;
+    }
+    EXPECT_GE(lastCentre & 0xFF, 230u) << std::hex << lastCentre << ": fully seen, the sun's place glows white";
+    EXPECT_EQ(QorvTest::PixelAt(previous, QorvTest::kFrameWidth, 5, QorvTest::kFrameHeight - 5) >> 8, 0x467828u)
+        << "far from the sun the backdrop is untouched";
 }
 
 } // namespace

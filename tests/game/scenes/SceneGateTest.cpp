@@ -1,11 +1,11 @@
 // Zeth walks through the Gate onto the Coin (scene "gate", Level2.stream with
 // demo.ini): before it sets off each view looks over its own alien, view 0
-// at TargetBarrel ahead and the Beacon far off with its shadow under the
-// sun's flare; the gate arm lifts as Zeth comes near and drops once it has
-// gone through; entering the Gate shakes the camera and turns view 1 to the
-// Beacon and back; the pickup sets the coin count, shows its message for two
-// seconds and saves. Meanwhile the four crates drop and blip where they rest,
-// the Beacon hums, and each of Zeth's steps is heard.
+// at TargetBarrel ahead and the Beacon far off with its shadow, the sun
+// hidden behind the far wall; the gate arm lifts as Zeth comes near and
+// drops once it has gone through; entering the Gate shakes the camera and
+// turns view 1 to the Beacon and back; the pickup sets the coin count, shows
+// its message for two seconds and saves. Meanwhile the four crates drop and
+// blip where they rest, the Beacon hums, and each of Zeth's steps is heard.
 #include "tests/game/scenes/SceneRun.h"
 #include "tests/game/scenes/SceneSound.h"
 
@@ -285,24 +285,32 @@ TEST(SceneGate, OnTheCoinEachAlienWearsItsPlayersMarkerOverItsHead)
     EXPECT_LT(2 * markerPixelsOverAnAlien(shot, right, isMarkerRed), cyanOverZeth2) << "the colours swapped";
 }
 
-// The placed sun's white flare and its lens-flare sprites across view 0
-// before Zeth sets off.
-TEST(SceneGate, TheSunsFlareAndLensFlaresShowInViewZero)
+// The placed sun stands low behind the arena's far wall before Zeth sets off,
+// where each view's middle meets the wall (the boxes): the wall's bricks
+// show there in both views, with no white disc of a flare drawn over them,
+// and none of the lens-flare sprites (the violet cut square mirrored below
+// the centre among them), which only a sun the query sees draws.
+TEST(SceneGate, TheSunBehindTheWallLeavesTheWallsColourWhereItProjects)
 {
     const SSceneRun& run = gate();
     ASSERT_EQ(0, run.miStatus) << run.mLog;
     const SShot& shot = run.Mark("start");
     ASSERT_EQ(640u, shot.muWidth);
-    const SViewRect view = run.View(0);
-    // Below the sky, where the clouds' white cannot be.
-    const unsigned int flare = shot.Count(view.x, 130, view.x + view.w, view.y + view.h,
-                                          [](int r, int g, int b) { return r >= 235 && g >= 235 && b >= 235; });
-    // The element mirrored through the centre, below it: the violet cut square.
-    const unsigned int mirrored =
-        shot.Count(view.x, view.y + view.h / 2, view.x + view.w, view.y + view.h,
-                   [](int r, int g, int b) { return b >= 220 && r >= 120 && r <= 200 && g <= 180; });
-    EXPECT_GE(flare, 800u) << flare;
-    EXPECT_GE(mirrored, 300u) << mirrored;
+    for (unsigned int n = 0; n < 2; ++n)
+    {
+        const SViewRect view = run.View(n);
+        ASSERT_GT(view.w, 0u) << run.mLog;
+        const SViewRect sun{view.x + view.w / 2 - 15, 146, 30, 44};
+        const unsigned int white =
+            shot.Count(sun, [](int r, int g, int b) { return r >= 235 && g >= 235 && b >= 235; });
+        const unsigned int brick = shot.Count(sun, [](int r, int g, int b) { return r > g && g > b && r - b >= 40; });
+        const unsigned int lensFlare =
+            shot.Count(view.x, view.y + view.h / 2, view.x + view.w, view.y + view.h,
+                       [](int r, int g, int b) { return b >= 220 && r >= 120 && r <= 200 && g <= 180; });
+        EXPECT_EQ(0u, white) << "view " << n;
+        EXPECT_GE(brick, sun.w * sun.h * 95 / 100) << "view " << n;
+        EXPECT_LT(lensFlare, 30u) << "view " << n;
+    }
 }
 
 // The Beacon's projected shadow, against the same scene with --no-shadows:

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -73,6 +75,31 @@ TEST(SceneHudSplit, EachViewShowsItsBarMinimapAndReticuleAndAimingShowsTheArc)
     const unsigned int ammoX = view.x + view.w - 150;
     EXPECT_EQ(0u, start.Count(ammoX, view.y + 60, view.x + view.w, view.y + 84, isHudSplitAmber)) << "the zapper";
     EXPECT_GE(aim.Count(ammoX, view.y + 60, view.x + view.w, view.y + 84, isHudSplitAmber), 30u) << "the count";
+}
+
+// At the end two of the crates' green marks lie on the ground left of Zeth
+// in view 0: round spots, each row across them widest in the middle and
+// narrow at the top and bottom, where a mark drawn as a flat square would
+// be as wide as in its middle.
+TEST(SceneHudSplit, TheCratesMarksLieOnTheGroundAsRoundSpots)
+{
+    const QorvTest::SSceneRun& run = QorvTest::SceneRun("hud_split");
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    const QorvTest::SViewRect view = run.View(0);
+    ASSERT_GT(view.w, 0u) << run.mLog;
+    std::vector<unsigned int> widths;
+    for (unsigned int y = 230; y < 290; ++y)
+    {
+        const unsigned int green = run.Count(view.x, y, view.x + view.w / 2, y + 1, [](int r, int g, int b) {
+            return g >= 180 && r <= 90 && b <= 90 && g - r >= 120;
+        });
+        if (green > 0)
+            widths.push_back(green);
+    }
+    ASSERT_GE(widths.size(), 6u) << "the marks' rows";
+    const unsigned int widest = *std::max_element(widths.begin(), widths.end());
+    EXPECT_LT(2 * widths.front(), widest);
+    EXPECT_LT(2 * widths.back(), widest);
 }
 
 } // namespace

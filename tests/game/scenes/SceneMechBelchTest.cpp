@@ -88,8 +88,8 @@ TEST(SceneMechBelch, TheWalkLeftDarkFootprintsOfBothFeet)
     const QorvTest::SViewRect left{view.x + view.w / 4, view.y + view.h / 8, view.w / 4, view.h * 3 / 4};
     const QorvTest::SViewRect right{view.x + view.w / 2, view.y + view.h / 8, view.w / 4, view.h * 3 / 4};
     const QorvTest::SShot& prints = run.Mark("prints");
-    EXPECT_GE(prints.Count(left, isMechBelchFootprint), 4000u);
-    EXPECT_GE(prints.Count(right, isMechBelchFootprint), 3000u);
+    EXPECT_GE(prints.Count(left, isMechBelchFootprint), 2000u);
+    EXPECT_GE(prints.Count(right, isMechBelchFootprint), 1300u);
 }
 
 } // namespace

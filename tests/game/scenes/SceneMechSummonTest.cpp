@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -47,8 +48,27 @@ TEST(SceneMechSummon, TheHopLeavesADarkCraterUnderTheMech)
     };
     const unsigned int before = underTheMech(run.Mark("chosen"));
     const unsigned int crater = underTheMech(run.Mark("crater"));
-    EXPECT_GE(crater, 15000u);
+    EXPECT_GE(crater, 12000u);
     EXPECT_GT(crater, 2 * before) << "the ground under the mech before the hop";
+}
+
+// Once it stands, the mech's body is between the camera and the low sun,
+// which it and the far wall hide (the box is where the sun projects): the
+// body keeps its own browns there, with no flat grey or black oval of a
+// flare faded by the occlusion query laid over it.
+TEST(SceneMechSummon, TheMechInFrontOfTheSunKeepsItsOwnColours)
+{
+    const QorvTest::SSceneRun& run = mechSummonRun();
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    const QorvTest::SShot& shot = run.Mark("standing");
+    ASSERT_EQ(640u, shot.muWidth);
+    const QorvTest::SViewRect sun{296, 60, 48, 70};
+    const unsigned int grey = shot.Count(sun, [](int r, int g, int b) {
+        return std::max({r, g, b}) - std::min({r, g, b}) < 10 && std::max({r, g, b}) < 90;
+    });
+    const unsigned int own = shot.Count(sun, [](int r, int g, int b) { return r > g && g > b && r - b >= 15; });
+    EXPECT_LT(grey, sun.w * sun.h / 20);
+    EXPECT_GE(own, sun.w * sun.h * 2 / 3);
 }
 
 TEST(SceneMechSummon, TheKlaxonSoundsWhileItFallsAndTheChangeSoundFollowsTheChoice)

@@ -88,12 +88,12 @@ TEST(SceneSoloMech, TheWalkToTheMechTakesTwoEnergyCellsAndShowsTheirText)
     const QorvTest::SShot& shown = run.Mark("celltext");
     ASSERT_EQ(640u, shown.muWidth);
     // The window's translucent dark box and the tops of its glyphs, above
-    // the notifier's box.
+    // the notifier's box, left of the saucer's striped hatch cone.
     const auto dark = [](uint8_t r, uint8_t g, uint8_t b) {
         return std::max({r, g, b}) <= 95 && std::min({r, g, b}) >= 30;
     };
     const auto white = [](uint8_t r, uint8_t g, uint8_t b) { return r >= 230 && g >= 230 && b >= 230; };
-    const QorvTest::SViewRect band{180, 80, 120, 20};
+    const QorvTest::SViewRect band{180, 80, 95, 20};
     EXPECT_GE(shown.Count(band, dark), 1000u) << "the window's box";
     EXPECT_GE(shown.Count(band, white), 30u) << "the glyphs of \"Energy cell acquired\"";
     EXPECT_LT(before.Count(band, dark), 100u) << "no box before the cell";

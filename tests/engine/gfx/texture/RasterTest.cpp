@@ -9,7 +9,9 @@
 #include "engine/gfx/texture/Texture.h"
 #include "platform/gx/GxTexture.h"
 #include "tests/engine/core/property/PropertyFixture.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TestMemory.h"
+#include "tools/lib/gfx/RenderObjectFileWriter.h"
 #include "tools/lib/gfx/TextureDictionaryWriter.h"
 #include "tools/lib/io/DiscBytes.h"
 
@@ -455,6 +457,37 @@ TEST_F(RasterTest, BindingRebuildsTheHardwareObjectsOnlyWhenModifiedOrEdited)
     direct.Dispatch(1);
     EXPECT_NE(version, direct.mTexObj.muVersion);
     EXPECT_EQ(serial, direct.mTexObj.muSerial); // the backend knows it by the same name
+}
+
+// A texture record finds its raster by name among the loaded dictionaries;
+// one whose raster is not loaded draws with nothing bound, so the load names
+// it in one warning line, and one that found its raster says nothing.
+TEST_F(RasterTest, ATextureWhoseRasterIsNotLoadedIsNamedInOneWarning)
+{
+    TextureDictionaryWriter writer;
+    ASSERT_TRUE(writer.AddRaster(Image("glass", ColorFormat::kR5G6B5)));
+    ASSERT_NE(0u, Load(writer));
+    const auto read = [](const char* name, const char* raster) {
+        Tools::BigEndianWriter out;
+        Tools::STextureSource source;
+        source.mName = name;
+        source.mRasterName = raster;
+        Tools::WriteTextureRecord(out, source);
+        ByteStream stream(out.Data());
+        Texture* texture = Texture::Create();
+        EXPECT_TRUE(texture->Read(&stream.Get(), nullptr)) << name;
+        return texture;
+    };
+    QorvTest::LogCapture log;
+    Texture* found = read("Window", "glass");
+    EXPECT_EQ(Manager()->FindRaster("glass", nullptr), found->GetRaster());
+    EXPECT_TRUE(log.Lines().empty());
+    Texture* missing = read("Door", "wood");
+    EXPECT_EQ(nullptr, missing->GetRaster());
+    EXPECT_EQ((std::vector<std::string>{"Gfx: texture \"Door\": no raster \"wood\" is loaded"}),
+              log.Texts(Log::kWarning));
+    found->RemoveRef();
+    missing->RemoveRef();
 }
 
 } // namespace
