@@ -681,6 +681,7 @@ void CGameOidUfo::_doFinalDeathExplosion()
         StunZoneManager::AddStunZone(mPosition, mPosition + Qorv::Vector3(0.0f, 0.1f, 0.0f), kDeathStunMask, nullptr,
                                      true, block, static_cast<EInflictorType>(0), nullptr);
     muUfoFlags |= kUfoFlagExplosionDone;
+    Qorv::Log::Debug("UFO", "exploded");
     if (mpAnimOb)
         mpAnimOb->Disable();
     DisablePhysicsBody();
@@ -750,7 +751,10 @@ void CGameOidUfo::MissileExitWarningZoneCallback(Qorv::Event& event, void* sauce
 
 void CGameOidUfo::_missileEnterWarningZone()
 {
-    if (++miMissilesInside == 1 && mpMissileWarningSound)
+    if (++miMissilesInside != 1)
+        return;
+    Qorv::Log::Debug("UFO", "missile warning");
+    if (mpMissileWarningSound)
         mpMissileWarningSound->Play();
 }
 
@@ -759,6 +763,9 @@ void CGameOidUfo::_missileExitWarningZone()
     // A leave without its enter (the zone was moved over a missile) never drives the count below 0.
     if (miMissilesInside <= 0)
         return;
-    if (--miMissilesInside == 0 && mpMissileWarningSound)
+    if (--miMissilesInside != 0)
+        return;
+    Qorv::Log::Debug("UFO", "missile warning over");
+    if (mpMissileWarningSound)
         mpMissileWarningSound->Stop();
 }

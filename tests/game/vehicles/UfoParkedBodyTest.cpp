@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "engine/collision/CGameRigidBody.h"
+#include "engine/collision/CollisionFilter.h"
 #include "engine/collision/CollisionShapes.h"
 #include "engine/collision/ISect.h"
+#include "engine/collision/PhysicsManager.h"
 #include "engine/core/math/Quat.h"
 #include "engine/sound/Event.h"
 #include "framework/effect/CEffect.h"
@@ -24,6 +26,7 @@
 #include "framework/sound/CSoundSingleArchetype.h"
 #include "framework/sound/SoundManager.h"
 #include "game/state/CInventoryManager.h"
+#include "game/state/QexPhysics.h"
 #include "game/vehicles/CGameOidUfo.h"
 #include "game/weapons/projectiles/CMissile.h"
 #include "game/weapons/projectiles/CProjectileArchetype.h"
@@ -195,6 +198,32 @@ TEST_F(UfoParkedBodyTest, TheParkedBodyStandsWhereTheParkedSaucerIsAndNowhereEls
     EXPECT_FALSE(ISect::DoRayISect(last + Vector3(0.0f, 10.0f, 0.0f), last - Vector3(0.0f, 10.0f, 0.0f), hit, normal,
                                    nullptr, CollisionShapes::FilterInfo(0, 0)))
         << "destroyed with the saucer";
+}
+
+// A prop thrown down at the parked saucer, in the game's own layers (a
+// simulated prop's 11 meets the parked body's 13), stops on its hull.
+TEST_F(UfoParkedBodyTest, AThrownPropDoesNotPassThroughTheParkedSaucer)
+{
+    QexPhysics::ApplyCollisionLayers(*PhysicsManager::gpFilter);
+    Make();
+    mpUfo->SetPosition(Vector3(0.0f, 4.0f, 0.0f));
+    Ticks(1);
+    CPhysicsParams ball;
+    ball.muShapeKind = CPhysicsParams::kShapeSphere;
+    ball.mDimensions = Vector3(0.3f, 0.0f, 0.0f);
+    ball.muMotionType = CPhysicsParams::kMotionDynamic;
+    ball.mfMass = 5.0f;
+    QorvTest::PlainOwner owner(Vector3(0.0f, 20.0f, 0.0f));
+    CPhysicsBody prop;
+    ASSERT_TRUE(prop.SetupPhysicsBody(&ball, 11, 0, &owner, 0));
+    prop.SetPos(Vector3(0.5f, 8.0f, 0.0f));
+    prop.Add();
+    prop.SetVelocity(Vector3(0.0f, -12.0f, 0.0f));
+    for (int i = 0; i < 30; ++i)
+        Tick(kSolidTick);
+    Vector3 at;
+    prop.GetPos(at);
+    EXPECT_GT(at.y, 4.0f + kParkedTop) << "above the hull, not through it";
 }
 
 // Flown 200 m from where it started, the saucer's warning zone is there with
