@@ -18,6 +18,7 @@
 #include "framework/visual/CMesh.h"
 #include "framework/hooks/CGameTimer.h"
 #include "framework/physics/CPhysicsBody.h"
+#include "framework/physics/CTriggerZone.h"
 #include "framework/prop/CDecoration.h"
 #include "game/hud/CQEXHud.h"
 #include "game/hud/CStarmap.h"
