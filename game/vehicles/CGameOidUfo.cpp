@@ -10,6 +10,7 @@
 #include "framework/object/CObjectRegistry.h"
 #include "framework/object/CPlacedLocatable.h"
 #include "framework/object/CRuntimeTypeInfo.h"
+#include "framework/physics/CPhysicsBody.h"
 #include "framework/physics/CTriggerZone.h"
 #include "game/ai/human/CGameOidAIHuman.h"
 #include "framework/camera/CView.h"
@@ -146,6 +147,7 @@ void CGameOidUfo::_onDisable()
         mpEntryZone->Disable();
     CVisual::SetEnabled(mpTopLights, false);
     CGameOidLocalAvatar::_onDisable();
+    _removeParkedBody();
 }
 
 void CGameOidUfo::_onActivate()
@@ -153,6 +155,7 @@ void CGameOidUfo::_onActivate()
     Qorv::CallTrace::Record("CGameOidUfo::_onActivate");
     Qorv::Log::Info("UFO", "taken by player %d", GetPlayerId());
     _playEngineSound(true);
+    _removeParkedBody();
     EnablePhysicsBody();
     muSequenceFlags |= kSequenceTakeoff;
     if (CLocalPlayer* player = GetLocalPlayer())
@@ -176,7 +179,11 @@ void CGameOidUfo::_onActivate()
                                muISectCollisionGroup, this, ISECT_CATEGORY_0, false);
     _showVisual(mpPilot, true);
     if (mpMissileZone)
+    {
+        mpMissileZone->SetControlPos(mPosition);
         mpMissileZone->Enable();
+    }
+    _placeSaucerSounds(true, 0.0f);
     const CScriptCallSeam::SArg saucer = CScriptCallSeam::SArg::Object(this);
     CScriptCallSeam::Call("GBL_OnUFOEntered", &saucer, 1);
 }
@@ -186,6 +193,9 @@ void CGameOidUfo::_onDeactivate()
     Qorv::CallTrace::Record("CGameOidUfo::_onDeactivate");
     _playEngineSound(false);
     DisablePhysicsBody();
+    _addParkedBody();
+    if (mpEntryZone)
+        mpEntryZone->SetVel(Qorv::Vector3(0.0f, 0.0f, 0.0f));
     _showVisual(mpPilot, false);
     if (mpMissileZone)
         mpMissileZone->Disable();
@@ -225,6 +235,15 @@ void CGameOidUfo::_afterTeleport()
         mObstacleSphere.Teleport(mPosition, 0.0f);
     else
         mObstacleSphere.mCentre = mPosition;
+    if (mpParkedBody)
+    {
+        Qorv::Quat rot;
+        GetProvidedRot(rot);
+        mpParkedBody->SetPosRot(mPosition, rot);
+    }
+    if (mpMissileZone)
+        mpMissileZone->SetControlPos(mPosition);
+    _placeSaucerSounds(true, 0.0f);
 }
 
 void CGameOidUfo::HandleUpgradeCallback(CInventoryManager::EUpgradeable upgradeable, unsigned short set,
@@ -238,6 +257,7 @@ void CGameOidUfo::HandleUpgradeCallback(CInventoryManager::EUpgradeable upgradea
     {
         ufo->mfMaxHealth = ufo->mpParams->GetMaxHealth(inventory->GetUpgradeLevel(upgradeable, 0));
         ufo->mfHealth = ufo->mfMaxHealth;
+        ufo->_calcEffectDamageLevels();
     }
     else if (upgradeable == CInventoryManager::kUpgradeableUfoCloak && set == 0)
     {

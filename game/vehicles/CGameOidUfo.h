@@ -39,6 +39,7 @@ class CEngineSound;
 class CLandingPad;
 class CLocalPlayer;
 class CPersistEffectBundle;
+class CPhysicsBody;
 class CSound;
 class CUFOHatchConeMesh;
 class CVisual;
@@ -331,6 +332,13 @@ public:
     static void CalcDamageThresholds(unsigned int parts, float ratio, float maxHealth, float* out);
     unsigned int GetDamagePartsRunning() const { return muDamagePartsRunning; }
     int GetMissilesInside() const { return miMissilesInside; }
+    CTriggerZone* GetMissileWarningZone() const { return mpMissileZone; }
+    CSound* GetMissileWarningSound() const { return mpMissileWarningSound; }
+    CSound* GetDamageLoop() const { return mpDamageLoop; }
+    CSound* GetCritWarnLoop() const { return mpCritWarnLoop; }
+    CAmbientSound* GetDamageAmbient() const { return mpDamageAmbient; }
+    // The solid body of the parked saucer from "Parked Collision Params"; null without them.
+    CPhysicsBody* GetParkedBody() const { return mpParkedBody; }
     static void MissileEnterWarningZoneCallback(Qorv::Event& event, void* saucer);
     static void MissileExitWarningZoneCallback(Qorv::Event& event, void* saucer);
     static constexpr float kSummonFadeSpeed = 1020.0f; // alpha per s
@@ -341,6 +349,7 @@ public:
     static constexpr float kSmallExplosionSpread = 2.0f; // m in x and z
     static constexpr unsigned int kMaxDamageParts = 20;
     static constexpr uint32_t kDeathBodyLayer = 11;
+    static constexpr uint32_t kParkedBodyLayer = 13;
     static constexpr int kDeathStunMask = 30;
     static constexpr float kLandingCameraBlend = 0.4f; // s
     // The weapons' drawing: the current weapon, and the abduction ray's beam mesh and reticule.
@@ -466,6 +475,12 @@ protected:
     void _enableObjectsFromDeath();
     void _missileEnterWarningZone();
     void _missileExitWarningZone();
+    // The parked body stands where the saucer is and joins the world; removing takes it out.
+    void _addParkedBody();
+    void _removeParkedBody();
+    // The loops and the missile warning sound sound at the saucer: a teleport puts
+    // them there at once, a flight tick moves them along.
+    void _placeSaucerSounds(bool teleport, float dt);
     void _initWholeParts();
     void _destroyWholeParts();
     void _playEngineSound(bool on);
@@ -600,6 +615,10 @@ protected:
     unsigned int muDamagePartsRunning = 0;
     CSound* mpDamageLoop = nullptr;
     CSound* mpCritWarnLoop = nullptr;
+    // Asked to play and not stopped since: a sound's own started flag stays set
+    // after a stop, and would keep a loop silent the next time it is wanted.
+    bool mbDamageLoopOn = false;
+    bool mbCritWarnLoopOn = false;
     CAmbientSound* mpDamageAmbient = nullptr;
     CEMPEffect* mpEMPEffect = nullptr;
     uint32_t muDeathExplosionStart = 0;  // game-timer ms
@@ -607,6 +626,7 @@ protected:
     uint32_t muSmallExplosionStart = 0;
     uint32_t muSmallExplosionDuration = 0;
     CTriggerZone* mpMissileZone = nullptr;
+    CPhysicsBody* mpParkedBody = nullptr;
     int miMissilesInside = 0;
     CSound* mpMissileWarningSound = nullptr;
 };

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "engine/collision/CGameRigidBody.h"
+#include "engine/collision/CollisionFilter.h"
 #include "engine/collision/PhysicsManager.h"
 #include "engine/collision/maths/MathUtil.h"
 #include "engine/core/math/Quat.h"
@@ -20,6 +21,7 @@
 #include "framework/event/EventRegistry.h"
 #include "framework/hooks/CGameTimer.h"
 #include "framework/motion/CForceAttachBoneController.h"
+#include "framework/motion/CForceAttachController.h"
 #include "framework/object/ObjectReference.h"
 #include "framework/physics/CPhysicsBody.h"
 #include "framework/physics/CPhysicsParams.h"
@@ -160,7 +162,14 @@ void CGameOidUfo::_initWholeParts()
         mpDamageAmbient = made ? static_cast<CAmbientSound*>(made->GetAs(&CAmbientSound::s_ClassInfo)) : nullptr;
         if (made && !mpDamageAmbient)
             CGameObject::DestroyObject(made);
+        // It sounds where the saucer is, not where it was made.
+        if (mpDamageAmbient)
+        {
+            mpDamageAmbient->Teleport(mPosition);
+            (new CForceAttachController(mpDamageAmbient, this, false))->HandleAttachment();
+        }
     }
+    _placeSaucerSounds(true, 0.0f);
     if (auto* emp = ObjectReferenceAs<CEMPEffectArchetype>(pb.mpEMPEffect))
     {
         CGameObject* made = emp->MakeObject();
@@ -179,11 +188,56 @@ void CGameOidUfo::_initWholeParts()
         Qorv::RegisterForEvent(mpMissileZone->GetLeaveEventID(), MissileExitWarningZoneCallback, this);
         mpMissileZone->Disable();
     }
+    // Its own system group: nothing of the saucer's is kept from meeting it.
+    if (const CPhysicsParams* parked = pb.GetParkedCollisionParams())
+    {
+        const uint16_t group =
+            PhysicsManager::gpFilter ? static_cast<uint16_t>(PhysicsManager::gpFilter->GetNewSystemGroup()) : 0;
+        mpParkedBody = new CPhysicsBody();
+        if (!mpParkedBody->SetupPhysicsBody(parked, kParkedBodyLayer, group, this, 0))
+        {
+            Qorv::Log::Warning("UFO", "\"Parked Collision Params\" make no body: the parked saucer is not solid");
+            delete mpParkedBody;
+            mpParkedBody = nullptr;
+        }
+    }
+}
+
+void CGameOidUfo::_addParkedBody()
+{
+    if (!mpParkedBody)
+        return;
+    Qorv::Quat rot;
+    GetProvidedRot(rot);
+    mpParkedBody->SetPosRot(mPosition, rot);
+    mpParkedBody->SetVelocity(Qorv::Vector3(0.0f, 0.0f, 0.0f));
+    mpParkedBody->Add();
+}
+
+void CGameOidUfo::_removeParkedBody()
+{
+    if (mpParkedBody)
+        mpParkedBody->Remove();
+}
+
+void CGameOidUfo::_placeSaucerSounds(bool teleport, float dt)
+{
+    for (CSound* sound : {mpDamageLoop, mpCritWarnLoop, mpMissileWarningSound})
+    {
+        if (!sound)
+            continue;
+        if (teleport)
+            sound->Teleport(mPosition, Qorv::Vector3(0.0f, 0.0f, 0.0f));
+        else
+            sound->MoveToPos(mPosition, dt);
+    }
 }
 
 void CGameOidUfo::_destroyWholeParts()
 {
     _remCollisionListener();
+    delete mpParkedBody; // takes it out of the world
+    mpParkedBody = nullptr;
     if (mpVisibleDamageBundle)
         CGameObject::DestroyObject(mpVisibleDamageBundle);
     if (mpCloakedDamageBundle)
@@ -280,6 +334,7 @@ void CGameOidUfo::_doSummoning(float dt)
                 mfLandingTargetYaw = yaw;
             }
             _showTopLights(true);
+            _addParkedBody();
             if (mpEngineSound)
                 mpEngineSound->Play();
             miSummonState = 3;
@@ -298,8 +353,16 @@ void CGameOidUfo::_doSummoning(float dt)
                 if (mpEngineSound)
                     mpEngineSound->Stop();
                 mVelocity = Qorv::Vector3(0.0f, 0.0f, 0.0f);
+                if (mpParkedBody)
+                    mpParkedBody->SetVelocity(mVelocity);
                 _moveEntryZone();
                 ufoDestroySound(mpKlaxon);
+            }
+            else if (mpParkedBody)
+            {
+                Qorv::Quat rot;
+                GetProvidedRot(rot);
+                mpParkedBody->UpdateBody(mPosition, rot, dt);
             }
             break;
         default:
@@ -423,6 +486,7 @@ void CGameOidUfo::_updateDamageEffects(float)
             mpDamageLoop->Stop();
         if (mpCritWarnLoop)
             mpCritWarnLoop->Stop();
+        mbDamageLoopOn = mbCritWarnLoopOn = false;
         muDamagePartsRunning = 0;
         return;
     }
@@ -452,8 +516,8 @@ void CGameOidUfo::_updateDamageEffects(float)
                 const float w = mpParams ? mpParams->mfDamageLoopInitVolume : 1.0f;
                 const float top = mafDamageThresholds[0];
                 mpDamageLoop->SetVolumeScale(top > 0.0f ? w + (1.0f - w) * (top - mfHealth) / top : 1.0f);
-                if (!mpDamageLoop->IsStarted())
-                    mpDamageLoop->Play();
+                if (!mbDamageLoopOn)
+                    mbDamageLoopOn = mpDamageLoop->Play();
             }
             if (fired > muDamagePartsRunning && mpDamageAmbient)
                 mpDamageAmbient->ForcePlay();
@@ -464,6 +528,7 @@ void CGameOidUfo::_updateDamageEffects(float)
                 mpDamageAmbient->Disable();
             if (mpDamageLoop)
                 mpDamageLoop->Stop();
+            mbDamageLoopOn = false;
         }
         muDamagePartsRunning = fired;
     }
@@ -472,12 +537,13 @@ void CGameOidUfo::_updateDamageEffects(float)
         const float warning = mfMaxHealth * (mpParams ? mpParams->mfHealthWarningRatio : 0.0f);
         if (mfHealth <= warning)
         {
-            if (!mpCritWarnLoop->IsStarted())
-                mpCritWarnLoop->Play();
+            if (!mbCritWarnLoopOn)
+                mbCritWarnLoopOn = mpCritWarnLoop->Play();
         }
         else
         {
             mpCritWarnLoop->Stop();
+            mbCritWarnLoopOn = false;
         }
     }
 }
@@ -615,6 +681,7 @@ void CGameOidUfo::_doFinalDeathExplosion()
         StunZoneManager::AddStunZone(mPosition, mPosition + Qorv::Vector3(0.0f, 0.1f, 0.0f), kDeathStunMask, nullptr,
                                      true, block, static_cast<EInflictorType>(0), nullptr);
     muUfoFlags |= kUfoFlagExplosionDone;
+    Qorv::Log::Debug("UFO", "exploded");
     if (mpAnimOb)
         mpAnimOb->Disable();
     DisablePhysicsBody();
@@ -684,7 +751,10 @@ void CGameOidUfo::MissileExitWarningZoneCallback(Qorv::Event& event, void* sauce
 
 void CGameOidUfo::_missileEnterWarningZone()
 {
-    if (++miMissilesInside == 1 && mpMissileWarningSound)
+    if (++miMissilesInside != 1)
+        return;
+    Qorv::Log::Debug("UFO", "missile warning");
+    if (mpMissileWarningSound)
         mpMissileWarningSound->Play();
 }
 
@@ -693,6 +763,9 @@ void CGameOidUfo::_missileExitWarningZone()
     // A leave without its enter (the zone was moved over a missile) never drives the count below 0.
     if (miMissilesInside <= 0)
         return;
-    if (--miMissilesInside == 0 && mpMissileWarningSound)
+    if (--miMissilesInside != 0)
+        return;
+    Qorv::Log::Debug("UFO", "missile warning over");
+    if (mpMissileWarningSound)
         mpMissileWarningSound->Stop();
 }

@@ -18,6 +18,7 @@
 #include "framework/visual/CMesh.h"
 #include "framework/hooks/CGameTimer.h"
 #include "framework/physics/CPhysicsBody.h"
+#include "framework/physics/CTriggerZone.h"
 #include "framework/prop/CDecoration.h"
 #include "game/hud/CQEXHud.h"
 #include "game/hud/CStarmap.h"
@@ -122,9 +123,12 @@ void CGameOidUfo::_preCollideUpdateActive(float dt)
     _updateDamageEffects(dt);
     _handleWeaponLogic(dt);
     _updateEngineSounds(dt);
+    _placeSaucerSounds(false, dt);
     _updatePilotLean();
     if (mObstacleSphere.IsEnabled())
         mObstacleSphere.Teleport(mPosition, 0.0f);
+    if (mpMissileZone)
+        mpMissileZone->SetControlPos(mPosition);
     _handleAlphaFadingNearCamera();
 }
 
@@ -162,6 +166,8 @@ void CGameOidUfo::_preCollideUpdateInactive(float dt)
         _doSummoning(dt);
     else
         _manageParkedCloak();
+    if (miSummonState == 0 && mpParkedBody && !mpParkedBody->IsAdded())
+        _addParkedBody();
     _placeMesh();
     if (miLandedState == 1)
         mfHealth = mfMaxHealth;

@@ -423,6 +423,7 @@ void CGameOidUfo::Respawn(const Qorv::Vector3& pos, float yaw, ERespawnType type
         _retractLegs(true);
         _showVisual(mpEntryExitEffect, false);
         _showVisual(mpFlyingEffect, true);
+        _removeParkedBody();
         miLandedState = 0;
     }
     const CScriptCallSeam::SArg saucer = CScriptCallSeam::SArg::String("UFO");
@@ -459,5 +460,8 @@ void CGameOidUfo::_teleportToLandingZone(Qorv::Vector3 pos, float yaw, bool asRe
         if (mpHatchCone)
             mpHatchCone->Open(true);
     }
+    // A flown saucer keeps its parked body out: its obstacle sphere would find it and hold it on the pad.
+    if (!IsActive())
+        _addParkedBody();
     miLandedState = 1;
 }

@@ -1178,6 +1178,29 @@ function Level2_UFOHoverEnter(zone, other)
           .. game.trigger_zone_count_objects(zone) .. " inside")
 end
 
+-- Player 0 takes the saucer on UFOPad1 and it rises; SaucerLauncher1, 18 m
+-- north and aimed at the saucer, fires its homing missiles at it. The saucer
+-- hears each coming, its smoke thickens as its health falls past 80, 60, 40
+-- and 20, its warning sounds below 30, and its last hit sends it down.
+function Scene_saucer_damage()
+    game.teleport_to_object("Zeth", "UFOPad1")
+    qex.move_ufo_to_landing_zone("UFOPad1")
+    qex.set_avatar(1)
+    qex.spawn_car("SaucerLauncherType", "SaucerLauncher1", "SaucerLauncherSpot")
+    game.trigger_object("SaucerLauncher1", "UserEnable")
+    for _, health in ipairs({80, 30}) do
+        qex.set_gameoid_health_callback("UFO", health, "Level2_SaucerBelow" .. health)
+    end
+end
+
+function Level2_SaucerBelow80()
+    print("Level2.stream: the saucer's health below 80")
+end
+
+function Level2_SaucerBelow30()
+    print("Level2.stream: the saucer's health below 30")
+end
+
 -- The saucer parked at LOC_UFOStartPos: Zeth stands 10 m west of it, facing
 -- it as PowersWest faces, inside the range in which a parked saucer shows
 -- itself; Zeth2 stands beside Zeth facing as PowersEast does, turned away.
@@ -1188,6 +1211,16 @@ function Scene_saucer_parked()
     game.teleport_to_object("Zeth2", "PowersEast")
     game.teleport_to_pos("Zeth2", x - 10, 0, z + 2)
     print(string.format("Level2.stream: Zeth %.1f m from the parked saucer", game.dist_between_objects_xz("Zeth", "UFO")))
+    Level2_After(8, "Level2_ZethOnSaucer")
+end
+
+-- Zeth has flown its jetpack onto the parked saucer: where it stands.
+function Level2_ZethOnSaucer()
+    local _, y, _ = game.get_object_pos("Zeth")
+    local _, top, _ = game.get_object_pos("UFO")
+    print(string.format("Level2.stream: Zeth stands %.1f m above the ground, %.1f m from the saucer's centre",
+                        y, game.dist_between_objects_xz("Zeth", "UFO")))
+    print(string.format("Level2.stream: the saucer's centre %.1f m above the ground", top))
 end
 
 -- Zeth stands on UFOPad1 with no mission; the saucer stays parked at

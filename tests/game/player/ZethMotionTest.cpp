@@ -26,6 +26,7 @@
 #include "framework/camera/ViewManager.h"
 #include "framework/effect/CEffect.h"
 #include "framework/hooks/CGameTimer.h"
+#include "framework/physics/CPhysicsParams.h"
 #include "game/state/GameControls.h"
 #include "game/state/CInventoryManager.h"
 #include "game/player/zeth/CGameOidZeth.h"
@@ -48,6 +49,7 @@
 #include "tests/game/world/GameWorldTestSupport.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/MotionExpect.h"
+#include "tests/support/UfoTestBlocks.h"
 #include "tools/lib/text/InputScriptWriter.h"
 
 #include <gtest/gtest.h>
@@ -538,6 +540,33 @@ TEST_F(ZethMotionTest, ACarCarriesTheAlienStandingOnItWithItsMoveAndTurn)
     zeth->mPosition = Vector3(0, 20, 0);
     zeth->Tick();
     EXPECT_EQ(nullptr, zeth->GetRidingVehicle());
+}
+
+// A parked saucer is solid in the game's own layers: an alien coming down
+// onto it, as at the end of a jetpack flight, lands on its top and stays there.
+TEST_F(ZethMotionTest, AnAlienComingDownOntoAParkedSaucerStandsOnItsTop)
+{
+    QexPhysics::ApplyCollisionLayers(*PhysicsManager::gpFilter);
+    QorvTest::UfoTestBlocks blocks;
+    CPhysicsParams parked;
+    parked.muShapeKind = CPhysicsParams::kShapeCylinder;
+    parked.mDimensions = Vector3(3.0f, 1.0f, 0.0f);
+    blocks.mBlock.mpParkedCollisionParams = &parked;
+    ASSERT_TRUE(blocks.RegisterUfoParams(mModel.Get()));
+    auto ufo = std::make_unique<CGameOidUfo>();
+    ASSERT_EQ(0u, ufo->Init());
+    ufo->Enable();
+    ufo->SetPosition(Vector3(0.0f, 4.0f, 0.0f));
+    ufo->PreCollideUpdate(kMotionTick); // parked: its body joins the world
+    auto zeth = Alien(Vector3(1.0f, 9.0f, 0.5f));
+    zeth->Tick(90);
+    EXPECT_NEAR(4.5f, zeth->mPosition.y, 0.1f) << "on the saucer's top";
+    EXPECT_FALSE(zeth->_groundStateIsAirborne());
+    zeth->Tick(60);
+    EXPECT_NEAR(4.5f, zeth->mPosition.y, 0.1f) << "and does not sink through it";
+    zeth.reset();
+    ufo.reset();
+    blocks.UnregisterUfoParams();
 }
 
 // Projectiles of others hurt on contact with their damage and firer; the

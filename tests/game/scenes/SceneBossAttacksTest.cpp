@@ -41,7 +41,7 @@ TEST(SceneBossAttacks, TheBossRunsThroughItsAttacksAndDiesKilledInTheOtherArea)
          "Lua: Arena.stream: GBL_ActionCompleted ram_attack 1", "qorv: mark rammed",
          "Lua: BossMech.stream: GBL_ShieldDamaged 83", "Lua: BossMech.stream: GBL_ShieldDestroyed",
          "Lua: BossMech.stream: GBL_MechKnockedDown", "Lua: BossMech.stream: GBL_HealthDamaged 350",
-         "Lua: BossMech.stream: GBL_ShieldRecharging", "Lua: BossMech.stream: @HealRockType_26 died, Type_None, STANDARD",
+         "Lua: BossMech.stream: GBL_ShieldRecharging", "Lua: BossMech.stream: @HealRockType_27 died, Type_None, STANDARD",
          "Lua: Arena.stream: GBL_ActionCompleted heal 0",
          "Lua: Arena.stream: GBL_ActionSuccess emp_slam", "Lua: Arena.stream: GBL_ActionCompleted emp_slam 1",
          "Lua: Arena.stream: GBL_ActionCompleted melee_stomp 0", "Lua: Arena.stream: GBL_ActionCompleted taunt 0",

@@ -2,7 +2,9 @@
 // players): Zeth stands 10 m from the saucer at LOC_UFOStartPos, facing it,
 // inside the range in which a parked saucer shows itself; Zeth2 stands
 // beside Zeth turned away. At mark "parked" view 0 shows the olive hull, the
-// green entry beam under its hatch, and view 1 none of it.
+// green entry beam under its hatch, and view 1 none of it. Zeth then hops,
+// climbs on its jetpack, flies forward over the saucer and lets go: it comes
+// down onto the hull (mark "landed") and stands on its top (mark "standing").
 #include "tests/game/scenes/SceneRun.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +26,12 @@ bool isParkedSaucerBeam(uint8_t r, uint8_t g, uint8_t b)
     return g >= 180 && r >= 40 && r * 10 <= g * 7 && b * 10 <= g * 7;
 }
 
+// The alien's violet (120, 50, 200) and its shades.
+bool isParkedSceneZeth(uint8_t r, uint8_t g, uint8_t b)
+{
+    return b >= 100 && r >= 60 && g * 10 <= r * 5 && g * 10 <= b * 4;
+}
+
 TEST(SceneSaucerParked, TheParkedSaucerStandsBeforeZethAndNotBehindZeth2)
 {
     const QorvTest::SSceneRun& run = QorvTest::SceneRun("saucer_parked");
@@ -37,6 +45,28 @@ TEST(SceneSaucerParked, TheParkedSaucerStandsBeforeZethAndNotBehindZeth2)
     QorvTest::SViewRect sky = run.View(0); // the saucer stands above the horizon
     sky.h /= 2;
     EXPECT_GE(parked.Count(sky, isParkedSaucerBeam), 200u) << "the entry beam of the landed saucer";
+}
+
+// The parked saucer is solid: Zeth, flown onto it, stands on its top, 4.2 m
+// up (the hull's centre 3.7 m up and the body 0.45 m above it), not fallen
+// through to the ground under it.
+TEST(SceneSaucerParked, ZethJetpacksOntoTheParkedSaucerAndStandsOnItsTop)
+{
+    const QorvTest::SSceneRun& run = QorvTest::SceneRun("saucer_parked");
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    QorvTest::ExpectInOrderNear(
+        run.mLog, {"qorv: mark parked", "qorv: mark landed",
+                   "Lua: Level2.stream: Zeth stands {4.2~0.3} m above the ground, {1.2~1.5} m from the saucer's centre",
+                   "Lua: Level2.stream: the saucer's centre {3.7~0.1} m above the ground", "qorv: mark standing"});
+    const QorvTest::SViewRect view = run.View(0);
+    QorvTest::SViewRect top = view;
+    top.h /= 2;
+    QorvTest::SViewRect bottom = top;
+    bottom.y = view.y + view.h / 2;
+    EXPECT_GE(run.Mark("landed").Count(top, isParkedSceneZeth), 300u) << "coming down over the hull";
+    const QorvTest::SShot& standing = run.Mark("standing");
+    EXPECT_GE(standing.Count(bottom, isParkedSaucerOlive), 8000u) << "the hull under Zeth's feet";
+    EXPECT_LT(run.Mark("parked").Count(bottom, isParkedSaucerOlive), 2000u);
 }
 
 } // namespace

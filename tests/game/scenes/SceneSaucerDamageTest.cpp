@@ -1,0 +1,93 @@
+// The flown saucer under fire (scene "saucer_damage", Level2.stream with
+// demo_solo.ini): player 0 takes the saucer on UFOPad1 and SaucerLauncher1,
+// 18 m north, fires homing missiles at it. The first missile coming is warned
+// of at once, a 6.7 kHz loop at the saucer (mark "warned": the olive hull
+// whole); below 80 of its 100 health grey smoke rises from the hull and the
+// 6.1 kHz damage loop plays (mark "smoke"); below 30 the smoke thickens and
+// the 7.3 kHz critical warning joins it (mark "critical"); the last hit sends
+// it down, it crashes and blows up, both loops stopping (mark "crashed": no
+// hull in view), and it is put back in the air.
+#include "tests/game/scenes/SceneRun.h"
+#include "tests/game/scenes/SceneSound.h"
+#include "tests/support/WavAnalysis.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+namespace {
+
+const std::string kDamageSceneLua = "Lua: Level2.stream: ";
+
+const QorvTest::SSceneRun& damageRun()
+{
+    return QorvTest::SceneRun("saucer_damage");
+}
+
+// The hull's flat olive (150, 150, 40), lit or in its own shade.
+bool isDamageSceneOlive(uint8_t r, uint8_t g, uint8_t b)
+{
+    return r >= 30 && g * 10 >= r * 8 && g * 10 <= r * 12 && b * 10 <= r * 5;
+}
+
+// The smoke's grey piled up in front of the lit hull: near white.
+bool isDamageSceneSmoke(uint8_t r, uint8_t g, uint8_t b)
+{
+    return r >= 215 && g >= 215 && b >= 215;
+}
+
+TEST(SceneSaucerDamage, MissilesAreWarnedOfTheHealthFallsAndTheSaucerCrashes)
+{
+    const QorvTest::SSceneRun& run = damageRun();
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    QorvTest::ExpectInOrder(run.mLog, {"UFO: taken by player 0", "qorv: scene saucer_damage starts",
+                                       "AI: SaucerLauncher1 fires", "UFO: missile warning", "qorv: mark warned",
+                                       kDamageSceneLua + "the saucer's health below 80", "qorv: mark smoke",
+                                       kDamageSceneLua + "the saucer's health below 30", "qorv: mark critical",
+                                       kDamageSceneLua + "GBL_OnPlayerDying", "UFO: exploded", "qorv: mark crashed",
+                                       kDamageSceneLua + "GBL_OnPlayerDeath UFO"});
+    EXPECT_EQ(1u, QorvTest::CountInLog(run.mLog, "UFO: exploded")) << run.mLog;
+}
+
+// The smoke thickens from mark to mark over the hull; after the crash no hull is left in view.
+TEST(SceneSaucerDamage, SmokeThickensAtTheThresholdsAndTheCrashLeavesNoHull)
+{
+    const QorvTest::SSceneRun& run = damageRun();
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    const QorvTest::SViewRect view = run.View(0);
+    const QorvTest::SShot& warned = run.Mark("warned");
+    const size_t hull = warned.Count(view, isDamageSceneOlive);
+    EXPECT_GE(hull, 15000u);
+    const size_t clear = warned.Count(view, isDamageSceneSmoke);
+    const size_t smoke = run.Mark("smoke").Count(view, isDamageSceneSmoke);
+    const size_t thick = run.Mark("critical").Count(view, isDamageSceneSmoke);
+    EXPECT_GT(smoke, 2 * clear);
+    EXPECT_GT(thick, smoke);
+    EXPECT_LT(run.Mark("crashed").Count(view, isDamageSceneOlive), hull / 3);
+}
+
+// Each warning sounds from its threshold on and falls silent with the crash;
+// the missile warning sounds from the first missile.
+TEST(SceneSaucerDamage, TheWarningLoopsSoundFromTheirThresholdsUntilTheCrash)
+{
+    const QorvTest::SSceneRun& run = damageRun();
+    ASSERT_TRUE(run.mbCaptured) << run.mLog;
+    const SWavData& wav = run.mWav;
+    auto energy = [&](double fromFrame, double toFrame, double hz) {
+        return QorvTest::FramesToneEnergy(wav, fromFrame, toFrame, hz);
+    };
+    const double missiles = energy(10, 60, 6700.0);
+    EXPECT_GT(missiles, 0.0);
+    // Damage loop: nothing while the hull is whole, then from below 80 to the crash.
+    const double damage = energy(150, 200, 6100.0);
+    EXPECT_GT(damage, 100.0 * energy(10, 90, 6100.0) + 1e-9);
+    // Critical warning: nothing above 30, then from below it.
+    const double critical = energy(230, 270, 7300.0);
+    EXPECT_GT(critical, 100.0 * energy(10, 190, 7300.0) + 1e-9);
+    // Both silent once it has blown up.
+    EXPECT_LT(energy(305, 320, 6100.0), 0.01 * damage);
+    EXPECT_LT(energy(305, 320, 7300.0), 0.01 * critical);
+}
+
+} // namespace
