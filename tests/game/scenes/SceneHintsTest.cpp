@@ -78,6 +78,12 @@ TEST(SceneHints, TheJumpHintShowsAtTheTopCentreAndHasGoneOnceItEnds)
     EXPECT_NEAR(320.0, (box.x0 + box.x1) / 2.0, 3.0) << box.x0 << " to " << box.x1;
     EXPECT_GE(box.border, 2u * ((box.x1 - box.x0) + (box.y1 - box.y0))) << "a whole frame";
     EXPECT_GE(shown.Count(box.x0 + 1, box.y0 + 1, box.x1, box.y1, isHintGlyph), 100u) << "the glyphs of its text";
+    // Both lines ("Press A to", "jump") stand clear of the frame's bottom edge.
+    unsigned int lastGlyphRow = 0;
+    for (unsigned int y = box.y0 + 1; y < box.y1; ++y)
+        if (shown.Count(box.x0 + 1, y, box.x1, y + 1, isHintGlyph) > 0)
+            lastGlyphRow = y;
+    EXPECT_LE(lastGlyphRow + 8, box.y1) << "above the bottom border";
 
     EXPECT_LT(findHintBox(run.Mark("after")).border, 50u) << "the window has gone";
 }
