@@ -102,9 +102,9 @@ TEST(SceneHudSolo, TheWeaponNameAndThePromptFitTheScreenAtEitherShape)
         EXPECT_GT(name.x1 - name.x0, 130u) << "the whole name";
         EXPECT_LT(name.x1 + 4, right) << "inside the screen";
 
-        // The prompts' row, 84 pixels above the bottom, around the centre.
+        // The prompts' row, 102 pixels above the bottom, around the centre.
         const unsigned int cx = view.x + view.w / 2;
-        const unsigned int y0 = view.y + view.h - 86, y1 = view.y + view.h - 68;
+        const unsigned int y0 = view.y + view.h - 104, y1 = view.y + view.h - 86;
         EXPECT_GE(QorvTest::HudGlyphs(hit, cx - 170, y0, cx - 131, y1).count, 20u) << "the button";
         EXPECT_EQ(0u, QorvTest::HudGlyphs(hit, cx - 131, y0, cx - 124, y1).count) << "apart";
         EXPECT_GE(QorvTest::HudGlyphs(hit, cx - 124, y0, cx + 160, y1).count, 100u) << "the prompt";
