@@ -23,6 +23,7 @@ struct SConfig
     std::mutex mutex;
     int languageOverride = -1;
     std::string titleOverride;
+    std::string aspectOverride;
     std::string settingsFile;
     std::string reported; // the path and text whose problems were logged
 };
@@ -177,8 +178,16 @@ int ConfigGetLanguage()
 
 bool ConfigIsWideScreen()
 {
-    const char* env = std::getenv("QORV_ASPECT");
-    const std::string aspect = env && *env ? _trim(env) : _setting("aspect");
+    std::string aspect;
+    {
+        std::lock_guard<std::mutex> lock(_config().mutex);
+        aspect = _config().aspectOverride;
+    }
+    if (aspect.empty())
+    {
+        const char* env = std::getenv("QORV_ASPECT");
+        aspect = env && *env ? _trim(env) : _setting("aspect");
+    }
     return aspect != "4:3";
 }
 
@@ -209,6 +218,12 @@ void ConfigSetTitleCodeOverride(const char* code)
 {
     std::lock_guard<std::mutex> lock(_config().mutex);
     _config().titleOverride = code ? code : "";
+}
+
+void ConfigSetAspectOverride(const char* aspect)
+{
+    std::lock_guard<std::mutex> lock(_config().mutex);
+    _config().aspectOverride = aspect ? aspect : "";
 }
 
 void ConfigSetSettingsFile(const char* path)

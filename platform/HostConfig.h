@@ -9,16 +9,19 @@ namespace Qorv {
 namespace Platform {
 
 int ConfigGetLanguage();
-// The screen's shape: QORV_ASPECT, else the "aspect" line of the settings
-// file; "16:9" (the default) is wide, "4:3" standard. Anything else is wide.
+// The screen's shape: the override, else QORV_ASPECT, else the "aspect" line
+// of the settings file; "16:9" (the default) is wide, "4:3" standard. Anything
+// else is wide.
 bool ConfigIsWideScreen();
 // Writes the four-character title code and a terminator.
 void ConfigGetTitleCode(char out[5]);
 
 // Test and host seams: override the language (-1 clears), the title code
-// (null clears) and the settings file (null restores the default path).
+// (null clears), the screen's shape ("16:9" or "4:3"; null clears) and the
+// settings file (null restores the default path).
 void ConfigSetLanguageOverride(int language);
 void ConfigSetTitleCodeOverride(const char* code);
+void ConfigSetAspectOverride(const char* aspect);
 void ConfigSetSettingsFile(const char* path);
 
 } // namespace Platform

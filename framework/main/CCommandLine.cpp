@@ -138,6 +138,8 @@ bool CCommandLine::_takeHostOption(int argc, const char* const* argv, int& index
         pathTarget = &mpSceneName;
     else if (std::strcmp(arg, "--scene-dir") == 0)
         pathTarget = &mpSceneDirectory;
+    else if (std::strcmp(arg, "--aspect") == 0)
+        pathTarget = &mpAspect;
     else if (std::strcmp(arg, "--frames") != 0 && std::strcmp(arg, "--checkpoints") != 0)
     {
         if (!isHostOption(arg))
@@ -158,6 +160,12 @@ bool CCommandLine::_takeHostOption(int argc, const char* const* argv, int& index
     if (isHostOption(value))
     {
         Qorv::Log::Error("qorv", "%s needs a value, not the option \"%s\"", arg, value);
+        result = kError;
+        return false;
+    }
+    if (pathTarget == &mpAspect && std::strcmp(value, "16:9") != 0 && std::strcmp(value, "4:3") != 0)
+    {
+        Qorv::Log::Error("qorv", "--aspect takes 16:9 or 4:3, not \"%s\"", value);
         result = kError;
         return false;
     }
@@ -259,6 +267,7 @@ void CCommandLine::PrintUsage(std::FILE* out)
                "  --draw-all         headless, draw every frame (by default only the frames whose picture is written,\n"
                "                     and the few before each, are drawn; the rest of each frame runs all the same)\n"
                "  --no-shadows       draw no projected shadows (to compare pictures with and without them)\n"
+               "  --aspect RATIO     the screen's shape, 16:9 or 4:3 (default: $QORV_ASPECT, else the settings file)\n"
                "  --input FILE       play a scripted input file instead of the host devices\n"
                "  --save-dir DIR     save-file directory (default: under $XDG_DATA_HOME/qorv)\n"
                "  --screenshot FILE  write the last frame as a PNG file at exit\n"

@@ -1,7 +1,8 @@
 #pragma once
 // The program's command line: the console options ("-stream", "-ini",
 // "-forcedisc", "-server", "-client"; anything else is ignored) and the host
-// options (an unknown one, starting with "--", is an error) ("--disc DIR", "--frames N", "--headless", "--draw-all", "--input FILE",
+// options (an unknown one, starting with "--", is an error) ("--disc DIR", "--frames N", "--headless", "--draw-all",
+// "--no-shadows", "--aspect RATIO", "--input FILE",
 // "--save-dir DIR", "--screenshot FILE", "--wav FILE", "--log-level LEVEL",
 // "--checkpoints N1,N2,...", "--checkpoint-dir DIR", "--scene NAME",
 // "--scene-dir DIR", "--help").
@@ -34,6 +35,7 @@ public:
     long GetFrameLimit() const { return miFrameLimit; } // -1: no limit
     bool IsHeadless() const { return mbHeadless; }
     bool AreShadowsOff() const { return mbNoShadows; }
+    const char* GetAspect() const { return mpAspect; } // "16:9" or "4:3"; null: the host's setting
     // Headless, every frame drawn, not only those whose picture the run writes.
     bool IsDrawingAll() const { return mbDrawAll; }
     const char* GetInputScript() const { return mpInputScript; }       // null: the host devices
@@ -69,6 +71,7 @@ private:
     const char* mpScreenshotPath = nullptr;
     const char* mpWavPath = nullptr;
     const char* mpLogLevel = nullptr;
+    const char* mpAspect = nullptr;
     const char* mpCheckpointDirectory = nullptr;
     const char* mpSceneName = nullptr;
     const char* mpSceneDirectory;

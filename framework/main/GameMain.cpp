@@ -20,6 +20,7 @@
 #include "framework/state/GameState.h"
 #include "framework/visual/CDynamicShadow.h"
 #include "platform/GpuBackend.h"
+#include "platform/HostConfig.h"
 #include "platform/HostDisc.h"
 #include "platform/HostStorage.h"
 #include "platform/HostSystem.h"
@@ -328,6 +329,7 @@ int GameMain(int argc, const char* const* argv, const char* defaultDiscDirectory
     if (Qorv::Platform::StorageSetHomeDirectory(sCommandLine.GetSaveDirectory(), GameSpecific::GetProductID()) !=
         Qorv::Platform::kStorageOk)
         return 2;
+    Qorv::Platform::ConfigSetAspectOverride(sCommandLine.GetAspect());
     Qorv::Platform::ConfigureVideo(true, sCommandLine.IsHeadless());
     if (sCommandLine.AreShadowsOff())
         CDynamicShadow::sbSupported = false;

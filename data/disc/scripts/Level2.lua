@@ -1591,11 +1591,10 @@ function Level2_RoadMarkerLeave(zone, other)
 end
 
 -- Every popup hint that leaves the screen, and every one the game needs not
--- show, ends here: the word ("completed", "timed" or "supressed") is kept in
--- the shell variable the HUD shows.
+-- show, ends here: the word ("completed", "timed" or "supressed") goes to the
+-- log only, never to the player's screen.
 function GBL_HintCompleted(name, word)
     print("Level2.stream: GBL_HintCompleted " .. name .. " " .. word)
-    game.set_shell_text_direct("hint_state", word)
 end
 
 -- Zeth stands 6 m south of GorboPad1, in line with the mech's entry zone 2 m

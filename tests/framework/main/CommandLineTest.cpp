@@ -87,10 +87,11 @@ TEST(CommandLine, ReadsTheHostOptions)
 {
     const char* argv[] = {"qorv",    "--disc",     "/data/disc",   "--frames",     "300",           "--headless",
                           "-server", "--save-dir", "/tmp/saves",   "--screenshot", "/tmp/last.png", "--log-level",
-                          "debug",   "--wav",      "/tmp/mix.wav", "--draw-all"};
+                          "debug",   "--wav",      "/tmp/mix.wav", "--draw-all",   "--aspect",      "4:3"};
     CCommandLine line("/default");
-    EXPECT_EQ(CCommandLine::kRun, line.Parse(16, argv));
+    EXPECT_EQ(CCommandLine::kRun, line.Parse(18, argv));
     EXPECT_TRUE(line.IsDrawingAll());
+    EXPECT_STREQ("4:3", line.GetAspect());
     EXPECT_STREQ("/tmp/mix.wav", line.GetWavPath());
     EXPECT_STREQ("debug", line.GetLogLevel());
     EXPECT_STREQ("/tmp/last.png", line.GetScreenshotPath());
@@ -111,6 +112,7 @@ TEST(CommandLine, ReadsTheHostOptions)
     EXPECT_EQ(nullptr, defaults.GetScreenshotPath());
     EXPECT_EQ(nullptr, defaults.GetWavPath());
     EXPECT_EQ(nullptr, defaults.GetLogLevel());
+    EXPECT_EQ(nullptr, defaults.GetAspect());
 }
 
 TEST(CommandLine, RejectsBadHostOptionValuesAndAnswersHelp)
@@ -122,6 +124,7 @@ TEST(CommandLine, RejectsBadHostOptionValuesAndAnswersHelp)
         {"qorv", "--screenshot"},   {"qorv", "--log-level"},
         {"qorv", "--wav"},          {"qorv", "--headless", "--bogus-option"},
         {"qorv", "--Headless"},     {"qorv", "--scene-list"},
+        {"qorv", "--aspect"},       {"qorv", "--aspect", "16:10"},
     };
     for (const auto& args : bad)
     {

@@ -78,6 +78,32 @@ double energy(const SWavData& wav, double from, double to, double hz)
     return WindowedToneEnergy(wav, size_t(from * wav.muRate), size_t(to * wav.muRate), hz);
 }
 
+// Mid-battle the prompt "B WIN THE BATTLE", player 0's, shows whole in view
+// 0: left of the split line, 158 pixels above the bottom, when the views
+// stand side by side (16:9); 136 below the top, above the split line, when
+// one stands over the other (4:3).
+TEST(SceneBrainBattle, TheBattlesPromptStandsInsideViewZero)
+{
+    const struct
+    {
+        const char* aspect;
+        unsigned int top;
+    } shapes[] = {{"", 322}, {"--aspect 4:3", 136}};
+    for (const auto& shape : shapes)
+    {
+        SCOPED_TRACE(shape.aspect);
+        const QorvTest::SSceneRun& run = QorvTest::SceneRun("brainbattle", shape.aspect);
+        ASSERT_EQ(0, run.miStatus) << run.mLog;
+        const QorvTest::SShot& shot = run.Mark("battle");
+        const QorvTest::SViewRect view = run.View(0);
+        ASSERT_LT(shape.top + 16, view.y + view.h);
+        const QorvTest::SGlyphSpan prompt = QorvTest::HudGlyphs(shot, 0, shape.top - 2, shot.muWidth, shape.top + 16);
+        EXPECT_GE(prompt.count, 100u);
+        EXPECT_GE(prompt.x0, view.x + 4);
+        EXPECT_LT(prompt.x1 + 4, view.x + view.w) << "inside view 0";
+    }
+}
+
 TEST(SceneBrainBattle, TheBrainBattleLoopsFromEachEngageToItsWinWithATickPerKill)
 {
     const QorvTest::SSceneRun& run = battleRun();

@@ -1,15 +1,16 @@
 // "front_extras": the front end's Extras and Multiplayer, the attract timer
 // running: the first press, two seconds in, stops it. The statistics
 // list opens Carnage (its thumb shrinks), the scroll bar dragged by the
-// pointer scrolls it and A closes Carnage, each with its interface tone; the
-// unlockables' held stick opens the code entry, whose code unlocks bonus 5,
-// switched on from its row; Multiplayer hosts level 2 and the start button,
-// with both remotes there, is ready.
+// pointer scrolls it (each of its rows labelled) and A closes Carnage, each
+// with its interface tone; the unlockables' held stick opens the code entry,
+// whose code unlocks bonus 5, switched on from its row; Multiplayer hosts
+// level 2 and the start button, with both remotes there, is ready.
 #include "tests/game/scenes/SceneRun.h"
 #include "tests/game/scenes/SceneSound.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 namespace {
@@ -42,6 +43,28 @@ TEST(SceneFrontExtras, OpeningCarnageShortensTheThumb)
     const unsigned track = run.Mark("carnage").Count(590, 130, 610, 290, thumb);
     EXPECT_GT(track, 12u * 15u) << "the thumb is drawn";
     EXPECT_LT(track, 12u * 60u) << "and shorter than its track";
+}
+
+// Scrolled down, the statistics show Mech, Carnage and Carnage's first
+// four rows: each row with a figure (right, from x 390) carries its label
+// (left) too.
+TEST(SceneFrontExtras, EveryStatisticsRowCarriesItsLabel)
+{
+    const QorvTest::SSceneRun& run = QorvTest::SceneRun("front_extras");
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    const QorvTest::SShot& shot = run.Mark("dragged");
+    const auto white = [](uint8_t r, uint8_t g, uint8_t b) { return r >= 200 && g >= 200 && b >= 200; };
+    unsigned int figures = 0;
+    for (unsigned int row = 0; row < 6; ++row)
+    {
+        SCOPED_TRACE(row);
+        const unsigned int y0 = 146 + 24 * row, y1 = y0 + 22;
+        if (shot.Count(390, y0, 560, y1, white) == 0)
+            continue;
+        ++figures;
+        EXPECT_GE(shot.Count(50, y0, 390, y1, white), 50u) << "the label";
+    }
+    EXPECT_GE(figures, 4u) << "Carnage's rows";
 }
 
 // The row steps (7.1 kHz), Carnage opening (6.9 kHz) and closing (7.0 kHz),

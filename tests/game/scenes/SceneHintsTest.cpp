@@ -2,7 +2,8 @@
 // shows in "HintWindow" (framed from "WindowBorder", white DemoFont glyphs) at
 // the top centre of view 0 until Zeth's jump falls, which ends it completed;
 // in the summoned mech's entry zone the entry hint shows by itself and times
-// out six seconds later. The level script hears both ends.
+// out six seconds later. The level script hears both ends and logs them; no
+// word of them reaches the screen.
 #include "tests/game/scenes/SceneRun.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -76,8 +78,27 @@ TEST(SceneHints, TheJumpHintShowsAtTheTopCentreAndHasGoneOnceItEnds)
     EXPECT_NEAR(320.0, (box.x0 + box.x1) / 2.0, 3.0) << box.x0 << " to " << box.x1;
     EXPECT_GE(box.border, 2u * ((box.x1 - box.x0) + (box.y1 - box.y0))) << "a whole frame";
     EXPECT_GE(shown.Count(box.x0 + 1, box.y0 + 1, box.x1, box.y1, isHintGlyph), 100u) << "the glyphs of its text";
+    // Both lines ("Press A to", "jump") stand clear of the frame's bottom edge.
+    unsigned int lastGlyphRow = 0;
+    for (unsigned int y = box.y0 + 1; y < box.y1; ++y)
+        if (shown.Count(box.x0 + 1, y, box.x1, y + 1, isHintGlyph) > 0)
+            lastGlyphRow = y;
+    EXPECT_LE(lastGlyphRow + 8, box.y1) << "above the bottom border";
 
     EXPECT_LT(findHintBox(run.Mark("after")).border, 50u) << "the window has gone";
+}
+
+// How a hint ended is the log's ("completed", "timed"): no word of it shows
+// low in the middle of the screen once the jump hint has ended, nor after
+// the entry hint has timed out.
+TEST(SceneHints, NoWordOfAHintsEndShowsOnScreen)
+{
+    const QorvTest::SSceneRun& run = hintsRun();
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    ASSERT_NE(std::string::npos, run.mLog.find("GBL_HintCompleted HintMechEnter timed")) << "the answer in the log";
+    const auto wordGlyphs = [](const QorvTest::SShot& shot) { return shot.Count(250, 413, 390, 432, isHintGlyph); };
+    EXPECT_LT(wordGlyphs(run.Mark("after")), 10u) << "completed";
+    EXPECT_LT(wordGlyphs(run), 10u) << "timed";
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 
 namespace {
 
@@ -78,6 +79,36 @@ TEST(SceneHudSolo, TheMinimapAndTheMissionBarFollowTheBarrelAndTheMechShowsItsBa
     const QorvTest::SShot& mech = run.Mark("mech");
     EXPECT_GE(mech.Count(view.x, view.y + view.h * 3 / 4, view.x + view.w / 2, view.y + view.h, isHudSoloGreen), 950u)
         << "the battery's full bar";
+}
+
+// With the disintegrator, its name ends inside the screen's right edge; the
+// summon prompt's button ("UP") ends before its text ("CALL A VEHICLE")
+// begins, a few pixels apart: at either screen shape.
+TEST(SceneHudSolo, TheWeaponNameAndThePromptFitTheScreenAtEitherShape)
+{
+    for (const char* aspect : {"", "--aspect 4:3"})
+    {
+        SCOPED_TRACE(aspect);
+        const QorvTest::SSceneRun& run = QorvTest::SceneRun("hud_solo", aspect);
+        ASSERT_EQ(0, run.miStatus) << run.mLog;
+        const QorvTest::SViewRect view = run.View(0);
+        ASSERT_GT(view.w, 600u);
+        const QorvTest::SShot& hit = run.Mark("hit");
+        const unsigned int right = view.x + view.w;
+        // The name's glyphs, 14 pixels high, 48 below the top.
+        const QorvTest::SGlyphSpan name =
+            QorvTest::HudGlyphs(hit, view.x + view.w / 2, view.y + 47, right, view.y + 64);
+        EXPECT_GE(name.count, 120u) << "DISINTEGRATOR";
+        EXPECT_GT(name.x1 - name.x0, 130u) << "the whole name";
+        EXPECT_LT(name.x1 + 4, right) << "inside the screen";
+
+        // The prompts' row, 102 pixels above the bottom, around the centre.
+        const unsigned int cx = view.x + view.w / 2;
+        const unsigned int y0 = view.y + view.h - 104, y1 = view.y + view.h - 86;
+        EXPECT_GE(QorvTest::HudGlyphs(hit, cx - 170, y0, cx - 131, y1).count, 20u) << "the button";
+        EXPECT_EQ(0u, QorvTest::HudGlyphs(hit, cx - 131, y0, cx - 124, y1).count) << "apart";
+        EXPECT_GE(QorvTest::HudGlyphs(hit, cx - 124, y0, cx + 160, y1).count, 100u) << "the prompt";
+    }
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace {
@@ -100,6 +101,33 @@ TEST(SceneHudSplit, TheCratesMarksLieOnTheGroundAsRoundSpots)
     const unsigned int widest = *std::max_element(widths.begin(), widths.end());
     EXPECT_LT(2 * widths.front(), widest);
     EXPECT_LT(2 * widths.back(), widest);
+}
+
+// Each view's weapon name (the disintegrator's in view 0, the zapper's in
+// view 1) ends inside its view: before the split line when the views stand
+// side by side (16:9), before the screen's edge when one stands above the
+// other (4:3).
+TEST(SceneHudSplit, EachWeaponNameStaysInsideItsView)
+{
+    for (const char* aspect : {"", "--aspect 4:3"})
+    {
+        SCOPED_TRACE(aspect);
+        const QorvTest::SSceneRun& run = QorvTest::SceneRun("hud_split", aspect);
+        ASSERT_EQ(0, run.miStatus) << run.mLog;
+        const QorvTest::SShot& aim = run.Mark("aim");
+        for (unsigned int n = 0; n < 2; ++n)
+        {
+            SCOPED_TRACE(n);
+            const QorvTest::SViewRect view = run.View(n);
+            ASSERT_GT(view.w, 200u);
+            const unsigned int right = view.x + view.w;
+            // Past the view's right edge too, where a name running over it would show.
+            const QorvTest::SGlyphSpan name = QorvTest::HudGlyphs(aim, view.x + view.w / 2, view.y + 47,
+                                                                  std::min(right + 40, aim.muWidth), view.y + 64);
+            EXPECT_GE(name.count, n == 0 ? 120u : 50u) << (n == 0 ? "DISINTEGRATOR" : "ZAPPER");
+            EXPECT_LT(name.x1 + 4, right) << "inside the view";
+        }
+    }
 }
 
 } // namespace

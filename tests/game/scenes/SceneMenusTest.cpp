@@ -59,6 +59,24 @@ TEST(SceneMenus, ThePausePagesColourFillsTheFrame)
     EXPECT_GT(shot.Count(0, 0, 40, 40, isPauseTeal), 1500u) << "to the corner";
 }
 
+// The mission report labels its rows in its own lettering: "OBJECTIVE"
+// over the objective's text, and a label left of each figure of the two
+// rows below.
+TEST(SceneMenus, TheMissionReportLabelsItsRows)
+{
+    const QorvTest::SSceneRun& run = pauseDialogRun();
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    const QorvTest::SShot& shot = run.Mark("paused");
+    const auto white = [](uint8_t r, uint8_t g, uint8_t b) { return r >= 230 && g >= 230 && b >= 230; };
+    EXPECT_GE(shot.Count(250, 166, 390, 190, white), 80u) << "OBJECTIVE";
+    for (const unsigned int y : {296u, 326u})
+    {
+        SCOPED_TRACE(y);
+        EXPECT_GT(shot.Count(380, y, 420, y + 22, white), 5u) << "the figure";
+        EXPECT_GE(shot.Count(100, y, 300, y + 22, white), 80u) << "its label";
+    }
+}
+
 TEST(SceneMenus, TheWeaponRingSoundsItsTonesAndThePauseIsSilent)
 {
     const QorvTest::SSceneRun& run = pauseDialogRun();

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -171,6 +173,23 @@ SWavData WavBetweenMarks(const SSceneRun& run, const std::string& from, const st
     part.maSamples.assign(run.mWav.maSamples.begin() + std::ptrdiff_t(begin * part.muChannels),
                           run.mWav.maSamples.begin() + std::ptrdiff_t(end * part.muChannels));
     return part;
+}
+
+SGlyphSpan HudGlyphs(const SShot& shot, unsigned int x0, unsigned int y0, unsigned int x1, unsigned int y1)
+{
+    SGlyphSpan span;
+    for (unsigned int y = y0; y < y1 && y + 1 < shot.muHeight; ++y)
+        for (unsigned int x = x0; x < x1 && x + 1 < shot.muWidth; ++x)
+        {
+            const uint8_t* p = shot.Pixel(x, y);
+            const uint8_t* shadow = shot.Pixel(x + 1, y + 1);
+            if (std::min({p[0], p[1], p[2]}) < 230 || std::max({shadow[0], shadow[1], shadow[2]}) >= 80)
+                continue;
+            ++span.count;
+            span.x0 = std::min(span.x0, x);
+            span.x1 = std::max(span.x1, x);
+        }
+    return span;
 }
 
 } // namespace QorvTest

@@ -45,4 +45,14 @@ void ExpectInOrderNear(const std::string& log, const std::vector<std::string>& l
 // mark is unknown or the capture is shorter.
 SWavData WavBetweenMarks(const SSceneRun& run, const std::string& from, const std::string& to);
 
+// The white glyphs of HUD text (each pixel over its dark drop shadow one
+// pixel down and right, which clouds and lights lack) in [x0, x1) x [y0, y1):
+// how many pixels, and the first and last of their columns.
+struct SGlyphSpan
+{
+    unsigned int count = 0;
+    unsigned int x0 = ~0u, x1 = 0;
+};
+SGlyphSpan HudGlyphs(const SShot& shot, unsigned int x0, unsigned int y0, unsigned int x1, unsigned int y1);
+
 } // namespace QorvTest

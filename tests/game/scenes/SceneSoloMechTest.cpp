@@ -248,6 +248,33 @@ TEST(SceneSoloMech, TheSuccessWindowReadsTheTitleANewlineAndTheDatacoreLineOverT
     EXPECT_EQ(shot.Count(0, 0, shot.muWidth, kSkipPromptTop, bright), inWindow);
 }
 
+// Under the report's panel the skip prompt ("B SKIP", its window at the
+// bottom centre from row 418) and the mech's exit prompt ("Z LEAVE GORBO")
+// take two places: the exit prompt's dimmed glyphs, each over its drop
+// shadow, all stand above the skip window.
+TEST(SceneSoloMech, TheSkipPromptAndTheMechsExitPromptTakeTwoPlaces)
+{
+    const QorvTest::SSceneRun& run = mechRun();
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    const QorvTest::SShot& shot = run.Mark("success");
+    ASSERT_EQ(480u, shot.muHeight);
+    constexpr unsigned int kSkipWindowTop = 418;
+    const auto dimmedGlyphsIn = [&](unsigned int y0, unsigned int y1) {
+        unsigned int n = 0;
+        for (unsigned int y = y0; y < y1 && y + 1 < shot.muHeight; ++y)
+            for (unsigned int x = 100; x < 560; ++x)
+            {
+                const uint8_t* p = shot.Pixel(x, y);
+                const uint8_t* shadow = shot.Pixel(x + 1, y + 1);
+                const bool glyph = std::abs(p[0] - 68) <= 4 && std::abs(p[1] - 71) <= 4 && std::abs(p[2] - 86) <= 4;
+                n += glyph && std::max({shadow[0], shadow[1], shadow[2]}) < 40 ? 1 : 0;
+            }
+        return n;
+    };
+    EXPECT_GE(dimmedGlyphsIn(kSkipWindowTop - 60, kSkipWindowTop), 40u) << "the exit prompt";
+    EXPECT_LE(dimmedGlyphsIn(kSkipWindowTop, shot.muHeight), 3u) << "nothing of it by the skip prompt";
+}
+
 TEST(SceneSoloMech, TheHeatBeamSoundsWhileBIsHeld)
 {
     const QorvTest::SSceneRun& run = mechRun();

@@ -5,7 +5,8 @@
 // skips it; the guards stand with the mission-only GuardFlag beyond them, the
 // objectives show with a chime, a blue beacon floats over each guard, and
 // zapping both guards completes the mission: its success window reads the
-// title alone, and play goes back to the open world, the flag gone. Two
+// title alone, the objective's announcement whole below it and above the
+// skip prompt, and play goes back to the open world, the flag gone. Two
 // players start no story mission.
 #include "tests/game/scenes/SceneRun.h"
 
@@ -235,8 +236,8 @@ TEST(SceneSquareMission, TheSuccessWindowReadsTheTitleAlone)
     ASSERT_EQ(0, run.miStatus) << run.mLog;
     QorvTest::ExpectInOrder(run.mLog, {"MissionReport: success window up", "qorv: mark success"});
     const SShot& window = run.Mark("success");
-    // The title's one line of white glyphs, centred, above the announcement at the bottom.
-    std::vector<bool> rows(360, false);
+    // The title's one line of white glyphs, centred, above the announcement below it.
+    std::vector<bool> rows(275, false);
     unsigned int x0 = window.muWidth, x1 = 0;
     for (unsigned int y = 0; y < rows.size(); ++y)
         for (unsigned int x = 0; x < window.muWidth; ++x)
@@ -253,7 +254,31 @@ TEST(SceneSquareMission, TheSuccessWindowReadsTheTitleAlone)
         lines += rows[y] && (y == 0 || !rows[y - 1]) ? 1 : 0;
     EXPECT_EQ(1u, lines);
     EXPECT_NEAR(320.0, (x0 + x1) / 2.0, 8.0);
+}
 
+// Under the success window, the objective's announcement ("Objective
+// complete: ...") stands whole in its frame, and above the skip prompt's
+// window (from row 418): its frame's top and bottom edges, rows of its
+// border blue across the window's width, both above that.
+TEST(SceneSquareMission, TheAnnouncementStandsWholeAboveTheSkipPrompt)
+{
+    const SSceneRun& run = squareMission();
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    const SShot& shot = run.Mark("success");
+    ASSERT_EQ(480u, shot.muHeight);
+    const auto border = [](uint8_t r, uint8_t g, uint8_t b) {
+        return std::abs(r - 40) <= 24 && std::abs(g - 60) <= 24 && std::abs(b - 200) <= 30;
+    };
+    std::vector<unsigned int> edges; // the rows of a horizontal edge, below the title's window
+    for (unsigned int y = 270; y < shot.muHeight; ++y)
+        if (shot.Count(150, y, 490, y + 1, border) >= 300)
+            edges.push_back(y);
+    ASSERT_FALSE(edges.empty()) << "no announcement";
+    unsigned int runs = 0;
+    for (size_t i = 0; i < edges.size(); ++i)
+        runs += i == 0 || edges[i] != edges[i - 1] + 1 ? 1 : 0;
+    EXPECT_EQ(2u, runs) << "its top and bottom edges";
+    EXPECT_LT(edges.back() + 4, 418u) << "above the skip prompt";
 }
 
 } // namespace

@@ -3,7 +3,8 @@
 // held opens its weapon menu, whose ring right steps twice from no weapon to
 // the sonic boom, ticking (6.2 kHz) onto it, the current entry lit (mark
 // "ring"); letting go chooses it. In the mech on GorboPad1 its ring
-// steps from the belch to the heat beam (mark "mechring").
+// steps from the belch to the heat beam (mark "mechring"). How the climb
+// hint ended is logged, never shown.
 #include "tests/game/scenes/SceneRun.h"
 #include "tests/game/scenes/SceneSound.h"
 #include "tests/support/WavAnalysis.h"
@@ -69,9 +70,9 @@ TEST(SceneWeaponRings, TheCurrentEntryOfEachRingIsLit)
     EXPECT_LT(mech.Count(weaponRingEntryBox(view, 320, 170), isWeaponRingLit), 20u) << "the belch is plain";
 }
 
-// The HUD's string display shows the word of the climb hint's end in white,
-// centred low in view 0.
-TEST(SceneWeaponRings, TheHudShowsHowTheClimbHintEnded)
+// The climb hint's end goes to the log only: nothing of its word ("completed")
+// shows low in the middle of view 0, where a HUD text once copied it.
+TEST(SceneWeaponRings, NoWordOfHowTheClimbHintEndedShowsOnTheHud)
 {
     const QorvTest::SSceneRun& run = weaponRingsRun();
     ASSERT_EQ(0, run.miStatus) << run.mLog;
@@ -82,7 +83,7 @@ TEST(SceneWeaponRings, TheHudShowsHowTheClimbHintEnded)
     line.y = view.y + view.h * 404 / 480;
     line.h = view.h * 28 / 480;
     const auto white = [](uint8_t r, uint8_t g, uint8_t b) { return r >= 230 && g >= 230 && b >= 230; };
-    EXPECT_GE(run.Mark("ring").Count(line, white), 100u) << "the glyphs of \"completed\"";
+    EXPECT_LT(run.Mark("ring").Count(line, white), 10u);
 }
 
 // The step onto the sonic boom ticks the menu's cursor sound.

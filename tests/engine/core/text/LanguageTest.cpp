@@ -123,6 +123,10 @@ TEST(Language, TheHostSettingsChooseTheScreenShape)
     EXPECT_FALSE(Platform::ConfigIsWideScreen());
     setenv("QORV_ASPECT", "16:9", 1);
     EXPECT_TRUE(Platform::ConfigIsWideScreen()) << "the environment first";
+    Platform::ConfigSetAspectOverride("4:3");
+    EXPECT_FALSE(Platform::ConfigIsWideScreen()) << "the command line over both";
+    Platform::ConfigSetAspectOverride(nullptr);
+    EXPECT_TRUE(Platform::ConfigIsWideScreen()) << "cleared";
     Platform::ConfigSetSettingsFile((scratch.Root() + "/missing.ini").c_str());
     unsetenv("QORV_ASPECT");
     EXPECT_TRUE(Platform::ConfigIsWideScreen()) << "wide by default";
