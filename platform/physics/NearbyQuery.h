@@ -25,6 +25,10 @@ struct ClosestPoint
 // tolerance of each other count), nearest first. Keeps the nearest `capacity`
 // points without allocating and returns how many it kept.
 int NearbyClosestPoints(const Body* phantom, const Vec3& centre, float radius, ClosestPoint* points, int capacity);
+// Tests only: static triangle meshes answered by the library's general pair
+// test (the reference the direct triangle test reproduces) rather than by
+// testing the triangles the mesh's tree finds one by one.
+void SetMeshClosestPointsThroughLibrary(bool throughLibrary);
 
 // Closest hit of the segment among the listed bodies other than phantom
 // spheres and triggers whose words pass the filter with filterInfo. On a miss

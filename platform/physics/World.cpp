@@ -45,6 +45,18 @@ btDefaultCollisionConfiguration* SharedConfiguration()
     return configuration;
 }
 
+// Pairs with a trigger volume or a phantom sphere make no contacts and push
+// nothing: their overlaps are found apart from the library's narrow phase
+// (FindOverlaps, FindNearby), so their contact search is skipped.
+void SkipSensorPairs(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info)
+{
+    const BodyImpl* a = BodyOf(static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject));
+    const BodyImpl* b = BodyOf(static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject));
+    if ((a && a->shape->IsSensor()) || (b && b->shape->IsSensor()))
+        return;
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
 WorldImpl* Impl(World* w)
 {
     return static_cast<WorldImpl*>(w);
@@ -805,6 +817,7 @@ World* World::Create(const WorldDesc& desc)
     world->configuration = SharedConfiguration();
     world->dispatcher = new btCollisionDispatcher(world->configuration);
     btGImpactCollisionAlgorithm::registerAlgorithm(world->dispatcher); // simulated meshes
+    world->dispatcher->setNearCallback(SkipSensorPairs);
     world->broadphase = new btDbvtBroadphase();
     world->solver = new btSequentialImpulseConstraintSolver();
     world->lib = new LibWorld(world, world->dispatcher, world->broadphase, world->solver, world->configuration);
