@@ -28,7 +28,8 @@ int32_t CMissionTempAvatarUnlockState::siAvatarToUnlock = 0;
 void CMissionTempUnlockState::InitPropertyList()
 {
     sPropertyList.AddNewEnumProperty("Upgradeable", offsetof(CMissionTempUnlockState, muUpgradeable),
-                                     Qorv::PropertyValues::Count(CInventoryManager::kUpgradeables));
+                                     Qorv::PropertyValues::Count(CInventoryManager::kUpgradeables),
+                                     Qorv::Property::kFailObject);
     sPropertyList.AddNewProperty(Qorv::kPropertyTypeBool, "Unlocked", offsetof(CMissionTempUnlockState, mbUnlocked));
     if (!sPropertyList.AllAdded())
         Qorv::Log::Error("CMissionTempUnlockState", "not every property could be registered");

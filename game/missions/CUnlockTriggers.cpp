@@ -69,7 +69,8 @@ int32_t CTriggerUnlockAvatar::siAvatarToUnlock = 0;
 void CTriggerUnlockUpgradeable::InitPropertyList()
 {
     sPropertyList.AddNewEnumProperty("Upgradeable to Unlock", offsetof(CTriggerUnlockUpgradeable, muUpgradeable),
-                                     Qorv::PropertyValues::Count(CInventoryManager::kUpgradeables));
+                                     Qorv::PropertyValues::Count(CInventoryManager::kUpgradeables),
+                                     Qorv::Property::kFailObject);
     checkAdded(sPropertyList, "CTriggerUnlockUpgradeable");
 }
 
@@ -97,7 +98,8 @@ void CTriggerUnlockUpgradeable::Trigger()
 void CTriggerUnlockUnlockable::InitPropertyList()
 {
     sPropertyList.AddNewEnumProperty("Unlockable to Unlock", offsetof(CTriggerUnlockUnlockable, muUnlockable),
-                                     Qorv::PropertyValues::Count(CInventoryManager::kUnlockableCount));
+                                     Qorv::PropertyValues::Count(CInventoryManager::kUnlockableCount),
+                                     Qorv::Property::kFailObject);
     checkAdded(sPropertyList, "CTriggerUnlockUnlockable");
 }
 
@@ -126,7 +128,8 @@ void CTriggerUnlockMap::InitPropertyList()
 {
     // Editor values 0 to 2 name maps 2 to 4.
     sPropertyList.AddNewEnumProperty("Map Too Unlock", offsetof(CTriggerUnlockMap, miMap),
-                                     Qorv::PropertyValues::Range(0, CMapID::kMapAtoll - 2));
+                                     Qorv::PropertyValues::Range(0, CMapID::kMapAtoll - 2),
+                                     Qorv::Property::kFailObject);
     checkAdded(sPropertyList, "CTriggerUnlockMap");
 }
 

@@ -348,8 +348,9 @@ void CParamBlockProp::InitPropertyList()
     f("Idle Ambient Variance", offsetof(P, mfIdleAmbientVariance));
     f("Idle Ambient Blend Time", offsetof(P, mfIdleAmbientBlendTime));
     b(3); // targetable by saucer, by PK, carryable by saucer
-    // Carry class 1 to 3, 0 none.
-    l.AddNewEnumPropertyAt("Carryable by Zeth Min Level", &sScratch.miCarryLevel, PropertyValues::Range(0, 3));
+    // Carry class 1 to 3; 0, like any other value, none.
+    l.AddNewEnumPropertyAt("Carryable by Zeth Min Level", &sScratch.miCarryLevel, PropertyValues::Range(0, 3),
+                           Qorv::Property::kUseFirst);
     b(8); // BigGorbo carry .. reorient on saucer carry
     f("Max Health", offsetof(P, mfMaxHealth));
     f("Health Regen Rate", offsetof(P, mfHealthRegenRate));

@@ -90,8 +90,11 @@ void Property::SetValues(const PropertyValues& values, ERefusal refusal)
 void Property::Refuse(const char* value, const char* why) const
 {
     const bool fail = muRefusal == kFailObject;
+    char first[24] = "default kept";
+    if (muRefusal == kUseFirst)
+        std::snprintf(first, sizeof first, "%d used", FirstValue());
     Log::Warning("Property", "\"%s\" property \"%s\": %s %s; %s", PropertyObjectFactory::GetCurrentContext().macName,
-                 mpName, value, why, fail ? "object refused" : "default kept");
+                 mpName, value, why, fail ? "object refused" : first);
     if (fail)
         PropertyObjectFactory::RefuseCurrentObject();
 }

@@ -82,11 +82,14 @@ public:
     ListNode& GetListNode() { return mListNode; }
 
     // What a refused value does to the object being read: the field keeps
-    // what it held (its default), or the object is refused as a whole.
+    // what it held (its default), the object is refused as a whole, or (for an
+    // integer whose other values all read as its first one) the field takes
+    // the first declared value.
     enum ERefusal : uint8_t
     {
         kKeepDefault,
         kFailObject,
+        kUseFirst,
     };
     // The range a number read into the field must lie in, ends included (for
     // an enum its first and last value). A value outside it, like a float or
@@ -103,6 +106,8 @@ public:
     double GetMin() const { return mfMin; }
     double GetMax() const { return mfMax; }
     ERefusal GetRefusal() const { return static_cast<ERefusal>(muRefusal); }
+    // The first declared value: the list's first, else the range's start.
+    int32_t FirstValue() const { return muValueCount ? mpValues[0] : static_cast<int32_t>(mfMin); }
 
     // Logs the refusal of a value read for the object being created ("value"
     // as text, then why) and, under kFailObject, marks the object refused.

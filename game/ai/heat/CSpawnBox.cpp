@@ -276,7 +276,9 @@ void CSpawnBox::InitPropertyList()
         at(Qorv::Game::InstanceProperty::kTypeId, labels[r][0], offsetof(B, mapArchetype) + r * sizeof(void*));
         // The linker drops an object that is no prop archetype.
         Qorv::Game::InstanceProperty::SetObjectClass(l, labels[r][0], "CBasePropArchetype");
-        const auto heat = Qorv::PropertyValues::Range(CHeatManager::kHeatLevel0, CHeatManager::kHeatLevel4);
+        // Heat levels 0 to 4, or 6 for a special-alert row.
+        static const int32_t kRowHeat[] = {0, 1, 2, 3, 4, kSpecialAlert};
+        const auto heat = Qorv::PropertyValues::List(kRowHeat);
         l.AddNewEnumProperty(labels[r][1], static_cast<unsigned int>(offsetof(B, mauMinHeat) + r * sizeof(uint32_t)),
                              heat);
         l.AddNewEnumProperty(labels[r][2], static_cast<unsigned int>(offsetof(B, mauMaxHeat) + r * sizeof(uint32_t)),

@@ -16,7 +16,11 @@ bool IntProperty::Read(void* object, SerialData* data)
         char text[16];
         std::snprintf(text, sizeof text, "%d", value);
         if (!_inRange(value, text))
+        {
+            if (GetRefusal() == kUseFirst)
+                SetValue(object, FirstValue());
             return true;
+        }
     }
     SetValue(object, value);
     return complete;

@@ -260,6 +260,27 @@ protected:
     PropertyList mList;
 };
 
+// An integer whose other values all read as its first one takes that value, and says so.
+TEST_F(DeclaredValueTest, AValueOutsideItsValuesCanReadAsTheFirst)
+{
+    int32_t carry = 2;
+    Property* property = mList.AddNewEnumPropertyAt("Carry", &carry, PropertyValues::Range(0, 3), Property::kUseFirst);
+    ASSERT_NE(nullptr, property);
+    QorvTest::LogCapture log;
+    for (const int32_t value : {3, 7})
+    {
+        SDeclared thing;
+        PropertyListBuilder builder;
+        builder.Enum("Carry", value);
+        ByteStream data(Encode(builder));
+        ASSERT_TRUE(PropertyListSerialize::Read(&thing, &mList, &data.Get()));
+        EXPECT_EQ(value == 3 ? 3 : 0, carry);
+    }
+    EXPECT_EQ((std::vector<std::string>{"Property: \"Crate\" property \"Carry\": 7 is outside 0 to 3; 0 used"}),
+              log.Texts(Log::kWarning));
+    EXPECT_FALSE(PropertyObjectFactory::GetCurrentContext().mbRefused);
+}
+
 TEST_F(DeclaredValueTest, AValueAgainstItsDeclarationIsRefusedWithOneWarning)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
