@@ -98,6 +98,14 @@ void CSimpleParticleArchetype::InitPropertyList()
             sPropertyList.AddNewPropertyAt(p.type, p.label, p.address);
     // Camera, velocity, world-up and emitter facing.
     sPropertyList.SetRange("Facing Mode", 0, 3);
+    // Type 1 two-sided, shape 1 the eight diagonals; sprite or streak particles; alpha, additive
+    // by alpha or one-to-one; streak triangles or quads; rotation bit 0 a random start angle.
+    sPropertyList.SetValues("Emitter Type", Qorv::PropertyValues::Range(0, 1));
+    sPropertyList.SetValues("Emitter Shape", Qorv::PropertyValues::Range(0, 1));
+    sPropertyList.SetValues("Particle Type", Qorv::PropertyValues::Range(0, 1));
+    sPropertyList.SetValues("Blend Operation", Qorv::PropertyValues::Range(0, 2));
+    sPropertyList.SetValues("Streak Type", Qorv::PropertyValues::Range(0, 1));
+    sPropertyList.SetValues("Rotation Mode", Qorv::PropertyValues::Range(0, 1));
     if (!sPropertyList.AllAdded())
         Qorv::Log::Warning("CSimpleParticleArchetype", "a property type is not registered or a name repeats; not "
                                                        "all properties are read");

@@ -28,9 +28,12 @@ void CHudElement::InitPropertyList()
     using Qorv::FloatProperty;
     sPropertyList.AddNewPropertyAt(FloatProperty::kTypeId, "X Position", &sInitData.mfX);
     sPropertyList.AddNewPropertyAt(FloatProperty::kTypeId, "Y Position", &sInitData.mfY);
-    sPropertyList.AddNewProperty(EnumProperty::kTypeId, "X Alignment", offsetof(CHudElement, miXAlignment));
-    sPropertyList.AddNewProperty(EnumProperty::kTypeId, "Y Alignment", offsetof(CHudElement, miYAlignment));
-    sPropertyList.AddNewProperty(EnumProperty::kTypeId, "HUD Layer", offsetof(CHudElement, miLayer));
+    // 0 left, 1 centre, 2 right; 0 bottom, 1 centre, 2 top.
+    sPropertyList.AddNewEnumProperty("X Alignment", offsetof(CHudElement, miXAlignment),
+                                     Qorv::PropertyValues::Range(0, 2));
+    sPropertyList.AddNewEnumProperty("Y Alignment", offsetof(CHudElement, miYAlignment),
+                                     Qorv::PropertyValues::Range(0, 2));
+    sPropertyList.AddNewEnumProperty("HUD Layer", offsetof(CHudElement, miLayer), Qorv::PropertyValues::Range(0, 1));
 }
 #pragma GCC diagnostic pop
 

@@ -105,8 +105,8 @@ void CHudSprite::InitPropertyList()
     l.AddNewProperty(BoolProperty::kTypeId, "Start Visible", offsetof(CHudSprite, mbVisible));
     l.AddNewProperty(FloatProperty::kTypeId, "X Position", offsetof(CHudSprite, mfX));
     l.AddNewProperty(FloatProperty::kTypeId, "Y Position", offsetof(CHudSprite, mfY));
-    l.AddNewProperty(EnumProperty::kTypeId, "X Alignment", offsetof(CHudSprite, miXAlignment));
-    l.AddNewProperty(EnumProperty::kTypeId, "Y Alignment", offsetof(CHudSprite, miYAlignment));
+    l.AddNewEnumProperty("X Alignment", offsetof(CHudSprite, miXAlignment), Qorv::PropertyValues::Range(0, 2));
+    l.AddNewEnumProperty("Y Alignment", offsetof(CHudSprite, miYAlignment), Qorv::PropertyValues::Range(0, 2));
     l.AddNewProperty(BoolProperty::kTypeId, "Override Default Size", offsetof(CHudSprite, mbOverrideSize));
     l.AddNewProperty(FloatProperty::kTypeId, "Width", offsetof(CHudSprite, mfWidth));
     l.AddNewProperty(FloatProperty::kTypeId, "Height", offsetof(CHudSprite, mfHeight));
@@ -116,7 +116,8 @@ void CHudSprite::InitPropertyList()
     l.AddNewProperty(BoolProperty::kTypeId, "Flip Horizontally ", offsetof(CHudSprite, mbFlipH));
     l.AddNewProperty(BoolProperty::kTypeId, "Flip Vertically", offsetof(CHudSprite, mbFlipV));
     l.AddNewPropertyAt(BoolProperty::kTypeId, "Flash at Start", &sbFlashAtStart);
-    l.AddNewProperty(EnumProperty::kTypeId, "Flash Type", offsetof(CHudSprite, meFlashType));
+    // 0 ramp, 1 sine, 2 square.
+    l.AddNewEnumProperty("Flash Type", offsetof(CHudSprite, meFlashType), Qorv::PropertyValues::Range(0, 2));
     l.AddNewProperty(ColorProperty::kTypeId, "Flash Color #1", offsetof(CHudSprite, mFlashColor1));
     l.AddNewProperty(ColorProperty::kTypeId, "Flash Color #2", offsetof(CHudSprite, mFlashColor2));
     l.AddNewProperty(FloatProperty::kTypeId, "Flashing Duration (secs)", offsetof(CHudSprite, mfFlashDuration));

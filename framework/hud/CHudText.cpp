@@ -62,7 +62,7 @@ void CHudText::InitPropertyList()
     l.AddNewStringPropertyAt("Text Tag", d.macTextTag, sizeof(d.macTextTag));
     l.AddNewPropertyAt(FloatProperty::kTypeId, "Text Height", &d.mfTextHeight);
     l.AddNewPropertyAt(FloatProperty::kTypeId, "Max Line Width", &d.mfMaxLineWidth);
-    l.AddNewPropertyAt(EnumProperty::kTypeId, "Text Justification", &d.miJustification);
+    l.AddNewEnumPropertyAt("Text Justification", &d.miJustification, Qorv::PropertyValues::Range(0, 2));
     l.AddNewPropertyAt(ColorProperty::kTypeId, "Text Color", &d.mTextColor);
     l.AddNewPropertyAt(BoolProperty::kTypeId, "DropShadow", &d.mbDropShadow);
     l.AddNewPropertyAt(ColorProperty::kTypeId, "DropShadow Color", &d.mShadowColor);
@@ -71,8 +71,8 @@ void CHudText::InitPropertyList()
     l.AddNewPropertyAt(IntProperty::kTypeId, "Layer (Default = 6)", &d.miLayer);
     l.AddNewPropertyAt(FloatProperty::kTypeId, "X Position", &d.mfX);
     l.AddNewPropertyAt(FloatProperty::kTypeId, "Y Position", &d.mfY);
-    l.AddNewProperty(EnumProperty::kTypeId, "X Alignment", offsetof(CHudText, miXAlignment));
-    l.AddNewProperty(EnumProperty::kTypeId, "Y Alignment", offsetof(CHudText, miYAlignment));
+    l.AddNewEnumProperty("X Alignment", offsetof(CHudText, miXAlignment), Qorv::PropertyValues::Range(0, 2));
+    l.AddNewEnumProperty("Y Alignment", offsetof(CHudText, miYAlignment), Qorv::PropertyValues::Range(0, 2));
     l.AddNewProperty(InstanceProperty::kTypeId, "Flashing Params", offsetof(CHudText, mpFlashParamsRef));
     // The classes its references take: the linker drops an object of another class.
     const Qorv::Game::InstanceProperty::SObjectClass takes[] = {

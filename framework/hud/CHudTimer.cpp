@@ -35,7 +35,7 @@ int truncToInt(float value)
 void CHudTimer::InitPropertyList()
 {
     sPropertyList.AddNewProperty(Qorv::IntProperty::kTypeId, "Decimal Precision", offsetof(CHudTimer, miPrecision));
-    sPropertyList.AddNewProperty(Qorv::EnumProperty::kTypeId, "Timer Format", offsetof(CHudTimer, miFormat));
+    sPropertyList.AddNewEnumProperty("Timer Format", offsetof(CHudTimer, miFormat), Qorv::PropertyValues::Range(0, 3));
 }
 #pragma GCC diagnostic pop
 

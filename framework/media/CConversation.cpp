@@ -215,8 +215,11 @@ void CConversation::InitPropertyList()
     resetScratch();
     sConversationList.AddNewStringPropertyAt("Subtitle Window", sScratch.macSubtitleWindow, kNameSize);
     sConversationList.AddNewStringPropertyAt("Command Window", sScratch.macCommandWindow, kNameSize);
-    sConversationList.AddNewPropertyAt(EnumProperty::kTypeId, "Advance Type", &sScratch.miAdvanceType);
-    sConversationList.AddNewPropertyAt(EnumProperty::kTypeId, "Queue Type", &sScratch.miQueueType);
+    // -1 leaves the manager's choice.
+    sConversationList.AddNewEnumPropertyAt("Advance Type", &sScratch.miAdvanceType,
+                                           Qorv::PropertyValues::Range(-1, kConversationAdvanceSound));
+    sConversationList.AddNewEnumPropertyAt("Queue Type", &sScratch.miQueueType,
+                                           Qorv::PropertyValues::Range(-1, kConversationQueueSkipIfBusy));
     sConversationList.AddNewStringPropertyAt("Starting Script", sScratch.macStartingScript, kNameSize);
     sConversationList.AddNewStringPropertyAt("Completion Script", sScratch.macCompletionScript, kNameSize);
     sConversationList.AddNewPropertyAt(BoolProperty::kTypeId, "Allow Conv Skip", &sbConvSkip);

@@ -30,7 +30,8 @@ QORV_REGISTER_PROPERTY_LIST_OF(CConversationPicker, sPickerList)
 
 void CConversationPicker::InitPropertyList()
 {
-    sPickerList.AddNewPropertyAt(Qorv::EnumProperty::kTypeId, "Creation Order", &siCreationOrder);
+    // 0 random, 1 loop, 2 shuffle.
+    sPickerList.AddNewEnumPropertyAt("Creation Order", &siCreationOrder, Qorv::PropertyValues::Range(0, 2));
 }
 
 void* CConversationPicker::CreateOb()

@@ -40,11 +40,15 @@ void CSplineFollow::InitPropertyList()
     sPropertyList.AddNewAssetProperty("Spline Asset", offsetof(CSplineFollow, mpSpline), "SPLINE");
     sPropertyList.AddNewProperty(FloatProperty::kTypeId, "Path Time", offsetof(CSplineFollow, mfPathTime));
     sPropertyList.AddNewProperty(FloatProperty::kTypeId, "Reverse Time", offsetof(CSplineFollow, mfReverseTime));
-    sPropertyList.AddNewPropertyAt(EnumProperty::kTypeId, "Align to Tangent", &sScratch.meAlignToTangent);
+    // 0 none, 1 along the travel, 2 along the forward tangent.
+    sPropertyList.AddNewEnumPropertyAt("Align to Tangent", &sScratch.meAlignToTangent,
+                                       Qorv::PropertyValues::Range(0, 2));
     sPropertyList.AddNewProperty(FloatProperty::kTypeId, "Start Location (spline scale 0~1)",
                                  offsetof(CSplineFollow, mfStartLocation));
     sPropertyList.AddNewPropertyAt(BoolProperty::kTypeId, "Start in Reverse?", &sScratch.mbStartInReverse);
-    sPropertyList.AddNewProperty(EnumProperty::kTypeId, "On Spline Completion", offsetof(CSplineFollow, meCompletion));
+    // 0 stop, 1 turn back, 2 loop.
+    sPropertyList.AddNewEnumProperty("On Spline Completion", offsetof(CSplineFollow, meCompletion),
+                                     Qorv::PropertyValues::Range(0, 2));
     sPropertyList.AddNewProperty(FloatProperty::kTypeId, "Wait (Delay in starting)",
                                  offsetof(CSplineFollow, mfStartDelay));
     sPropertyList.AddNewProperty(FloatProperty::kTypeId, "Ease In (Accel time)", offsetof(CSplineFollow, mfEaseIn));

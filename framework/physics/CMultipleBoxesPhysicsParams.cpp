@@ -173,8 +173,9 @@ void CMultipleBoxesPhysicsParams::ModifyShapeScale(Qorv::PhysicsKit::Shape* shap
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 void CMultipleBoxesPhysicsParams::InitPropertyList()
 {
-    sPropertyList.AddNewProperty(Qorv::IntProperty::kTypeId, "Number of boxes",
-                                 offsetof(CMultipleBoxesPhysicsParams, miBoxCount));
+    if (Qorv::Property* count = sPropertyList.AddNewProperty(Qorv::IntProperty::kTypeId, "Number of boxes",
+                                                             offsetof(CMultipleBoxesPhysicsParams, miBoxCount)))
+        count->SetValues(Qorv::PropertyValues::Range(1, kMaxBoxes), Qorv::Property::kFailObject);
     static const char* const kOrdinals[kMaxBoxes - 1] = {"Second Box", "Box 3", "Box 4", "Box 5",
                                                          "Box 6",      "Box 7", "Box 8"};
     // The labels must outlive the list.

@@ -215,6 +215,8 @@ void CTriggerZone::InitPropertyList()
 {
     sPropertyList.AddNewProperty(Qorv::EnumProperty::kTypeId, "Shape", offsetof(CTriggerZone, meShape));
     sPropertyList.SetRange("Shape", kTriggerZoneBox, kTriggerZoneSphere);
-    sPropertyList.AddNewProperty(Qorv::EnumProperty::kTypeId, "Motion Type", offsetof(CTriggerZone, meMotionType));
+    // 0 fixed, 1 keyframed.
+    sPropertyList.AddNewEnumProperty("Motion Type", offsetof(CTriggerZone, meMotionType),
+                                     Qorv::PropertyValues::Range(0, 1));
 }
 #pragma GCC diagnostic pop

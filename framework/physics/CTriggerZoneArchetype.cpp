@@ -29,7 +29,8 @@ void CTriggerZoneArchetype::InitPropertyList()
     sPropertyList.SetRange("Shape", kTriggerZoneBox, kTriggerZoneSphere);
     sPropertyList.AddNewProperty(Qorv::VectorProperty::kTypeId, "Dimensions",
                                  offsetof(CTriggerZoneArchetype, mDimensions));
-    sPropertyList.AddNewProperty(Qorv::EnumProperty::kTypeId, "Motion Type",
-                                 offsetof(CTriggerZoneArchetype, meMotionType));
+    // 0 fixed, 1 keyframed.
+    sPropertyList.AddNewEnumProperty("Motion Type", offsetof(CTriggerZoneArchetype, meMotionType),
+                                     Qorv::PropertyValues::Range(0, 1));
 }
 #pragma GCC diagnostic pop

@@ -129,7 +129,8 @@ void CLoadingScreen::InitPropertyList()
     using Qorv::Game::InstanceProperty;
     Qorv::PropertyList& l = sPropertyList;
     SSettings& s = sSettings;
-    l.AddNewPropertyAt(EnumProperty::kTypeId, "Load Screen Style", &s.miStyle);
+    // 0 picture, progress bar and flip book; 1 video.
+    l.AddNewEnumPropertyAt("Load Screen Style", &s.miStyle, Qorv::PropertyValues::Range(0, 1));
     l.AddNewStringPropertyAt("FMV Name (for FMV style)", s.mszVideoName, sizeof(s.mszVideoName));
     l.AddNewPropertyAt(InstanceProperty::kTypeId, "Sprite Bank", &s.mpSpriteBankObject);
     l.AddNewPropertyAt(IntProperty::kTypeId, "Loading Bar X", &s.miBarX);

@@ -64,7 +64,9 @@ void CShellObject::InitPropertyList()
                      offsetof(CShellObject, mpPointerBankObject));
     l.AddNewStringPropertyAt("Shell Font Override", sacFontOverride, sizeof sacFontOverride);
     l.AddNewProperty(BoolProperty::kTypeId, "Animation Default Looping", offsetof(CShellObject, mbLoopingDefault));
-    l.AddNewProperty(IntProperty::kTypeId, "Priority Level", offsetof(CShellObject, miPriorityLevel));
+    if (Property* level =
+            l.AddNewProperty(IntProperty::kTypeId, "Priority Level", offsetof(CShellObject, miPriorityLevel)))
+        level->SetValues(PropertyValues::Range(0, kMaxPriorityLevel), Property::kFailObject);
     l.AddNewProperty(BoolProperty::kTypeId, "Priority is Universal", offsetof(CShellObject, mbUniversal));
     l.AddNewPropertyAt(BoolProperty::kTypeId, "Slow Time in PAL", &sbSlowTimeInPal);
     // The classes its references take: the linker drops an object of another class.

@@ -65,9 +65,11 @@ void CAudioStream::InitPropertyList()
 {
     using namespace Qorv;
     PropertyList& l = sPropertyList;
-    l.AddNewProperty(kPropertyTypeEnum, "Stream", offsetof(CAudioStream, muCategory));
-    l.AddNewProperty(kPropertyTypeEnum, "Stream Format", offsetof(CAudioStream, muStreamFormat));
-    l.AddNewProperty(kPropertyTypeEnum, "Channels", offsetof(CAudioStream, muChannels));
+    l.AddNewEnumProperty("Stream", offsetof(CAudioStream, muCategory),
+                         Qorv::PropertyValues::Count(SoundManager::kCategoryCount));
+    // 0 ADPCM, 1 16-bit PCM; 1 marks a stereo file.
+    l.AddNewEnumProperty("Stream Format", offsetof(CAudioStream, muStreamFormat), Qorv::PropertyValues::Range(0, 1));
+    l.AddNewEnumProperty("Channels", offsetof(CAudioStream, muChannels), Qorv::PropertyValues::Range(0, 1));
     l.AddNewProperty(kPropertyTypeFloat, "Volume", offsetof(CAudioStream, mfVolume));
     l.AddNewProperty(kPropertyTypeFloat, "Minimum Volume", offsetof(CAudioStream, mfMinVolume));
     l.AddNewProperty(kPropertyTypeInt, "Priority", offsetof(CAudioStream, muPriority));
@@ -88,7 +90,9 @@ void CAudioSingleStream::InitPropertyList()
 void CAudioRandomStream::InitPropertyList()
 {
     using namespace Qorv;
-    sPropertyList.AddNewProperty(kPropertyTypeEnum, "Creation Order", offsetof(CAudioRandomStream, muCreationOrder));
+    // 0 random, 1 loop, 2 shuffle.
+    sPropertyList.AddNewEnumProperty("Creation Order", offsetof(CAudioRandomStream, muCreationOrder),
+                                     Qorv::PropertyValues::Range(0, 2));
     static const char* const kNames[kMaxNames] = {"Stream Name 0", "Stream Name 1", "Stream Name 2", "Stream Name 3",
                                                   "Stream Name 4", "Stream Name 5", "Stream Name 6", "Stream Name 7",
                                                   "Stream Name 8", "Stream Name 9"};

@@ -27,8 +27,9 @@ void CDSPEffectParams::InitPropertyList()
 {
     using Qorv::FloatProperty;
     const std::size_t base = offsetof(CDSPEffectParams, mSettings);
-    sPropertyList.AddNewProperty(Qorv::EnumProperty::kTypeId, "Effect Type",
-                                 base + offsetof(SDSPEffectSettings, muType));
+    // 0 none, 1 to 5 reverbs, 6 to 9 delays.
+    sPropertyList.AddNewEnumProperty("Effect Type", base + offsetof(SDSPEffectSettings, muType),
+                                     Qorv::PropertyValues::Range(0, 9));
     sPropertyList.AddNewProperty(FloatProperty::kTypeId, "Wet volume", base + offsetof(SDSPEffectSettings, mfWet));
     sPropertyList.AddNewProperty(FloatProperty::kTypeId, "Delay for echo/delay effect",
                                  base + offsetof(SDSPEffectSettings, mfDelay));

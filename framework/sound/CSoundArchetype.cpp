@@ -35,14 +35,16 @@ void CSoundArchetype::InitPropertyList()
 {
     using namespace Qorv;
     PropertyList& l = sPropertyList;
-    l.AddNewProperty(kPropertyTypeEnum, "Sound Type", offsetof(CSoundArchetype, miSoundType));
-    l.AddNewProperty(kPropertyTypeEnum, "Category", offsetof(CSoundArchetype, muCategory));
+    // 0 fire-and-forget, 1 persistent, 2 looping.
+    l.AddNewEnumProperty("Sound Type", offsetof(CSoundArchetype, miSoundType), Qorv::PropertyValues::Range(0, 2));
+    l.AddNewEnumProperty("Category", offsetof(CSoundArchetype, muCategory),
+                         Qorv::PropertyValues::Count(SoundManager::kCategoryCount));
     l.AddNewPropertyAt(kPropertyTypeBool, "Enable 3D Sound", &sShared.mbEnable3D);
     l.AddNewProperty(kPropertyTypeBool, "No Doppler", offsetof(CSoundArchetype, mbNoDoppler));
     l.AddNewProperty(kPropertyTypeFloat, "Falloff (Min)", offsetof(CSoundArchetype, mfFalloffMin));
     l.AddNewProperty(kPropertyTypeFloat, "Falloff (Max)", offsetof(CSoundArchetype, mfFalloffMax));
     l.AddNewProperty(kPropertyTypeBool, "Disable Panning", offsetof(CSoundArchetype, mbDisablePanning));
-    l.AddNewPropertyAt(kPropertyTypeEnum, "Channel Output", &sShared.miChannelOutput);
+    l.AddNewEnumPropertyAt("Channel Output", &sShared.miChannelOutput, Qorv::PropertyValues::Range(0, 2));
     l.AddNewProperty(kPropertyTypeInt, "Max Instances", offsetof(CSoundArchetype, miMaxInstances));
     l.AddNewPropertyAt(kPropertyTypeBool, "Max Instances- Replace Oldest Sound", &sShared.mbReplaceOldest);
     l.AddNewProperty(kPropertyTypeFloat, "Random Pitch Range (Low)", offsetof(CSoundArchetype, mfPitchLow));

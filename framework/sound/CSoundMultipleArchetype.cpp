@@ -30,8 +30,9 @@ char saNames[CSoundMultipleArchetype::kMaxReferences][3][40];
 void CSoundMultipleArchetype::InitPropertyList()
 {
     using namespace Qorv;
-    sPropertyList.AddNewProperty(kPropertyTypeEnum, "Creation Order",
-                                 offsetof(CSoundMultipleArchetype, miCreationOrder));
+    // 0 random, 1 loop, 2 shuffle.
+    sPropertyList.AddNewEnumProperty("Creation Order", offsetof(CSoundMultipleArchetype, miCreationOrder),
+                                     Qorv::PropertyValues::Range(0, 2));
     for (unsigned int n = 0; n < kMaxReferences; ++n)
     {
         std::snprintf(saNames[n][0], sizeof(saNames[n][0]), "Sound Asset %u", n);

@@ -29,7 +29,9 @@ void CLight::InitPropertyList()
 {
     using namespace Qorv;
     PropertyList& l = sPropertyList;
-    l.AddNewPropertyAt(EnumProperty::kTypeId, "Light Type", &sShared.miLightType);
+    // A light of no type makes no light.
+    l.AddNewEnumPropertyAt("Light Type", &sShared.miLightType, Qorv::PropertyValues::Range(0, 4),
+                           Qorv::Property::kFailObject);
     l.AddNewProperty(ColorProperty::kTypeId, "Color", offsetof(CLight, mColor));
     l.AddNewProperty(BoolProperty::kTypeId, "High Priority", offsetof(CLight, mbHighPriority));
     l.AddNewPropertyAt(FloatProperty::kTypeId, "Light Radius", &sShared.mfRadius);

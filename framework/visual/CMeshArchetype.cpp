@@ -10,6 +10,7 @@
 #include "engine/core/property/types/VectorProperty.h"
 #include "engine/gfx/device/GfxObject.h"
 #include "framework/object/CRuntimeTypeInfo.h"
+#include "framework/visual/CMesh.h"
 #include "platform/Log.h"
 
 QORV_REGISTER_PLACEABLE(CMeshArchetype, CVisualArchetype)
@@ -34,7 +35,8 @@ void CMeshArchetype::InitPropertyList()
     sPropertyList.AddNewPropertyAt(BoolProperty::kTypeId, "Fog Enabled", &s.mbFogEnabled);
     sPropertyList.AddNewPropertyAt(VectorProperty::kTypeId, "Scale", &s.mScale);
     sPropertyList.AddNewPropertyAt(BoolProperty::kTypeId, "Use Dynamic Shadow", &s.mbDynamicShadow);
-    sPropertyList.AddNewPropertyAt(EnumProperty::kTypeId, "LOD Scheme", &s.miLODScheme);
+    sPropertyList.AddNewEnumPropertyAt("LOD Scheme", &s.miLODScheme,
+                                       Qorv::PropertyValues::Range(CMesh::kLODSchemeFixed, CMesh::kLODSchemeViewDepth));
     sPropertyList.AddNewAssetPropertyAt("LOD0 asset", &s.mapLodAssets[0], "RENDEROB");
     sPropertyList.AddNewAssetPropertyAt("LOD1 asset", &s.mapLodAssets[1], "RENDEROB");
     sPropertyList.AddNewAssetPropertyAt("LOD2 asset", &s.mapLodAssets[2], "RENDEROB");

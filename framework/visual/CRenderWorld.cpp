@@ -107,7 +107,8 @@ void CRenderWorld::InitPropertyList()
     l.AddNewProperty(kPropertyTypeFloat, "Object Fade Duration", fade + offsetof(FadeWorldParams, mfFadeDuration));
     l.AddNewProperty(kPropertyTypeInt, "Max Point Lights", offsetof(CRenderWorld, miMaxPointLights));
     l.AddNewProperty(kPropertyTypeBool, "Fog Enable", offsetof(CRenderWorld, mbFogEnable));
-    l.AddNewProperty(kPropertyTypeEnum, "Fog Type", offsetof(CRenderWorld, miFogType));
+    // Kept but not used: fog is drawn the same whatever its kind.
+    l.AddNewEnumProperty("Fog Type", offsetof(CRenderWorld, miFogType), Qorv::PropertyValues::Range(0, 2));
     l.AddNewProperty(kPropertyTypeColor, "Fog color", offsetof(CRenderWorld, mFogColor));
     l.AddNewProperty(kPropertyTypeFloat, "Fog Start Distance", offsetof(CRenderWorld, mfFogStart));
     l.AddNewProperty(kPropertyTypeFloat, "Fog End Distance", offsetof(CRenderWorld, mfFogEnd));

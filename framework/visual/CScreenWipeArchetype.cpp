@@ -30,7 +30,8 @@ void CScreenWipeArchetype::InitPropertyList()
     using Game::InstanceProperty;
     using T = CScreenWipeArchetype;
     PropertyList& l = sPropertyList;
-    l.AddNewProperty(EnumProperty::kTypeId, "Wipe Type", offsetof(T, meWipeType));
+    // 0 linear zoom, 1 eased in, 2 eased out, 3 pan.
+    l.AddNewEnumProperty("Wipe Type", offsetof(T, meWipeType), Qorv::PropertyValues::Range(0, 3));
     l.AddNewProperty(FloatProperty::kTypeId, "Wipe Time", offsetof(T, mfWipeTime));
     l.AddNewProperty(FloatProperty::kTypeId, "UV Scalar Begin", offsetof(T, mfScaleBegin));
     l.AddNewProperty(FloatProperty::kTypeId, "UV Scalar End", offsetof(T, mfScaleEnd));

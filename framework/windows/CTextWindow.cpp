@@ -57,7 +57,7 @@ void CTextWindow::InitPropertyList()
     l.AddNewStringPropertyAt("Text Tag", sacTextTag, sizeof(sacTextTag));
     l.AddNewProperty(ColorProperty::kTypeId, "Sprite Color", offsetof(CTextWindow, mTextColor));
     l.AddNewProperty(StringProperty::kTypeId, "Font Name", offsetof(CTextWindow, macFontName));
-    l.AddNewProperty(EnumProperty::kTypeId, "Justification", offsetof(CTextWindow, miJustification));
+    l.AddNewEnumProperty("Justification", offsetof(CTextWindow, miJustification), Qorv::PropertyValues::Range(0, 2));
     l.AddNewProperty(FloatProperty::kTypeId, "Width", offsetof(CTextWindow, mfWidth));
     l.AddNewProperty(FloatProperty::kTypeId, "Line Height", offsetof(CTextWindow, mfLineHeight));
     l.AddNewProperty(FloatProperty::kTypeId, "Text X Padding", offsetof(CTextWindow, mfTextXPad));

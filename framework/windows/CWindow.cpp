@@ -34,8 +34,8 @@ void CWindow::InitPropertyList()
         "Border S Edge Sprite",    "Border SW Corner Sprite", "Border W Edge Sprite"};
     static const char* const kTimeLabels[kTransitionParamCount] = {"Delay Time", "Time 1", "Time 2", "Time 3"};
     PropertyList& l = sPropertyList;
-    l.AddNewProperty(EnumProperty::kTypeId, "X Alignment", offsetof(CWindow, miXAlignment));
-    l.AddNewProperty(EnumProperty::kTypeId, "Y Alignment", offsetof(CWindow, miYAlignment));
+    l.AddNewEnumProperty("X Alignment", offsetof(CWindow, miXAlignment), Qorv::PropertyValues::Range(0, 2));
+    l.AddNewEnumProperty("Y Alignment", offsetof(CWindow, miYAlignment), Qorv::PropertyValues::Range(0, 2));
     l.AddNewProperty(FloatProperty::kTypeId, "Position X", offsetof(CWindow, mfXOffset));
     l.AddNewProperty(FloatProperty::kTypeId, "Position Y", offsetof(CWindow, mfYOffset));
     l.AddNewProperty(BoolProperty::kTypeId, "Ignore safe area", offsetof(CWindow, mbIgnoreSafeArea));
@@ -45,7 +45,8 @@ void CWindow::InitPropertyList()
     l.AddNewProperty(InstanceProperty::kTypeId, "Border Sprite Bank Name", offsetof(CWindow, mpBorderBankObject));
     for (unsigned i = 0; i < kPieceCount; ++i)
         l.AddNewProperty(IntProperty::kTypeId, kPieceLabels[i], offsetof(CWindow, maiPieceSprites) + i * sizeof(int));
-    l.AddNewProperty(EnumProperty::kTypeId, "Window Transition Type", offsetof(CWindow, miTransitionType));
+    l.AddNewEnumProperty("Window Transition Type", offsetof(CWindow, miTransitionType),
+                         Qorv::PropertyValues::Range(0, 24));
     for (unsigned i = 0; i < kTransitionParamCount; ++i)
         l.AddNewProperty(FloatProperty::kTypeId, kTimeLabels[i],
                          offsetof(CWindow, mafTransitionParams) + i * sizeof(float));

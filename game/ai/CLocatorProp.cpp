@@ -378,6 +378,7 @@ void CLocatorProp::InitPropertyList()
     Qorv::Game::InstanceProperty::SetObjectClass(l, "Prop Archetype Name", CBasePropArchetype::s_ClassInfo.GetName());
     l.AddNewProperty(InstanceProperty::kTypeId, " Navigation Mesh", offsetof(CLocatorProp, mpNavigationMesh));
     l.AddNewProperty(Qorv::FloatProperty::kTypeId, " Chance to Appear", offsetof(CLocatorProp, mfChance));
+    l.SetRange(" Chance to Appear", 0.0, 1.0);
     l.AddNewPropertyAt(BoolProperty::kTypeId, " Force Init Spawn", &sScratch.mbForceInitSpawn);
     l.AddNewPropertyAt(BoolProperty::kTypeId, "Keep Locator Script Referable", &sScratch.mbKeepScriptReferable);
     l.AddNewPropertyAt(BoolProperty::kTypeId, "Preserve Pos Rot on Despawn", &sScratch.mbPreservePosRot);

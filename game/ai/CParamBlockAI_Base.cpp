@@ -130,7 +130,8 @@ void CParamBlockAI_Base::InitPropertyList()
         {Qorv::kPropertyTypeFloat, "Peripheral Range", offsetof(P, mfPeripheralRange)},
         {Qorv::kPropertyTypeFloat, "Identify Range", offsetof(P, mfIdentifyRange)},
         {Qorv::kPropertyTypeFloat, "Vision Height", offsetof(P, mfVisionHeight)},
-        {Qorv::kPropertyTypeEnum, "Faction", offsetof(P, miFaction)},
+        // 0 neutral to all but 3, the alien's; other factions are hostile to each other.
+        Field::Enum("Faction", offsetof(P, miFaction), Qorv::PropertyValues::Range(0, 3)),
         {Qorv::kPropertyTypeFloat, "Max Accel", offsetof(P, mfMaxAccel)},
         {Qorv::kPropertyTypeFloat, "Max Decel", offsetof(P, mfMaxDecel)},
         {Qorv::kPropertyTypeFloat, "Max Speed", offsetof(P, mfMaxSpeed)},

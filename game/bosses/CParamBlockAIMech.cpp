@@ -244,6 +244,7 @@ void CParamBlockAIMech::InitPropertyList()
         {kPropertyTypeInt, "Cup Of Death Bone Tag", shield + offsetof(SShieldParams, miCupBoneTag)},
     };
     l.AddNewProperties(fields);
+    l.SetRange("Ram Prepare Voice Chance", 0.0, 100.0); // percent
     for (unsigned int i = 0; i < SShieldParams::kMaxStones; ++i)
         l.AddNewProperty(
             kPropertyTypeInt, kMechStoneLabels[i],

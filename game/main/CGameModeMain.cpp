@@ -41,7 +41,9 @@
 #include "framework/update/CUpdateManager.h"
 #include "framework/visual/CSun.h"
 #include "framework/visual/ViewFadeManager.h"
+#include "game/actors/CGameOid.h"
 #include "game/ai/AIManager.h"
+#include "game/ai/CLocatorPropManager.h"
 #include "game/ai/CSpawnGroup.h"
 #include "game/ai/behaviors/B_Debug.h"
 #include "game/ai/behaviors/B_Distraction.h"
@@ -51,35 +53,34 @@
 #include "game/ai/navigation/CWaypoint.h"
 #include "game/ai/navigation/NavigationManager.h"
 #include "game/bosses/behaviors/B_MechAttack.h"
-#include "game/main/CQEXSoundManager.h"
-#include "game/state/NetQex.h"
-#include "game/state/QexIni.h"
 #include "game/hud/CHudPromptManager.h"
 #include "game/hud/CPauseMenu.h"
 #include "game/hud/PopupHintSystem.h"
-#include "game/state/CInventoryManager.h"
-#include "game/state/CMissionManager.h"
+#include "game/main/CQEXSoundManager.h"
 #include "game/missions/CQexLuaScriptModule.h"
 #include "game/missions/mp/MPReferee.h"
-#include "game/state/CLocalPlayer.h"
-#include "game/state/CPlayerManager.h"
+#include "game/pickups/CAmmoManager.h"
 #include "game/player/CPlayerRespawnManager.h"
-#include "game/state/ProtoControls.h"
+#include "game/player/CWeaponManager.h"
 #include "game/player/zeth/CGameOidZeth.h"
 #include "game/player/zeth/CParamBlockZeth.h"
-#include "game/actors/CGameOid.h"
 #include "game/props/CGameOidProp.h"
-#include "game/ai/CLocatorPropManager.h"
 #include "game/props/PropManager.h"
 #include "game/props/StunZoneManager.h"
-#include "game/vehicles/CGameOidUfo.h"
+#include "game/state/CInventoryManager.h"
+#include "game/state/CLocalPlayer.h"
+#include "game/state/CMissionManager.h"
+#include "game/state/CParamBlockWorld.h"
+#include "game/state/CPlayer.h"
+#include "game/state/CPlayerManager.h"
 #include "game/state/CSharedAvatarManager.h"
-#include "game/pickups/CAmmoManager.h"
-#include "game/player/CWeaponManager.h"
+#include "game/state/NetQex.h"
+#include "game/state/ProtoControls.h"
+#include "game/state/QexIni.h"
+#include "game/state/QexPhysics.h"
+#include "game/vehicles/CGameOidUfo.h"
 #include "game/weapons/projectiles/CProjectileManager.h"
 #include "game/weapons/projectiles/MissileWarning.h"
-#include "game/state/CParamBlockWorld.h"
-#include "game/state/QexPhysics.h"
 #include "platform/Log.h"
 
 namespace {
@@ -571,6 +572,8 @@ void CGameModeMain::InitPropertyList()
     };
     for (const SEntry& entry : entries)
         sPropertyList.AddNewProperty(entry.type, entry.label, entry.offset);
+    sPropertyList.SetValues("Starting Player Avatar Mode",
+                            Qorv::PropertyValues::Range(CPlayer::kAvatarModeZeth, CPlayer::kAvatarModeNone));
     // The classes its references take: the linker drops an object of another class.
     const Qorv::Game::InstanceProperty::SObjectClass takes[] = {
         {"Hypnotize Sound Archetype", "CSoundArchetype"},

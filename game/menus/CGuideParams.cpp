@@ -10,6 +10,7 @@
 #include "platform/Log.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -60,7 +61,9 @@ void CGuideParamsWii::InitPropertyList()
         if (Qorv::Property* p =
                 l.AddNewProperty(Qorv::kPropertyTypeString, labels[1], entry + offsetof(SEntry, macTextTag)))
             static_cast<Qorv::StringProperty*>(p)->SetCapacity(kTagSize);
-        l.AddNewProperty(Qorv::kPropertyTypeEnum, labels[2], entry + offsetof(SEntry, miImageType));
+        // The pause menu shows image type + 1, a frame number of at least 1.
+        l.AddNewEnumProperty(labels[2], entry + offsetof(SEntry, miImageType),
+                             Qorv::PropertyValues::Range(0, INT32_MAX - 1));
     }
     if (!l.AllAdded())
         Qorv::Log::Warning("CGuideParamsWii", "a property type is not registered or a name repeats; not all "

@@ -4,6 +4,7 @@
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyObjectFactory.h"
 #include "engine/core/property/PropertyTypeIds.h"
+#include "engine/input/Controller.h"
 #include "framework/media/VideoManager.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "platform/Log.h"
@@ -17,8 +18,10 @@ QORV_REGISTER_PROPERTY_LIST(CVideoManagerParams)
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 void CVideoManagerParams::InitPropertyList()
 {
-    sPropertyList.AddNewProperty(Qorv::kPropertyTypeEnum, "Skip Button",
-                                 static_cast<unsigned int>(offsetof(CVideoManagerParams, miSkipButton)));
+    // 0 no button, n button n - 1.
+    sPropertyList.AddNewEnumProperty("Skip Button",
+                                     static_cast<unsigned int>(offsetof(CVideoManagerParams, miSkipButton)),
+                                     Qorv::PropertyValues::Range(0, Qorv::Controls::Controller::kButtonCount));
     if (!sPropertyList.AllAdded())
         Qorv::Log::Warning("CVideoManagerParams", "a property type is not registered; the skip button is not read");
 }

@@ -131,7 +131,8 @@ void CMissionSequence::InitPropertyList()
         {Qorv::kPropertyTypeBool, "Start Story Mission 0 On Entry", offsetof(T, mbStartStoryMission0OnEntry)},
         {Qorv::kPropertyTypeAsset, "Open-World Host Lua Script", offsetof(T, mpOpenWorldHostScript), "LUA"},
         {Qorv::kPropertyTypeAsset, "Open-World Client Lua Script", offsetof(T, mpOpenWorldClientScript), "LUA"},
-        {Qorv::kPropertyTypeEnum, "Open-World Starting Avatar Mode", offsetof(T, meOpenWorldStartingAvatarMode)},
+        Field::Enum("Open-World Starting Avatar Mode", offsetof(T, meOpenWorldStartingAvatarMode),
+                    Qorv::PropertyValues::Range(CPlayer::kAvatarModeZeth, CPlayer::kAvatarModeNone)),
     };
     l.AddNewProperties(fields);
 }

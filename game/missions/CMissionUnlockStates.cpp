@@ -27,8 +27,9 @@ int32_t CMissionTempAvatarUnlockState::siAvatarToUnlock = 0;
 
 void CMissionTempUnlockState::InitPropertyList()
 {
-    sPropertyList.AddNewProperty(Qorv::kPropertyTypeEnum, "Upgradeable",
-                                 offsetof(CMissionTempUnlockState, muUpgradeable));
+    sPropertyList.AddNewEnumProperty("Upgradeable", offsetof(CMissionTempUnlockState, muUpgradeable),
+                                     Qorv::PropertyValues::Count(CInventoryManager::kUpgradeables),
+                                     Qorv::Property::kFailObject);
     sPropertyList.AddNewProperty(Qorv::kPropertyTypeBool, "Unlocked", offsetof(CMissionTempUnlockState, mbUnlocked));
     if (!sPropertyList.AllAdded())
         Qorv::Log::Error("CMissionTempUnlockState", "not every property could be registered");
@@ -57,7 +58,8 @@ void CMissionTempUnlockState::_onDisable()
 
 void CMissionTempAvatarUnlockState::InitPropertyList()
 {
-    sPropertyList.AddNewPropertyAt(Qorv::kPropertyTypeEnum, "Avatar to Unlock", &siAvatarToUnlock);
+    // 1 is the saucer; 0 and 2 the mech.
+    sPropertyList.AddNewEnumPropertyAt("Avatar to Unlock", &siAvatarToUnlock, Qorv::PropertyValues::Range(0, 2));
     sPropertyList.AddNewProperty(Qorv::kPropertyTypeBool, "Unlocked",
                                  offsetof(CMissionTempAvatarUnlockState, mbUnlocked));
     if (!sPropertyList.AllAdded())

@@ -22,10 +22,14 @@ void CTriggerUnlockSideMission::InitPropertyList()
 {
     using T = CTriggerUnlockSideMission;
     Qorv::PropertyList& l = sPropertyList;
-    l.AddNewProperty(Qorv::kPropertyTypeEnum, "Map", offsetof(T, miMap));
+    // Maps are stored 1 below their id. A value outside leaves a trigger that could only do nothing.
+    const auto maps = Qorv::PropertyValues::Range(CMapID::kMapHarbor - 1, CMapID::kMapAtoll - 1);
+    l.AddNewEnumProperty("Map", offsetof(T, miMap), maps, Qorv::Property::kFailObject);
     l.AddNewProperty(Qorv::kPropertyTypeInt, "Side Mission Index", offsetof(T, muSideMissionIndex));
-    l.AddNewProperty(Qorv::kPropertyTypeEnum, "Prerequisite Mission Type", offsetof(T, miPrerequisiteType));
-    l.AddNewProperty(Qorv::kPropertyTypeEnum, "Prerequisite Map", offsetof(T, miPrerequisiteMap));
+    l.AddNewEnumProperty("Prerequisite Mission Type", offsetof(T, miPrerequisiteType),
+                         Qorv::PropertyValues::Range(Mission::kTypeNone, Mission::kTypeMP),
+                         Qorv::Property::kFailObject);
+    l.AddNewEnumProperty("Prerequisite Map", offsetof(T, miPrerequisiteMap), maps, Qorv::Property::kFailObject);
     l.AddNewProperty(Qorv::kPropertyTypeInt, "Prerequisite Mission Index", offsetof(T, muPrerequisiteIndex));
     if (!l.AllAdded())
         Qorv::Log::Error("CTriggerUnlockSideMission", "not every property could be registered");

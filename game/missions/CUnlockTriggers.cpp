@@ -68,8 +68,9 @@ int32_t CTriggerUnlockAvatar::siAvatarToUnlock = 0;
 
 void CTriggerUnlockUpgradeable::InitPropertyList()
 {
-    addProperty(sPropertyList, Qorv::kPropertyTypeEnum, "Upgradeable to Unlock",
-                offsetof(CTriggerUnlockUpgradeable, muUpgradeable));
+    sPropertyList.AddNewEnumProperty("Upgradeable to Unlock", offsetof(CTriggerUnlockUpgradeable, muUpgradeable),
+                                     Qorv::PropertyValues::Count(CInventoryManager::kUpgradeables),
+                                     Qorv::Property::kFailObject);
     checkAdded(sPropertyList, "CTriggerUnlockUpgradeable");
 }
 
@@ -96,8 +97,9 @@ void CTriggerUnlockUpgradeable::Trigger()
 
 void CTriggerUnlockUnlockable::InitPropertyList()
 {
-    addProperty(sPropertyList, Qorv::kPropertyTypeEnum, "Unlockable to Unlock",
-                offsetof(CTriggerUnlockUnlockable, muUnlockable));
+    sPropertyList.AddNewEnumProperty("Unlockable to Unlock", offsetof(CTriggerUnlockUnlockable, muUnlockable),
+                                     Qorv::PropertyValues::Count(CInventoryManager::kUnlockableCount),
+                                     Qorv::Property::kFailObject);
     checkAdded(sPropertyList, "CTriggerUnlockUnlockable");
 }
 
@@ -124,7 +126,10 @@ void CTriggerUnlockUnlockable::Trigger()
 
 void CTriggerUnlockMap::InitPropertyList()
 {
-    addProperty(sPropertyList, Qorv::kPropertyTypeEnum, "Map Too Unlock", offsetof(CTriggerUnlockMap, miMap));
+    // Editor values 0 to 2 name maps 2 to 4.
+    sPropertyList.AddNewEnumProperty("Map Too Unlock", offsetof(CTriggerUnlockMap, miMap),
+                                     Qorv::PropertyValues::Range(0, CMapID::kMapAtoll - 2),
+                                     Qorv::Property::kFailObject);
     checkAdded(sPropertyList, "CTriggerUnlockMap");
 }
 
@@ -153,7 +158,8 @@ void CTriggerUnlockMap::Trigger()
 
 void CTriggerUnlockAvatar::InitPropertyList()
 {
-    sPropertyList.AddNewPropertyAt(Qorv::kPropertyTypeEnum, "Avatar to Unlock", &siAvatarToUnlock);
+    // 1 is the saucer; 0 and 2 the mech.
+    sPropertyList.AddNewEnumPropertyAt("Avatar to Unlock", &siAvatarToUnlock, Qorv::PropertyValues::Range(0, 2));
     checkAdded(sPropertyList, "CTriggerUnlockAvatar");
 }
 

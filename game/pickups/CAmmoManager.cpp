@@ -285,6 +285,7 @@ void CAmmoManager::InitPropertyList()
         }
     l.AddNewProperty(Qorv::IntProperty::kTypeId, "Disintegrator Min Empty Clip Percent",
                      offsetof(M, miDisintegratorMinEmptyPercent));
+    l.SetRange("Disintegrator Min Empty Clip Percent", 0, 100);
     const char* const ejections[kNumEjectionTypes] = {"Light", "Medium", "Heavy", "Special"};
     static char sEjectLabels[kNumEjectionTypes][kNumEjectionLevels][40];
     for (int type = 0; type < kNumEjectionTypes; ++type)

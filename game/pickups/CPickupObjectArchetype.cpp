@@ -30,7 +30,8 @@ void CPickupObjectArchetype::InitPropertyList()
 {
     using A = CPickupObjectArchetype;
     Qorv::PropertyList& l = sPropertyList;
-    l.AddNewProperty(Qorv::EnumProperty::kTypeId, "Pickup Type", offsetof(A, meType));
+    l.AddNewEnumProperty("Pickup Type", offsetof(A, meType),
+                         Qorv::PropertyValues::Range(CPickupObject::kPickupNone, CPickupObject::kNumPickupTypes - 1));
     l.AddNewProperty(Qorv::IntProperty::kTypeId, "Pickup Value (ammo/dna amount, etc)", offsetof(A, miValue));
     if (Qorv::Property* p =
             l.AddNewProperty(Qorv::StringProperty::kTypeId, "Custom Pickup Tag", offsetof(A, macCustomTag)))

@@ -314,6 +314,7 @@ void CParamBlockProp::InitPropertyList()
     using Qorv::EnumProperty;
     using Qorv::FloatProperty;
     using Qorv::IntProperty;
+    using Qorv::PropertyValues;
     using Qorv::VectorProperty;
     using Qorv::Game::InstanceProperty;
     Qorv::PropertyList& l = sPropertyList;
@@ -347,13 +348,16 @@ void CParamBlockProp::InitPropertyList()
     f("Idle Ambient Variance", offsetof(P, mfIdleAmbientVariance));
     f("Idle Ambient Blend Time", offsetof(P, mfIdleAmbientBlendTime));
     b(3); // targetable by saucer, by PK, carryable by saucer
-    l.AddNewPropertyAt(EnumProperty::kTypeId, "Carryable by Zeth Min Level", &sScratch.miCarryLevel);
+    // Carry class 1 to 3; 0, like any other value, none.
+    l.AddNewEnumPropertyAt("Carryable by Zeth Min Level", &sScratch.miCarryLevel, PropertyValues::Range(0, 3),
+                           Qorv::Property::kUseFirst);
     b(8); // BigGorbo carry .. reorient on saucer carry
     f("Max Health", offsetof(P, mfMaxHealth));
     f("Health Regen Rate", offsetof(P, mfHealthRegenRate));
     f("Health Regen Delay", offsetof(P, mfHealthRegenDelay));
     f("Max Transmogrify Health", offsetof(P, mfMaxTransmogrifyHealth));
-    l.AddNewProperty(EnumProperty::kTypeId, "Ammo Ejection Type", offsetof(P, miAmmoEjectionType));
+    // Stored one below: 0 drops nothing, 1 to 4 the light to the special ejection.
+    l.AddNewEnumProperty("Ammo Ejection Type", offsetof(P, miAmmoEjectionType), PropertyValues::Range(0, 4));
     inst("Init Surrounding Effect", offsetof(P, mpInitSurroundingEffect));
     inst("Final Transmog Explosion", offsetof(P, mpFinalTransmogExplosion));
     static const char* const kTransmogrifyLabels[6] = {"Transmogrify Params 1", "Transmogrify Params 2",

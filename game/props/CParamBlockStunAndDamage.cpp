@@ -81,8 +81,9 @@ void CParamBlockStunAndDamage::InitPropertyList()
     };
     for (const auto& f : floats)
         l.AddNewProperty(Qorv::FloatProperty::kTypeId, f.label, static_cast<unsigned int>(f.offset));
-    l.AddNewProperty(Qorv::EnumProperty::kTypeId, "Damage Action", offsetof(P, meDamageAction));
-    l.AddNewProperty(Qorv::EnumProperty::kTypeId, "Damage Type", offsetof(P, meDamageType));
+    l.AddNewEnumProperty("Damage Action", offsetof(P, meDamageAction),
+                         Qorv::PropertyValues::Range(kDamageActionPlain, kDamageActionZombieMelee));
+    l.AddNewEnumProperty("Damage Type", offsetof(P, meDamageType), Qorv::PropertyValues::Count(kDamageTypeCount));
     l.AddNewProperty(Qorv::FloatProperty::kTypeId, "Fear", offsetof(P, mfFear));
     l.AddNewProperty(Qorv::FloatProperty::kTypeId, "Throw Speed", offsetof(P, mfThrowSpeed));
     l.AddNewProperty(Qorv::FloatProperty::kTypeId, "Throw Up Amount", offsetof(P, mfThrowUpAmount));

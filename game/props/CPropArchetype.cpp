@@ -17,6 +17,7 @@
 #include "game/props/CGameOidProp.h"
 #include "game/props/CGameOidSatelliteAntenna.h"
 #include "game/props/CParamBlockProp.h"
+#include "game/state/CInventoryManager.h"
 #include "platform/Log.h"
 
 QORV_DEFINE_RUNTIME_CLASS(CBasePropArchetype)
@@ -119,8 +120,8 @@ void CPropArchetype::InitPropertyList()
                                  offsetof(CPropArchetype, mpDestroyedArchetype));
     Qorv::Game::InstanceProperty::SetObjectClass(sPropertyList, "Destroyed Anim Object Archetype",
                                                  CVisualArchetype::s_ClassInfo.GetName());
-    sPropertyList.AddNewProperty(Qorv::EnumProperty::kTypeId, "Designer Type",
-                                 offsetof(CPropArchetype, miDesignerType));
+    sPropertyList.AddNewEnumProperty("Designer Type", offsetof(CPropArchetype, miDesignerType),
+                                     Qorv::PropertyValues::Count(CInventoryManager::kDesignerTypes));
     if (!sPropertyList.AllAdded())
         Qorv::Log::Warning("CPropArchetype", "a property type is not registered or a name repeats; not all "
                                              "properties are read");

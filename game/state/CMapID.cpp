@@ -88,7 +88,8 @@ const char* CMapID::GetStreamNameFromMapID(int map)
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 void CMapID::InitPropertyList()
 {
-    sPropertyList.AddNewProperty(Qorv::EnumProperty::kTypeId, "Map Type",
-                                 static_cast<unsigned int>(offsetof(CMapID, meMapID)));
+    // Stored 1 below the map's id.
+    sPropertyList.AddNewEnumProperty("Map Type", static_cast<unsigned int>(offsetof(CMapID, meMapID)),
+                                     Qorv::PropertyValues::Range(kMapHarbor - 1, kMapAtoll - 1));
 }
 #pragma GCC diagnostic pop

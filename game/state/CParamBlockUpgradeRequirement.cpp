@@ -11,6 +11,7 @@
 #include "game/state/CInventoryManager.h"
 #include "platform/Log.h"
 
+#include <cstdint>
 #include <cstdio>
 
 namespace InventoryParams {
@@ -113,14 +114,22 @@ void CParamBlockUpgradeRequirement::InitPropertyList()
 {
     Qorv::PropertyList& l = sPropertyList;
     SRequirementDataBlock& b = sDataBlock;
-    l.AddNewPropertyAt(Qorv::EnumProperty::kTypeId, "Upgrade Item Type", &b.muUpgradeType);
-    l.AddNewPropertyAt(Qorv::EnumProperty::kTypeId, "Upgradeable", &b.meUpgradeable);
+    // The research screen draws icon 4 x type + 1 to 4 x type + 4.
+    l.AddNewEnumPropertyAt("Upgrade Item Type", &b.muUpgradeType, Qorv::PropertyValues::Range(0, (INT32_MAX - 4) / 4));
+    l.AddNewEnumPropertyAt("Upgradeable", &b.meUpgradeable,
+                           Qorv::PropertyValues::Count(CInventoryManager::kUpgradeables), Qorv::Property::kFailObject);
     l.AddNewPropertyAt(Qorv::IntProperty::kTypeId, "Upgrade Set Index", &b.miSetIndex);
     l.AddNewPropertyAt(Qorv::IntProperty::kTypeId, "Upgrade Level", &b.miLevel);
     // Names must outlive the list: one fixed table of every slot's labels.
     static char sNames[SRequirementDataBlock::kSlots][5][40];
     static const char* const kIndexLabels[3] = {"Inventory Item %u", "AI Designer Type %u", "Mission Set %u"};
     static const char* const kSubLabels[3] = {nullptr, "Event Type Item %u", "Mission Data %u"};
+    // -1 (the default) stands for no item; designer types are the editor's nine that count.
+    using Values = Qorv::PropertyValues;
+    const Values kIndexValues[3] = {Values::Range(-1, CInventoryManager::kGeneralItems - 1), Values::Range(-1, 8),
+                                    Values::Range(-1, CInventoryManager::kMissionSets - 1)};
+    const Values kSubValues[3] = {Values{}, Values::Range(-1, CInventoryManager::kAIEventTypes - 1),
+                                  Values::Range(-1, CInventoryManager::kMissionData - 1)};
     for (unsigned int slot = 0; slot < SRequirementDataBlock::kSlots; ++slot)
     {
         const unsigned int n = slot + 1;
@@ -130,11 +139,11 @@ void CParamBlockUpgradeRequirement::InitPropertyList()
         std::snprintf(sNames[slot][3], sizeof sNames[slot][3], "Number Items Required %u", n);
         std::snprintf(sNames[slot][4], sizeof sNames[slot][4], "Is Hard Requirement %u", n);
         l.AddNewPropertyAt(Qorv::BoolProperty::kTypeId, sNames[slot][0], &b.mabUse[slot]);
-        l.AddNewPropertyAt(Qorv::EnumProperty::kTypeId, sNames[slot][1], &b.maiIndex[slot]);
+        l.AddNewEnumPropertyAt(sNames[slot][1], &b.maiIndex[slot], kIndexValues[group]);
         if (kSubLabels[group])
         {
             std::snprintf(sNames[slot][2], sizeof sNames[slot][2], kSubLabels[group], n);
-            l.AddNewPropertyAt(Qorv::EnumProperty::kTypeId, sNames[slot][2], &b.maiSubIndex[slot]);
+            l.AddNewEnumPropertyAt(sNames[slot][2], &b.maiSubIndex[slot], kSubValues[group]);
         }
         l.AddNewPropertyAt(Qorv::IntProperty::kTypeId, sNames[slot][3], &b.mauCount[slot]);
         l.AddNewPropertyAt(Qorv::BoolProperty::kTypeId, sNames[slot][4], &b.mabHard[slot]);

@@ -117,8 +117,9 @@ void addMapProperties(Qorv::PropertyList& list, bool wii)
 {
     for (const SActionLabel& label : kActionLabels)
         if (wii ? label.mbWii : label.mbPS2)
-            list.AddNewProperty(Qorv::EnumProperty::kTypeId, label.mpLabel,
-                                offsetof(CButtonMap, maValues) + sizeof(int) * size_t(label.miAction));
+            list.AddNewEnumProperty(label.mpLabel,
+                                    offsetof(CButtonMap, maValues) + sizeof(int) * size_t(label.miAction),
+                                    Qorv::PropertyValues::Count(kEditorButtons));
 }
 #pragma GCC diagnostic pop
 

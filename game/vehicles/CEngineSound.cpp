@@ -83,7 +83,8 @@ void CEngineSoundArchetype::InitPropertyList()
     floatAt("Min RPM", offsetof(T, mfMinRPM));
     floatAt("Max RPM", offsetof(T, mfMaxRPM));
     l.AddNewProperty(Qorv::IntProperty::kTypeId, "Sound Priority", offsetof(T, miSoundPriority));
-    l.AddNewProperty(Qorv::EnumProperty::kTypeId, "Sound Category", offsetof(T, miSoundCategory));
+    l.AddNewEnumProperty("Sound Category", offsetof(T, miSoundCategory),
+                         Qorv::PropertyValues::Count(SoundManager::kCategoryCount));
     floatAt("Master Volume", offsetof(T, mfMasterVolume));
     floatAt("Master Pitch", offsetof(T, mfMasterPitch));
     floatAt("Master Pitch Random Range", offsetof(T, mfMasterPitchRandomRange));

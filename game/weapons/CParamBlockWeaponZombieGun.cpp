@@ -1,6 +1,7 @@
 #include "game/weapons/CParamBlockWeaponZombieGun.h"
 
 #include <cstddef>
+#include <initializer_list>
 
 #include "engine/core/property/PropertyList.h"
 #include "engine/core/property/PropertyListRegistrant.h"
@@ -97,6 +98,9 @@ void CParamBlockWeaponZombieGun::InitPropertyList()
         {Qorv::kPropertyTypeInt, "Level 3 Zombie Health", offsetof(B, maiZombieHealth) + 3 * sizeof(int32_t)},
     };
     sPropertyList.AddNewProperties(fields);
+    for (const char* chance : {"Base Zombies Chance To Infect", "Level 1 Zombies Chance To Infect",
+                               "Level 2 Zombies Chance To Infect", "Level 3 Zombies Chance To Infect"})
+        sPropertyList.SetRange(chance, 0.0, 1.0);
     if (!sPropertyList.AllAdded())
         Qorv::Log::Warning("CParamBlockWeaponZombieGun", "a property type is not registered or a name repeats; "
                                                          "not all properties are read");

@@ -18,16 +18,17 @@
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/object/ObjectReference.h"
 #include "framework/update/CUpdateManager.h"
-#include "game/ai/CGameOidAI.h"
-#include "game/ai/heat/CHeatManager.h"
-#include "game/state/QexScriptContext.h"
+#include "game/actors/CGameOid.h"
 #include "game/actors/CGameOidAvatar.h"
 #include "game/actors/CGameOidLocalAvatar.h"
+#include "game/ai/CGameOidAI.h"
+#include "game/ai/heat/CHeatManager.h"
+#include "game/props/CGameOidProp.h"
+#include "game/state/CInventoryManager.h"
 #include "game/state/CLocalPlayer.h"
 #include "game/state/CPlayerManager.h"
-#include "game/actors/CGameOid.h"
-#include "game/props/CGameOidProp.h"
 #include "game/state/CSharedAvatarManager.h"
+#include "game/state/QexScriptContext.h"
 
 QORV_REGISTER_PLACEABLE_FACTORY(CQexTriggerZone)
 QORV_REGISTER_PROPERTY_LIST(CQexTriggerZone)
@@ -393,10 +394,13 @@ void CTriggerZoneSpecialAbduction::BodyLeave(CRigidBodyOwner* other)
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 void CQexTriggerZone::InitPropertyList()
 {
-    sPropertyList.AddNewProperty(Qorv::EnumProperty::kTypeId, "Detect Type", offsetof(CQexTriggerZone, miDetectType));
-    sPropertyList.AddNewProperty(Qorv::EnumProperty::kTypeId, "AI Detect Type",
-                                 offsetof(CQexTriggerZone, miAIDetectType));
-    sPropertyList.AddNewProperty(Qorv::EnumProperty::kTypeId, "AI Type 2", offsetof(CQexTriggerZone, miAIType));
+    sPropertyList.AddNewEnumProperty("Detect Type", offsetof(CQexTriggerZone, miDetectType),
+                                     Qorv::PropertyValues::Range(kDetectZeth, kDetectAnyActor));
+    // A designer type; 0 any.
+    sPropertyList.AddNewEnumProperty("AI Detect Type", offsetof(CQexTriggerZone, miAIDetectType),
+                                     Qorv::PropertyValues::Count(CInventoryManager::kDesignerTypes));
+    sPropertyList.AddNewEnumProperty("AI Type 2", offsetof(CQexTriggerZone, miAIType),
+                                     Qorv::PropertyValues::Range(kAIAny, kAIHumanNotAnimal));
 }
 
 void CTriggerZoneSpecialAbduction::InitPropertyList()

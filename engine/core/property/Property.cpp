@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "engine/core/property/PropertyMemory.h"
 #include "engine/core/property/PropertyObjectFactory.h"
@@ -60,6 +61,8 @@ void Property::_copyBindingTo(Property* clone) const
     clone->muRefusal = muRefusal;
     clone->mfMin = mfMin;
     clone->mfMax = mfMax;
+    clone->mpValues = mpValues;
+    clone->muValueCount = muValueCount;
 }
 
 void Property::SetRange(double min, double max, ERefusal refusal)
@@ -70,17 +73,51 @@ void Property::SetRange(double min, double max, ERefusal refusal)
     muRefusal = refusal;
 }
 
+void Property::SetValues(const PropertyValues& values, ERefusal refusal)
+{
+    if (!values.Declared())
+        return;
+    if (values.mpList)
+    {
+        mpValues = values.mpList;
+        muValueCount = values.muCount;
+        muRefusal = refusal;
+        return;
+    }
+    SetRange(values.miFirst, values.miLast, refusal);
+}
+
 void Property::Refuse(const char* value, const char* why) const
 {
     const bool fail = muRefusal == kFailObject;
+    char first[24] = "default kept";
+    if (muRefusal == kUseFirst)
+        std::snprintf(first, sizeof first, "%d used", FirstValue());
     Log::Warning("Property", "\"%s\" property \"%s\": %s %s; %s", PropertyObjectFactory::GetCurrentContext().macName,
-                 mpName, value, why, fail ? "object refused" : "default kept");
+                 mpName, value, why, fail ? "object refused" : first);
     if (fail)
         PropertyObjectFactory::RefuseCurrentObject();
 }
 
 bool Property::_inRange(double value, const char* text) const
 {
+    if (muValueCount)
+    {
+        for (unsigned int i = 0; i < muValueCount; ++i)
+        {
+            if (value == mpValues[i])
+                return true;
+        }
+        char why[96] = "is not one of";
+        size_t used = std::strlen(why);
+        for (unsigned int i = 0; i < muValueCount && used < sizeof why; ++i)
+        {
+            int wrote = std::snprintf(why + used, sizeof why - used, "%s %d", i ? "," : "", mpValues[i]);
+            used += wrote > 0 ? static_cast<size_t>(wrote) : 0;
+        }
+        Refuse(text, why);
+        return false;
+    }
     if (!muHasRange || (value >= mfMin && value <= mfMax))
         return true;
     char why[64];

@@ -17,6 +17,26 @@ namespace Qorv {
 
 class SerialData;
 
+// The values an enum (or a bounded integer) admits, declared where the property
+// is registered: consecutive values (Range, or Count from 0) or a list of them.
+struct PropertyValues
+{
+    int32_t miFirst = 0;
+    int32_t miLast = -1;           // below miFirst: nothing declared
+    const int32_t* mpList = nullptr; // not copied: a static table
+    unsigned int muCount = 0;
+
+    static constexpr PropertyValues Range(int32_t first, int32_t last) { return {first, last, nullptr, 0}; }
+    // The values 0 to count - 1.
+    static constexpr PropertyValues Count(int32_t count) { return {0, count - 1, nullptr, 0}; }
+    template <unsigned int N>
+    static constexpr PropertyValues List(const int32_t (&values)[N])
+    {
+        return {0, -1, values, N};
+    }
+    constexpr bool Declared() const { return mpList ? muCount > 0 : miLast >= miFirst; }
+};
+
 class Property
 {
 public:
@@ -62,29 +82,40 @@ public:
     ListNode& GetListNode() { return mListNode; }
 
     // What a refused value does to the object being read: the field keeps
-    // what it held (its default), or the object is refused as a whole.
+    // what it held (its default), the object is refused as a whole, or (for an
+    // integer whose other values all read as its first one) the field takes
+    // the first declared value.
     enum ERefusal : uint8_t
     {
         kKeepDefault,
         kFailObject,
+        kUseFirst,
     };
     // The range a number read into the field must lie in, ends included (for
     // an enum its first and last value). A value outside it, like a float or
     // vector or matrix that is not finite, is refused with one warning naming
     // the object, the property and the value.
     void SetRange(double min, double max, ERefusal refusal = kKeepDefault);
+    // The values an integer read into the field must be one of (a range or a list); a value
+    // outside them is refused like one outside a range. Nothing is set when none are declared.
+    void SetValues(const PropertyValues& values, ERefusal refusal = kKeepDefault);
+    // Whether a range or a list of values was declared (every enum property must).
+    bool DeclaresValues() const { return muHasRange != 0 || muValueCount != 0; }
     void SetRefusal(ERefusal refusal) { muRefusal = refusal; }
     bool HasRange() const { return muHasRange != 0; }
     double GetMin() const { return mfMin; }
     double GetMax() const { return mfMax; }
     ERefusal GetRefusal() const { return static_cast<ERefusal>(muRefusal); }
+    // The first declared value: the list's first, else the range's start.
+    int32_t FirstValue() const { return muValueCount ? mpValues[0] : static_cast<int32_t>(mfMin); }
 
     // Logs the refusal of a value read for the object being created ("value"
     // as text, then why) and, under kFailObject, marks the object refused.
     void Refuse(const char* value, const char* why) const;
 
 protected:
-    // Whether a number read from data lies in the registered range; refuses it otherwise.
+    // Whether a number read from data lies in the registered range (or is one of the listed
+    // values); refuses it otherwise.
     bool _inRange(double value, const char* text) const;
     // Whether every one of count floats is finite; refuses them otherwise.
     bool _allFinite(const float* values, unsigned int count) const;
@@ -104,6 +135,8 @@ private:
     uint8_t muRefusal = kKeepDefault;
     double mfMin = 0.0;
     double mfMax = 0.0;
+    const int32_t* mpValues = nullptr;
+    unsigned int muValueCount = 0;
 };
 
 } // namespace Qorv

@@ -65,6 +65,8 @@ bool PropertyList::AddNewProperties(const SField* fields, unsigned int count)
                 : AddNewProperty(field.muType, field.mpName, static_cast<unsigned int>(field.muOffset));
         if (!property)
             all = false;
+        else if (field.mValues.Declared())
+            property->SetValues(field.mValues);
         else if (auto* instance = field.mpTakes ? dynamic_cast<Game::InstanceProperty*>(property) : nullptr)
             instance->SetObjectClass(field.mpTakes);
     }
@@ -92,6 +94,24 @@ Property* PropertyList::AddNewPropertyAt(uint32_t type, const char* name, void* 
     return _addNew(type, name, 0, address, created);
 }
 
+Property* PropertyList::AddNewEnumProperty(const char* name, unsigned int offset, const PropertyValues& values,
+                                           Property::ERefusal refusal)
+{
+    Property* property = _addNew(kPropertyTypeEnum, name, offset, nullptr, nullptr);
+    if (property)
+        property->SetValues(values, refusal);
+    return property;
+}
+
+Property* PropertyList::AddNewEnumPropertyAt(const char* name, void* address, const PropertyValues& values,
+                                             Property::ERefusal refusal)
+{
+    Property* property = _addNew(kPropertyTypeEnum, name, 0, address, nullptr);
+    if (property)
+        property->SetValues(values, refusal);
+    return property;
+}
+
 StringProperty* PropertyList::AddNewStringPropertyAt(const char* name, void* address, unsigned int capacity)
 {
     auto* property = static_cast<StringProperty*>(_addNew(StringProperty::kTypeId, name, 0, address, nullptr));
@@ -112,6 +132,15 @@ bool PropertyList::SetRange(const char* name, double min, double max, Property::
     if (!property)
         return false;
     property->SetRange(min, max, refusal);
+    return true;
+}
+
+bool PropertyList::SetValues(const char* name, const PropertyValues& values, Property::ERefusal refusal)
+{
+    Property* property = FindProperty(name);
+    if (!property)
+        return false;
+    property->SetValues(values, refusal);
     return true;
 }
 

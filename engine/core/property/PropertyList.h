@@ -8,6 +8,7 @@
 #include "engine/core/containers/InlineList.h"
 #include "engine/core/property/Property.h"
 #include "engine/core/property/PropertyStream.h"
+#include "engine/core/property/PropertyTypeIds.h"
 
 namespace Qorv {
 
@@ -42,6 +43,14 @@ public:
         // What a reference row takes (a literal): an asset row's asset type, an instance row's
         // object class (see InstanceProperty::SetObjectClass).
         const char* mpTakes = nullptr;
+        // The values an enum or bounded integer row admits (Property::SetValues).
+        PropertyValues mValues = {};
+
+        // An enum row: its values are part of it.
+        static constexpr SField Enum(const char* name, size_t offset, const PropertyValues& values)
+        {
+            return {kPropertyTypeEnum, name, offset, nullptr, values};
+        }
     };
     // AddNewProperty for each row in order, going on past a refused one; false when any was refused.
     bool AddNewProperties(const SField* fields, unsigned int count);
@@ -52,6 +61,11 @@ public:
     }
     // The same bound to one address (a class-wide record the loader fills).
     Property* AddNewPropertyAt(uint32_t type, const char* name, void* address, bool* created = nullptr);
+    // An enum property, with the values it admits (a value read outside them is refused).
+    Property* AddNewEnumProperty(const char* name, unsigned int offset, const PropertyValues& values,
+                                 Property::ERefusal refusal = Property::kKeepDefault);
+    Property* AddNewEnumPropertyAt(const char* name, void* address, const PropertyValues& values,
+                                   Property::ERefusal refusal = Property::kKeepDefault);
     // An asset reference that takes assets of assetType only (a literal, e.g. "ANIM").
     Property* AddNewAssetProperty(const char* name, unsigned int offset, const char* assetType);
     Property* AddNewAssetPropertyAt(const char* name, void* address, const char* assetType);
@@ -60,6 +74,10 @@ public:
     // Registers the range of the named property (see Property::SetRange); false when the list
     // has no property of that name.
     bool SetRange(const char* name, double min, double max, Property::ERefusal refusal = Property::kKeepDefault);
+    // Declares the values of the named property (see Property::SetValues); false when the list
+    // has no property of that name.
+    bool SetValues(const char* name, const PropertyValues& values,
+                   Property::ERefusal refusal = Property::kKeepDefault);
     // The first property from the head whose name matches in 31 characters, else null. Names
     // are unique in a list, so the one after the last found (which is what level data, written
     // in declaration order, asks for next) is tried first.

@@ -15,21 +15,22 @@
 #include "engine/core/property/types/InstanceProperty.h"
 #include "engine/core/property/types/IntProperty.h"
 #include "framework/object/CGroup.h"
-#include "framework/object/CountCap.h"
 #include "framework/object/CObjectRegistry.h"
 #include "framework/object/CRuntimeTypeInfo.h"
+#include "framework/object/CountCap.h"
 #include "framework/object/ObjectReference.h"
 #include "framework/physics/CSpacialManager.h"
 #include "framework/state/GameRandom.h"
 #include "game/ai/CGameOidAI.h"
+#include "game/ai/heat/CHeatManager.h"
 #include "game/ai/heat/CSpawner.h"
 #include "game/ai/navigation/CNavigationMesh.h"
 #include "game/ai/navigation/CWaypoint.h"
-#include "game/state/CLocalPlayer.h"
-#include "game/state/CPlayerManager.h"
 #include "game/props/CGameOidProp.h"
 #include "game/props/CInteractable.h"
 #include "game/props/CPropArchetype.h"
+#include "game/state/CLocalPlayer.h"
+#include "game/state/CPlayerManager.h"
 #include "platform/Log.h"
 
 QORV_DEFINE_RUNTIME_CLASS(CSpawnBox)
@@ -275,8 +276,13 @@ void CSpawnBox::InitPropertyList()
         at(Qorv::Game::InstanceProperty::kTypeId, labels[r][0], offsetof(B, mapArchetype) + r * sizeof(void*));
         // The linker drops an object that is no prop archetype.
         Qorv::Game::InstanceProperty::SetObjectClass(l, labels[r][0], "CBasePropArchetype");
-        at(Qorv::EnumProperty::kTypeId, labels[r][1], offsetof(B, mauMinHeat) + r * sizeof(uint32_t));
-        at(Qorv::EnumProperty::kTypeId, labels[r][2], offsetof(B, mauMaxHeat) + r * sizeof(uint32_t));
+        // Heat levels 0 to 4, or 6 for a special-alert row.
+        static const int32_t kRowHeat[] = {0, 1, 2, 3, 4, kSpecialAlert};
+        const auto heat = Qorv::PropertyValues::List(kRowHeat);
+        l.AddNewEnumProperty(labels[r][1], static_cast<unsigned int>(offsetof(B, mauMinHeat) + r * sizeof(uint32_t)),
+                             heat);
+        l.AddNewEnumProperty(labels[r][2], static_cast<unsigned int>(offsetof(B, mauMaxHeat) + r * sizeof(uint32_t)),
+                             heat);
         at(Qorv::IntProperty::kTypeId, labels[r][3], offsetof(B, mauNumber) + r * sizeof(uint32_t));
     }
 }

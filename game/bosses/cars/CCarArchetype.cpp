@@ -251,6 +251,8 @@ void CCarArchetype::InitPropertyList()
         {Qorv::kPropertyTypeFloat, "Wheel Diameter", offsetof(P, mfWheelDiameter)},
     };
     sPropertyList.AddNewProperties(fields);
+    sPropertyList.SetValues("Number of Wheels", Qorv::PropertyValues::Range(0, kMaxWheels),
+                            Qorv::Property::kFailObject);
     // The classes its references take: the linker drops an object of another class.
     const Qorv::Game::InstanceProperty::SObjectClass takes[] = {
         {"Param Block Car Name", "CParamBlockAICar"},

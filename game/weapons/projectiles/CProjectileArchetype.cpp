@@ -247,8 +247,9 @@ void CSimpleProjectileArchetype::InitPropertyList()
     PropertyList& l = sPropertyList;
     l.AddNewProperty(kPropertyTypeFloat, "Lifetime", offsetof(A, mfLifetime));
     l.AddNewProperty(kPropertyTypeFloat, "Damage", offsetof(A, mfDamage));
-    l.AddNewProperty(kPropertyTypeEnum, "Damage Action", offsetof(A, meDamageAction));
-    l.AddNewProperty(kPropertyTypeEnum, "Damage Type", offsetof(A, meDamageType));
+    l.AddNewEnumProperty("Damage Action", offsetof(A, meDamageAction),
+                         PropertyValues::Range(kDamageActionPlain, kDamageActionZombieMelee));
+    l.AddNewEnumProperty("Damage Type", offsetof(A, meDamageType), PropertyValues::Count(kDamageTypeCount));
     l.AddNewProperty(kPropertyTypeBool, "Don't Damage Firer", offsetof(A, mbDontDamageFirer));
     l.AddNewProperty(kPropertyTypeBool, "Destroy when cutscene start", offsetof(A, mbDestroyWhenCutsceneStart));
 }

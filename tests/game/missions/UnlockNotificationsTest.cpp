@@ -295,20 +295,18 @@ TEST_F(UnlockNotificationsTest, UnlockTriggersUnlockOnceAndAnnounceOnce)
     EXPECT_EQ(0u, mpNotices->GetQueuedCount());
 }
 
+// A trigger that names nothing in its table could only do nothing: it is refused at load.
 TEST_F(UnlockNotificationsTest, ValuesOutsideTheirTablesDoNothing)
 {
     QorvTest::LogCapture log;
     SObjectRecord bad{1, "CTriggerUnlockUpgradeable", "Bad", {}};
     bad.List("CTriggerUnlockUpgradeable", PropertyListBuilder().Enum("Upgradeable to Unlock", 23));
-    auto* upgradeable = Place<InventoryParams::CTriggerUnlockUpgradeable>(bad);
-    auto* map = Place<InventoryParams::CTriggerUnlockMap>(MapTrigger(2, "Map", 3, true));
-    ASSERT_TRUE(upgradeable && map);
-    unsigned int reported = 0;
-    for (const std::string& line : log.Texts(Qorv::Log::kWarning))
-        reported += line.find("it does nothing") != std::string::npos;
-    EXPECT_EQ(2u, reported) << "both logged at load";
-    upgradeable->Trigger();
-    map->Trigger();
+    EXPECT_EQ(nullptr, Place<InventoryParams::CTriggerUnlockUpgradeable>(bad));
+    EXPECT_EQ(nullptr, Place<InventoryParams::CTriggerUnlockMap>(MapTrigger(2, "Map", 3, true)));
+    EXPECT_EQ((std::vector<std::string>{
+                  "Property: \"Bad\" property \"Upgradeable to Unlock\": 23 is outside 0 to 22; object refused",
+                  "Property: \"Map\" property \"Map Too Unlock\": 3 is outside 0 to 2; object refused"}),
+              log.Texts(Qorv::Log::kWarning));
     EXPECT_EQ(0u, mpNotices->GetQueuedCount());
 }
 

@@ -648,9 +648,12 @@ TEST_F(InventoryManagerTest, RequirementBlocksOutsideTheTablesAreRefused)
         const char* name;
         int upgradeable, set, level, slots;
         const char* broken;
-    } cases[] = {{"Up23", 23, 0, 1, 1, "upgradeable 23"},   {"Set3", 0, 3, 1, 1, "set index 3"},
-                 {"SetMinus", 0, -1, 1, 1, "set index -1"}, {"Level0", 0, 0, 0, 1, "level 0"},
-                 {"Level4", 0, 0, 4, 1, "level 4"},         {"Seven", 0, 0, 1, 7, "number of used requirements 7"}};
+    } cases[] = {{"Up23", 23, 0, 1, 1, "\"Upgradeable\": 23 is outside 0 to 22; object refused"},
+                 {"Set3", 0, 3, 1, 1, "set index 3"},
+                 {"SetMinus", 0, -1, 1, 1, "set index -1"},
+                 {"Level0", 0, 0, 0, 1, "level 0"},
+                 {"Level4", 0, 0, 4, 1, "level 4"},
+                 {"Seven", 0, 0, 1, 7, "number of used requirements 7"}};
     for (const auto& c : cases)
     {
         StreamWriter writer;
@@ -660,9 +663,12 @@ TEST_F(InventoryManagerTest, RequirementBlocksOutsideTheTablesAreRefused)
         writer.AddObject(1, "CParamBlockUpgradeRequirement", c.name).List("CParamBlockUpgradeRequirement", list);
         QorvTest::LogCapture log;
         QorvTest::LoadStreamChunks(writer);
-        const std::vector<std::string> errors = log.Texts(Qorv::Log::kError);
+        // An upgradeable outside the table is refused as its property is read.
+        const bool atRead = c.upgradeable >= static_cast<int>(Inv::kUpgradeables);
+        const std::vector<std::string> errors = log.Texts(atRead ? Qorv::Log::kWarning : Qorv::Log::kError);
         ASSERT_FALSE(errors.empty()) << c.name;
-        EXPECT_NE(errors[0].find(std::string(c.name) + ": " + c.broken), std::string::npos) << errors[0];
+        const std::string said = atRead ? "\"" + std::string(c.name) + "\" property " : std::string(c.name) + ": ";
+        EXPECT_NE(errors[0].find(said + c.broken), std::string::npos) << errors[0];
         for (unsigned int u = 0; u < Inv::kUpgradeables; ++u)
             EXPECT_EQ(Inv::Instance()->GetNumberOfUpgradeSets(u), 0u) << c.name;
     }

@@ -11,12 +11,16 @@ bool IntProperty::Read(void* object, SerialData* data)
 {
     int32_t value = 0;
     bool complete = PropertyStream::ReadS32(data, value);
-    if (complete && HasRange())
+    if (complete && DeclaresValues())
     {
         char text[16];
         std::snprintf(text, sizeof text, "%d", value);
         if (!_inRange(value, text))
+        {
+            if (GetRefusal() == kUseFirst)
+                SetValue(object, FirstValue());
             return true;
+        }
     }
     SetValue(object, value);
     return complete;

@@ -53,5 +53,6 @@ void CParamBlockBehavior_Random::InitPropertyList()
         {Qorv::kPropertyTypeInstance, "Choice 2", offsetof(P, mpChoice2), CParamBlockBehavior::s_ClassInfo.GetName()},
     };
     sPropertyList.AddNewProperties(fields);
+    sPropertyList.SetRange("Choice 1 Chance", 0.0, 1.0);
 }
 #pragma GCC diagnostic pop

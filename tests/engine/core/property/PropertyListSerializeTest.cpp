@@ -210,6 +210,8 @@ struct SDeclared
     float mfRelease = 0.5f;
     int32_t miShape = 1;
     int32_t miPasses = 4;
+    int32_t miLayer = 2;
+    int32_t miMode = 0;
     Vector3 mOffset{1.0f, 2.0f, 3.0f};
     Matrix4 mPlace = Matrix4::IDENTITY;
 };
@@ -231,6 +233,11 @@ protected:
         _add(FloatProperty::kTypeId, "Release Time", offsetof(SDeclared, mfRelease));
         _add(EnumProperty::kTypeId, "Shape", offsetof(SDeclared, miShape))->SetRange(0, 3);
         _add(IntProperty::kTypeId, "Blur Passes", offsetof(SDeclared, miPasses))->SetRange(0, 160);
+        static const int32_t kLayers[] = {0, 2, 5};
+        ASSERT_NE(nullptr,
+                  mList.AddNewEnumProperty("Layer", offsetof(SDeclared, miLayer), PropertyValues::List(kLayers)));
+        ASSERT_NE(nullptr, mList.AddNewEnumProperty("Mode", offsetof(SDeclared, miMode), PropertyValues::Count(3),
+                                                    Property::kFailObject));
         _add(VectorProperty::kTypeId, "Offset", offsetof(SDeclared, mOffset));
         _add(MatrixProperty::kTypeId, "Matrix", offsetof(SDeclared, mPlace));
         PropertyObjectFactory::SetCurrentName("Crate");
@@ -253,6 +260,27 @@ protected:
     PropertyList mList;
 };
 
+// An integer whose other values all read as its first one takes that value, and says so.
+TEST_F(DeclaredValueTest, AValueOutsideItsValuesCanReadAsTheFirst)
+{
+    int32_t carry = 2;
+    Property* property = mList.AddNewEnumPropertyAt("Carry", &carry, PropertyValues::Range(0, 3), Property::kUseFirst);
+    ASSERT_NE(nullptr, property);
+    QorvTest::LogCapture log;
+    for (const int32_t value : {3, 7})
+    {
+        SDeclared thing;
+        PropertyListBuilder builder;
+        builder.Enum("Carry", value);
+        ByteStream data(Encode(builder));
+        ASSERT_TRUE(PropertyListSerialize::Read(&thing, &mList, &data.Get()));
+        EXPECT_EQ(value == 3 ? 3 : 0, carry);
+    }
+    EXPECT_EQ((std::vector<std::string>{"Property: \"Crate\" property \"Carry\": 7 is outside 0 to 3; 0 used"}),
+              log.Texts(Log::kWarning));
+    EXPECT_FALSE(PropertyObjectFactory::GetCurrentContext().mbRefused);
+}
+
 TEST_F(DeclaredValueTest, AValueAgainstItsDeclarationIsRefusedWithOneWarning)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
@@ -267,8 +295,15 @@ TEST_F(DeclaredValueTest, AValueAgainstItsDeclarationIsRefusedWithOneWarning)
         bool mbRefusesObject;
     };
     const SCase cases[] = {
-        {"in range", [](PropertyListBuilder& b) { b.Float("Mass", 70).Enum("Shape", 3).Int("Blur Passes", 0); },
+        {"in range",
+         [](PropertyListBuilder& b) {
+             b.Float("Mass", 70).Enum("Shape", 3).Int("Blur Passes", 0).Enum("Layer", 5).Enum("Mode", 2);
+         },
          nullptr, false},
+        {"enum between its listed values", [](PropertyListBuilder& b) { b.Enum("Layer", 1); },
+         "\"Crate\" property \"Layer\": 1 is not one of 0, 2, 5; default kept", false},
+        {"enum past its count", [](PropertyListBuilder& b) { b.Enum("Mode", 3); },
+         "\"Crate\" property \"Mode\": 3 is outside 0 to 2; object refused", true},
         {"enum of -1", [](PropertyListBuilder& b) { b.Enum("Shape", -1); },
          "\"Crate\" property \"Shape\": -1 is outside 0 to 3; default kept", false},
         {"enum of 99", [](PropertyListBuilder& b) { b.Enum("Shape", 99); },
@@ -316,6 +351,8 @@ TEST_F(DeclaredValueTest, AValueAgainstItsDeclarationIsRefusedWithOneWarning)
                 EXPECT_EQ(defaults.mfMass, thing.mfMass);
                 EXPECT_EQ(defaults.mfRelease, thing.mfRelease);
                 EXPECT_EQ(defaults.miShape, thing.miShape);
+                EXPECT_EQ(defaults.miLayer, thing.miLayer);
+                EXPECT_EQ(defaults.miMode, thing.miMode);
                 EXPECT_TRUE(defaults.mOffset == thing.mOffset);
                 EXPECT_EQ(0, std::memcmp(&defaults.mPlace, &thing.mPlace, sizeof thing.mPlace));
             }
