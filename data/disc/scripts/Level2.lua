@@ -1423,6 +1423,18 @@ function Level2_MechBelchLookBack()
     print("Level2.stream: view 0 looks down on the mech's walk")
 end
 
+-- The mech stands at MechArena facing north, player 0 in it, with BelchBox
+-- moved to 3.5 m before its feet, inside the wind breaker's gas. The entry
+-- completes nothing.
+function Scene_mech_wind()
+    bMechWalkScene = true
+    local x, y, z = game.get_object_pos("MechArena")
+    game.teleport_to_pos("BelchBoxSpot", x, 0.6, z + 3.5)
+    game.trigger_object("BelchBoxSpot", "UserEnable")
+    game.teleport_to_object("Gorbo", "MechArena")
+    qex.set_avatar(2)
+end
+
 -- The mech stands at MechArena facing north with MechCrate before it,
 -- ThrowTarget 12 m beyond the crate and 3 m to the left, where the mech's
 -- head does not hide it, and Heat1 off to the right; player 0 is put in it,
