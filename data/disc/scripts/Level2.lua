@@ -71,6 +71,11 @@ function GBL_SetUpLevel()
     -- long story's timers run.
     if game.get_scene_name() ~= "" then
         Level2_WatchThePlayers()
+        -- A scene played from the front end comes here through Solo; the
+        -- players are placed at their starts after this set-up.
+        if game.get_scene_name() == "shrink_ray" then
+            Level2_After(0.1, "Level2_ShrinkRayView")
+        end
         return
     end
     -- Solo keeps the barrels standing: their blast would hurl Zeth off UFOPad1.
@@ -1421,6 +1426,14 @@ function Level2_MechBelchLookBack()
     game.set_object_rot("CameraPlayerLocatable", 0, 80, 0)
     game.view_handoff_camera(0, 0, 0)
     print("Level2.stream: view 0 looks down on the mech's walk")
+end
+
+-- Scene shrink_ray: Zeth, with the shrink ray switched on among the
+-- unlockables on the front end, stands 6 m north of ShrinkBoxSpot facing it;
+-- the box spawns as Zeth comes within reach.
+function Level2_ShrinkRayView()
+    game.teleport_to_object("Zeth", "ShrinkView")
+    print("Level2.stream: Zeth faces ShrinkBoxSpot")
 end
 
 -- The mech stands at MechArena facing north, player 0 in it, with BelchBox
