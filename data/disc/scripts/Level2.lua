@@ -409,7 +409,7 @@ function GBL_OnPropDeath(prop, kind, damage)
         if iConesDead == 3 then
             Level2_After(1.2, "Level2_ToSplit1")
         end
-    elseif name == "Split1" then
+    elseif name == "Split1" and sSoloPadX then
         Level2_BackToPad()
     end
     if kind == "Type_Soldier" then
@@ -1160,6 +1160,17 @@ end
 function Scene_saucer_weapons()
     Level2_SoloStory()
     bSoloWeaponsFirst = true
+end
+
+-- The saucer stands landed on UFOPad1, player 0 put in it, and Split1 waits
+-- north of the pad; two seconds in the saucer faces Split1 as the weapons'
+-- story has it, for the sonic boom this time.
+function Scene_saucer_sonic()
+    game.trigger_object("Split1Spot", "UserEnable")
+    game.teleport_to_object("Zeth", "UFOPad1")
+    qex.move_ufo_to_landing_zone("UFOPad1")
+    qex.set_avatar(1)
+    Level2_After(2, "Level2_ToSplit1")
 end
 
 -- The saucer stands landed on UFOPad1 with the death ray unlocked, and
