@@ -1459,6 +1459,28 @@ function Scene_mech_wind()
     qex.set_avatar(2)
 end
 
+-- The mech stands at MechArena facing north, MechCrate 4 m before it and
+-- BelchBox beside the crate, a metre to the right, where the club's blow
+-- falls; player 0 is put in it, and the script hears what it picks up,
+-- swings and throws.
+function Scene_mech_club()
+    bMechWalkScene = true
+    local x, y, z = game.get_object_pos("MechArena")
+    game.teleport_to_pos("BelchBoxSpot", x + 1, 0.6, z + 4)
+    for _, name in ipairs({"MechCrateSpot", "BelchBoxSpot"}) do
+        game.trigger_object(name, "UserEnable")
+    end
+    game.teleport_to_object("Gorbo", "MechArena")
+    game.register_for_object_event("Gorbo", "CGameOidGorbo", "PickedUpObject", "Level2_MechPickedUp")
+    game.register_for_object_event("Gorbo", "CGameOidGorbo", "Club", "Level2_MechClubbed")
+    game.register_for_object_event("Gorbo", "CGameOidGorbo", "Throw", "Level2_MechThrew")
+    qex.set_avatar(2)
+end
+
+function Level2_MechClubbed(gorbo)
+    print("Level2.stream: " .. game.get_object_name(gorbo) .. " Club")
+end
+
 -- The mech stands at MechArena facing north with MechCrate before it,
 -- ThrowTarget 12 m beyond the crate and 3 m to the left, where the mech's
 -- head does not hide it, and Heat1 off to the right; player 0 is put in it,
