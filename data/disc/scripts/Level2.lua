@@ -1481,12 +1481,12 @@ function Level2_MechClubbed(gorbo)
     print("Level2.stream: " .. game.get_object_name(gorbo) .. " Club")
 end
 
--- The mech stands at MechArena facing north, the human Dummy4 4 m before
--- it; player 0 is put in it, and the script hears what it picks up.
+-- The mech stands at MechArena facing north, the human Meal (a dummy the
+-- mech may carry; only this story's) 4 m before it; player 0 is put in it,
+-- and the script hears what it picks up.
 function Scene_mech_eat()
     bMechWalkScene = true
-    local x, y, z = game.get_object_pos("MechArena")
-    game.teleport_to_pos("Dummy4Spot", x, 0.9, z + 4)
+    game.trigger_object("MealSpot", "UserEnable")
     game.teleport_to_object("Gorbo", "MechArena")
     game.register_for_object_event("Gorbo", "CGameOidGorbo", "PickedUpObject", "Level2_MechPickedUp")
     qex.set_avatar(2)

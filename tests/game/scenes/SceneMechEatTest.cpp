@@ -1,5 +1,5 @@
 // The mech eats a human (scene "mech_eat", Level2.stream with demo_mech.ini):
-// the mech stands at MechArena facing the human Dummy4 4 m before it, player 0
+// the mech stands at MechArena facing the human Meal 4 m before it, player 0
 // in it. Z and C grab the human (mark "caught"), whom the mech eats: it dies
 // of the eating, its brain is taken and flies into the mech, and the meal
 // recharges the battery (mark "eaten").
@@ -35,13 +35,12 @@ TEST(SceneMechEat, TheCaughtHumanIsEatenAndItsBrainTaken)
 {
     const QorvTest::SSceneRun& run = mechEatRun();
     ASSERT_EQ(0, run.miStatus) << run.mLog;
-    QorvTest::ExpectInOrder(run.mLog,
-                            {kMechEatLua + "GBL_OnGorboEntered Gorbo", "qorv: scene mech_eat starts",
-                             "Props: Dummy4 spawned at 2.0 0.9 -34.0",
-                             kMechEatLua + "Gorbo PickedUpObject Dummy4 human", "qorv: mark caught",
-                             kMechEatLua + "Dummy4 died, Type_Civilian, GORBO_EAT", "AIHuman: Dummy4 brain extracted",
-                             kMechEatLua + "GBL_OnPickupObtained Brain 0", "qorv: mark eaten"});
-    EXPECT_EQ(1u, QorvTest::CountInLog(run.mLog, "Dummy4 died")) << run.mLog;
+    QorvTest::ExpectInOrder(
+        run.mLog, {kMechEatLua + "GBL_OnGorboEntered Gorbo", "qorv: scene mech_eat starts",
+                   "Props: Meal spawned at 2.0 0.9 -34.0", kMechEatLua + "Gorbo PickedUpObject Meal human",
+                   "qorv: mark caught", kMechEatLua + "Meal died, Type_Civilian, GORBO_EAT",
+                   "AIHuman: Meal brain extracted", kMechEatLua + "GBL_OnPickupObtained Brain 0", "qorv: mark eaten"});
+    EXPECT_EQ(1u, QorvTest::CountInLog(run.mLog, "Meal died")) << run.mLog;
 }
 
 // Between the marks the battery drains a second a second; the meal's three
