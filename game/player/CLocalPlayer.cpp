@@ -227,6 +227,18 @@ bool CLocalPlayer::AimTransitionCamera(CGameOidAvatar* target)
     return current != nullptr;
 }
 
+bool CLocalPlayer::AimTransitionCameraAt(const Qorv::Vector3& lookAt)
+{
+    CCameraTransition* transition = asTransitionCamera(GetCamera(kCameraTransition));
+    if (!transition)
+        return false;
+    transition->SetCameraTarget(nullptr);
+    transition->mData.mLookAt = lookAt;
+    if (const CCamera* current = meCurrentCamera != kCameraNone ? GetCamera(meCurrentCamera) : nullptr)
+        transition->mData.mPosition = current->mData.mPosition;
+    return true;
+}
+
 bool CLocalPlayer::PlaceTransitionCamera(const Qorv::Vector3& eye)
 {
     CCameraTransition* transition = asTransitionCamera(GetCamera(kCameraTransition));

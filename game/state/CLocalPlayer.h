@@ -117,6 +117,10 @@ public:
     // The transition camera looks at the target from where the current
     // camera is; false without either camera.
     bool AimTransitionCamera(CGameOidAvatar* target);
+    // The transition camera follows nothing and looks at the point, from where
+    // the current camera is (where it stood, without a current camera); false
+    // without it.
+    bool AimTransitionCameraAt(const Qorv::Vector3& lookAt);
     // Moves the transition camera's eye; false without it.
     bool PlaceTransitionCamera(const Qorv::Vector3& eye);
     bool GetTransitionCameraPos(Qorv::Vector3& out) const;

@@ -326,6 +326,10 @@ void CGameOidGorbo::_startExitFromGorbo()
     mHatchTimer.Start(mpAnimOb ? vehicleMilliseconds(mpAnimOb->GetAnimDuration("extendhatch_partial")) : 0);
     if (!mFlags.mbKnockedOut && mpParams)
         vehiclePlaySound(mpParams->mpExitVoiceLineRef, mPosition);
+    // The exit's camera is the transition camera: without this it would show
+    // whatever it was last aimed at (the saucer's landing, or the origin).
+    if (CLocalPlayer* player = GetLocalPlayer())
+        player->AimTransitionCameraAt(mPosition);
 }
 
 void CGameOidGorbo::_finishExitTransition()

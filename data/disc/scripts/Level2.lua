@@ -71,6 +71,11 @@ function GBL_SetUpLevel()
     -- long story's timers run.
     if game.get_scene_name() ~= "" then
         Level2_WatchThePlayers()
+        -- A scene played from the front end comes here through Solo; the
+        -- players are placed at their starts after this set-up.
+        if game.get_scene_name() == "shrink_ray" then
+            Level2_After(0.1, "Level2_ShrinkRayView")
+        end
         return
     end
     -- Solo keeps the barrels standing: their blast would hurl Zeth off UFOPad1.
@@ -404,7 +409,7 @@ function GBL_OnPropDeath(prop, kind, damage)
         if iConesDead == 3 then
             Level2_After(1.2, "Level2_ToSplit1")
         end
-    elseif name == "Split1" then
+    elseif name == "Split1" and sSoloPadX then
         Level2_BackToPad()
     end
     if kind == "Type_Soldier" then
@@ -1157,6 +1162,17 @@ function Scene_saucer_weapons()
     bSoloWeaponsFirst = true
 end
 
+-- The saucer stands landed on UFOPad1, player 0 put in it, and Split1 waits
+-- north of the pad; two seconds in the saucer faces Split1 as the weapons'
+-- story has it, for the sonic boom this time.
+function Scene_saucer_sonic()
+    game.trigger_object("Split1Spot", "UserEnable")
+    game.teleport_to_object("Zeth", "UFOPad1")
+    qex.move_ufo_to_landing_zone("UFOPad1")
+    qex.set_avatar(1)
+    Level2_After(2, "Level2_ToSplit1")
+end
+
 -- The saucer stands landed on UFOPad1 with the death ray unlocked, and
 -- player 0 is put in it; it flies north, climbs, banks round to
 -- the right and comes to rest in UFOHover.
@@ -1454,6 +1470,59 @@ function Level2_MechBelchLookBack()
     game.set_object_rot("CameraPlayerLocatable", 0, 80, 0)
     game.view_handoff_camera(0, 0, 0)
     print("Level2.stream: view 0 looks down on the mech's walk")
+end
+
+-- Scene shrink_ray: Zeth, with the shrink ray switched on among the
+-- unlockables on the front end, stands 6 m north of ShrinkBoxSpot facing it;
+-- the box spawns as Zeth comes within reach.
+function Level2_ShrinkRayView()
+    game.teleport_to_object("Zeth", "ShrinkView")
+    print("Level2.stream: Zeth faces ShrinkBoxSpot")
+end
+
+-- The mech stands at MechArena facing north, player 0 in it, with BelchBox
+-- moved to 3.5 m before its feet, inside the wind breaker's gas. The entry
+-- completes nothing.
+function Scene_mech_wind()
+    bMechWalkScene = true
+    local x, y, z = game.get_object_pos("MechArena")
+    game.teleport_to_pos("BelchBoxSpot", x, 0.6, z + 3.5)
+    game.trigger_object("BelchBoxSpot", "UserEnable")
+    game.teleport_to_object("Gorbo", "MechArena")
+    qex.set_avatar(2)
+end
+
+-- The mech stands at MechArena facing north, MechCrate 4 m before it and
+-- BelchBox beside the crate, a metre to the right, where the club's blow
+-- falls; player 0 is put in it, and the script hears what it picks up,
+-- swings and throws.
+function Scene_mech_club()
+    bMechWalkScene = true
+    local x, y, z = game.get_object_pos("MechArena")
+    game.teleport_to_pos("BelchBoxSpot", x + 1, 0.6, z + 4)
+    for _, name in ipairs({"MechCrateSpot", "BelchBoxSpot"}) do
+        game.trigger_object(name, "UserEnable")
+    end
+    game.teleport_to_object("Gorbo", "MechArena")
+    game.register_for_object_event("Gorbo", "CGameOidGorbo", "PickedUpObject", "Level2_MechPickedUp")
+    game.register_for_object_event("Gorbo", "CGameOidGorbo", "Club", "Level2_MechClubbed")
+    game.register_for_object_event("Gorbo", "CGameOidGorbo", "Throw", "Level2_MechThrew")
+    qex.set_avatar(2)
+end
+
+function Level2_MechClubbed(gorbo)
+    print("Level2.stream: " .. game.get_object_name(gorbo) .. " Club")
+end
+
+-- The mech stands at MechArena facing north, the human Meal (a dummy the
+-- mech may carry; only this story's) 4 m before it; player 0 is put in it,
+-- and the script hears what it picks up.
+function Scene_mech_eat()
+    bMechWalkScene = true
+    game.trigger_object("MealSpot", "UserEnable")
+    game.teleport_to_object("Gorbo", "MechArena")
+    game.register_for_object_event("Gorbo", "CGameOidGorbo", "PickedUpObject", "Level2_MechPickedUp")
+    qex.set_avatar(2)
 end
 
 -- The mech stands at MechArena facing north with MechCrate before it,

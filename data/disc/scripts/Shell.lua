@@ -261,6 +261,12 @@ function FrontEnd_GamesBack()
 end
 
 -- The attract timer runs: the first press, before it ends, stops it.
+-- The shrink ray switched on among the unlockables by its code, then Solo:
+-- the second level sets the rest up (Level2_ShrinkRayView).
+function Scene_shrink_ray()
+    say("the menu waits")
+end
+
 function Scene_front_extras()
     say("the menu waits")
     FrontEnd_StartAttract()

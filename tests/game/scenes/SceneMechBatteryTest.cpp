@@ -35,6 +35,13 @@ bool isBatteryEyeYellow(uint8_t r, uint8_t g, uint8_t b)
     return r >= 120 && g * 10 >= r * 8 && b * 10 <= r * 4;
 }
 
+// The mech's orange only, without the arena walls' browner orange (less
+// blue, and less green for its red).
+bool isBatteryMechOrangeNotWall(uint8_t r, uint8_t g, uint8_t b)
+{
+    return r >= 40 && g * 20 >= r * 6 && g * 20 <= r * 11 && b * 5 <= r;
+}
+
 // Eye yellow in the view between the HUD's top row (the coin icon is yellow too)
 // and its minimap.
 unsigned int countBatteryEyeYellowBelowTheHud(const QorvTest::SShot& shot, const QorvTest::SViewRect& view)
@@ -89,6 +96,21 @@ TEST(SceneMechBattery, TheBarShowsAQuarterLeftAtTheWarning)
             ++columns;
     EXPECT_GE(columns, 23u);
     EXPECT_LE(columns, 27u);
+}
+
+// While the hatch opens the exit's camera looks at the mech: its orange fills
+// the middle of the view, not the last saucer landing's view or the origin.
+TEST(SceneMechBattery, TheExitsCameraLooksAtTheMechWhileTheHatchOpens)
+{
+    const QorvTest::SSceneRun& run = batteryRun();
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    QorvTest::ExpectInOrder(
+        run.mLog, {kBatteryLua + "Gorbo BatteryLowWarning", "qorv: mark opening", kBatteryLua + "GBL_OnGorboExited 1"});
+    const QorvTest::SViewRect view = run.View(0);
+    const QorvTest::SShot& opening = run.Mark("opening");
+    const unsigned int middle = opening.Count(view.x + view.w / 3, view.y + view.h / 6, view.x + view.w * 2 / 3,
+                                              view.y + view.h * 5 / 6, isBatteryMechOrangeNotWall);
+    EXPECT_GE(middle, 6000u);
 }
 
 TEST(SceneMechBattery, TheAlienStandsBesideTheOrangeMechOnceOut)

@@ -34,7 +34,9 @@ TEST(SceneMechSummon, TheMechLandsAmongTheCratesTakesZethAndItsHopHurlsTheBarrel
                                            "StunZones: zone 0 at 14.0 0.1 2.0 hurls 2 props",
                                            "Gorbo: landed on GorboPad1", "Lua: Level2.stream: GBL_OnGorboEntered Gorbo",
                                            "GorboWeaponSelector: player 0 chose HUD_GORBO_BELCH", "qorv: mark chosen",
-                                           "StunZones: zone 0 at {14.0~0.2} {0.6~0.6} {9.8~0.2} hurls {3~2} props", "qorv: mark crater"});
+                                           // Where the walk ends moves a few tenths with what else the level holds.
+                                           "StunZones: zone 0 at {14.0~0.3} {0.6~0.6} {9.8~0.4} hurls {3~2} props",
+                                           "qorv: mark crater"});
 }
 
 TEST(SceneMechSummon, TheHopLeavesADarkCraterUnderTheMech)

@@ -85,6 +85,7 @@
 #include "platform/PlatformInput.h"
 #include "tests/game/world/DemoRun.h"
 #include "tests/support/BuildPaths.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/ManualClock.h"
 #include "tests/support/RecordingGxBackend.h"
 
@@ -223,8 +224,10 @@ protected:
             VideoManager::Render();
     }
     // Loads a level of the disc and runs `frames` frames in it; what was logged meanwhile.
+    // The load's log with its debug lines (the per-object ones among them).
     std::string LoadLevel(const char* stream, int frames = 0)
     {
+        const QorvTest::LogLevelScope debugLines(Qorv::Log::kDebug);
         testing::internal::CaptureStderr();
         ::Game::RequestLoadLevel(stream, nullptr, false);
         ::Game::_doLevelChange();

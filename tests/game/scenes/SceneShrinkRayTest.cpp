@@ -1,0 +1,60 @@
+// The shrink ray, a bonus weapon (scene "shrink_ray", from the front end):
+// its code entered among the unlockables unlocks bonus 17 and A switches it
+// on (mark "unlocked"); Solo starts the second level, where Zeth stands 2.5 m
+// north of ShrinkBoxSpot facing it and the box spawns. 1 steps to the shrink
+// ray, the pointer aims at the box (mark "aimed") and B fires: the box
+// shrinks, which the level's script hears as its death (mark "shrunk").
+#include "tests/game/scenes/SceneRun.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+namespace {
+
+const QorvTest::SSceneRun& shrinkRayRun()
+{
+    return QorvTest::SceneRun("shrink_ray");
+}
+
+// The box's wood, its lit top or its shaded sides; not the ground's browner
+// grey (more green for its red) nor Zeth's violet.
+bool isShrinkBoxWood(uint8_t r, uint8_t g, uint8_t b)
+{
+    return r >= 40 && r > g && g > b && g * 10 >= r * 4 && g * 10 <= r * 7 && b * 10 <= r * 5;
+}
+
+TEST(SceneShrinkRay, TheUnlockedShrinkRayShrinksTheBoxInTheSoloGame)
+{
+    const QorvTest::SSceneRun& run = shrinkRayRun();
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    QorvTest::ExpectInOrder(
+        run.mLog,
+        {"qorv: scene shrink_ray starts", "Shell: FrontEndMenu on page unlockables",
+         "Shell: ConfirmShell on page unlock_entry", "Lua: SHELL_WII_WIDE.STREAM: unlockable 16 unlocked, on",
+         "qorv: mark unlocked", "Lua: SHELL_WII_WIDE.STREAM: Solo", "ReadIniFile: demo_solo.ini read",
+         "Lua: Level2.stream: Zeth faces ShrinkBoxSpot", "Props: ShrinkBox spawned at -9.0 0.5 -19.0",
+         "qorv: mark aimed", "Lua: Level2.stream: ShrinkBox died, Type_None, SHRINK_RAY", "qorv: mark shrunk"});
+    EXPECT_EQ(1u, QorvTest::CountInLog(run.mLog, "ShrinkBox died")) << run.mLog;
+}
+
+// The box before Zeth, partly hidden by Zeth, keeps less than half its wood
+// once shrunk.
+TEST(SceneShrinkRay, TheShrunkBoxShowsLessThanHalfItsWood)
+{
+    const QorvTest::SSceneRun& run = shrinkRayRun();
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    const QorvTest::SViewRect view = run.View(0);
+    QorvTest::SViewRect middle = view;
+    middle.x = view.x + view.w * 280 / 640;
+    middle.w = view.w * 120 / 640;
+    middle.y = view.y + view.h / 2;
+    middle.h = view.h / 2;
+    const unsigned int before = run.Mark("aimed").Count(middle, isShrinkBoxWood);
+    const unsigned int after = run.Mark("shrunk").Count(middle, isShrinkBoxWood);
+    EXPECT_GE(before, 3000u);
+    EXPECT_LT(after * 2, before);
+}
+
+} // namespace
