@@ -1,6 +1,6 @@
 #pragma once
 // The level's flight ceiling: a collision mesh of one object, checked when the
-// level links; nothing else reads it yet.
+// level links; nothing else reads it.
 #include <cstdint>
 
 #include "framework/object/CNamedObject.h"

@@ -4,11 +4,7 @@
 #include "game/bosses/CParamBlockExplodingChicken.h"
 #include "platform/Log.h"
 
-CExplodingChicken::CExplodingChicken()
-{
-    // A special unit counts as a boss: the mech's throw targeting passes it by.
-    _setAIFlag(kAIFlagBoss, true);
-}
+CExplodingChicken::CExplodingChicken() = default;
 
 CExplodingChicken::~CExplodingChicken() = default;
 

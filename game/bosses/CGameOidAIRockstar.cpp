@@ -1,5 +1,7 @@
 #include "game/bosses/CGameOidAIRockstar.h"
 
+#include <initializer_list>
+
 #include "engine/collision/maths/MathUtil.h"
 #include "engine/core/math/MatrixMath.h"
 #include "engine/core/system/CallTrace.h"

@@ -68,6 +68,8 @@ bool readerUfo(SHudAvatarReadout& out)
     if (!ufo)
         return false;
     out.mfHealthFraction = readerFraction(ufo->GetHealth(), ufo->GetMaxHealth());
+    out.mfHealthHiddenRatio = ufo->GetHealthHiddenRatio();
+    out.mfHealthWarningRatio = ufo->GetHealthWarningRatio();
     const CGameOidUfo::EWeaponType type = ufo->GetCurrentWeaponTypeForHUD();
     out.miWeapon = type;
     readerWeapon(ufo->GetWeaponUfoByType(type), out);
@@ -86,8 +88,10 @@ bool readerGorbo(SHudAvatarReadout& out)
     out.mfHealthFraction = gorbo->GetBatteryAsPercent();
     out.mfHealthHiddenRatio = gorbo->GetHealthHiddenRatio();
     out.mfHealthWarningRatio = gorbo->GetHealthWarningRatio();
-    out.miWeapon = 0;
-    out.mfWeaponValue = 0.0f;
+    // The attack mode the ring chose names the weapon; no attack fills its meter.
+    out.miWeapon = gorbo->GetGorboAttackMode();
+    out.mfWeaponValue = gorbo->GetSpecialAttackAmmoAsPercent();
+    out.mpWeaponTag = gorbo->GetGorboAttackModeTagName();
     out.mbShowReticule = gorbo->ShowTargetingReticule();
     return true;
 }

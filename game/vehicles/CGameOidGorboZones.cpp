@@ -1,6 +1,6 @@
-// The mech's four trigger zones and the props they hold, and the least
-// bodies of its targeting, animation and cameras: each keeps its final
-// signature and does only what the walking mech needs of it.
+// The mech's four trigger zones (step, club, belch and stomp): made with the
+// mech, moved with it every tick, and the props each holds, forgotten when
+// they leave or die.
 #include "game/vehicles/CGameOidGorbo.h"
 
 #include <cmath>

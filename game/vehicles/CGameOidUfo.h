@@ -1,7 +1,7 @@
 #pragma once
-// The player's flying saucer. A least body: a local avatar with health that
-// keeps the highest altitude the main game mode gives it; its abduction ray
-// and weapons come with the vehicles and reach props through their carry calls.
+// The player's flying saucer: a local avatar with health that keeps the
+// highest altitude the main game mode gives it; its abduction ray and weapons
+// reach props through their carry calls.
 // It stands at "LOC_UFOStartPos", offers the on-foot alien its enter/exit
 // zone, can be summoned to a saucer pad and lets its player out again.
 // Driven, it flies by its own kinematic model between a floor above the
@@ -290,6 +290,11 @@ public:
     // While the selector or the navigation computer is open: letting go of
     // the selector button changes to the highlighted weapon.
     void WeaponSelectUpdate(float dt) override;
+    // ---- HUD ----
+    // The health fraction below which the HUD's bar flashes, and the empty
+    // margin at the bottom of the bar: 0 without a tuning block.
+    float GetHealthWarningRatio() const;
+    float GetHealthHiddenRatio() const;
     // ---- cloak ----
     // Cloak time left over the full duration of the current level (0 for a duration of 0).
     float GetCloakTimerAsPercent() const;

@@ -372,6 +372,16 @@ void CGameOidUfo::_doSummoning(float dt)
 
 // ---- damage ----
 
+float CGameOidUfo::GetHealthWarningRatio() const
+{
+    return mpParams ? mpParams->mfHealthWarningRatio : 0.0f;
+}
+
+float CGameOidUfo::GetHealthHiddenRatio() const
+{
+    return mpParams ? mpParams->mfHealthHiddenRatio : 0.0f;
+}
+
 void CGameOidUfo::_takeDamage(float amount, EDamageAction action, EDamageType type, const Qorv::Vector3& from,
                               EInflictorType inflictor)
 {

@@ -1,8 +1,8 @@
 #pragma once
 // Tuning of a flying drone: hovering and swaying behind what it follows,
 // sweeping and guarding an area, abducting with a beam, firing a death ray,
-// health regeneration and respawning. Nothing reads it yet; it exists so that
-// levels carrying it load. Omitted keys keep the defaults.
+// health regeneration and respawning. Nothing else in the game reads it; it
+// exists so that levels carrying it load. Omitted keys keep the defaults.
 #include <cstdint>
 
 #include "framework/object/CNamedObject.h"

@@ -1,7 +1,6 @@
 #pragma once
-// Least body of a resource whose format belongs to a subsystem that does not
-// read it yet (collision, sound, shell data): a u32 byte count and the bytes,
-// kept as they are. The subsystem's handler replaces it with its real reader.
+// A resource kept as it was read, for a format nothing interprets: a u32 byte
+// count and the bytes. Each subsystem reads its own formats with its handler.
 #include <cstdint>
 
 namespace Qorv {

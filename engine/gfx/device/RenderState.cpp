@@ -117,7 +117,7 @@ void FogState::Dispatch()
     RenderInternals::UpdateFogWithCurrentCamera();
 }
 
-// Binding a raster to its unit comes with the raster manager.
+// The level-of-detail bias every texture object is built with.
 float TextureState::sfLodBias = 0.0f;
 
 namespace {

@@ -50,6 +50,7 @@ public:
 
 protected:
     uint32_t _onPostStuff() override;
-    // Cars do not look around yet: the actors' sight report is left out.
+    // The named object's link only: a car has no sight cone, so the AI
+    // blocks' sight report is left out.
     uint32_t _onLink() override;
 };

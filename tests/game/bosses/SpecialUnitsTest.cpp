@@ -221,6 +221,18 @@ TEST_F(SpecialUnitsTest, TheScooterWheelsRunWithItsSpeedAndItTakesOnlyAScooterBl
     EXPECT_EQ(CGameOid::kTagCar, other.GetGameOidType()) << "the mech's throw weighs it as a car";
 }
 
+// Of the special units only the scooter is a boss, which the mech's throw
+// targeting passes by: the torpedo and the chicken are fair targets.
+TEST_F(SpecialUnitsTest, OnlyTheScooterCarriesTheBossFlag)
+{
+    CGameOidAIScooter scooter;
+    CGameOidAITorpedo torpedo;
+    CExplodingChicken chicken;
+    EXPECT_TRUE(scooter.IsBoss());
+    EXPECT_FALSE(torpedo.IsBoss());
+    EXPECT_FALSE(chicken.IsBoss());
+}
+
 // ---- the torpedo ----
 
 // With range 0 the fuse is lit on the first update that runs on the water;

@@ -640,4 +640,123 @@ TEST_F(HudBarsTest, TheMissionHealthBarFollowsItsObjectAndHidesWhenItIsDestroyed
     mpHud->Update(0.1f);
 }
 
+// ---- the vehicles' readouts ----
+
+// What a reader gives for whichever vehicle the test puts the player in.
+class HudVehicleReader : public IHudReader
+{
+public:
+    bool ReadAvatar(int, CPlayer::EAvatarMode mode, SHudAvatarReadout& out) override
+    {
+        if (mode != meMode)
+            return false;
+        out = mReadout;
+        return true;
+    }
+    int GetHeatLevel() override { return 0; }
+    void SetHumanAlwaysShow(CLocatable*, bool) override {}
+    CPlayer::EAvatarMode meMode = CPlayer::kAvatarModeNone;
+    SHudAvatarReadout mReadout;
+};
+
+// One player made by the player manager, its health meter, the mech's weapon
+// icon and the weapon meter's objects placed, and the test's reader installed.
+class HudVehicleTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QorvTest::StartGameOnce();
+        QorvTest::ResetGameState();
+        Place(mHealth, "HudMeter_ZethHealth");
+        Place(mGorboIcon, "HudMulti_WpnIconG");
+        Place(mWeaponMeter, "HudMeter_Weapon");
+        Place(mWeaponName, "HudTxt_Weapon");
+        CPlayerManager::Init(1, 1u);
+        mpHud = CQEXHud::Instance();
+        ASSERT_NE(nullptr, mpHud);
+        mSavedReader = CQEXHud::GetReader();
+        CQEXHud::SetReader(&mReader);
+    }
+    void TearDown() override
+    {
+        CQEXHud::SetReader(mSavedReader);
+        CPlayerManager::Shutdown();
+        for (CNamedObject* object : mPlaced)
+            CObjectRegistry::spCurrentManager->RemoveObject(object);
+        QorvTest::ResetGameState();
+    }
+    void Place(CNamedObject& object, const char* name)
+    {
+        object.SetName(name);
+        ASSERT_TRUE(CObjectRegistry::spCurrentManager->AddObject(&object));
+        mPlaced.push_back(&object);
+    }
+    void Drive(CPlayer::EAvatarMode mode)
+    {
+        mReader.meMode = mode;
+        CPlayerManager::GetLocalPlayer(0)->SetAvatarMode(mode);
+    }
+    // A HUD update, then the meter's glide run to its end.
+    void Show()
+    {
+        mpHud->Update(1.0f / 30.0f);
+        for (int frame = 0; frame < 60 && mHealth.IsMoving(); ++frame)
+            mHealth.PreCollideUpdate(1.0f / 30.0f);
+    }
+
+    HudVehicleReader mReader;
+    IHudReader* mSavedReader = nullptr;
+    CHudMeter mHealth, mWeaponMeter;
+    CHudMultiSwitch mGorboIcon;
+    CHudText mWeaponName;
+    std::vector<CNamedObject*> mPlaced;
+    CQEXHud* mpHud = nullptr;
+};
+
+// The saucer's bar flashes at or below its warning ratio and shows no fill
+// at or below its hidden ratio, the fill above it stretched over the rest.
+TEST_F(HudVehicleTest, TheSaucersHealthBarWarnsAndEmptiesAtItsRatios)
+{
+    Drive(CPlayer::kAvatarModeUfo);
+    mReader.mReadout.mfHealthWarningRatio = 0.3f;
+    mReader.mReadout.mfHealthHiddenRatio = 0.1f;
+    const struct
+    {
+        float health;
+        bool flashing;
+        float fill;
+    } cases[] = {
+        {0.8f, false, 0.7f / 0.9f}, {0.25f, true, 0.15f / 0.9f}, {0.05f, true, 0.0f}, {0.6f, false, 0.5f / 0.9f}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.health);
+        mReader.mReadout.mfHealthFraction = c.health;
+        Show();
+        EXPECT_FLOAT_EQ(c.health, mHealth.GetMeterProgress());
+        EXPECT_EQ(c.flashing, mHealth.IsFlashing());
+        EXPECT_NEAR(c.fill, mHealth.GetFillFraction(), 1e-5f);
+    }
+}
+
+// In the mech the weapon icon takes the attack mode, the weapon meter and its
+// name show, and the battery's warning ratio makes the bar flash.
+TEST_F(HudVehicleTest, TheMechsIconFollowsItsAttackModeAndItsBatteryWarns)
+{
+    Drive(CPlayer::kAvatarModeGorbo);
+    mReader.mReadout.miWeapon = 1;
+    mReader.mReadout.mpWeaponTag = "HUD_GORBO_HEATBEAM";
+    mReader.mReadout.mfHealthFraction = 0.2f;
+    mReader.mReadout.mfHealthWarningRatio = 0.25f;
+    Show();
+    EXPECT_EQ(1u, mGorboIcon.GetState());
+    EXPECT_TRUE(mWeaponMeter.IsVisible());
+    EXPECT_TRUE(mHealth.IsFlashing());
+    mReader.mReadout.miWeapon = 2;
+    mReader.mReadout.mfHealthFraction = 0.9f;
+    Show();
+    EXPECT_EQ(2u, mGorboIcon.GetState());
+    EXPECT_FALSE(mHealth.IsFlashing());
+}
+
 } // namespace

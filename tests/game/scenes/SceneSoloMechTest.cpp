@@ -12,7 +12,8 @@
 // fresh script state reads the story's progress. In the mech, once its hatch
 // has closed, right steps the attack mode to the heat beam, and B held
 // (frames 395 to 435) burns Heat1 with it (1650 Hz, a tone no other demo
-// sound uses).
+// sound uses); the HUD names the attack mode at the top right, "BELCH"
+// before the step and "HEAT BEAM" after it.
 #include "tests/game/scenes/SceneRun.h"
 #include "tests/support/WavAnalysis.h"
 
@@ -287,6 +288,28 @@ TEST(SceneSoloMech, TheHeatBeamSoundsWhileBIsHeld)
     const double heat = energy(400, 430);
     ASSERT_GT(heat, 0.0);
     EXPECT_LT(energy(330, 360), 0.01 * heat) << "not before B";
+}
+
+// The name's glyphs are a light grey, where the sky behind is blue.
+bool isMechNameGlyph(uint8_t r, uint8_t g, uint8_t b)
+{
+    return r >= 120 && std::abs(int(r) - int(g)) <= 8 && std::abs(int(g) - int(b)) <= 8;
+}
+
+// The weapon name under the top right meter: the belch's five letters, then
+// the heat beam's eight, more than a third more glyphs.
+TEST(SceneSoloMech, TheHudNamesTheAttackModeTheMechSteppedTo)
+{
+    const QorvTest::SSceneRun& run = mechRun();
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    const QorvTest::SShot& belch = run.Mark("belch");
+    const QorvTest::SShot& heatBeam = run.Mark("heatbeam");
+    ASSERT_EQ(640u, belch.muWidth);
+    const QorvTest::SViewRect band{480, 44, 160, 20};
+    const unsigned int before = belch.Count(band, isMechNameGlyph);
+    const unsigned int after = heatBeam.Count(band, isMechNameGlyph);
+    EXPECT_GE(before, 600u) << "BELCH";
+    EXPECT_GE(after, before * 4 / 3) << "HEAT BEAM";
 }
 
 } // namespace

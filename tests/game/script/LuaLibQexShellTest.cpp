@@ -6,16 +6,19 @@
 #include "framework/main/CSaveData.h"
 #include "framework/main/Game.h"
 #include "framework/media/VideoManager.h"
+#include "framework/screen/HomeMenu.h"
 #include "framework/script/Lua.h"
+#include "game/hud/CConfirmBox.h"
 #include "game/main/CQexGameOptions.h"
 #include "game/main/CQexSaveData.h"
-#include "game/hud/CConfirmBox.h"
-#include "game/state/CInventoryManager.h"
-#include "game/state/CMissionManager.h"
+#include "game/menus/StartupSequence.h"
 #include "game/missions/CParamBlockInitUnlockState.h"
 #include "game/script/LuaLibQex.h"
+#include "game/state/CInventoryManager.h"
+#include "game/state/CMissionManager.h"
 #include "platform/HostStorage.h"
 #include "tests/framework/script/ScriptTestSupport.h"
+#include "tests/support/DiscScratch.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/StorageScratch.h"
 
@@ -282,6 +285,32 @@ TEST_F(LuaLibQexShell, HintTagsSetAndClearEachSideAlone)
     EXPECT_EQ(text("hint_text_R"), "keep") << "slot 4 was never listed";
     ASSERT_EQ(QorvTest::RunScript("qex.shell_clear_right_hint_text()"), 0);
     EXPECT_EQ(text("hint_text_R"), "");
+}
+
+// The start-up stream's script begins the boot movies: HOME is blocked while
+// they play, and once the last has ended (none is on this disc) HOME is
+// allowed again and the front end is asked for.
+TEST_F(LuaLibQexShell, TheFlowInitStartsTheBootMoviesAndTheirEndAsksForTheFrontEnd)
+{
+    const bool ownPlayer = VideoManager::GetPlayer() == nullptr;
+    if (ownPlayer)
+        VideoManager::Init(-1);
+    DiscScratch disc; // holds no movie
+    disc.Mount();
+    const int blocks = HomeMenu::m_DisallowCount;
+    ASSERT_EQ(QorvTest::RunScript("qex.shell_flow_init()"), 0);
+    EXPECT_TRUE(StartupSequence::IsRunning());
+    EXPECT_EQ(blocks + 1, HomeMenu::m_DisallowCount);
+    EXPECT_FALSE(Game::IsLevelQueuedForLoad()) << "the front end waits for the movies";
+    for (int frame = 0; frame < 10 && StartupSequence::IsRunning(); ++frame)
+        VideoManager::Update(1.0f / 30.0f);
+    EXPECT_FALSE(StartupSequence::IsRunning());
+    EXPECT_EQ(blocks, HomeMenu::m_DisallowCount);
+    EXPECT_TRUE(Game::IsLevelQueuedForLoad());
+    if (ownPlayer)
+        VideoManager::Shutdown();
+    else
+        VideoManager::Flush();
 }
 
 } // namespace

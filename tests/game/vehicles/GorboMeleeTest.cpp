@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "framework/event/EventRegistry.h"
+#include "game/player/CHudAvatarReader.h"
 #include "game/props/CGameOidProp.h"
 #include "game/props/CParamBlockProp.h"
 #include "game/state/CSharedAvatarManager.h"
@@ -159,6 +160,45 @@ TEST_F(GorboMeleeTest, TheSelectorOpensOnTheModeInUseAndItsChoiceIsTakenWhenTheB
     CSharedAvatarManager::Instance()->SetGorbo(nullptr);
     selector.reset();
     EXPECT_EQ(nullptr, CGorboWeaponSelector::spInstance);
+}
+
+// The HUD names the attack mode the ring chose and sets the mech's weapon
+// icon to it; no attack fills the weapon meter, and the health meter is the
+// battery with the battery's warning and hidden ratios.
+TEST_F(GorboMeleeTest, TheHudNamesTheAttackTheRingChose)
+{
+    Unlock(CInventoryManager::kUpgradeableSpew);
+    Unlock(CInventoryManager::kUpgradeableHeatBeamEyes);
+    auto selector = std::make_unique<CGorboWeaponSelector>();
+    CSharedAvatarManager::Instance()->SetGorbo(&mMech);
+    mParams.mfBatteryWarningThresholdRatio = 0.3f;
+    mParams.mfBatteryHiddenThresholdRatio = 0.1f;
+    mMech.SetCharge(40.0f);
+    struct SCase
+    {
+        CGameOidGorbo::EGorboAttackMode picked;
+        const char* tag;
+    } cases[] = {{CGameOidGorbo::kAttackHeatBeam, "HUD_GORBO_HEATBEAM"},
+                 {CGameOidGorbo::kAttackBelch, "HUD_GORBO_BELCH"}};
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.tag);
+        mMech.Hold(ProtoControls::ACTION_GORBO_WEAPON_SELECT);
+        mMech.HandleMeleeLogic(kTick);
+        selector->SetCurrentIndex(c.picked);
+        mMech.ReleaseAll();
+        mMech.WeaponSelectUpdate(kTick);
+        SHudAvatarReadout read;
+        ASSERT_TRUE(CHudAvatarReader::Instance()->ReadAvatar(0, CPlayer::kAvatarModeGorbo, read));
+        EXPECT_EQ(static_cast<int>(c.picked), read.miWeapon) << "the icon's state";
+        EXPECT_STREQ(c.tag, read.mpWeaponTag);
+        EXPECT_EQ(-1, read.miAmmo);
+        EXPECT_EQ(0.0f, read.mfWeaponValue);
+        EXPECT_FLOAT_EQ(0.4f, read.mfHealthFraction);
+        EXPECT_FLOAT_EQ(0.3f, read.mfHealthWarningRatio);
+        EXPECT_FLOAT_EQ(0.1f, read.mfHealthHiddenRatio);
+    }
+    CSharedAvatarManager::Instance()->SetGorbo(nullptr);
 }
 
 TEST_F(GorboMeleeTest, TheBatteryDoesNotDrainInACutsceneAndWarnsOncePerLowSpell)

@@ -423,6 +423,20 @@ TEST_F(UfoCloakTest, TheHudReadsTheCloakTimeLeftAsAFraction)
     EXPECT_FLOAT_EQ(0.75f, read.mfCloakFraction) << "7.5 s of 30";
 }
 
+// The HUD's health bar reads the saucer's warning and hidden ratios from its
+// block, so that it flashes and empties where the block says.
+TEST_F(UfoCloakTest, TheHudReadsTheHealthBarsRatiosFromTheBlock)
+{
+    CSharedAvatarManager::Instance()->SetUfo(mpUfo.get());
+    mBlock.mfHealthWarningRatio = 0.3f;
+    mBlock.mfHealthHiddenRatio = 0.1f;
+    SHudAvatarReadout read;
+    ASSERT_TRUE(CHudAvatarReader::Instance()->ReadAvatar(0, CPlayer::kAvatarModeUfo, read));
+    EXPECT_FLOAT_EQ(0.3f, read.mfHealthWarningRatio);
+    EXPECT_FLOAT_EQ(0.1f, read.mfHealthHiddenRatio);
+    EXPECT_FLOAT_EQ(1.0f, read.mfHealthFraction);
+}
+
 // ---- landing ----
 
 using UfoLandingTest = UfoWholeTest;
