@@ -2,7 +2,7 @@
 -- after Level2.lua into the same state, so Level2's helpers serve here too.
 
 -- road_rules: the sedan placed at RoadSedanSpot (Sedan1) drives round
--- "RoadNav" from half a second in, and seven seconds in Light1 on the road's
+-- "RoadNav" from half a second in, and nine seconds in Light1 on the road's
 -- near side is switched on, so the sedan, coming round on red, is held there
 -- until the road's green comes back. Police1, placed at Police1Spot, drives
 -- fast up and down "SpurMesh" north-west of the road with its siren on; ten
@@ -15,7 +15,7 @@ function Scene_road_rules()
     game.register_for_object_event("Police1", "CGameOidAICar", "Dropoff", "Roads_PoliceDropoff")
     game.register_for_object_event("Police1", "CGameOidAICar", "DropoffFinish", "Roads_PoliceDropoffFinish")
     Level2_After(0.5, "Roads_StartSedan1")
-    Level2_After(7, "Roads_Light1On")
+    Level2_After(9, "Roads_Light1On")
     Level2_After(10, "Roads_PoliceStop")
 end
 

@@ -21,7 +21,7 @@ class CParamBlockAICarDropoff : public CNamedObject
 public:
     static constexpr int kSeats = 4;
 
-    CParamBlockAICarDropoff() = default;
+    CParamBlockAICarDropoff();
     QORV_PLACEABLE_CLASS(CParamBlockAICarDropoff)
     QORV_CLASS_PROPERTY_LIST(CParamBlockAICarDropoff)
     ~CParamBlockAICarDropoff() override;
@@ -43,7 +43,9 @@ public:
 
     Qorv::Vector3 maSeatOffsets[kSeats]; // in the car's yaw frame
     bool mbNoDespawnUntilDeath = false;
-    uint8_t muTextureCursor = 0;
+    // Texture variant of the next person let out: a random one of the first
+    // three at first, then each spawn moves it on (wrapping after the last).
+    uint8_t muTextureCursor;
 
 protected:
     enum ESeatResult
