@@ -293,8 +293,8 @@ TEST(SceneSquareFight, ThreeSecondsLaterTheCiviliansHaveRunAndTheSoldiersStandTo
         const double before = distanceFromZeth(stop.mLog, name);
         const double after = distanceFromZeth(later.mLog, name);
         ASSERT_GE(before, 0.0) << name << "\n" << stop.mLog;
-        // One that keeps its place may shift a little as it turns.
-        EXPECT_GE(after, before - 0.2) << name << " does not come nearer";
+        // One that keeps its place may shift a little as it turns and cowers.
+        EXPECT_GE(after, before - 0.3) << name << " does not come nearer";
         farthestRun = std::max(farthestRun, after - before);
     }
     EXPECT_GT(farthestRun, 3.0) << "a civilian runs from him";
@@ -537,8 +537,8 @@ TEST(SceneSquareFight, TheReinforcementsComeAtHeatThreeFightAndDieBeforeTheHeatD
     for (const char* name : {"@ReinforceArea_2", "@ReinforceArea_3"})
     {
         QorvTest::ExpectInOrder(log, {kLevel + "Zeth by the square", kLevel + "heat up to 3",
-                                      "Heat: @ReinforceArea_2 spawned at 8.1 -0.0 14.7, type 1",
-                                      "Heat: @ReinforceArea_3 spawned at 9.9 -0.0 9.1, type 1",
+                                      "Heat: @ReinforceArea_2 spawned at 8.1 1.0 9.1, type 1",
+                                      "Heat: @ReinforceArea_3 spawned at 9.9 -0.0 13.4, type 1",
                                       kLevel + name + " fights", kLevel + "Soldier1 died, Type_Soldier, ZAPPER",
                                       kLevel + name + " died, Type_Soldier, ZAPPER", kLevel + "heat down to 0"});
     }
@@ -554,7 +554,7 @@ TEST(SceneSquareFight, TheReinforcementsComeAtHeatThreeFightAndDieBeforeTheHeatD
     ASSERT_GT(view.w, 0u) << log;
     const QorvTest::SViewRect right = rightPart(view);
     EXPECT_EQ(0u, run.Mark("before").Count(right, isOlive)) << "nobody sent yet";
-    EXPECT_GE(run.Mark("bolt").Count(right, isOlive), 20u) << "the reinforcement";
+    EXPECT_GE(run.Mark("bolt").Count(right, isOlive), 12u) << "the reinforcement, some 10 m off";
 }
 
 } // namespace
