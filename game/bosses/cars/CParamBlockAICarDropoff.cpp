@@ -31,7 +31,8 @@ QORV_REGISTER_PLACEABLE(CParamBloAICarDropoffInterval, CParamBlockAICarDropoff)
 QORV_REGISTER_PROPERTY_LIST(CParamBloAICarDropoffInterval)
 
 // Blocks read at once would otherwise dress everyone alike at first.
-CParamBlockAICarDropoff::CParamBlockAICarDropoff() : muTextureCursor(static_cast<uint8_t>(Qorv::urand(3))) {}
+CParamBlockAICarDropoff::CParamBlockAICarDropoff() : muTextureCursor(static_cast<uint8_t>(Qorv::urand(3)))
+{}
 CParamBlockAICarDropoff::~CParamBlockAICarDropoff() = default;
 CParamBloAICarDropoffImmediate::~CParamBloAICarDropoffImmediate() = default;
 CParamBloAICarDropoffInterval::~CParamBloAICarDropoffInterval() = default;

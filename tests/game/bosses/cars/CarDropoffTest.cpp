@@ -108,6 +108,32 @@ TEST_F(CarDropoff, TheIntervalBlockDropsSeatsWithoutArchetypeOrSpacing)
     EXPECT_TRUE(block->SendsAway());
 }
 
+// A block of either kind draws its texture cursor (0 to 2) from the default
+// generator as it is made: exactly one draw, none more on its way to the level.
+TEST_F(CarDropoff, ABlockDrawsItsTextureCursorOnceAsItIsMade)
+{
+    const Qorv::Random saved = Qorv::gDefaultRandom;
+    Qorv::gDefaultRandom.SetSeed(0x26F5B720u);
+    Qorv::Random expected(0x26F5B720u);
+    bool seen[3] = {};
+    uint64_t id = 0x7760;
+    for (int i = 0; i < 24; ++i)
+    {
+        const char* kind = i % 2 ? "CParamBloAICarDropoffInterval" : "CParamBloAICarDropoffImmediate";
+        SCOPED_TRACE(testing::Message() << kind << " " << i);
+        const uint32_t cursor = expected.urand(3);
+        SObjectRecord record{id++, kind, "Drop", {}};
+        auto* block = Read<CParamBlockAICarDropoff>(record);
+        ASSERT_NE(nullptr, block);
+        EXPECT_EQ(cursor, block->muTextureCursor);
+        EXPECT_EQ(expected.GetState(), Qorv::gDefaultRandom.GetState()) << "one draw";
+        if (block->muTextureCursor < 3)
+            seen[block->muTextureCursor] = true;
+    }
+    EXPECT_TRUE(seen[0] && seen[1] && seen[2]) << "each of the three";
+    Qorv::gDefaultRandom = saved;
+}
+
 // "Dropoff position" is staged class-wide: a block that leaves it out takes
 // the locator read last, but never one of a level already gone.
 TEST_F(CarDropoff, TheDropoffPositionIsInheritedWithinALevelOnly)
@@ -261,9 +287,12 @@ TEST_F(CarDropoffSpawn, SeatsWithoutRoomOrGroundAreSkippedAndTheCarNeverBlocks)
     block.maSeatOffsets[1] = Vector3(-4.0f, 0.0f, 0.0f);  // a crate stands there
     block.maSeatOffsets[2] = Vector3(0.0f, 0.0f, 300.0f); // beyond the ground
     block.maSeatOffsets[3] = Vector3(0.3f, 0.0f, 0.0f);   // inside the car's own box
+    block.muTextureCursor = 2;
     CGameOidAICar* car = MakeCar(Vector3(0.0f, 2.0f, 0.0f));
     PlaceCrate(Vector3(-4.0f, 0.0f, 0.0f));
     EXPECT_TRUE(block.DropOff(car, -1));
+    // The crate has no variants: each spawn leaves the block's cursor past the first.
+    EXPECT_EQ(1, block.muTextureCursor);
     const std::vector<Vector3> at = Spawned();
     ASSERT_EQ(2u, at.size());
     const Vector3 expected[2] = {Vector3(4.0f, 0.0f, 0.0f), Vector3(0.3f, 0.0f, 0.0f)};
