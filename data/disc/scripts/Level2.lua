@@ -1072,16 +1072,14 @@ function Level2_WakeThePlazaForScene()
 end
 
 -- The locals stroll and chat, the lookout tails Zeth2 and the crowd joins;
--- once 20 s of strolling have passed a local takes the Bench, and at 27.5 s
+-- some time after 20 s of strolling a local takes the Bench, and at 40 s
 -- TargetBarrel's blast sends them running. The crowd comes a second in, not
 -- ten as in the long story, so that it has strolled its own 20 s too when the
--- Bench is taken: its archetype leaves it to the locals. Half a second later
--- the local rising from the Bench is held up and, by its cower chance,
--- crouches there instead of running.
+-- Bench is taken: its archetype leaves it to the locals.
 function Scene_plaza()
     Level2_WakeThePlazaForScene()
     Level2_After(1, "Level2_SpawnTheCrowd")
-    Level2_After(27.5, "Level2_BlowTargetBarrel")
+    Level2_After(40, "Level2_BlowTargetBarrel")
 end
 
 -- The mission left the square's guards dead: Zeth, put back by the square
