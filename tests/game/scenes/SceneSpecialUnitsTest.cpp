@@ -76,8 +76,8 @@ TEST(SceneSpecialUnits, RavekFlashesOrangeWhileZethHitsIt)
     EXPECT_GT(tank(flash), 1000u) << "the hull, turret and barrel in the flash's orange";
 }
 
-// Ravek1's shells land far to Zeth's west: their warning marker lies on the
-// ground there, out of sight, and nothing of it hangs in the sky.
+// Ravek1's shells land at Zeth's heels: their warning marker lies on the
+// ground there, below the view, and nothing of it hangs in the sky.
 TEST(SceneSpecialUnits, NoWarningMarkerHangsInTheSky)
 {
     const QorvTest::SSceneRun& run = specialUnitsRun();
