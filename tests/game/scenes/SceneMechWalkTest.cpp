@@ -27,7 +27,8 @@ TEST(SceneMechWalk, TheMechWalksThroughMechWalkAndItsHopCrushesTheCan)
     ASSERT_EQ(0, run.miStatus) << run.mLog;
     QorvTest::ExpectInOrder(run.mLog, {"Gorbo: GorboParams linked, blend scale 0.5, target cone cosine 0.866025",
                                        kMechWalkLua + "GBL_OnGorboEntered Gorbo", "qorv: scene mech_walk starts",
-                                       kMechWalkLua + "Gorbo entered MechWalk, 3 inside", "qorv: mark walk",
+                                       // The mech's body and its belch box, each counted once.
+                                       kMechWalkLua + "Gorbo entered MechWalk, 2 inside", "qorv: mark walk",
                                        kMechWalkLua + "CrushCan died, Type_None, STANDARD"});
     EXPECT_EQ(0u, QorvTest::CountInLog(run.mLog, "MissionReport: success window up")) << "the entry completes nothing";
     EXPECT_EQ(1u, QorvTest::CountInLog(run.mLog, "CrushCan died")) << run.mLog;
