@@ -85,6 +85,7 @@
 #include "platform/PlatformInput.h"
 #include "tests/game/world/DemoRun.h"
 #include "tests/support/BuildPaths.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/ManualClock.h"
 #include "tests/support/RecordingGxBackend.h"
 
@@ -225,6 +226,8 @@ protected:
     // Loads a level of the disc and runs `frames` frames in it; what was logged meanwhile.
     std::string LoadLevel(const char* stream, int frames = 0)
     {
+        // The per-object load lines the tests read are at the debug level.
+        QorvTest::LogLevelScope debug(Qorv::Log::kDebug);
         testing::internal::CaptureStderr();
         ::Game::RequestLoadLevel(stream, nullptr, false);
         ::Game::_doLevelChange();
