@@ -1,6 +1,7 @@
 // Each player's item window ("TextWindow_ItemAcquired", the second player's
 // with a "2" after it) lies inside that player's own view in every layout of
-// the demo's HUD streams: one and two players, wide and standard screens.
+// the demo's HUD streams (one and two players, wide and standard screens),
+// above the reticule at the view's centre.
 #include "tests/game/DemoLevelTest.h"
 
 #include "engine/core/math/Vector4.h"
@@ -80,6 +81,7 @@ TEST_F(ItemWindowLayout, EachPlayersItemWindowLiesInsideItsOwnView)
             EXPECT_GE(y, view.y);
             EXPECT_LE(y + height, view.y + view.w) << "across the view's bottom edge";
             EXPECT_NEAR(view.x + view.z / 2.0f, x + width / 2.0f, 4.0f) << "centred across its view";
+            EXPECT_LT(y + height, view.y + view.w / 2.0f - 8.0f) << "above the reticule at the view's centre";
         }
         for (unsigned int player = 0; player < c.muPlayers; ++player)
             windows[player]->FastHide();
