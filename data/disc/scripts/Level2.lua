@@ -546,8 +546,14 @@ function GBL_OnPickup(pickup, kind, player)
     print("Level2.stream: player " .. player .. " picked up " .. kind .. " " .. game.get_object_name(pickup))
     qex.vibration_play("CoinRumble", 0)
     game.set_hud_text_numeric("CoinCount", "1")
-    game.gui_text_window_show("PickupMessage", 2, "PICKUP_Coin")
-    print("Level2.stream: PickupMessage shown")
+    -- In the player's own item window: the HUD stream of each layout places
+    -- one in each player's view.
+    local window = "TextWindow_ItemAcquired"
+    if player > 0 then
+        window = window .. (player + 1)
+    end
+    game.gui_text_window_show(window, 2, "PICKUP_Coin")
+    print("Level2.stream: " .. window .. " shown")
     game.wii_save(1)
     Level2_After(1.5, "Level2_CoinOnPath")
     Level2_After(4, "Level2_ReportFlight")
