@@ -477,6 +477,10 @@ end
 
 function Level2_WipeEnd()
     print("Level2.stream: the opening wipe is done")
+    if bPauseDialogScene then
+        bPauseDialogScene = false
+        qex.confirm_dialog_open("DIALOG_SOLO_START", "Level2_SoloStart")
+    end
 end
 
 -- View 1 turns from its alien to the Beacon over a second, through the
@@ -1370,10 +1374,12 @@ function confirm_dialog_cancel()
 end
 
 -- No mission: Zeth stands at StageB while the dialog asks whether to play
--- on; its answer starts three seconds of the game's clock.
+-- on; its answer starts three seconds of the game's clock. The dialog opens
+-- once the opening wipe is done: it pauses the game, the wipe with it, and
+-- would stay hidden under the wipe until answered.
 function Scene_pause_dialog()
     Level2_ToStageB()
-    qex.confirm_dialog_open("DIALOG_SOLO_START", "Level2_SoloStart")
+    bPauseDialogScene = true
 end
 
 function Level2_SoloStart()

@@ -45,4 +45,8 @@ void ExpectInOrderNear(const std::string& log, const std::vector<std::string>& l
 // mark is unknown or the capture is shorter.
 SWavData WavBetweenMarks(const SSceneRun& run, const std::string& from, const std::string& to);
 
+// The picture's rectangle `area` (inside it) as a picture of its own: a mark's
+// subject compared with its reference clear of what else moves in the frame.
+SShot Crop(const SShot& shot, const SViewRect& area);
+
 } // namespace QorvTest
