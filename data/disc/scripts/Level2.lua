@@ -277,10 +277,12 @@ function Level2_ToSplit1()
     print("Level2.stream: UFO aims at Split1")
 end
 
--- The weapons' work is done: the saucer goes back where Zeth boarded it.
+-- The weapons' work is done: the saucer goes back where Zeth boarded it,
+-- and view 0 to player 0's saucer camera (6; its on-foot camera, 3, would
+-- follow Zeth's hidden body inside the hull).
 function Level2_BackToPad()
     game.teleport_to_pos("UFO", sSoloPadX, sSoloPadY, sSoloPadZ)
-    game.view_handoff_camera(0, 3, 0)
+    game.view_handoff_camera(0, 6, 0)
     print("Level2.stream: UFO back over UFOPad1")
 end
 
