@@ -52,11 +52,15 @@ function Scene_boss_shield()
     game.trigger_object("BossSpot", "UserEnable")
 end
 
--- The boss is enabled at BossSpot as in boss_shield, and its script table
--- "mechboss" is tried: names in any case, a name outside its table answers
--- nothing, a call with too few arguments is a script error that pcall
--- catches, and the pathing sub-state takes the sprint.
+-- The boss is enabled at BossSpot as in boss_shield, Zeth 30 m north of it,
+-- turned as BossMechPad is, facing it, and its script table "mechboss" is
+-- tried: names in any case, a name outside its table answers nothing, a
+-- call with too few arguments is a script error that pcall catches, and the
+-- pathing sub-state takes the sprint.
 function Scene_boss_library()
+    game.teleport_to_object("Zeth", "BossMechPad")
+    local x, y, z = game.get_object_pos("BossMechPad")
+    game.teleport_to_pos("Zeth", x, y, z + 10)
     game.trigger_object("BossSpot", "UserEnable")
     mechboss.enable_action("EMP_SLAM")
     print("BossMech.stream: emp_slam enabled " .. tostring(mechboss.is_action_enabled("emp_slam")))
