@@ -49,7 +49,7 @@ CGameRigidBody* ShellBody(CRigidBodyOwner* owner, const Vector3& pos, float size
 }
 
 // A body owner of a given kind: an actor's part, or the level's collision.
-class ShellOwner : public CRigidBodyOwner
+class ShellOwner final : public CRigidBodyOwner
 {
 public:
     ShellOwner(int type, const Vector3& pos, float size, uint32_t layer = 1, bool box = false)
