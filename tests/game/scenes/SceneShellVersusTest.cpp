@@ -100,7 +100,8 @@ TEST(SceneShellVersus, EachViewShowsItsPlayersResultAndEachSkipClosesItsOwn)
 
 // At the results, side by side (16:9) and stacked (4:3): each view shows its
 // own player's labelled score at its top and its player's result window, all
-// inside the view, and the skip prompt stands clear of both minimaps.
+// inside the view, and the skip prompt stands clear of both minimaps (view
+// 0's stands left of the skip prompt when the views stand side by side).
 TEST(SceneShellVersus, EachViewsScoreAndResultStayInsideItsViewAndTheSkipClearsTheMinimaps)
 {
     for (const char* aspect : {"", "--aspect 4:3"})
@@ -134,11 +135,12 @@ TEST(SceneShellVersus, EachViewsScoreAndResultStayInsideItsViewAndTheSkipClearsT
                        : QorvTest::HudGlyphs(results, 0, first.y + first.h - 4, results.muWidth, second.y + 4);
         EXPECT_EQ(0u, gap.count) << "text across the split";
         // Each view's minimap (a circle of 40 pixels about its centre) shows no text.
-        for (const QorvTest::SViewRect& view : {first, second})
-        {
-            const unsigned int cx = view.x + view.w - 52, cy = view.y + view.h - 52;
-            EXPECT_EQ(0u, QorvTest::HudGlyphs(results, cx - 30, cy - 30, cx + 30, cy + 30).count) << "over a minimap";
-        }
+        const unsigned int minimaps[2][2] = {{sideBySide ? 206u : 588u, first.y + first.h - 52},
+                                             {588u, second.y + second.h - 52}};
+        for (const auto& centre : minimaps)
+            EXPECT_EQ(
+                0u, QorvTest::HudGlyphs(results, centre[0] - 30, centre[1] - 30, centre[0] + 30, centre[1] + 30).count)
+                << "over the minimap at " << centre[0] << ", " << centre[1];
     }
 }
 
