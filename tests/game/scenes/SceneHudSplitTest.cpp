@@ -53,11 +53,10 @@ TEST(SceneHudSplit, EachViewShowsItsBarMinimapAndReticuleAndAimingShowsTheArc)
         SCOPED_TRACE(n);
         const QorvTest::SViewRect view = run.View(n);
         ASSERT_GT(view.w, 200u);
-        // The bar bottom left; the disc of 80 pixels bottom right, centred 52 in
-        // (view 0's 112 in, clear of the skip prompt at the screen's centre).
+        // The bar bottom left; the disc of 80 pixels bottom right, centred 52 in.
         EXPECT_GE(start.Count(view.x, view.y + view.h * 3 / 4, view.x + view.w / 2, view.y + view.h, isHudSplitGreen),
                   800u);
-        const unsigned int cx = view.x + view.w - (n == 0 ? 112 : 52);
+        const unsigned int cx = view.x + view.w - 52;
         const unsigned int cy = view.y + view.h - 52;
         EXPECT_GE(start.Count(cx - 40, cy - 40, cx + 40, cy + 40, isHudSplitDisc), 4000u);
         const unsigned int left = start.Count(cx - 40, cy - 40, cx, cy + 40, isHudSplitCyan);

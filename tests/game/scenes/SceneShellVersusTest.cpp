@@ -100,8 +100,8 @@ TEST(SceneShellVersus, EachViewShowsItsPlayersResultAndEachSkipClosesItsOwn)
 
 // At the results, side by side (16:9) and stacked (4:3): each view shows its
 // own player's labelled score at its top and its player's result window, all
-// inside the view, and the skip prompt stands clear of both minimaps (view
-// 0's stands left of the skip prompt when the views stand side by side).
+// inside the view, and the skip prompt stands clear of both minimaps and
+// the views' health bars.
 TEST(SceneShellVersus, EachViewsScoreAndResultStayInsideItsViewAndTheSkipClearsTheMinimaps)
 {
     for (const char* aspect : {"", "--aspect 4:3"})
@@ -135,12 +135,18 @@ TEST(SceneShellVersus, EachViewsScoreAndResultStayInsideItsViewAndTheSkipClearsT
                        : QorvTest::HudGlyphs(results, 0, first.y + first.h - 4, results.muWidth, second.y + 4);
         EXPECT_EQ(0u, gap.count) << "text across the split";
         // Each view's minimap (a circle of 40 pixels about its centre) shows no text.
-        const unsigned int minimaps[2][2] = {{sideBySide ? 206u : 588u, first.y + first.h - 52},
-                                             {588u, second.y + second.h - 52}};
+        const unsigned int minimaps[2][2] = {{first.x + first.w - 52, first.y + first.h - 52},
+                                             {second.x + second.w - 52, second.y + second.h - 52}};
         for (const auto& centre : minimaps)
             EXPECT_EQ(
                 0u, QorvTest::HudGlyphs(results, centre[0] - 30, centre[1] - 30, centre[0] + 30, centre[1] + 30).count)
                 << "over the minimap at " << centre[0] << ", " << centre[1];
+        // Nor does either view's health bar (bottom left, 44 pixels above the bottom).
+        for (const QorvTest::SViewRect& view : {first, second})
+            EXPECT_EQ(0u,
+                      QorvTest::HudGlyphs(results, view.x + 8, view.y + view.h - 50, view.x + 140, view.y + view.h - 30)
+                          .count)
+                << "over the health bar of the view at " << view.x << ", " << view.y;
     }
 }
 
