@@ -16,6 +16,9 @@ Qorv::Memory::Token sTriggerEventRecordToken(Qorv::Memory::kScope, "TriggerEvent
 struct SLeaveRecord
 {
     bool mbCancelled;
+    // Which side hears the leave: a trigger meeting a trigger is queued by both, each for its own owner.
+    bool mbTellFirst;
+    bool mbTellSecond;
     CRigidBodyOwner* mpFirst;
     CRigidBodyOwner* mpSecond;
     SLeaveRecord* mpNext;
@@ -51,11 +54,14 @@ SLeaveRecord* FindLeave(CRigidBodyOwner* a, CRigidBodyOwner* b)
     return nullptr;
 }
 
-void QueueLeave(CRigidBodyOwner* first, CRigidBodyOwner* second)
+void QueueLeave(CRigidBodyOwner* first, CRigidBodyOwner* second, bool tellFirst)
 {
     if (SLeaveRecord* record = FindLeave(first, second))
     {
         record->mbCancelled = false;
+        const bool same = record->mpFirst == first;
+        (same ? record->mbTellFirst : record->mbTellSecond) |= tellFirst;
+        (same ? record->mbTellSecond : record->mbTellFirst) = true;
         return;
     }
     // The record holds pointers: 4-byte alignment would do on 32-bit hosts only.
@@ -65,11 +71,11 @@ void QueueLeave(CRigidBodyOwner* first, CRigidBodyOwner* second)
         Qorv::Log::Warning("TriggerPhantomShape", "no memory for a leave record; the leave is reported at once");
         if (second)
             second->BodyLeave(first);
-        if (first)
+        if (first && tellFirst)
             first->BodyLeave(second);
         return;
     }
-    spLeaves = new (memory) SLeaveRecord{false, first, second, spLeaves};
+    spLeaves = new (memory) SLeaveRecord{false, tellFirst, true, first, second, spLeaves};
 }
 
 } // namespace
@@ -115,8 +121,19 @@ bool TriggerPhantomShape::_grow()
     return true;
 }
 
+TriggerPhantomShape* TriggerPhantomShape::Of(const Qorv::PhysicsKit::Body* body)
+{
+    const Qorv::PhysicsKit::Shape* shape = body ? body->GetShape() : nullptr;
+    const Qorv::PhysicsKit::Shape* child = shape ? shape->GetChildShape() : nullptr;
+    // Every trigger of the kit is made by this class.
+    return child ? static_cast<TriggerPhantomShape*>(child->GetTriggerListener()) : nullptr;
+}
+
 void TriggerPhantomShape::OnOverlapBegin(const Qorv::PhysicsKit::Overlap& overlap)
 {
+    const TriggerPhantomShape* otherTrigger = Of(overlap.other);
+    if (otherTrigger && otherTrigger->mbListenOnly)
+        return;
     const int index = _find(overlap.other);
     if (index >= 0)
     {
@@ -128,8 +145,10 @@ void TriggerPhantomShape::OnOverlapBegin(const Qorv::PhysicsKit::Overlap& overla
         Qorv::Log::Error("TriggerPhantomShape", "no memory for an overlap entry; the enter is not reported");
         return;
     }
-    mpOverlaps[miOverlapCount++] = SOverlap{1, overlap.other};
     CRigidBodyOwner* other = OwnerOf(overlap.other);
+    // Another trigger tells its own owner.
+    const bool tellOther = other && !otherTrigger && !mbListenOnly;
+    mpOverlaps[miOverlapCount++] = SOverlap{1, overlap.other, tellOther};
     if (SLeaveRecord* record = FindLeave(mpOwner, other))
     {
         record->mbCancelled = true;
@@ -141,7 +160,7 @@ void TriggerPhantomShape::OnOverlapBegin(const Qorv::PhysicsKit::Overlap& overla
                             overlap.otherShapeKey};
         mpOwner->OnBodyEnter(&data);
     }
-    if (other)
+    if (tellOther)
     {
         SBodyEnterData data{CGameRigidBody::FromKitBody(overlap.trigger), overlap.trigger->GetShape(), 0xFFFFFFFFu};
         other->OnBodyEnter(&data);
@@ -153,18 +172,19 @@ void TriggerPhantomShape::OnOverlapEnd(const Qorv::PhysicsKit::Overlap& overlap)
     const int index = _find(overlap.other);
     if (index < 0 || --mpOverlaps[index].muCount > 0)
         return;
+    const bool tellOther = mpOverlaps[index].mbToldOther;
     mpOverlaps[index] = mpOverlaps[--miOverlapCount];
     CRigidBodyOwner* other = OwnerOf(overlap.other);
     if (IsDeferred(mpOwner) || IsDeferred(other))
     {
-        QueueLeave(other, mpOwner);
+        QueueLeave(other, mpOwner, tellOther);
         return;
     }
     // The callee may destroy this shape (disabling its own body): nothing of it is touched below.
     CRigidBodyOwner* self = mpOwner;
     if (self)
         self->BodyLeave(other);
-    if (other)
+    if (other && tellOther)
         other->BodyLeave(self);
 }
 
@@ -190,9 +210,9 @@ void TriggerPhantomShape::ProcessDeferredLeaves()
             SLeaveRecord* next = record->mpNext;
             if (!record->mbCancelled)
             {
-                if (record->mpFirst)
+                if (record->mpFirst && record->mbTellFirst)
                     record->mpFirst->BodyLeave(record->mpSecond);
-                if (record->mpSecond)
+                if (record->mpSecond && record->mbTellSecond)
                     record->mpSecond->BodyLeave(record->mpFirst);
             }
             Qorv::Memory::Free(record);

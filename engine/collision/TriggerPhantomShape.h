@@ -5,10 +5,15 @@
 // (this shape's owner and the other body's owner, each with the other party);
 // further parts only count ("a collidable counted twice enters once"). When
 // the last part leaves, both owners hear BodyLeave at once (this shape's owner
-// first), inside the world step. Owners that must not be called inside the
-// step are put in the deferral set (DeferLeavesOf, up to four per tick): their
-// leaves are queued and ProcessDeferredLeaves (run once per tick right after
-// PhysicsManager::Poll) reports them and empties the set. A body that leaves
+// first), inside the world step. When the other body is a trigger volume too,
+// its own trigger tells its owner, so each trigger tells only its own: every
+// owner hears one enter and one leave per overlap. A listen-only trigger tells
+// only its own owner of what it meets and nothing else hears of it: a sensor
+// that wants one kind of body must not show up in every zone it crosses.
+// Owners that must not be called inside the step are put in the deferral set
+// (DeferLeavesOf, up to four per tick): their leaves are queued and
+// ProcessDeferredLeaves (run once per tick right after PhysicsManager::Poll)
+// reports them and empties the set. A body that leaves
 // and enters again before the queue is processed produces neither the leave
 // nor the enter.
 //
@@ -37,6 +42,11 @@ public:
     Qorv::PhysicsKit::Shape* GetKitShape() const { return mpShape; }
     CRigidBodyOwner* GetOwner() const { return mpOwner; }
     void RemoveReference();
+    // Set before the body joins the world: overlaps already told stay as they were told.
+    void SetListenOnly(bool listenOnly) { mbListenOnly = listenOnly; }
+    bool IsListenOnly() const { return mbListenOnly; }
+    // The trigger of a trigger volume's body, else null.
+    static TriggerPhantomShape* Of(const Qorv::PhysicsKit::Body* body);
 
     void OnOverlapBegin(const Qorv::PhysicsKit::Overlap& overlap) override;
     void OnOverlapEnd(const Qorv::PhysicsKit::Overlap& overlap) override;
@@ -54,6 +64,7 @@ private:
     {
         uint32_t muCount;
         const Qorv::PhysicsKit::Body* mpBody;
+        bool mbToldOther; // its owner heard the enter from this side, so hears the leave too
     };
 
     ~TriggerPhantomShape();
@@ -65,4 +76,5 @@ private:
     SOverlap* mpOverlaps = nullptr;
     int miOverlapCount = 0;
     int miOverlapCapacity = 0;
+    bool mbListenOnly = false;
 };

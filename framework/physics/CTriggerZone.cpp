@@ -7,6 +7,7 @@
 #include "engine/collision/CollisionShapes.h"
 #include "engine/collision/PhysicsKitConvert.h"
 #include "engine/collision/PhysicsManager.h"
+#include "engine/collision/TriggerPhantomShape.h"
 #include "engine/core/property/Property.h"
 #include "engine/core/property/PropertyList.h"
 #include "engine/core/property/PropertyListRegistrant.h"
@@ -130,8 +131,16 @@ void CTriggerZone::_createPhantom(const Qorv::Vector3& pos, const Qorv::Quat& ro
     desc.motion = meMotionType == kTriggerZoneFixed ? RigidBodyMotion::Fixed : RigidBodyMotion::Keyframed;
     mpPhantom = CGameRigidBody::Create(desc, this);
     CollisionShapes::Release(volume);
+    SetListenOnly(mbListenOnly);
     if (mpPhantom && IsEnabled())
         PhysicsManager::AddEntity(mpPhantom);
+}
+
+void CTriggerZone::SetListenOnly(bool listenOnly)
+{
+    mbListenOnly = listenOnly;
+    if (TriggerPhantomShape* trigger = mpPhantom ? TriggerPhantomShape::Of(mpPhantom->GetKitBody()) : nullptr)
+        trigger->SetListenOnly(listenOnly);
 }
 
 void CTriggerZone::GetProvidedPos(Qorv::Vector3& pos) const

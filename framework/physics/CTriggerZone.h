@@ -64,6 +64,11 @@ public:
     // Wakes the body and sets its linear velocity.
     void SetVel(const Qorv::Vector3& velocity);
 
+    // A listen-only zone is told what it meets and nothing is told of it: other
+    // zones and the bodies crossing it never hear it enter or leave. Set it
+    // before the zone is enabled.
+    void SetListenOnly(bool listenOnly);
+
     uint32_t GetOccupantCount() const { return muOccupants; }
     CGameRigidBody* GetPhantomBody() const { return mpPhantom; }
     uint64_t GetEnterEventID() const;
@@ -92,4 +97,5 @@ private:
 
     CGameRigidBody* mpPhantom = nullptr;
     uint32_t muOccupants = 0;
+    bool mbListenOnly = false;
 };

@@ -127,6 +127,13 @@ void CWindow::_makeWindow()
     mbWidgetMade = true;
 }
 
+void CWindow::SetOffset(float x, float y)
+{
+    mfXOffset = x;
+    mfYOffset = y;
+    _updateWindow();
+}
+
 void CWindow::_updateWindow()
 {
     if (!mbWidgetMade || !mpTopLevel)

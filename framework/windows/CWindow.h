@@ -45,6 +45,8 @@ public:
     float GetShowTime() const { return mfShowTime; }
     float GetXOffset() const { return mfXOffset; }
     float GetYOffset() const { return mfYOffset; }
+    // Moves the window to offsets in screen pixels (as the authored ones are once scaled).
+    void SetOffset(float x, float y);
     const float* GetTransitionParams() const { return mafTransitionParams; }
     int GetTransitionType() const { return miTransitionType; }
     Qorv::TopLevelWidget* GetTopLevel() const { return mpTopLevel; }

@@ -60,9 +60,19 @@ CHudTargetMeter::~CHudTargetMeter()
 void CHudTargetMeter::SetMeterPercent(float fraction)
 {
     if (mbAlwaysShow && fraction == 0.0f)
+    {
         mFill.Snap(1.0f);
-    else
-        mFill.Snap(mbInverseFill ? 1.0f - fraction : fraction);
+        return;
+    }
+    // The arc turns its texture by the fill: beyond a quarter turn either way it would show
+    // the bank's other images (a target healed past its maximum, as a zombie is), so the fill
+    // stays between empty and full.
+    float fill = mbInverseFill ? 1.0f - fraction : fraction;
+    if (!(fill > 0.0f))
+        fill = 0.0f;
+    else if (fill > 1.0f)
+        fill = 1.0f;
+    mFill.Snap(fill);
 }
 
 void CHudTargetMeter::SetVisible(bool visible)

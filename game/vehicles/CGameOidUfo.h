@@ -582,6 +582,7 @@ protected:
     // Per saucer rather than per program: a level's saucer starts from these.
     Qorv::Color mTopLightColor{255, 255, 255, 255};
     Qorv::Color mTopLightDesired{255, 255, 255, 255};
+    bool mbTopLightsDark = false;                // faded to black: their graphics object hidden
     uint32_t muUpgradeNoticeStart = 0x80000000u; // game-timer ms; long ago at first
     uint32_t muUpgradeNoticeInterval = 0;
 

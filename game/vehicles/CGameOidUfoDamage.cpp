@@ -184,6 +184,8 @@ void CGameOidUfo::_initWholeParts()
         mpMissileZone = new CTriggerZone(mPosition, Qorv::Quat(), Qorv::Vector3(pb.mfMissileWarningRadius, 1.0f, 1.0f),
                                          kTriggerZoneSphere, kUfoMissileZoneFilter,
                                          static_cast<ETriggerZoneMotionType>(1));
+        // It flies with the saucer through the level's zones, which meet every layer: it only listens for missiles.
+        mpMissileZone->SetListenOnly(true);
         Qorv::RegisterForEvent(mpMissileZone->GetEnterEventID(), MissileEnterWarningZoneCallback, this);
         Qorv::RegisterForEvent(mpMissileZone->GetLeaveEventID(), MissileExitWarningZoneCallback, this);
         mpMissileZone->Disable();

@@ -268,7 +268,20 @@ void CGameOidUfo::PreRenderUpdate(float dt)
     }
     CMesh* lights = mpTopLights ? static_cast<CMesh*>(mpTopLights->GetAs(&CMesh::s_ClassInfo)) : nullptr;
     if (Qorv::GfxObject* gfx = lights ? lights->GetGfxObject() : nullptr)
+    {
         gfx->SetEffectShader(&CConstantColorShader::GetInstance(), &mTopLightColor);
+        // Lights faded out to black are off: drawn, they would be flat black
+        // boxes on the rim. Only the hiding done here is undone here.
+        const bool dark = mTopLightColor.r == 0 && mTopLightColor.g == 0 && mTopLightColor.b == 0;
+        if (dark != mbTopLightsDark)
+        {
+            if (dark)
+                gfx->SetFlags(Qorv::GfxObject::kFlagHidden);
+            else
+                gfx->ClearFlags(Qorv::GfxObject::kFlagHidden);
+            mbTopLightsDark = dark;
+        }
+    }
     if (IsActive())
     {
         const uint8_t selection = TextureSelectionFromUnlockables();

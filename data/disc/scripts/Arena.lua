@@ -82,8 +82,9 @@ function Arena_StepReached(boss)
     Arena_Step("ReachedDestination")
 end
 
--- Player 0 is put in the mech on GorboPad1 facing BossSpot, as in
--- boss_shield, and the boss walks in: out of its free zone, a jump from
+-- Player 0 is put in the mech on GorboPad1, 7 m east of BossMechPad and
+-- facing south, as in boss_shield, so that the boss shows beside the mech,
+-- and the boss walks in: out of its free zone, a jump from
 -- JumpA to JumpB, on to ArenaA_In. There it fights with
 -- the eye beam alone, which is stopped after its first shot, then throws a
 -- rock.
@@ -97,6 +98,8 @@ function Scene_boss_walkin()
     end
     qex.set_avatar(2)
     game.teleport_to_object("Gorbo", "BossMechPad")
+    local x, y, z = game.get_object_pos("BossMechPad")
+    game.teleport_to_pos("Gorbo", x + 7, y, z)
     game.trigger_object("BossSpot", "UserEnable")
     game.register_for_object_event("BossMech", "CGameOidAI", "ReachedDestination", "Arena_BossReached")
     Arena_OnlyAction("eye_beam")

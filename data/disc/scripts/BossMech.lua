@@ -36,23 +36,31 @@ function GBL_OnPropDeath(prop, kind, damage)
     print(string.format("BossMech.stream: %s died, %s, %s", game.get_object_name(prop), kind, damage))
 end
 
--- Player 0 is put in the mech on GorboPad1 facing BossSpot, and the boss is
--- enabled there: its stone shield stands about it. The mech is moved once
--- player 0 is in it, so that it keeps BossMechPad's heading. The entry
--- completes nothing.
+-- Player 0 is put in the mech on GorboPad1, 7 m east of BossMechPad and
+-- facing south as the pad does, and the boss is enabled at BossSpot: its
+-- stone shield stands about it. Off the pad's line the boss stands left of
+-- the mech on screen, not hidden behind it. The mech is moved once player 0
+-- is in it, so that it keeps BossMechPad's heading. The entry completes
+-- nothing.
 function Scene_boss_shield()
     bMechWalkScene = true
     game.register_for_object_event("FreeZone", "CTriggerZone", "Enter", "BossMech_FreeZoneEnter")
     qex.set_avatar(2)
     game.teleport_to_object("Gorbo", "BossMechPad")
+    local x, y, z = game.get_object_pos("BossMechPad")
+    game.teleport_to_pos("Gorbo", x + 7, y, z)
     game.trigger_object("BossSpot", "UserEnable")
 end
 
--- The boss is enabled at BossSpot as in boss_shield, and its script table
--- "mechboss" is tried: names in any case, a name outside its table answers
--- nothing, a call with too few arguments is a script error that pcall
--- catches, and the pathing sub-state takes the sprint.
+-- The boss is enabled at BossSpot as in boss_shield, Zeth 30 m north of it,
+-- turned as BossMechPad is, facing it, and its script table "mechboss" is
+-- tried: names in any case, a name outside its table answers nothing, a
+-- call with too few arguments is a script error that pcall catches, and the
+-- pathing sub-state takes the sprint.
 function Scene_boss_library()
+    game.teleport_to_object("Zeth", "BossMechPad")
+    local x, y, z = game.get_object_pos("BossMechPad")
+    game.teleport_to_pos("Zeth", x, y, z + 10)
     game.trigger_object("BossSpot", "UserEnable")
     mechboss.enable_action("EMP_SLAM")
     print("BossMech.stream: emp_slam enabled " .. tostring(mechboss.is_action_enabled("emp_slam")))

@@ -282,10 +282,12 @@ function Level2_ToSplit1()
     print("Level2.stream: UFO aims at Split1")
 end
 
--- The weapons' work is done: the saucer goes back where Zeth boarded it.
+-- The weapons' work is done: the saucer goes back where Zeth boarded it,
+-- and view 0 to player 0's saucer camera (6; its on-foot camera, 3, would
+-- follow Zeth's hidden body inside the hull).
 function Level2_BackToPad()
     game.teleport_to_pos("UFO", sSoloPadX, sSoloPadY, sSoloPadZ)
-    game.view_handoff_camera(0, 3, 0)
+    game.view_handoff_camera(0, 6, 0)
     print("Level2.stream: UFO back over UFOPad1")
 end
 
@@ -482,6 +484,10 @@ end
 
 function Level2_WipeEnd()
     print("Level2.stream: the opening wipe is done")
+    if bPauseDialogScene then
+        bPauseDialogScene = false
+        qex.confirm_dialog_open("DIALOG_SOLO_START", "Level2_SoloStart")
+    end
 end
 
 -- View 1 turns from its alien to the Beacon over a second, through the
@@ -546,8 +552,14 @@ function GBL_OnPickup(pickup, kind, player)
     print("Level2.stream: player " .. player .. " picked up " .. kind .. " " .. game.get_object_name(pickup))
     qex.vibration_play("CoinRumble", 0)
     game.set_hud_text_numeric("CoinCount", "1")
-    game.gui_text_window_show("PickupMessage", 2, "PICKUP_Coin")
-    print("Level2.stream: PickupMessage shown")
+    -- In the player's own item window: the HUD stream of each layout places
+    -- one in each player's view.
+    local window = "TextWindow_ItemAcquired"
+    if player > 0 then
+        window = window .. (player + 1)
+    end
+    game.gui_text_window_show(window, 2, "PICKUP_Coin")
+    print("Level2.stream: " .. window .. " shown")
     game.wii_save(1)
     Level2_After(1.5, "Level2_CoinOnPath")
     Level2_After(4, "Level2_ReportFlight")
@@ -1417,10 +1429,12 @@ function confirm_dialog_cancel()
 end
 
 -- No mission: Zeth stands at StageB while the dialog asks whether to play
--- on; its answer starts three seconds of the game's clock.
+-- on; its answer starts three seconds of the game's clock. The dialog opens
+-- once the opening wipe is done: it pauses the game, the wipe with it, and
+-- would stay hidden under the wipe until answered.
 function Scene_pause_dialog()
     Level2_ToStageB()
-    qex.confirm_dialog_open("DIALOG_SOLO_START", "Level2_SoloStart")
+    bPauseDialogScene = true
 end
 
 function Level2_SoloStart()

@@ -13,7 +13,10 @@ end
 mp.zeth_teleport_to_object(0, "Start1")
 mp.zeth_teleport_to_object(1, "Start2")
 mp.set_round_duration(20)
--- The split HUD's score texts stand hidden until a match shows them.
+-- The split HUD's score texts and their labels stand hidden until a match
+-- shows them.
+game.trigger_object("ScoreLabel1", "UserEnable")
+game.trigger_object("ScoreLabel2", "UserEnable")
 game.trigger_object("ScoreText1", "UserEnable")
 game.trigger_object("ScoreText2", "UserEnable")
 mp.set_player_score_hud_text("ScoreText")

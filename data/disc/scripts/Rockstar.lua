@@ -19,7 +19,13 @@ function Rockstar_ZethCloser()
     print("Rockstar.stream: Zeth 6 m from Rocky")
 end
 
+-- So close, the camera behind Zeth sees Zeth alone: view 0 looks at the two
+-- from the side instead, through the shared locatable camera (0), 5 m south
+-- of them at chest height.
 function Rockstar_ZethClose()
     game.teleport_to_object("Zeth", "RockyView2")
+    game.teleport_to_pos("CameraPlayerLocatable", 18.75, 1.6, -21)
+    game.set_object_rot("CameraPlayerLocatable", 180, 0, 0)
+    game.view_handoff_camera(0, 0, 0)
     print("Rockstar.stream: Zeth 2.5 m from Rocky")
 end

@@ -10,6 +10,9 @@
 #include "engine/core/property/PropertyTypeIds.h"
 #include "engine/core/property/types/InstanceProperty.h"
 #include "engine/core/text/StringTableManager.h"
+#include "engine/gfx/device/RenderContext.h"
+#include "framework/camera/CView.h"
+#include "framework/camera/ViewManager.h"
 #include "framework/hooks/GameSpecific.h"
 #include "framework/hud/CHudManager.h"
 #include "framework/object/CRuntimeTypeInfo.h"
@@ -19,7 +22,9 @@
 #include "game/hud/CFadeBackTextWindow.h"
 #include "game/hud/CHudPromptManager.h"
 #include "game/missions/CMission.h"
+#include "game/state/CLocalPlayer.h"
 #include "game/state/CMissionManager.h"
+#include "game/state/CPlayerManager.h"
 #include "game/missions/mp/MPReferee.h"
 #include "game/state/ProtoControls.h"
 #include "platform/Log.h"
@@ -198,6 +203,21 @@ void CMPMissionReport::_showTie()
     Qorv::Log::Info("MissionReport", "two-player tie");
 }
 
+// The window centred in its player's view, whichever way the screen splits:
+// a window placed for side-by-side views would straddle the gap of stacked ones.
+void CMPMissionReport::_centreInView(CTextWindow* window, int player)
+{
+    const CLocalPlayer* local = CPlayerManager::GetLocalPlayer(player);
+    const CView* view = local ? ViewManager::GetView(static_cast<unsigned int>(local->GetPlayerId())) : nullptr;
+    if (!view)
+        return;
+    unsigned int width = 0, height = 0;
+    Qorv::RenderContext::GetFrameBufferDimensions(width, height);
+    const Qorv::Vector4& port = view->GetViewport();
+    window->SetOffset(port.x + 0.5f * port.z - 0.5f * static_cast<float>(width),
+                      port.y + 0.5f * port.w - 0.5f * static_cast<float>(height));
+}
+
 void CMPMissionReport::_showWinLose(int player1Outcome, int player2Outcome)
 {
     CReportText win, lose;
@@ -223,6 +243,7 @@ void CMPMissionReport::_showWinLose(int player1Outcome, int player2Outcome)
         if (!window)
             continue;
         window->SetText(outcomes[player] == -1 ? lose.Get() : win.Get());
+        _centreInView(window, player);
         window->Show(-1.0f);
         mabPlayerWindowShown[player] = true;
     }

@@ -62,6 +62,7 @@ protected:
 private:
     void _showTie();
     void _showWinLose(int player1Outcome, int player2Outcome);
+    static void _centreInView(CTextWindow* window, int player);
     void _hidePlayerWindow(int player);
 
     void* mapPlayerWindowRef[2] = {};  // "Player 1 TextWindow Object", "Player 2 ...", until link

@@ -101,7 +101,16 @@ bool CProjectileCannonAmmo::CalculatePredictedImpactPositionAndFlightTime(Qorv::
     Qorv::Vector3 hit;
     Qorv::Vector3 normal;
     ISect::SetCurrentRaycastLayer(kRefineRayLayer);
-    const bool found = ISect::DoRayISectWorld(from, to, hit, normal, nullptr, muSystemGroup);
+    bool found = ISect::DoRayISectWorld(from, to, hit, normal, nullptr, muSystemGroup);
+    // The shells' layer meets only the first of the static world's layers; a
+    // level whose ground lies on another (a collision world of one object is
+    // all on the third) is met on the ground queries' layer, so that the
+    // marker lies where the shell comes down, not in the air at launch height.
+    if (!found)
+    {
+        ISect::SetCurrentRaycastLayer(ISect::GetGroundLayer());
+        found = ISect::DoRayISectWorld(from, to, hit, normal, nullptr, muSystemGroup);
+    }
     ISect::ResetCurrentRaycastLayer();
     if (found)
         mPredictedImpact = hit;

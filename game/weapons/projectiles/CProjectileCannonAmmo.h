@@ -4,7 +4,8 @@
 // that follows it, owned and destroyed with it), and that, when its archetype
 // asks for it, predicts where it lands so that the missile warning marks the
 // spot in advance. The prediction is the flat-ground range of the arc from
-// the launch point, refined by one ray along the falling direction; a shell
+// the launch point, refined by a ray along the falling direction (on the
+// shells' layer, then on the ground layer when that meets nothing); a shell
 // whose point lies outside the cube of half-size 200 about the origin, or that
 // flies under no downward gravity, is not announced.
 #include <cstdint>

@@ -1,6 +1,6 @@
 // Trigger bodies in the physics world: enters once per body, leaves inside the
 // step unless an owner defers them, re-entry before the deferred leaves are
-// processed, both owners told.
+// processed, both owners told once (two triggers too), listen-only triggers.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -157,14 +157,63 @@ TEST_F(TriggerPhantomShapeTest, TheDeferralSetHoldsFourOwnersAndIsEmptiedByProce
     EXPECT_EQ(1u, mZoneOwner.left.size());
 }
 
-TEST_F(TriggerPhantomShapeTest, TwoOverlappingTriggersTellEachOwnerTwice)
+// Both triggers see the pair; each tells its own owner only, whether the leave
+// comes inside the step or is deferred.
+TEST_F(TriggerPhantomShapeTest, TwoOverlappingTriggersTellEachOwnerOneEnterAndOneLeave)
 {
-    MakeZone(mZoneOwner, {2, 2, 2});
-    CGameRigidBody* second = MakeZone(mSecondZoneOwner, {1, 1, 1});
-    second->SetMotionKind(Qorv::PhysicsKit::MotionKind::Keyframed); // two fixed bodies never meet
+    for (const bool deferred : {false, true})
+    {
+        SCOPED_TRACE(deferred ? "deferred leave" : "leave inside the step");
+        TriggerOwner zone;
+        TriggerOwner second;
+        MakeZone(zone, {2, 2, 2});
+        CGameRigidBody* mover = MakeZone(second, {1, 1, 1});
+        mover->SetMotionKind(Qorv::PhysicsKit::MotionKind::Keyframed); // two fixed bodies never meet
+        PhysicsManager::Poll(QorvTest::kTick30Hz);
+        ASSERT_EQ(1u, zone.entered.size());
+        EXPECT_EQ(&second, zone.entered[0]);
+        ASSERT_EQ(1u, second.entered.size());
+        EXPECT_EQ(&zone, second.entered[0]);
+
+        if (deferred)
+            ASSERT_TRUE(TriggerPhantomShape::DeferLeavesOf(&zone));
+        mover->SetPosition(Qorv::Vector3(10, 0, 0));
+        PhysicsManager::Poll(QorvTest::kTick30Hz);
+        EXPECT_EQ(deferred ? 1u : 0u, TriggerPhantomShape::GetDeferredLeaveCount());
+        TriggerPhantomShape::ProcessDeferredLeaves();
+        ASSERT_EQ(1u, zone.left.size());
+        EXPECT_EQ(&second, zone.left[0]);
+        ASSERT_EQ(1u, second.left.size());
+        EXPECT_EQ(&zone, second.left[0]);
+
+        for (CGameRigidBody* body : mBodies)
+            body->Release();
+        mBodies.clear();
+    }
+}
+
+// A listen-only trigger hears what it meets; neither a trigger nor a plain
+// body it meets hears of it, on entering or on leaving (inside the step or deferred).
+TEST_F(TriggerPhantomShapeTest, AListenOnlyTriggerIsHeardByNothingItMeets)
+{
+    TriggerOwner sensor;
+    CGameRigidBody* body = MakeZone(sensor, {2, 2, 2});
+    body->SetMotionKind(Qorv::PhysicsKit::MotionKind::Keyframed);
+    TriggerPhantomShape::Of(body->GetKitBody())->SetListenOnly(true);
+    MakeZone(mSecondZoneOwner, {1, 1, 1});
+    MakePair(mOtherOwner)->SetPosition(Qorv::Vector3(1.7f, 0, 0)); // inside the sensor only
     PhysicsManager::Poll(QorvTest::kTick30Hz);
-    EXPECT_EQ(2u, mZoneOwner.entered.size());
-    EXPECT_EQ(2u, mSecondZoneOwner.entered.size());
+    EXPECT_EQ(2u, sensor.entered.size());
+    EXPECT_TRUE(mSecondZoneOwner.entered.empty());
+    EXPECT_TRUE(mOtherOwner.entered.empty());
+
+    ASSERT_TRUE(TriggerPhantomShape::DeferLeavesOf(&mOtherOwner));
+    body->SetPosition(Qorv::Vector3(20, 0, 0));
+    PhysicsManager::Poll(QorvTest::kTick30Hz);
+    TriggerPhantomShape::ProcessDeferredLeaves();
+    EXPECT_EQ(2u, sensor.left.size());
+    EXPECT_TRUE(mSecondZoneOwner.left.empty());
+    EXPECT_TRUE(mOtherOwner.left.empty());
 }
 
 TEST_F(TriggerPhantomShapeTest, AnOwnerDestroyedBeforeTheLeavesAreProcessedIsNotCalled)

@@ -1,11 +1,18 @@
 // Trigger zones: shape and size, occupants, events and script callbacks,
-// enabling, destruction, keyframed motion.
+// enabling, destruction, keyframed motion, what each party of a pair hears.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "engine/collision/CGameRigidBody.h"
 #include "engine/collision/PhysicsManager.h"
 #include "engine/collision/TriggerPhantomShape.h"
 #include "framework/event/EventRegistry.h"
+#include "framework/physics/CPhysicsBody.h"
+#include "framework/physics/CPhysicsParams.h"
 #include "framework/physics/CTriggerEvent.h"
 #include "framework/physics/CTriggerZone.h"
 #include "framework/physics/CTriggerZoneArchetype.h"
@@ -29,6 +36,34 @@ void OnZoneEvent(Qorv::Event& event, void* data)
     CTriggerEvent& trigger = static_cast<CTriggerEvent&>(event);
     static_cast<Received*>(data)->ids.push_back(trigger.muEventId);
     static_cast<Received*>(data)->owners.push_back(trigger.mpBodyOwner);
+}
+
+// A body owner on a keyframed sphere, solid or a trigger volume, that counts what it hears.
+class CountingOwner final : public CRigidBodyOwner
+{
+public:
+    CountingOwner(bool solid, const Qorv::Vector3& pos)
+    {
+        CPhysicsParams params;
+        params.muShapeKind = CPhysicsParams::kShapeSphere;
+        params.muFlags = solid ? CPhysicsParams::kFlagSolid : 0u;
+        params.mDimensions = Qorv::Vector3(0.5f, 0.0f, 0.0f);
+        mBody.SetupPhysicsBody(&params, 0, 0, this, CPhysicsBody::kOptionKeyframedOnly);
+        mBody.SetPos(pos);
+        mBody.Add();
+    }
+    int GetRigidBodyOwnerType() const override { return 12; }
+    void BodyEnter(CRigidBodyOwner*) override { ++miEnters; }
+    void BodyLeave(CRigidBodyOwner*) override { ++miLeaves; }
+
+    CPhysicsBody mBody;
+    int miEnters = 0;
+    int miLeaves = 0;
+};
+
+int CountOf(const Received& received, uint64_t id)
+{
+    return static_cast<int>(std::count(received.ids.begin(), received.ids.end(), id));
 }
 
 class TriggerZoneTest : public PhysicsObjectTest
@@ -184,6 +219,77 @@ TEST_F(TriggerZoneTest, AKeyframedZoneMovedByPoseReachesItAfterTheStepAndFindsWh
     EXPECT_NEAR(6.0f, pos.x, 1e-4f);
     EXPECT_EQ(1u, zone->GetOccupantCount());
     CGameObject::DestroyObject(zone);
+}
+
+// Whatever meets a placed zone, each party hears one enter and one leave; a
+// listen-only zone is heard by nothing it meets.
+TEST_F(TriggerZoneTest, EachPartyOfAnOverlapHearsOneEnterAndOneLeave)
+{
+    enum class EKind
+    {
+        Zone,
+        ListenOnlyZone,
+        Body,
+        Phantom, // a body that is a trigger volume
+    };
+    const struct
+    {
+        const char* name;
+        EKind kind;
+        int placedHears;
+        int otherHears;
+    } cases[] = {
+        {"trigger meets trigger", EKind::Zone, 1, 1},
+        {"trigger meets body", EKind::Body, 1, 1},
+        {"phantom meets trigger", EKind::Phantom, 1, 1},
+        {"listen-only trigger meets trigger", EKind::ListenOnlyZone, 0, 1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Received received;
+        CTriggerZone* placed = MakeZone(kTriggerZoneBox, Qorv::Vector3(4, 4, 4));
+        Qorv::RegisterForEvent(placed->GetEnterEventID(), OnZoneEvent, &received);
+        Qorv::RegisterForEvent(placed->GetLeaveEventID(), OnZoneEvent, &received);
+        CTriggerZone* zone = nullptr;
+        std::unique_ptr<CountingOwner> owner;
+        if (c.kind == EKind::Zone || c.kind == EKind::ListenOnlyZone)
+        {
+            zone = new CTriggerZone(Qorv::Vector3(), Qorv::Quat(), Qorv::Vector3(1, 1, 1), kTriggerZoneSphere, 19,
+                                    static_cast<ETriggerZoneMotionType>(1));
+            zone->SetListenOnly(c.kind == EKind::ListenOnlyZone);
+            Qorv::RegisterForEvent(zone->GetEnterEventID(), OnZoneEvent, &received);
+            Qorv::RegisterForEvent(zone->GetLeaveEventID(), OnZoneEvent, &received);
+            zone->Enable();
+        }
+        else
+            owner = std::make_unique<CountingOwner>(c.kind == EKind::Body, Qorv::Vector3());
+        const auto otherEnters = [&] { return zone ? CountOf(received, zone->GetEnterEventID()) : owner->miEnters; };
+        const auto otherLeaves = [&] { return zone ? CountOf(received, zone->GetLeaveEventID()) : owner->miLeaves; };
+
+        Tick();
+        EXPECT_EQ(static_cast<uint32_t>(c.placedHears), placed->GetOccupantCount());
+        EXPECT_EQ(c.placedHears, CountOf(received, placed->GetEnterEventID()));
+        EXPECT_EQ(c.otherHears, otherEnters());
+        if (zone)
+            EXPECT_EQ(static_cast<uint32_t>(c.otherHears), zone->GetOccupantCount());
+
+        const Qorv::Vector3 away(20, 0, 0);
+        if (zone)
+            zone->SetControlPos(away);
+        else
+            owner->mBody.SetPos(away);
+        Tick();
+        EXPECT_EQ(0u, placed->GetOccupantCount());
+        EXPECT_EQ(c.placedHears, CountOf(received, placed->GetLeaveEventID()));
+        EXPECT_EQ(c.otherHears, otherLeaves());
+        if (zone)
+        {
+            EXPECT_EQ(0u, zone->GetOccupantCount());
+            CGameObject::DestroyObject(zone);
+        }
+        CGameObject::DestroyObject(placed);
+    }
 }
 
 } // namespace

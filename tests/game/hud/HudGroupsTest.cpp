@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 namespace {
@@ -248,6 +249,28 @@ TEST_F(HudTargetMeterTest, InverseFillShowsTheRestAndAVisibilityChangeRedraws)
     EXPECT_FLOAT_EQ(0.5f, mMeter.GetLastDrawnFill());
     mMeter.SetVisible(true);
     EXPECT_FLOAT_EQ(0.5f, mMeter.GetLastDrawnFill()) << "no change, no redraw";
+}
+
+// A fraction outside 0..1 (a zombie healed past its maximum) would turn the
+// texture past the bar's image onto the bank's others: the fill stays full or empty.
+TEST_F(HudTargetMeterTest, AFractionOutsideTheMeterShowsItFullOrEmpty)
+{
+    const struct
+    {
+        float fraction;
+        float fill;
+    } cases[] = {{1.6f, 1.0f}, {-0.3f, 0.0f}, {std::nanf(""), 0.0f}};
+    for (const auto& c : cases)
+    {
+        mMeter.SetMeterPercent(c.fraction);
+        EXPECT_FLOAT_EQ(c.fill, mMeter.GetFill()) << c.fraction;
+    }
+    float tlu, tlv, bru, brv;
+    mMeter.SetMeterPercent(1.6f);
+    mMeter.PerFrameUpdate(0.0f);
+    Corners(tlu, tlv, bru, brv);
+    EXPECT_FLOAT_EQ(0.0f, tlu);
+    EXPECT_FLOAT_EQ(16.0f, brv) << "unturned, as when full";
 }
 
 // ---- prompt manager ----

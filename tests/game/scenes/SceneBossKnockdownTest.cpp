@@ -1,10 +1,12 @@
 // The boss mech knocked down and killed (scene "boss_knockdown", BossMech.stream
-// with demo_solo.ini): the set-up of boss_shield, player 0's mech facing the
-// boss 20 m south (mark "standing"). The heat beam breaks the shield, each 25
+// with demo_solo.ini): the set-up of boss_shield, player 0's mech 7 m east of
+// the boss's line, the boss 20 m south and left of the mech on screen (mark
+// "standing"). The heat beam breaks the shield, each 25
 // of it reported; the next burn knocks the boss down and B is let go as it
 // falls. It lies on its back (mark "down"), and B held again burns it lying
 // at twice the damage until it dies: it gets up, falls dead and blows up.
 #include "tests/game/scenes/SceneRun.h"
+#include "tests/game/world/DemoRun.h"
 
 #include <gtest/gtest.h>
 
@@ -56,20 +58,23 @@ TEST(SceneBossKnockdown, LyingDownItsGreyIsBelowItsStandingChest)
     const QorvTest::SSceneRun& run = bossKnockdownRun();
     ASSERT_EQ(0, run.miStatus) << run.mLog;
     const QorvTest::SViewRect view = run.View(0);
-    // The standing boss's chest above the player's mech's head, and the band
-    // about the horizon where the boss, fallen on its back, shows either side of
-    // the mech's head.
-    const QorvTest::SViewRect chest{view.x + view.w * 42 / 100, view.y + view.h * 15 / 100, view.w * 16 / 100,
+    // The standing boss's chest, left of the player's mech and clear of it, and
+    // the band below it where the boss lies fallen on its back, where only its
+    // cup shows while it stands.
+    const QorvTest::SViewRect chest{view.x + view.w * 20 / 100, view.y + view.h * 16 / 100, view.w * 18 / 100,
                                     view.h * 8 / 100};
-    const QorvTest::SViewRect ground{view.x + view.w * 40 / 100, view.y + view.h * 35 / 100, view.w * 20 / 100,
-                                     view.h * 7 / 100};
+    const QorvTest::SViewRect ground{view.x + view.w * 22 / 100, view.y + view.h * 39 / 100, view.w * 17 / 100,
+                                     view.h * 5 / 100};
     const QorvTest::SShot& standing = run.Mark("standing");
     const QorvTest::SShot& down = run.Mark("down");
-    EXPECT_GE(standing.Count(chest, isBossSteel), 1000u);
+    EXPECT_GE(standing.Count(chest, isBossSteel), 1500u) << "the boss stands in view, not behind the mech";
+    QorvTest::ExpectLikeReference(
+        "scene_boss_knockdown_standing.png",
+        QorvTest::Crop(standing, {view.x + view.w * 15 / 100, view.y + view.h / 20, view.w * 22 / 100, view.h / 2}));
     EXPECT_EQ(0u, down.Count(chest, isBossSteel)) << "nothing of it stands at chest height";
     const unsigned int low = down.Count(ground, isBossSteel);
-    EXPECT_GE(low, 250u);
-    EXPECT_GT(low, 2 * standing.Count(ground, isBossSteel)) << "its body lies low";
+    EXPECT_GE(low, 600u);
+    EXPECT_GT(low, 4 * standing.Count(ground, isBossSteel)) << "its body lies low";
 }
 
 } // namespace

@@ -3,11 +3,14 @@
 // tries "mechboss": an action enabled by a name in capitals reads back
 // enabled, an unknown name gives no result, a call with too few arguments is
 // refused as a script error that pcall catches, and the pathing sub-state
-// takes the sprint. Nothing is pressed.
+// takes the sprint. Nothing is pressed; Zeth stands 30 m north of the boss,
+// facing it (mark "standing": the boss whole in the middle of the view).
 #include "tests/game/scenes/SceneRun.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -24,6 +27,21 @@ TEST(SceneBossLibrary, TheScriptTableReachesTheBossAndRefusesABadCall)
     const size_t set = run.mLog.find("Lua: BossMech.stream: movement substate set");
     ASSERT_NE(std::string::npos, set);
     EXPECT_EQ(std::string::npos, run.mLog.find("error", set)) << "no error line follows";
+}
+
+// The boss's steel grey (90, 90, 110), a little more blue than red and green.
+bool isBossLibrarySteel(uint8_t r, uint8_t g, uint8_t b)
+{
+    return r >= 12 && r <= 130 && std::abs(r - g) <= 8 && b >= g + 6 && b <= g + 45;
+}
+
+TEST(SceneBossLibrary, TheBossStandsInViewBeforeZeth)
+{
+    const QorvTest::SSceneRun& run = QorvTest::SceneRun("boss_library");
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    const QorvTest::SShot& standing = run.Mark("standing");
+    ASSERT_EQ(640u, standing.muWidth);
+    EXPECT_GE(standing.Count(250, 0, 390, 170, isBossLibrarySteel), 3000u) << "the boss above the pointer";
 }
 
 } // namespace

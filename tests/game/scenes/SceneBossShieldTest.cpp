@@ -1,8 +1,8 @@
 // The boss mech's stone shield (scene "boss_shield", BossMech.stream with
-// demo_solo.ini): player 0 is put in the mech on GorboPad1 facing the boss
-// mech at BossSpot, 20 m south, which is enabled there in its free zone; its
-// four sandstone stones stand about it and its cup round its feet (mark
-// "standing"). Two seconds in, right picks the heat beam and B held burns the
+// demo_solo.ini): player 0 is put in the mech on GorboPad1, 7 m east of the
+// line of the boss mech at BossSpot, 20 m south, which is enabled there in
+// its free zone and stands left of the mech on screen; its four sandstone
+// stones stand about it and its cup round its feet (mark "standing"). Two seconds in, right picks the heat beam and B held burns the
 // boss (mark "beam"): the shield breaks from four stones to none, a hit sound
 // with each break, and its cup flashes red (mark "flash") and fades; the
 // shield's hum has stopped (mark "quiet").
@@ -42,13 +42,13 @@ TEST(SceneBossShield, TheBeamBreaksTheShieldStoneByStone)
     ASSERT_EQ(0, run.miStatus) << run.mLog;
     // The shield's first update shows its stones on the tick the boss
     // starts, before the physics step that puts it in FreeZone.
-    QorvTest::ExpectInOrderNear(
-        run.mLog, {"Bosses: BossMechParams linked, 4 stones, 20 per stone, 2 spheres", "qorv: scene boss_shield starts",
-                   "MechShield: BossMech shows 4 stones", "qorv: mark standing", "qorv: mark beam",
-                   "Sound: ShieldHit pan {0~0.1}", "MechShield: BossMech shows 3 stones",
-                   "Sound: ShieldHit pan {0~0.1}", "MechShield: BossMech shows 2 stones",
-                   "Sound: ShieldHit pan {0~0.1}", "MechShield: BossMech shows 1 stones",
-                   "Sound: ShieldHit pan {0~0.1}", "MechShield: BossMech shows 0 stones", "qorv: mark flash"});
+    QorvTest::ExpectInOrderNear(run.mLog, {"Bosses: BossMechParams linked, 4 stones, 20 per stone, 2 spheres",
+                                           "qorv: scene boss_shield starts", "MechShield: BossMech shows 4 stones",
+                                           "qorv: mark standing", "qorv: mark beam", "Sound: ShieldHit pan {-0.2~0.1}",
+                                           "MechShield: BossMech shows 3 stones", "Sound: ShieldHit pan {-0.2~0.1}",
+                                           "MechShield: BossMech shows 2 stones", "Sound: ShieldHit pan {-0.2~0.1}",
+                                           "MechShield: BossMech shows 1 stones", "Sound: ShieldHit pan {-0.2~0.1}",
+                                           "MechShield: BossMech shows 0 stones", "qorv: mark flash"});
     QorvTest::ExpectInOrder(run.mLog, {"qorv: scene boss_shield starts",
                                        "Lua: BossMech.stream: BossMech entered FreeZone, 1 inside",
                                        "qorv: mark standing"});
@@ -63,22 +63,21 @@ TEST(SceneBossShield, TheStonesStandThenTheCupFlashesRed)
     const QorvTest::SSceneRun& run = bossShieldRun();
     ASSERT_EQ(0, run.miStatus) << run.mLog;
     const QorvTest::SViewRect view = run.View(0);
-    // The two upper stones beside the boss's chest, against the sky above
-    // the mech's head.
-    const QorvTest::SViewRect stones{view.x + view.w * 37 / 100, view.y + view.h * 13 / 100, view.w * 26 / 100,
-                                     view.h / 10};
+    // The two upper stones beside the boss's chest, left of the mech.
+    const QorvTest::SViewRect stones{view.x + view.w * 16 / 100, view.y + view.h * 14 / 100, view.w * 28 / 100,
+                                     view.h / 20};
     EXPECT_GE(run.Mark("standing").Count(stones, isBossSandstone), 300u);
     EXPECT_EQ(0u, run.Mark("quiet").Count(stones, isBossSandstone)) << "every stone broken";
-    // The cup's rim either side of the mech's legs.
-    const QorvTest::SViewRect left{view.x + view.w * 41 / 100, view.y + view.h * 38 / 100, view.w / 25,
-                                   view.h / 12};
-    const QorvTest::SViewRect right{view.x + view.w * 55 / 100, view.y + view.h * 38 / 100, view.w / 25,
-                                    view.h / 12};
+    // The boss's legs and its cup's rim, left and right of them.
+    const QorvTest::SViewRect left{view.x + view.w * 16 / 100, view.y + view.h * 38 / 100, view.w * 11 / 100,
+                                   view.h / 10};
+    const QorvTest::SViewRect right{view.x + view.w * 36 / 100, view.y + view.h * 38 / 100, view.w * 6 / 100,
+                                    view.h / 10};
     for (const QorvTest::SViewRect& rim : {left, right})
     {
         const unsigned int before = run.Mark("standing").Count(rim, isBossFlashRed);
         const unsigned int flashed = run.Mark("flash").Count(rim, isBossFlashRed);
-        EXPECT_GE(flashed, 200u);
+        EXPECT_GE(flashed, 600u);
         EXPECT_LT(before * 10, flashed) << "violet before the beam";
     }
 }

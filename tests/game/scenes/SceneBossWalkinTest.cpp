@@ -1,6 +1,7 @@
 // The boss mech walks into its arena (scene "boss_walkin", Arena.stream with
-// demo_solo.ini): player 0 is put in the mech on GorboPad1 facing BossSpot,
-// the boss is enabled there and walks BossWalkIn along ArenaMesh: out of its
+// demo_solo.ini): player 0 is put in the mech on GorboPad1, 7 m east of the
+// line to BossSpot, where the boss shows left of the mech rather than behind
+// it; the boss is enabled there and walks BossWalkIn along ArenaMesh: out of its
 // free zone, a jump from JumpA to JumpB whose landing hurls the props there
 // (mark "midjump": the boss in the air), on to ArenaA_In. There it takes
 // BossBattle, whose leash zones find it inside ArenaA's, and fights with the
@@ -59,15 +60,15 @@ TEST(SceneBossWalkin, MidJumpTheBossIsClearOfTheGround)
     const QorvTest::SSceneRun& run = bossWalkinRun();
     ASSERT_EQ(0, run.miStatus) << run.mLog;
     const QorvTest::SViewRect view = run.View(0);
-    // Over the mech's head: the top of the view, and a strip under it down
-    // to the mech's head, where the walking boss's chest stands.
-    const QorvTest::SViewRect top{view.x + view.w * 42 / 100, view.y, view.w * 16 / 100, view.h * 8 / 100};
-    const QorvTest::SViewRect below{view.x + view.w * 42 / 100, view.y + view.h * 23 / 100, view.w * 16 / 100,
+    // Left of the mech: the top of the view, and a strip under it, where the
+    // walking boss's chest stands.
+    const QorvTest::SViewRect top{view.x + view.w / 4, view.y, view.w * 12 / 100, view.h * 8 / 100};
+    const QorvTest::SViewRect below{view.x + view.w / 4, view.y + view.h * 23 / 100, view.w * 12 / 100,
                                     view.h * 5 / 100};
     const unsigned int belowArea = below.w * below.h;
     const QorvTest::SShot& walking = run.Mark("walking");
     EXPECT_LT(walking.Count(top, isDark), top.w * top.h / 20) << "the boss's head under the top";
-    EXPECT_GT(walking.Count(below, isDark), belowArea * 8 / 10) << "the boss's chest over the mech's head";
+    EXPECT_GT(walking.Count(below, isDark), belowArea * 8 / 10) << "the boss's chest beside the mech";
     const QorvTest::SShot& midjump = run.Mark("midjump");
     EXPECT_GT(midjump.Count(top, isDark), top.w * top.h / 4) << "the boss up high";
     EXPECT_LT(midjump.Count(below, isDark), belowArea / 10) << "nothing of it near the ground";

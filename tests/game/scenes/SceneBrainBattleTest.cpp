@@ -81,7 +81,7 @@ double energy(const SWavData& wav, double from, double to, double hz)
 // Mid-battle the prompt "B WIN THE BATTLE", player 0's, shows whole in view
 // 0: left of the split line, 158 pixels above the bottom, when the views
 // stand side by side (16:9); 136 below the top, above the split line, when
-// one stands over the other (4:3).
+// one stands over the other (4:3). Once the battle is won it goes.
 TEST(SceneBrainBattle, TheBattlesPromptStandsInsideViewZero)
 {
     const struct
@@ -101,6 +101,8 @@ TEST(SceneBrainBattle, TheBattlesPromptStandsInsideViewZero)
         EXPECT_GE(prompt.count, 100u);
         EXPECT_GE(prompt.x0, view.x + 4);
         EXPECT_LT(prompt.x1 + 4, view.x + view.w) << "inside view 0";
+        EXPECT_EQ(0u, QorvTest::HudGlyphs(run.Mark("after"), 0, shape.top - 2, shot.muWidth, shape.top + 16).count)
+            << "after the win";
     }
 }
 

@@ -63,7 +63,7 @@ TEST(SceneGate, TheArmLiftsTheGateShakesAndViewOneTurnsToTheBeaconAndBack)
                                           "Lua: Level2.stream: Zeth left Gate, 0 inside",
                                           "Lua: Level2.stream: gate arm lowered",
                                           "Lua: Level2.stream: player 0 picked up pickup Coin",
-                                          "Lua: Level2.stream: PickupMessage shown",
+                                          "Lua: Level2.stream: TextWindow_ItemAcquired shown",
                                           "Save: slot 1 written, map 1",
                                           "qorv: mark message",
                                           "qorv: mark end",
@@ -155,51 +155,56 @@ TEST(SceneGate, TheRaisedArmStandsTallInViewZeroAsZethComesToTheGate)
     EXPECT_LT(x1 - x0, 60u);
 }
 
-// The pickup's window "PickupMessage" (framed from "WindowBorder", white
-// DemoFont glyphs inside) shows centred below the HUD's top row for two
-// seconds, and then it has gone.
+// The pickup's text shows in player 0's item window "TextWindow_ItemAcquired"
+// (the HUD's translucent dark box, white DemoFont glyphs inside), centred in
+// view 0 below its weapon name and clear of the split line, for two seconds,
+// and then it has gone.
 struct SWindowBox
 {
-    unsigned int x0 = ~0u, y0 = ~0u, x1 = 0, y1 = 0; // inclusive corners
-    unsigned int border = 0;                         // border-coloured pixels
+    unsigned int x0 = ~0u, x1 = 0; // inclusive columns
+    unsigned int dark = 0;         // the box's pixels in the rows read
 };
+
+constexpr unsigned int kBoxRowTop = 82, kBoxRows = 8;
 
 SWindowBox messageBox(const SShot& shot)
 {
+    // Rows over the sky above the glyphs, where only the box is dark.
     SWindowBox box;
-    // Below the HUD's top row, between its panel and its meter.
-    for (unsigned int y = 30; y < 160; ++y)
-        for (unsigned int x = 140; x < 500; ++x)
+    for (unsigned int y = kBoxRowTop; y < kBoxRowTop + kBoxRows; ++y)
+        for (unsigned int x = 0; x < shot.muWidth; ++x)
         {
             const uint8_t* p = shot.Pixel(x, y);
-            if (std::abs(p[0] - 40) <= 24 && std::abs(p[1] - 60) <= 24 && std::abs(p[2] - 200) <= 24)
+            if (std::max({p[0], p[1], p[2]}) <= 100)
             {
-                ++box.border;
+                ++box.dark;
                 box.x0 = std::min(box.x0, x);
-                box.y0 = std::min(box.y0, y);
                 box.x1 = std::max(box.x1, x);
-                box.y1 = std::max(box.y1, y);
             }
         }
     return box;
 }
 
-TEST(SceneGate, ThePickupShowsItsMessageAndItHidesAgain)
+TEST(SceneGate, ThePickupShowsItsMessageInsidePlayerZerosViewAndItHidesAgain)
 {
     const SSceneRun& run = gate();
     ASSERT_EQ(0, run.miStatus) << run.mLog;
     const SShot& shown = run.Mark("message");
     ASSERT_EQ(640u, shown.muWidth);
+    const SViewRect view = run.View(0);
+    ASSERT_EQ(0u, run.View(1).y) << "views side by side";
     const SWindowBox box = messageBox(shown);
-    ASSERT_GT(box.border, 0u) << "no message box";
-    EXPECT_NEAR(320.0, (box.x0 + box.x1) / 2.0, 2.0) << box.x0 << " to " << box.x1;
-    EXPECT_GE(box.border, 2u * ((box.x1 - box.x0) + (box.y1 - box.y0))) << box.border;
-    const unsigned int glyphs = shown.Count(box.x0 + 1, box.y0 + 1, box.x1, box.y1, [](int r, int g, int b) {
+    ASSERT_GT(box.dark, 0u) << "no message box";
+    EXPECT_NEAR(view.x + view.w / 2.0, (box.x0 + box.x1) / 2.0, 3.0) << box.x0 << " to " << box.x1;
+    EXPECT_GE(box.x0, view.x + 4);
+    EXPECT_LT(box.x1 + 4, view.x + view.w) << "inside view 0";
+    EXPECT_GE(box.dark, kBoxRows * (box.x1 - box.x0 + 1) * 9 / 10) << "one solid box";
+    const unsigned int glyphs = shown.Count(box.x0 + 1, kBoxRowTop + kBoxRows, box.x1, kBoxRowTop + 40, [](int r, int g, int b) {
         return r >= 230 && g >= 230 && b >= 230;
     });
     EXPECT_GE(glyphs, 150u) << "the message's glyphs";
     // Two seconds and its fades later the window has gone.
-    EXPECT_LT(messageBox(run.Mark("end")).border, 100u);
+    EXPECT_LT(messageBox(run.Mark("end")).dark, 100u);
 }
 
 // The HUD stream's panel at the top left (the coin icon, "COINS" and the

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -101,6 +102,24 @@ TEST(SceneMechThrow, ThrowTargetWearsTheHighlightOnceTheCrateIsCarried)
                                      view.h * 3 / 25};
     EXPECT_EQ(0u, run.Mark("aim").Count(target, isMechThrowTintedBlue)) << "blue before the grab";
     EXPECT_GE(run.Mark("carry").Count(target, isMechThrowTintedBlue), 60u);
+}
+
+// The background's cyan (135, 206, 235) where no ground is drawn.
+bool isMechThrowVoidCyan(uint8_t r, uint8_t g, uint8_t b)
+{
+    return g >= 180 && b >= 200 && r >= 90 && r <= 235 && std::abs(g - b) < 50;
+}
+
+// MechArena lies 8 m past the arena's open south side, on the ground the
+// physics stands things on: the drawn ground reaches as far, so below the
+// horizon the mech stands on the checkered floor, not over the cyan
+// background, in each of the scene's pictures.
+TEST(SceneMechThrow, TheMechStandsOnDrawnGround)
+{
+    const QorvTest::SSceneRun& run = QorvTest::SceneRun("mech_throw");
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    for (const char* mark : {"aim", "carry", "thrown", "burnt"})
+        EXPECT_LT(run.Mark(mark).Count(0, 300, 640, 480, isMechThrowVoidCyan), 1000u) << mark;
 }
 
 } // namespace

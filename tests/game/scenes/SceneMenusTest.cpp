@@ -1,15 +1,17 @@
 // The game's menus as scenes. "pause_dialog" (Level2.stream, one player): the
-// dialog asks whether to play on; A within its second of ignored input is
-// dropped, the next accepts and starts three seconds of the game's clock.
-// The weapon ring opens, steps twice and closes with the interface tones
-// (6.0, 6.2, 6.2, 6.1 kHz); plus pauses on the pause menu's report, whose
-// colour fills the frame and under which nothing sounds, and plus again
-// resumes; the three seconds end only after it. The one-player settings start
-// the level's story mission, so the pause opens on the mission's report. "frontend_stick" (the front
-// end): a second remote is dropped on Main, and the stick steps the music
-// slider once per push.
+// dialog opens as the opening wipe ends and asks whether to play on; A
+// within its second of ignored input is dropped (mark "early": the dialog),
+// the next accepts and starts three seconds of the game's clock. The weapon
+// ring opens (mark "ring": its glow on the zapper), steps twice and closes
+// with the interface tones (6.0, 6.2, 6.2, 6.1 kHz); plus pauses on the pause
+// menu's report, whose colour fills the frame and under which nothing
+// sounds, and plus again resumes; the three seconds end only after it. The
+// one-player settings start the level's story mission, so the pause opens on
+// the mission's report. "frontend_stick" (the front end): a second remote is
+// dropped on Main, and the stick steps the music slider once per push.
 #include "tests/game/scenes/SceneRun.h"
 #include "tests/game/scenes/SceneSound.h"
+#include "tests/game/world/DemoRun.h"
 #include "tests/support/WavAnalysis.h"
 
 #include <gtest/gtest.h>
@@ -47,6 +49,42 @@ TEST(SceneMenus, TheDialogTakesTheSecondPressAndThePauseStandsTheGamesClock)
     EXPECT_EQ(1u, QorvTest::CountInLog(run.mLog, kMenusLua + "solo start confirmed")) << "the early press is dropped";
 }
 
+// The dialog's box, navy (40, 50, 110) under its white words.
+bool isDialogNavy(uint8_t r, uint8_t g, uint8_t b)
+{
+    return r < 90 && b < 160 && b > r + 40 && b > g + 30;
+}
+
+// The weapon ring's glow, lilac (200, 160, 255) over the world.
+bool isRingLilac(uint8_t r, uint8_t g, uint8_t b)
+{
+    return r > 150 && b > 200 && g < r && g < b;
+}
+
+// Both come after the opening wipe, which hid them when they came before it:
+// the dialog's box across the middle of the frame, the ring's glow at its
+// centre, gone once the ring has closed.
+TEST(SceneMenus, TheDialogAndTheRingShowClearOfTheWipe)
+{
+    const QorvTest::SSceneRun& run = pauseDialogRun();
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    QorvTest::ExpectInOrder(run.mLog, {"Lua: Level2.stream: the opening wipe is done",
+                                       "Shell: ConfirmShell on page confirm_dialog", "qorv: mark early"});
+    const QorvTest::SViewRect box{110, 160, 420, 160};
+    const QorvTest::SShot& early = run.Mark("early");
+    ASSERT_EQ(640u, early.muWidth);
+    EXPECT_GT(early.Count(box, isDialogNavy), box.w * box.h * 85 / 100) << "the dialog's box";
+    QorvTest::ExpectLikeReference("scene_pause_dialog_early.png", QorvTest::Crop(early, box));
+
+    const QorvTest::SViewRect centre{280, 200, 80, 80};
+    const QorvTest::SShot& ring = run.Mark("ring");
+    ASSERT_EQ(640u, ring.muWidth);
+    EXPECT_GT(ring.Count(centre, isRingLilac), 400u) << "the ring's glow";
+    EXPECT_EQ(0u, run.Mark("beforepause").Count(centre, isRingLilac)) << "closed";
+    EXPECT_LT(ring.Count(box, isDialogNavy), box.w * box.h / 10) << "the dialog has gone";
+    QorvTest::ExpectLikeReference("scene_pause_dialog_ring.png", QorvTest::Crop(ring, centre));
+}
+
 TEST(SceneMenus, ThePausePagesColourFillsTheFrame)
 {
     const QorvTest::SSceneRun& run = pauseDialogRun();
@@ -81,7 +119,7 @@ TEST(SceneMenus, TheWeaponRingSoundsItsTonesAndThePauseIsSilent)
 {
     const QorvTest::SSceneRun& run = pauseDialogRun();
     ASSERT_TRUE(run.mbCaptured) << run.mLog;
-    const SWavData ring = QorvTest::WavBetweenMarks(run, "ring", "beforepause");
+    const SWavData ring = QorvTest::WavBetweenMarks(run, "confirmed", "beforepause");
     ASSERT_GT(ring.Frames(), 0u);
     // The tones lie 100 Hz apart, closer than 10 ms blocks tell apart: find the
     // bursts of the three together, then name each by its strongest tone.

@@ -31,9 +31,11 @@ TEST(ScenePauseTravel, TheGuideOpensAnEntryThenResearchStepsAndTheNavigationComp
                                       });
 }
 
-// The zapper's entry: its text ("B FIRES THE ZAPPER") in white across the
-// middle of the page, whose teal fills the frame.
-TEST(ScenePauseTravel, TheGuidesEntryShowsItsText)
+// The zapper's entry: its picture (the remote: a light body with the blue A
+// button, chosen by the entry's picture number, which itself is not printed)
+// above its text ("B FIRES THE ZAPPER") in white across the middle of the
+// page, whose teal fills the frame.
+TEST(ScenePauseTravel, TheGuidesEntryShowsItsPictureAndText)
 {
     const QorvTest::SSceneRun& run = QorvTest::SceneRun("pause_travel");
     ASSERT_EQ(0, run.miStatus) << run.mLog;
@@ -41,6 +43,9 @@ TEST(ScenePauseTravel, TheGuidesEntryShowsItsText)
     const auto white = [](uint8_t r, uint8_t g, uint8_t b) { return r > 200 && g > 200 && b > 200; };
     const auto teal = [](uint8_t r, uint8_t g, uint8_t b) { return r < 70 && g > 120 && g < 200 && b > 100; };
     EXPECT_GT(shot.Count(200, 210, 440, 240, white), 300u) << "the entry's text";
+    const auto blue = [](uint8_t r, uint8_t g, uint8_t b) { return r < 80 && g < 130 && b >= 180; };
+    EXPECT_GT(shot.Count(296, 100, 344, 200, white), 1000u) << "the remote's body, not a bare number";
+    EXPECT_GT(shot.Count(296, 100, 344, 200, blue), 40u) << "its A button";
     EXPECT_EQ(shot.Count(0, 300, 640, 480, white), 0u) << "nothing below it";
     EXPECT_GT(shot.Count(0, 0, 640, 480, teal), 640u * 480u * 8 / 10) << "the pause page";
 }

@@ -322,6 +322,22 @@ TEST(ScenePlazaZombie, TwoSecondsAfterItsTurnDummy4ShowsTheZombieColourInViewZer
     EXPECT_GE(after.Count(view, isZombieGreen), 10u) << "Dummy4 in the zombie's colour";
 }
 
+// After the shot the reticle's health arc shows the zombie, healed past its
+// most, as full: a red arc beside the ring (the pointer rests up on the wall),
+// never the dark block of the sprite bank's other images turned into view.
+TEST(ScenePlazaZombie, TheReticlesArcShowsTheZombieFullWithoutADarkBlock)
+{
+    const SSceneRun& run = SceneRun("zombie");
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    const QorvTest::SShot& shot = run.Mark("zombie");
+    ASSERT_EQ(640u, shot.muWidth);
+    const QorvTest::SViewRect reticle = {130, 110, 110, 70};
+    const auto arcRed = [](uint8_t r, uint8_t g, uint8_t b) { return r >= 200 && g < 50 && b < 50; };
+    const auto dark = [](uint8_t r, uint8_t g, uint8_t b) { return r < 60 && g < 25 && b < 25; };
+    EXPECT_GE(shot.Count(reticle, arcRed), 40u) << "the full arc";
+    EXPECT_LT(shot.Count(reticle, dark), 20u) << "no dark block by the ring";
+}
+
 // Made at the wake, Cab1 and Cab2 of "CabType" wander the road graph
 // "RoadNav" on their tyres' springs (through the Pond's shallows, which drag
 // them); 10 s on the script tells how far Cab1 has driven.

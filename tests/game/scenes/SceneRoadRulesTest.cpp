@@ -45,7 +45,7 @@ TEST(SceneRoadRules, TheSirenSoundsUntilTheOfficersGetOut)
 {
     const QorvTest::SSceneRun& run = QorvTest::SceneRun("road_rules");
     ASSERT_TRUE(run.mbCaptured) << run.mLog;
-    const double from = QorvTest::MarkSeconds(run, "start") * 30.0;
+    const double from = 5.0; // Police1 sets off as the scene starts, under the opening wipe
     const double to = QorvTest::MarkSeconds(run, "siren") * 30.0;
     const double red = QorvTest::MarkSeconds(run, "red") * 30.0;
     ASSERT_GT(to, from + 60.0);

@@ -151,6 +151,23 @@ void ExpectInOrderNear(const std::string& log, const std::vector<std::string>& l
     }
 }
 
+SShot Crop(const SShot& shot, const SViewRect& area)
+{
+    SShot part;
+    if (area.x + area.w > shot.muWidth || area.y + area.h > shot.muHeight)
+    {
+        ADD_FAILURE() << "the rectangle " << area.x << "," << area.y << " " << area.w << "x" << area.h << " leaves the "
+                      << shot.muWidth << "x" << shot.muHeight << " picture";
+        return part;
+    }
+    part.muWidth = area.w;
+    part.muHeight = area.h;
+    part.maRgba.reserve(size_t(area.w) * area.h * 4);
+    for (unsigned int y = area.y; y < area.y + area.h; ++y)
+        part.maRgba.insert(part.maRgba.end(), shot.Pixel(area.x, y), shot.Pixel(area.x, y) + size_t(area.w) * 4);
+    return part;
+}
+
 SWavData WavBetweenMarks(const SSceneRun& run, const std::string& from, const std::string& to)
 {
     SWavData part;

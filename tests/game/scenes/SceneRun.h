@@ -55,4 +55,8 @@ struct SGlyphSpan
 };
 SGlyphSpan HudGlyphs(const SShot& shot, unsigned int x0, unsigned int y0, unsigned int x1, unsigned int y1);
 
+// The picture's rectangle `area` (inside it) as a picture of its own: a mark's
+// subject compared with its reference clear of what else moves in the frame.
+SShot Crop(const SShot& shot, const SViewRect& area);
+
 } // namespace QorvTest

@@ -54,9 +54,9 @@ TEST(SceneSaucerFlight, TheSaucerIsTakenFliesAndComesToRestInUFOHover)
                             {"UFO: UFOParams linked, accel factor 0.3, landing zone 20.25, cloak at 400, uncloak at 225",
                              "UFO: taken by player 0", kSaucerFlightLua + "GBL_OnUFOEntered UFO",
                              "qorv: scene saucer_flight starts", "qorv: mark bank",
-                             // The zone counts the flyer body and the saucer's missile-warning zone,
-                             // which flies with it and, a trigger meeting a trigger, is counted twice.
-                             kSaucerFlightLua + "UFO entered UFOHover, 3 inside", "qorv: mark hover"});
+                             // The zone counts the flyer body alone: the missile-warning zone flying
+                             // with the saucer only listens for missiles.
+                             kSaucerFlightLua + "UFO entered UFOHover, 1 inside", "qorv: mark hover"});
     EXPECT_EQ(1u, QorvTest::CountInLog(run.mLog, "entered UFOHover")) << "it stays inside once there";
 }
 

@@ -14,6 +14,11 @@ namespace {
 
 const std::string kSedanLevelLine = "Lua: Level2.stream: ";
 
+// The sedan sets off as the scene starts, under the opening wipe: its horn
+// and its standing loop sound from this frame, before the mark "start",
+// which waits for the wipe to pass.
+constexpr double kSetOffFrame = 5.0;
+
 size_t sedanCountIn(const std::string& log, const std::string& text)
 {
     size_t count = 0;
@@ -47,7 +52,7 @@ TEST(SceneSedanRoad, TheHornSoundsAtLocal1AheadOfTheCar)
     ASSERT_NE(std::string::npos, horn) << run.mLog;
     EXPECT_LT(horn, run.mLog.find(kSedanLevelLine + "Sedan1 entered RoadMarker"));
     ASSERT_TRUE(run.mbCaptured) << run.mLog;
-    const double hornFrom = QorvTest::MarkSeconds(run, "start") * 30.0;
+    const double hornFrom = kSetOffFrame;
     const double horn480 = QorvTest::FramesToneEnergy(run.mWav, hornFrom, hornFrom + 30.0, 480.0);
     EXPECT_GT(horn480, 10.0 * QorvTest::FramesToneEnergy(run.mWav, hornFrom, hornFrom + 30.0, 600.0) + 1e-9);
 }
@@ -59,7 +64,7 @@ TEST(SceneSedanRoad, TheEngineLoopsPlayWhileTheSedanDrives)
 {
     const QorvTest::SSceneRun& run = QorvTest::SceneRun("sedan_road");
     ASSERT_TRUE(run.mbCaptured) << run.mLog;
-    const double from = QorvTest::MarkSeconds(run, "start") * 30.0;
+    const double from = kSetOffFrame;
     const double to = QorvTest::MarkSeconds(run, "crossing") * 30.0;
     ASSERT_GT(to, from + 60.0);
     const double quiet = QorvTest::FramesToneEnergy(run.mWav, from, to, 1300.0);
@@ -89,7 +94,8 @@ TEST(SceneSedanRoad, TheSedansYellowShowsInViewZeroAsItCrossesTheMarker)
 // the traffic light "Light1" on the road's near side is switched on, green
 // along the road for five seconds, then across it. The sedan comes round on
 // red and is held there (mark "held": its yellow before Zeth, standing at the
-// light) until the road's green comes back.
+// light, left of where it stood at the mark "start") until the road's green
+// comes back.
 TEST(SceneSedanLight, TheSedanIsHeldAtTheRedLightAndReleasedOnGreen)
 {
     const QorvTest::SSceneRun& run = QorvTest::SceneRun("sedan_light");
@@ -105,7 +111,10 @@ TEST(SceneSedanLight, TheSedanIsHeldAtTheRedLightAndReleasedOnGreen)
     const auto sedanYellow = [](uint8_t r, uint8_t g, uint8_t b) {
         return r > 80 && g * 10 >= r * 9 && r * 10 >= g * 9 && b * 3 < r;
     };
-    EXPECT_GT(run.Mark("held").Count(view, sedanYellow), run.Mark("start").Count(view, sedanYellow) + 300u);
+    const QorvTest::SViewRect light{view.x + 60, view.y + 180, 40, 60};
+    EXPECT_GE(run.Mark("held").Count(light, sedanYellow), 200u) << "at the light";
+    EXPECT_LT(run.Mark("start").Count(light, sedanYellow), 20u) << "away from it at the start";
+    EXPECT_GE(run.Mark("start").Count(view, sedanYellow), 200u) << "in view at the start, past the wipe";
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -37,6 +38,19 @@ TEST(SceneShellFrontEnd, TheMenuShowsItsMainPageWithPlayFocused)
     ASSERT_EQ(640u, shot.muWidth);
     ASSERT_EQ(480u, shot.muHeight);
     QorvTest::ExpectLikeReference("demo_front_end.png", shot);
+}
+
+// Each button's caption fits inside it: the longest, "Multiplayer" (its button
+// 200 pixels wide about x = 530, y = 370), leaves a margin at both ends.
+TEST(SceneShellFrontEnd, TheLongestCaptionFitsInsideItsButton)
+{
+    const QorvTest::SSceneRun& run = QorvTest::SceneRun("frontend");
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    const QorvTest::SShot& shot = run.Mark("main");
+    const auto white = [](int r, int g, int b) { return std::min({r, g, b}) >= 230; };
+    EXPECT_GE(shot.Count(438, 355, 622, 386, white), 150u) << "the caption";
+    EXPECT_EQ(0u, shot.Count(428, 355, 438, 386, white)) << "its left end";
+    EXPECT_EQ(0u, shot.Count(622, 355, 632, 386, white)) << "its right end";
 }
 
 // The pointer on the Options button: the zone's "ENTER" moves the focus there

@@ -98,4 +98,56 @@ TEST(SceneShellVersus, EachViewShowsItsPlayersResultAndEachSkipClosesItsOwn)
     QorvTest::ExpectLikeReference("demo_versus_one_skipped.png", run.Mark("one_skipped"));
 }
 
+// At the results, side by side (16:9) and stacked (4:3): each view shows its
+// own player's labelled score at its top and its player's result window, all
+// inside the view, and the skip prompt stands clear of both minimaps and
+// the views' health bars.
+TEST(SceneShellVersus, EachViewsScoreAndResultStayInsideItsViewAndTheSkipClearsTheMinimaps)
+{
+    for (const char* aspect : {"", "--aspect 4:3"})
+    {
+        SCOPED_TRACE(aspect);
+        const QorvTest::SSceneRun& run = QorvTest::SceneRun("versus", aspect);
+        ASSERT_EQ(0, run.miStatus) << run.mLog;
+        const QorvTest::SShot& results = run.Mark("results");
+        for (unsigned int n = 0; n < 2; ++n)
+        {
+            SCOPED_TRACE(n);
+            const QorvTest::SViewRect view = run.View(n);
+            ASSERT_GT(view.w, 200u) << run.mLog;
+            // "SCORE" (white, where the sky or the wall show none) and its digits
+            // after it; view 0's coin count stands before them.
+            const unsigned int from = n == 0 ? view.x + 160 : view.x;
+            const auto white = [](int r, int g, int b) { return std::min({r, g, b}) >= 230; };
+            EXPECT_GE(results.Count(from, view.y + 8, from + 90, view.y + 32, white), 100u) << "the score's label";
+            EXPECT_GE(results.Count(from + 90, view.y + 8, from + 150, view.y + 32, white), 20u) << "the score";
+            // The result window's lines lie inside the view.
+            EXPECT_GE(QorvTest::HudGlyphs(results, view.x, view.y + 40, view.x + view.w, view.y + view.h - 40).count,
+                      40u)
+                << "the result";
+        }
+        const QorvTest::SViewRect first = run.View(0);
+        const QorvTest::SViewRect second = run.View(1);
+        // The gap between the views (and a few pixels either side) holds no text.
+        const bool sideBySide = second.x > first.x;
+        const QorvTest::SGlyphSpan gap =
+            sideBySide ? QorvTest::HudGlyphs(results, first.x + first.w - 4, 0, second.x + 4, results.muHeight)
+                       : QorvTest::HudGlyphs(results, 0, first.y + first.h - 4, results.muWidth, second.y + 4);
+        EXPECT_EQ(0u, gap.count) << "text across the split";
+        // Each view's minimap (a circle of 40 pixels about its centre) shows no text.
+        const unsigned int minimaps[2][2] = {{first.x + first.w - 52, first.y + first.h - 52},
+                                             {second.x + second.w - 52, second.y + second.h - 52}};
+        for (const auto& centre : minimaps)
+            EXPECT_EQ(
+                0u, QorvTest::HudGlyphs(results, centre[0] - 30, centre[1] - 30, centre[0] + 30, centre[1] + 30).count)
+                << "over the minimap at " << centre[0] << ", " << centre[1];
+        // Nor does either view's health bar (bottom left, 44 pixels above the bottom).
+        for (const QorvTest::SViewRect& view : {first, second})
+            EXPECT_EQ(0u,
+                      QorvTest::HudGlyphs(results, view.x + 8, view.y + view.h - 50, view.x + 140, view.y + view.h - 30)
+                          .count)
+                << "over the health bar of the view at " << view.x << ", " << view.y;
+    }
+}
+
 } // namespace

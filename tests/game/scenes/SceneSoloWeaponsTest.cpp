@@ -5,11 +5,13 @@
 // cone, which the script holds 10 m over Cone1 to Cone3, and B held (430 to
 // 490) strikes them one by one; 2 again takes the phase splitter, whose shot
 // (B at 560) bursts into stun zones at Split1, and the saucer comes back over
-// UFOPad1, where Up (600) lets Zeth out. The beam is red, the zap yellow; the
-// beam loop (520 Hz), the zap (2.5 kHz) and the cone's firing loop (2.1 kHz)
-// are tones no other demo sound uses.
+// UFOPad1, where the saucer's camera looks down on it, and Up (600) lets Zeth
+// out (mark "out": the saucer over the pad). The beam is red, the zap yellow;
+// the beam loop (520 Hz), the zap (2.5 kHz) and the cone's firing loop
+// (2.1 kHz) are tones no other demo sound uses.
 #include "tests/game/scenes/SceneRun.h"
 #include "tests/game/scenes/SceneSound.h"
+#include "tests/game/world/DemoRun.h"
 #include "tests/support/WavAnalysis.h"
 
 #include <gtest/gtest.h>
@@ -93,6 +95,30 @@ TEST(SceneSoloWeapons, TheDeathRayBurnsRedAndTheConesZapShowsYellow)
     // The zap from the rim above down to the struck prop; the ray is away.
     EXPECT_GE(zapping.Count(0, kTop, 640, kBottom, isZapYellow), 800u);
     EXPECT_LT(zapping.Count(0, kTop, 640, kBottom, isBeamRed), 100u) << "the death ray is put away";
+}
+
+// The saucer's gold hull, lit or in shade: red and green close, little blue.
+bool isHullGold(uint8_t r, uint8_t g, uint8_t b)
+{
+    return r >= 70 && g >= 60 && b * 2 < g && g * 10 >= r * 8 && r * 10 >= g * 8;
+}
+
+// Back over the pad the view takes the saucer's own camera, which sees the
+// saucer from above and behind as Zeth is let out: the hull's gold fills the
+// upper middle of the frame. Zeth's on-foot camera, which the view had
+// before, followed Zeth's hidden body inside the hull and showed only the
+// hull's inside, in stripes across the frame.
+TEST(SceneSoloWeapons, BackOverThePadTheSaucerIsSeenFromOutside)
+{
+    const QorvTest::SSceneRun& run = saucerWeaponsRun();
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    QorvTest::ExpectInOrder(run.mLog, {kWeaponsLua + "UFO back over UFOPad1", "qorv: mark out", "UFO: player 0 left"});
+    const QorvTest::SShot& out = run.Mark("out");
+    ASSERT_EQ(640u, out.muWidth);
+    const QorvTest::SViewRect saucer{160, 60, 320, 180};
+    EXPECT_GE(out.Count(saucer, isHullGold), 12000u);
+    // The dome inside the ring of the rim's top lights.
+    QorvTest::ExpectLikeReference("scene_saucer_weapons_out.png", QorvTest::Crop(out, {200, 110, 240, 95}));
 }
 
 TEST(SceneSoloWeapons, TheWeaponsSoundTheirOwnTones)

@@ -8,6 +8,7 @@
 // the shore. From 8 s Zeth's disintegrator hits Ravek1: the first hit cancels
 // a charge, and the tank flashes orange while the hits go on.
 #include "tests/game/scenes/SceneSound.h"
+#include "tests/game/scenes/SceneWarningMarker.h"
 
 #include <gtest/gtest.h>
 
@@ -73,6 +74,18 @@ TEST(SceneSpecialUnits, RavekFlashesOrangeWhileZethHitsIt)
     const auto tank = [](const QorvTest::SShot& shot) { return shot.Count(275, 120, 400, 232, isFlashOrange); };
     EXPECT_LT(tank(calm), 20u) << "no flash before the first hit";
     EXPECT_GT(tank(flash), 1000u) << "the hull, turret and barrel in the flash's orange";
+}
+
+// Ravek1's shells land at Zeth's heels: their warning marker lies on the
+// ground there, below the view, and nothing of it hangs in the sky.
+TEST(SceneSpecialUnits, NoWarningMarkerHangsInTheSky)
+{
+    const QorvTest::SSceneRun& run = specialUnitsRun();
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    const QorvTest::SViewRect view = run.View(0);
+    ASSERT_GT(view.w, 600u) << run.mLog;
+    for (const char* mark : {"calm", "flash", "end"})
+        EXPECT_LT(QorvTest::WarningMagentaIn(run.Mark(mark), QorvTest::UpperHalf(view)), 20u) << mark;
 }
 
 // The chicken's 4550 Hz beep every half second from the start until its wick

@@ -1,11 +1,12 @@
 // Stage C (scene "stagec", Level2.stream with demo.ini): Zeth stands by the
 // west wall, where Tank1 and Launcher1 open fire at it. While Tank1's shell
 // flies, the world's missile-warning marker, a cloud of magenta sparks,
-// stands where it will land, in front of Zeth in view 0 (before the first
-// shot there is none), and "MissileWarn" (740 Hz, a tone no other demo sound
-// uses) sounds for the last second of each shell's flight ("Warning Sound
-// Duration" 1).
+// lies on the ground where it will land, in front of Zeth in view 0 (before
+// the first shot there is none), and "MissileWarn" (740 Hz, a tone no other
+// demo sound uses) sounds for the last second of each shell's flight
+// ("Warning Sound Duration" 1).
 #include "tests/game/scenes/SceneRun.h"
+#include "tests/game/scenes/SceneWarningMarker.h"
 #include "tests/support/WavAnalysis.h"
 
 #include <gtest/gtest.h>
@@ -38,14 +39,9 @@ TEST(SceneStageC, TheCarsOpenFireAtZethAndCeaseWithTheirShotsWarnedOf)
     EXPECT_GE(QorvTest::CountInLog(run.mLog, "Sound: MissileWarn "), 3u) << run.mLog;
 }
 
-// "WarningMarker"'s (255, 40, 230) over the scene: strong red and blue, little
-// green. Nothing else in the demo is of that colour.
-bool isWarningMagenta(int r, int g, int b)
-{
-    return r >= 170 && b >= 150 && r - g >= 90 && b - g >= 70;
-}
-
-TEST(SceneStageC, WhileAShellFliesTheWarningMarkerShowsInViewZero)
+// The marker lies on the ground where the shell will land, below the horizon,
+// not in the air at the height the shell was fired from.
+TEST(SceneStageC, WhileAShellFliesTheWarningMarkerShowsOnTheGroundInViewZero)
 {
     const QorvTest::SSceneRun& run = stageCRun();
     ASSERT_EQ(0, run.miStatus) << run.mLog;
@@ -55,8 +51,9 @@ TEST(SceneStageC, WhileAShellFliesTheWarningMarkerShowsInViewZero)
     const QorvTest::SShot& flight = run.Mark("shell");
     ASSERT_EQ(640u, before.muWidth);
     ASSERT_EQ(640u, flight.muWidth);
-    EXPECT_LT(before.Count(view, isWarningMagenta), 50u) << "no marker before the first shot";
-    EXPECT_GE(flight.Count(view, isWarningMagenta), 300u) << "the marker in view 0";
+    EXPECT_LT(QorvTest::WarningMagentaIn(before, view), 50u) << "no marker before the first shot";
+    EXPECT_GE(QorvTest::WarningMagentaIn(flight, view), 300u) << "the marker in view 0";
+    EXPECT_LT(QorvTest::WarningMagentaIn(flight, QorvTest::UpperHalf(view)), 20u) << "none of it in the air";
 }
 
 // Runs of 10 ms blocks where 740 Hz stands at 30 % of its loudest; a run

@@ -3,8 +3,10 @@
 // stand against Zeth: Tank1's turret turns to it with its 2250 Hz hum and
 // fires first, its shot flashing red on view 0's minimap; the turret pops up
 // and fires; Tank1's machine gun, slower to turn, spins up once (1930 Hz)
-// before it fires. The shells burst among the boxes about Zeth.
+// before it fires. The shells burst among the boxes about Zeth, each
+// landing marked on the ground beforehand.
 #include "tests/game/scenes/SceneRun.h"
+#include "tests/game/scenes/SceneWarningMarker.h"
 #include "tests/support/WavAnalysis.h"
 
 #include <gtest/gtest.h>
@@ -60,6 +62,20 @@ TEST(SceneTankFire, TanksFirstShotFlashesRedOnTheMinimap)
     };
     EXPECT_LT(disc(run.Mark("before")), 10u) << "no shot yet";
     EXPECT_GE(disc(run.Mark("shot")), 30u) << "Tank1's shot";
+}
+
+// The shells' landings are marked on the ground about Zeth, never in the air
+// where they were fired from.
+TEST(SceneTankFire, TheShellsWarningMarkerLiesOnTheGround)
+{
+    const QorvTest::SSceneRun& run = tankFireRun();
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    const QorvTest::SViewRect view = run.View(0);
+    ASSERT_GT(view.w, 600u) << run.mLog;
+    const QorvTest::SShot& shot = run.Mark("shot");
+    EXPECT_GE(QorvTest::WarningMagentaIn(shot, view), 300u) << "Tank1's shell marked before Zeth";
+    for (const char* mark : {"before", "shot", "still"})
+        EXPECT_LT(QorvTest::WarningMagentaIn(run.Mark(mark), QorvTest::UpperHalf(view)), 20u) << mark;
 }
 
 // Runs of 100 ms blocks where the tone stands at 30 % of its loudest, up to

@@ -75,9 +75,9 @@ TEST(SceneWeapons, MidZapTheBallsArcsShowInViewZeroBeforeDummy2Dies)
     EXPECT_GE(zap.Count(view, isBallZap), 300u) << "the ball's arcs in view 0";
 }
 
-// The item window "TextWindow_ItemAcquired", centred below the HUD's top
-// row: its translucent dark box, as far as it lies in view 0, and the white
-// of "DNA" inside. The sky's clouds are the only other white there.
+// The item window "TextWindow_ItemAcquired", centred in view 0 below the
+// HUD's top row: its translucent dark box, all of it inside view 0, and the
+// white of "DNA" inside. The sky's clouds are the only other white there.
 bool isWindowDark(int r, int g, int b)
 {
     return std::max({r, g, b}) <= 95 && std::min({r, g, b}) >= 30;
@@ -97,7 +97,7 @@ TEST(SceneWeapons, TheBrainsDNAShowsItsTextInViewZeroAndItHidesAgain)
     const QorvTest::SShot& later = run.Mark("dnagone");
     ASSERT_EQ(640u, shown.muWidth);
     ASSERT_EQ(640u, later.muWidth);
-    const QorvTest::SViewRect band{180, 80, 138, 46};
+    const QorvTest::SViewRect band{17, 80, 284, 46};
     ASSERT_GE(run.View(0).x + run.View(0).w, band.x + band.w) << "the band lies in view 0";
     const unsigned int dark = shown.Count(band, isWindowDark);
     EXPECT_GE(dark, 3000u) << "the window's box";

@@ -88,6 +88,9 @@ protected:
     void SetUp() override
     {
         Qorv::Shell::Variable::Init();
+        // The storage of the game that other suites start and play (its last
+        // slot, its hooks) is not this test's: begin from none.
+        SaveDataManager::Shutdown();
         SaveDataManager::InitStruct init = {6, static_cast<int>(CQexSaveData::kSaveBufferSize), 1};
         SaveDataManager::Init(&init);
         SaveDataManager::SetAsynchronousWrite(false);

@@ -5,8 +5,10 @@
 // and the upgrade notice at most once per interval while flown.
 #include <memory>
 
+#include "engine/gfx/device/GfxObject.h"
 #include "framework/hooks/CGameTimer.h"
 #include "framework/object/CObjectRegistry.h"
+#include "framework/visual/CMesh.h"
 #include "framework/visual/CMeshArchetype.h"
 #include "game/state/CInventoryManager.h"
 #include "game/vehicles/CAnimObjectUfo.h"
@@ -27,6 +29,7 @@ class LooksUfo : public CGameOidUfo
 {
 public:
     using CGameOidUfo::_changeWeapon;
+    using CGameOidUfo::_updateWeaponChange;
     ~LooksUfo() override { mpPlayer = nullptr; }
     void Fly() { muAvatarFlags |= kAvatarFlagActive; }
 };
@@ -177,6 +180,37 @@ TEST_F(UfoLooksTest, TheExtendedDeathRayLightsItsColour)
     EXPECT_EQ(255, ufo.GetTopLightColor().r);
     EXPECT_EQ(60, ufo.GetTopLightColor().g);
     EXPECT_EQ(60, ufo.GetTopLightColor().b);
+}
+
+// Faded to black the lights are off and draw nothing (not flat black boxes);
+// the next weapon coming out lights them again.
+TEST_F(UfoLooksTest, TopLightsFadedToBlackDrawNothingUntilTheNextWeaponLightsThem)
+{
+    LooksUfo& ufo = Make();
+    ufo.Fly();
+    auto* lights = static_cast<CMesh*>(ufo.GetTopLights()->GetAs(&CMesh::s_ClassInfo));
+    ASSERT_NE(nullptr, lights);
+    ASSERT_NE(nullptr, lights->GetGfxObject());
+    const auto hidden = [&] { return (lights->GetGfxObject()->GetFlags() & Qorv::GfxObject::kFlagHidden) != 0; };
+    ufo._changeWeapon(CGameOidUfo::kWeaponDeathRay, true);
+    ufo.PreRenderUpdate(1.0f / 30.0f);
+    EXPECT_FALSE(hidden()) << "lit the death ray's red";
+    ufo._changeWeapon(CGameOidUfo::kWeaponNone, false);
+    for (int tick = 0; tick < 30; ++tick)
+    {
+        ufo._updateWeaponChange();
+        ufo.PreRenderUpdate(1.0f / 30.0f);
+        const Color c = ufo.GetTopLightColor();
+        EXPECT_EQ(c.r == 0 && c.g == 0 && c.b == 0, hidden()) << tick;
+    }
+    ASSERT_EQ(0, ufo.GetTopLightColor().r) << "faded out as the death ray went in";
+    EXPECT_TRUE(hidden());
+    ufo._changeWeapon(CGameOidUfo::kWeaponNone, true);
+    ufo._changeWeapon(CGameOidUfo::kWeaponElectroCone, false);
+    ufo._updateWeaponChange();
+    ufo.PreRenderUpdate(1.0f / 30.0f);
+    EXPECT_GT(ufo.GetTopLightColor().r + ufo.GetTopLightColor().g + ufo.GetTopLightColor().b, 0);
+    EXPECT_FALSE(hidden()) << "the electro cone coming out";
 }
 
 TEST_F(UfoLooksTest, ThePilotLeansByTheRollsShareOfMaxRoll)

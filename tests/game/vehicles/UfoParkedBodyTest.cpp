@@ -259,6 +259,11 @@ TEST_F(UfoParkedBodyTest, AMissileAtTheSaucerFarFromItsStartIsWarnedOfAtTheSauce
     mpUfo->GetMissileWarningZone()->GetProvidedPos(zoneAt);
     EXPECT_NEAR(at.x, zoneAt.x, 0.5f);
     EXPECT_EQ(0, mpUfo->GetMissilesInside());
+    // A level's zone inside the warning radius, clear of the saucer and of the
+    // missile's path: the warning zone flying over it is nothing to it.
+    CTriggerZone* placed = new CTriggerZone(at + Vector3(0.0f, 0.0f, 20.0f), Qorv::Quat(), Vector3(2.0f, 2.0f, 2.0f),
+                                            kTriggerZoneBox, 0, kTriggerZoneFixed);
+    placed->Enable();
 
     auto* missile = static_cast<CMissile*>(arch.MakeObject());
     ASSERT_NE(nullptr, missile);
@@ -274,9 +279,11 @@ TEST_F(UfoParkedBodyTest, AMissileAtTheSaucerFarFromItsStartIsWarnedOfAtTheSauce
         CGameObject::LockEnableDisable(false);
         CGameObject::MaintainDefferedLists();
     }
-    // Two trigger volumes meeting are told to each other twice, once by each:
-    // the count rises by two and falls by two.
-    EXPECT_GE(mpUfo->GetMissilesInside(), 1);
+    EXPECT_EQ(1, mpUfo->GetMissilesInside());
+    Ticks(1);
+    EXPECT_EQ(1, mpUfo->GetMissilesInside()) << "one missile counts once";
+    EXPECT_EQ(0u, placed->GetOccupantCount());
+    CGameObject::DestroyObject(placed);
     CSound* sound = mpUfo->GetMissileWarningSound();
     EXPECT_TRUE(sound->IsStarted());
     Vector3 soundAt;

@@ -13,6 +13,7 @@
 #include "game/state/CPlayerManager.h"
 #include "game/props/CGameOidProp.h"
 #include "game/props/CParamBlockProp.h"
+#include "game/props/PropManager.h"
 #include "game/vehicles/CGameOidGorboTargeting.h"
 #include "tests/game/world/GameWorldTestSupport.h"
 
@@ -459,6 +460,12 @@ TEST_F(AvatarTargetingTest, TheLockIsKeptUntilLetGoOrItsAimBreaks)
 
 TEST_F(AvatarTargetingTest, TheGatherTakesAtMost512Objects)
 {
+    // A game started by an earlier test of the process keeps its prop slots,
+    // 500, and would despawn the props past them: the gather's own cap is
+    // what is counted here, so the slots are taken down for the test.
+    const bool propSlots = PropManager::IsInitialised();
+    if (propSlots)
+        PropManager::Shutdown();
     // 512 props in the box but outside the cone, in the nearer row of cells,
     // so returned first; the one on the aim line in the next row is the 513th.
     std::vector<CGameOidProp*> props;
@@ -476,6 +483,9 @@ TEST_F(AvatarTargetingTest, TheGatherTakesAtMost512Objects)
     for (CGameOidProp* prop : props)
         CGameObject::DestroyObject(prop);
     CGameObject::DestroyObject(best);
+    CGameObject::PurgeDeadObjects();
+    if (propSlots)
+        PropManager::Init();
 }
 
 class GorboTargetingTest : public AvatarTargetingTest

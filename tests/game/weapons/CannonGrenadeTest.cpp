@@ -3,15 +3,18 @@
 // grenades (the continuous spin, the bounce off owned bodies and the death on
 // the world).
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "engine/collision/CGameRigidBody.h"
+#include "engine/collision/ISect.h"
 #include "engine/collision/PhysicsManager.h"
 #include "framework/hooks/CGameTimer.h"
 #include "framework/physics/CTriggerZone.h"
 #include "framework/visual/CMesh.h"
 #include "game/actors/CGameOid.h"
+#include "game/state/QexPhysics.h"
 #include "game/weapons/projectiles/CProjectileArchetype.h"
 #include "game/weapons/projectiles/CProjectileCannonAmmo.h"
 #include "game/weapons/projectiles/CProjectileGrenade.h"
@@ -46,7 +49,7 @@ CGameRigidBody* ShellBody(CRigidBodyOwner* owner, const Vector3& pos, float size
 }
 
 // A body owner of a given kind: an actor's part, or the level's collision.
-class ShellOwner : public CRigidBodyOwner
+class ShellOwner final : public CRigidBodyOwner
 {
 public:
     ShellOwner(int type, const Vector3& pos, float size, uint32_t layer = 1, bool box = false)
@@ -179,22 +182,52 @@ TEST_F(CannonShellTest, PredictsItsFlatGroundLandingAndAnnouncesItOnlyInsideTheC
     }
 }
 
-// The ray along the falling direction moves the prediction onto what it
-// meets: the top of a block standing at the flat-ground point.
-TEST_F(CannonShellTest, TheRefinementRayPutsTheLandingOnWhatItMeets)
+// Under the game's layer table the ray along the falling direction moves the
+// prediction onto what it meets: the first static layer's ground before any
+// other, the ground of a one-object collision world (the third layer) when the
+// first has none there, and nothing that neither meets.
+TEST_F(CannonShellTest, TheRefinementRayPutsTheLandingOnTheLevelsGround)
 {
+    ASSERT_NE(nullptr, PhysicsManager::gpFilter);
+    QexPhysics::ApplyCollisionLayers(*PhysicsManager::gpFilter);
     PhysicsManager::SetGravity(-9.8f);
     const float reach = 100.0f / 9.8f;
-    ShellOwner block(kRigidBodyOwnerCollisionWorld, Vector3(reach, 0.0f, 0.0f), 3.0f,
-                     CProjectileCannonAmmo::kRefineRayLayer, true);
     const float s = std::sqrt(0.5f);
-    CProjectileCannonAmmo* shell = Fire(Vector3(0.0f, 0.0f, 0.0f), Vector3(s, s, 0.0f), 10.0f);
-    ASSERT_NE(nullptr, shell);
-    ASSERT_EQ(1, MissileWarning::GetSiteCount());
-    const Vector3& at = MissileWarning::GetSite(0)->GetPos();
-    EXPECT_NEAR(3.0f, at.y, 1e-3f) << "the block's top";
-    EXPECT_NEAR(reach - 3.0f, at.x, 1e-3f) << "where the falling line meets it";
-    CGameObject::DestroyObject(shell);
+    const uint32_t rayLayer = ISect::GetCurrentRaycastLayer();
+    struct SBlock
+    {
+        uint32_t layer;
+        float top;
+    };
+    struct SCase
+    {
+        const char* name;
+        std::vector<SBlock> blocks;
+        float landing; // height where the falling line meets it, 0 the flat-ground point
+    };
+    const SCase cases[] = {
+        {"first static layer", {{1, 3.0f}}, 3.0f},
+        {"one-object world, on the third layer", {{3, 3.0f}}, 3.0f},
+        {"the first layer before a nearer third", {{1, 3.0f}, {3, 5.0f}}, 3.0f},
+        {"a layer neither meets", {{2, 3.0f}}, 0.0f},
+        {"nothing under it", {}, 0.0f},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<std::unique_ptr<ShellOwner>> ground;
+        for (const SBlock& block : c.blocks)
+            ground.push_back(std::make_unique<ShellOwner>(
+                kRigidBodyOwnerCollisionWorld, Vector3(reach, block.top - 3.0f, 0.0f), 3.0f, block.layer, true));
+        CProjectileCannonAmmo* shell = Fire(Vector3(0.0f, 0.0f, 0.0f), Vector3(s, s, 0.0f), 10.0f);
+        ASSERT_NE(nullptr, shell);
+        ASSERT_EQ(1, MissileWarning::GetSiteCount());
+        const Vector3& at = MissileWarning::GetSite(0)->GetPos();
+        EXPECT_NEAR(c.landing, at.y, 1e-3f);
+        EXPECT_NEAR(reach - c.landing, at.x, 1e-3f) << "where the falling line meets it";
+        EXPECT_EQ(rayLayer, ISect::GetCurrentRaycastLayer()) << "the ray layer is put back";
+        CGameObject::DestroyObject(shell);
+    }
 }
 
 // Something within the proximity range of its path bursts it untouched, as a

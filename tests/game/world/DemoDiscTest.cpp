@@ -368,8 +368,8 @@ TEST_F(DemoDiscTest, ZethWalksThroughTheZoneAndIsGrantedThePickup)
     EXPECT_NEAR(0.0f, pos.z, 0.5f);
     EXPECT_EQ(std::string::npos, log.find("CoinPath is at")) << "not yet";
 
-    // The pickup's message, in the level's own font, up for two seconds and its fades.
-    auto* message = textWindow("PickupMessage");
+    // The pickup's message in player 0's item window, up for two seconds and its fades.
+    auto* message = textWindow("TextWindow_ItemAcquired");
     ASSERT_NE(nullptr, message);
     EXPECT_TRUE(message->IsShown());
     EXPECT_EQ(u"Coin collected!", units(message->GetText()));
