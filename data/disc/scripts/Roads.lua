@@ -8,9 +8,14 @@
 -- fast up and down "SpurMesh" north-west of the road with its siren on; ten
 -- seconds in the script lets its two officers out. Van2 stands disabled at
 -- Van2Spot east of the road until Zeth, walking towards it from RoadWatch,
--- comes within its 25 m fade distance.
+-- comes within its 25 m fade distance. View 0 looks from south of the road
+-- over the light to the spur, both out of sight of Zeth's own camera, which
+-- stands behind Zeth outside the west wall.
 function Scene_road_rules()
     game.teleport_to_object("Zeth", "RoadWatch")
+    game.teleport_to_pos("CameraPlayerLocatable", -15, 5.5, -12)
+    game.set_object_rot("CameraPlayerLocatable", -12, 12, 0)
+    game.view_handoff_camera(0, 0, 0)
     game.trigger_object("Police1Spot", "UserEnable")
     game.register_for_object_event("Police1", "CGameOidAICar", "Dropoff", "Roads_PoliceDropoff")
     game.register_for_object_event("Police1", "CGameOidAICar", "DropoffFinish", "Roads_PoliceDropoffFinish")

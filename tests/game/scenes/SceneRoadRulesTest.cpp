@@ -40,7 +40,9 @@ TEST(SceneRoadRules, PlacedCarsStartTheOfficersGetOutTheLightHoldsTheSedanAndThe
 }
 
 // The siren's loop (1470 Hz) sounds from the start while Police1 drives fast
-// and stops with the drop-off.
+// up and down its spur, every second of it (a siren played once, as a
+// fire-and-forget sound, fell silent after its one-second sample), and stops
+// with the drop-off.
 TEST(SceneRoadRules, TheSirenSoundsUntilTheOfficersGetOut)
 {
     const QorvTest::SSceneRun& run = QorvTest::SceneRun("road_rules");
@@ -52,11 +54,14 @@ TEST(SceneRoadRules, TheSirenSoundsUntilTheOfficersGetOut)
     const double quiet = QorvTest::FramesToneEnergy(run.mWav, from, to, 1300.0);
     const double siren = QorvTest::FramesToneEnergy(run.mWav, from, to, 1470.0);
     EXPECT_GT(siren, 10.0 * quiet + 1e-9);
+    for (double second = from; second + 30.0 <= to; second += 30.0)
+        EXPECT_GT(QorvTest::FramesToneEnergy(run.mWav, second, second + 30.0, 1470.0), siren / 10.0)
+            << "the siren at frame " << second;
     EXPECT_LT(QorvTest::FramesToneEnergy(run.mWav, red - 60.0, red, 1470.0), siren / 100.0) << "stopped";
 }
 
 // At the mark "red" the sedan (a yellow (210, 210, 40) box) stands at the
-// light in view 0; at the mark "siren" Zeth's view holds none of it.
+// light in view 0, near; at the mark "siren" it drives the road's far side.
 TEST(SceneRoadRules, TheSedansYellowStandsAtTheLightOnRed)
 {
     const QorvTest::SSceneRun& run = QorvTest::SceneRun("road_rules");
@@ -67,6 +72,22 @@ TEST(SceneRoadRules, TheSedansYellowStandsAtTheLightOnRed)
         return r > 80 && g * 10 >= r * 9 && r * 10 >= g * 9 && b * 3 < r;
     };
     EXPECT_GT(run.Mark("red").Count(view, sedanYellow), run.Mark("siren").Count(view, sedanYellow) + 300u);
+}
+
+// View 0 looks over the light to the spur: at the marks "start" and "siren"
+// Police1's navy body (25, 30, 60, lit) drives there, inside the arena's
+// walls and not hidden behind the west wall as from Zeth's own camera.
+TEST(SceneRoadRules, ViewZeroSeesThePoliceCarOnItsSpur)
+{
+    const QorvTest::SSceneRun& run = QorvTest::SceneRun("road_rules");
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    const QorvTest::SViewRect view = run.View(0);
+    ASSERT_GT(view.w, 0u) << run.mLog;
+    const auto policeNavy = [](uint8_t r, uint8_t g, uint8_t b) {
+        return b >= 40 && b > 2 * r && b > g + 20 && r < 60;
+    };
+    for (const char* mark : {"start", "siren"})
+        EXPECT_GT(run.Mark(mark).Count(view, policeNavy), 50u) << mark;
 }
 
 } // namespace
