@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -54,6 +55,24 @@ TEST(SceneStageC, WhileAShellFliesTheWarningMarkerShowsOnTheGroundInViewZero)
     EXPECT_LT(QorvTest::WarningMagentaIn(before, view), 50u) << "no marker before the first shot";
     EXPECT_GE(QorvTest::WarningMagentaIn(flight, view), 300u) << "the marker in view 0";
     EXPECT_LT(QorvTest::WarningMagentaIn(flight, QorvTest::UpperHalf(view)), 20u) << "none of it in the air";
+}
+
+// The mark "before" comes once the level has faded in from black: the
+// checker ground's bright green below view 0's middle is all there, as at
+// the end (taken half-way through the fade, it held a fiftieth of it).
+TEST(SceneStageC, TheFirstMarkShowsTheLevelFadedIn)
+{
+    const QorvTest::SSceneRun& run = stageCRun();
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    const QorvTest::SViewRect view = run.View(0);
+    ASSERT_GT(view.w, 0u) << run.mLog;
+    QorvTest::SViewRect ground = view;
+    ground.y = view.y + view.h / 2;
+    ground.h = view.h / 2;
+    const auto brightGreen = [](uint8_t, uint8_t g, uint8_t) { return g >= 120; };
+    const unsigned int after = run.Mark("quiet").Count(ground, brightGreen);
+    ASSERT_GT(after, 10000u);
+    EXPECT_GT(run.Mark("before").Count(ground, brightGreen), after * 9 / 10);
 }
 
 // Runs of 10 ms blocks where 740 Hz stands at 30 % of its loudest; a run
