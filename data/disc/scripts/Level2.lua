@@ -1053,7 +1053,19 @@ end
 function Scene_square_fight()
     Level2_SquareAwake()
     Level2_KillTower()
-    Level2_After(6.5, "Level2_ToSquare")
+    Level2_After(6.5, "Level2_SquareFightToSquare")
+end
+
+-- A tick after Zeth stands by the square, view 0 looks through its on-foot
+-- camera (3) afresh, which sets the camera behind him at once: left to
+-- follow, it swung for over a second across the open ground from his start.
+function Level2_SquareFightToSquare()
+    Level2_ToSquare()
+    Level2_After(0.01, "Level2_SnapCameraBehindZeth")
+end
+
+function Level2_SnapCameraBehindZeth()
+    game.view_set_camera(0, 3)
 end
 
 -- Soldier2's walk over the square's waypoints to the well and back, Zeth

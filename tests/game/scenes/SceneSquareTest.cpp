@@ -222,6 +222,21 @@ TEST(SceneSquareFight, AsZethStopsTheCiviliansFleeAndTheSoldiersFight)
     }
 }
 
+// As the square notices him, view 0 looks over Zeth's shoulder at its
+// people: his violet and the soldiers' olive, where the camera once swung
+// for over a second across the open ground from Zeth's start.
+TEST(SceneSquareFight, ViewZeroSeesTheSoldiersNoticeZeth)
+{
+    const QorvTest::SSceneRun& run = fight();
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    const QorvTest::SViewRect view = run.View(0);
+    ASSERT_GT(view.w, 0u) << run.mLog;
+    const QorvTest::SShot& noticed = run.Mark("noticed");
+    const auto zethViolet = [](int r, int g, int b) { return b >= 90 && r >= 40 && g * 2 < r && b > r; };
+    EXPECT_GE(noticed.Count(view, zethViolet), 100u) << "Zeth";
+    EXPECT_GE(noticed.Count(view, isOlive), 300u) << "the soldiers";
+}
+
 // The square's blocks link at the level's load, after the Dummies' one. Its
 // people notice Zeth as he stands by it: Civ1 turns on him as a hostile of
 // priority 2, at "Max Fear", with him in sight (flag 0x08) before it runs.
