@@ -26,6 +26,22 @@ uint32_t savedWord(const std::string& bytes, size_t offset)
     return value;
 }
 
+// The scene's last frame shows the first map's world (its stand-in takes the
+// second level's): view 0's checker ground, its bright green below the
+// middle (a black screen shows only the HUD's green bars), and Zeth's violet.
+void expectTheMapsWorld(const QorvTest::SSceneRun& run)
+{
+    const QorvTest::SViewRect view = run.View(0);
+    ASSERT_GT(view.w, 0u) << run.mLog;
+    QorvTest::SViewRect ground = view;
+    ground.y = view.y + view.h / 2;
+    ground.h = view.h / 2;
+    const auto green = [](uint8_t, uint8_t g, uint8_t) { return g >= 120; };
+    const auto violet = [](uint8_t r, uint8_t g, uint8_t b) { return b >= 90 && r >= 40 && g * 2 < r && b > r; };
+    EXPECT_GT(run.Count(ground, green), 10000u) << "the ground";
+    EXPECT_GE(run.Count(view, violet), 100u) << "Zeth";
+}
+
 // The record is whole (its checksum and version) and names this map (-1: none).
 void expectRecord(const QorvTest::SSceneRun& run, const std::string& name, int32_t map)
 {
@@ -70,6 +86,7 @@ TEST(SceneShellSaves, ContinueLoadsSlotOneAndStartsOnItsMap)
                                        "Game: level \"MAP01_EastCoastCity.stream\" loaded (full load)"});
     EXPECT_EQ(1u, QorvTest::CountInLog(run.mLog, "Save: banner.bin created")) << "Continue finds the saves there";
     EXPECT_EQ(std::string::npos, run.mLog.find("Level2.stream")) << run.mLog;
+    expectTheMapsWorld(run);
 }
 
 TEST(SceneShellSaves, LoadListsTheSlotsAndNewStartsAGameOnTheFreeSlotTwo)
@@ -102,6 +119,15 @@ TEST(SceneShellSaves, LoadListsTheSlotsAndNewStartsAGameOnTheFreeSlotTwo)
     ASSERT_EQ(metadata.size(), 16384u);
     EXPECT_NE(static_cast<int32_t>(savedWord(metadata, 4)), -1) << "the game stays in slot 1";
     EXPECT_EQ(static_cast<int32_t>(savedWord(metadata, 32)), 1) << "slot 2 in use";
+
+    // The Load page's five rows, 50 pixels apart: slot 1's game in a line of
+    // white text, each free slot's dash, none hidden by the pointer.
+    const QorvTest::SShot& rows = run.Mark("listed");
+    const auto white = [](uint8_t r, uint8_t g, uint8_t b) { return r >= 200 && g >= 200 && b >= 200; };
+    EXPECT_GE(rows.Count(40, 142, 180, 172, white), 100u) << "slot 1";
+    for (unsigned int row = 1; row < 5; ++row)
+        EXPECT_GE(rows.Count(40, 142 + 50 * row, 180, 172 + 50 * row, white), 5u) << "slot " << row + 1;
+    expectTheMapsWorld(run);
 }
 
 } // namespace
