@@ -121,6 +121,10 @@ TEST(SceneSquareMission, TheObjectivesShowAndTheFlagStandsBeyondTheSquareAndGoes
     const QorvTest::SViewRect view0 = run.View(0);
     EXPECT_GT(run.Mark("objectives").Count(view0, isBannerGreen), 20u) << "GuardFlag stands in view 0";
     EXPECT_EQ(0u, run.Mark("after").Count(view0, isBannerGreen)) << "GuardFlag stays with the mission";
+    // The objective's announcement has gone with its frame's blue from the
+    // middle of the screen, where it stood over Zeth.
+    const auto frameBlue = [](uint8_t r, uint8_t g, uint8_t b) { return b >= 150 && r < 90 && g < 110 && b > r + 100; };
+    EXPECT_LT(run.Mark("after").Count(150, 280, 490, 380, frameBlue), 50u) << "the announcement's frame";
 }
 
 // The beacons' deep blue (30, 60, 255) in light or shade: blue well over
