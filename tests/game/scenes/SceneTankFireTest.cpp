@@ -78,6 +78,19 @@ TEST(SceneTankFire, TheShellsWarningMarkerLiesOnTheGround)
         EXPECT_LT(QorvTest::WarningMagentaIn(run.Mark(mark), QorvTest::UpperHalf(view)), 20u) << mark;
 }
 
+// At the mark "still" Zeth stands whole before the turrets, his violet not
+// hidden by the shield's white flash of a burst on him.
+TEST(SceneTankFire, TheLastMarkShowsZethBetweenTheShieldsFlashes)
+{
+    const QorvTest::SSceneRun& run = tankFireRun();
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    const QorvTest::SShot& still = run.Mark("still");
+    const auto violet = [](uint8_t r, uint8_t g, uint8_t b) { return b >= 90 && r >= 40 && g * 2 < r && b > r; };
+    const auto flash = [](uint8_t r, uint8_t g, uint8_t b) { return r >= 200 && g >= 200 && b >= 180; };
+    EXPECT_GE(still.Count(300, 250, 480, 480, violet), 300u) << "Zeth";
+    EXPECT_LT(still.Count(240, 240, 560, 480, flash), 1000u) << "the shield's flash";
+}
+
 // Runs of 100 ms blocks where the tone stands at 30 % of its loudest, up to
 // the mark "still".
 std::vector<std::pair<size_t, size_t>> toneRuns(const SWavData& wav, double frequency, size_t endBlock)
