@@ -1582,6 +1582,12 @@ end
 -- drives only afloat.
 function Scene_boat_pond()
     game.teleport_to_object("Zeth", "PondShore")
+    Level2_After(1.2, "Level2_Boat1SetsOff")
+end
+
+-- Made once the level has faded in, so that the view is seen before the boat
+-- gets under way.
+function Level2_Boat1SetsOff()
     Level2_StartVehicle("BoatType", "Boat1", "Boat1Spot", "PondNav")
     fBoat1Way = 0
     iBoat1Legs = 0

@@ -1,8 +1,9 @@
-// boat_pond: Boat1 of "BoatType" wanders "PondNav" over the Pond, Zeth on its
-// south shore looking across it. Five seconds in the script tells how far the
-// boat went, lifts it 1 m above the water and tells how far it goes while it
-// hangs there: above the water a boat neither drives nor turns. At the mark
-// "wake" the boat's white wake trails behind it in view 0.
+// boat_pond: Boat1 of "BoatType", made once the level has faded in, wanders
+// "PondNav" over the Pond, Zeth on its south shore looking across it. Five
+// seconds on the script tells how far the boat went, lifts it 1 m above the
+// water and tells how far it goes while it hangs there: above the water a
+// boat neither drives nor turns. At the mark "wake" the boat's white wake
+// trails behind it in view 0.
 #include "tests/game/scenes/SceneRun.h"
 
 #include <gtest/gtest.h>
@@ -40,21 +41,26 @@ TEST(SceneBoatPond, TheBoatDrivesAfloatAndGoesNowhereLiftedAboveTheWater)
     EXPECT_NE(std::string::npos, run.mLog.find(kBoatMoved + "0.0 m\n")) << "lifted, it goes nowhere";
 }
 
-// The wake is white puffs trailing the boat. Zeth and the camera stand still,
-// so view 0 at the mark "wake" shows far more white than at "start", before
-// the boat got under way (the level's white beacon and the clouds are in both).
+// The wake is white puffs trailing the boat on the water, below the horizon.
+// Zeth and the camera stand still, so view 0's ground at the mark "wake"
+// shows far more white than at "start", before the boat was made (the
+// clouds drift above the horizon, and the reticle's white cross is in both).
 TEST(SceneBoatPond, TheWakeShowsWhiteBehindTheBoat)
 {
     const QorvTest::SSceneRun& run = QorvTest::SceneRun("boat_pond");
     ASSERT_EQ(0, run.miStatus) << run.mLog;
     const QorvTest::SViewRect view = run.View(0);
     ASSERT_GT(view.w, 0u) << run.mLog;
+    QorvTest::SViewRect ground = view;
+    ground.y = view.y + view.h * 2 / 5;
+    ground.h = view.h - view.h * 2 / 5;
     const QorvTest::SShot& start = run.Mark("start");
     const QorvTest::SShot& wake = run.Mark("wake");
     ASSERT_EQ(640u, wake.muWidth);
     const auto white = [](uint8_t r, uint8_t g, uint8_t b) { return r > 235 && g > 235 && b > 235; };
-    const unsigned int before = start.Count(view, white);
-    EXPECT_GT(wake.Count(view, white), before + 300u) << before << " white pixels at the start";
+    const unsigned int before = start.Count(ground, white);
+    EXPECT_LT(before, 300u) << "no wake before the boat";
+    EXPECT_GT(wake.Count(ground, white), before + 1000u) << before << " white pixels at the start";
 }
 
 } // namespace
