@@ -106,8 +106,9 @@ function Scene_boss_walkin()
     qex.push_behavior("BossMech", "BossWalkIn")
 end
 
--- Player 0 is put in the mech on GorboPad1 and the boss at ArenaA_In, 10 m
--- before it, fighting BossBattle. The fight goes one attack at a time, the
+-- Player 0 is put in the mech 7 m east of BossMechPad, as in boss_walkin, so
+-- that the boss shows beside the mech, and the boss at ArenaA_In, 10 m
+-- before the pad, fighting BossBattle. The fight goes one attack at a time, the
 -- next when the last completes: a kick, a swing and a ram that knocks the
 -- mech down. Then the boss stands still with nothing to do while the input
 -- burns it down with the heat beam; knocked down, it heals from a summoned
@@ -127,6 +128,8 @@ function Scene_boss_attacks()
     }
     qex.set_avatar(2)
     game.teleport_to_object("Gorbo", "BossMechPad")
+    local x, y, z = game.get_object_pos("BossMechPad")
+    game.teleport_to_pos("Gorbo", x + 7, y, z)
     game.trigger_object("BossSpot", "UserEnable")
     game.teleport_to_object("BossMech", "ArenaA_In")
     game.register_for_object_event("BossMech", "CGameOidAI", "ReachedDestination", "Arena_StepReached")
