@@ -1265,12 +1265,18 @@ end
 
 -- Zeth has just left the saucer, summoned to UFOPad1 beside it: the unlocks
 -- are told, the cells lie on the way to the mech's pad, and the mech takes
--- Zeth.
+-- Zeth. The saucer lands over Zeth and the cells lie under its rim, where
+-- Zeth's own camera would stand among its legs: view 0 looks on from 10 m
+-- south through the shared locatable camera (0) until the mech's camera
+-- takes over.
 function Scene_mech()
     Level2_SoloStory()
     qex.summon_ufo_to_landing_zone()
     bSoloSaucerFlown = true
     Level2_SoloUnlocks()
+    game.teleport_to_pos("CameraPlayerLocatable", 12.5, 4.5, -8)
+    game.set_object_rot("CameraPlayerLocatable", 0, 15, 0)
+    game.view_handoff_camera(0, 0, 0)
 end
 
 -- The mech stands on GorboPad1 facing Heat1's spot, CrushCan on its way,
