@@ -84,8 +84,8 @@ end
 
 -- Player 0 is put in the mech on GorboPad1, 7 m east of BossMechPad and
 -- facing south, as in boss_shield, so that the boss shows beside the mech,
--- and the boss walks in: out of its free zone, a jump from
--- JumpA to JumpB, on to ArenaA_In. There it fights with
+-- and, once the opening fade is over, the boss walks in: out of its free
+-- zone, a jump from JumpA to JumpB, on to ArenaA_In. There it fights with
 -- the eye beam alone, which is stopped after its first shot, then throws a
 -- rock.
 function Scene_boss_walkin()
@@ -103,6 +103,11 @@ function Scene_boss_walkin()
     game.trigger_object("BossSpot", "UserEnable")
     game.register_for_object_event("BossMech", "CGameOidAI", "ReachedDestination", "Arena_BossReached")
     Arena_OnlyAction("eye_beam")
+    Level2_After(0.5, "Arena_BossWalkIn")
+end
+
+-- The walk-in starts once the level's opening fade from black is over.
+function Arena_BossWalkIn()
     qex.push_behavior("BossMech", "BossWalkIn")
 end
 
