@@ -35,13 +35,11 @@ TEST(SceneBossKnockdown, ShieldKnockDownAndDeathAreReportedInOrder)
     // Burns of a sixth of the shield: a report each time 25 more is lost,
     // with the shield before that burn. The blow that empties the shield
     // cannot knock the boss down; the next one does.
-    QorvTest::ExpectInOrder(run.mLog, {"qorv: scene boss_knockdown starts",
-                                       "Lua: BossMech.stream: GBL_ShieldDamaged 83", "qorv: mark beam",
-                                       "Lua: BossMech.stream: GBL_ShieldDamaged 50",
-                                       "Lua: BossMech.stream: GBL_ShieldDamaged 17",
-                                       "Lua: BossMech.stream: GBL_ShieldDestroyed",
-                                       "Lua: BossMech.stream: GBL_MechKnockedDown",
-                                       "Lua: BossMech.stream: GBL_HealthDamaged 70", "qorv: mark down"});
+    QorvTest::ExpectInOrder(
+        run.mLog, {"qorv: scene boss_knockdown starts", "Lua: BossMech.stream: GBL_ShieldDamaged 83", "qorv: mark beam",
+                   "Lua: BossMech.stream: GBL_ShieldDamaged 50", "Lua: BossMech.stream: GBL_ShieldDamaged 17",
+                   "Lua: BossMech.stream: GBL_ShieldDestroyed", "Lua: BossMech.stream: GBL_MechKnockedDown",
+                   "Lua: BossMech.stream: GBL_HealthDamaged 70", "qorv: mark down"});
     // Lying, it takes double; how much is left for the last report depends
     // on how many burns landed as it fell.
     QorvTest::ExpectInOrderNear(run.mLog, {"qorv: mark down", "Lua: BossMech.stream: GBL_HealthDamaged {20~17}",
