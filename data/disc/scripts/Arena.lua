@@ -84,8 +84,8 @@ end
 
 -- Player 0 is put in the mech on GorboPad1, 7 m east of BossMechPad and
 -- facing south, as in boss_shield, so that the boss shows beside the mech,
--- and the boss walks in: out of its free zone, a jump from
--- JumpA to JumpB, on to ArenaA_In. There it fights with
+-- and, once the opening fade is over, the boss walks in: out of its free
+-- zone, a jump from JumpA to JumpB, on to ArenaA_In. There it fights with
 -- the eye beam alone, which is stopped after its first shot, then throws a
 -- rock.
 function Scene_boss_walkin()
@@ -103,11 +103,17 @@ function Scene_boss_walkin()
     game.trigger_object("BossSpot", "UserEnable")
     game.register_for_object_event("BossMech", "CGameOidAI", "ReachedDestination", "Arena_BossReached")
     Arena_OnlyAction("eye_beam")
+    Level2_After(0.5, "Arena_BossWalkIn")
+end
+
+-- The walk-in starts once the level's opening fade from black is over.
+function Arena_BossWalkIn()
     qex.push_behavior("BossMech", "BossWalkIn")
 end
 
--- Player 0 is put in the mech on GorboPad1 and the boss at ArenaA_In, 10 m
--- before it, fighting BossBattle. The fight goes one attack at a time, the
+-- Player 0 is put in the mech 7 m east of BossMechPad, as in boss_walkin, so
+-- that the boss shows beside the mech, and the boss at ArenaA_In, 10 m
+-- before the pad, fighting BossBattle. The fight goes one attack at a time, the
 -- next when the last completes: a kick, a swing and a ram that knocks the
 -- mech down. Then the boss stands still with nothing to do while the input
 -- burns it down with the heat beam; knocked down, it heals from a summoned
@@ -127,6 +133,8 @@ function Scene_boss_attacks()
     }
     qex.set_avatar(2)
     game.teleport_to_object("Gorbo", "BossMechPad")
+    local x, y, z = game.get_object_pos("BossMechPad")
+    game.teleport_to_pos("Gorbo", x + 7, y, z)
     game.trigger_object("BossSpot", "UserEnable")
     game.teleport_to_object("BossMech", "ArenaA_In")
     game.register_for_object_event("BossMech", "CGameOidAI", "ReachedDestination", "Arena_StepReached")

@@ -1157,13 +1157,18 @@ end
 -- pause menu's guide opens its first entry (the zapper's, unlocked here);
 -- the entry menu offers research and the navigation computer, which travels
 -- to the first map of its list. The navigation computer waits for no
--- mission to run: the solo story's is completed at once.
+-- mission to run: the solo story's is completed at once. Zeth's own camera
+-- would stand among the landed saucer's legs: view 0 looks on from 10 m
+-- south through the shared locatable camera (0).
 function Scene_pause_travel()
     qex.inventorymanager_unlock_hint_by_name("GUIDE_ZAPPER")
     game.teleport_to_object("Zeth", "UFOPad1")
     qex.move_ufo_to_landing_zone("UFOPad1")
     qex.set_switch_to_ufo_allowed(true)
     qex.mission_complete_current()
+    game.teleport_to_pos("CameraPlayerLocatable", 12.5, 4.5, -8)
+    game.set_object_rot("CameraPlayerLocatable", 0, 15, 0)
+    game.view_handoff_camera(0, 0, 0)
 end
 
 -- The research menu's page shows the alien's own upgrades; B tells which
@@ -1277,12 +1282,18 @@ end
 
 -- Zeth has just left the saucer, summoned to UFOPad1 beside it: the unlocks
 -- are told, the cells lie on the way to the mech's pad, and the mech takes
--- Zeth.
+-- Zeth. The saucer lands over Zeth and the cells lie under its rim, where
+-- Zeth's own camera would stand among its legs: view 0 looks on from 10 m
+-- south through the shared locatable camera (0) until the mech's camera
+-- takes over.
 function Scene_mech()
     Level2_SoloStory()
     qex.summon_ufo_to_landing_zone()
     bSoloSaucerFlown = true
     Level2_SoloUnlocks()
+    game.teleport_to_pos("CameraPlayerLocatable", 12.5, 4.5, -8)
+    game.set_object_rot("CameraPlayerLocatable", 0, 15, 0)
+    game.view_handoff_camera(0, 0, 0)
 end
 
 -- The mech stands on GorboPad1 facing Heat1's spot, CrushCan on its way,

@@ -1,11 +1,12 @@
 // The boss mech's attacks one at a time (scene "boss_attacks", Arena.stream
 // with demo_solo.ini): the boss fights BossBattle at ArenaA_In, 10 m before
-// the mech on GorboPad1, each attack enabled when the last completes. A kick
-// and a swing, then a ram that knocks the mech onto its back (mark
-// "rammed"); the heat beam knocks the boss down, and it heals from a
-// summoned rock, slams its EMP (its 2350 Hz charge between marks "charge"
-// and "slam"), stomps, taunts, destroys ArenaA's landing pad, walks to ArenaB
-// and is killed there.
+// GorboPad1, the player's mech 7 m east of the pad so that the boss shows
+// left of it, each attack enabled when the last completes. A kick and a
+// swing, then a ram that knocks the mech onto its back (mark "rammed"); the
+// heat beam knocks the boss down (mark "beam"), and it heals from a summoned
+// rock, slams its EMP (its 2350 Hz charge between marks "charge" and "slam",
+// seen by the pilot walked left of the parked mech), stomps, taunts, destroys
+// ArenaA's landing pad, walks to ArenaB and is killed there.
 #include "tests/game/scenes/SceneRun.h"
 #include "tests/game/scenes/SceneSound.h"
 #include "tests/support/WavAnalysis.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -29,25 +31,48 @@ bool isOrange(uint8_t r, uint8_t g, uint8_t b)
     return r >= 40 && 2 * r >= 3 * g && r >= 3 * b;
 }
 
+// The boss's steel grey (90, 90, 110), mostly in shade from the player's
+// side: red and green alike, a little more blue.
+bool isAttackerSteel(uint8_t r, uint8_t g, uint8_t b)
+{
+    return r >= 12 && r <= 130 && std::abs(r - g) <= 8 && b >= g + 6 && b <= g + 45;
+}
+
+// The boss's cup glowing red while the EMP charges.
+bool isAttackerCupRed(uint8_t r, uint8_t g, uint8_t b)
+{
+    return r >= 90 && g * 4 <= r && b * 4 <= r;
+}
+
 TEST(SceneBossAttacks, TheBossRunsThroughItsAttacksAndDiesKilledInTheOtherArea)
 {
     const QorvTest::SSceneRun& run = bossAttacksRun();
     ASSERT_EQ(0, run.miStatus) << run.mLog;
     // The boss's reports come through BossMech.lua, under its level's name.
-    QorvTest::ExpectInOrder(
-        run.mLog,
-        {"qorv: scene boss_attacks starts", "Lua: Arena.stream: GBL_ActionCompleted melee_kick 0",
-         "Lua: Arena.stream: GBL_ActionCompleted melee_standard 0", "Lua: Arena.stream: GBL_ActionSuccess ram_attack",
-         "Lua: Arena.stream: GBL_ActionCompleted ram_attack 1", "qorv: mark rammed",
-         "Lua: BossMech.stream: GBL_ShieldDamaged 83", "Lua: BossMech.stream: GBL_ShieldDestroyed",
-         "Lua: BossMech.stream: GBL_MechKnockedDown", "Lua: BossMech.stream: GBL_HealthDamaged 350",
-         "Lua: BossMech.stream: GBL_ShieldRecharging", "Lua: BossMech.stream: @HealRockType_27 died, Type_None, STANDARD",
-         "Lua: Arena.stream: GBL_ActionCompleted heal 0",
-         "Lua: Arena.stream: GBL_ActionSuccess emp_slam", "Lua: Arena.stream: GBL_ActionCompleted emp_slam 1",
-         "Lua: Arena.stream: GBL_ActionCompleted melee_stomp 0", "Lua: Arena.stream: GBL_ActionCompleted taunt 0",
-         "Lua: BossMech.stream: GBL_LandingPadDestroy", "Lua: Arena.stream: BossMech reached its destination",
-         "Lua: BossMech.stream: GBL_ShieldDamaged 60", "Lua: BossMech.stream: GBL_ShieldDestroyed",
-         "Lua: BossMech.stream: BossMech died, Type_None, STANDARD", "Lua: BossMech.stream: GBL_HealthDamaged 0"});
+    QorvTest::ExpectInOrder(run.mLog, {"qorv: scene boss_attacks starts",
+                                       "Lua: Arena.stream: GBL_ActionCompleted melee_kick 0",
+                                       "Lua: Arena.stream: GBL_ActionCompleted melee_standard 0",
+                                       "Lua: Arena.stream: GBL_ActionSuccess ram_attack",
+                                       "Lua: Arena.stream: GBL_ActionCompleted ram_attack 1",
+                                       "qorv: mark rammed",
+                                       "qorv: mark beam",
+                                       "Lua: BossMech.stream: GBL_ShieldDamaged 83",
+                                       "Lua: BossMech.stream: GBL_ShieldDestroyed",
+                                       "Lua: BossMech.stream: GBL_MechKnockedDown",
+                                       "Lua: BossMech.stream: GBL_HealthDamaged 350",
+                                       "Lua: BossMech.stream: GBL_ShieldRecharging",
+                                       "Lua: BossMech.stream: @HealRockType_27 died, Type_None, STANDARD",
+                                       "Lua: Arena.stream: GBL_ActionCompleted heal 0",
+                                       "Lua: Arena.stream: GBL_ActionSuccess emp_slam",
+                                       "Lua: Arena.stream: GBL_ActionCompleted emp_slam 1",
+                                       "Lua: Arena.stream: GBL_ActionCompleted melee_stomp 0",
+                                       "Lua: Arena.stream: GBL_ActionCompleted taunt 0",
+                                       "Lua: BossMech.stream: GBL_LandingPadDestroy",
+                                       "Lua: Arena.stream: BossMech reached its destination",
+                                       "Lua: BossMech.stream: GBL_ShieldDamaged 60",
+                                       "Lua: BossMech.stream: GBL_ShieldDestroyed",
+                                       "Lua: BossMech.stream: BossMech died, Type_None, STANDARD",
+                                       "Lua: BossMech.stream: GBL_HealthDamaged 0"});
     // One of each.
     EXPECT_EQ(1u, QorvTest::CountInLog(run.mLog, "GBL_ActionSuccess ram_attack")) << run.mLog;
     EXPECT_EQ(1u, QorvTest::CountInLog(run.mLog, "GBL_MechKnockedDown")) << run.mLog;
@@ -60,12 +85,35 @@ TEST(SceneBossAttacks, RammedThePlayersMechLiesDown)
     const QorvTest::SSceneRun& run = bossAttacksRun();
     ASSERT_EQ(0, run.miStatus) << run.mLog;
     const QorvTest::SViewRect view = run.View(0);
-    // The mech's back, before the camera: its chest standing, its bottom edge lying.
+    // The mech's back, before the camera: its chest standing, its bottom edge
+    // lying, where a shaded brown fist of the boss's may reach in.
     const QorvTest::SViewRect chest{view.x + view.w * 42 / 100, view.y + view.h * 50 / 100, view.w * 16 / 100,
                                     view.h * 15 / 100};
     const unsigned int chestArea = chest.w * chest.h;
     EXPECT_GT(run.Mark("standing").Count(chest, isOrange), chestArea / 2) << "the mech up";
-    EXPECT_LT(run.Mark("rammed").Count(chest, isOrange), chestArea / 20) << "the mech down";
+    EXPECT_LT(run.Mark("rammed").Count(chest, isOrange), chestArea / 8) << "the mech down";
+}
+
+TEST(SceneBossAttacks, TheBossShowsBesideTheMechNotBehindIt)
+{
+    const QorvTest::SSceneRun& run = bossAttacksRun();
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    const QorvTest::SViewRect view = run.View(0);
+    // Left of the player's mech, at the boss's chest height.
+    const QorvTest::SViewRect chest{view.x + view.w * 18 / 100, view.y + view.h * 20 / 100, view.w * 18 / 100,
+                                    view.h * 20 / 100};
+    for (const char* mark : {"standing", "rammed", "beam"})
+        EXPECT_GE(run.Mark(mark).Count(chest, isAttackerSteel), 2000u) << mark << ": the boss's chest in view";
+    // From the pilot walked left of the parked mech: the boss's legs right of
+    // the middle, and its cup below them, red while the EMP charges only.
+    const QorvTest::SViewRect legs{view.x + view.w * 58 / 100, view.y + view.h * 20 / 100, view.w * 16 / 100,
+                                   view.h * 22 / 100};
+    const QorvTest::SViewRect cup{view.x + view.w * 35 / 100, view.y + view.h * 36 / 100, view.w * 40 / 100,
+                                  view.h * 14 / 100};
+    for (const char* mark : {"charge", "slam"})
+        EXPECT_GE(run.Mark(mark).Count(legs, isAttackerSteel), 2000u) << mark << ": the boss's legs beside the mech";
+    EXPECT_GE(run.Mark("charge").Count(cup, isAttackerCupRed), 1500u) << "the cup glows while the EMP charges";
+    EXPECT_LT(run.Mark("slam").Count(cup, isAttackerCupRed), 300u) << "and no longer once it slams";
 }
 
 TEST(SceneBossAttacks, TheEMPChargesAtTwentyThreeFiftyHertzAfterTheHeal)

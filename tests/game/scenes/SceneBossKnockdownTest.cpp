@@ -35,13 +35,11 @@ TEST(SceneBossKnockdown, ShieldKnockDownAndDeathAreReportedInOrder)
     // Burns of a sixth of the shield: a report each time 25 more is lost,
     // with the shield before that burn. The blow that empties the shield
     // cannot knock the boss down; the next one does.
-    QorvTest::ExpectInOrder(run.mLog, {"qorv: scene boss_knockdown starts", "qorv: mark beam",
-                                       "Lua: BossMech.stream: GBL_ShieldDamaged 83",
-                                       "Lua: BossMech.stream: GBL_ShieldDamaged 50",
-                                       "Lua: BossMech.stream: GBL_ShieldDamaged 17",
-                                       "Lua: BossMech.stream: GBL_ShieldDestroyed",
-                                       "Lua: BossMech.stream: GBL_MechKnockedDown",
-                                       "Lua: BossMech.stream: GBL_HealthDamaged 70", "qorv: mark down"});
+    QorvTest::ExpectInOrder(
+        run.mLog, {"qorv: scene boss_knockdown starts", "Lua: BossMech.stream: GBL_ShieldDamaged 83", "qorv: mark beam",
+                   "Lua: BossMech.stream: GBL_ShieldDamaged 50", "Lua: BossMech.stream: GBL_ShieldDamaged 17",
+                   "Lua: BossMech.stream: GBL_ShieldDestroyed", "Lua: BossMech.stream: GBL_MechKnockedDown",
+                   "Lua: BossMech.stream: GBL_HealthDamaged 70", "qorv: mark down"});
     // Lying, it takes double; how much is left for the last report depends
     // on how many burns landed as it fell.
     QorvTest::ExpectInOrderNear(run.mLog, {"qorv: mark down", "Lua: BossMech.stream: GBL_HealthDamaged {20~17}",
@@ -75,6 +73,18 @@ TEST(SceneBossKnockdown, LyingDownItsGreyIsBelowItsStandingChest)
     const unsigned int low = down.Count(ground, isBossSteel);
     EXPECT_GE(low, 600u);
     EXPECT_GT(low, 4 * standing.Count(ground, isBossSteel)) << "its body lies low";
+}
+
+// A sixth of a second into the burn (mark "beam") the beam's bright orange
+// shows left of the mech, on the way to the boss's chest; not while it stands.
+TEST(SceneBossKnockdown, HeldTheBeamShowsBesideTheMech)
+{
+    const QorvTest::SSceneRun& run = bossKnockdownRun();
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    const auto beam = [](uint8_t r, uint8_t g, uint8_t b) { return r >= 200 && g >= 100 && g <= 190 && b <= 90; };
+    const QorvTest::SViewRect way{190, 140, 110, 220};
+    EXPECT_GE(run.Mark("beam").Count(way, beam), 3000u);
+    EXPECT_LT(run.Mark("standing").Count(way, beam), 1000u);
 }
 
 } // namespace

@@ -42,6 +42,9 @@ TEST(SceneBossLibrary, TheBossStandsInViewBeforeZeth)
     const QorvTest::SShot& standing = run.Mark("standing");
     ASSERT_EQ(640u, standing.muWidth);
     EXPECT_GE(standing.Count(250, 0, 390, 170, isBossLibrarySteel), 3000u) << "the boss above the pointer";
+    // After the opening fade from black: the grass's green checks in full light.
+    const auto grass = [](uint8_t r, uint8_t g, uint8_t b) { return g >= 110 && g >= r + 30 && g >= b + 50; };
+    EXPECT_GE(standing.Count(180, 300, 340, 480, grass), 5000u) << "the ground in full light";
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // The boss mech walks into its arena (scene "boss_walkin", Arena.stream with
 // demo_solo.ini): player 0 is put in the mech on GorboPad1, 7 m east of the
 // line to BossSpot, where the boss shows left of the mech rather than behind
-// it; the boss is enabled there and walks BossWalkIn along ArenaMesh: out of its
+// it; the boss is enabled there and, once the opening fade from black is
+// over (mark "walking" in full light), walks BossWalkIn along ArenaMesh: out of its
 // free zone, a jump from JumpA to JumpB whose landing hurls the props there
 // (mark "midjump": the boss in the air), on to ArenaA_In. There it takes
 // BossBattle, whose leash zones find it inside ArenaA's, and fights with the
@@ -69,6 +70,19 @@ TEST(SceneBossWalkin, MidJumpTheBossIsClearOfTheGround)
     const QorvTest::SShot& walking = run.Mark("walking");
     EXPECT_LT(walking.Count(top, isDark), top.w * top.h / 20) << "the boss's head under the top";
     EXPECT_GT(walking.Count(below, isDark), belowArea * 8 / 10) << "the boss's chest beside the mech";
+    // Walking, the boss is seen in full light: the opening fade from black is over.
+    const QorvTest::SViewRect ground{view.x, view.y + view.h * 3 / 4, view.w / 3, view.h / 4};
+    const auto level = [&](const QorvTest::SShot& shot) {
+        unsigned long sum = 0;
+        for (unsigned int y = ground.y; y < ground.y + ground.h; ++y)
+            for (unsigned int x = ground.x; x < ground.x + ground.w; ++x)
+            {
+                const uint8_t* p = shot.Pixel(x, y);
+                sum += p[0] + p[1] + p[2];
+            }
+        return sum;
+    };
+    EXPECT_GT(level(walking) * 100, level(run.Mark("charged")) * 95) << "the ground as bright as later";
     const QorvTest::SShot& midjump = run.Mark("midjump");
     EXPECT_GT(midjump.Count(top, isDark), top.w * top.h / 4) << "the boss up high";
     EXPECT_LT(midjump.Count(below, isDark), belowArea / 10) << "nothing of it near the ground";

@@ -54,6 +54,27 @@ TEST(SceneMechSummon, TheHopLeavesADarkCraterUnderTheMech)
     EXPECT_GT(crater, 2 * before) << "the ground under the mech before the hop";
 }
 
+// The mech's orange in its own shade, far redder than the arena's brick wall.
+bool isSummonMechOrange(uint8_t r, uint8_t g, uint8_t b)
+{
+    return r >= 30 && r >= 2 * g && b * 6 <= r;
+}
+
+// Falling, the mech's legs hang in the air over the pad, above the left of
+// the view, the ground under them still bare; standing, its feet are down.
+TEST(SceneMechSummon, FallingItsLegsHangOverThePad)
+{
+    const QorvTest::SSceneRun& run = mechSummonRun();
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    const QorvTest::SShot& falling = run.Mark("falling");
+    const QorvTest::SShot& standing = run.Mark("standing");
+    const QorvTest::SViewRect legs{150, 0, 150, 160};
+    const QorvTest::SViewRect ground{150, 200, 150, 80};
+    EXPECT_GE(falling.Count(legs, isSummonMechOrange), 4000u) << "its legs in view";
+    EXPECT_LT(falling.Count(ground, isSummonMechOrange), 200u) << "in the air";
+    EXPECT_GE(standing.Count(ground, isSummonMechOrange), 2000u) << "its feet down";
+}
+
 // Once it stands, the mech's body is between the camera and the low sun,
 // which it and the far wall hide (the box is where the sun projects): the
 // body keeps its own browns there, with no flat grey or black oval of a

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
+
 namespace {
 
 TEST(ScenePauseTravel, TheGuideOpensAnEntryThenResearchStepsAndTheNavigationComputerTravels)
@@ -21,6 +24,7 @@ TEST(ScenePauseTravel, TheGuideOpensAnEntryThenResearchStepsAndTheNavigationComp
                                           "Shell: PauseShell on page guide",
                                           "Shell: PauseShell on page guide_description",
                                           "Players: player 0 resumed the game",
+                                          "qorv: mark pad",
                                           "Research: opened",
                                           "Lua: Level2.stream: research portrait 3",
                                           "Research: closed",
@@ -29,6 +33,25 @@ TEST(ScenePauseTravel, TheGuideOpensAnEntryThenResearchStepsAndTheNavigationComp
                                           "Starmap: closed",
                                           "Game: level \"MAP03_MIDWESTTOWN.STREAM\" loaded (full load)",
                                       });
+}
+
+// Zeth stands under the saucer landed on UFOPad1: view 0 looks on from 10 m
+// south of the pads, and the saucer's striped yellow hatch cone stands whole
+// on the right, not filling the view as from a camera among its legs.
+TEST(ScenePauseTravel, TheLandedSaucerStandsWholeInView)
+{
+    const QorvTest::SSceneRun& run = QorvTest::SceneRun("pause_travel");
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    const QorvTest::SViewRect view = run.View(0);
+    const QorvTest::SShot& shot = run.Mark("pad");
+    const auto coneYellow = [](uint8_t r, uint8_t g, uint8_t b) {
+        return r >= 60 && g * 100 >= r * 82 && g * 100 <= r * 97 && b * 100 >= r * 42 && b * 100 <= r * 65;
+    };
+    const size_t cone = shot.Count(view, coneYellow);
+    EXPECT_GE(cone, 8000u);
+    EXPECT_LE(cone, 25000u) << "the cone whole, not filling the view";
+    const QorvTest::SViewRect right{view.x + view.w * 3 / 5, view.y + view.h * 3 / 8, view.w / 5, view.h * 3 / 8};
+    EXPECT_GE(shot.Count(right, coneYellow), 3000u) << "on the right";
 }
 
 // The zapper's entry: its picture (the remote: a light body with the blue A

@@ -8,7 +8,8 @@
 // hull (mark "emp"). Down held opens the weapon menu (shell sounds at 6.0 and
 // 6.1 kHz) and its release keeps the death ray; Up over the pad lands the
 // saucer in its lavender downdraft, whose hatch cone shines yellow under it
-// from the landing camera (mark "exit"), and Zeth is let out.
+// from the landing camera (mark "exit"), and Zeth is let out; the stick
+// walks it back off the pad, the camera clear of the saucer (mark "out").
 #include "tests/game/scenes/SceneRun.h"
 #include "tests/game/scenes/SceneSound.h"
 #include "tests/support/WavAnalysis.h"
@@ -58,6 +59,12 @@ bool isCloakSceneDowndraft(uint8_t r, uint8_t g, uint8_t b)
     return b >= 200 && r * 100 >= b * 65 && r * 100 <= b * 90 && g * 100 >= b * 50 && g * 100 <= b * 75;
 }
 
+// Zeth's purple, lit or in shade.
+bool isCloakSceneZethPurple(uint8_t r, uint8_t g, uint8_t b)
+{
+    return b >= 60 && r * 10 >= b * 4 && g * 10 <= b * 3;
+}
+
 // The HUD's cloak meter, a flat blue bar.
 bool isCloakSceneMeter(uint8_t r, uint8_t g, uint8_t b)
 {
@@ -79,7 +86,7 @@ TEST(SceneSaucerCloak, CloakEMPWeaponMenuAndLandingComeInTurn)
                              "qorv: mark cloaking", kCloakSceneLua + "GBL_OnUFOCloak UFO", "qorv: mark cloaked",
                              kCloakSceneLua + "an EMP strikes the saucer", kCloakSceneLua + "GBL_OnUFOUncloak UFO",
                              "UfoWeaponSelector: player 0 chose HUD_UFO_DEATHRAY", "qorv: mark exit",
-                             "UFO: player 0 left", kCloakSceneLua + "GBL_OnUFOExited UFO"});
+                             "UFO: player 0 left", kCloakSceneLua + "GBL_OnUFOExited UFO", "qorv: mark out"});
     EXPECT_EQ(1u, QorvTest::CountInLog(run.mLog, "GBL_OnUFOCloak")) << run.mLog;
     EXPECT_EQ(1u, QorvTest::CountInLog(run.mLog, "GBL_OnUFOUncloak")) << run.mLog;
 }
@@ -110,6 +117,17 @@ TEST(SceneSaucerCloak, TheCloakedHullShowsNoOliveAndTheLandedConeShinesUnderIt)
     // The green entry beam inside the cone covers a strip of it.
     EXPECT_GE(exit.Count(below, isCloakSceneConeYellow), 6000u);
     EXPECT_LT(exit.Count(above, isCloakSceneConeYellow), 500u);
+
+    // Let out, Zeth has walked back off the pad, and the camera behind it
+    // stands clear of the landed saucer: the cone beyond Zeth, the hull's
+    // shaded olive rim along the top, Zeth below the middle.
+    const QorvTest::SShot& out = run.Mark("out");
+    const QorvTest::SViewRect rim{view.x, view.y, view.w, view.h / 10};
+    const QorvTest::SViewRect zeth{view.x + view.w / 5, view.y + view.h / 2, view.w * 2 / 5, view.h / 2};
+    EXPECT_GE(out.Count(view, isCloakSceneConeYellow), 10000u);
+    EXPECT_LT(out.Count(view, isCloakSceneConeYellow), 40000u) << "not the cone filling the view from inside the legs";
+    EXPECT_GE(out.Count(rim, isCloakSceneOlive), 3000u);
+    EXPECT_GE(out.Count(zeth, isCloakSceneZethPurple), 4000u) << "Zeth in view, not hidden in the cone";
 }
 
 // While cloaked the HUD shows the cloak meter, drained below its full 100 x 4

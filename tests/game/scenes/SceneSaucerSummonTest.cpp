@@ -4,8 +4,9 @@
 // uncloaks 0.6 s later with its 3.8 kHz sound, fades out, waits and comes
 // down onto the pad under its 5.8 kHz klaxon, which stops as it lands; Up
 // on the pad then flies Zeth in. Both tones are used by no other demo sound.
-// Landed (mark "landed"), the saucer stands over Zeth: its grey legs beside
-// Zeth and its striped yellow hatch cone round it fill the view.
+// Zeth walks back off the pad while the saucer comes down, so that the camera
+// stands clear of it: landed (mark "landed"), its striped yellow hatch cone
+// stands before Zeth and its olive rim above, and Zeth shows beside the cone.
 #include "tests/game/scenes/SceneRun.h"
 #include "tests/game/scenes/SceneSound.h"
 #include "tests/support/WavAnalysis.h"
@@ -24,9 +25,16 @@ bool isSummonConeYellow(uint8_t r, uint8_t g, uint8_t b)
     return r >= 60 && g * 100 >= r * 82 && g * 100 <= r * 97 && b * 100 >= r * 42 && b * 100 <= r * 65;
 }
 
-bool isSummonLegGrey(uint8_t r, uint8_t g, uint8_t b)
+// The hull's flat olive (150, 150, 40), here its shaded underside.
+bool isSummonHullOlive(uint8_t r, uint8_t g, uint8_t b)
 {
-    return r >= 25 && (r > g ? r - g : g - r) * 10 <= r && b >= r && b * 10 <= r * 13;
+    return r >= 30 && g * 10 >= r * 8 && g * 10 <= r * 12 && b * 10 <= r * 5;
+}
+
+// Zeth's purple, lit or in shade.
+bool isSummonZethPurple(uint8_t r, uint8_t g, uint8_t b)
+{
+    return b >= 60 && r * 10 >= b * 4 && g * 10 <= b * 3;
 }
 
 const std::string kSummonLua = "Lua: Level2.stream: ";
@@ -47,19 +55,21 @@ TEST(SceneSaucerSummon, TheFarSaucerUncloaksLandsOnThePadAndTakesZeth)
     EXPECT_EQ(1u, QorvTest::CountInLog(run.mLog, "GBL_OnUFOCloak")) << run.mLog;
 }
 
-TEST(SceneSaucerSummon, LandedOverZethItsLegsStandOutAndItsConeShines)
+TEST(SceneSaucerSummon, LandedItsConeAndRimShowBesideZeth)
 {
     const QorvTest::SSceneRun& run = summonRun();
     ASSERT_EQ(0, run.miStatus) << run.mLog;
     const QorvTest::SViewRect view = run.View(0);
-    QorvTest::SViewRect left = view;
-    left.w = view.w / 3;
+    const QorvTest::SViewRect top{view.x, view.y, view.w, view.h / 10};
+    // Below the middle, left of the centre: Zeth, walked back off the pad.
+    const QorvTest::SViewRect zeth{view.x + view.w / 5, view.y + view.h / 2, view.w * 2 / 5, view.h / 2};
     const QorvTest::SShot& before = run.Mark("summoned");
     const QorvTest::SShot& landed = run.Mark("landed");
-    EXPECT_GE(landed.Count(view, isSummonConeYellow), 30000u);
+    EXPECT_GE(landed.Count(view, isSummonConeYellow), 15000u);
     EXPECT_LT(before.Count(view, isSummonConeYellow), 10000u) << "no saucer over the pad yet";
-    EXPECT_GE(landed.Count(left, isSummonLegGrey), 3000u) << "a leg beside Zeth";
-    EXPECT_LT(before.Count(left, isSummonLegGrey), 1500u);
+    EXPECT_GE(landed.Count(top, isSummonHullOlive), 4000u) << "the rim above the cone";
+    EXPECT_LT(before.Count(top, isSummonHullOlive), 1000u);
+    EXPECT_GE(landed.Count(zeth, isSummonZethPurple), 4000u) << "Zeth beside the cone, not hidden in it";
 }
 
 TEST(SceneSaucerSummon, TheKlaxonSoundsUntilTheLandingAndTheUncloakSoundFollowsTheSummon)

@@ -203,6 +203,33 @@ TEST(SceneSoloMech, NotifyTextShowsEachNoticeInItsBoxAtTheTopCentreAndIsGoneAfte
     EXPECT_EQ(0u, glyphsBesideTheLight(gone, shown)) << "no glyphs after the last notice";
 }
 
+// Until Zeth is in the mech, view 0 looks on from 10 m south of the pads:
+// the landed saucer's striped yellow hatch cone stands whole on the right,
+// not filling the view as from a camera among its legs; the mech, once
+// landed, stands orange on the left beside it.
+TEST(SceneSoloMech, TheLandedSaucerStandsWholeBesideTheWalkAndTheMechsFall)
+{
+    const QorvTest::SSceneRun& run = mechRun();
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    const QorvTest::SViewRect view = run.View(0);
+    const auto coneYellow = [](uint8_t r, uint8_t g, uint8_t b) {
+        return r >= 60 && g * 100 >= r * 82 && g * 100 <= r * 97 && b * 100 >= r * 42 && b * 100 <= r * 65;
+    };
+    const QorvTest::SViewRect right{view.x + view.w * 3 / 5, view.y + view.h * 3 / 8, view.w / 5, view.h * 3 / 8};
+    for (const char* mark : {"oddjob", "map", "beforecells", "celltext", "gone"})
+    {
+        const QorvTest::SShot& shot = run.Mark(mark);
+        const size_t cone = shot.Count(view, coneYellow);
+        EXPECT_GE(cone, 8000u) << mark;
+        EXPECT_LE(cone, 25000u) << mark << ": the cone whole, not filling the view";
+        EXPECT_GE(shot.Count(right, coneYellow), 3000u) << mark << ": on the right";
+    }
+    const auto orange = [](uint8_t r, uint8_t g, uint8_t b) { return r >= 40 && 2 * r >= 3 * g && r >= 3 * b; };
+    const QorvTest::SViewRect left{view.x + view.w * 3 / 10, view.y + view.h / 24, view.w / 5, view.h * 5 / 8};
+    EXPECT_GT(run.Mark("gone").Count(left, orange), 3 * run.Mark("beforecells").Count(left, orange))
+        << "the mech landed left of the saucer";
+}
+
 TEST(SceneSoloMech, TheSuccessWindowReadsTheTitleANewlineAndTheDatacoreLineOverTheDarkPanel)
 {
     const QorvTest::SSceneRun& run = mechRun();
