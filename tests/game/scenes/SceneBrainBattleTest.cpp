@@ -152,6 +152,26 @@ TEST(SceneBrainBattle, TheSnatchMenusLowerLabelsStandApart)
     EXPECT_LT(last + 4, view.x + view.w) << "inside view 0";
 }
 
+// Zeth's violet (the figure's lit side).
+bool isZethViolet(uint8_t r, uint8_t g, uint8_t b)
+{
+    return b >= 60 && r > g + 12 && b > r;
+}
+
+// As the body-snatch battle is won (mark "worn") Zeth still stands in the
+// middle of view 0; once it wears Dummy1 (mark "wearing") the view is the
+// body's and Zeth's own figure is hidden.
+TEST(SceneBrainBattle, WearingDummy1ViewZeroNoLongerShowsZeth)
+{
+    const QorvTest::SSceneRun& scene = QorvTest::SceneRun("brainbattle");
+    ASSERT_EQ(0, scene.miStatus) << scene.mLog;
+    const QorvTest::SViewRect view = scene.View(0);
+    const QorvTest::SViewRect middle{view.x + view.w * 19 / 100, view.y + view.h * 31 / 100, view.w * 62 / 100,
+                                     view.h * 56 / 100};
+    EXPECT_GE(scene.Mark("worn").Count(middle, isZethViolet), 1000u);
+    EXPECT_LT(scene.Mark("wearing").Count(middle, isZethViolet), 200u);
+}
+
 TEST(SceneBrainBattle, TheBrainBattleLoopsFromEachEngageToItsWinWithATickPerKill)
 {
     const QorvTest::SSceneRun& run = battleRun();
