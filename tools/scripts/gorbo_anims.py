@@ -15,8 +15,11 @@ notifications that time them ("GORBOGRAB", "GORBOTHROW", "CLUBHIT",
 "GORBOEATPOP", "GORBOBELCH", "TRIGGERWIND"); the walk and the run their foot
 contacts. Bones are the model's transforms
 (tools/scripts/gorbo_model.py): 0 root, 1 hips, 2 chest, 3 head, 4 jaw, 5/7
-upper arms, 6/8 hands, 9/11 legs, 10/12 feet, 13 hatch, 14 hatch door. The
-chest stays upright in every pose: the parked collision's chest sphere hangs
+upper arms, 6/8 hands, 9/11 legs, 10/12 feet, 13 hatch, 14 hatch door, 15
+the head's frame. A full-body animation poses every bone, the head's frame
+too, held at its turn: the heat beam turns that frame's pose before each
+compose, and a pose no animation renews would take the turn again every
+frame. The chest stays upright in every pose: the parked collision's chest sphere hangs
 from it. A leg turned by a negative angle about x points forward; the left
 leg (+x) is forward at a quarter of the stride, where its foot lands: the
 walk and the run notify "LEFT_STEP"/"RIGHT_STEP" and "LEFT_RUNSTEP"/
@@ -28,9 +31,12 @@ import sys
 
 REST = [(0, 0, 0), (0, 2.4, 0), (0, 1.4, 0), (0, 1.4, 0), (0, -0.3, 0.5), (1.3, 0.6, 0), (0.2, -1.8, 0),
         (-1.3, 0.6, 0), (-0.2, -1.8, 0), (0.6, -0.2, 0), (0, -2.2, 0), (-0.6, -0.2, 0), (0, -2.2, 0),
-        (0, 0.2, -1.0), (0, 0, -0.1)]
+        (0, 0.2, -1.0), (0, 0, -0.1), (0, 0, 0)]
 HIPS, CHEST, HEAD, JAW, ARM_A, HAND_A, ARM_B, HAND_B, LEG_A, FOOT_A, LEG_B, FOOT_B = range(1, 13)
 FIRST_ID = 0x4C32000000002B01
+HEAD_FRAME = 15
+# The head frame's turn (x up, y forward, z to the side: tools/scripts/gorbo_model.py) as a quaternion.
+HEAD_FRAME_TURN = (0.5, 0.5, 0.5, 0.5)
 
 
 def num(value):
@@ -53,8 +59,9 @@ def animation(duration, samples, pose, bones=None):
         for s in range(samples + 1):
             phase = s / samples
             degrees, position = pose(phase).get(bone, (0.0, None))
+            rotation = HEAD_FRAME_TURN if bone == HEAD_FRAME else turn_x(degrees)
             keys.append({"time": num(duration * phase), "position": [num(v) for v in position or REST[bone]],
-                         "rotation": [num(v) for v in turn_x(degrees)]})
+                         "rotation": [num(v) for v in rotation]})
         if all(k["position"] == keys[0]["position"] and k["rotation"] == keys[0]["rotation"] for k in keys):
             keys = keys[:1]
         tracks.append({"target": bone - bones[0], "keys": keys})

@@ -796,9 +796,11 @@ function Level2_Local1Hypnotized(human)
 end
 
 -- Its daze spread, Zeth goes back by the square, out of the locals' sight:
--- an alien among them would send them running.
+-- an alien among them would send them running. View 0 cuts to it there
+-- (its camera would trail from the plaza for seconds, the Tower between).
 function Level2_ZethLeavesThePlaza()
     game.teleport_to_object("Zeth", "SquareView")
+    game.view_handoff_camera(0, 3, 0)
     print("Level2.stream: Zeth back by the square")
 end
 

@@ -3,9 +3,10 @@
 // line of the boss mech at BossSpot, 20 m south, which is enabled there in
 // its free zone and stands left of the mech on screen; its four sandstone
 // stones stand about it and its cup round its feet (mark "standing"). Two seconds in, right picks the heat beam and B held burns the
-// boss (mark "beam"): the shield breaks from four stones to none, a hit sound
-// with each break, and its cup flashes red (mark "flash") and fades; the
-// shield's hum has stopped (mark "quiet").
+// boss (mark "beam"): the beam runs from the mech's eyes to the boss's
+// chest, the shield breaks from four stones to none, a hit sound with each
+// break, and its cup flashes red (mark "flash") and fades; the shield's hum
+// has stopped (mark "quiet").
 #include "tests/game/scenes/SceneRun.h"
 #include "tests/game/scenes/SceneSound.h"
 #include "tests/support/WavAnalysis.h"
@@ -34,6 +35,34 @@ bool isBossSandstone(uint8_t r, uint8_t g, uint8_t b)
 bool isBossFlashRed(uint8_t r, uint8_t g, uint8_t b)
 {
     return r >= 50 && r >= 2 * g && r >= b + 15;
+}
+
+// The heat beam's orange (255, 150, 40) over its texture's pale core: brighter
+// than the mech's own orange in any light.
+bool isHeatBeamOrange(uint8_t r, uint8_t g, uint8_t b)
+{
+    return r >= 240 && g >= 110 && g <= 175 && b >= 25 && b <= 75;
+}
+
+TEST(SceneBossShield, TheBeamRunsFromTheMechsHeadToTheBoss)
+{
+    const QorvTest::SSceneRun& run = bossShieldRun();
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    const QorvTest::SViewRect view = run.View(0);
+    // Between the mech's head and the boss's chest, at the head's height.
+    const QorvTest::SViewRect span{view.x + view.w * 31 / 100, view.y + view.h * 29 / 100, view.w * 14 / 100,
+                                   view.h * 8 / 100};
+    // Left of the mech's legs, down to the screen's foot: where a beam from
+    // the ground before the mech would hang.
+    const QorvTest::SViewRect low{view.x + view.w * 16 / 100, view.y + view.h * 52 / 100, view.w * 28 / 100,
+                                  view.h * 48 / 100};
+    EXPECT_EQ(0u, run.Mark("standing").Count(span, isHeatBeamOrange)) << "no beam before B";
+    for (const char* mark : {"flash", "quiet"})
+    {
+        const QorvTest::SShot& shot = run.Mark(mark);
+        EXPECT_GE(shot.Count(span, isHeatBeamOrange), 800u) << mark;
+        EXPECT_LE(shot.Count(low, isHeatBeamOrange), 20u) << mark;
+    }
 }
 
 TEST(SceneBossShield, TheBeamBreaksTheShieldStoneByStone)

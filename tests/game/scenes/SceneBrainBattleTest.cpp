@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <regex>
 #include <string>
@@ -104,6 +105,71 @@ TEST(SceneBrainBattle, TheBattlesPromptStandsInsideViewZero)
         EXPECT_EQ(0u, QorvTest::HudGlyphs(run.Mark("after"), 0, shape.top - 2, shot.muWidth, shape.top + 16).count)
             << "after the win";
     }
+}
+
+// The psychokinesis menu's white labels, drawn without a shadow.
+bool isMenuLabelWhite(uint8_t r, uint8_t g, uint8_t b)
+{
+    return r >= 220 && g >= 220 && b >= 220;
+}
+
+// The body-snatch menu's lower row: CANCEL ends left of the menu's middle
+// and BODY SNATCH starts right of it, with a clear gap wider than a word
+// space between them, in the narrow view of the split screen too.
+TEST(SceneBrainBattle, TheSnatchMenusLowerLabelsStandApart)
+{
+    const QorvTest::SSceneRun& scene = QorvTest::SceneRun("brainbattle");
+    ASSERT_EQ(0, scene.miStatus) << scene.mLog;
+    const QorvTest::SShot& shot = scene.Mark("snatch");
+    const QorvTest::SViewRect view = scene.View(0);
+    // The row's band, below the pointer's menu and above Zeth's head.
+    const unsigned int top = 252;
+    const unsigned int bottom = 265;
+    unsigned int first = 0;
+    unsigned int last = 0;
+    unsigned int count = 0;
+    unsigned int widest = 0;
+    unsigned int gap = 0;
+    for (unsigned int x = view.x; x < view.x + view.w; ++x)
+    {
+        const unsigned int column = shot.Count(x, top, x + 1, bottom, isMenuLabelWhite);
+        if (column == 0)
+        {
+            ++gap;
+            continue;
+        }
+        if (count > 0)
+            widest = std::max(widest, gap);
+        else
+            first = x;
+        last = x;
+        count += column;
+        gap = 0;
+    }
+    ASSERT_GE(count, 150u) << "CANCEL and BODY SNATCH";
+    EXPECT_GE(widest, 10u) << "the labels run together";
+    EXPECT_GT(first, view.x + 4);
+    EXPECT_LT(last + 4, view.x + view.w) << "inside view 0";
+}
+
+// Zeth's violet (the figure's lit side).
+bool isZethViolet(uint8_t r, uint8_t g, uint8_t b)
+{
+    return b >= 60 && r > g + 12 && b > r;
+}
+
+// As the body-snatch battle is won (mark "worn") Zeth still stands in the
+// middle of view 0; once it wears Dummy1 (mark "wearing") the view is the
+// body's and Zeth's own figure is hidden.
+TEST(SceneBrainBattle, WearingDummy1ViewZeroNoLongerShowsZeth)
+{
+    const QorvTest::SSceneRun& scene = QorvTest::SceneRun("brainbattle");
+    ASSERT_EQ(0, scene.miStatus) << scene.mLog;
+    const QorvTest::SViewRect view = scene.View(0);
+    const QorvTest::SViewRect middle{view.x + view.w * 19 / 100, view.y + view.h * 31 / 100, view.w * 62 / 100,
+                                     view.h * 56 / 100};
+    EXPECT_GE(scene.Mark("worn").Count(middle, isZethViolet), 1000u);
+    EXPECT_LT(scene.Mark("wearing").Count(middle, isZethViolet), 200u);
 }
 
 TEST(SceneBrainBattle, TheBrainBattleLoopsFromEachEngageToItsWinWithATickPerKill)

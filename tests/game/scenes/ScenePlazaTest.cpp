@@ -250,6 +250,26 @@ TEST(ScenePlazaHypnosis, TheDazeSpreadsOnceToTheHumansAboutLocal1WithinTwoSecond
     EXPECT_EQ(0u, CountInLog(log, ", depth 1\n")) << "depth 0 spreads no further";
 }
 
+// Zeth's violet (the figure's lit side).
+bool isZethViolet(uint8_t r, uint8_t g, uint8_t b)
+{
+    return b >= 60 && r > g + 12 && b > r;
+}
+
+// Zeth, sent back by the square a second after the hypnosis, stands in the
+// middle of view 0 at the mark "dazed": the view cuts to it there rather
+// than trailing from the plaza behind the Tower.
+TEST(ScenePlazaHypnosis, ViewZeroShowsZethBackByTheSquare)
+{
+    const SSceneRun& run = SceneRun("hypnosis");
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    QorvTest::ExpectInOrder(run.mLog, {kLevelLine + "Zeth back by the square", "qorv: mark dazed"});
+    const QorvTest::SViewRect view = run.View(0);
+    const QorvTest::SViewRect middle{view.x + view.w * 40 / 100, view.y + view.h * 54 / 100, view.w * 41 / 100,
+                                     view.h * 42 / 100};
+    EXPECT_GE(run.Mark("dazed").Count(middle, isZethViolet), 1000u);
+}
+
 const std::string kZombieStaged = kLevelLine + "Zeth faces Dummy4 by the lookout\n";
 const std::string kDummy4Turned = "AIHuman: Dummy4 turned into a zombie\n";
 

@@ -6,7 +6,9 @@
 // on, A picks AbBarrel up, B held drains it to death, A picks Dummy5 up and 1
 // abducts it; in AbductZone B held drains with nothing held, and Z is let go
 // (630). The with-target reticule lies cyan round AbBarrel before the pickup,
-// the tether shows orange while the ray carries; the tether loop (590 Hz)
+// under the ray's see-through green beam that hangs from the saucer down to
+// the ground; the tether shows orange while the ray carries, hot along its
+// core and clear at its edges; the tether loop (590 Hz)
 // sounds while it holds, the drain loop (1350 Hz) only while it drains,
 // tones no other demo sound uses. The Tower falls as the scene starts and
 // the heat rises twice. With two players (scene "saucer_two_players") the
@@ -39,6 +41,12 @@ bool isReticuleCyan(uint8_t r, uint8_t g, uint8_t b)
 bool isTetherOrange(uint8_t r, uint8_t g, uint8_t b)
 {
     return r >= 230 && g >= 100 && g <= 170 && b <= 40;
+}
+
+// The abduction beam's pale green (170, 255, 190) over the floor and the walls.
+bool isAbductBeamGreen(uint8_t r, uint8_t g, uint8_t b)
+{
+    return g >= 180 && g >= r + 30 && g >= b + 30 && r >= 100;
 }
 
 TEST(SceneSoloSaucer, ZethSummonsTheSaucerOnceAndFliesIn)
@@ -129,6 +137,10 @@ TEST(SceneSoloSaucer, TheWithTargetReticuleLiesBelowTheSaucerBeforeThePickup)
     EXPECT_EQ(centre, offered.Count(0, 0, 640, 480, isReticuleCyan)) << "nowhere else";
     // Where the tether would hang.
     EXPECT_EQ(0u, offered.Count(240, 0, 400, 160, isTetherOrange)) << "no tether yet";
+    // The searching ray's beam, from the saucer above the view down to the
+    // ring, and only while the ray is on.
+    EXPECT_GE(offered.Count(280, 0, 360, 230, isAbductBeamGreen), 4000u);
+    EXPECT_EQ(0u, before.Count(0, 0, 640, 480, isAbductBeamGreen)) << "the ray is off";
 }
 
 TEST(SceneSoloSaucer, TheTetherShowsOrangeWhileTheRayCarries)
@@ -140,8 +152,12 @@ TEST(SceneSoloSaucer, TheTetherShowsOrangeWhileTheRayCarries)
     const QorvTest::SShot& carrying = run.Mark("carrying");
     ASSERT_EQ(640u, carrying.muWidth);
     // From the saucer above the view down to the barrel in its middle.
-    EXPECT_GE(carrying.Count(240, 0, 400, 160, isTetherOrange), 2000u);
+    EXPECT_GE(carrying.Count(240, 0, 400, 160, isTetherOrange), 1500u);
+    // Its full colour only along its core, some 20 of the 64 pixels it spans
+    // here: a flat band would be orange from edge to edge.
+    EXPECT_LE(carrying.Count(240, 40, 400, 80, isTetherOrange), 1600u);
     EXPECT_EQ(0u, carrying.Count(0, 0, 640, 480, isReticuleCyan)) << "no reticule while carrying";
+    EXPECT_EQ(0u, carrying.Count(0, 0, 640, 480, isAbductBeamGreen)) << "the search beam hides while the ray holds";
 }
 
 TEST(SceneSoloSaucer, TheTetherLoopSoundsWhileHoldingAndTheDrainLoopOnlyWhileDraining)

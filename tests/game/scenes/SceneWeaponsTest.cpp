@@ -50,7 +50,7 @@ TEST(SceneWeapons, EachWeaponTakesItsTargetOnceInTheStorysOrder)
     EXPECT_EQ(1u, QorvTest::CountInLog(run.mLog, "ZethWeaponSelector: ")) << "the selector's one choice";
 }
 
-// The ball's zap, (255, 80, 255) blended over the scene: red and blue far
+// The ball's zap, (255, 80, 255) over its spark texture, blended over the scene: red and blue far
 // above green. The aliens' violet has more blue than red; the ground, walls
 // and sky have more green than either.
 bool isBallZap(int r, int g, int b)
@@ -72,7 +72,10 @@ TEST(SceneWeapons, MidZapTheBallsArcsShowInViewZeroBeforeDummy2Dies)
     QorvTest::ExpectInOrder(
         run.mLog, {"qorv: mark ballzap", "Lua: Level2.stream: Dummy2 died, Type_Civilian, BALL_LIGHTNING_ZAP"});
     EXPECT_LT(before.Count(view, isBallZap), 50u) << "no zap before the ball is out";
-    EXPECT_GE(zap.Count(view, isBallZap), 300u) << "the ball's arcs in view 0";
+    EXPECT_GE(zap.Count(view, isBallZap), 40u) << "the ball's arcs in view 0";
+    // Thin textured strands, no flat band of the zap's own colour.
+    const auto flat = [](int r, int g, int b) { return r >= 250 && g >= 70 && g <= 90 && b >= 250; };
+    EXPECT_LT(zap.Count(view, flat), 20u) << "the arcs draw as a flat blob";
 }
 
 // The item window "TextWindow_ItemAcquired", centred in view 0 below the
