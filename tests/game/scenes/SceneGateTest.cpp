@@ -154,9 +154,9 @@ TEST(SceneGate, TheRaisedArmStandsTallInViewZeroAsZethComesToTheGate)
     EXPECT_GT(y1 - y0, 100u) << "raised: standing up, not along the ground (" << x0 << ", " << y0 << ") to (" << x1
                              << ", " << y1 << ")";
     EXPECT_LT(x1 - x0, 60u);
-    EXPECT_EQ(0u, shot.Count(view.x, view.y, zethX, view.y + view.h - kGateHudStrip,
-                             [](int r, int g, int b) { return r < 40 && b < 40 && g > r + 60; }))
-        << "no flat green pole";
+    EXPECT_EQ(0u, shot.Count(view.x, view.y, zethX, view.y + view.h - kGateHudStrip, [](int r, int g, int b) {
+        return r < 40 && b < 40 && g > r + 60;
+    })) << "no flat green pole";
 }
 
 // The pickup's text shows in player 0's item window "TextWindow_ItemAcquired"
