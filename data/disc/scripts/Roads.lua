@@ -7,10 +7,11 @@
 -- until the road's green comes back. Police1, placed at Police1Spot, drives
 -- fast up and down "SpurMesh" north-west of the road with its siren on; ten
 -- seconds in the script lets its two officers out. Van2 stands disabled at
--- Van2Spot east of the road until Zeth, walking towards it from RoadWatch,
--- comes within its 25 m fade distance.
+-- Van2Spot east of the road until Zeth, walking towards it from VanWatch
+-- (27 m west of it, just inside the arena's west wall), comes within its 25 m
+-- fade distance.
 function Scene_road_rules()
-    game.teleport_to_object("Zeth", "RoadWatch")
+    game.teleport_to_object("Zeth", "VanWatch")
     game.trigger_object("Police1Spot", "UserEnable")
     game.register_for_object_event("Police1", "CGameOidAICar", "Dropoff", "Roads_PoliceDropoff")
     game.register_for_object_event("Police1", "CGameOidAICar", "DropoffFinish", "Roads_PoliceDropoffFinish")

@@ -3,7 +3,8 @@
 // Light1 holds on red and releases on green; the placed car Police1Spot
 // starts Police1 at once, driving fast along "SpurMesh" with its siren, and
 // ten seconds in the script lets its two officers out; the car locator
-// Van2Spot wakes Van2 once Zeth, walking east, comes within 25 m of it.
+// Van2Spot wakes Van2 once Zeth, walking east from VanWatch inside the
+// arena's west wall, comes within 25 m of it.
 #include "tests/game/scenes/SceneSound.h"
 
 #include <gtest/gtest.h>
@@ -56,7 +57,8 @@ TEST(SceneRoadRules, TheSirenSoundsUntilTheOfficersGetOut)
 }
 
 // At the mark "red" the sedan (a yellow (210, 210, 40) box) stands at the
-// light in view 0; at the mark "siren" Zeth's view holds none of it.
+// light, in the left half of view 0 beside the van; at the mark "siren" it
+// drives the road's near leg right of Zeth, out of that half.
 TEST(SceneRoadRules, TheSedansYellowStandsAtTheLightOnRed)
 {
     const QorvTest::SSceneRun& run = QorvTest::SceneRun("road_rules");
@@ -66,7 +68,8 @@ TEST(SceneRoadRules, TheSedansYellowStandsAtTheLightOnRed)
     const auto sedanYellow = [](uint8_t r, uint8_t g, uint8_t b) {
         return r > 80 && g * 10 >= r * 9 && r * 10 >= g * 9 && b * 3 < r;
     };
-    EXPECT_GT(run.Mark("red").Count(view, sedanYellow), run.Mark("siren").Count(view, sedanYellow) + 300u);
+    const QorvTest::SViewRect left = {view.x, view.y, view.w / 2, view.h};
+    EXPECT_GT(run.Mark("red").Count(left, sedanYellow), run.Mark("siren").Count(left, sedanYellow) + 1500u);
 }
 
 } // namespace
