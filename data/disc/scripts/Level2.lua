@@ -1223,7 +1223,7 @@ function Level2_UFOHoverEnter(zone, other)
           .. game.trigger_zone_count_objects(zone) .. " inside")
 end
 
--- Player 0 takes the saucer on UFOPad1 and it rises; SaucerLauncher1, 18 m
+-- Player 0 takes the saucer on UFOPad1 and it rises; SaucerLauncher1, 15 m
 -- north and aimed at the saucer, fires its homing missiles at it. The saucer
 -- hears each coming, its smoke thickens as its health falls past 80, 60, 40
 -- and 20, its warning sounds below 30, and its last hit sends it down.

@@ -7,12 +7,12 @@
 -- until the road's green comes back. Police1, placed at Police1Spot, drives
 -- fast up and down "SpurMesh" north-west of the road with its siren on; ten
 -- seconds in the script lets its two officers out. Van2 stands disabled at
--- Van2Spot east of the road until Zeth, walking towards it from RoadWatch,
--- comes within its 25 m fade distance. View 0 looks from south of the road
--- over the light to the spur, both out of sight of Zeth's own camera, which
--- stands behind Zeth outside the west wall.
+-- Van2Spot east of the road until Zeth, walking towards it from VanWatch
+-- (27 m west of it, just inside the arena's west wall), comes within its 25 m
+-- fade distance. View 0 looks from south of the road over the light to the
+-- spur, both out of sight of Zeth's own camera by the west wall.
 function Scene_road_rules()
-    game.teleport_to_object("Zeth", "RoadWatch")
+    game.teleport_to_object("Zeth", "VanWatch")
     game.teleport_to_pos("CameraPlayerLocatable", -15, 5.5, -12)
     game.set_object_rot("CameraPlayerLocatable", -12, 12, 0)
     game.view_handoff_camera(0, 0, 0)

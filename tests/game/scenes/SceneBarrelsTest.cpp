@@ -108,7 +108,7 @@ TEST(SceneBarrels, TheTowerSinksItsRubbleRisesAndLiesInBothViews)
 }
 
 // At the end, in view 1: the sky dome's clouds over its blue above the walls,
-// the three saucer pads violet on the ground, the crates' green marks, the
+// the three saucer pads violet on the ground, a crate's dark rest mark, the
 // orange sparks of "Fountain" and the pale blue drizzle of "Shower", the zap
 // "Arc" behind the Beacon, and the barrels beside it, one of them broken.
 TEST(SceneBarrels, ViewOneShowsTheSkyThePadsTheMarksAndTheBeaconsEffects)
@@ -130,8 +130,15 @@ TEST(SceneBarrels, ViewOneShowsTheSkyThePadsTheMarksAndTheBeaconsEffects)
     const unsigned int violet = count([](int r, int g, int b) { return b > 150 && g < 50 && r > g + 40; }, {});
     EXPECT_GE(violet, 150u) << "the saucer pads";
 
-    const unsigned int green = count([](int r, int g, int b) { return g >= 180 && r <= 80 && b <= 80; }, {});
-    EXPECT_GE(green, 200u) << "the crates' marks";
+    // A crate's mark at the view's right edge: a dark tint over both of the ground's squares.
+    const SViewRect markArea = {view.x + view.w * 3 / 4, view.y + view.h * 3 / 5, view.w / 4, view.h / 5};
+    const auto isMark = [](int r, int g, int b) { return r + g + b < 200 && std::max(r, g) > b + 10; };
+    EXPECT_GE(count([&](int r, int g, int b) { return isMark(r, g, b) && g > r + 8; }, markArea), 100u)
+        << "the mark over a green square";
+    EXPECT_GE(count([&](int r, int g, int b) { return isMark(r, g, b) && r > g + 8; }, markArea), 100u)
+        << "the mark over a brown square";
+    EXPECT_EQ(0u, count([](int r, int g, int b) { return g >= 180 && r <= 80 && b <= 80; }, markArea))
+        << "no flat bright green on the ground";
 
     // The sparks add their orange to the ground where they are sparse enough
     // not to saturate towards yellow. (The sky at the top is pale blue as well.)

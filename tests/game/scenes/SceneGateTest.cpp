@@ -120,8 +120,9 @@ TEST(SceneGate, BeforeZethSetsOffViewZeroShowsTargetBarrelAheadOfIt)
 }
 
 // Raised as Zeth came near, the arm stands tall at the left of view 0 as Zeth
-// turns into the Gate: its pure green shows against the walls and the sky,
-// left of Zeth (the crates' green marks lie on the ground further right).
+// turns into the Gate, left of Zeth: a barrier's red and white stripes
+// against the walls and the sky, in the shade of the light behind it (red
+// with some blue, unlike the fire's orange beside it), and no flat green.
 TEST(SceneGate, TheRaisedArmStandsTallInViewZeroAsZethComesToTheGate)
 {
     const SSceneRun& run = gate();
@@ -139,7 +140,7 @@ TEST(SceneGate, TheRaisedArmStandsTallInViewZeroAsZethComesToTheGate)
         for (unsigned int x = view.x; x < zethX; ++x)
         {
             const uint8_t* p = shot.Pixel(x, y);
-            if (p[0] < 40 && p[2] < 40 && p[1] > p[0] + 60)
+            if (p[0] >= 50 && p[0] >= 3 * p[1] && 6 * p[2] >= p[0] && 2 * p[2] <= p[0])
             {
                 ++n;
                 x0 = std::min(x0, x);
@@ -148,11 +149,14 @@ TEST(SceneGate, TheRaisedArmStandsTallInViewZeroAsZethComesToTheGate)
                 y1 = std::max(y1, y);
             }
         }
-    EXPECT_GE(n, 300u) << n;
-    // Lowered, the 3 m arm would lie low along the ground.
-    EXPECT_GT(y1 - y0, 150u) << "raised: standing up, not along the ground (" << x0 << ", " << y0 << ") to (" << x1
+    EXPECT_GE(n, 200u) << n;
+    // Lowered, the 3 m arm would lie low along the ground; its top stripe is white.
+    EXPECT_GT(y1 - y0, 100u) << "raised: standing up, not along the ground (" << x0 << ", " << y0 << ") to (" << x1
                              << ", " << y1 << ")";
     EXPECT_LT(x1 - x0, 60u);
+    EXPECT_EQ(0u, shot.Count(view.x, view.y, zethX, view.y + view.h - kGateHudStrip, [](int r, int g, int b) {
+        return r < 40 && b < 40 && g > r + 60;
+    })) << "no flat green pole";
 }
 
 // The pickup's text shows in player 0's item window "TextWindow_ItemAcquired"
@@ -392,7 +396,9 @@ TEST(SceneGate, TheGroundAtTheBeaconsFootDarkensAwayFromTheLight)
     // shaded violet stays below). The columns Zeth stands in are left out:
     // the shaded side of player 0's red marker over its head is as dark a
     // red. So is the left fifth of the view, where the square's people stand
-    // far off in as dark a brown.
+    // far off in as dark a brown. The gate arm lies lowered across the way
+    // at the Beacon's foot, its red stripes in shade as dark: only the
+    // columns of the Beacon's top rows count.
     constexpr unsigned int kAboveZeth = 245;
     const SViewRect view = run.View(0);
     const unsigned int squareEdge = view.x + view.w / 5;
@@ -400,9 +406,21 @@ TEST(SceneGate, TheGroundAtTheBeaconsFootDarkensAwayFromTheLight)
     for (unsigned int y = kAboveZeth; y < view.y + view.h; ++y)
         for (unsigned int x = view.x; x < view.x + view.w; ++x)
             overZeth[x] = overZeth[x] || QorvTest::IsAlienViolet(plain.Pixel(x, y));
-    const SShadowBox beacon = viewZero(run, plain, [&](const uint8_t* p, unsigned x, unsigned y) {
+    const auto isBeaconRed = [&](const uint8_t* p, unsigned x, unsigned y) {
         return y < kAboveZeth && !overZeth[x] && x >= squareEdge && p[0] > 20 && p[0] < 90 && p[1] < 40 && p[2] < 40 &&
                p[0] > p[2] + 10 && p[0] > 2 * p[1];
+    };
+    const unsigned int beaconTop = viewZero(run, plain, isBeaconRed).muMinY;
+    unsigned int beaconLeft = view.x + view.w, beaconRight = 0;
+    for (unsigned int y = beaconTop; y < beaconTop + 10 && y < view.y + view.h; ++y)
+        for (unsigned int x = view.x; x < view.x + view.w; ++x)
+            if (isBeaconRed(plain.Pixel(x, y), x, y))
+            {
+                beaconLeft = std::min(beaconLeft, x);
+                beaconRight = std::max(beaconRight, x);
+            }
+    const SShadowBox beacon = viewZero(run, plain, [&](const uint8_t* p, unsigned x, unsigned y) {
+        return x + 2 >= beaconLeft && x <= beaconRight + 2 && isBeaconRed(p, x, y);
     });
     ASSERT_GT(beacon.muCount, 12u);
     EXPECT_GE(darker.muCount, 6u);

@@ -78,29 +78,37 @@ TEST(SceneHudSplit, EachViewShowsItsBarMinimapAndReticuleAndAimingShowsTheArc)
     EXPECT_GE(aim.Count(ammoX, view.y + 60, view.x + view.w, view.y + 84, isHudSplitAmber), 30u) << "the count";
 }
 
-// At the end two of the crates' green marks lie on the ground left of Zeth
+// At the end two of the crates' rest marks lie on the ground left of Zeth
 // in view 0: round spots, each row across them widest in the middle and
 // narrow at the top and bottom, where a mark drawn as a flat square would
-// be as wide as in its middle.
+// be as wide as in its middle. A mark is a dark tint blended over the
+// ground: the checker's green and brown squares both show through it.
 TEST(SceneHudSplit, TheCratesMarksLieOnTheGroundAsRoundSpots)
 {
     const QorvTest::SSceneRun& run = QorvTest::SceneRun("hud_split");
     ASSERT_EQ(0, run.miStatus) << run.mLog;
     const QorvTest::SViewRect view = run.View(0);
     ASSERT_GT(view.w, 0u) << run.mLog;
+    // Darker than either ground square, and not the sky's or an alien's blue.
+    const auto isMark = [](int r, int g, int b) { return r + g + b < 200 && std::max(r, g) > b + 10; };
     std::vector<unsigned int> widths;
     for (unsigned int y = 230; y < 290; ++y)
     {
-        const unsigned int green = run.Count(view.x, y, view.x + view.w / 2, y + 1, [](int r, int g, int b) {
-            return g >= 180 && r <= 90 && b <= 90 && g - r >= 120;
-        });
-        if (green > 0)
-            widths.push_back(green);
+        const unsigned int mark = run.Count(view.x, y, view.x + view.w / 2, y + 1, isMark);
+        if (mark > 0)
+            widths.push_back(mark);
     }
     ASSERT_GE(widths.size(), 6u) << "the marks' rows";
     const unsigned int widest = *std::max_element(widths.begin(), widths.end());
     EXPECT_LT(2 * widths.front(), widest);
     EXPECT_LT(2 * widths.back(), widest);
+    const QorvTest::SViewRect marks = {view.x, 230, view.w / 2, 60};
+    EXPECT_GE(run.Count(marks, [&](int r, int g, int b) { return isMark(r, g, b) && g > r + 8; }), 40u)
+        << "a green square under a mark";
+    EXPECT_GE(run.Count(marks, [&](int r, int g, int b) { return isMark(r, g, b) && r > g + 8; }), 40u)
+        << "a brown square under a mark";
+    EXPECT_EQ(0u, run.Count(marks, [](int r, int g, int b) { return g >= 180 && r <= 90 && b <= 90; }))
+        << "no flat bright green";
 }
 
 // Each view's weapon name (the disintegrator's in view 0, the zapper's in

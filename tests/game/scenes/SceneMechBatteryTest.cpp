@@ -29,10 +29,11 @@ bool isBatteryMechOrange(uint8_t r, uint8_t g, uint8_t b)
     return r >= 40 && g * 10 >= r * 3 && g * 10 <= r * 7 && b * 10 <= r * 3;
 }
 
-// The eye glow's lit yellow (255, 225, 40), lit or in shade.
+// The eye glow's lit yellow (255, 225, 40), lit or in shade; a passer-by's
+// yellow (230, 200, 60) far off behind the mech has more blue.
 bool isBatteryEyeYellow(uint8_t r, uint8_t g, uint8_t b)
 {
-    return r >= 120 && g * 10 >= r * 8 && b * 10 <= r * 4;
+    return r >= 120 && g * 10 >= r * 8 && b * 5 <= r;
 }
 
 // The mech's orange only, without the arena walls' browner orange (less

@@ -1,6 +1,6 @@
 // The flown saucer under fire (scene "saucer_damage", Level2.stream with
 // demo_solo.ini): player 0 takes the saucer on UFOPad1 and SaucerLauncher1,
-// 18 m north, fires homing missiles at it. The first missile coming is warned
+// 15 m north, fires homing missiles at it. The first missile coming is warned
 // of at once, a 6.7 kHz loop at the saucer (mark "warned": the olive hull
 // whole); below 80 of its 100 health grey smoke rises from the hull and the
 // 6.1 kHz damage loop plays (mark "smoke"); below 30 the smoke thickens and

@@ -517,7 +517,9 @@ TEST(SceneSquareFight, EachRiseSoundsTwoPointSevenFiveKilohertz)
 // sitting on it. The one on PasserBySeat flees with the square's people once
 // Zeth stands by it; the other, seated 4 s before, sits with its back to him
 // and only turns to a fleeing civilian. Two alive is the point's number: none
-// follows while both live.
+// follows while both live. The first to flee, kept in the arena by its
+// walls, ends west of the square and is despawned there once the fight is
+// over; a third then comes to the point and flees from Zeth in its turn.
 TEST(SceneSquareFight, ThePassersByComeAtTheStartSitAndFleeWithTheSquare)
 {
     const QorvTest::SSceneRun& run = fight();
@@ -532,7 +534,10 @@ TEST(SceneSquareFight, ThePassersByComeAtTheStartSitAndFleeWithTheSquare)
                                   kLevel + "Zeth by the square"});
     QorvTest::ExpectInOrder(log, {kLevel + "Zeth by the square", kLevel + "@CivilianPoint_1 flees"});
     EXPECT_EQ(1u, QorvTest::CountInLog(log, kLevel + "@CivilianPoint_1 flees\n"));
-    EXPECT_EQ(2u, QorvTest::CountInLog(log, "Heat: @CivilianPoint_"));
+    QorvTest::ExpectInOrder(log, {kLevel + "@ReinforceArea_3 died, Type_Soldier, ZAPPER",
+                                  "Heat: @CivilianPoint_4 spawned at 15.5 0.0 7.5, type 0",
+                                  kLevel + "@CivilianPoint_4 flees"});
+    EXPECT_EQ(3u, QorvTest::CountInLog(log, "Heat: @CivilianPoint_"));
     EXPECT_EQ(1u, QorvTest::CountInLog(log, "AIHuman: @CivilianPoint_0 interacts with "));
     EXPECT_EQ(1u, QorvTest::CountInLog(log, "AIHuman: @CivilianPoint_1 interacts with "));
 }

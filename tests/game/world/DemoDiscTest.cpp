@@ -74,6 +74,7 @@
 #include "game/player/CCameraAvatar.h"
 #include "game/actors/CGameOidAvatar.h"
 #include "game/actors/CGameOidLocalAvatar.h"
+#include "game/actors/DamageTypes.h"
 #include "game/state/CLocalPlayer.h"
 #include "game/state/CPlayerManager.h"
 #include "game/props/CGameOidGateArm.h"
@@ -501,8 +502,9 @@ TEST_F(DemoDiscTest, TheCratesComeToRestOnTheGround)
     const std::string log = LoadLevel("Level2.stream", 180);
     ASSERT_TRUE(GameState::IsLevelPresent()) << log;
     EXPECT_NE(std::string::npos, log.find("Physics: materials Inv_Boundary, Invisible, Dirt, Metal\n")) << log;
-    EXPECT_NE(std::string::npos, log.find("Physics: 1 collision world, 1 object, 12800 triangles, bounds (-140, -100, "
-                                          "-140) to (140, 100, 140)\n"))
+    // The ground's grid and the three walls' boxes, the walls 6 m tall.
+    EXPECT_NE(std::string::npos, log.find("Physics: 1 collision world, 1 object, 12836 triangles, bounds (-140, -100, "
+                                          "-140) to (140, 106, 140)\n"))
         << log;
     std::vector<std::string> lines = scriptLines(log);
     // Without input Zeth stands: each rest with its blip, the opening wipe's end, the barrels found
@@ -530,19 +532,47 @@ TEST_F(DemoDiscTest, TheCratesComeToRestOnTheGround)
     ASSERT_NE(nullptr, PhysicsManager::gpWorld);
     Qorv::Vector3 centre, half;
     ASSERT_TRUE(PhysicsManager::GetWorldAabb(centre, half));
-    EXPECT_EQ(Qorv::Vector3(140, 100, 140), half);
+    EXPECT_EQ(Qorv::Vector3(140, 103, 140), half);
 
     // "WorldParams" set the gravity; the grid covers the world; the pond lies above the sea.
     EXPECT_NE(std::string::npos, log.find("Physics: gravity -9.8, spatial grid 14 x 14 cells\n")) << log;
     EXPECT_EQ(-9.8f, PhysicsManager::GetGravity());
     ASSERT_NE(nullptr, CSpacialManager::Instance());
-    EXPECT_EQ(Qorv::Vector3(140, 100, 140), CSpacialManager::Instance()->GetGridHalfExtent());
+    EXPECT_EQ(Qorv::Vector3(140, 103, 140), CSpacialManager::Instance()->GetGridHalfExtent());
     ASSERT_NE(nullptr, CParamBlockWorld::spInstance);
     EXPECT_EQ(9.0f, CParamBlockWorld::spInstance->mfHumanInteractDistance);
     CWaterHeightManager* water = CWaterHeightManager::Instance();
     ASSERT_NE(nullptr, water);
     EXPECT_EQ(0.25f, water->GetWaterHeight(-12, 12));
     EXPECT_EQ(-80.0f, water->GetWaterHeight(-12, 15.5f));
+}
+
+// The arena's walls are solid: Barrel3, thrown hard from 6 m inside the east
+// wall (x 26) straight at it, bounces off it and stays in the arena, where
+// without the wall it would roll on past x 26 and off the ground's edge.
+TEST_F(DemoDiscTest, AThrownBarrelStopsAtTheArenasEastWall)
+{
+    const std::string log = LoadLevel("Level2.stream", 30);
+    ASSERT_TRUE(GameState::IsLevelPresent()) << log;
+    auto* barrel = static_cast<CGameOidProp*>(find("Barrel3"));
+    ASSERT_NE(nullptr, barrel) << log;
+    barrel->ControlTeleport(Qorv::Vector3(20, 1, 0), Qorv::Vector3(0, 0, 0));
+    Frame();
+    barrel->PKThrow(Qorv::Vector3(15, 1, 0), kInflictorNone);
+    float furthest = 0.0f;
+    for (int frame = 0; frame < 150; ++frame)
+    {
+        Frame();
+        Qorv::Vector3 pos;
+        barrel->GetProvidedPos(pos);
+        furthest = std::max(furthest, pos.x);
+    }
+    Qorv::Vector3 pos;
+    barrel->GetProvidedPos(pos);
+    EXPECT_LT(furthest, 26.0f) << "through the wall";
+    EXPECT_GT(furthest, 24.5f) << "it reached the wall";
+    EXPECT_LT(pos.x, 25.5f);
+    EXPECT_GT(pos.y, 0.0f) << "on the ground";
 }
 
 // The gate arm by the Gate's entrance rises as Zeth comes within reach of it,
