@@ -8,6 +8,8 @@
 #include "platform/Log.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -108,7 +110,6 @@ private:
 
 struct SLinker
 {
-    Memory::Token* mpToken;
     InstancePropertyLinker::Resolver mpResolver;
     EntryTree mTree;
     TargetTree mTargets;
@@ -119,7 +120,7 @@ struct SLinker
     CBlockPool mRecordBlocks;
 
     SLinker(Memory::Token* token, InstancePropertyLinker::Resolver resolver)
-        : mpToken(token), mpResolver(resolver), mTree(token), mTargets(token), mEntryBlocks(token, sizeof(SLinkEntry)),
+        : mpResolver(resolver), mTree(token), mTargets(token), mEntryBlocks(token, sizeof(SLinkEntry)),
           mRecordBlocks(token, sizeof(SLinkRecord))
     {}
 };
