@@ -21,7 +21,7 @@ Memory::Token* AssetToken()
 
 } // namespace
 
-AssetManager::AssetManager() : mTree(AssetToken())
+AssetManager::AssetManager() : mTree(AssetToken()), mIndex(AssetToken())
 {}
 
 AssetManager::~AssetManager()
@@ -54,13 +54,21 @@ AssetManager* AssetManager::Instance()
 
 bool AssetManager::RegisterAsset(const uint64_t& id, void* asset, AssetHandler::HandlerDesc* handler)
 {
-    return mTree.Add(id, SEntry{asset, handler}, false);
+    const SEntry entry{asset, handler};
+    if (!mTree.Add(id, entry, false))
+        return false;
+    if (!mIndex.Add(id, entry, false))
+    {
+        mTree.Remove(id);
+        return false;
+    }
+    return true;
 }
 
 bool AssetManager::FindObject(const uint64_t& id, void** asset, AssetHandler::HandlerDesc** handler) const
 {
     SEntry entry;
-    if (!mTree.Find(id, entry))
+    if (!mIndex.Find(id, entry))
         return false;
     if (asset)
         *asset = entry.mpAsset;
@@ -87,7 +95,7 @@ bool AssetManager::FindTyped(const uint64_t& id, const char* typeName, void** as
     objectName = objectName ? objectName : "";
     propertyName = propertyName ? propertyName : "";
     SEntry entry;
-    if (!mTree.Find(id, entry))
+    if (!mIndex.Find(id, entry))
     {
         Log::Warning("AssetManager", "\"%s\" property \"%s\": asset 0x%016llx is not loaded", objectName, propertyName,
                      static_cast<unsigned long long>(id));
@@ -138,14 +146,12 @@ void AssetManager::DestroyAll()
             entry.mpHandler->mpDestroy(entry.mpAsset);
     }
     mTree.RemoveAll();
+    mIndex.RemoveAll();
 }
 
 unsigned int AssetManager::GetCount() const
 {
-    unsigned int count = 0;
-    for (BinTreeIterator<uint64_t, SEntry> it(mTree); !it.IsDone(); it.Advance())
-        ++count;
-    return count;
+    return mIndex.GetCount();
 }
 
 } // namespace Qorv

@@ -4,6 +4,7 @@
 // Manager".
 #include "engine/core/asset/AssetHandler.h"
 #include "engine/core/containers/BinTree.h"
+#include "engine/core/containers/HashIndex.h"
 
 #include <cstdint>
 
@@ -51,9 +52,13 @@ private:
         AssetHandler::HandlerDesc* mpHandler;
     };
     using Tree = BinTree<uint64_t, SEntry>;
+    using Index = HashIndex<uint64_t, SEntry>;
 
     static AssetManager* spInstance;
+    // The tree gives the walks in id order; the index, holding the same
+    // entries, answers the lookups by id that every asset reference makes.
     Tree mTree;
+    Index mIndex;
 };
 
 } // namespace Qorv

@@ -39,7 +39,8 @@ Memory::Token* StreamToken()
 // One compressed chunk, inflated ahead on a read-ahead worker while the caller
 // parses what is already inflated. The worker owns the compressed stream until
 // the chunk is destroyed; the zip stream goes last and drains the rest of the
-// compressed bytes, so the compressed stream then stands after the chunk.
+// compressed bytes, so the compressed stream then stands after the chunk. The
+// caller parses the read-ahead buffers in place.
 class CInflatedChunk
 {
 public:

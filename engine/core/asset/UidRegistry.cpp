@@ -3,7 +3,7 @@
 #include <cinttypes>
 #include <new>
 
-#include "engine/core/containers/BinTree.h"
+#include "engine/core/containers/HashIndex.h"
 #include "engine/core/memory/Memory.h"
 #include "platform/Log.h"
 
@@ -11,7 +11,9 @@ namespace Qorv {
 
 namespace {
 
-using UidTree = BinTree<uint64_t, void*>;
+// Nothing walks the ids in order: a hash index spares the per-object entry
+// allocation and the tree descent of every load-time lookup.
+using UidTree = HashIndex<uint64_t, void*>;
 
 UidTree* spTree = nullptr;
 UidRegistry::LinkerInitFn spLinkerInit = nullptr;

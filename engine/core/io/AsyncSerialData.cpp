@@ -48,6 +48,7 @@ bool AsyncSerialData::Init(unsigned int bufferSize, unsigned int bufferCount)
     muBufferSize = bufferSize;
     muBufferCount = bufferCount;
     muCurrent = 0;
+    mbLent = false;
     mbEndOfData.store(false);
     mbStop.store(false);
     mbRunning = true; // from here on Shutdown frees whatever was taken
@@ -99,6 +100,7 @@ void AsyncSerialData::Shutdown()
     }
     Memory::Free(mpBuffers);
     mpBuffers = nullptr;
+    mbLent = false;
     for (Semaphore** semaphore : {&mpDataReady, &mpSpaceFree})
     {
         if (*semaphore)
@@ -144,8 +146,48 @@ void AsyncSerialData::_work()
     }
 }
 
+void AsyncSerialData::_returnLent()
+{
+    if (!mbLent)
+        return;
+    mbLent = false;
+    SBuffer& buffer = mpBuffers[muCurrent];
+    buffer.readPos = 0;
+    buffer.filled.store(0, std::memory_order_release);
+    muCurrent = (muCurrent + 1) % muBufferCount;
+    mpSpaceFree->Signal();
+}
+
+unsigned int AsyncSerialData::Lend(const uint8_t*& data)
+{
+    data = nullptr;
+    if (!mbRunning || !mpWorker)
+        return 0;
+    _returnLent();
+    for (;;)
+    {
+        SBuffer& buffer = mpBuffers[muCurrent];
+        const unsigned int filled = buffer.filled.load(std::memory_order_acquire);
+        if (filled > 0)
+        {
+            // A drained buffer is given back at once, so one handed over
+            // always has unread bytes.
+            data = buffer.data + buffer.readPos;
+            const unsigned int lent = filled - buffer.readPos;
+            buffer.readPos = filled;
+            mbLent = true;
+            muPosition += lent;
+            return lent;
+        }
+        if (mbEndOfData.load() && buffer.filled.load(std::memory_order_acquire) == 0)
+            return 0;
+        mpDataReady->Wait();
+    }
+}
+
 unsigned int AsyncSerialData::_getAsyncData(uint8_t* destination, unsigned int bytes)
 {
+    _returnLent();
     unsigned int delivered = 0;
     while (delivered < bytes)
     {

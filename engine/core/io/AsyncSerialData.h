@@ -37,6 +37,12 @@ public:
     unsigned int _write(const void* source, unsigned int elementSize, unsigned int count, Status* status) override;
     // Code 1 exactly when every element was delivered.
     unsigned int _read(void* destination, unsigned int elementSize, unsigned int count, Status* status) override;
+    // Lends the unread bytes of the next filled buffer in place, waiting for
+    // the worker as a read does, and gives back the buffer lent before; 0 at
+    // the end of the data. The bytes count as read and stay valid until the
+    // next Lend, _read or Shutdown. Spares a reader that parses in place the
+    // copy a read makes.
+    unsigned int Lend(const uint8_t*& data);
 
     struct SBuffer;
 
@@ -44,6 +50,7 @@ private:
     static int _workerMain(void* self);
     void _work();
     unsigned int _getAsyncData(uint8_t* destination, unsigned int bytes);
+    void _returnLent();
 
     SerialData* mpParent;
     bool mbRunning = false;
@@ -54,6 +61,7 @@ private:
     unsigned int muBufferCount = 0;
     SBuffer* mpBuffers = nullptr;
     unsigned int muCurrent = 0;
+    bool mbLent = false; // the current buffer is lent to the consumer
     Semaphore* mpDataReady = nullptr;
     Semaphore* mpSpaceFree = nullptr;
     std::unique_ptr<Thread> mpWorker;

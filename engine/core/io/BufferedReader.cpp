@@ -1,5 +1,6 @@
 #include "engine/core/io/BufferedReader.h"
 
+#include "engine/core/io/AsyncSerialData.h"
 #include "engine/core/memory/Memory.h"
 
 namespace Qorv {
@@ -16,6 +17,12 @@ BufferedReader::BufferedReader(SerialData* parent, unsigned int blockSize) : mpP
         SetDataByteOrder(parent->GetDataByteOrder());
     if (blockSize)
         mpBlock = static_cast<uint8_t*>(Memory::Malloc(blockSize, &sReaderToken, 16));
+}
+
+BufferedReader::BufferedReader(AsyncSerialData* lender) : mpParent(lender), mpLender(lender), muBlockSize(0)
+{
+    if (lender)
+        SetDataByteOrder(lender->GetDataByteOrder());
 }
 
 BufferedReader::~BufferedReader()
@@ -41,6 +48,18 @@ unsigned int BufferedReader::_write(const void*, unsigned int, unsigned int, Sta
 
 bool BufferedReader::_refill()
 {
+    if (mpLender)
+    {
+        if (mbParentEnded)
+            return false;
+        const uint8_t* window = nullptr;
+        unsigned int got = mpLender->Lend(window);
+        mbParentEnded = got == 0;
+        muTaken += got;
+        mpWindow = window;
+        mpWindowEnd = window ? window + got : nullptr;
+        return got > 0;
+    }
     if (mbParentEnded || !mpBlock || !mpParent)
         return false;
     unsigned int got = mpParent->_read(mpBlock, 1, muBlockSize, nullptr);
@@ -70,7 +89,7 @@ unsigned int BufferedReader::_read(void* destination, unsigned int elementSize, 
         if (inWindow == 0)
         {
             unsigned int rest = bytes - delivered;
-            if (!mpBlock || rest >= muBlockSize)
+            if (!mpLender && (!mpBlock || rest >= muBlockSize))
             {
                 if (mbParentEnded)
                     break;

@@ -7,9 +7,14 @@
 // The parent is read ahead of the caller by up to one block: use a reader only
 // on a stream that is read to its end or dropped afterwards (an inflated
 // chunk). The parent must outlive the reader.
+//
+// Over a read-ahead stream the reader parses the stream's buffers in place
+// (AsyncSerialData::Lend) instead of copying them into a block of its own.
 #include "engine/core/io/SerialData.h"
 
 namespace Qorv {
+
+class AsyncSerialData;
 
 class BufferedReader : public SerialData
 {
@@ -19,6 +24,8 @@ public:
     // Takes the parent's data order. Without memory for the block every read
     // goes to the parent.
     explicit BufferedReader(SerialData* parent, unsigned int blockSize = kDefaultBlockSize);
+    // Reads the lender's buffers in place, every request through the window.
+    explicit BufferedReader(AsyncSerialData* lender);
     ~BufferedReader() override;
 
     // Fails: the reader only moves forward.
@@ -34,6 +41,7 @@ private:
     bool _refill();
 
     SerialData* mpParent;
+    AsyncSerialData* mpLender = nullptr;
     uint8_t* mpBlock = nullptr;
     unsigned int muBlockSize;
     unsigned int muTaken = 0; // bytes received from the parent

@@ -12,7 +12,8 @@ void* ReadTerminated(SerialData& data, uint32_t count, unsigned int elementSize,
 {
     if (noMemory)
         *noMemory = false;
-    size_t capacity = count < 4096 ? count : 4096;
+    // A first piece that holds most assets whole spares them a grown copy.
+    size_t capacity = count < 65536 ? count : 65536;
     uint8_t* buffer = static_cast<uint8_t*>(Memory::Malloc((capacity + 1) * elementSize, token, 4));
     if (!buffer && noMemory)
         *noMemory = true;

@@ -21,6 +21,7 @@ bool PropertyList::AddProperty(Property* property)
     if (!property || FindProperty(property->GetName()))
         return false;
     mList.PushBack(&property->GetListNode());
+    muAbsentCount = muAbsentNext = 0;
     return true;
 }
 
@@ -120,12 +121,6 @@ StringProperty* PropertyList::AddNewStringPropertyAt(const char* name, void* add
     return property;
 }
 
-bool PropertyList::_matches(const ListNode* node, const char* name, uint32_t hash)
-{
-    const Property* property = static_cast<const Property*>(node->GetData());
-    return property->GetNameHash() == hash && std::strncmp(property->GetName(), name, kNameLength) == 0;
-}
-
 bool PropertyList::SetRange(const char* name, double min, double max, Property::ERefusal refusal)
 {
     Property* property = FindProperty(name);
@@ -154,9 +149,29 @@ Property* PropertyList::FindProperty(const char* name) const
     if (!node || std::strncmp(static_cast<const Property*>(node->GetData())->GetName(), name, kNameLength) != 0)
     {
         const uint32_t hash = PropertyStream::NameHash(name);
-        node = mList.GetHead();
-        while (node && !_matches(node, name, hash))
-            node = node->GetNext();
+        for (unsigned int i = 0; i < muAbsentCount; ++i)
+            if (maAbsentHashes[i] == hash)
+                return nullptr;
+        bool hashHeld = false;
+        for (node = mList.GetHead(); node; node = node->GetNext())
+        {
+            const Property* property = static_cast<const Property*>(node->GetData());
+            if (property->GetNameHash() != hash)
+                continue;
+            hashHeld = true;
+            if (std::strncmp(property->GetName(), name, kNameLength) == 0)
+                break;
+        }
+        if (!node && !hashHeld)
+        {
+            if (muAbsentCount < kAbsentHashes)
+                maAbsentHashes[muAbsentCount++] = hash;
+            else
+            {
+                maAbsentHashes[muAbsentNext] = hash;
+                muAbsentNext = static_cast<uint8_t>((muAbsentNext + 1) % kAbsentHashes);
+            }
+        }
     }
     if (!node)
         return nullptr;
@@ -181,6 +196,7 @@ void PropertyList::Clear()
 {
     mpCursor = nullptr;
     mpLastFound = nullptr;
+    muAbsentCount = muAbsentNext = 0;
     mbAllAdded = true;
     while (ListNode* node = mList.PopBack())
         PropertyFactory::DestroyProperty(static_cast<Property*>(node->GetData()));

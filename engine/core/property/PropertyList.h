@@ -95,11 +95,17 @@ public:
 private:
     Property* _addNew(uint32_t type, const char* name, unsigned int offset, void* address, bool* created);
 
-    static bool _matches(const ListNode* node, const char* name, uint32_t hash);
+    // Level data asks for the same few unknown names object after object:
+    // hashes that no property of the list has answer them without the walk.
+    // Emptied whenever the list changes (a listed property keeps its name).
+    static constexpr unsigned int kAbsentHashes = 8;
 
     InlineList mList;
     ListNode* mpCursor = nullptr;
     mutable ListNode* mpLastFound = nullptr;
+    mutable uint32_t maAbsentHashes[kAbsentHashes] = {};
+    mutable uint8_t muAbsentCount = 0;
+    mutable uint8_t muAbsentNext = 0;
     bool mbAllAdded = true;
 };
 

@@ -1,13 +1,15 @@
 #include "engine/core/property/types/InstancePropertyLinker.h"
 
 #include "engine/core/asset/UidRegistry.h"
-#include "engine/core/containers/BinTree.h"
+#include "engine/core/containers/HashIndex.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/core/property/PropertyObjectFactory.h"
 #include "engine/core/property/PropertyStream.h"
 #include "platform/Log.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -34,20 +36,92 @@ struct SLinkEntry
     char macName[PropertyStream::kNameFieldSize];
 };
 
-using EntryTree = BinTree<void*, SLinkEntry*>;
+// Nothing walks these in address order: hash indexes spare an entry
+// allocation and a tree descent for every object read.
+using EntryTree = HashIndex<void*, SLinkEntry*>;
 // Objects some field was linked to: only their deletion needs the walk over every record.
-using TargetTree = BinTree<void*, bool>;
+using TargetTree = HashIndex<void*, bool>;
+
+// Fixed-size blocks carved from slabs of the linker's token: a level's records
+// and entries cost a few allocations instead of two or three per object.
+// Freed blocks are reused; the slabs go at Shutdown.
+class CBlockPool
+{
+public:
+    CBlockPool(Memory::Token* token, size_t blockSize) : mpToken(token), muBlockSize(blockSize) {}
+    ~CBlockPool()
+    {
+        while (SSlab* slab = mpSlabs)
+        {
+            mpSlabs = slab->mpNext;
+            Memory::Free(slab);
+        }
+    }
+    CBlockPool(const CBlockPool&) = delete;
+    CBlockPool& operator=(const CBlockPool&) = delete;
+
+    void* Take()
+    {
+        if (SFree* block = mpFree)
+        {
+            mpFree = block->mpNext;
+            return block;
+        }
+        if (muUsedInSlab == kBlocksPerSlab || !mpSlabs)
+        {
+            void* raw = Memory::Malloc(sizeof(SSlab) + muBlockSize * kBlocksPerSlab, mpToken, 8);
+            if (!raw)
+                return nullptr;
+            auto* slab = static_cast<SSlab*>(raw);
+            slab->mpNext = mpSlabs;
+            mpSlabs = slab;
+            muUsedInSlab = 0;
+        }
+        return reinterpret_cast<uint8_t*>(mpSlabs + 1) + muBlockSize * muUsedInSlab++;
+    }
+
+    void Give(void* block)
+    {
+        if (!block)
+            return;
+        auto* free = static_cast<SFree*>(block);
+        free->mpNext = mpFree;
+        mpFree = free;
+    }
+
+private:
+    static constexpr size_t kBlocksPerSlab = 256;
+
+    struct alignas(8) SSlab
+    {
+        SSlab* mpNext;
+    };
+    struct SFree
+    {
+        SFree* mpNext;
+    };
+
+    Memory::Token* mpToken;
+    size_t muBlockSize;
+    SSlab* mpSlabs = nullptr;
+    size_t muUsedInSlab = 0;
+    SFree* mpFree = nullptr;
+};
 
 struct SLinker
 {
-    Memory::Token* mpToken;
     InstancePropertyLinker::Resolver mpResolver;
     EntryTree mTree;
     TargetTree mTargets;
     SLinkEntry* mpEntries = nullptr;
+    // The entry last registered for: an object's references are read one after another.
+    SLinkEntry* mpLastEntry = nullptr;
+    CBlockPool mEntryBlocks;
+    CBlockPool mRecordBlocks;
 
     SLinker(Memory::Token* token, InstancePropertyLinker::Resolver resolver)
-        : mpToken(token), mpResolver(resolver), mTree(token), mTargets(token)
+        : mpResolver(resolver), mTree(token), mTargets(token), mEntryBlocks(token, sizeof(SLinkEntry)),
+          mRecordBlocks(token, sizeof(SLinkRecord))
     {}
 };
 
@@ -69,16 +143,16 @@ void describeClasses(const char* classes, char* out, size_t size)
     out[used] = '\0';
 }
 
+SLinker* gpLinker = nullptr;
+
 void freeRecords(SLinkEntry* entry)
 {
     while (SLinkRecord* record = entry->mpRecords)
     {
         entry->mpRecords = record->mpNext;
-        Memory::Free(record);
+        gpLinker->mRecordBlocks.Give(record);
     }
 }
-
-SLinker* gpLinker = nullptr;
 InstancePropertyLinker::ClassCheck gpfClassCheck = nullptr;
 
 void StartFromRegistry(UidRegistry::Resolver resolver)
@@ -107,12 +181,7 @@ void InstancePropertyLinker::Shutdown()
 {
     if (!gpLinker)
         return;
-    while (SLinkEntry* entry = gpLinker->mpEntries)
-    {
-        gpLinker->mpEntries = entry->mpNext;
-        freeRecords(entry);
-        Memory::Free(entry);
-    }
+    // The pools free every record and entry with their slabs.
     gpLinker->~SLinker();
     Memory::Free(gpLinker);
     gpLinker = nullptr;
@@ -152,13 +221,13 @@ bool InstancePropertyLinker::RegisterForLink(void* object, const uint64_t& id, v
 {
     if (!gpLinker)
         return false;
-    SLinkEntry* entry = nullptr;
-    if (!gpLinker->mTree.Find(object, entry))
+    SLinkEntry* entry = gpLinker->mpLastEntry;
+    if ((!entry || entry->mpObject != object) && !gpLinker->mTree.Find(object, entry))
     {
-        entry = static_cast<SLinkEntry*>(Memory::Malloc(sizeof(SLinkEntry), gpLinker->mpToken, 8));
+        entry = static_cast<SLinkEntry*>(gpLinker->mEntryBlocks.Take());
         if (!entry || !gpLinker->mTree.Add(object, entry, false))
         {
-            Memory::Free(entry);
+            gpLinker->mEntryBlocks.Give(entry);
             return false;
         }
         *entry = SLinkEntry{object, nullptr, gpLinker->mpEntries, nullptr, {}};
@@ -170,7 +239,8 @@ bool InstancePropertyLinker::RegisterForLink(void* object, const uint64_t& id, v
             gpLinker->mpEntries->mpPrev = entry;
         gpLinker->mpEntries = entry;
     }
-    auto* record = static_cast<SLinkRecord*>(Memory::Malloc(sizeof(SLinkRecord), gpLinker->mpToken, 8));
+    gpLinker->mpLastEntry = entry;
+    auto* record = static_cast<SLinkRecord*>(gpLinker->mRecordBlocks.Take());
     if (!record)
         return false;
     *record = SLinkRecord{id, field, entry->mpRecords, propertyName ? propertyName : "?", className};
@@ -236,7 +306,9 @@ void InstancePropertyLinker::Forget(void* object, bool clearReferrers)
         if (entry->mpNext)
             entry->mpNext->mpPrev = entry->mpPrev;
         freeRecords(entry);
-        Memory::Free(entry);
+        if (gpLinker->mpLastEntry == entry)
+            gpLinker->mpLastEntry = nullptr;
+        gpLinker->mEntryBlocks.Give(entry);
     }
     bool linked = false;
     if (!gpLinker->mTargets.Find(object, linked))

@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
 using namespace Qorv;
 
 TEST(AsyncSerialData, ReadsAParentLargerThanAllItsBuffers)
@@ -70,4 +74,30 @@ TEST(AsyncSerialData, FeedsAZipStreamFromAFile)
     }
     EXPECT_EQ(plain, out);
     file.Close(nullptr);
+}
+
+TEST(AsyncSerialData, LendsWhatIsLeftOfEachBufferAndReadsGoOnAfterIt)
+{
+    std::vector<uint8_t> bytes = PatternBytes(2500, 4);
+    MemSerialData parent;
+    parent.Open(bytes.data(), static_cast<unsigned int>(bytes.size()), nullptr);
+    AsyncSerialData ahead(&parent, 1000, 2);
+    uint8_t head[10] = {};
+    ASSERT_EQ(10u, ahead._read(head, 1, 10, nullptr));
+    const uint8_t* lent = nullptr;
+    ASSERT_EQ(990u, ahead.Lend(lent));
+    EXPECT_EQ(0, std::memcmp(bytes.data() + 10, lent, 990));
+    EXPECT_EQ(1000u, ahead.GetPosition());
+    uint8_t next[4] = {};
+    ASSERT_EQ(4u, ahead._read(next, 1, 4, nullptr)) << "a read gives the lent buffer back first";
+    EXPECT_EQ(0, std::memcmp(bytes.data() + 1000, next, 4));
+    ASSERT_EQ(996u, ahead.Lend(lent));
+    EXPECT_EQ(0, std::memcmp(bytes.data() + 1004, lent, 996));
+    ASSERT_EQ(500u, ahead.Lend(lent));
+    EXPECT_EQ(0, std::memcmp(bytes.data() + 2000, lent, 500));
+    EXPECT_EQ(0u, ahead.Lend(lent));
+    EXPECT_EQ(nullptr, lent);
+    EXPECT_EQ(0u, ahead.Lend(lent)) << "the end stays the end";
+    ahead.Shutdown();
+    EXPECT_EQ(0u, ahead.Lend(lent));
 }

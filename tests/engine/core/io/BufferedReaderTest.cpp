@@ -1,5 +1,6 @@
 #include "engine/core/io/BufferedReader.h"
 
+#include "engine/core/io/AsyncSerialData.h"
 #include "engine/core/io/MemSerialData.h"
 #include "engine/core/system/Status.h"
 #include "tests/support/DiscScratch.h"
@@ -132,4 +133,38 @@ TEST(BufferedReader, AtTheEndDeliversWholeElementsAndFailsLikeTheStreamBelow)
     EXPECT_EQ(0u, reader._read(words, 4, 1, &status));
     EXPECT_EQ(Status::kFailure, status.Code());
     EXPECT_EQ(0u, reader._write(words, 4, 1, nullptr));
+}
+
+// Over a read-ahead stream the reader parses its buffers in place: fields split
+// between buffers, large reads and the end read as over the stream below, and
+// the stream's own reads go on where the reader's last buffer ended.
+TEST(BufferedReader, ParsesTheBuffersOfAReadAheadStreamInPlaceAsTheStreamBelowWould)
+{
+    std::vector<uint8_t> record = Record();
+    std::vector<uint8_t> bytes;
+    for (int i = 0; i < 40; ++i)
+        bytes.insert(bytes.end(), record.begin(), record.end());
+    for (unsigned int bufferSize : {1u, 5u, 16u, 1000u})
+    {
+        SCOPED_TRACE(testing::Message() << "buffers of " << bufferSize);
+        MemSerialData parent;
+        parent.Open(bytes.data(), static_cast<unsigned int>(bytes.size()), nullptr);
+        AsyncSerialData ahead(&parent, bufferSize, 3);
+        BufferedReader reader(&ahead);
+        MemSerialData direct;
+        direct.Open(bytes.data(), static_cast<unsigned int>(bytes.size()), nullptr);
+        for (int i = 0; i < 39; ++i)
+            ExpectSameFields(ReadFields(direct), ReadFields(reader));
+        std::vector<uint8_t> rest(record.size() - 3), expected(rest.size());
+        ASSERT_TRUE(reader.ReadBytes(rest.data(), static_cast<unsigned int>(rest.size())));
+        ASSERT_TRUE(direct.ReadBytes(expected.data(), static_cast<unsigned int>(expected.size())));
+        EXPECT_EQ(expected, rest);
+        EXPECT_EQ(bytes.size() - 3, reader.GetPosition());
+        uint32_t word = 0;
+        EXPECT_FALSE(reader.ReadU32(word)) << "three bytes left";
+        EXPECT_EQ(bytes.size(), reader.GetPosition());
+        uint8_t byte = 0;
+        EXPECT_FALSE(reader.ReadU8(byte));
+        ahead.Shutdown();
+    }
 }

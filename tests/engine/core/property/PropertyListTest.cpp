@@ -78,6 +78,35 @@ TEST_F(PropertyListTest, LookupsInAnyOrderFindTheirPropertyAndMissesFindNothing)
     EXPECT_EQ(again, list.FindProperty("b"));
 }
 
+// Unknown names asked again and again are answered from the hashes no listed
+// property has; a name sharing a listed property's hash is still told apart by
+// its text, and a property added later is found.
+TEST_F(PropertyListTest, RepeatedMissesStayMissesUntilTheirNameIsAdded)
+{
+    // "Prop162789" and "Prop379192" share their name hash.
+    PropertyList list;
+    Property* held = Named("Prop162789");
+    ASSERT_TRUE(list.AddProperty(held));
+    for (int round = 0; round < 3; ++round)
+    {
+        for (const char* unknown : {"Editor Note", "Old Position", "u1", "u2", "u3", "u4", "u5", "u6", "u7", "u8"})
+            EXPECT_EQ(nullptr, list.FindProperty(unknown)) << unknown;
+        EXPECT_EQ(nullptr, list.FindProperty("Prop379192"));
+        EXPECT_EQ(held, list.FindProperty("Prop162789"));
+    }
+    Property* added = Named("Old Position");
+    ASSERT_TRUE(list.AddProperty(added));
+    EXPECT_EQ(added, list.FindProperty("Old Position"));
+    Property* colliding = Named("Prop379192");
+    ASSERT_TRUE(list.AddProperty(colliding));
+    EXPECT_EQ(colliding, list.FindProperty("Prop379192"));
+    EXPECT_EQ(held, list.FindProperty("Prop162789"));
+    list.Clear();
+    Property* note = Named("Editor Note");
+    ASSERT_TRUE(list.AddProperty(note));
+    EXPECT_EQ(note, list.FindProperty("Editor Note")) << "a cleared list forgets its misses";
+}
+
 TEST_F(PropertyListTest, TheCursorWalksInOrderAndStaysNullAfterTheLast)
 {
     PropertyList list;

@@ -34,7 +34,7 @@ using namespace Qorv;
 
 namespace {
 
-constexpr uint32_t kWhite = 0xFFFFFFFFu;
+constexpr uint32_t kSkinWhite = 0xFFFFFFFFu;
 
 // Corners of a 1 x 2 bar: bottom left, top left, top right, bottom right.
 const float kCorners[4][2] = {{-0.5f, -1.0f}, {-0.5f, 1.0f}, {0.5f, 1.0f}, {0.5f, -1.0f}};
@@ -95,7 +95,7 @@ struct SkinImageTest : QorvTest::RenderImageTest
         vertices.maAttributes = {
             {VERTEX_DATA_FLOAT, 3, true}, {VERTEX_DATA_FLOAT, 3, true}, {VERTEX_DATA_RGBA8, 1, true}};
         for (int i = 0; i < 4; ++i)
-            vertices.maVertices.push_back({100.0, 100.0, 100.0, 1.0, 0.0, 0.0, double(kWhite)});
+            vertices.maVertices.push_back({100.0, 100.0, 100.0, 1.0, 0.0, 0.0, double(kSkinWhite)});
         Tools::BigEndianWriter out;
         Tools::WriteVertexBufferRecord(out, vertices);
         VertexBuffer* buffer = VertexBuffer::Create(VertexBuffer::kStatic);
@@ -198,8 +198,8 @@ TEST_F(SkinImageTest, BarTopFollowsItsBoneAndTheBottomStays)
     std::vector<uint8_t> frame = DrawPosed(0.0f);
     for (float x : {-0.4f, 0.4f})
     {
-        EXPECT_EQ(kWhite, At(frame, x, 0.9f)) << "bind pose, top at " << x;
-        EXPECT_EQ(kWhite, At(frame, x, -0.9f)) << "bind pose, bottom at " << x;
+        EXPECT_EQ(kSkinWhite, At(frame, x, 0.9f)) << "bind pose, top at " << x;
+        EXPECT_EQ(kSkinWhite, At(frame, x, -0.9f)) << "bind pose, bottom at " << x;
         EXPECT_EQ(QorvTest::kBlackPixel, At(frame, 3.0f * x + (x > 0 ? 0.2f : -0.2f), 0.9f))
             << "bind pose, beside the top";
     }
@@ -210,10 +210,10 @@ TEST_F(SkinImageTest, BarTopFollowsItsBoneAndTheBottomStays)
     for (float x : {-0.4f, 0.4f})
     {
         EXPECT_EQ(QorvTest::kBlackPixel, At(frame, x, 0.9f)) << "posed, the old top at " << x;
-        EXPECT_EQ(kWhite, At(frame, x, -0.9f)) << "posed, bottom at " << x;
+        EXPECT_EQ(kSkinWhite, At(frame, x, -0.9f)) << "posed, bottom at " << x;
     }
-    const bool right = At(frame, 1.4f, 0.9f) == kWhite;
-    const bool left = At(frame, -1.4f, 0.9f) == kWhite;
+    const bool right = At(frame, 1.4f, 0.9f) == kSkinWhite;
+    const bool left = At(frame, -1.4f, 0.9f) == kSkinWhite;
     EXPECT_NE(right, left) << "the top is on one side of where it was";
 }
 
