@@ -105,15 +105,16 @@ TEST(SceneBossAttacks, TheBossShowsBesideTheMechNotBehindIt)
     for (const char* mark : {"standing", "rammed", "beam"})
         EXPECT_GE(run.Mark(mark).Count(chest, isAttackerSteel), 2000u) << mark << ": the boss's chest in view";
     // From the pilot walked left of the parked mech: the boss's legs right of
-    // the middle, and its cup below them, red while the EMP charges only.
+    // the middle, and its cup below them, red while the EMP charges only. The
+    // cup is counted right of the pilot's pointer, whose red arc stays.
     const QorvTest::SViewRect legs{view.x + view.w * 58 / 100, view.y + view.h * 20 / 100, view.w * 16 / 100,
                                    view.h * 22 / 100};
-    const QorvTest::SViewRect cup{view.x + view.w * 35 / 100, view.y + view.h * 36 / 100, view.w * 40 / 100,
+    const QorvTest::SViewRect cup{view.x + view.w * 47 / 100, view.y + view.h * 36 / 100, view.w * 28 / 100,
                                   view.h * 14 / 100};
     for (const char* mark : {"charge", "slam"})
         EXPECT_GE(run.Mark(mark).Count(legs, isAttackerSteel), 2000u) << mark << ": the boss's legs beside the mech";
-    EXPECT_GE(run.Mark("charge").Count(cup, isAttackerCupRed), 1500u) << "the cup glows while the EMP charges";
-    EXPECT_LT(run.Mark("slam").Count(cup, isAttackerCupRed), 300u) << "and no longer once it slams";
+    EXPECT_GE(run.Mark("charge").Count(cup, isAttackerCupRed), 600u) << "the cup glows while the EMP charges";
+    EXPECT_LT(run.Mark("slam").Count(cup, isAttackerCupRed), 100u) << "and no longer once it slams";
 }
 
 TEST(SceneBossAttacks, TheEMPChargesAtTwentyThreeFiftyHertzAfterTheHeal)

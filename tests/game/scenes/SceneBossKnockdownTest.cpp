@@ -75,16 +75,19 @@ TEST(SceneBossKnockdown, LyingDownItsGreyIsBelowItsStandingChest)
     EXPECT_GT(low, 4 * standing.Count(ground, isBossSteel)) << "its body lies low";
 }
 
-// A sixth of a second into the burn (mark "beam") the beam's bright orange
-// shows left of the mech, on the way to the boss's chest; not while it stands.
+// As the first burn lands (mark "beam") the beam's bright orange runs left
+// from the mech's head to the boss's chest; nothing of it while it stands.
 TEST(SceneBossKnockdown, HeldTheBeamShowsBesideTheMech)
 {
     const QorvTest::SSceneRun& run = bossKnockdownRun();
     ASSERT_EQ(0, run.miStatus) << run.mLog;
     const auto beam = [](uint8_t r, uint8_t g, uint8_t b) { return r >= 200 && g >= 100 && g <= 190 && b <= 90; };
-    const QorvTest::SViewRect way{190, 140, 110, 220};
-    EXPECT_GE(run.Mark("beam").Count(way, beam), 3000u);
-    EXPECT_LT(run.Mark("standing").Count(way, beam), 1000u);
+    const QorvTest::SViewRect view = run.View(0);
+    // Between the mech's head and the boss's chest, at the head's height.
+    const QorvTest::SViewRect span{view.x + view.w * 31 / 100, view.y + view.h * 29 / 100, view.w * 14 / 100,
+                                   view.h * 8 / 100};
+    EXPECT_GE(run.Mark("beam").Count(span, beam), 1000u);
+    EXPECT_LT(run.Mark("standing").Count(span, beam), 50u);
 }
 
 } // namespace

@@ -2,11 +2,12 @@
 // demo_solo.ini): player 0 is put in the mech on GorboPad1, 7 m east of the
 // line of the boss mech at BossSpot, 20 m south, which is enabled there in
 // its free zone and stands left of the mech on screen; its four sandstone
-// stones stand about it and its cup round its feet (mark "standing"). Two seconds in, right picks the heat beam and B held burns the
-// boss (mark "beam"): the beam runs from the mech's eyes to the boss's
-// chest, the shield breaks from four stones to none, a hit sound with each
-// break, and its cup flashes red (mark "flash") and fades; the shield's hum
-// has stopped (mark "quiet").
+// stones stand about it and its cup round its feet (mark "standing"). Two
+// seconds in, right picks the heat beam and B held burns the boss: the beam
+// turns from straight ahead of the mech's eyes onto the boss's chest (mark
+// "beam", as the first burn lands), the shield breaks from four stones to
+// none, a hit sound with each break, and its cup flashes red (mark "flash")
+// and fades; the shield's hum has stopped (mark "quiet").
 #include "tests/game/scenes/SceneRun.h"
 #include "tests/game/scenes/SceneSound.h"
 #include "tests/support/WavAnalysis.h"
@@ -57,7 +58,7 @@ TEST(SceneBossShield, TheBeamRunsFromTheMechsHeadToTheBoss)
     const QorvTest::SViewRect low{view.x + view.w * 16 / 100, view.y + view.h * 52 / 100, view.w * 28 / 100,
                                   view.h * 48 / 100};
     EXPECT_EQ(0u, run.Mark("standing").Count(span, isHeatBeamOrange)) << "no beam before B";
-    for (const char* mark : {"flash", "quiet"})
+    for (const char* mark : {"beam", "flash", "quiet"})
     {
         const QorvTest::SShot& shot = run.Mark(mark);
         EXPECT_GE(shot.Count(span, isHeatBeamOrange), 800u) << mark;
