@@ -183,6 +183,11 @@ void ScriptStartAtNextPoll();
 // mark index and its frame, counted as the script counts; null past the last.
 unsigned int ScriptMarkCount();
 const char* ScriptMark(unsigned int index, uint32_t& frame);
+// The script's restarts of the game's random sources ("frame random restart
+// seed"), in frame order: the frame of restart index, counted as the script
+// counts, and its seed; false past the last.
+unsigned int ScriptRandomRestartCount();
+bool ScriptRandomRestart(unsigned int index, uint32_t& frame, uint32_t& seed);
 // Name of the loaded script, or null.
 const char* ScriptName();
 const char* LastScriptError();

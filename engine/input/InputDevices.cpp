@@ -54,6 +54,15 @@ const char* InputScriptMark(unsigned int index, unsigned int& frame)
     return name;
 }
 
+bool InputScriptRandomRestart(unsigned int index, unsigned int& frame, uint32_t& seed)
+{
+    uint32_t at = 0;
+    if (!PlatformInput::ScriptRandomRestart(index, at, seed))
+        return false;
+    frame = at;
+    return true;
+}
+
 void RecalibratePads()
 {
     for (int port = 0; port < PlatformInput::kPadPorts; ++port)

@@ -2,6 +2,8 @@
 // The input devices themselves, for the few callers outside the polling code:
 // the loading screen's watch for the Home button, start-up's input script and
 // the pad recalibration before the program ends.
+#include <cstdint>
+
 namespace Qorv {
 namespace Controls {
 
@@ -23,6 +25,10 @@ void StartInputScriptAtNextFrame();
 // index and its frame as the script counts it; null past the last.
 unsigned int InputScriptMarkCount();
 const char* InputScriptMark(unsigned int index, unsigned int& frame);
+// The script's restarts of the game's random sources ("frame random restart
+// seed"), in frame order: the frame of restart index as the script counts it
+// and its seed; false past the last.
+bool InputScriptRandomRestart(unsigned int index, unsigned int& frame, uint32_t& seed);
 
 // Recalibrates the four pad ports one by one. Safe from any thread.
 void RecalibratePads();

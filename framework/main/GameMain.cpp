@@ -11,6 +11,7 @@
 #include "framework/hooks/SIniData.h"
 #include "framework/main/CCommandLine.h"
 #include "framework/main/CPictureSchedule.h"
+#include "framework/main/CRandomRestarts.h"
 #include "framework/main/CScene.h"
 #include "framework/main/Game.h"
 #include "framework/main/GameLanguage.h"
@@ -154,8 +155,8 @@ CPictureSchedule pictureSchedule(const CCommandLine& commandLine, const std::vec
 // window would only hide that), or when the scene could not start.
 //
 // Frames are counted from the run's start, or in a scene from the first
-// frame after the scene's start: its length, checkpoints and marks, its
-// input file, and its sound capture all begin there.
+// frame after the scene's start: its length, checkpoints, marks and random
+// restarts, its input file, and its sound capture all begin there.
 //
 // lastDrawn says whether the last frame run was drawn (a run that ends
 // before its length may end on a frame that was not).
@@ -167,6 +168,7 @@ bool runFrames(const CCommandLine& commandLine, bool& lastDrawn, long& framesRun
     const std::vector<long>& checkpoints = commandLine.GetCheckpoints();
     const std::vector<SMark> marks = inputMarks();
     const CPictureSchedule schedule = pictureSchedule(commandLine, marks, frameLimit);
+    CRandomRestarts randomRestarts = CRandomRestarts::FromInputScript();
     size_t nextCheckpoint = 0;
     size_t nextMark = 0;
     long start = scene ? -1 : 0; // the loop's frame that is frame 0; -1 until a scene starts
@@ -181,6 +183,7 @@ bool runFrames(const CCommandLine& commandLine, bool& lastDrawn, long& framesRun
             writeCheckpoint(commandLine, checkpoints[nextCheckpoint++]);
         for (; counted >= 0 && nextMark < marks.size() && marks[nextMark].miFrame <= counted; ++nextMark)
             writeMark(commandLine, marks[nextMark].mName);
+        randomRestarts.Apply(counted);
         if (Qorv::Platform::PumpEvents())
             Qorv::Platform::SystemPressPowerButton();
         if (Qorv::Kernel::GetExitRequest() != Qorv::Kernel::kExitNone || GameState::IsExitRequested())

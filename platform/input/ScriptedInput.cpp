@@ -4,8 +4,10 @@
 //   include <file> [through <frame>]
 // that take another file's inputs (up to that frame) in their place, and
 //   <frame> mark <name>
-// that name a moment of the run. The format is described in README.md
-// ("Scripted input").
+// that name a moment of the run, and
+//   <frame> random restart <seed>
+// that restart the game's random sources there. The format is described in
+// README.md ("Scripted input").
 #include "platform/Log.h"
 #include "platform/PlatformInput.h"
 #include "platform/input/InputBackends.h"
@@ -110,8 +112,15 @@ struct SMark
     std::string mName;
 };
 
+struct SRandomRestart
+{
+    uint32_t muFrame;
+    uint32_t muSeed;
+};
+
 std::vector<SEvent> sEvents;
-std::vector<SMark> sMarks; // in frame order
+std::vector<SMark> sMarks;                   // in frame order
+std::vector<SRandomRestart> sRandomRestarts; // in frame order
 size_t suNext = 0;
 // Frame 0 of the script is this poll; a held script applies nothing until
 // it is started.
@@ -204,6 +213,7 @@ struct SParse
     int miDepth = 0; // includes between it and the loaded script
     FileIds* mpFiles = nullptr;
     std::vector<SMark>* mpMarks = nullptr;
+    std::vector<SRandomRestart>* mpRandomRestarts = nullptr;
     bool mbStrict = false;           // lines must come in frame order
     uint32_t* mpLastFrame = nullptr; // the frame of the line read before, shared by includes
 };
@@ -308,6 +318,23 @@ bool ParseMark(uint32_t frame, int count, const char* markName, const char* name
     return true;
 }
 
+// "frame random restart seed": the seed is what the game's sources are
+// seeded with, a 32-bit number written in decimal.
+bool ParseRandomRestart(uint32_t frame, int count, const char* verb, const char* seedText, const char* name,
+                        int lineNumber, const SParse& parse)
+{
+    if (count != 4 || std::strcmp(verb, "restart") != 0)
+        return Fail(name, lineNumber, "expected: frame random restart seed");
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long long seed = std::strtoull(seedText, &end, 10);
+    if (*end != '\0' || seedText[0] < '0' || seedText[0] > '9' || errno != 0 || seed > 0xFFFFFFFFull)
+        return Fail(name, lineNumber, "bad seed (a whole number from 0 to 4294967295)");
+    if (frame <= parse.muThrough)
+        parse.mpRandomRestarts->push_back({frame, uint32_t(seed)});
+    return true;
+}
+
 bool ParseLine(const std::string& line, const char* name, int lineNumber, const SParse& parse,
                std::vector<SEvent>& events)
 {
@@ -320,7 +347,8 @@ bool ParseLine(const std::string& line, const char* name, int lineNumber, const 
     if (count <= 0)
         return true;
     const bool mark = count >= 2 && std::strcmp(deviceText, "mark") == 0;
-    if (count != 4 && !mark)
+    const bool random = count >= 2 && std::strcmp(deviceText, "random") == 0;
+    if (count != 4 && !mark && !random)
         return Fail(name, lineNumber, "expected: frame device input value");
     char* end = nullptr;
     errno = 0;
@@ -337,6 +365,8 @@ bool ParseLine(const std::string& line, const char* name, int lineNumber, const 
     *parse.mpLastFrame = uint32_t(frame);
     if (mark)
         return ParseMark(uint32_t(frame), count, fieldText, name, lineNumber, parse);
+    if (random)
+        return ParseRandomRestart(uint32_t(frame), count, fieldText, valueText, name, lineNumber, parse);
     SEvent event{uint32_t(frame), false, 0, nullptr, 0.0f};
     if (!ParseDevice(deviceText, event.mbPad, event.miIndex))
         return Fail(name, lineNumber, "unknown device (remote0-3, pad0-3)");
@@ -455,10 +485,12 @@ bool LoadText(const char* text, const char* name, FileIds files, unsigned int fl
     const char* scriptName = name ? name : "(script)";
     std::vector<SEvent> events;
     std::vector<SMark> marks;
+    std::vector<SRandomRestart> randomRestarts;
     uint32_t lastFrame = 0;
     SParse parse;
     parse.mpFiles = &files;
     parse.mpMarks = &marks;
+    parse.mpRandomRestarts = &randomRestarts;
     parse.mbStrict = (flags & kScriptStrict) != 0;
     parse.mpLastFrame = &lastFrame;
     if (!ParseText(text, scriptName, parse, events))
@@ -466,9 +498,12 @@ bool LoadText(const char* text, const char* name, FileIds files, unsigned int fl
     std::stable_sort(events.begin(), events.end(),
                      [](const SEvent& a, const SEvent& b) { return a.muFrame < b.muFrame; });
     std::stable_sort(marks.begin(), marks.end(), [](const SMark& a, const SMark& b) { return a.muFrame < b.muFrame; });
+    std::stable_sort(randomRestarts.begin(), randomRestarts.end(),
+                     [](const SRandomRestart& a, const SRandomRestart& b) { return a.muFrame < b.muFrame; });
     SelectBackend(kBackendScripted);
     sEvents.swap(events);
     sMarks.swap(marks);
+    sRandomRestarts.swap(randomRestarts);
     suNext = 0;
     suOrigin = 0;
     sbHeld = (flags & kScriptHeld) != 0;
@@ -525,6 +560,20 @@ const char* ScriptMark(unsigned int index, uint32_t& frame)
     return sMarks[index].mName.c_str();
 }
 
+unsigned int ScriptRandomRestartCount()
+{
+    return unsigned(sRandomRestarts.size());
+}
+
+bool ScriptRandomRestart(unsigned int index, uint32_t& frame, uint32_t& seed)
+{
+    if (index >= sRandomRestarts.size())
+        return false;
+    frame = sRandomRestarts[index].muFrame;
+    seed = sRandomRestarts[index].muSeed;
+    return true;
+}
+
 void ScriptApplyFrame(uint32_t frame)
 {
     if (sbHeld || frame < suOrigin)
@@ -544,6 +593,7 @@ void ScriptReset()
 {
     sEvents.clear();
     sMarks.clear();
+    sRandomRestarts.clear();
     suNext = 0;
     suOrigin = 0;
     sbHeld = false;

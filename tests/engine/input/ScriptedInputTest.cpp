@@ -3,6 +3,7 @@
 #include "engine/input/Controller.h"
 #include "tools/lib/text/InputScriptWriter.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <iterator>
@@ -334,6 +335,73 @@ TEST_F(ScriptedInputTest, MarksAreListedInFrameOrderWithTheirFrames)
     // A new script drops them.
     ASSERT_TRUE(PI::LoadScriptText("0 remote0 a 1\n", "none"));
     EXPECT_EQ(0u, PI::ScriptMarkCount());
+}
+
+// "frame random restart seed" lines are listed in frame order with their
+// seeds, cut with the rest of an include; a malformed one stops the load
+// with the file, the line and the reason, like any other line.
+TEST_F(ScriptedInputTest, RandomRestartsAreListedInFrameOrderAndBadOnesRefusedWithTheLine)
+{
+    namespace fs = std::filesystem;
+    const fs::path root = TempPath("restarts");
+    fs::create_directories(root);
+    Tools::InputScriptWriter inner;
+    inner.RandomRestart(4, 7);
+    inner.RandomRestart(9, 8); // past the include's cut
+    ASSERT_TRUE(inner.WriteFile((root / "inner.input").string()));
+    Tools::InputScriptWriter main;
+    main.RandomRestart(5000, 4294967295u);
+    main.Add(0, "remote0", "a", 1);
+    main.Include("inner.input", 6);
+    main.RandomRestart(0, 0);
+    const std::string path = (root / "main.input").string();
+    ASSERT_TRUE(main.WriteFile(path));
+    ASSERT_TRUE(PI::LoadScript(path.c_str())) << PI::LastScriptError();
+    const struct
+    {
+        uint32_t frame, seed;
+    } expected[] = {{0, 0}, {4, 7}, {5000, 4294967295u}};
+    ASSERT_EQ(std::size(expected), PI::ScriptRandomRestartCount());
+    for (unsigned int i = 0; i < std::size(expected); ++i)
+    {
+        uint32_t frame = 1, seed = 1;
+        ASSERT_TRUE(PI::ScriptRandomRestart(i, frame, seed));
+        EXPECT_EQ(expected[i].frame, frame) << i;
+        EXPECT_EQ(expected[i].seed, seed) << i;
+    }
+    uint32_t frame = 0, seed = 0;
+    EXPECT_FALSE(PI::ScriptRandomRestart(3, frame, seed));
+    fs::remove_all(root);
+
+    const struct
+    {
+        const char* text;
+        unsigned int flags;
+        const char* message;
+    } cases[] = {
+        {"# seeds\n5 random restart\n", 0, "bad:2: expected: frame random restart seed"},
+        {"5 random restart 1 2\n", 0, "bad:1: expected: frame random restart seed"},
+        {"5 random reset 1\n", 0, "bad:1: expected: frame random restart seed"},
+        {"5 random\n", 0, "bad:1: expected: frame random restart seed"},
+        {"5 random restart 4294967296\n", 0, "bad:1: bad seed"},
+        {"5 random restart 99999999999999999999999\n", 0, "bad:1: bad seed"},
+        {"5 random restart -1\n", 0, "bad:1: bad seed"},
+        {"5 random restart +1\n", 0, "bad:1: bad seed"},
+        {"5 random restart 0x10\n", 0, "bad:1: bad seed"},
+        {"5 random restart 1.5\n", 0, "bad:1: bad seed"},
+        {"5 random restart seed\n", 0, "bad:1: bad seed"},
+        {"x random restart 1\n", 0, "bad:1: bad frame"},
+        {"6 mark m\n5 random restart 1\n", PI::kScriptStrict, "bad:2: frame 5 comes before frame 6"},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_FALSE(PI::LoadScriptText(c.text, "bad", c.flags)) << c.text;
+        EXPECT_NE(std::string(PI::LastScriptError()).find(c.message), std::string::npos)
+            << c.text << " gave " << PI::LastScriptError();
+    }
+    // A new script drops them.
+    ASSERT_TRUE(PI::LoadScriptText("0 remote0 a 1\n", "none"));
+    EXPECT_EQ(0u, PI::ScriptRandomRestartCount());
 }
 
 // A held script applies nothing until it is started; its frame 0 is then

@@ -23,7 +23,7 @@ using Qorv::ShaderPassInfo;
 
 namespace {
 
-std::vector<int> Bytes(const uint8_t* rgba)
+std::vector<int> ColourBytes(const uint8_t* rgba)
 {
     return std::vector<int>(rgba, rgba + 4);
 }
@@ -153,8 +153,8 @@ TEST_F(COverrideShadersTest, TheOverrideColoursScrollingTextureMeshesAndLeavesOt
     info.mpShaderData = &scrolling;
     EXPECT_FALSE(override.SetupPass(0, &info));
     Gx::Flush();
-    EXPECT_EQ((std::vector<int>{10, 200, 30, 255}), Bytes(s.maaChanMatColor[0]));
-    EXPECT_EQ((std::vector<int>{10, 200, 30, 255}), Bytes(s.maaChanAmbColor[0]));
+    EXPECT_EQ((std::vector<int>{10, 200, 30, 255}), ColourBytes(s.maaChanMatColor[0]));
+    EXPECT_EQ((std::vector<int>{10, 200, 30, 255}), ColourBytes(s.maaChanAmbColor[0]));
     EXPECT_EQ(colour, Qorv::RenderInternals::sMaterialAmbientColor);
     EXPECT_EQ(1u, s.muNumTevStages);
     EXPECT_EQ(Gx::kTexMapNull, s.maTev[0].muTexMap) << "no texture";
@@ -164,6 +164,6 @@ TEST_F(COverrideShadersTest, TheOverrideColoursScrollingTextureMeshesAndLeavesOt
     info.mpShaderData = &lambert;
     override.SetupPass(0, &info);
     Gx::Flush();
-    EXPECT_EQ((std::vector<int>{90, 91, 92, 255}), Bytes(s.maaChanMatColor[0])) << "the Lambert material";
+    EXPECT_EQ((std::vector<int>{90, 91, 92, 255}), ColourBytes(s.maaChanMatColor[0])) << "the Lambert material";
     override.Cleanup();
 }

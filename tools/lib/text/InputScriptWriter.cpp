@@ -1,6 +1,7 @@
 #include "tools/lib/text/InputScriptWriter.h"
 
 #include <cstdio>
+#include <string>
 
 namespace Qorv {
 namespace Tools {
@@ -25,6 +26,11 @@ void InputScriptWriter::Include(const std::string& path)
 void InputScriptWriter::Include(const std::string& path, uint32_t through)
 {
     mText += "include " + path + " through " + std::to_string(through) + "\n";
+}
+
+void InputScriptWriter::RandomRestart(uint32_t frame, uint32_t seed)
+{
+    mText += std::to_string(frame) + " random restart " + std::to_string(seed) + "\n";
 }
 
 bool InputScriptWriter::WriteFile(const std::string& path) const

@@ -1,7 +1,8 @@
 #pragma once
 // Writes scripted input files: one timed input per line,
 //   <frame> <device> <input> <value>
-// or an include of another file, "include <file> [through <frame>]"
+// an include of another file, "include <file> [through <frame>]", or a
+// restart of the game's random sources, "<frame> random restart <seed>"
 // (format in README.md, "Scripted input").
 #include <cstdint>
 #include <string>
@@ -20,6 +21,8 @@ public:
     // with a frame, only those up to it.
     void Include(const std::string& path);
     void Include(const std::string& path, uint32_t through);
+    // The game's random sources restart at the frame, seeded with seed.
+    void RandomRestart(uint32_t frame, uint32_t seed);
     const std::string& Text() const { return mText; }
     // False when the file cannot be written.
     bool WriteFile(const std::string& path) const;
