@@ -165,7 +165,7 @@ CAnimEventHandler::EventRecord* CAnimEventHandler::_takeRecord()
 {
     if (muSpareCount > 0)
         return mapSpare[--muSpareCount];
-    return static_cast<EventRecord*>(Qorv::Memory::Malloc(sizeof(EventRecord), nullptr, 4));
+    return static_cast<EventRecord*>(Qorv::Memory::Malloc(sizeof(EventRecord), nullptr, alignof(EventRecord)));
 }
 
 void CAnimEventHandler::_releaseRecord(EventRecord* record)

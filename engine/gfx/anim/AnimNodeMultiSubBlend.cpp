@@ -15,7 +15,7 @@ AnimNodeMultiSubBlend::AnimNodeMultiSubBlend(AnimTree* tree, unsigned int count,
         return;
     const unsigned int subs = muChildCount - 1;
     // One block for the three arrays.
-    mpfWeight = static_cast<float*>(Memory::Malloc(sizeof(float) * 3 * subs, &gAnimTreeToken, 4));
+    mpfWeight = static_cast<float*>(Memory::Malloc(sizeof(float) * 3 * subs, &gAnimTreeToken, alignof(float)));
     if (!mpfWeight)
         return; // the sub-children are never shown
     muSubCount = subs;

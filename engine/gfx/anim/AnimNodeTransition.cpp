@@ -13,7 +13,7 @@ AnimNodeTransition::AnimNodeTransition(AnimTree* tree, unsigned int count, AnimN
 {
     if (count == 0)
         return;
-    mppStates = static_cast<AnimNode**>(Memory::Malloc(sizeof(AnimNode*) * count, &gAnimTreeToken, 4));
+    mppStates = static_cast<AnimNode**>(Memory::Malloc(sizeof(AnimNode*) * count, &gAnimTreeToken, alignof(AnimNode*)));
     if (!mppStates)
     {
         for (unsigned int i = 0; states && i < count; ++i)

@@ -168,7 +168,7 @@ void SectorStreamer::AddSector(unsigned int index, RenderObject* object)
     const uint32_t meshes = static_cast<uint32_t>(Mesh::LoadingManager.GetCount());
     if (meshes == 0)
         return;
-    info.mppMeshes = static_cast<Mesh**>(Memory::Malloc(sizeof(Mesh*) * meshes, &SectorStreamerToken, 4));
+    info.mppMeshes = static_cast<Mesh**>(Memory::Malloc(sizeof(Mesh*) * meshes, &SectorStreamerToken, alignof(Mesh*)));
     if (!info.mppMeshes)
         return;
     for (uint32_t i = 0; i < meshes; ++i)

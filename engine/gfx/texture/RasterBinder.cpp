@@ -11,7 +11,7 @@ RasterBinder* RasterBinder::spCurrent = nullptr;
 
 RasterBinder* RasterBinder::Create()
 {
-    void* raw = Memory::Malloc(sizeof(RasterBinder), &GfxOsMemTokenDefault, 4);
+    void* raw = Memory::Malloc(sizeof(RasterBinder), &GfxOsMemTokenDefault, alignof(RasterBinder));
     return raw ? new (raw) RasterBinder() : nullptr;
 }
 

@@ -1,5 +1,6 @@
 #include "engine/gfx/anim/AnimTree.h"
 #include "engine/core/io/MemSerialData.h"
+#include "engine/core/memory/Memory.h"
 #include "engine/gfx/anim/AnimEventTrack.h"
 #include "engine/gfx/anim/AnimFactory.h"
 #include "engine/gfx/anim/AnimNode.h"
@@ -16,6 +17,7 @@
 #include "tests/support/LogCapture.h"
 #include "tools/lib/io/DiscBytes.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -559,6 +561,24 @@ TEST(AnimTreeTest, ClonesShareTheHierarchyOnlyWhenAsked)
     EXPECT_EQ(Qorv::RenderObject::Clone(nullptr, 0), nullptr);
     delete shared;
     delete copied;
+}
+
+// A child array holds pointers: wherever the token's last block ended (here
+// on a 4-byte boundary, large enough for the heap), the array is aligned
+// for them.
+TEST(AnimTreeTest, AChildArrayIsAlignedForPointersAfterAnOddBlock)
+{
+    for (unsigned long odd : {4ul, 260ul, 1028ul, 4100ul})
+    {
+        void* before = Qorv::Memory::Malloc(odd, &Qorv::gAnimTreeToken, 4);
+        ASSERT_NE(nullptr, before);
+        unsigned int adopted = 0;
+        AnimNode** children = Qorv::AdoptAnimChildren<AnimNode>(64, nullptr, adopted);
+        ASSERT_NE(nullptr, children);
+        EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(children) % alignof(AnimNode*)) << odd;
+        Qorv::ReleaseAnimChildren(children, adopted);
+        Qorv::Memory::Free(before);
+    }
 }
 
 } // namespace
