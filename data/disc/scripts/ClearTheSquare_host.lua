@@ -15,6 +15,20 @@ iGuardsDown = 0
 -- The square's people stand from the first tick after the start window.
 qex.spawn_all_in_outer_radius()
 Level2_ToSquare()
+-- The start window holds play from here, before any tick has placed the
+-- aliens' models and cameras: Zeth2 is put where it stands, which places its
+-- model and sets its camera behind it, as Zeth's move did, and each view looks
+-- through its player's on-foot camera afresh, which shows it at once (player
+-- 0's cameras are 3 to 20, player 1's 21 to 38).
+if qex.get_player_viewport_number(2) >= 1 then
+    game.teleport_to_object("Zeth2", "Zeth2")
+end
+for player = 1, 2 do
+    local viewport = qex.get_player_viewport_number(player)
+    if viewport >= 1 then
+        game.view_set_camera(viewport - 1, 3 + 18 * (player - 1))
+    end
+end
 qex.set_behavior_callback("flee", "Level2_Flee")
 qex.set_behavior_callback("investigate", "Level2_Investigate")
 qex.set_behavior_callback("combat", "Level2_Combat")

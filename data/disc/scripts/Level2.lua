@@ -967,9 +967,9 @@ function Scene_barrels()
     print("Level2.stream: the barrels stand by the Beacon")
 end
 
--- Zeth stands on the Coin's spot (the coin put away) at "DisintSpot", which
--- faces north-west: TargetBarrel stands 14 m off, right of Zeth past the
--- gate arm. The script hears the disintegrator half empty and the barrel's
+-- Zeth stands at "DisintSpot" (the coin put away), west of the gate arm,
+-- which faces north-north-west: TargetBarrel stands 6.5 m off, right of Zeth,
+-- near enough to be seen under the reticle. The script hears the disintegrator half empty and the barrel's
 -- health run below 15.
 function Scene_disintegrator()
     game.trigger_object("Coin", "UserDisable")

@@ -1,6 +1,5 @@
 // Zeth fires its disintegrator at TargetBarrel (scene "disintegrator",
-// Level2.stream with demo.ini): on the Coin's spot, the barrel right of it
-// past the gate arm, Zeth takes its next weapon and holds B for 0.8 s. The
+// Level2.stream with demo.ini): 6.5 m off, the barrel right of it, Zeth takes its next weapon and holds B for 0.8 s. The
 // weapon fires three shots 0.3 s apart, each with a "Pew" (1.2 kHz, 0.08 s, a
 // tone no other sound of the demo uses) and a small amber bolt that flies to
 // the barrel and hits it with a "Crack" (5 kHz). The third shot leaves the
@@ -40,11 +39,14 @@ TEST(SceneDisintegrator, ThreeShotsLeaveTheWeaponHalfEmptyAndKillTheBarrel)
                                      "Sound: Pew pan 0.000",
                                      "Sound: Pew pan 0.000",
                                      "Lua: Level2.stream: disintegrator half empty",
-                                     "Lua: Level2.stream: TargetBarrel below 15",
                                      "Lua: Level2.stream: TargetBarrel died, Type_None, DISINTEGRATOR",
                                      "Lua: Level2.stream: damage dealt 0",
                                      "qorv: mark fired",
                                  });
+    // Each hit before the next shot leaves: the second takes the barrel below 15.
+    QorvTest::ExpectInOrder(log, {"Sound: Pew pan 0.000", "Sound: Crack pan 0.000", "Sound: Pew pan 0.000",
+                                  "Sound: Crack pan 0.000", "Lua: Level2.stream: TargetBarrel below 15",
+                                  "Lua: Level2.stream: TargetBarrel died, Type_None, DISINTEGRATOR"});
     EXPECT_EQ(3u, QorvTest::CountInLog(log, "Sound: Pew pan 0.000\n")) << log;
     EXPECT_EQ(3u, QorvTest::CountInLog(log, "Sound: Crack pan 0.000\n")) << log;
     EXPECT_EQ(3u, QorvTest::CountInLog(log, "Sound: Pew ")) << "and none panned";
@@ -85,9 +87,9 @@ TEST(SceneDisintegrator, EachShotPewsAsItLeavesAndCracksAsItHits)
     ASSERT_EQ(3u, cracks.size());
     for (size_t i = 0; i < cracks.size(); ++i)
     {
-        // 14 m at 24 m/s.
-        EXPECT_GT(cracks[i], pews[i] + 0.3) << "hit " << i;
-        EXPECT_LT(cracks[i], pews[i] + 0.9) << "hit " << i;
+        // 6.5 m at 24 m/s.
+        EXPECT_GT(cracks[i], pews[i] + 0.15) << "hit " << i;
+        EXPECT_LT(cracks[i], pews[i] + 0.6) << "hit " << i;
     }
 }
 
@@ -124,8 +126,16 @@ unsigned int boltPixels(const SShot& shot, const SViewRect& view)
     return shot.Count(between, isBoltAmber);
 }
 
+// TargetBarrel's dark blue, lit: green above red, blue far above both (the
+// sky is paler, the aliens' violet redder).
+bool isBarrelBlue(int r, int g, int b)
+{
+    return r <= 60 && g > r && b >= 70 && b >= g + 30;
+}
+
 // Mid-fire a shot flies between Zeth and the barrel in view 0; a moment
-// before B is held nothing of its colour is there.
+// before B is held nothing of its colour is there, and the barrel stands
+// there, 6.5 m off, under the reticle rather than behind it.
 TEST(SceneDisintegrator, MidFireAnAmberBoltFliesBetweenZethAndTargetBarrel)
 {
     const SSceneRun& run = disintegrator();
@@ -141,6 +151,9 @@ TEST(SceneDisintegrator, MidFireAnAmberBoltFliesBetweenZethAndTargetBarrel)
     }
     EXPECT_EQ(0u, boltPixels(before, view));
     EXPECT_GE(boltPixels(firing, view), 6u);
+    const unsigned int zethX = zethColumnInFront(before, view);
+    const SViewRect rightOfZeth = {zethX + 15, view.y + view.h * 2 / 5, 80, view.h / 5};
+    EXPECT_GE(before.Count(rightOfZeth, isBarrelBlue), 150u) << "TargetBarrel seen right of Zeth";
 }
 
 // What Level2's script asks of the game: at set-up the platform's target and

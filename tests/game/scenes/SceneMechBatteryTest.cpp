@@ -65,6 +65,9 @@ TEST(SceneMechBattery, TheBatteryWarnsOnceAndThrowsTheAlienOutWhenEmpty)
                                        "qorv: mark out"});
     EXPECT_EQ(1u, QorvTest::CountInLog(run.mLog, "BatteryLowWarning")) << run.mLog;
     EXPECT_EQ(0u, QorvTest::CountInLog(run.mLog, "MissionReport: success window up")) << "the entry completes nothing";
+    // Out of the mech Zeth is seen and shot at: the scene, whose last frame
+    // shows him beside the mech, ends before the first bolt flashes his shield.
+    EXPECT_EQ(0u, QorvTest::CountInLog(run.mLog, "Zeth: Zeth hit by")) << run.mLog;
 }
 
 TEST(SceneMechBattery, TheWarningSoundsFromTheWarningToTheExit)

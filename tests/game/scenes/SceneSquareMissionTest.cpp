@@ -103,6 +103,14 @@ TEST(SceneSquareMission, TheStartWindowHoldsPlayOverItsPanelInBothViews)
             return isPanelDark(p);
         });
         EXPECT_GT(sky, area.w * 60 * 9 / 10) << "view " << view;
+        // Below the panel each view looks at its own alien from behind, its
+        // violet darkened by the window's fade: the reload's start window
+        // comes before any tick could place the aliens' cameras.
+        const unsigned int middle = area.x + area.w / 2;
+        const unsigned int alien = up.Count(middle - 70, 300, middle + 70, 380, [](uint8_t r, uint8_t g, uint8_t b) {
+            return b >= 30 && b <= 80 && b + 4 >= 2 * g && b >= r + 15 && r <= 80 && g <= 80;
+        });
+        EXPECT_GT(alien, 500u) << "view " << view << "'s alien under the window";
     }
 }
 

@@ -58,6 +58,12 @@ bool isBallZap(int r, int g, int b)
     return r >= 200 && b >= 200 && g <= 170 && r - g >= 60 && b - g >= 60 && std::abs(r - b) <= 60;
 }
 
+// The ball itself, the amber bolt's look, lit: red high, green half, no blue.
+bool isBallAmber(int r, int g, int b)
+{
+    return r >= 180 && g >= 110 && g <= 180 && b <= 60;
+}
+
 TEST(SceneWeapons, MidZapTheBallsArcsShowInViewZeroBeforeDummy2Dies)
 {
     const QorvTest::SSceneRun& run = weaponsRun();
@@ -71,11 +77,19 @@ TEST(SceneWeapons, MidZapTheBallsArcsShowInViewZeroBeforeDummy2Dies)
     EXPECT_LT(view.x + view.w, zap.muWidth / 2 + 2) << "view 0 is the left half";
     QorvTest::ExpectInOrder(
         run.mLog, {"qorv: mark ballzap", "Lua: Level2.stream: Dummy2 died, Type_Civilian, BALL_LIGHTNING_ZAP"});
-    EXPECT_LT(before.Count(view, isBallZap), 50u) << "no zap before the ball is out";
-    EXPECT_GE(zap.Count(view, isBallZap), 40u) << "the ball's arcs in view 0";
-    // Thin textured strands, no flat band of the zap's own colour.
+    EXPECT_LT(before.Count(view, isBallZap), 50u) << "no zap while the ball flies";
+    // Zeth walked only a little way off: Dummy2 stands left of him, and the
+    // ball flies at it through the ground below the horizon there, beside him.
+    const QorvTest::SViewRect leftOfZeth{view.x + 20, 265, 125, 75};
+    EXPECT_GE(before.Count(leftOfZeth, isBallAmber), 10u) << "the ball out, left of Zeth";
+    EXPECT_GE(run.Mark("firstzap").Count(view, isBallZap), 100u) << "the first zap drawn, not hidden by Zeth";
+    const unsigned int arcs = zap.Count(view, isBallZap);
+    EXPECT_GE(arcs, 40u) << "the ball's arcs in view 0";
+    // Thin textured strands, no flat band of the zap's own colour: where they
+    // cross, seen near end-on from behind Zeth, they reach it, but the spark
+    // texture fades them at their edges, and a flat band has no such edge.
     const auto flat = [](int r, int g, int b) { return r >= 250 && g >= 70 && g <= 90 && b >= 250; };
-    EXPECT_LT(zap.Count(view, flat), 20u) << "the arcs draw as a flat blob";
+    EXPECT_LT(3 * zap.Count(view, flat), 2 * arcs) << "the arcs draw as a flat blob";
 }
 
 // The item window "TextWindow_ItemAcquired", centred in view 0 below the
@@ -161,12 +175,13 @@ long long numberAfter(const std::string& log, const std::string& prefix)
 // lets only the damage give it that focus; the hostile sighting raises its
 // fear to the block's "Max Fear" 100, short of its flee threshold 101, and the
 // archetype's default wander block keeps it standing. The scene cut short at
-// that zap (its mark "firstzap") shows it in the debug output.
+// that zap (its mark "firstzap" is the next frame, the first that draws it)
+// shows it in the debug output.
 TEST(SceneWeapons, AtTheBallsFirstZapDummy2AttendsToTheFiringAlien)
 {
     ASSERT_EQ(1u, weaponsRun().mMarkFrames.count("firstzap"));
     const QorvTest::SProgramRun& run = QorvTest::SceneRun(
-        "weapons", "--log-level debug --frames " + std::to_string(weaponsRun().mMarkFrames.at("firstzap") + 1));
+        "weapons", "--log-level debug --frames " + std::to_string(weaponsRun().mMarkFrames.at("firstzap")));
     ASSERT_EQ(0, run.miStatus) << run.mLog;
     EXPECT_EQ(1u, QorvTest::CountInLog(run.mLog, "AI: Dummy2 hurt at ")) << "the run stops at the first zap";
     const long long attended = numberAfter(run.mLog, "AI: Dummy2 attends to Zeth: type 0, priority 2, at ");
