@@ -694,8 +694,13 @@ void CGameOidUfo::_doFinalDeathExplosion()
                                      true, block, static_cast<EInflictorType>(0), nullptr);
     muUfoFlags |= kUfoFlagExplosionDone;
     Qorv::Log::Debug("UFO", "exploded");
+    // Rendering off: the legs and the hatch cone go with the hull, or they would hang in the air.
     if (mpAnimOb)
         mpAnimOb->Disable();
+    _retractLegs(true);
+    _showVisual(mpHatchCone, false);
+    _showVisual(mpEntryExitEffect, false);
+    _showVisual(mpDowndraftEffect, false);
     DisablePhysicsBody();
     if (mpCurrentWeapon)
         mpCurrentWeapon->SwitchFrom(true);

@@ -329,10 +329,16 @@ end
 
 function GBL_OnPlayerDying()
     print("Level2.stream: GBL_OnPlayerDying")
+    if bSaucerDamageScene then
+        Level2_WatchTheCrash()
+    end
 end
 
 function GBL_OnPlayerDeath(kind)
     print("Level2.stream: GBL_OnPlayerDeath " .. kind)
+    if bSaucerDamageScene then
+        Level2_After(0.1, "Level2_WatchTheCrash")
+    end
 end
 
 function Level2_Zeth2Respawned(zeth)
@@ -1228,6 +1234,7 @@ end
 -- hears each coming, its smoke thickens as its health falls past 80, 60, 40
 -- and 20, its warning sounds below 30, and its last hit sends it down.
 function Scene_saucer_damage()
+    bSaucerDamageScene = true
     game.teleport_to_object("Zeth", "UFOPad1")
     qex.move_ufo_to_landing_zone("UFOPad1")
     qex.set_avatar(1)
@@ -1236,6 +1243,17 @@ function Scene_saucer_damage()
     for _, health in ipairs({80, 30}) do
         qex.set_gameoid_health_callback("UFO", health, "Level2_SaucerBelow" .. health)
     end
+end
+
+-- The saucer's last hit: view 0 looks on from 16 m south of the pad, through
+-- the shared locatable camera (0), as the hull falls, lies wrecked and blows
+-- up; the respawn gives view 0 back to the saucer, put back in the air 30 m
+-- over LOC_UFOStartPos, whose camera would look out past the arena's edge:
+-- view 0 looks at the wreck's place again.
+function Level2_WatchTheCrash()
+    game.teleport_to_pos("CameraPlayerLocatable", 13.5, 4, -14)
+    game.set_object_rot("CameraPlayerLocatable", -14, 0, 0)
+    game.view_handoff_camera(0, 0, 0)
 end
 
 function Level2_SaucerBelow80()
