@@ -253,11 +253,12 @@ function GBL_SpecialAbductionDrainEnd()
 end
 
 -- The saucer faces north and aims 26 degrees down: it hovers where its aim
--- meets Ray1's middle, and view 0 looks at the beam's path from the side.
+-- meets Ray1's middle, and view 0 looks at the beam's path from the side,
+-- 16 m off, far enough back to hold the whole hull and Ray1.
 function Level2_ToRay1()
     local x, y, z = game.get_object_pos("Ray1")
     game.teleport_to_pos("UFO", x, y + 6, z - 12.3)
-    game.teleport_to_pos("CameraPlayerLocatable", x - 10, 4, z - 6)
+    game.teleport_to_pos("CameraPlayerLocatable", x - 16, 4.5, z - 6.15)
     game.set_object_rot("CameraPlayerLocatable", 90, 5, 0)
     game.view_handoff_camera(0, 0, 0)
     print("Level2.stream: UFO aims at Ray1")
