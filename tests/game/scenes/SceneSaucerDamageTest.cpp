@@ -49,12 +49,12 @@ TEST(SceneSaucerDamage, MissilesAreWarnedOfTheHealthFallsAndTheSaucerCrashes)
 {
     const QorvTest::SSceneRun& run = damageRun();
     ASSERT_EQ(0, run.miStatus) << run.mLog;
-    QorvTest::ExpectInOrder(run.mLog, {"UFO: taken by player 0", "qorv: scene saucer_damage starts",
-                                       "AI: SaucerLauncher1 fires", "UFO: missile warning", "qorv: mark warned",
-                                       kDamageSceneLua + "the saucer's health below 80", "qorv: mark smoke",
-                                       kDamageSceneLua + "the saucer's health below 30", "qorv: mark critical",
-                                       kDamageSceneLua + "GBL_OnPlayerDying", "qorv: mark wreck", "UFO: exploded",
-                                       "qorv: mark crashed", kDamageSceneLua + "GBL_OnPlayerDeath UFO"});
+    QorvTest::ExpectInOrder(
+        run.mLog, {"UFO: taken by player 0", "qorv: scene saucer_damage starts", "AI: SaucerLauncher1 fires",
+                   "UFO: missile warning", "qorv: mark warned", kDamageSceneLua + "the saucer's health below 80",
+                   "qorv: mark smoke", kDamageSceneLua + "the saucer's health below 30", "qorv: mark critical",
+                   "HUD: UFOLandingPrompt hidden", kDamageSceneLua + "GBL_OnPlayerDying", "qorv: mark wreck",
+                   "UFO: exploded", "qorv: mark crashed", kDamageSceneLua + "GBL_OnPlayerDeath UFO"});
     EXPECT_EQ(1u, QorvTest::CountInLog(run.mLog, "UFO: exploded")) << run.mLog;
 }
 
