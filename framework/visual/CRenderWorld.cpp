@@ -363,6 +363,10 @@ void CRenderWorld::Render(LCamera& lcamera)
     {
         Record("CLightingStrategy::SetupWorldLighting");
         CLightingStrategy::SetupWorldLighting(worldLights());
+        // Every view is culled before any is drawn, and the sectors keep one
+        // cull state: this view's is worked out again from its own camera, or
+        // a split screen would draw each view's world as the last view sees it.
+        mpEngineWorld->CullSectors(&camera);
         Record("RenderWorld::Render");
         if (context)
             mpEngineWorld->Render();

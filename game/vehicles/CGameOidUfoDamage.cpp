@@ -33,6 +33,7 @@
 #include "framework/sound/CSoundArchetype.h"
 #include "framework/sound/SoundManager.h"
 #include "framework/visual/CVisualArchetype.h"
+#include "game/hud/CQEXHud.h"
 #include "game/props/CParamBlockStunAndDamage.h"
 #include "game/props/StunZoneManager.h"
 #include "game/state/CInventoryManager.h"
@@ -612,6 +613,9 @@ void CGameOidUfo::Die(EInflictorType inflictor)
     else if (meCurrentWeapon == kWeaponDeathRay && mpCurrentWeapon)
         mpCurrentWeapon->SwitchFrom(true);
     muUfoFlags &= ~kUfoFlagFireHeld;
+    // The landing check no longer runs: its prompt would offer a landing all through the fall.
+    if (CQEXHud* hud = CQEXHud::Instance())
+        hud->SetShowUFOLandingPrompt(false);
     CScriptCallSeam::Call("GBL_OnPlayerDying", nullptr, 0);
     for (CInventoryManager::EInventoryItemGeneral item : kUfoDeathCounters)
         CInventoryManager::Instance()->IncrementItemCount(CInventoryManager::InventoryItemSpec(item));
@@ -694,8 +698,13 @@ void CGameOidUfo::_doFinalDeathExplosion()
                                      true, block, static_cast<EInflictorType>(0), nullptr);
     muUfoFlags |= kUfoFlagExplosionDone;
     Qorv::Log::Debug("UFO", "exploded");
+    // Rendering off: the legs and the hatch cone go with the hull, or they would hang in the air.
     if (mpAnimOb)
         mpAnimOb->Disable();
+    _retractLegs(true);
+    _showVisual(mpHatchCone, false);
+    _showVisual(mpEntryExitEffect, false);
+    _showVisual(mpDowndraftEffect, false);
     DisablePhysicsBody();
     if (mpCurrentWeapon)
         mpCurrentWeapon->SwitchFrom(true);

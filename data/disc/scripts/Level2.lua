@@ -253,11 +253,12 @@ function GBL_SpecialAbductionDrainEnd()
 end
 
 -- The saucer faces north and aims 26 degrees down: it hovers where its aim
--- meets Ray1's middle, and view 0 looks at the beam's path from the side.
+-- meets Ray1's middle, and view 0 looks at the beam's path from the side,
+-- 16 m off, far enough back to hold the whole hull and Ray1.
 function Level2_ToRay1()
     local x, y, z = game.get_object_pos("Ray1")
     game.teleport_to_pos("UFO", x, y + 6, z - 12.3)
-    game.teleport_to_pos("CameraPlayerLocatable", x - 10, 4, z - 6)
+    game.teleport_to_pos("CameraPlayerLocatable", x - 16, 4.5, z - 6.15)
     game.set_object_rot("CameraPlayerLocatable", 90, 5, 0)
     game.view_handoff_camera(0, 0, 0)
     print("Level2.stream: UFO aims at Ray1")
@@ -329,10 +330,16 @@ end
 
 function GBL_OnPlayerDying()
     print("Level2.stream: GBL_OnPlayerDying")
+    if bSaucerDamageScene then
+        Level2_WatchTheCrash()
+    end
 end
 
 function GBL_OnPlayerDeath(kind)
     print("Level2.stream: GBL_OnPlayerDeath " .. kind)
+    if bSaucerDamageScene then
+        Level2_After(0.1, "Level2_WatchTheCrash")
+    end
 end
 
 function Level2_Zeth2Respawned(zeth)
@@ -1228,6 +1235,7 @@ end
 -- hears each coming, its smoke thickens as its health falls past 80, 60, 40
 -- and 20, its warning sounds below 30, and its last hit sends it down.
 function Scene_saucer_damage()
+    bSaucerDamageScene = true
     game.teleport_to_object("Zeth", "UFOPad1")
     qex.move_ufo_to_landing_zone("UFOPad1")
     qex.set_avatar(1)
@@ -1236,6 +1244,17 @@ function Scene_saucer_damage()
     for _, health in ipairs({80, 30}) do
         qex.set_gameoid_health_callback("UFO", health, "Level2_SaucerBelow" .. health)
     end
+end
+
+-- The saucer's last hit: view 0 looks on from 16 m south of the pad, through
+-- the shared locatable camera (0), as the hull falls, lies wrecked and blows
+-- up; the respawn gives view 0 back to the saucer, put back in the air 30 m
+-- over LOC_UFOStartPos, whose camera would look out past the arena's edge:
+-- view 0 looks at the wreck's place again.
+function Level2_WatchTheCrash()
+    game.teleport_to_pos("CameraPlayerLocatable", 13.5, 4, -14)
+    game.set_object_rot("CameraPlayerLocatable", -14, 0, 0)
+    game.view_handoff_camera(0, 0, 0)
 end
 
 function Level2_SaucerBelow80()

@@ -9,6 +9,9 @@
 #include "engine/gfx/render/RenderWorld.h"
 #include "engine/gfx/render/RenderWorldFile.h"
 #include "engine/gfx/render/Sphere.h"
+#include "engine/gfx/shader/LambertShader.h"
+#include "engine/gfx/shader/ShaderFactory.h"
+#include "engine/gfx/shader/Shaders.h"
 #include "framework/camera/LCamera.h"
 #include "framework/render/RenderSys.h"
 #include "framework/visual/CRenderable.h"
@@ -16,9 +19,13 @@
 #include "tests/framework/main/GameTestSupport.h"
 #include "tests/framework/visual/VisualTestSupport.h"
 #include "tools/lib/gfx/RenderWorldFileWriter.h"
+#include "tools/lib/gfx/SceneRecordWriter.h"
+#include "tools/lib/gfx/ShaderDataRecordWriter.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -224,6 +231,66 @@ TEST_F(CRenderWorldTest, VisibilityIsKeptPerViewAndTheFrameBitFromAnyView)
     mpWorld->Cull(mCamera);
     EXPECT_EQ(CRenderable::kViewVisible, probe.mauViewFlags[0]);
     mpWorld->UnRegisterObject(&probe);
+}
+
+// Every view is culled before any is drawn: the static world's sectors, which
+// keep one cull state, are classified again for the view being drawn, so a
+// split screen does not draw view 0's world as view 1 sees it.
+TEST_F(CRenderWorldTest, EachViewDrawsTheSectorsAsItsOwnCameraSeesThem)
+{
+    if (!Qorv::ShaderFactory::IsRegistered(Qorv::LambertShader::kId))
+        Qorv::Shaders::Init(nullptr);
+    Qorv::Tools::SRenderWorldSource source;
+    Qorv::Tools::SSectorSource& sector = source.maSectors.emplace_back();
+    sector.mName = "Ahead";
+    Qorv::Tools::SRenderObjectSource& object = sector.mObject;
+    object.miHierarchy = 0;
+    Qorv::Tools::SVertexBufferSource vertices;
+    vertices.maAttributes = {{Qorv::VERTEX_DATA_FLOAT, 3, true}};
+    vertices.maVertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    object.maVertexBuffers = {vertices};
+    object.maTextures = {{"T0", "Ground"}};
+    Qorv::Tools::SShaderDataSource material;
+    material.muShaderId = Qorv::LambertShader::kId;
+    material.muTextureCount = 1;
+    Qorv::Tools::SLambertParams params;
+    params.mauTextures[0] = 1;
+    material.mProperties = Qorv::Tools::LambertProperties(params);
+    object.maShaderData = {material};
+    Qorv::Tools::SMeshSource mesh;
+    mesh.muVertexBuffer = 1;
+    Qorv::Tools::SDisplayListDraw draw;
+    draw.maVertices = {{0}, {1}, {2}};
+    mesh.maDisplayList = Qorv::Tools::EncodeDisplayList({draw}, {2});
+    mesh.mbBox = true;
+    const float box[6] = {-1, -1, 10, 1, 1, 12}; // ahead of view 0, behind view 1
+    std::copy(box, box + 6, mesh.mafBox);
+    object.maMeshes = {mesh};
+    object.maInstances = {{1, 0, 0, 1, "Ahead"}};
+    std::vector<uint8_t> bytes = Qorv::Tools::WriteRenderWorldFile(source);
+    Qorv::MemSerialData stream;
+    stream.Open(bytes.data(), static_cast<unsigned int>(bytes.size()), nullptr);
+    Qorv::RenderWorld* engineWorld = Qorv::RenderWorldFile::Read(stream, nullptr);
+    ASSERT_NE(nullptr, engineWorld);
+    mpWorld->SetEngineWorld(engineWorld);
+    mCamera.SetPosLookAtUp(Qorv::Vector3(0, 0, 0), Qorv::Vector3(0, 0, 1), Qorv::Vector3(0, 1, 0));
+    LCamera back;
+    back.SetPosLookAtUp(Qorv::Vector3(0, 0, 0), Qorv::Vector3(0, 0, -1), Qorv::Vector3(0, 1, 0));
+    const Qorv::RenderObject& ahead = *engineWorld->GetSector(0)->mpObject;
+
+    RenderSys::uCurrentView = 0;
+    mpWorld->Cull(mCamera);
+    RenderSys::uCurrentView = 1;
+    mpWorld->Cull(back);
+    EXPECT_FALSE(ahead.GetStateBits() & Qorv::RenderObject::kStateVisible) << "culled last for view 1";
+    RenderSys::uCurrentView = 0;
+    mpWorld->Render(mCamera);
+    EXPECT_TRUE(ahead.GetStateBits() & Qorv::RenderObject::kStateVisible) << "drawn in view 0 as it sees it";
+    RenderSys::uCurrentView = 1;
+    mpWorld->Render(back);
+    EXPECT_FALSE(ahead.GetStateBits() & Qorv::RenderObject::kStateVisible) << "and not in view 1";
+    mpWorld->SetEngineWorld(nullptr);
+    engineWorld->RemoveRef();
 }
 
 TEST_F(CRenderWorldTest, TheNodePoolDropsRegistrationsWhenUsedUp)

@@ -33,6 +33,9 @@ TEST(ScenePauseTravel, TheGuideOpensAnEntryThenResearchStepsAndTheNavigationComp
                                           "Starmap: closed",
                                           "Game: level \"MAP03_MIDWESTTOWN.STREAM\" loaded (full load)",
                                       });
+    // The map travelled to stands on ground (the second level's world), not in empty sky.
+    const auto grass = [](uint8_t r, uint8_t g, uint8_t b) { return g >= 110 && g >= r + 30 && g >= b + 50; };
+    EXPECT_GT(run.Count(0, 240, 640, 480, grass), 20000u) << "the ground's green squares below the horizon";
 }
 
 // Zeth stands under the saucer landed on UFOPad1: view 0 looks on from 10 m
@@ -71,6 +74,35 @@ TEST(ScenePauseTravel, TheGuidesEntryShowsItsPictureAndText)
     EXPECT_GT(shot.Count(296, 100, 344, 200, blue), 40u) << "its A button";
     EXPECT_EQ(shot.Count(0, 300, 640, 480, white), 0u) << "nothing below it";
     EXPECT_GT(shot.Count(0, 0, 640, 480, teal), 640u * 480u * 8 / 10) << "the pause page";
+}
+
+// Each row of the research and navigation pages carries its text in white,
+// centred on the page: the upgradeable's name and description (the portrait's
+// number above them is no label), the current location and the three other
+// maps.
+TEST(ScenePauseTravel, TheResearchAndNavigationPagesLabelTheirRows)
+{
+    const QorvTest::SSceneRun& run = QorvTest::SceneRun("pause_travel");
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    const auto white = [](uint8_t r, uint8_t g, uint8_t b) { return r > 200 && g > 200 && b > 200; };
+    struct SRow
+    {
+        const char* mark;
+        const char* row;
+        unsigned int y;    // the row's top on the page
+        size_t minPerHalf; // white pixels on each side of the page's middle
+    };
+    const SRow rows[] = {
+        {"research", "upgrade_name", 108, 150},     {"research", "desc_text", 320, 400},
+        {"starmap", "cur_location_string", 80, 60}, {"starmap", "line1_text", 160, 60},
+        {"starmap", "line2_text", 200, 60},         {"starmap", "line3_text", 240, 40},
+    };
+    for (const SRow& row : rows)
+    {
+        const QorvTest::SShot& shot = run.Mark(row.mark);
+        EXPECT_GE(shot.Count(160, row.y, 320, row.y + 16, white), row.minPerHalf) << row.mark << ": " << row.row;
+        EXPECT_GE(shot.Count(320, row.y, 480, row.y + 16, white), row.minPerHalf) << row.mark << ": " << row.row;
+    }
 }
 
 } // namespace

@@ -7,9 +7,10 @@
 // forces it visible with the 3.8 kHz uncloak sound, sparks crawling over the
 // hull (mark "emp"). Down held opens the weapon menu (shell sounds at 6.0 and
 // 6.1 kHz) and its release keeps the death ray; Up over the pad lands the
-// saucer in its lavender downdraft, whose hatch cone shines yellow under it
-// from the landing camera (mark "exit"), and Zeth is let out; the stick
-// walks it back off the pad, the camera clear of the saucer (mark "out").
+// saucer in its lavender downdraft, whose hatch cone shines yellow under it,
+// seen whole from the landing camera 12 m off (mark "exit"), and Zeth is let
+// out; the stick walks it back off the pad, the camera clear of the saucer
+// (mark "out").
 #include "tests/game/scenes/SceneRun.h"
 #include "tests/game/scenes/SceneSound.h"
 #include "tests/support/WavAnalysis.h"
@@ -105,7 +106,9 @@ TEST(SceneSaucerCloak, TheCloakedHullShowsNoOliveAndTheLandedConeShinesUnderIt)
     EXPECT_GE(seen, 10000u);
     EXPECT_LT(run.Mark("cloaked").Count(hull, isCloakSceneOlive), seen / 100) << "cloaked: pale, no olive";
 
-    // From the landing camera low beside the pad, the cone below the centre and the hull above it.
+    // From the landing camera 12 m off and 4 m above the pad, the cone below
+    // the centre and the hull above it, the downdraft round the cone's top;
+    // not the downdraft's underside filling the view from under the hull.
     const QorvTest::SShot& exit = run.Mark("exit");
     QorvTest::SViewRect below = view;
     below.x = view.x + view.w / 4;
@@ -115,8 +118,9 @@ TEST(SceneSaucerCloak, TheCloakedHullShowsNoOliveAndTheLandedConeShinesUnderIt)
     QorvTest::SViewRect above = below;
     above.y = view.y;
     // The green entry beam inside the cone covers a strip of it.
-    EXPECT_GE(exit.Count(below, isCloakSceneConeYellow), 6000u);
+    EXPECT_GE(exit.Count(below, isCloakSceneConeYellow), 2500u);
     EXPECT_LT(exit.Count(above, isCloakSceneConeYellow), 500u);
+    EXPECT_LT(exit.Count(view, isCloakSceneDowndraft), 15000u) << "seen from outside the hull";
 
     // Let out, Zeth has walked back off the pad, and the camera behind it
     // stands clear of the landed saucer: the cone beyond Zeth, the hull's

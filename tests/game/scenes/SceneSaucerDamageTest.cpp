@@ -5,8 +5,10 @@
 // whole); below 80 of its 100 health grey smoke rises from the hull and the
 // 6.1 kHz damage loop plays (mark "smoke"); below 30 the smoke thickens and
 // the 7.3 kHz critical warning joins it (mark "critical"); the last hit sends
-// it down, it crashes and blows up, both loops stopping (mark "crashed": no
-// hull in view), and it is put back in the air.
+// it down, both loops stopping, and view 0 looks on from south of the pad:
+// the hull lies wrecked on the ground (mark "wreck"), then blows up (mark
+// "crashed": no hull in view), and it is put back in the air while view 0
+// keeps to the wreck's place inside the arena.
 #include "tests/game/scenes/SceneRun.h"
 #include "tests/game/scenes/SceneSound.h"
 #include "tests/support/WavAnalysis.h"
@@ -31,6 +33,12 @@ bool isDamageSceneOlive(uint8_t r, uint8_t g, uint8_t b)
     return r >= 30 && g * 10 >= r * 8 && g * 10 <= r * 12 && b * 10 <= r * 5;
 }
 
+// The hull's blue rim.
+bool isDamageSceneRim(uint8_t r, uint8_t g, uint8_t b)
+{
+    return b >= 200 && r < 90 && g < 170;
+}
+
 // The smoke's grey piled up in front of the lit hull: near white.
 bool isDamageSceneSmoke(uint8_t r, uint8_t g, uint8_t b)
 {
@@ -41,12 +49,12 @@ TEST(SceneSaucerDamage, MissilesAreWarnedOfTheHealthFallsAndTheSaucerCrashes)
 {
     const QorvTest::SSceneRun& run = damageRun();
     ASSERT_EQ(0, run.miStatus) << run.mLog;
-    QorvTest::ExpectInOrder(run.mLog, {"UFO: taken by player 0", "qorv: scene saucer_damage starts",
-                                       "AI: SaucerLauncher1 fires", "UFO: missile warning", "qorv: mark warned",
-                                       kDamageSceneLua + "the saucer's health below 80", "qorv: mark smoke",
-                                       kDamageSceneLua + "the saucer's health below 30", "qorv: mark critical",
-                                       kDamageSceneLua + "GBL_OnPlayerDying", "UFO: exploded", "qorv: mark crashed",
-                                       kDamageSceneLua + "GBL_OnPlayerDeath UFO"});
+    QorvTest::ExpectInOrder(
+        run.mLog, {"UFO: taken by player 0", "qorv: scene saucer_damage starts", "AI: SaucerLauncher1 fires",
+                   "UFO: missile warning", "qorv: mark warned", kDamageSceneLua + "the saucer's health below 80",
+                   "qorv: mark smoke", kDamageSceneLua + "the saucer's health below 30", "qorv: mark critical",
+                   "HUD: UFOLandingPrompt hidden", kDamageSceneLua + "GBL_OnPlayerDying", "qorv: mark wreck",
+                   "UFO: exploded", "qorv: mark crashed", kDamageSceneLua + "GBL_OnPlayerDeath UFO"});
     EXPECT_EQ(1u, QorvTest::CountInLog(run.mLog, "UFO: exploded")) << run.mLog;
 }
 
@@ -65,6 +73,23 @@ TEST(SceneSaucerDamage, SmokeThickensAtTheThresholdsAndTheCrashLeavesNoHull)
     EXPECT_GT(smoke, 2 * clear);
     EXPECT_GT(thick, smoke);
     EXPECT_LT(run.Mark("crashed").Count(view, isDamageSceneOlive), hull / 3);
+}
+
+// From south of the pad the fallen hull's blue rim lies on the ground below
+// the wall's foot, and is gone once it has blown up; the last frame looks at
+// the arena's ground, not at the void past its edge.
+TEST(SceneSaucerDamage, TheWreckLiesOnTheGroundAndBlowsUpInView)
+{
+    const QorvTest::SSceneRun& run = damageRun();
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    const size_t rim = run.Mark("wreck").Count(160, 280, 600, 420, isDamageSceneRim);
+    EXPECT_GE(rim, 1200u);
+    EXPECT_LT(run.Mark("crashed").Count(160, 280, 600, 420, isDamageSceneRim), rim / 5);
+    const auto grass = [](uint8_t r, uint8_t g, uint8_t b) { return g >= 110 && g >= r + 30 && g >= b + 50; };
+    // The clear colour past the ground's edge (135, 254, 255).
+    const auto voidCyan = [](uint8_t r, uint8_t g, uint8_t b) { return r >= 120 && r <= 150 && g >= 245 && b >= 245; };
+    EXPECT_GT(run.Count(0, 300, 640, 480, grass), 20000u) << "the ground";
+    EXPECT_LT(run.Count(0, 0, 640, 480, voidCyan), 500u) << "no void past the ground's edge";
 }
 
 // Each warning sounds from its threshold on and falls silent with the crash;

@@ -26,6 +26,12 @@ bool isParkedSaucerBeam(uint8_t r, uint8_t g, uint8_t b)
     return g >= 180 && r >= 40 && r * 10 <= g * 7 && b * 10 <= g * 7;
 }
 
+// The arena's brick walls, lit or blurred.
+bool isParkedSceneBrick(uint8_t r, uint8_t g, uint8_t b)
+{
+    return r >= 110 && g * 100 >= r * 40 && g * 100 <= r * 72 && b * 100 <= r * 55;
+}
+
 // The alien's violet (120, 50, 200) and its shades.
 bool isParkedSceneZeth(uint8_t r, uint8_t g, uint8_t b)
 {
@@ -45,11 +51,16 @@ TEST(SceneSaucerParked, TheParkedSaucerStandsBeforeZethAndNotBehindZeth2)
     QorvTest::SViewRect sky = run.View(0); // the saucer stands above the horizon
     sky.h /= 2;
     EXPECT_GE(parked.Count(sky, isParkedSaucerBeam), 200u) << "the entry beam of the landed saucer";
+    // Each view of the split screen draws the static world as its own camera
+    // sees it: the east wall stands behind the saucer in view 0, though
+    // Zeth2's view, culled last, looks away from it.
+    EXPECT_GE(parked.Count(run.View(0), isParkedSceneBrick), 5000u) << "the east wall behind the saucer";
 }
 
 // The parked saucer is solid: Zeth, flown onto it, stands on its top, 4.2 m
 // up (the hull's centre 3.7 m up and the body 0.45 m above it), not fallen
-// through to the ground under it.
+// through to the ground under it; view 0 looks past Zeth at the east wall, 4 m
+// beyond the saucer, not out over the arena's edge.
 TEST(SceneSaucerParked, ZethJetpacksOntoTheParkedSaucerAndStandsOnItsTop)
 {
     const QorvTest::SSceneRun& run = QorvTest::SceneRun("saucer_parked");
@@ -65,7 +76,8 @@ TEST(SceneSaucerParked, ZethJetpacksOntoTheParkedSaucerAndStandsOnItsTop)
     bottom.y = view.y + view.h / 2;
     EXPECT_GE(run.Mark("landed").Count(top, isParkedSceneZeth), 300u) << "coming down over the hull";
     const QorvTest::SShot& standing = run.Mark("standing");
-    EXPECT_GE(standing.Count(bottom, isParkedSaucerOlive), 8000u) << "the hull under Zeth's feet";
+    EXPECT_GE(standing.Count(bottom, isParkedSaucerOlive), 6000u) << "the hull under Zeth's feet";
+    EXPECT_GE(standing.Count(view, isParkedSceneBrick), 20000u) << "the east wall beyond it";
     EXPECT_LT(run.Mark("parked").Count(bottom, isParkedSaucerOlive), 2000u);
 }
 

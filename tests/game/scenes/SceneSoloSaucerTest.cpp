@@ -204,4 +204,20 @@ TEST(SceneSoloSaucer, TheTetherLoopSoundsWhileHoldingAndTheDrainLoopOnlyWhileDra
         }
 }
 
+// Turned to Ray1, the saucer hovers 6 m over the ground and view 0 looks at
+// it from the side, 16 m off: its dark underside stands whole in the upper
+// frame, clear of the frame's left edge, not cut off by it as from a camera
+// close under it.
+TEST(SceneSoloSaucer, TurnedToRay1TheSaucerStandsWholeInView)
+{
+    const QorvTest::SSceneRun& run = abductionRun();
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    const auto dark = [](uint8_t r, uint8_t g, uint8_t b) { return r < 50 && g < 50 && b < 70; };
+    for (const QorvTest::SShot* shot : {&run.Mark("rayoff"), static_cast<const QorvTest::SShot*>(&run)})
+    {
+        EXPECT_GE(shot->Count(0, 30, 640, 260, dark), 1500u) << "the hull's underside";
+        EXPECT_EQ(0u, shot->Count(0, 60, 4, 260, dark)) << "clear of the left edge";
+    }
+}
+
 } // namespace

@@ -89,8 +89,11 @@ TEST(SceneSoloWeapons, TheDeathRayBurnsRedAndTheConesZapShowsYellow)
     const QorvTest::SShot& zapping = run.Mark("zap");
     ASSERT_EQ(640u, burning.muWidth);
     ASSERT_EQ(640u, zapping.muWidth);
-    // The beam runs from the saucer, above the view, down to Ray1.
-    EXPECT_GE(burning.Count(0, kTop, 640, kBottom, isBeamRed), 5000u);
+    // The beam runs from the saucer, whole in the upper frame, down to Ray1.
+    EXPECT_GE(burning.Count(0, kTop, 640, kBottom, isBeamRed), 3000u);
+    const auto dark = [](uint8_t r, uint8_t g, uint8_t b) { return r < 50 && g < 50 && b < 70; };
+    EXPECT_GE(burning.Count(0, 30, 640, 260, dark), 1500u) << "the hull's underside";
+    EXPECT_EQ(0u, burning.Count(0, 60, 4, 260, dark)) << "the hull clear of the left edge";
     EXPECT_LT(burning.Count(0, kTop, 640, kBottom, isZapYellow), 100u) << "no zap while the ray burns";
     // The zap from the rim above down to the struck prop; the ray is away.
     EXPECT_GE(zapping.Count(0, kTop, 640, kBottom, isZapYellow), 800u);

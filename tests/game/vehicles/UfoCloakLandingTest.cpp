@@ -664,7 +664,8 @@ TEST_F(UfoDamageTest, BundlePartsFireBelowEvenlySpacedThresholds)
 }
 
 // A contact normal pointing up crashes a saucer falling at 15 m/s, not at 10;
-// a dying saucer at or under the water explodes there.
+// a dying saucer at or under the water explodes there, its open hatch cone
+// hidden with the hull.
 TEST_F(UfoDamageTest, TheFallEndsInACrashOrAtTheWater)
 {
     EXPECT_TRUE(CGameOidUfo::IsCrash(Vector3(0.0f, 1.0f, 0.0f), Vector3(0.0f, -15.0f, 0.0f)));
@@ -677,6 +678,10 @@ TEST_F(UfoDamageTest, TheFallEndsInACrashOrAtTheWater)
         CWaterHeightManager::Init();
     const float sea = CWaterHeightManager::Instance()->GetWaterHeight(0.0f, 0.0f);
     mpUfo->Fly();
+    CUFOHatchConeMesh* cone = MakeCone(0.0f);
+    ASSERT_NE(nullptr, cone);
+    mpUfo->SetHatchCone(cone);
+    cone->Open(true);
     mpUfo->SetPosition(Vector3(0.0f, sea + 5.0f, 0.0f));
     mpUfo->Die(static_cast<EInflictorType>(0));
     CGameTimer::suGameTimerLowerOrderMilliseconds += 33;
@@ -685,6 +690,7 @@ TEST_F(UfoDamageTest, TheFallEndsInACrashOrAtTheWater)
     mpUfo->SetPosition(Vector3(0.0f, sea, 0.0f));
     mpUfo->_updateDeath(1.0f / 30.0f);
     EXPECT_TRUE(mpUfo->IsFinalExplosionDone()) << "at the surface";
+    EXPECT_FALSE(cone->IsEnabled()) << "the cone goes with the hull";
     mpUfo->ResetAvatar();
     EXPECT_FALSE(mpUfo->IsFinalExplosionDone());
     if (ownWater)
