@@ -5,6 +5,7 @@
 #include "engine/core/io/MemSerialData.h"
 #include "engine/core/system/CallTrace.h"
 #include "engine/gfx/device/DepthBlur.h"
+#include "engine/gfx/geometry/VertexFormat.h"
 #include "engine/gfx/render/RenderObject.h"
 #include "engine/gfx/render/RenderWorld.h"
 #include "engine/gfx/render/RenderWorldFile.h"
