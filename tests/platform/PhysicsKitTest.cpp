@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "platform/physics/Body.h"
 #include "platform/physics/ContactListener.h"
 #include "platform/physics/GroupFilter.h"
+#include "platform/physics/MeshTree.h"
 #include "platform/physics/Phantom.h"
 #include "platform/physics/Shape.h"
 #include "platform/physics/TriggerListener.h"
@@ -427,6 +430,63 @@ TEST_F(PhysicsKitTest, TriangleMeshesReportPartAndTriangleToRaysAndTriggers)
     const uint16_t badIndices[] = {0, 1, 7};
     Shape::MeshPart bad{ledge, 3, badIndices, 1};
     EXPECT_EQ(nullptr, Shape::CreateTriangleMesh(&bad, 1));
+}
+
+// A mesh given tree bytes takes its bounds from its corners without the
+// library's search, and they must be the search's bit for bit, with zeros of
+// both signs at the extremes, the last vertex at one (read with no vertex after
+// it) and an odd count of corners; a vertex that no triangle uses counts for
+// nothing, not even when it is not a number.
+TEST_F(PhysicsKitTest, AMeshWithTreeBytesHasTheLibrarysBoundsBitForBit)
+{
+    const float nan = std::nanf("");
+    // Part 0: the lowest y is a zero of each sign, -0 named first though stored last; the
+    // last vertex holds the lowest x and the largest z. Part 1: one triangle (an odd count
+    // of corners), the lowest x a zero whose +0 comes first; its fourth vertex is unused
+    // and not a number.
+    const float ground[] = {1, 0.0f, 1, 2, 0.5f, 1, 1, 2, 3, 9, 1, 2, -3, -0.0f, 4};
+    const uint16_t groundIndices[] = {1, 4, 0, 0, 2, 3, 3, 2, 1};
+    const float post[] = {0.0f, 1, 1, -0.0f, 6, 1, 0.5f, 1, -7, nan, nan, nan};
+    const uint16_t postIndices[] = {2, 0, 1};
+    const float flipped[] = {1, -0.0f, 1, 2, 0.5f, 1, 1, 2, 3, 9, 1, 2, -3, 0.0f, 4};
+    struct SCase
+    {
+        const char* what;
+        std::vector<Shape::MeshPart> parts;
+    };
+    const std::vector<SCase> cases = {
+        {"ground", {Shape::MeshPart{ground, 5, groundIndices, 3}}},
+        {"post", {Shape::MeshPart{post, 4, postIndices, 1}}},
+        {"ground and post", {Shape::MeshPart{ground, 5, groundIndices, 3}, Shape::MeshPart{post, 4, postIndices, 1}}},
+        {"post and ground", {Shape::MeshPart{post, 4, postIndices, 1}, Shape::MeshPart{ground, 5, groundIndices, 3}}},
+        {"zeros flipped", {Shape::MeshPart{flipped, 5, groundIndices, 3}}},
+    };
+    for (const SCase& c : cases)
+    {
+        const int count = static_cast<int>(c.parts.size());
+        const std::vector<uint8_t> bytes = MeshTree::Build(c.parts.data(), count);
+        ASSERT_FALSE(bytes.empty()) << c.what;
+        MeshTree* tree = MeshTree::Create(static_cast<uint32_t>(bytes.size()));
+        ASSERT_NE(nullptr, tree);
+        std::copy(bytes.begin(), bytes.end(), tree->GetBytes());
+        Shape* fromBytes = Shape::CreateTriangleMesh(c.parts.data(), count, nullptr, tree);
+        Shape* searched = Shape::CreateTriangleMesh(c.parts.data(), count);
+        tree->RemoveReference();
+        ASSERT_TRUE(fromBytes && searched) << c.what;
+        EXPECT_TRUE(fromBytes->HasMeshTreeFromBytes()) << c.what;
+        Vec3 min[2], max[2];
+        fromBytes->GetLocalBounds(min[0], max[0]);
+        searched->GetLocalBounds(min[1], max[1]);
+        EXPECT_EQ(0, std::memcmp(&min[0], &min[1], sizeof(Vec3))) << c.what;
+        EXPECT_EQ(0, std::memcmp(&max[0], &max[1], sizeof(Vec3))) << c.what;
+        fromBytes->RemoveReference();
+        searched->RemoveReference();
+    }
+
+    // A corner that is not a number takes no tree bytes.
+    const uint16_t usesTheUnused[] = {0, 1, 3};
+    const Shape::MeshPart broken{post, 4, usesTheUnused, 1};
+    EXPECT_TRUE(MeshTree::Build(&broken, 1).empty());
 }
 
 TEST_F(PhysicsKitTest, MeshTrianglesSelectTheirMaterialRecordAndWrappedMeshesCollideAsTheMesh)
