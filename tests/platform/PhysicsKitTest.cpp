@@ -489,6 +489,58 @@ TEST_F(PhysicsKitTest, AMeshWithTreeBytesHasTheLibrarysBoundsBitForBit)
     EXPECT_TRUE(MeshTree::Build(&broken, 1).empty());
 }
 
+// A tree is checked whole before it is turned to host order: one that fails
+// at its last node is left exactly as read, and one in use still copies out as
+// the file holds it.
+TEST_F(PhysicsKitTest, ATreeThatFailsLateIsLeftAsReadAndOneInUseCopiesOutAsTheFileHoldsIt)
+{
+    std::vector<float> vertices;
+    std::vector<uint16_t> indices;
+    for (int z = 0; z <= 4; ++z)
+        for (int x = 0; x <= 4; ++x)
+            vertices.insert(vertices.end(), {float(x), float((x * 7 + z * 3) % 5) * 0.1f, float(z)});
+    for (uint16_t z = 0; z < 4; ++z)
+        for (uint16_t x = 0; x < 4; ++x)
+        {
+            const uint16_t corner = static_cast<uint16_t>(z * 5 + x);
+            indices.insert(indices.end(), {corner, static_cast<uint16_t>(corner + 5), static_cast<uint16_t>(corner + 1),
+                                           static_cast<uint16_t>(corner + 1), static_cast<uint16_t>(corner + 5),
+                                           static_cast<uint16_t>(corner + 6)});
+        }
+    const Shape::MeshPart part{vertices.data(), 25, indices.data(), 32};
+    const std::vector<uint8_t> good = MeshTree::Build(&part, 1);
+    const uint32_t nodes = 63;
+    ASSERT_EQ(64u + 16u * nodes + 32u * ((good.size() - 64u - 16u * nodes) / 32u), good.size());
+    // The last node (a leaf in depth-first order) names the first leaf's triangle again.
+    std::vector<uint8_t> damaged = good;
+    size_t firstLeaf = 0;
+    while (damaged[64 + 16 * firstLeaf + 12] & 0x80)
+        ++firstLeaf;
+    std::copy_n(good.begin() + static_cast<long>(64 + 16 * firstLeaf + 12), 4,
+                damaged.begin() + static_cast<long>(64 + 16 * (nodes - 1) + 12));
+    const std::vector<uint8_t>* const trees[] = {&damaged, &good};
+    for (const std::vector<uint8_t>* bytes : trees)
+    {
+        MeshTree* tree = MeshTree::Create(static_cast<uint32_t>(bytes->size()));
+        ASSERT_NE(nullptr, tree);
+        std::copy(bytes->begin(), bytes->end(), tree->GetBytes());
+        Shape* mesh = Shape::CreateTriangleMesh(&part, 1, nullptr, tree);
+        EXPECT_EQ(bytes == &good, mesh != nullptr);
+        EXPECT_TRUE(std::equal(bytes->begin(), bytes->end(), tree->GetBytes()) == (bytes != &good));
+        std::vector<uint8_t> copied(bytes->size());
+        tree->CopyFileBytes(copied.data());
+        EXPECT_EQ(*bytes, copied);
+        if (mesh)
+        {
+            RayHit hit;
+            Body* body = Make(mesh, Vec3{}, MotionKind::Fixed);
+            mpWorld->AddBody(body);
+            EXPECT_TRUE(mpWorld->CastRay(Vec3{2.5f, 5, 2.5f}, Vec3{2.5f, -5, 2.5f}, 0, hit));
+        }
+        tree->RemoveReference();
+    }
+}
+
 TEST_F(PhysicsKitTest, MeshTrianglesSelectTheirMaterialRecordAndWrappedMeshesCollideAsTheMesh)
 {
     const float floor[] = {-5, 0, -5, 5, 0, -5, 5, 0, 5, -5, 0, 5};
