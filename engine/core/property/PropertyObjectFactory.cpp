@@ -154,11 +154,15 @@ void PropertyObjectFactory::FreePropertyListTable()
 
 PropertyListRegistrant* PropertyObjectFactory::_findRegistrant(const char* name)
 {
+    return name ? _findRegistrant(name, PropertyStream::NameLength(name)) : nullptr;
+}
+
+PropertyListRegistrant* PropertyObjectFactory::_findRegistrant(const char* name, unsigned int length)
+{
     PropertyListRegistrant* registrant = nullptr;
     if (!spListTable || !name)
         return nullptr;
     // A registrant's name is whole in its 31 characters, so a name as long ends there too.
-    const unsigned int length = PropertyStream::NameLength(name);
     if (name[length] == '\0')
         for (const SRecentList& recent : saRecentLists)
             if (recent.mpRegistrant && recent.muLength == length &&
@@ -236,7 +240,7 @@ bool PropertyObjectFactory::_stuffObject(void* object, SerialData& data, ClassIn
             Log::Error("PropertyObjectFactory", "\"%s\" list %u cut short", name, i);
             return false;
         }
-        PropertyListRegistrant* registrant = _findRegistrant(listName);
+        PropertyListRegistrant* registrant = _findRegistrant(listName, PropertyStream::FieldNameLength(listName));
         PropertyList* list = registrant ? registrant->GetList() : nullptr;
         if (!list)
         {
