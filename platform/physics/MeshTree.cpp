@@ -10,7 +10,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <utility>
 
 #include "platform/physics/KitInternals.h"
 
@@ -221,18 +220,27 @@ bool SubtreesFit(const MeshTreeImpl& tree, const STreeHeader& header)
     return true;
 }
 
-// Reverses the bytes of each field of count records: six 16-bit bounds, then words 32-bit words.
+// Reverses the bytes of each field of count records: six 16-bit bounds, then
+// words 32-bit words; eight bytes of bounds at a time. Host order is little-endian here.
 void SwapRecords(uint8_t* record, uint32_t count, uint32_t recordSize, int words)
 {
+    constexpr uint64_t kLowBytes = 0x00FF00FF00FF00FFull;
     for (uint32_t r = 0; r < count; ++r, record += recordSize)
     {
-        for (int k = 0; k < 12; k += 2)
-            std::swap(record[k], record[k + 1]);
+        uint64_t bounds;
+        std::memcpy(&bounds, record, sizeof bounds);
+        bounds = ((bounds & kLowBytes) << 8) | ((bounds >> 8) & kLowBytes);
+        std::memcpy(record, &bounds, sizeof bounds);
+        uint32_t last;
+        std::memcpy(&last, record + 8, sizeof last);
+        last = ((last & 0x00FF00FFu) << 8) | ((last >> 8) & 0x00FF00FFu);
+        std::memcpy(record + 8, &last, sizeof last);
         for (int w = 0; w < words; ++w)
         {
-            uint8_t* word = record + 12 + 4 * w;
-            std::swap(word[0], word[3]);
-            std::swap(word[1], word[2]);
+            uint32_t word;
+            std::memcpy(&word, record + 12 + 4 * w, sizeof word);
+            word = __builtin_bswap32(word);
+            std::memcpy(record + 12 + 4 * w, &word, sizeof word);
         }
     }
 }

@@ -1,6 +1,12 @@
 // Shapes of the physics kit. Boxes keep their outer extents exact: the
 // library's margin is placed inside the box and only rounds its edges.
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
+
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 #include <BulletCollision/Gimpact/btGImpactShape.h>
 
@@ -121,11 +127,16 @@ btIndexedMesh IndexedMesh(const float* vertices, int vertexCount, const uint16_t
     return mesh;
 }
 
-bool MeshBounds(const Shape::MeshPart* parts, int partCount, btVector3& min, btVector3& max)
+namespace {
+
+#if !defined(__SSE__)
+// The bounds of the corners in index order, as the library's search takes them:
+// each coordinate replaces the bound only when strictly beyond it, so of equal
+// extremes the first counts (which decides the sign of a zero).
+bool MeshBoundsInOrder(const Shape::MeshPart* parts, int partCount, float (&lo)[3], float (&hi)[3])
 {
-    float lo[3] = {BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT};
-    float hi[3] = {-BT_LARGE_FLOAT, -BT_LARGE_FLOAT, -BT_LARGE_FLOAT};
-    bool any = false;
+    for (int k = 0; k < 3; ++k)
+        lo[k] = BT_LARGE_FLOAT, hi[k] = -BT_LARGE_FLOAT;
     for (int p = 0; p < partCount; ++p)
         for (int i = 0; i < parts[p].triangleCount * 3; ++i)
         {
@@ -137,13 +148,98 @@ bool MeshBounds(const Shape::MeshPart* parts, int partCount, btVector3& min, btV
                 lo[k] = std::min(lo[k], vertex[k]);
                 hi[k] = std::max(hi[k], vertex[k]);
             }
-            any = true;
         }
+    return true;
+}
+#else
+// The same bounds with the corners taken two at a time and no branch per
+// corner. Extremes other than zero are the same whichever corner gives them;
+// a lower bound of zero takes its sign from the first corner in index order
+// that is zero there, as the search in order does.
+bool MeshBoundsWide(const Shape::MeshPart* parts, int partCount, float (&lo)[3], float (&hi)[3])
+{
+    const __m128 large = _mm_set1_ps(BT_LARGE_FLOAT);
+    const __m128 negLarge = _mm_set1_ps(-BT_LARGE_FLOAT);
+    __m128 lo0 = large, lo1 = large, hi0 = negLarge, hi1 = negLarge;
+    __m128 inRange = _mm_cmpeq_ps(large, large); // all bits set
+    for (int p = 0; p < partCount; ++p)
+    {
+        const float* vertices = parts[p].vertices;
+        const uint16_t* indices = parts[p].indices;
+        const int count = parts[p].triangleCount * 3;
+        const int lastVertex = parts[p].vertexCount - 1;
+        // All four lanes are read where a vertex follows (its x fills the fourth
+        // lane, which nothing uses); the last vertex is read in three.
+        auto load = [&](uint16_t index) {
+            const float* v = vertices + 3 * size_t{index};
+            return index < lastVertex ? _mm_loadu_ps(v) : _mm_setr_ps(v[0], v[1], v[2], 0.0f);
+        };
+        int i = 0;
+        for (; i + 1 < count; i += 2)
+        {
+            const __m128 a = load(indices[i]);
+            const __m128 b = load(indices[i + 1]);
+            inRange = _mm_and_ps(inRange, _mm_and_ps(_mm_cmpgt_ps(a, negLarge), _mm_cmplt_ps(a, large)));
+            inRange = _mm_and_ps(inRange, _mm_and_ps(_mm_cmpgt_ps(b, negLarge), _mm_cmplt_ps(b, large)));
+            lo0 = _mm_min_ps(a, lo0);
+            hi0 = _mm_max_ps(a, hi0);
+            lo1 = _mm_min_ps(b, lo1);
+            hi1 = _mm_max_ps(b, hi1);
+        }
+        if (i < count)
+        {
+            const __m128 a = load(indices[i]);
+            inRange = _mm_and_ps(inRange, _mm_and_ps(_mm_cmpgt_ps(a, negLarge), _mm_cmplt_ps(a, large)));
+            lo0 = _mm_min_ps(a, lo0);
+            hi0 = _mm_max_ps(a, hi0);
+        }
+    }
+    if ((_mm_movemask_ps(inRange) & 7) != 7)
+        return false;
+    alignas(16) float los[2][4], his[2][4];
+    _mm_store_ps(los[0], lo0);
+    _mm_store_ps(los[1], lo1);
+    _mm_store_ps(his[0], hi0);
+    _mm_store_ps(his[1], hi1);
+    for (int k = 0; k < 3; ++k)
+    {
+        lo[k] = std::min(los[0][k], los[1][k]);
+        hi[k] = std::max(his[0][k], his[1][k]);
+        if (lo[k] != 0.0f)
+            continue;
+        bool found = false;
+        for (int p = 0; p < partCount && !found; ++p)
+            for (int i = 0; i < parts[p].triangleCount * 3 && !found; ++i)
+            {
+                const float value = parts[p].vertices[3 * size_t{parts[p].indices[i]} + k];
+                if (value == 0.0f)
+                    lo[k] = value, found = true;
+            }
+    }
+    return true;
+}
+#endif
+
+} // namespace
+
+bool MeshBounds(const Shape::MeshPart* parts, int partCount, btVector3& min, btVector3& max)
+{
+    int corners = 0;
+    for (int p = 0; p < partCount; ++p)
+        corners += parts[p].triangleCount * 3;
+    float lo[3], hi[3];
+#if defined(__SSE__)
+    if (!MeshBoundsWide(parts, partCount, lo, hi))
+        return false;
+#else
+    if (!MeshBoundsInOrder(parts, partCount, lo, hi))
+        return false;
+#endif
     // As the library does: the mesh's zero margin added to the top corner turns -0 into +0.
     const float margin = 0.0f;
     min = btVector3(lo[0] - margin, lo[1] - margin, lo[2] - margin);
     max = btVector3(hi[0] + margin, hi[1] + margin, hi[2] + margin);
-    return any;
+    return corners > 0;
 }
 
 Shape* Shape::CreateTriangleMesh(const MeshPart* parts, int partCount, const MeshMaterials* materials, MeshTree* tree)

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "platform/physics/Body.h"
 #include "platform/physics/ContactListener.h"
 #include "platform/physics/GroupFilter.h"
+#include "platform/physics/MeshTree.h"
 #include "platform/physics/Phantom.h"
 #include "platform/physics/Shape.h"
 #include "platform/physics/TriggerListener.h"
@@ -427,6 +430,115 @@ TEST_F(PhysicsKitTest, TriangleMeshesReportPartAndTriangleToRaysAndTriggers)
     const uint16_t badIndices[] = {0, 1, 7};
     Shape::MeshPart bad{ledge, 3, badIndices, 1};
     EXPECT_EQ(nullptr, Shape::CreateTriangleMesh(&bad, 1));
+}
+
+// A mesh given tree bytes takes its bounds from its corners without the
+// library's search, and they must be the search's bit for bit, with zeros of
+// both signs at the extremes, the last vertex at one (read with no vertex after
+// it) and an odd count of corners; a vertex that no triangle uses counts for
+// nothing, not even when it is not a number.
+TEST_F(PhysicsKitTest, AMeshWithTreeBytesHasTheLibrarysBoundsBitForBit)
+{
+    const float nan = std::nanf("");
+    // Part 0: the lowest y is a zero of each sign, -0 named first though stored last; the
+    // last vertex holds the lowest x and the largest z. Part 1: one triangle (an odd count
+    // of corners), the lowest x a zero whose +0 comes first; its fourth vertex is unused
+    // and not a number.
+    const float ground[] = {1, 0.0f, 1, 2, 0.5f, 1, 1, 2, 3, 9, 1, 2, -3, -0.0f, 4};
+    const uint16_t groundIndices[] = {1, 4, 0, 0, 2, 3, 3, 2, 1};
+    const float post[] = {0.0f, 1, 1, -0.0f, 6, 1, 0.5f, 1, -7, nan, nan, nan};
+    const uint16_t postIndices[] = {2, 0, 1};
+    const float flipped[] = {1, -0.0f, 1, 2, 0.5f, 1, 1, 2, 3, 9, 1, 2, -3, 0.0f, 4};
+    struct SCase
+    {
+        const char* what;
+        std::vector<Shape::MeshPart> parts;
+    };
+    const std::vector<SCase> cases = {
+        {"ground", {Shape::MeshPart{ground, 5, groundIndices, 3}}},
+        {"post", {Shape::MeshPart{post, 4, postIndices, 1}}},
+        {"ground and post", {Shape::MeshPart{ground, 5, groundIndices, 3}, Shape::MeshPart{post, 4, postIndices, 1}}},
+        {"post and ground", {Shape::MeshPart{post, 4, postIndices, 1}, Shape::MeshPart{ground, 5, groundIndices, 3}}},
+        {"zeros flipped", {Shape::MeshPart{flipped, 5, groundIndices, 3}}},
+    };
+    for (const SCase& c : cases)
+    {
+        const int count = static_cast<int>(c.parts.size());
+        const std::vector<uint8_t> bytes = MeshTree::Build(c.parts.data(), count);
+        ASSERT_FALSE(bytes.empty()) << c.what;
+        MeshTree* tree = MeshTree::Create(static_cast<uint32_t>(bytes.size()));
+        ASSERT_NE(nullptr, tree);
+        std::copy(bytes.begin(), bytes.end(), tree->GetBytes());
+        Shape* fromBytes = Shape::CreateTriangleMesh(c.parts.data(), count, nullptr, tree);
+        Shape* searched = Shape::CreateTriangleMesh(c.parts.data(), count);
+        tree->RemoveReference();
+        ASSERT_TRUE(fromBytes && searched) << c.what;
+        EXPECT_TRUE(fromBytes->HasMeshTreeFromBytes()) << c.what;
+        Vec3 min[2], max[2];
+        fromBytes->GetLocalBounds(min[0], max[0]);
+        searched->GetLocalBounds(min[1], max[1]);
+        EXPECT_EQ(0, std::memcmp(&min[0], &min[1], sizeof(Vec3))) << c.what;
+        EXPECT_EQ(0, std::memcmp(&max[0], &max[1], sizeof(Vec3))) << c.what;
+        fromBytes->RemoveReference();
+        searched->RemoveReference();
+    }
+
+    // A corner that is not a number takes no tree bytes.
+    const uint16_t usesTheUnused[] = {0, 1, 3};
+    const Shape::MeshPart broken{post, 4, usesTheUnused, 1};
+    EXPECT_TRUE(MeshTree::Build(&broken, 1).empty());
+}
+
+// A tree is checked whole before it is turned to host order: one that fails
+// at its last node is left exactly as read, and one in use still copies out as
+// the file holds it.
+TEST_F(PhysicsKitTest, ATreeThatFailsLateIsLeftAsReadAndOneInUseCopiesOutAsTheFileHoldsIt)
+{
+    std::vector<float> vertices;
+    std::vector<uint16_t> indices;
+    for (int z = 0; z <= 4; ++z)
+        for (int x = 0; x <= 4; ++x)
+            vertices.insert(vertices.end(), {float(x), float((x * 7 + z * 3) % 5) * 0.1f, float(z)});
+    for (uint16_t z = 0; z < 4; ++z)
+        for (uint16_t x = 0; x < 4; ++x)
+        {
+            const uint16_t corner = static_cast<uint16_t>(z * 5 + x);
+            indices.insert(indices.end(), {corner, static_cast<uint16_t>(corner + 5), static_cast<uint16_t>(corner + 1),
+                                           static_cast<uint16_t>(corner + 1), static_cast<uint16_t>(corner + 5),
+                                           static_cast<uint16_t>(corner + 6)});
+        }
+    const Shape::MeshPart part{vertices.data(), 25, indices.data(), 32};
+    const std::vector<uint8_t> good = MeshTree::Build(&part, 1);
+    const uint32_t nodes = 63;
+    ASSERT_EQ(64u + 16u * nodes + 32u * ((good.size() - 64u - 16u * nodes) / 32u), good.size());
+    // The last node (a leaf in depth-first order) names the first leaf's triangle again.
+    std::vector<uint8_t> damaged = good;
+    size_t firstLeaf = 0;
+    while (damaged[64 + 16 * firstLeaf + 12] & 0x80)
+        ++firstLeaf;
+    std::copy_n(good.begin() + static_cast<long>(64 + 16 * firstLeaf + 12), 4,
+                damaged.begin() + static_cast<long>(64 + 16 * (nodes - 1) + 12));
+    const std::vector<uint8_t>* const trees[] = {&damaged, &good};
+    for (const std::vector<uint8_t>* bytes : trees)
+    {
+        MeshTree* tree = MeshTree::Create(static_cast<uint32_t>(bytes->size()));
+        ASSERT_NE(nullptr, tree);
+        std::copy(bytes->begin(), bytes->end(), tree->GetBytes());
+        Shape* mesh = Shape::CreateTriangleMesh(&part, 1, nullptr, tree);
+        EXPECT_EQ(bytes == &good, mesh != nullptr);
+        EXPECT_TRUE(std::equal(bytes->begin(), bytes->end(), tree->GetBytes()) == (bytes != &good));
+        std::vector<uint8_t> copied(bytes->size());
+        tree->CopyFileBytes(copied.data());
+        EXPECT_EQ(*bytes, copied);
+        if (mesh)
+        {
+            RayHit hit;
+            Body* body = Make(mesh, Vec3{}, MotionKind::Fixed);
+            mpWorld->AddBody(body);
+            EXPECT_TRUE(mpWorld->CastRay(Vec3{2.5f, 5, 2.5f}, Vec3{2.5f, -5, 2.5f}, 0, hit));
+        }
+        tree->RemoveReference();
+    }
 }
 
 TEST_F(PhysicsKitTest, MeshTrianglesSelectTheirMaterialRecordAndWrappedMeshesCollideAsTheMesh)

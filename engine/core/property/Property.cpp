@@ -21,7 +21,7 @@ void Property::operator delete(void* block)
 }
 
 Property::Property()
-    : mListNode(this), mpName(""), muLocation(0), muNameHash(PropertyStream::NameHash("")), muAddressMode(0)
+    : mListNode(this), mpName(""), muLocation(0), muNameHash(PropertyStream::NameHash("", 0)), muAddressMode(0)
 {}
 
 Property::~Property() = default;
@@ -55,6 +55,7 @@ void Property::_copyBindingTo(Property* clone) const
 {
     clone->mpName = mpName;
     clone->muNameHash = muNameHash;
+    clone->muNameLength = muNameLength;
     clone->muLocation = muLocation;
     clone->muAddressMode = muAddressMode;
     clone->muHasRange = muHasRange;

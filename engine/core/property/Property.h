@@ -69,10 +69,13 @@ public:
     void SetName(const char* name)
     {
         mpName = name ? name : "";
-        muNameHash = PropertyStream::NameHash(mpName);
+        muNameLength = static_cast<uint8_t>(PropertyStream::NameLength(mpName));
+        muNameHash = PropertyStream::NameHash(mpName, muNameLength);
     }
     const char* GetName() const { return mpName; }
     uint32_t GetNameHash() const { return muNameHash; }
+    // The characters of the name that count (PropertyStream::NameLength).
+    unsigned int GetNameLength() const { return muNameLength; }
     void SetOffset(unsigned int offset);
     unsigned int GetOffset() const { return static_cast<unsigned int>(muLocation); }
     void SetAddress(void* address);
@@ -133,6 +136,7 @@ private:
     uint8_t muAddressMode;
     uint8_t muHasRange = 0;
     uint8_t muRefusal = kKeepDefault;
+    uint8_t muNameLength = 0;
     double mfMin = 0.0;
     double mfMax = 0.0;
     const int32_t* mpValues = nullptr;

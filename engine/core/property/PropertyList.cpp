@@ -1,7 +1,5 @@
 #include "engine/core/property/PropertyList.h"
 
-#include <cstring>
-
 #include "engine/core/containers/ListNode.h"
 #include "engine/core/property/Property.h"
 #include "engine/core/property/PropertyFactory.h"
@@ -141,14 +139,21 @@ bool PropertyList::SetValues(const char* name, const PropertyValues& values, Pro
 
 Property* PropertyList::FindProperty(const char* name) const
 {
+    return name ? FindProperty(name, PropertyStream::NameLength(name)) : nullptr;
+}
+
+Property* PropertyList::FindProperty(const char* name, unsigned int length) const
+{
     if (!name)
         return nullptr;
     // Items usually come in the list's own order: the one after the last
-    // found is compared by name alone, which costs less than hashing the name.
+    // found is compared by length and text alone, which costs less than
+    // hashing the name.
     ListNode* node = mpLastFound ? mpLastFound->GetNext() : nullptr;
-    if (!node || std::strncmp(static_cast<const Property*>(node->GetData())->GetName(), name, kNameLength) != 0)
+    const Property* next = node ? static_cast<const Property*>(node->GetData()) : nullptr;
+    if (!next || next->GetNameLength() != length || !PropertyStream::NamesEqual(next->GetName(), name, length))
     {
-        const uint32_t hash = PropertyStream::NameHash(name);
+        const uint32_t hash = PropertyStream::NameHash(name, length);
         for (unsigned int i = 0; i < muAbsentCount; ++i)
             if (maAbsentHashes[i] == hash)
                 return nullptr;
@@ -159,7 +164,7 @@ Property* PropertyList::FindProperty(const char* name) const
             if (property->GetNameHash() != hash)
                 continue;
             hashHeld = true;
-            if (std::strncmp(property->GetName(), name, kNameLength) == 0)
+            if (property->GetNameLength() == length && PropertyStream::NamesEqual(property->GetName(), name, length))
                 break;
         }
         if (!node && !hashHeld)

@@ -82,6 +82,8 @@ public:
     // are unique in a list, so the one after the last found (which is what level data, written
     // in declaration order, asks for next) is tried first.
     Property* FindProperty(const char* name) const;
+    // The same for a name of length characters that count (PropertyStream::NameLength).
+    Property* FindProperty(const char* name, unsigned int length) const;
     // Cursor iteration in list order; null after the last and on an empty list.
     Property* GetFirstProperty();
     Property* GetNextProperty();

@@ -47,9 +47,9 @@ const char* _typeWord(uint32_t type)
 }
 
 // The property that receives an item, or null when its value is to be dropped.
-Property* _target(void* object, PropertyList* list, const char* name, uint32_t type)
+Property* _target(void* object, PropertyList* list, const char (&name)[PropertyStream::kNameFieldSize], uint32_t type)
 {
-    Property* property = list ? list->FindProperty(name) : nullptr;
+    Property* property = list ? list->FindProperty(name, PropertyStream::FieldNameLength(name)) : nullptr;
     if (!property)
         return nullptr;
     if (property->GetType() != type)

@@ -38,6 +38,25 @@ struct SListTable
 Memory::Token sListTableToken(Memory::kTemporary, "PropListTable", Memory::kCategoryNone, Memory::kTokenFlagCPU);
 SListTable* spListTable = nullptr;
 
+// Objects name the same few lists record after record: the lists last found
+// answer by length and text before the table hashes the name. Emptied with
+// the table.
+struct SRecentList
+{
+    PropertyListRegistrant* mpRegistrant;
+    unsigned int muLength;
+};
+constexpr unsigned int kRecentLists = 4;
+SRecentList saRecentLists[kRecentLists] = {};
+unsigned int suRecentNext = 0;
+
+void ForgetRecentLists()
+{
+    for (SRecentList& recent : saRecentLists)
+        recent = SRecentList{};
+    suRecentNext = 0;
+}
+
 } // namespace
 
 PropertyObjectFactory::ClassInfo::ClassInfo(const char* name, CreateFn create, PostStuffFn postStuff, AsOwnerFn asOwner)
@@ -125,6 +144,7 @@ bool PropertyObjectFactory::BuildPropertyListTable()
 
 void PropertyObjectFactory::FreePropertyListTable()
 {
+    ForgetRecentLists();
     if (!spListTable)
         return;
     spListTable->~SListTable();
@@ -134,9 +154,25 @@ void PropertyObjectFactory::FreePropertyListTable()
 
 PropertyListRegistrant* PropertyObjectFactory::_findRegistrant(const char* name)
 {
+    return name ? _findRegistrant(name, PropertyStream::NameLength(name)) : nullptr;
+}
+
+PropertyListRegistrant* PropertyObjectFactory::_findRegistrant(const char* name, unsigned int length)
+{
     PropertyListRegistrant* registrant = nullptr;
-    if (spListTable)
-        spListTable->mTable.Find(name, registrant);
+    if (!spListTable || !name)
+        return nullptr;
+    // A registrant's name is whole in its 31 characters, so a name as long ends there too.
+    if (name[length] == '\0')
+        for (const SRecentList& recent : saRecentLists)
+            if (recent.mpRegistrant && recent.muLength == length &&
+                PropertyStream::NamesEqual(recent.mpRegistrant->GetName(), name, length))
+                return recent.mpRegistrant;
+    if (spListTable->mTable.Find(name, registrant) && registrant)
+    {
+        saRecentLists[suRecentNext] = SRecentList{registrant, PropertyStream::NameLength(registrant->GetName())};
+        suRecentNext = (suRecentNext + 1) % kRecentLists;
+    }
     return registrant;
 }
 
@@ -204,7 +240,7 @@ bool PropertyObjectFactory::_stuffObject(void* object, SerialData& data, ClassIn
             Log::Error("PropertyObjectFactory", "\"%s\" list %u cut short", name, i);
             return false;
         }
-        PropertyListRegistrant* registrant = _findRegistrant(listName);
+        PropertyListRegistrant* registrant = _findRegistrant(listName, PropertyStream::FieldNameLength(listName));
         PropertyList* list = registrant ? registrant->GetList() : nullptr;
         if (!list)
         {

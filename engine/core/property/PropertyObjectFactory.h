@@ -103,6 +103,8 @@ public:
 private:
     static void _RegisterClassInfo(ClassInfo* info);
     static PropertyListRegistrant* _findRegistrant(const char* name);
+    // The same for a name of length characters that count (PropertyStream::NameLength).
+    static PropertyListRegistrant* _findRegistrant(const char* name, unsigned int length);
 };
 
 } // namespace Qorv

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/core/property/PropertyList.h"
+#include "engine/core/property/PropertyStream.h"
 #include "engine/core/property/types/FloatProperty.h"
 #include "engine/core/property/types/StringProperty.h"
 #include "tests/engine/core/property/PropertyFixture.h"
@@ -51,6 +53,55 @@ TEST_F(PropertyListTest, NamesCompareInTheirFirst31Characters)
     PropertyFactory::DestroyProperty(other);
 }
 
+// Names are compared and hashed whole words at a time: a name of any length
+// up to 31 is found by its own text, in order or not, and told apart from one
+// that differs in any single character or in length.
+TEST_F(PropertyListTest, NamesOfEveryLengthAreFoundAndToldApartAtEachCharacter)
+{
+    const std::string alphabet = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJ";
+    std::vector<std::string> names; // not copied by the list: they outlive it
+    for (size_t length = 1; length <= 31; ++length)
+        names.push_back(alphabet.substr(0, length));
+    PropertyList list;
+    std::vector<Property*> properties;
+    for (const std::string& name : names)
+    {
+        properties.push_back(Named(name.c_str()));
+        ASSERT_TRUE(list.AddProperty(properties.back())) << name;
+    }
+    for (size_t i = 0; i < names.size(); ++i)
+    {
+        // Each name both as the one after the last found and out of order.
+        EXPECT_EQ(properties[i], list.FindProperty(names[i].c_str())) << names[i];
+        EXPECT_EQ(properties[names.size() - 1 - i], list.FindProperty(names[names.size() - 1 - i].c_str()));
+        for (size_t at = 0; at < names[i].size(); ++at)
+        {
+            std::string other = names[i];
+            other[at] = '_';
+            EXPECT_EQ(nullptr, list.FindProperty(other.c_str())) << other;
+        }
+        const std::string longer = names[i] + "_";
+        if (longer.size() <= 31)
+            EXPECT_EQ(nullptr, list.FindProperty(longer.c_str())) << longer;
+    }
+}
+
+// A name field read from a file holds anything after its terminator: its
+// length ends at the first NUL, after characters of any value.
+TEST_F(PropertyListTest, ANameFieldsLengthEndsAtItsFirstNul)
+{
+    for (unsigned int length = 0; length < PropertyStream::kNameFieldSize; ++length)
+    {
+        char field[PropertyStream::kNameFieldSize];
+        for (unsigned int i = 0; i < sizeof field; ++i)
+            field[i] = static_cast<char>(i % 2 ? 0x80 + i : 0x01 + i); // high and low bytes, never NUL
+        field[length] = '\0';
+        field[sizeof field - 1] = '\0';
+        EXPECT_EQ(length, PropertyStream::FieldNameLength(field)) << length;
+        EXPECT_EQ(length, PropertyStream::NameLength(field)) << length;
+    }
+}
+
 TEST_F(PropertyListTest, LookupsInAnyOrderFindTheirPropertyAndMissesFindNothing)
 {
     const std::string longName = std::string(31, 'L') + "-one";
@@ -83,24 +134,25 @@ TEST_F(PropertyListTest, LookupsInAnyOrderFindTheirPropertyAndMissesFindNothing)
 // its text, and a property added later is found.
 TEST_F(PropertyListTest, RepeatedMissesStayMissesUntilTheirNameIsAdded)
 {
-    // "Prop162789" and "Prop379192" share their name hash.
+    // "Prop101704" and "Prop200635" share their name hash.
+    ASSERT_EQ(PropertyStream::NameHash("Prop101704"), PropertyStream::NameHash("Prop200635"));
     PropertyList list;
-    Property* held = Named("Prop162789");
+    Property* held = Named("Prop101704");
     ASSERT_TRUE(list.AddProperty(held));
     for (int round = 0; round < 3; ++round)
     {
         for (const char* unknown : {"Editor Note", "Old Position", "u1", "u2", "u3", "u4", "u5", "u6", "u7", "u8"})
             EXPECT_EQ(nullptr, list.FindProperty(unknown)) << unknown;
-        EXPECT_EQ(nullptr, list.FindProperty("Prop379192"));
-        EXPECT_EQ(held, list.FindProperty("Prop162789"));
+        EXPECT_EQ(nullptr, list.FindProperty("Prop200635"));
+        EXPECT_EQ(held, list.FindProperty("Prop101704"));
     }
     Property* added = Named("Old Position");
     ASSERT_TRUE(list.AddProperty(added));
     EXPECT_EQ(added, list.FindProperty("Old Position"));
-    Property* colliding = Named("Prop379192");
+    Property* colliding = Named("Prop200635");
     ASSERT_TRUE(list.AddProperty(colliding));
-    EXPECT_EQ(colliding, list.FindProperty("Prop379192"));
-    EXPECT_EQ(held, list.FindProperty("Prop162789"));
+    EXPECT_EQ(colliding, list.FindProperty("Prop200635"));
+    EXPECT_EQ(held, list.FindProperty("Prop101704"));
     list.Clear();
     Property* note = Named("Editor Note");
     ASSERT_TRUE(list.AddProperty(note));

@@ -79,6 +79,13 @@ PropertyListRegistrant CTestBase_Registrant("CTestBase", CTestWidget::InitBaseLi
 PropertyListRegistrant CTestWidget_Registrant("CTestWidget", CTestWidget::InitPropertyList,
                                               &CTestWidget::sPropertyList);
 
+// A list whose name takes all 31 characters a name may have.
+const char sLongestListName[] = "CTestListNamedWithAll31Letters_";
+PropertyList sLongestList;
+void InitLongestList()
+{}
+PropertyListRegistrant CTestLongest_Registrant(sLongestListName, InitLongestList, &sLongestList);
+
 // A class whose post-stuff step fails and destroys the object.
 bool FailingPostStuff(void* object)
 {
@@ -352,6 +359,26 @@ TEST_F(PropertyObjectFactoryTest, ARecordCutAnywhereFails)
         EXPECT_FALSE(Read(std::vector<uint8_t>(whole.begin(), whole.begin() + cut)));
     }
     EXPECT_TRUE(Read(whole));
+}
+
+// Lists found lately answer again without the table, but only to their exact
+// name: not to a prefix, a longer name, another case, or a name that runs on
+// past 31 characters that match.
+TEST_F(PropertyObjectFactoryTest, ListsFoundLatelyAnswerOnlyToTheirExactName)
+{
+    const std::string longest(sLongestListName);
+    ASSERT_EQ(31u, longest.size());
+    for (int round = 0; round < 3; ++round)
+    {
+        SCOPED_TRACE(round);
+        EXPECT_EQ(&CTestWidget::sPropertyList, PropertyObjectFactory::FindPropertyList("CTestWidget"));
+        EXPECT_EQ(&CTestWidget::sBaseList, PropertyObjectFactory::FindPropertyList("CTestBase"));
+        EXPECT_EQ(&sLongestList, PropertyObjectFactory::FindPropertyList(longest.c_str()));
+        for (const std::string& other :
+             {std::string("CTestWidge"), std::string("CTestWidgetX"), std::string("CTestwidget"),
+              std::string("CTestBas"), longest + "X", longest.substr(0, 30)})
+            EXPECT_EQ(nullptr, PropertyObjectFactory::FindPropertyList(other.c_str())) << other;
+    }
 }
 
 TEST_F(PropertyObjectFactoryTest, WithoutATableNoListIsFound)
