@@ -30,6 +30,7 @@
 #include "framework/sound/SoundManager.h"
 #include "framework/visual/CVisual.h"
 #include "game/vehicles/CEngineSound.h"
+#include "game/vehicles/CUFOHatchConeMesh.h"
 #include "platform/Log.h"
 
 QORV_DEFINE_RUNTIME_CLASS(CGameOidUfo)
@@ -158,6 +159,17 @@ void CGameOidUfo::_onActivate()
     _removeParkedBody();
     EnablePhysicsBody();
     muSequenceFlags |= kSequenceTakeoff;
+    // Taken straight off its pad (a script's avatar switch, not the alien's
+    // way in through the hatch): it still stands on its legs with the hatch
+    // open. The rise folds them and closes the hatch as the take-off does,
+    // or the saucer would fly with them out.
+    if (mbLegsDeployed)
+    {
+        _retractLegs(false);
+        _showVisual(mpEntryExitEffect, false);
+        if (mpHatchCone)
+            mpHatchCone->Close();
+    }
     if (CLocalPlayer* player = GetLocalPlayer())
     {
         const bool rearm = mbPendingRearm && player->GetView() && player->GetView()->GetCamera();

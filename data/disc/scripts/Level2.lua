@@ -1312,6 +1312,8 @@ function Scene_mech()
     qex.summon_ufo_to_landing_zone()
     bSoloSaucerFlown = true
     Level2_SoloUnlocks()
+    -- Ahead of the mech and to its left, where its back does not hide the beam.
+    game.teleport_to_pos("Heat1Spot", 18.5, 0.6, 5)
     game.teleport_to_pos("CameraPlayerLocatable", 12.5, 4.5, -8)
     game.set_object_rot("CameraPlayerLocatable", 0, 15, 0)
     game.view_handoff_camera(0, 0, 0)

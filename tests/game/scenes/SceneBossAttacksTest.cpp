@@ -3,7 +3,8 @@
 // GorboPad1, the player's mech 7 m east of the pad so that the boss shows
 // left of it, each attack enabled when the last completes. A kick and a
 // swing, then a ram that knocks the mech onto its back (mark "rammed"); the
-// heat beam knocks the boss down (mark "beam"), and it heals from a summoned
+// heat beam, seen from the mech's eyes to the boss's hips, knocks the boss
+// down (mark "beam"), and it heals from a summoned
 // rock, slams its EMP (its 2350 Hz charge between marks "charge" and "slam",
 // seen by the pilot walked left of the parked mech), stomps, taunts, destroys
 // ArenaA's landing pad, walks to ArenaB and is killed there.
@@ -55,9 +56,9 @@ TEST(SceneBossAttacks, TheBossRunsThroughItsAttacksAndDiesKilledInTheOtherArea)
                                        "Lua: Arena.stream: GBL_ActionSuccess ram_attack",
                                        "Lua: Arena.stream: GBL_ActionCompleted ram_attack 1",
                                        "qorv: mark rammed",
-                                       "qorv: mark beam",
                                        "Lua: BossMech.stream: GBL_ShieldDamaged 83",
                                        "Lua: BossMech.stream: GBL_ShieldDestroyed",
+                                       "qorv: mark beam",
                                        "Lua: BossMech.stream: GBL_MechKnockedDown",
                                        "Lua: BossMech.stream: GBL_HealthDamaged 350",
                                        "Lua: BossMech.stream: GBL_ShieldRecharging",
@@ -115,6 +116,20 @@ TEST(SceneBossAttacks, TheBossShowsBesideTheMechNotBehindIt)
         EXPECT_GE(run.Mark(mark).Count(legs, isAttackerSteel), 2000u) << mark << ": the boss's legs beside the mech";
     EXPECT_GE(run.Mark("charge").Count(cup, isAttackerCupRed), 600u) << "the cup glows while the EMP charges";
     EXPECT_LT(run.Mark("slam").Count(cup, isAttackerCupRed), 100u) << "and no longer once it slams";
+}
+
+// The heat beam runs from the mech's eyes past the left of its head to the
+// boss's hips, where the boss's dark steel stands before the beam and after.
+TEST(SceneBossAttacks, TheHeatBeamIsSeenBetweenTheMechsHeadAndTheBoss)
+{
+    const QorvTest::SSceneRun& run = bossAttacksRun();
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    const auto beam = [](uint8_t r, uint8_t g, uint8_t b) { return r >= 170 && g >= 90 && r >= b + 60; };
+    const QorvTest::SViewRect view = run.View(0);
+    const QorvTest::SViewRect beside{view.x + view.w * 40 / 100, view.y + view.h * 31 / 100, view.w * 6 / 100,
+                                     view.h * 14 / 100};
+    EXPECT_LT(run.Mark("rammed").Count(beside, beam), 60u);
+    EXPECT_GE(run.Mark("beam").Count(beside, beam), 250u) << "about 430 with the beam";
 }
 
 TEST(SceneBossAttacks, TheEMPChargesAtTwentyThreeFiftyHertzAfterTheHeal)

@@ -2,7 +2,7 @@
 // demo_solo.ini): player 0 takes the saucer on UFOPad1 and SaucerLauncher1,
 // 15 m north, fires homing missiles at it. The first missile coming is warned
 // of at once, a 6.7 kHz loop at the saucer (mark "warned": the olive hull
-// whole); below 80 of its 100 health grey smoke rises from the hull and the
+// whole, its legs folded and its hatch closed); below 80 of its 100 health grey smoke rises from the hull and the
 // 6.1 kHz damage loop plays (mark "smoke"); below 30 the smoke thickens and
 // the 7.3 kHz critical warning joins it (mark "critical"); the last hit sends
 // it down, both loops stopping, and view 0 looks on from south of the pad:
@@ -73,6 +73,20 @@ TEST(SceneSaucerDamage, SmokeThickensAtTheThresholdsAndTheCrashLeavesNoHull)
     EXPECT_GT(smoke, 2 * clear);
     EXPECT_GT(thick, smoke);
     EXPECT_LT(run.Mark("crashed").Count(view, isDamageSceneOlive), hull / 3);
+}
+
+// Taken off its pad, the saucer folds its legs and closes its hatch: no
+// striped cone hangs under the hull while it flies, only the ground, the pads
+// and the barrels beyond.
+TEST(SceneSaucerDamage, TheFlownSaucerShowsNoHatchConeUnderItsHull)
+{
+    const QorvTest::SSceneRun& run = damageRun();
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    // The cone's stripes in the hull's shade: dull greys and olives, never the grass's green.
+    const auto cone = [](uint8_t r, uint8_t g, uint8_t b) {
+        return r >= 30 && g * 100 >= r * 85 && g * 100 <= r * 115 && b <= r;
+    };
+    EXPECT_LT(run.Mark("warned").Count(280, 300, 360, 370, cone), 1500u) << "about 4500 with the cone out";
 }
 
 // From south of the pad the fallen hull's blue rim lies on the ground below

@@ -11,8 +11,9 @@
 // success window holds play over its dark panel until B skips it, and the
 // fresh script state reads the story's progress. In the mech, once its hatch
 // has closed, right steps the attack mode to the heat beam, and B held
-// (frames 395 to 435) burns Heat1 with it (1650 Hz, a tone no other demo
-// sound uses); the HUD names the attack mode at the top right, "BELCH"
+// (frames 395 to 435) burns Heat1, ahead and to the left of the mech, with it
+// (1650 Hz, a tone no other demo sound uses; mark "heatbeam": the beam's
+// orange from the mech's eyes down to Heat1, clear of the mech's back); the HUD names the attack mode at the top right, "BELCH"
 // before the step and "HEAT BEAM" after it.
 #include "tests/game/scenes/SceneRun.h"
 #include "tests/support/WavAnalysis.h"
@@ -337,6 +338,19 @@ TEST(SceneSoloMech, TheHudNamesTheAttackModeTheMechSteppedTo)
     const unsigned int after = heatBeam.Count(band, isMechNameGlyph);
     EXPECT_GE(before, 600u) << "BELCH";
     EXPECT_GE(after, before * 4 / 3) << "HEAT BEAM";
+}
+
+// The beam runs from the mech's eyes down to Heat1 on the left of the mech's
+// back: its bright orange fills the ground and wall between them, which show
+// none before B is held.
+TEST(SceneSoloMech, TheHeatBeamIsSeenFromTheMechsEyesToHeat1)
+{
+    const QorvTest::SSceneRun& run = mechRun();
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    const auto beam = [](uint8_t r, uint8_t g, uint8_t b) { return r >= 200 && g >= 60 && g <= 190 && b <= 90; };
+    const QorvTest::SViewRect between{170, 190, 75, 150};
+    EXPECT_LT(run.Mark("belch").Count(between, beam), 200u);
+    EXPECT_GE(run.Mark("heatbeam").Count(between, beam), 1500u) << "about 2700 with the beam";
 }
 
 } // namespace

@@ -27,6 +27,7 @@
 #include "game/state/CSharedAvatarManager.h"
 #include "game/vehicles/CGameOidGorbo.h"
 #include "game/vehicles/CGameOidUfo.h"
+#include "game/vehicles/CUFOHatchConeMesh.h"
 #include "game/world/CLandingPad.h"
 #include "tests/framework/visual/VisualTestSupport.h"
 #include "tests/game/hud/HudMinimapSupport.h"
@@ -168,6 +169,7 @@ protected:
     std::vector<std::unique_ptr<Qorv::Animation>> mAnims;
     std::unique_ptr<CAnimObjectArchetype> mpFigure;
     std::unique_ptr<CAnimObjectArchetype> mpLegs;
+    CUFOHatchConeMeshArchtype mHatchArchetype; // outlives the saucer that a test gives a cone
 };
 
 TEST_F(UfoParkedTest, TheAlienWalkingAwayFoldsTheLegsThenCloaksAndWalkingBackUndoesBoth)
@@ -249,6 +251,45 @@ TEST_F(UfoParkedTest, TakingTheSaucerPutsTheEnabledPadsAndTheMechOnTheMinimapWhi
     shared->SetSwitchToGorboAllowed(false);
     EXPECT_FALSE(minimap->ContainsBlip(CMapBlip::GORBO, gorbo)) << "the permission refreshes the flown saucer's map";
     EXPECT_TRUE(minimap->ContainsBlip(CMapBlip::LANDING_ZONE, &pads.mOn));
+}
+
+// Taken straight off its pad (a script's switch, not the alien's way in), the
+// saucer folds its legs over their second and closes its hatch as it rises:
+// it never flies with them out.
+TEST_F(UfoParkedTest, TakenOffItsPadTheSaucerFoldsItsLegsAndClosesItsHatch)
+{
+    mHatchArchetype.mapLodAssets[0] = mModel.Get();
+    mHatchArchetype.muLodCount = 1;
+    mHatchArchetype.mfOpenCloseDuration = 0.5f;
+    mBlock.mpHatchConeMesh = &mHatchArchetype;
+    SParkedPads pads;
+    ASSERT_TRUE(pads.mbReady);
+    CGameOidUfo* ufo = Start(pads.mOn, 10.0f);
+    mBlock.mpHatchConeMesh = nullptr;
+    ASSERT_NE(nullptr, ufo);
+    CUFOHatchConeMesh* hatch = ufo->GetHatchCone();
+    ASSERT_TRUE(ufo->GetLegs() && hatch);
+    // Ticks of the game and frames of the cone, which opens and closes as it is drawn.
+    const auto play = [&](int count) {
+        for (int i = 0; i < count; ++i)
+        {
+            Ticks(*ufo, 1);
+            hatch->PreRenderUpdate(kParkedTick);
+        }
+    };
+    play(30);
+    ASSERT_TRUE(ufo->AreLegsDeployed());
+    ASSERT_TRUE(ufo->GetLegs()->IsEnabled());
+    ASSERT_EQ(CUFOHatchConeMesh::kOpen, hatch->GetState()) << "parked near the alien: open";
+
+    CPlayerManager::GetLocalPlayer(0)->SetAvatarMode(CPlayer::kAvatarModeUfo);
+    EXPECT_FALSE(ufo->AreLegsDeployed());
+    EXPECT_TRUE(ufo->GetLegs()->IsEnabled()) << "still folding";
+    EXPECT_EQ(CUFOHatchConeMesh::kClosing, hatch->GetState());
+    play(32);
+    EXPECT_FALSE(ufo->GetLegs()->IsEnabled()) << "folded away after the animation's second";
+    EXPECT_EQ(CUFOHatchConeMesh::kClosed, hatch->GetState());
+    EXPECT_FALSE(hatch->IsEnabled());
 }
 
 // The driven mech's map, in a one-player game: the enabled saucer pads, the
