@@ -1,11 +1,13 @@
 // The mech summoned (scene "mech_summon", Level2.stream with demo_solo.ini):
 // Zeth calls the mech to GorboPad1, where it falls under its 5.6 kHz klaxon
 // and lands with a blast that hurls the pad crates. Zeth climbs in; Down held
-// and let go chooses the attack mode in use through the selector, right steps
+// opens the selector (mark "selector": each mode's icon, the belch lit and
+// named) and let go chooses the attack mode in use, right steps
 // the mode with its 3.3 kHz sound, and a hop by the two barrels hurls them and
 // leaves a dark crater under the mech (mark "crater").
 #include "tests/game/scenes/SceneRun.h"
 #include "tests/game/scenes/SceneSound.h"
+#include "tests/game/scenes/SceneWeaponRing.h"
 #include "tests/support/WavAnalysis.h"
 
 #include <gtest/gtest.h>
@@ -117,6 +119,21 @@ TEST(SceneMechSummon, TheKlaxonSoundsWhileItFallsAndTheChangeSoundFollowsTheChoi
     const double change = energy(chosen, chosen + 1.2, 3300.0);
     ASSERT_GT(change, 0.0);
     EXPECT_LT(energy(standing, chosen - 0.3, 3300.0), 0.01 * change) << "not before the choice";
+}
+
+// The attack selector shows each mode's icon round the mech's middle, the
+// belch in use lit and named; once chosen the selector and its name are gone.
+TEST(SceneMechSummon, TheSelectorShowsEachAttackMode)
+{
+    const QorvTest::SSceneRun& run = mechSummonRun();
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    const QorvTest::SViewRect view = run.View(0);
+    const QorvTest::SShot& selector = run.Mark("selector");
+    QorvTest::ExpectDistinctRingIcons(selector, view, QorvTest::MechRingIcons());
+    const auto lit = [](uint8_t r, uint8_t g, uint8_t b) { return g >= 220 && r >= 170 && r + 20 <= g && b <= 110; };
+    EXPECT_GE(selector.Count(QorvTest::RingEntryBox(view, 320, 170), lit), 200u) << "the belch is lit";
+    EXPECT_GE(QorvTest::RingNameWhite(selector, view), 80u) << "BELCH";
+    EXPECT_LT(QorvTest::RingNameWhite(run.Mark("chosen"), view), 20u) << "gone with the selector";
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 // box dies in it and the battery pays the gas's second (mark "gas").
 #include "tests/game/scenes/SceneRun.h"
 #include "tests/game/scenes/SceneSound.h"
+#include "tests/game/scenes/SceneWeaponRing.h"
 
 #include <gtest/gtest.h>
 
@@ -63,6 +64,18 @@ TEST(SceneMechWind, TheGasCostsASecondOfBattery)
     const double drained = (QorvTest::MarkSeconds(run, "gas") - QorvTest::MarkSeconds(run, "ring")) * 100.0 / 15.0;
     const double paid = static_cast<double>(ring - gas) - drained;
     EXPECT_NEAR(100.0 / 15.0, paid, 2.5) << ring << " then " << gas << " columns";
+}
+
+// The attack ring's three entries show their modes' icons, the wind breaker
+// lit and named across the ring's centre; the name goes with the ring.
+TEST(SceneMechWind, TheRingsEntriesShowTheirModes)
+{
+    const QorvTest::SSceneRun& run = mechWindRun();
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    const QorvTest::SViewRect view = run.View(0);
+    QorvTest::ExpectDistinctRingIcons(run.Mark("ring"), view, QorvTest::MechRingIcons());
+    EXPECT_GE(QorvTest::RingNameWhite(run.Mark("ring"), view), 150u) << "WIND BREAKER";
+    EXPECT_LT(QorvTest::RingNameWhite(run.Mark("gas"), view), 20u) << "gone with the ring";
 }
 
 } // namespace

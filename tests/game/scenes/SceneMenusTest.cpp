@@ -2,7 +2,8 @@
 // dialog opens as the opening wipe ends and asks whether to play on; A
 // within its second of ignored input is dropped (mark "early": the dialog),
 // the next accepts and starts three seconds of the game's clock. The weapon
-// ring opens (mark "ring": its glow on the zapper), steps twice and closes
+// ring opens on the zapper, steps twice (mark "ring": each weapon's icon round
+// its glow, the deep probe lit and named) and closes
 // with the interface tones (6.0, 6.2, 6.2, 6.1 kHz); plus pauses on the pause
 // menu's report, whose colour fills the frame and under which nothing
 // sounds, and plus again resumes; the three seconds end only after it. The
@@ -11,6 +12,7 @@
 // dropped on Main, and the stick steps the music slider once per push.
 #include "tests/game/scenes/SceneRun.h"
 #include "tests/game/scenes/SceneSound.h"
+#include "tests/game/scenes/SceneWeaponRing.h"
 #include "tests/game/world/DemoRun.h"
 #include "tests/support/WavAnalysis.h"
 
@@ -55,6 +57,12 @@ bool isDialogNavy(uint8_t r, uint8_t g, uint8_t b)
     return r < 90 && b < 160 && b > r + 40 && b > g + 30;
 }
 
+// A ring entry's lit look (200, 255, 60).
+bool isWeaponRingLit(uint8_t r, uint8_t g, uint8_t b)
+{
+    return g >= 220 && r >= 170 && r + 20 <= g && b <= 110;
+}
+
 // The weapon ring's glow, lilac (200, 160, 255) over the world.
 bool isRingLilac(uint8_t r, uint8_t g, uint8_t b)
 {
@@ -83,6 +91,19 @@ TEST(SceneMenus, TheDialogAndTheRingShowClearOfTheWipe)
     EXPECT_EQ(0u, run.Mark("beforepause").Count(centre, isRingLilac)) << "closed";
     EXPECT_LT(ring.Count(box, isDialogNavy), box.w * box.h / 10) << "the dialog has gone";
     QorvTest::ExpectLikeReference("scene_pause_dialog_ring.png", QorvTest::Crop(ring, centre));
+}
+
+// The alien's ring shows each weapon's icon, the shrink ray's faint as it is
+// locked, and the lit deep probe's name across its centre.
+TEST(SceneMenus, TheAliensRingShowsEachWeapon)
+{
+    const QorvTest::SSceneRun& run = pauseDialogRun();
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    const QorvTest::SViewRect view = run.View(0);
+    const QorvTest::SShot& ring = run.Mark("ring");
+    QorvTest::ExpectDistinctRingIcons(ring, view, QorvTest::AlienRingIcons());
+    EXPECT_GE(ring.Count(QorvTest::RingEntryBox(view, 408, 260), isWeaponRingLit), 200u) << "the deep probe is lit";
+    EXPECT_GE(QorvTest::RingNameWhite(ring, view), 150u) << "DEEP PROBE";
 }
 
 TEST(SceneMenus, ThePausePagesColourFillsTheFrame)

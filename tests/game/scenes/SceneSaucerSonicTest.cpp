@@ -5,6 +5,7 @@
 // chooses it; B fires one shot, which bursts at Split1 in the sonic boom's own
 // blast (mark "burst").
 #include "tests/game/scenes/SceneRun.h"
+#include "tests/game/scenes/SceneWeaponRing.h"
 
 #include <gtest/gtest.h>
 
@@ -55,6 +56,18 @@ TEST(SceneSaucerSonic, TheRingLightsTheSonicBoom)
     const unsigned int lit = ring.Count(box, isSonicRingLit);
     EXPECT_GE(lit, 600u);
     EXPECT_LT(ring.Count(view, isSonicRingLit), lit + lit / 4) << "one entry lit";
+}
+
+// Each entry shows its own weapon's icon, and the lit one's name, "SONIC
+// BOOM", runs across the ring's centre.
+TEST(SceneSaucerSonic, TheRingsEntriesShowTheirWeapons)
+{
+    const QorvTest::SSceneRun& run = saucerSonicRun();
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    const QorvTest::SViewRect view = run.View(0);
+    QorvTest::ExpectDistinctRingIcons(run.Mark("ring"), view, QorvTest::SaucerRingIcons());
+    EXPECT_GE(QorvTest::RingNameWhite(run.Mark("ring"), view), 150u);
+    EXPECT_LT(QorvTest::RingNameWhite(run.Mark("aimed"), view), 20u) << "gone with the ring";
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 // hint ended is logged, never shown.
 #include "tests/game/scenes/SceneRun.h"
 #include "tests/game/scenes/SceneSound.h"
+#include "tests/game/scenes/SceneWeaponRing.h"
 #include "tests/support/WavAnalysis.h"
 
 #include <gtest/gtest.h>
@@ -94,6 +95,19 @@ TEST(SceneWeaponRings, TheSaucersRingTicksAsItStepsOntoTheSonicBoom)
     const SWavData& wav = run.mWav;
     const double quiet = QorvTest::FramesToneEnergy(wav, 20, 66, 6200.0);
     EXPECT_GT(QorvTest::FramesToneEnergy(wav, 97, 104, 6200.0), 100.0 * quiet + 1e-9);
+}
+
+// Each entry of either ring shows its own weapon's icon, and the lit one's
+// name runs across the ring's centre.
+TEST(SceneWeaponRings, EachRingsEntriesShowTheirWeapons)
+{
+    const QorvTest::SSceneRun& run = weaponRingsRun();
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    const QorvTest::SViewRect view = run.View(0);
+    QorvTest::ExpectDistinctRingIcons(run.Mark("ring"), view, QorvTest::SaucerRingIcons());
+    EXPECT_GE(QorvTest::RingNameWhite(run.Mark("ring"), view), 150u) << "SONIC BOOM";
+    QorvTest::ExpectDistinctRingIcons(run.Mark("mechring"), view, QorvTest::MechRingIcons());
+    EXPECT_GE(QorvTest::RingNameWhite(run.Mark("mechring"), view), 150u) << "HEAT BEAM";
 }
 
 } // namespace

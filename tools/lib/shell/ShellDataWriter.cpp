@@ -91,12 +91,16 @@ bool fillBank(const std::vector<SEvent>& events, Shell::CommandBank& bank)
     for (size_t i = events.size(); i-- > 0;)
     {
         auto* entry = new Shell::CommandEntry;
+        if (!entry)
+            return false;
         bank.AddEntry(entry);
         if (!entry->SetEventName(events[i].name.c_str()))
             return false;
         for (const SCommand& source : events[i].commands)
         {
             auto* command = new Shell::Command;
+            if (!command)
+                return false;
             entry->AddCommand(command);
             if (!fillCommand(source, *command))
                 return false;
@@ -131,6 +135,8 @@ bool writeObject(SerialData& data, const SObject& object)
         case Shell::ObjectData::kTypeImage:
         {
             auto* image = new Shell::ImageData;
+            if (!image)
+                return false;
             image->muImageId = object.imageId;
             image->muFlags = object.imageFlags;
             record.mpTypeData = image;
@@ -139,8 +145,12 @@ bool writeObject(SerialData& data, const SObject& object)
         case Shell::ObjectData::kTypeText:
         {
             auto* text = new Shell::TextData;
+            if (!text)
+                return false;
             record.mpTypeData = text;
             text->mpTag = object.tag.empty() ? nullptr : Shell::CopyText(object.tag.c_str());
+            if (!object.tag.empty() && !text->mpTag)
+                return false;
             text->muAlignment = object.alignment;
             text->muLineHeight = object.lineHeight;
             text->muWrapWidth = object.wrapWidth;
@@ -149,14 +159,18 @@ bool writeObject(SerialData& data, const SObject& object)
         case Shell::ObjectData::kTypeSequence:
         {
             auto* sequence = new Shell::SequenceData;
+            if (!sequence)
+                return false;
             record.mpTypeData = sequence;
             if (!fillDictionary(object.instanceVariables, sequence->mInstanceVariables))
                 return false;
             sequence->mpName = object.name.empty() ? nullptr : Shell::CopyText(object.name.c_str());
+            if (!object.name.empty() && !sequence->mpName)
+                return false;
             if (object.hasCommands || !object.events.empty())
             {
                 sequence->mpCommandBank = new Shell::CommandBank;
-                if (!fillBank(object.events, *sequence->mpCommandBank))
+                if (!sequence->mpCommandBank || !fillBank(object.events, *sequence->mpCommandBank))
                     return false;
             }
             break;
