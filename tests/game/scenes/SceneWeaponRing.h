@@ -70,12 +70,24 @@ inline SViewRect RingEntryBox(const SViewRect& view, int x, int y)
     return box;
 }
 
-// Pixels of the icon's colour (each channel within 40) in the entry's box.
+// Pixels of the icon's colour (each channel within 40) on the icon's disc,
+// the circle the box centres: the world behind the box's corners (a saucer's
+// blue rim, the sky) is no entry's.
 inline unsigned int RingIconColourIn(const SShot& shot, const SViewRect& box, const uint8_t rgb[3])
 {
-    return shot.Count(box, [rgb](uint8_t r, uint8_t g, uint8_t b) {
-        return std::abs(r - rgb[0]) <= 40 && std::abs(g - rgb[1]) <= 40 && std::abs(b - rgb[2]) <= 40;
-    });
+    const int cx = int(box.x + box.w / 2), cy = int(box.y + box.h / 2);
+    const int radius = int(box.w) * 16 / 40;
+    unsigned int n = 0;
+    for (unsigned int y = box.y; y < box.y + box.h && y < shot.muHeight; ++y)
+        for (unsigned int x = box.x; x < box.x + box.w && x < shot.muWidth; ++x)
+        {
+            const int dx = int(x) - cx, dy = int(y) - cy;
+            if (dx * dx + dy * dy > radius * radius)
+                continue;
+            const uint8_t* p = shot.Pixel(x, y);
+            n += std::abs(p[0] - rgb[0]) <= 40 && std::abs(p[1] - rgb[1]) <= 40 && std::abs(p[2] - rgb[2]) <= 40;
+        }
+    return n;
 }
 
 // Every open entry shows its own icon's colour, and far more of it than any
