@@ -45,7 +45,7 @@ inline EventID* BuildIdLists(uint32_t lists, uint32_t perList)
     if (lists == 0 || perList == 0)
         return nullptr;
     return static_cast<EventID*>(
-        Memory::Malloc(sizeof(EventID) * lists * perList, gpPersistentToken, alignof(EventID)));
+        Memory::Malloc(sizeof(EventID) * lists * perList, gpPersistentToken, Memory::ObjectAlignment<EventID>()));
 }
 
 } // namespace Sound

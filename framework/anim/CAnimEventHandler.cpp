@@ -165,7 +165,8 @@ CAnimEventHandler::EventRecord* CAnimEventHandler::_takeRecord()
 {
     if (muSpareCount > 0)
         return mapSpare[--muSpareCount];
-    return static_cast<EventRecord*>(Qorv::Memory::Malloc(sizeof(EventRecord), nullptr, alignof(EventRecord)));
+    return static_cast<EventRecord*>(
+        Qorv::Memory::Malloc(sizeof(EventRecord), nullptr, Qorv::Memory::ObjectAlignment<EventRecord>()));
 }
 
 void CAnimEventHandler::_releaseRecord(EventRecord* record)

@@ -24,8 +24,8 @@ bool SoundRefHandler::HandleAssetFn(Qorv::SerialData& data, unsigned int size, v
     uint32_t sample = 0;
     if (size != 4 || !data.ReadU32(sample))
         return false;
-    auto* info =
-        static_cast<SoundRefInfo*>(Qorv::Memory::Malloc(sizeof(SoundRefInfo), &SoundToken, alignof(SoundRefInfo)));
+    auto* info = static_cast<SoundRefInfo*>(
+        Qorv::Memory::Malloc(sizeof(SoundRefInfo), &SoundToken, Qorv::Memory::ObjectAlignment<SoundRefInfo>()));
     if (!info)
         return false;
     info->muSampleIndex = static_cast<uint16_t>(sample);

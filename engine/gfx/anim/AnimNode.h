@@ -74,7 +74,7 @@ T** AdoptAnimChildren(unsigned int count, T** children, unsigned int& adopted)
 {
     if (count == 0)
         return nullptr;
-    T** array = static_cast<T**>(Memory::Malloc(sizeof(T*) * count, &gAnimTreeToken, alignof(T*)));
+    T** array = static_cast<T**>(Memory::Malloc(sizeof(T*) * count, &gAnimTreeToken, Memory::ObjectAlignment<T*>()));
     if (!array)
     {
         for (unsigned int i = 0; children && i < count; ++i)

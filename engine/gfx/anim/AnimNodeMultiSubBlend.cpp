@@ -15,7 +15,8 @@ AnimNodeMultiSubBlend::AnimNodeMultiSubBlend(AnimTree* tree, unsigned int count,
         return;
     const unsigned int subs = muChildCount - 1;
     // One block for the three arrays.
-    mpfWeight = static_cast<float*>(Memory::Malloc(sizeof(float) * 3 * subs, &gAnimTreeToken, alignof(float)));
+    mpfWeight = static_cast<float*>(
+        Memory::Malloc(sizeof(float) * 3 * subs, &gAnimTreeToken, Memory::ObjectAlignment<float>()));
     if (!mpfWeight)
         return; // the sub-children are never shown
     muSubCount = subs;

@@ -13,7 +13,8 @@ AnimNodeTransition::AnimNodeTransition(AnimTree* tree, unsigned int count, AnimN
 {
     if (count == 0)
         return;
-    mppStates = static_cast<AnimNode**>(Memory::Malloc(sizeof(AnimNode*) * count, &gAnimTreeToken, alignof(AnimNode*)));
+    mppStates = static_cast<AnimNode**>(
+        Memory::Malloc(sizeof(AnimNode*) * count, &gAnimTreeToken, Memory::ObjectAlignment<AnimNode*>()));
     if (!mppStates)
     {
         for (unsigned int i = 0; states && i < count; ++i)

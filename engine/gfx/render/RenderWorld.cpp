@@ -132,7 +132,8 @@ void SectorStreamer::Read(const char* path)
         return;
     }
     mpSectors = static_cast<StreamedSectorInfo*>(Memory::Malloc(sizeof(StreamedSectorInfo) * (count ? count : 1),
-                                                                &SectorStreamerToken, alignof(StreamedSectorInfo)));
+                                                                &SectorStreamerToken,
+                                                                Memory::ObjectAlignment<StreamedSectorInfo>()));
     if (!mpSectors)
         return;
     for (uint32_t i = 0; i < count; ++i)
@@ -168,7 +169,8 @@ void SectorStreamer::AddSector(unsigned int index, RenderObject* object)
     const uint32_t meshes = static_cast<uint32_t>(Mesh::LoadingManager.GetCount());
     if (meshes == 0)
         return;
-    info.mppMeshes = static_cast<Mesh**>(Memory::Malloc(sizeof(Mesh*) * meshes, &SectorStreamerToken, alignof(Mesh*)));
+    info.mppMeshes = static_cast<Mesh**>(
+        Memory::Malloc(sizeof(Mesh*) * meshes, &SectorStreamerToken, Memory::ObjectAlignment<Mesh*>()));
     if (!info.mppMeshes)
         return;
     for (uint32_t i = 0; i < meshes; ++i)

@@ -135,7 +135,8 @@ bool Raster::Allocate(uint32_t width, uint32_t height, uint32_t levels, ColorFor
         if (muLevelCount == 0)
             return false;
     }
-    mpLevels = static_cast<SLevel*>(Memory::Malloc(sizeof(SLevel) * muLevelCount, mpToken, alignof(SLevel)));
+    mpLevels =
+        static_cast<SLevel*>(Memory::Malloc(sizeof(SLevel) * muLevelCount, mpToken, Memory::ObjectAlignment<SLevel>()));
     if (!mpLevels)
     {
         muLevelCount = 0;
@@ -276,7 +277,7 @@ void Raster::Unlock()
 void Raster::SetupAsFramebuffer(void* pixels, uint32_t width, uint32_t height)
 {
     Free();
-    mpLevels = static_cast<SLevel*>(Memory::Malloc(sizeof(SLevel), mpToken, alignof(SLevel)));
+    mpLevels = static_cast<SLevel*>(Memory::Malloc(sizeof(SLevel), mpToken, Memory::ObjectAlignment<SLevel>()));
     muLevelCount = mpLevels ? 1 : 0;
     if (mpLevels)
         mpLevels[0] = {static_cast<uint16_t>(width), static_cast<uint16_t>(height), 0, width * 4};

@@ -11,7 +11,7 @@ RasterBinder* RasterBinder::spCurrent = nullptr;
 
 RasterBinder* RasterBinder::Create()
 {
-    void* raw = Memory::Malloc(sizeof(RasterBinder), &GfxOsMemTokenDefault, alignof(RasterBinder));
+    void* raw = Memory::Malloc(sizeof(RasterBinder), &GfxOsMemTokenDefault, Memory::ObjectAlignment<RasterBinder>());
     return raw ? new (raw) RasterBinder() : nullptr;
 }
 
