@@ -10,6 +10,7 @@
 // and a full ring hands buffers back without a round of waking each other.
 // The parent belongs to the worker while the stream exists: shut the stream
 // down before the parent is closed.
+#include "engine/core/io/BlockLender.h"
 #include "engine/core/io/SerialData.h"
 
 #include <atomic>
@@ -20,7 +21,7 @@ namespace Qorv {
 class Thread;
 class Semaphore;
 
-class AsyncSerialData : public SerialData
+class AsyncSerialData : public SerialData, public BlockLender
 {
 public:
     AsyncSerialData(SerialData* parent, unsigned int bufferSize, unsigned int bufferCount);
@@ -42,7 +43,7 @@ public:
     // the end of the data. The bytes count as read and stay valid until the
     // next Lend, _read or Shutdown. Spares a reader that parses in place the
     // copy a read makes.
-    unsigned int Lend(const uint8_t*& data);
+    unsigned int Lend(const uint8_t*& data) override;
 
     struct SBuffer;
 

@@ -9,12 +9,14 @@
 // chunk). The parent must outlive the reader.
 //
 // Over a read-ahead stream the reader parses the stream's buffers in place
-// (AsyncSerialData::Lend) instead of copying them into a block of its own.
+// (BlockLender::Lend) instead of copying them into a block of its own.
 #include "engine/core/io/SerialData.h"
 
 namespace Qorv {
 
 class AsyncSerialData;
+class BlockLender;
+class PrefetchSerialData;
 
 class BufferedReader : public SerialData
 {
@@ -26,6 +28,7 @@ public:
     explicit BufferedReader(SerialData* parent, unsigned int blockSize = kDefaultBlockSize);
     // Reads the lender's buffers in place, every request through the window.
     explicit BufferedReader(AsyncSerialData* lender);
+    explicit BufferedReader(PrefetchSerialData* lender);
     ~BufferedReader() override;
 
     // Fails: the reader only moves forward.
@@ -38,10 +41,11 @@ public:
     unsigned int _read(void* destination, unsigned int elementSize, unsigned int count, Status* status) override;
 
 private:
+    BufferedReader(SerialData* parent, BlockLender* lender);
     bool _refill();
 
     SerialData* mpParent;
-    AsyncSerialData* mpLender = nullptr;
+    BlockLender* mpLender = nullptr;
     uint8_t* mpBlock = nullptr;
     unsigned int muBlockSize;
     unsigned int muTaken = 0; // bytes received from the parent
