@@ -274,7 +274,8 @@ bool StreamHandler::_storeAndCreate(SerialData& data, uint32_t size, const char*
     // Read with a buffer that grows with the data, so a damaged size cannot
     // ask for more memory than the file holds.
     bool noMemory = false;
-    void* copy = instances ? instances->TakeCopy() : SerialText::ReadTerminated(data, size, 1, StreamToken(), &noMemory);
+    void* copy =
+        instances ? instances->TakeCopy() : SerialText::ReadTerminated(data, size, 1, StreamToken(), &noMemory);
     if (!copy)
     {
         if (noMemory)

@@ -237,10 +237,7 @@ unsigned int AsyncSerialData::_read(void* destination, unsigned int elementSize,
     }
     unsigned int got = _getAsyncData(static_cast<uint8_t*>(destination), static_cast<unsigned int>(wanted));
     muPosition += got;
-    unsigned int elements = got / elementSize;
-    _applyElementRule(destination, elementSize, elements);
-    Status(elements == count ? Status::kSuccess : Status::kFailure, 0).CopyTo(status);
-    return elements;
+    return _deliverElements(destination, elementSize, count, got, status);
 }
 
 } // namespace Qorv

@@ -20,9 +20,11 @@ BufferedReader::BufferedReader(SerialData* parent, unsigned int blockSize) : mpP
         mpBlock = static_cast<uint8_t*>(Memory::Malloc(blockSize, &sReaderToken, 16));
 }
 
-BufferedReader::BufferedReader(AsyncSerialData* lender) : BufferedReader(lender, lender) {}
+BufferedReader::BufferedReader(AsyncSerialData* lender) : BufferedReader(lender, lender)
+{}
 
-BufferedReader::BufferedReader(PrefetchSerialData* lender) : BufferedReader(lender, lender) {}
+BufferedReader::BufferedReader(PrefetchSerialData* lender) : BufferedReader(lender, lender)
+{}
 
 BufferedReader::BufferedReader(SerialData* parent, BlockLender* lender)
     : mpParent(parent), mpLender(parent ? lender : nullptr), muBlockSize(0)

@@ -218,8 +218,7 @@ unsigned int PrefetchSerialData::_write(const void*, unsigned int, unsigned int,
     return 0;
 }
 
-unsigned int PrefetchSerialData::_read(void* destination, unsigned int elementSize, unsigned int count,
-                                       Status* status)
+unsigned int PrefetchSerialData::_read(void* destination, unsigned int elementSize, unsigned int count, Status* status)
 {
     uint64_t wanted = uint64_t(elementSize) * count;
     if (wanted == 0 || wanted > 0x7FFFFFFFu)
@@ -241,10 +240,7 @@ unsigned int PrefetchSerialData::_read(void* destination, unsigned int elementSi
         delivered += n;
     }
     muPosition += delivered;
-    unsigned int elements = delivered / elementSize;
-    _applyElementRule(destination, elementSize, elements);
-    Status(elements == count ? Status::kSuccess : Status::kFailure, 0).CopyTo(status);
-    return elements;
+    return _deliverElements(destination, elementSize, count, delivered, status);
 }
 
 } // namespace Qorv

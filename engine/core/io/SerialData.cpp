@@ -50,6 +50,15 @@ bool SerialData::_checkTransferSize(unsigned int elementSize, unsigned int count
     return true;
 }
 
+unsigned int SerialData::_deliverElements(void* destination, unsigned int elementSize, unsigned int count,
+                                          unsigned int bytes, Status* status) const
+{
+    unsigned int elements = bytes / elementSize;
+    _applyElementRule(destination, elementSize, elements);
+    Status(elements == count ? Status::kSuccess : Status::kFailure, 0).CopyTo(status);
+    return elements;
+}
+
 void SerialData::_applyElementRule(void* data, unsigned int elementSize, unsigned int count) const
 {
     if (!_needsReversal(elementSize))

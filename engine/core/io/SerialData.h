@@ -150,6 +150,10 @@ protected:
     static bool _checkTransferSize(unsigned int elementSize, unsigned int count, unsigned int& bytes, Status* status);
     // Reverses each element in place when the data order is not the host's.
     void _applyElementRule(void* data, unsigned int elementSize, unsigned int count) const;
+    // The end of a read of count elements that delivered bytes: the element
+    // rule on the whole elements, code 1 (detail 0) exactly when all arrived.
+    unsigned int _deliverElements(void* destination, unsigned int elementSize, unsigned int count, unsigned int bytes,
+                                  Status* status) const;
     bool _needsReversal(unsigned int elementSize) const { return elementSize > 1 && mbSwap; }
 
     // Bytes already produced that the typed reads may take without _read. A

@@ -180,10 +180,7 @@ unsigned int ZipSerialData::_read(void* destination, unsigned int elementSize, u
         return 0;
     }
     muPosition += got;
-    unsigned int elements = got / elementSize;
-    _applyElementRule(destination, elementSize, elements);
-    Status(elements == count ? Status::kSuccess : Status::kFailure, 0).CopyTo(status);
-    return elements;
+    return _deliverElements(destination, elementSize, count, got, status);
 }
 
 } // namespace Qorv
