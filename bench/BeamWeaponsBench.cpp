@@ -2,18 +2,21 @@
 // in a box that holds 128 props and 20 buildings, one firing tick each (the
 // ray, the direct hit, then the box: props and buildings for the death ray,
 // props alone for the heat beam), beside the two plain box queries of the
-// same box in the same run, and the ray alone. "engine_allocs" and
-// "host_news" count the allocations per firing tick: both must be 0.
+// same box in the same run, the same queries with the damage to what they
+// find, and the ray alone. "engine_allocs" and "host_news" count the
+// allocations per firing tick: both must be 0.
 #include "engine/core/containers/FixedArray.h"
 #include "engine/core/math/Vector3.h"
 #include "engine/core/memory/Memory.h"
 #include "framework/hooks/CGameTimer.h"
 #include "framework/physics/CPhysicsParams.h"
 #include "framework/physics/CSpacialManager.h"
-#include "game/state/CInventoryManager.h"
+#include "game/actors/CGameOid.h"
+#include "game/actors/DamageTypes.h"
 #include "game/props/CGameOidProp.h"
 #include "game/props/CParamBlockProp.h"
 #include "game/props/PropManager.h"
+#include "game/state/CInventoryManager.h"
 #include "game/vehicles/CGameOidGorbo.h"
 #include "game/vehicles/CGameOidUfo.h"
 #include "game/vehicles/mech/CParamBlockWeaponHeatBeamEyes.h"
@@ -224,6 +227,35 @@ void BM_BeamPlainBoxQueries(benchmark::State& state)
         benchmark::Counter(static_cast<double>(total), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_BeamPlainBoxQueries)->Unit(benchmark::kMicrosecond);
+
+// The plain box queries with what the firing tick must do with their results:
+// each object found takes the area damage through its own damage hook. The
+// firing tick over this row is what the ray and the rest of the tick cost.
+void BM_BeamBoxQueriesAndDamage(benchmark::State& state)
+{
+    BeamField field;
+    CSpacialManager* grid = CSpacialManager::Instance();
+    const Qorv::Vector3 centre(0.0f, 1.0f, 0.0f);
+    const Qorv::Vector3 half(kBeamRadius, kBeamRadius, kBeamRadius);
+    const Qorv::Vector3 from(0.0f, 20.0f, 0.0f);
+    Qorv::FixedArray<void*, 128> found;
+    guBeamHits = 0;
+    for (auto _ : state)
+    {
+        found.Clear();
+        grid->FindObjects(found, CSpacialManager::kProp, centre, half, nullptr, nullptr);
+        for (int32_t i = 0; i < found.GetCount(); ++i)
+            static_cast<CGameOid*>(found[i])->TakeDamage(1.0f, kDamageActionBeam, kDamageUfoBeam, from, kInflictorNone);
+        found.Clear();
+        grid->FindObjects(found, CSpacialManager::kBuilding, centre, half, nullptr, nullptr);
+        for (int32_t i = 0; i < found.GetCount(); ++i)
+            static_cast<CGameOid*>(found[i])->TakeDamage(1.0f, kDamageActionBeam, kDamageUfoBeam, from, kInflictorNone);
+        benchmark::ClobberMemory();
+    }
+    state.counters["hits_per_tick"] =
+        benchmark::Counter(static_cast<double>(guBeamHits), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_BeamBoxQueriesAndDamage)->Unit(benchmark::kMicrosecond);
 
 // The death ray's ray alone (the same cast from the saucer down through the
 // burnt prop's box body), to show what of the firing tick is the physics

@@ -13,6 +13,8 @@
 #include <new>
 
 #include <BulletCollision/Gimpact/btGImpactCollisionAlgorithm.h>
+#include <BulletCollision/NarrowPhaseCollision/btConvexCast.h>
+#include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
 
 #include "platform/physics/BorderListener.h"
 #include "platform/physics/ContactListener.h"
@@ -153,6 +155,128 @@ struct CollectProbe : btCollisionWorld::RayResultCallback
         return m_closestHitFraction;
     }
 };
+
+// The library's ray test of a box, step for step: its convex cast of a point
+// (a sphere of radius 0) against the box, with the same simplex solver and the
+// same sums in the same order, so the same hit, fraction and normal. Only the
+// two support functions are written out in place of the shapes' virtual calls
+// (the point's is its position; the box's the corner along the direction).
+bool RayCastBox(const btTransform& fromA, const btTransform& toA, const btTransform& box, const btVector3& half,
+                btScalar& fraction, btVector3& normal)
+{
+    const auto corner = [&half](const btVector3& direction) {
+        return btVector3(btFsels(direction.x(), half.x(), -half.x()), btFsels(direction.y(), half.y(), -half.y()),
+                         btFsels(direction.z(), half.z(), -half.z()));
+    };
+    const btVector3 origin(btScalar(0), btScalar(0), btScalar(0));
+    btVoronoiSimplexSolver simplex;
+    simplex.reset();
+    const btVector3 linVelA = toA.getOrigin() - fromA.getOrigin();
+    const btVector3 linVelB = box.getOrigin() - box.getOrigin();
+    btScalar lambda = btScalar(0);
+    btTransform atA = fromA;
+    btTransform atB = box;
+    const btVector3 r = linVelA - linVelB;
+    btVector3 supA = fromA(origin);
+    btVector3 supB = box(corner(r * box.getBasis()));
+    btVector3 v = supA - supB;
+    int iterations = MAX_CONVEX_CAST_ITERATIONS; // the cast's defaults, as the library's ray test leaves them
+    btVector3 n(btScalar(0), btScalar(0), btScalar(0));
+    btScalar dist2 = v.length2();
+    while (dist2 > MAX_CONVEX_CAST_EPSILON && iterations--)
+    {
+        supA = atA(origin);
+        supB = atB(corner(v * atB.getBasis()));
+        btVector3 w = supA - supB;
+        const btScalar vDotW = v.dot(w);
+        if (lambda > btScalar(1))
+            return false;
+        if (vDotW > btScalar(0))
+        {
+            const btScalar vDotR = v.dot(r);
+            if (vDotR >= -(SIMD_EPSILON * SIMD_EPSILON))
+                return false;
+            lambda = lambda - vDotW / vDotR;
+            atA.getOrigin().setInterpolate3(fromA.getOrigin(), toA.getOrigin(), lambda);
+            atB.getOrigin().setInterpolate3(box.getOrigin(), box.getOrigin(), lambda);
+            w = supA - supB;
+            n = v;
+        }
+        if (!simplex.inSimplex(w))
+            simplex.addVertex(w, supA, supB);
+        dist2 = simplex.closest(v) ? v.length2() : btScalar(0);
+    }
+    btVector3 castNormal(btScalar(0), btScalar(0), btScalar(0));
+    if (n.length2() >= SIMD_EPSILON * SIMD_EPSILON)
+        castNormal = n.normalized();
+    if (castNormal.dot(r) >= btScalar(0) || !(castNormal.length2() > btScalar(0.0001)))
+        return false;
+    normal = fromA.getBasis() * castNormal;
+    normal.normalize();
+    fraction = lambda;
+    return true;
+}
+
+// The library's ray walk over the broad phase, with boxes answered by RayCastBox
+// and every other shape by the library's own per-shape test; the bodies are
+// visited in the same order and heard by the same callback.
+struct DirectRayWalk : btBroadphaseRayCallback
+{
+    btTransform fromT, toT;
+    btCollisionWorld::RayResultCallback& result;
+
+    DirectRayWalk(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& callback)
+        : fromT(btQuaternion::getIdentity(), from), toT(btQuaternion::getIdentity(), to), result(callback)
+    {
+        btVector3 direction = to - from;
+        direction.normalize();
+        for (int i = 0; i < 3; ++i)
+        {
+            m_rayDirectionInverse[i] =
+                direction[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / direction[i];
+            m_signs[i] = m_rayDirectionInverse[i] < btScalar(0);
+        }
+        m_lambda_max = direction.dot(to - from);
+    }
+    bool process(const btBroadphaseProxy* proxy) override
+    {
+        if (result.m_closestHitFraction == btScalar(0))
+            return false; // nothing can come nearer
+        btCollisionObject* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (!result.needsCollision(object->getBroadphaseHandle()))
+            return true;
+        const btCollisionShape* shape = object->getCollisionShape();
+        if (shape->getShapeType() != BOX_SHAPE_PROXYTYPE)
+        {
+            btCollisionWorld::rayTestSingle(fromT, toT, object, shape, object->getWorldTransform(), result);
+            return true;
+        }
+        btScalar fraction = 1;
+        btVector3 normal;
+        if (RayCastBox(fromT, toT, object->getWorldTransform(),
+                       static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin(), fraction, normal) &&
+            fraction < result.m_closestHitFraction)
+        {
+            btCollisionWorld::LocalRayResult hit(object, nullptr, normal, fraction);
+            result.addSingleResult(hit, true);
+        }
+        return true;
+    }
+};
+
+bool sbRaysThroughLibrary = false;
+
+void WalkRay(const WorldImpl* world, const btVector3& from, const btVector3& to,
+             btCollisionWorld::RayResultCallback& callback)
+{
+    if (sbRaysThroughLibrary)
+    {
+        world->lib->rayTest(from, to, callback);
+        return;
+    }
+    DirectRayWalk walk(from, to, callback);
+    world->lib->getBroadphase()->rayTest(from, to, walk);
+}
 
 bool ContactDestroyed(void* userData)
 {
@@ -1006,6 +1130,11 @@ void World::Step(float dt)
     KitLeaveListener();
 }
 
+void SetWorldRaysThroughLibrary(bool throughLibrary)
+{
+    sbRaysThroughLibrary = throughLibrary;
+}
+
 bool World::CastRay(const Vec3& from, const Vec3& to, uint32_t filterInfo, RayHit& hit) const
 {
     return WorldCastRay(Impl(this), from, to, filterInfo, nullptr, nullptr, hit);
@@ -1019,7 +1148,7 @@ bool WorldCastRay(const WorldImpl* world, const Vec3& from, const Vec3& to, uint
     probe.filterInfo = filterInfo;
     probe.boxMin = boxMin;
     probe.boxMax = boxMax;
-    world->lib->rayTest(probe.m_rayFromWorld, probe.m_rayToWorld, probe);
+    WalkRay(world, probe.m_rayFromWorld, probe.m_rayToWorld, probe);
     hit = RayHit{};
     hit.point = to;
     return TakeClosestHit(probe, hit);
@@ -1039,7 +1168,7 @@ bool WorldCollectRay(const WorldImpl* world, const Vec3& from, const Vec3& to, u
     probe.boxMin = boxMin;
     probe.boxMax = boxMax;
     probe.collector = &collector;
-    world->lib->rayTest(probe.from, probe.to, probe);
+    WalkRay(world, probe.from, probe.to, probe);
     return probe.hasHit();
 }
 

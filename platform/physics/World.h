@@ -99,5 +99,9 @@ protected:
     ~World() = default;
 };
 
+// Tests only: world rays through the library's own ray walk (the reference
+// the walk that answers boxes directly reproduces).
+void SetWorldRaysThroughLibrary(bool throughLibrary);
+
 } // namespace PhysicsKit
 } // namespace Qorv

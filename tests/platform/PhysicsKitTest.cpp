@@ -14,6 +14,7 @@
 #include "platform/physics/ContactListener.h"
 #include "platform/physics/GroupFilter.h"
 #include "platform/physics/MeshTree.h"
+#include "platform/physics/NearbyQuery.h"
 #include "platform/physics/Phantom.h"
 #include "platform/physics/Shape.h"
 #include "platform/physics/TriggerListener.h"
@@ -390,6 +391,86 @@ TEST_F(PhysicsKitTest, RaysHitTheNearestSolidBodyTheFilterAllowsAndPassThroughTr
     EXPECT_EQ(roof, hit.body);
     EXPECT_FALSE(mpWorld->CastRay(Vec3{20, 10, 2}, Vec3{20, -30, 2}, CalcFilterInfo(4, 0), hit));
     EXPECT_EQ(nullptr, hit.body);
+}
+
+// World rays answer boxes with the library's cast written out; the library's
+// own walk is the reference: same hit or miss, the same fraction, point and
+// normal to the bit, for turned and axis-aligned boxes, flat ones,
+// rays that start inside, stop short or run along a face's plane.
+TEST_F(PhysicsKitTest, WorldRaysOnBoxesMatchTheLibrarysConvexCast)
+{
+    uint32_t seed = 12345u;
+    const auto next = [&seed](float lo, float hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + (hi - lo) * static_cast<float>(seed >> 8) / 16777216.0f;
+    };
+    int hits = 0, misses = 0, compared = 0;
+    for (int b = 0; b < 60; ++b)
+    {
+        const bool aligned = b % 3 == 0;
+        const Vec3 half{next(0.05f, 4.0f), b % 10 == 5 ? 0.0f : next(0.05f, 4.0f), next(0.05f, 4.0f)};
+        Rotation turn;
+        if (!aligned)
+        {
+            const float q[4] = {next(-1, 1), next(-1, 1), next(-1, 1), next(-1, 1)};
+            const float n = std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3]);
+            turn = Rotation{q[0] / n, q[1] / n, q[2] / n, q[3] / n};
+        }
+        BodyDesc desc;
+        desc.shape = Shape::CreateBox(half);
+        desc.position = Vec3{next(-30, 30), next(-5, 5), next(-30, 30)};
+        desc.rotation = turn;
+        desc.motion = MotionKind::Fixed;
+        Body* box = Body::Create(desc);
+        desc.shape->RemoveReference();
+        ASSERT_NE(nullptr, box);
+        mpWorld->AddBody(box);
+        const float reach = 2.0f * std::max(half.x, std::max(half.y, half.z)) + 0.1f;
+        for (int r = 0; r < 400; ++r)
+        {
+            const Vec3& c = desc.position;
+            const Vec3 target{c.x + next(-reach, reach), c.y + next(-reach, reach), c.z + next(-reach, reach)};
+            Vec3 from{c.x + next(-20, 20), c.y + next(-20, 20), c.z + next(-20, 20)};
+            if (r % 50 == 0)
+                from = Vec3{c.x, c.y + 20.0f, c.z}; // straight down, as a beam from above
+            if (r % 50 == 1)
+                from = c; // from inside
+            float length = next(0.3f, 2.0f);
+            if (r % 50 == 0)
+                length = 1.5f;
+            const Vec3 to{from.x + (target.x - from.x) * length, from.y + (target.y - from.y) * length,
+                          from.z + (target.z - from.z) * length};
+            if (r % 50 == 0 && r % 100 != 0)
+                from = Vec3{c.x + half.x * 2.0f, c.y + next(-half.y, half.y), c.z + 20.0f}; // beside a face
+            RayHit direct, reference;
+            const bool world = mpWorld->CastRay(from, to, 0, direct);
+            SetWorldRaysThroughLibrary(true);
+            const bool library = mpWorld->CastRay(from, to, 0, reference);
+            SetWorldRaysThroughLibrary(false);
+            ++compared;
+            ASSERT_EQ(library, world) << "box " << b << " ray " << r;
+            if (!library)
+            {
+                ++misses;
+                continue;
+            }
+            ++hits;
+            EXPECT_EQ(box, direct.body);
+            EXPECT_EQ(reference.fraction, direct.fraction) << "box " << b << " ray " << r;
+            EXPECT_EQ(reference.point.x, direct.point.x);
+            EXPECT_EQ(reference.point.y, direct.point.y);
+            EXPECT_EQ(reference.point.z, direct.point.z);
+            EXPECT_EQ(reference.normal.x, direct.normal.x) << "box " << b << " ray " << r;
+            EXPECT_EQ(reference.normal.y, direct.normal.y);
+            EXPECT_EQ(reference.normal.z, direct.normal.z);
+            EXPECT_EQ(reference.shapeKey, direct.shapeKey);
+        }
+        mpWorld->RemoveBody(box);
+        box->Destroy();
+    }
+    EXPECT_GT(hits, 2000);
+    EXPECT_GT(misses, 2000);
+    EXPECT_EQ(24000, compared);
 }
 
 } // namespace

@@ -281,15 +281,19 @@ void CWeaponFireBeam::_doAEDamage(const float damage[2])
     const Qorv::Vector3 half(radius, radius, radius);
     Qorv::FixedArray<void*, kMaxAreaObjects> found;
     const auto inflictor = static_cast<EInflictorType>(GetOwnerPlayerId());
+    // Read once: a damage hook could not change them, but the compiler cannot know that.
+    const float propAmount = damage[1];
+    const float buildingAmount = damage[0];
+    const Qorv::Vector3 from = mPosition;
     // The grid lists props and buildings apart, so each list's amount is known without asking.
     grid->FindObjects(found, CSpacialManager::kProp, mEndPoint, half, nullptr, nullptr);
     for (int32_t i = 0; i < found.GetCount(); ++i)
-        static_cast<CGameOidProp*>(found[i])->TakeDamage(damage[1], kDamageActionBeam, kDamageUfoBeam, mPosition,
+        static_cast<CGameOidProp*>(found[i])->TakeDamage(propAmount, kDamageActionBeam, kDamageUfoBeam, from,
                                                          inflictor);
     found.Clear();
     grid->FindObjects(found, CSpacialManager::kBuilding, mEndPoint, half, nullptr, nullptr);
     for (int32_t i = 0; i < found.GetCount(); ++i)
-        static_cast<CGameOid*>(found[i])->TakeDamage(damage[0], kDamageActionBeam, kDamageUfoBeam, mPosition,
+        static_cast<CGameOid*>(found[i])->TakeDamage(buildingAmount, kDamageActionBeam, kDamageUfoBeam, from,
                                                      inflictor);
 }
 
