@@ -169,12 +169,13 @@ StandardRegion::BlockHeader* StandardRegion::_header(uint32_t offset) const
 }
 
 // Headers land in memory that was payload before; the sanitizer is told first.
-StandardRegion::BlockHeader* StandardRegion::_writeHeader(uintptr_t address, const BlockHeader& header)
+// Callers keep the values they wrote: a header written whole and read back a
+// field at a time cannot be forwarded from the store, and the read then waits
+// for the store to reach a line that is usually not in the cache.
+void StandardRegion::_writeHeader(uintptr_t address, const BlockHeader& header)
 {
     Unpoison(address, kHeader);
-    BlockHeader* block = reinterpret_cast<BlockHeader*>(address);
-    *block = header;
-    return block;
+    *reinterpret_cast<BlockHeader*>(address) = header;
 }
 
 void StandardRegion::Init(unsigned int size, unsigned int alignment, MemPoolEntry* pools, unsigned int flags,
@@ -208,12 +209,13 @@ void StandardRegion::_initRegionMemory()
     const uintptr_t header = AlignUp(cursor + kHeader, kMinAlignment) - kHeader;
     if (end - cursor <= kHeader || header + kHeader >= end)
         return;
-    BlockHeader* block = _writeHeader(header, {0, 0, static_cast<uint32_t>(end - (header + kHeader)), _offset(cursor)});
-    Poison(header + kHeader, block->uSize);
+    const uint32_t payload = static_cast<uint32_t>(end - (header + kHeader));
+    _writeHeader(header, {0, 0, payload, _offset(cursor)});
+    Poison(header + kHeader, payload);
     muFreeHead = muFreeTail = _offset(header);
-    _indexOnAdded(muFreeHead);
+    _indexOnAdded(muFreeHead, payload);
     muNumFreeBlocks = 1;
-    muFreeBytes = muLowestFreeBytes = block->uSize;
+    muFreeBytes = muLowestFreeBytes = payload;
     muHeaderOverhead = kHeader;
 }
 
@@ -250,14 +252,16 @@ uintptr_t StandardRegion::_initIndex(uintptr_t cursor, uintptr_t end)
 }
 
 // The largest payload + 1 among the chunk's free blocks; 0 when it has none.
-uint32_t StandardRegion::_chunkLargest(uint32_t chunk) const
+// The header of block known, just written, is taken from the caller.
+uint32_t StandardRegion::_chunkLargest(uint32_t chunk, uint32_t known, const BlockHeader* knownHeader) const
 {
     uint32_t largest = 0;
-    for (uint32_t block = _indexFirst()[chunk]; block && (block >> kIndexChunkShift) == chunk;
-         block = _header(block)->uNext)
+    for (uint32_t block = _indexFirst()[chunk]; block && (block >> kIndexChunkShift) == chunk;)
     {
-        const uint32_t entry = _header(block)->uSize + 1;
+        const BlockHeader& header = block == known ? *knownHeader : *_header(block);
+        const uint32_t entry = header.uSize + 1;
         largest = entry > largest ? entry : largest;
+        block = header.uNext;
     }
     return largest;
 }
@@ -301,13 +305,13 @@ void StandardRegion::_indexRaise(uint32_t chunk, uint32_t value)
     }
 }
 
-void StandardRegion::_indexOnAdded(uint32_t block)
+void StandardRegion::_indexOnAdded(uint32_t block, uint32_t size)
 {
     const uint32_t chunk = block >> kIndexChunkShift;
     uint32_t& first = _indexFirst()[chunk];
     if (!first || block < first)
         first = block;
-    _indexRaise(chunk, _header(block)->uSize + 1);
+    _indexRaise(chunk, size + 1);
 }
 
 // After the block (of the given payload size) left the free list; nextInList
@@ -502,14 +506,13 @@ void* StandardRegion::AllocFromHeap(unsigned long size, unsigned int alignment, 
         }
         return nullptr;
     }
-    const uint32_t allocated = _check_and_split_block_if_needed(block, size, a, fromTop);
-    BlockHeader* header = _header(allocated);
-    header->uNext = header->uPrev = 0;
+    BlockHeader header;
+    const uint32_t allocated = _check_and_split_block_if_needed(block, size, a, fromTop, &header);
     ++muNumUsedBlocks;
-    muUsedBytes += header->uSize;
-    muAlignmentLoss += allocated - header->uSpanStart;
+    muUsedBytes += header.uSize;
+    muAlignmentLoss += allocated - header.uSpanStart;
     Unpoison(_address(allocated + kHeader), size);
-    Poison(_address(allocated + kHeader) + size, header->uSize - size);
+    Poison(_address(allocated + kHeader) + size, header.uSize - size);
     return reinterpret_cast<void*>(_address(allocated + kHeader));
 }
 
@@ -551,9 +554,9 @@ uint32_t StandardRegion::_findTopBlock(uint64_t size, uint32_t alignment) const
 }
 
 // Splits the free block when the rest is worth keeping, else takes it whole;
-// returns the allocation's header, already out of the free list.
+// returns the allocation's header, already out of the free list, and a copy of it.
 uint32_t StandardRegion::_check_and_split_block_if_needed(uint32_t blockOffset, uint64_t size, uint32_t alignment,
-                                                          bool fromTop)
+                                                          bool fromTop, BlockHeader* allocated)
 {
     const BlockHeader old = *_header(blockOffset);
     const uintptr_t block = _address(blockOffset);
@@ -583,12 +586,14 @@ uint32_t StandardRegion::_check_and_split_block_if_needed(uint32_t blockOffset, 
         if (restEnd > rest + kHeader)
         {
             const uint32_t restOffset = _offset(rest);
-            _writeHeader(payload - kHeader, {0, 0, static_cast<uint32_t>(allocEnd - payload), _offset(allocSpan)});
-            BlockHeader* restHeader = _writeHeader(
-                rest, {old.uNext, old.uPrev, static_cast<uint32_t>(restEnd - (rest + kHeader)), _offset(restSpan)});
-            _replaceFree(blockOffset, old.uSize, restOffset);
+            *allocated = {0, 0, static_cast<uint32_t>(allocEnd - payload), _offset(allocSpan)};
+            _writeHeader(payload - kHeader, *allocated);
+            const BlockHeader restHeader = {old.uNext, old.uPrev, static_cast<uint32_t>(restEnd - (rest + kHeader)),
+                                            _offset(restSpan)};
+            _writeHeader(rest, restHeader);
+            _replaceFree(blockOffset, old.uSize, restOffset, restHeader);
             muHeaderOverhead += kHeader;
-            muFreeBytes = muFreeBytes - old.uSize + restHeader->uSize;
+            muFreeBytes = muFreeBytes - old.uSize + restHeader.uSize;
             if (muFreeBytes < muLowestFreeBytes)
                 muLowestFreeBytes = muFreeBytes;
             return _offset(payload - kHeader);
@@ -596,7 +601,8 @@ uint32_t StandardRegion::_check_and_split_block_if_needed(uint32_t blockOffset, 
     }
     _unlinkFree(blockOffset);
     const uintptr_t payload = AlignUp(block + kHeader, alignment);
-    _writeHeader(payload - kHeader, {0, 0, static_cast<uint32_t>(end - payload), old.uSpanStart});
+    *allocated = {0, 0, static_cast<uint32_t>(end - payload), old.uSpanStart};
+    _writeHeader(payload - kHeader, *allocated);
     --muNumFreeBlocks;
     muFreeBytes -= old.uSize;
     if (muFreeBytes < muLowestFreeBytes)
@@ -604,17 +610,17 @@ uint32_t StandardRegion::_check_and_split_block_if_needed(uint32_t blockOffset, 
     return _offset(payload - kHeader);
 }
 
-// The new block takes the old one's place in the list (its links are already
-// set); nothing lies between the two in address order.
-void StandardRegion::_replaceFree(uint32_t oldBlock, uint32_t oldSize, uint32_t newBlock)
+// The new block takes the old one's place in the list (its header, a copy of
+// which is given, already has the old one's links); nothing lies between the
+// two in address order.
+void StandardRegion::_replaceFree(uint32_t oldBlock, uint32_t oldSize, uint32_t newBlock, const BlockHeader& header)
 {
-    BlockHeader* header = _header(newBlock);
-    if (header->uPrev)
-        _header(header->uPrev)->uNext = newBlock;
+    if (header.uPrev)
+        _header(header.uPrev)->uNext = newBlock;
     else
         muFreeHead = newBlock;
-    if (header->uNext)
-        _header(header->uNext)->uPrev = newBlock;
+    if (header.uNext)
+        _header(header.uNext)->uPrev = newBlock;
     else
         muFreeTail = newBlock;
     const uint32_t oldChunk = oldBlock >> kIndexChunkShift;
@@ -625,16 +631,16 @@ void StandardRegion::_replaceFree(uint32_t oldBlock, uint32_t oldSize, uint32_t 
         if (first[oldChunk] == oldBlock)
             first[oldChunk] = newBlock;
         const uint32_t entry = _indexLevel(0)[oldChunk];
-        if (header->uSize + 1 > entry)
-            _indexRaise(oldChunk, header->uSize + 1);
-        else if (entry == oldSize + 1 && header->uSize != oldSize)
-            _indexSet(oldChunk, _chunkLargest(oldChunk));
+        if (header.uSize + 1 > entry)
+            _indexRaise(oldChunk, header.uSize + 1);
+        else if (entry == oldSize + 1 && header.uSize != oldSize)
+            _indexSet(oldChunk, _chunkLargest(oldChunk, newBlock, &header));
         return;
     }
     // Removed first: the removal reads whole nodes, which the addition's
     // narrow writes would otherwise have just touched.
-    _indexOnRemoved(oldBlock, oldSize, header->uNext);
-    _indexOnAdded(newBlock);
+    _indexOnRemoved(oldBlock, oldSize, header.uNext);
+    _indexOnAdded(newBlock, header.uSize);
 }
 
 void StandardRegion::_unlinkFree(uint32_t block)
@@ -716,15 +722,16 @@ void StandardRegion::FreeToHeap(void* block)
         if (mergeNext)
         {
             const BlockHeader absorbed = *_header(next);
-            BlockHeader* header =
-                _writeHeader(_address(merged), {absorbed.uNext, absorbed.uPrev, nextEnd - (merged + kHeader), span});
-            muFreeBytes += header->uSize - absorbed.uSize;
+            const BlockHeader header = {absorbed.uNext, absorbed.uPrev, nextEnd - (merged + kHeader), span};
+            _writeHeader(_address(merged), header);
+            muFreeBytes += header.uSize - absorbed.uSize;
             muHeaderOverhead -= kHeader;
-            _replaceFree(next, absorbed.uSize, merged);
+            _replaceFree(next, absorbed.uSize, merged, header);
         }
         else
         {
-            BlockHeader* header = _writeHeader(_address(merged), {next, prev, end - (merged + kHeader), span});
+            const uint32_t payload = end - (merged + kHeader);
+            _writeHeader(_address(merged), {next, prev, payload, span});
             if (prev)
                 _header(prev)->uNext = merged;
             else
@@ -733,9 +740,9 @@ void StandardRegion::FreeToHeap(void* block)
                 _header(next)->uPrev = merged;
             else
                 muFreeTail = merged;
-            _indexOnAdded(merged);
+            _indexOnAdded(merged, payload);
             ++muNumFreeBlocks;
-            muFreeBytes += header->uSize;
+            muFreeBytes += payload;
         }
     }
     // The free payloads it joined are poisoned already: only the freed span
