@@ -51,6 +51,28 @@ void WriteLink(uintptr_t address, uint32_t link)
 
 constexpr uint32_t kNodeBytes = 64;
 
+// Header words are read and written one 32-bit word at a time: a load that
+// takes part of a wider store, or spans two stores, cannot be forwarded from
+// them and waits until they reach the cache, which for a header just written
+// in a fresh line is a trip to memory. The compiler would otherwise fuse
+// neighbouring words into vector stores and 64-bit loads.
+inline uint32_t Get(const uint32_t& word)
+{
+    return __atomic_load_n(&word, __ATOMIC_RELAXED);
+}
+
+inline void Set(uint32_t& word, uint32_t value)
+{
+    __atomic_store_n(&word, value, __ATOMIC_RELAXED);
+}
+
+// The same for the region's counters, which neighbouring counters' updates
+// would otherwise share 64-bit loads and stores with.
+inline void Add(uint32_t& counter, uint32_t delta)
+{
+    Set(counter, Get(counter) + delta);
+}
+
 // Bit i set when node[i] >= need (need > 0), for the 16 entries of an index node.
 inline uint32_t MatchAtLeast(const uint32_t* node, uint32_t need)
 {
@@ -169,12 +191,21 @@ StandardRegion::BlockHeader* StandardRegion::_header(uint32_t offset) const
 }
 
 // Headers land in memory that was payload before; the sanitizer is told first.
-StandardRegion::BlockHeader* StandardRegion::_writeHeader(uintptr_t address, const BlockHeader& header)
+// Callers keep the values they wrote rather than read them back.
+__attribute__((always_inline)) inline void StandardRegion::_writeHeader(uintptr_t address, const BlockHeader& header)
 {
     Unpoison(address, kHeader);
     BlockHeader* block = reinterpret_cast<BlockHeader*>(address);
-    *block = header;
-    return block;
+    Set(block->uNext, header.uNext);
+    Set(block->uPrev, header.uPrev);
+    Set(block->uSize, header.uSize);
+    Set(block->uSpanStart, header.uSpanStart);
+}
+
+__attribute__((always_inline)) inline StandardRegion::BlockHeader StandardRegion::_readHeader(uint32_t offset) const
+{
+    const BlockHeader* block = _header(offset);
+    return {Get(block->uNext), Get(block->uPrev), Get(block->uSize), Get(block->uSpanStart)};
 }
 
 void StandardRegion::Init(unsigned int size, unsigned int alignment, MemPoolEntry* pools, unsigned int flags,
@@ -208,12 +239,13 @@ void StandardRegion::_initRegionMemory()
     const uintptr_t header = AlignUp(cursor + kHeader, kMinAlignment) - kHeader;
     if (end - cursor <= kHeader || header + kHeader >= end)
         return;
-    BlockHeader* block = _writeHeader(header, {0, 0, static_cast<uint32_t>(end - (header + kHeader)), _offset(cursor)});
-    Poison(header + kHeader, block->uSize);
+    const uint32_t payload = static_cast<uint32_t>(end - (header + kHeader));
+    _writeHeader(header, {0, 0, payload, _offset(cursor)});
+    Poison(header + kHeader, payload);
     muFreeHead = muFreeTail = _offset(header);
-    _indexOnAdded(muFreeHead);
+    _indexOnAdded(muFreeHead, payload);
     muNumFreeBlocks = 1;
-    muFreeBytes = muLowestFreeBytes = block->uSize;
+    muFreeBytes = muLowestFreeBytes = payload;
     muHeaderOverhead = kHeader;
 }
 
@@ -250,14 +282,15 @@ uintptr_t StandardRegion::_initIndex(uintptr_t cursor, uintptr_t end)
 }
 
 // The largest payload + 1 among the chunk's free blocks; 0 when it has none.
-uint32_t StandardRegion::_chunkLargest(uint32_t chunk) const
+uint32_t StandardRegion::_chunkLargest(uint32_t chunk, uint32_t known, uint32_t knownNext, uint32_t knownSize) const
 {
     uint32_t largest = 0;
-    for (uint32_t block = _indexFirst()[chunk]; block && (block >> kIndexChunkShift) == chunk;
-         block = _header(block)->uNext)
+    for (uint32_t block = _indexFirst()[chunk]; block && (block >> kIndexChunkShift) == chunk;)
     {
-        const uint32_t entry = _header(block)->uSize + 1;
+        const bool isKnown = block == known;
+        const uint32_t entry = (isKnown ? knownSize : Get(_header(block)->uSize)) + 1;
         largest = entry > largest ? entry : largest;
+        block = isKnown ? knownNext : Get(_header(block)->uNext);
     }
     return largest;
 }
@@ -301,13 +334,13 @@ void StandardRegion::_indexRaise(uint32_t chunk, uint32_t value)
     }
 }
 
-void StandardRegion::_indexOnAdded(uint32_t block)
+void StandardRegion::_indexOnAdded(uint32_t block, uint32_t size)
 {
     const uint32_t chunk = block >> kIndexChunkShift;
     uint32_t& first = _indexFirst()[chunk];
     if (!first || block < first)
         first = block;
-    _indexRaise(chunk, _header(block)->uSize + 1);
+    _indexRaise(chunk, size + 1);
 }
 
 // After the block (of the given payload size) left the free list; nextInList
@@ -402,7 +435,8 @@ uint32_t StandardRegion::_findFreePredecessor(uint32_t block) const
 {
     const uint32_t chunk = block >> kIndexChunkShift;
     uint32_t predecessor = 0;
-    for (uint32_t b = _indexFirst()[chunk]; b && b < block && (b >> kIndexChunkShift) == chunk; b = _header(b)->uNext)
+    for (uint32_t b = _indexFirst()[chunk]; b && b < block && (b >> kIndexChunkShift) == chunk;
+         b = Get(_header(b)->uNext))
         predecessor = b;
     if (predecessor)
         return predecessor;
@@ -410,8 +444,8 @@ uint32_t StandardRegion::_findFreePredecessor(uint32_t block) const
     if (before < 0)
         return 0;
     predecessor = _indexFirst()[before];
-    for (uint32_t next = _header(predecessor)->uNext; next && (next >> kIndexChunkShift) == uint32_t(before);
-         next = _header(next)->uNext)
+    for (uint32_t next = Get(_header(predecessor)->uNext); next && (next >> kIndexChunkShift) == uint32_t(before);
+         next = Get(_header(next)->uNext))
         predecessor = next;
     return predecessor;
 }
@@ -502,14 +536,14 @@ void* StandardRegion::AllocFromHeap(unsigned long size, unsigned int alignment, 
         }
         return nullptr;
     }
-    const uint32_t allocated = _check_and_split_block_if_needed(block, size, a, fromTop);
-    BlockHeader* header = _header(allocated);
-    header->uNext = header->uPrev = 0;
-    ++muNumUsedBlocks;
-    muUsedBytes += header->uSize;
-    muAlignmentLoss += allocated - header->uSpanStart;
+    uint32_t allocatedSize, allocatedSpan;
+    const uint32_t allocated =
+        _check_and_split_block_if_needed(block, size, a, fromTop, &allocatedSize, &allocatedSpan);
+    Add(muNumUsedBlocks, 1);
+    Add(muUsedBytes, allocatedSize);
+    Add(muAlignmentLoss, allocated - allocatedSpan);
     Unpoison(_address(allocated + kHeader), size);
-    Poison(_address(allocated + kHeader) + size, header->uSize - size);
+    Poison(_address(allocated + kHeader) + size, allocatedSize - size);
     return reinterpret_cast<void*>(_address(allocated + kHeader));
 }
 
@@ -523,13 +557,13 @@ uint32_t StandardRegion::_findBottomBlock(uint64_t size, uint32_t alignment)
     for (int64_t chunk = _indexFindFrom(0, need); chunk >= 0; chunk = _indexFindFrom(uint32_t(chunk) + 1, need))
     {
         for (uint32_t offset = _indexFirst()[chunk]; offset && (offset >> kIndexChunkShift) == chunk;
-             offset = _header(offset)->uNext)
+             offset = Get(_header(offset)->uNext))
         {
-            const BlockHeader* block = _header(offset);
+            const uint32_t blockSize = Get(_header(offset)->uSize);
             const uint64_t payload = _address(offset + kHeader);
-            if (block->uSize < size)
+            if (blockSize < size)
                 continue;
-            if (block->uSize >= size + alignment - 4 || AlignUp(payload, alignment) + size <= payload + block->uSize)
+            if (blockSize >= size + alignment - 4 || AlignUp(payload, alignment) + size <= payload + blockSize)
                 return offset;
         }
     }
@@ -541,21 +575,22 @@ uint32_t StandardRegion::_findBottomBlock(uint64_t size, uint32_t alignment)
 // downwards rather than failing while the region still has room.
 uint32_t StandardRegion::_findTopBlock(uint64_t size, uint32_t alignment) const
 {
-    for (uint32_t offset = muFreeTail; offset; offset = _header(offset)->uPrev)
+    for (uint32_t offset = muFreeTail; offset; offset = Get(_header(offset)->uPrev))
     {
         const uint64_t payload = _address(offset + kHeader);
-        if (AlignUp(payload, alignment) + size <= payload + _header(offset)->uSize)
+        if (AlignUp(payload, alignment) + size <= payload + Get(_header(offset)->uSize))
             return offset;
     }
     return 0;
 }
 
 // Splits the free block when the rest is worth keeping, else takes it whole;
-// returns the allocation's header, already out of the free list.
+// returns the allocation's header, already out of the free list, and its size and span start.
 uint32_t StandardRegion::_check_and_split_block_if_needed(uint32_t blockOffset, uint64_t size, uint32_t alignment,
-                                                          bool fromTop)
+                                                          bool fromTop, uint32_t* allocatedSize,
+                                                          uint32_t* allocatedSpan)
 {
-    const BlockHeader old = *_header(blockOffset);
+    const BlockHeader old = _readHeader(blockOffset);
     const uintptr_t block = _address(blockOffset);
     const uintptr_t end = block + kHeader + old.uSize;
     if (old.uSize > uint64_t(alignment) + kHeader + size)
@@ -583,12 +618,14 @@ uint32_t StandardRegion::_check_and_split_block_if_needed(uint32_t blockOffset, 
         if (restEnd > rest + kHeader)
         {
             const uint32_t restOffset = _offset(rest);
-            _writeHeader(payload - kHeader, {0, 0, static_cast<uint32_t>(allocEnd - payload), _offset(allocSpan)});
-            BlockHeader* restHeader = _writeHeader(
-                rest, {old.uNext, old.uPrev, static_cast<uint32_t>(restEnd - (rest + kHeader)), _offset(restSpan)});
-            _replaceFree(blockOffset, old.uSize, restOffset);
-            muHeaderOverhead += kHeader;
-            muFreeBytes = muFreeBytes - old.uSize + restHeader->uSize;
+            *allocatedSize = static_cast<uint32_t>(allocEnd - payload);
+            *allocatedSpan = _offset(allocSpan);
+            _writeHeader(payload - kHeader, {0, 0, *allocatedSize, *allocatedSpan});
+            const uint32_t restSize = static_cast<uint32_t>(restEnd - (rest + kHeader));
+            _writeHeader(rest, {old.uNext, old.uPrev, restSize, _offset(restSpan)});
+            _replaceFree(blockOffset, old.uSize, restOffset, old.uNext, old.uPrev, restSize);
+            Add(muHeaderOverhead, kHeader);
+            Add(muFreeBytes, restSize - old.uSize);
             if (muFreeBytes < muLowestFreeBytes)
                 muLowestFreeBytes = muFreeBytes;
             return _offset(payload - kHeader);
@@ -596,25 +633,28 @@ uint32_t StandardRegion::_check_and_split_block_if_needed(uint32_t blockOffset, 
     }
     _unlinkFree(blockOffset);
     const uintptr_t payload = AlignUp(block + kHeader, alignment);
-    _writeHeader(payload - kHeader, {0, 0, static_cast<uint32_t>(end - payload), old.uSpanStart});
-    --muNumFreeBlocks;
-    muFreeBytes -= old.uSize;
+    *allocatedSize = static_cast<uint32_t>(end - payload);
+    *allocatedSpan = old.uSpanStart;
+    _writeHeader(payload - kHeader, {0, 0, *allocatedSize, *allocatedSpan});
+    Add(muNumFreeBlocks, -1u);
+    Add(muFreeBytes, -old.uSize);
     if (muFreeBytes < muLowestFreeBytes)
         muLowestFreeBytes = muFreeBytes;
     return _offset(payload - kHeader);
 }
 
-// The new block takes the old one's place in the list (its links are already
-// set); nothing lies between the two in address order.
-void StandardRegion::_replaceFree(uint32_t oldBlock, uint32_t oldSize, uint32_t newBlock)
+// The new block takes the old one's place in the list (its header already has
+// the old one's links, next and prev, and its payload size); nothing lies
+// between the two in address order.
+void StandardRegion::_replaceFree(uint32_t oldBlock, uint32_t oldSize, uint32_t newBlock, uint32_t next, uint32_t prev,
+                                  uint32_t size)
 {
-    BlockHeader* header = _header(newBlock);
-    if (header->uPrev)
-        _header(header->uPrev)->uNext = newBlock;
+    if (prev)
+        Set(_header(prev)->uNext, newBlock);
     else
         muFreeHead = newBlock;
-    if (header->uNext)
-        _header(header->uNext)->uPrev = newBlock;
+    if (next)
+        Set(_header(next)->uPrev, newBlock);
     else
         muFreeTail = newBlock;
     const uint32_t oldChunk = oldBlock >> kIndexChunkShift;
@@ -625,32 +665,34 @@ void StandardRegion::_replaceFree(uint32_t oldBlock, uint32_t oldSize, uint32_t 
         if (first[oldChunk] == oldBlock)
             first[oldChunk] = newBlock;
         const uint32_t entry = _indexLevel(0)[oldChunk];
-        if (header->uSize + 1 > entry)
-            _indexRaise(oldChunk, header->uSize + 1);
-        else if (entry == oldSize + 1 && header->uSize != oldSize)
-            _indexSet(oldChunk, _chunkLargest(oldChunk));
+        if (size + 1 > entry)
+            _indexRaise(oldChunk, size + 1);
+        else if (entry == oldSize + 1 && size != oldSize)
+            _indexSet(oldChunk, _chunkLargest(oldChunk, newBlock, next, size));
         return;
     }
     // Removed first: the removal reads whole nodes, which the addition's
     // narrow writes would otherwise have just touched.
-    _indexOnRemoved(oldBlock, oldSize, header->uNext);
-    _indexOnAdded(newBlock);
+    _indexOnRemoved(oldBlock, oldSize, next);
+    _indexOnAdded(newBlock, size);
 }
 
 void StandardRegion::_unlinkFree(uint32_t block)
 {
     BlockHeader* header = _header(block);
-    if (header->uPrev)
-        _header(header->uPrev)->uNext = header->uNext;
+    const uint32_t prev = Get(header->uPrev);
+    const uint32_t next = Get(header->uNext);
+    if (prev)
+        Set(_header(prev)->uNext, next);
     else
-        muFreeHead = header->uNext;
-    if (header->uNext)
-        _header(header->uNext)->uPrev = header->uPrev;
+        muFreeHead = next;
+    if (next)
+        Set(_header(next)->uPrev, prev);
     else
-        muFreeTail = header->uPrev;
-    const uint32_t next = header->uNext;
-    header->uNext = header->uPrev = 0;
-    _indexOnRemoved(block, header->uSize, next);
+        muFreeTail = prev;
+    Set(header->uNext, 0);
+    Set(header->uPrev, 0);
+    _indexOnRemoved(block, Get(header->uSize), next);
 }
 
 inline StandardRegion::PoolRecord* StandardRegion::_findPoolHolding(uint32_t offset) const
@@ -670,7 +712,7 @@ void StandardRegion::Free(void* block)
 void StandardRegion::FreeToHeap(void* block)
 {
     const uint32_t offset = _offset(reinterpret_cast<uintptr_t>(block));
-    const BlockHeader used = *_header(offset - kHeader);
+    const BlockHeader used = _readHeader(offset - kHeader);
     // A used block is in no list; one that is, was freed already (a second free
     // of a merged block lands in freed memory, which the sanitizer reports).
     if (used.uNext || used.uPrev || offset - kHeader == muFreeHead)
@@ -678,9 +720,9 @@ void StandardRegion::FreeToHeap(void* block)
         Log::Warning("StandardRegion", "Free: block %p of region \"%s\" is not in use; ignored", block, macName);
         return;
     }
-    --muNumUsedBlocks;
-    muUsedBytes -= used.uSize;
-    muAlignmentLoss -= offset - kHeader - used.uSpanStart;
+    Add(muNumUsedBlocks, -1u);
+    Add(muUsedBytes, -used.uSize);
+    Add(muAlignmentLoss, used.uSpanStart - (offset - kHeader));
 
     // The block is re-laid as a free block over its whole span and merged with
     // the free blocks right below and above it, which are its neighbours in
@@ -688,25 +730,29 @@ void StandardRegion::FreeToHeap(void* block)
     const uint32_t span = used.uSpanStart;
     const uint32_t end = offset + used.uSize;
     const uint32_t prev = _findFreePredecessor(offset - kHeader);
-    const uint32_t next = prev ? _header(prev)->uNext : muFreeHead;
-    const bool mergePrev = prev && prev + kHeader + _header(prev)->uSize == span;
-    const bool mergeNext = next && _header(next)->uSpanStart == end;
-    const uint32_t nextEnd = mergeNext ? next + kHeader + _header(next)->uSize : end;
+    const uint32_t prevSize = prev ? Get(_header(prev)->uSize) : 0;
+    const uint32_t next = prev ? Get(_header(prev)->uNext) : muFreeHead;
+    const bool mergePrev = prev && prev + kHeader + prevSize == span;
+    // A free block's header lies where its span start lays it, so the next one
+    // touches this block exactly when its header is where a span starting at
+    // this block's end would put it: its header is read only to merge.
+    const bool mergeNext = next && next == LaidHeader(end);
+    const uint32_t nextSize = mergeNext ? Get(_header(next)->uSize) : 0;
+    const uint32_t nextEnd = mergeNext ? next + kHeader + nextSize : end;
     uint32_t merged;
     if (mergePrev)
     {
-        BlockHeader* header = _header(prev);
-        muFreeBytes -= header->uSize;
-        header->uSize = nextEnd - (prev + kHeader);
-        muFreeBytes += header->uSize;
-        muHeaderOverhead -= kHeader;
-        _indexRaise(prev >> kIndexChunkShift, header->uSize + 1);
+        const uint32_t mergedSize = nextEnd - (prev + kHeader);
+        Set(_header(prev)->uSize, mergedSize);
+        Add(muFreeBytes, mergedSize - prevSize);
+        Add(muHeaderOverhead, -kHeader);
+        _indexRaise(prev >> kIndexChunkShift, mergedSize + 1);
         if (mergeNext)
         {
-            muFreeBytes -= _header(next)->uSize;
+            Add(muFreeBytes, -nextSize);
             _unlinkFree(next);
-            --muNumFreeBlocks;
-            muHeaderOverhead -= kHeader;
+            Add(muNumFreeBlocks, -1u);
+            Add(muHeaderOverhead, -kHeader);
         }
         merged = prev;
     }
@@ -715,27 +761,28 @@ void StandardRegion::FreeToHeap(void* block)
         merged = _offset(AlignUp(_address(span) + kHeader, kMinAlignment) - kHeader);
         if (mergeNext)
         {
-            const BlockHeader absorbed = *_header(next);
-            BlockHeader* header =
-                _writeHeader(_address(merged), {absorbed.uNext, absorbed.uPrev, nextEnd - (merged + kHeader), span});
-            muFreeBytes += header->uSize - absorbed.uSize;
-            muHeaderOverhead -= kHeader;
-            _replaceFree(next, absorbed.uSize, merged);
+            const BlockHeader absorbed = _readHeader(next);
+            const uint32_t mergedSize = nextEnd - (merged + kHeader);
+            _writeHeader(_address(merged), {absorbed.uNext, absorbed.uPrev, mergedSize, span});
+            Add(muFreeBytes, mergedSize - absorbed.uSize);
+            Add(muHeaderOverhead, -kHeader);
+            _replaceFree(next, absorbed.uSize, merged, absorbed.uNext, absorbed.uPrev, mergedSize);
         }
         else
         {
-            BlockHeader* header = _writeHeader(_address(merged), {next, prev, end - (merged + kHeader), span});
+            const uint32_t payload = end - (merged + kHeader);
+            _writeHeader(_address(merged), {next, prev, payload, span});
             if (prev)
-                _header(prev)->uNext = merged;
+                Set(_header(prev)->uNext, merged);
             else
                 muFreeHead = merged;
             if (next)
-                _header(next)->uPrev = merged;
+                Set(_header(next)->uPrev, merged);
             else
                 muFreeTail = merged;
-            _indexOnAdded(merged);
-            ++muNumFreeBlocks;
-            muFreeBytes += header->uSize;
+            _indexOnAdded(merged, payload);
+            Add(muNumFreeBlocks, 1);
+            Add(muFreeBytes, payload);
         }
     }
     // The free payloads it joined are poisoned already: only the freed span

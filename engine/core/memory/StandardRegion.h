@@ -180,11 +180,13 @@ private:
     void _initPoolLookup(uint32_t numPools);
     uint32_t _findBottomBlock(uint64_t size, uint32_t alignment);
     uint32_t _findTopBlock(uint64_t size, uint32_t alignment) const;
-    uint32_t _check_and_split_block_if_needed(uint32_t block, uint64_t size, uint32_t alignment, bool fromTop);
+    uint32_t _check_and_split_block_if_needed(uint32_t block, uint64_t size, uint32_t alignment, bool fromTop,
+                                              uint32_t* allocatedSize, uint32_t* allocatedSpan);
     PoolRecord* _findPoolHolding(uint32_t offset) const;
     const PoolRecord* _poolAt(uint32_t index) const;
     void _unlinkFree(uint32_t block);
-    void _replaceFree(uint32_t oldBlock, uint32_t oldSize, uint32_t newBlock);
+    void _replaceFree(uint32_t oldBlock, uint32_t oldSize, uint32_t newBlock, uint32_t next, uint32_t prev,
+                      uint32_t size);
 
     static constexpr uint32_t kIndexChunkShift = 11;
     static constexpr uint32_t kIndexFanOut = 16; // one cache line of entries per node
@@ -194,17 +196,19 @@ private:
     // Level 0 holds each chunk's largest free payload + 1 (0: no free block);
     // each level above the largest entry of 16 below.
     uint32_t* _indexLevel(uint32_t level) const { return reinterpret_cast<uint32_t*>(_address(maIndexLevel[level])); }
-    uint32_t _chunkLargest(uint32_t chunk) const;
+    // The header of block known, just written, is passed in: its next link and payload size.
+    uint32_t _chunkLargest(uint32_t chunk, uint32_t known = 0, uint32_t knownNext = 0, uint32_t knownSize = 0) const;
     void _indexSet(uint32_t chunk, uint32_t value);
     void _indexRaise(uint32_t chunk, uint32_t value);
-    void _indexOnAdded(uint32_t block);
+    void _indexOnAdded(uint32_t block, uint32_t size);
     void _indexOnRemoved(uint32_t block, uint32_t size, uint32_t nextInList);
     int64_t _indexFindFrom(uint32_t chunk, uint32_t need) const;
     int64_t _indexFindLastBefore(uint32_t chunk) const;
     uint32_t _findFreePredecessor(uint32_t block) const;
 
     BlockHeader* _header(uint32_t offset) const;
-    BlockHeader* _writeHeader(uintptr_t address, const BlockHeader& header);
+    void _writeHeader(uintptr_t address, const BlockHeader& header);
+    BlockHeader _readHeader(uint32_t offset) const;
     uintptr_t _address(uint32_t offset) const { return reinterpret_cast<uintptr_t>(this) + offset; }
     uint32_t _offset(uintptr_t address) const
     {
