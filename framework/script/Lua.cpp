@@ -230,10 +230,11 @@ SCall* spPendingCall = nullptr;
 // costs its length, a hash and a walk of the string table; the trampoline
 // keeps the string last made from each of a few native addresses as one of
 // its upvalues, so a repeated text is checked by its characters and pushed as
-// it stands. The entries point into strings those upvalues keep alive, so
-// they are cleared whenever a state opens or closes.
-constexpr int kInternedSlotBits = 5;
-constexpr int kInternedSlots = 1 << kInternedSlotBits;
+// it stands. An address may sit in either slot of its pair, so two texts used
+// in turn never push each other out. The entries point into strings those
+// upvalues keep alive, so they are cleared whenever a state opens or closes.
+constexpr int kInternedPairBits = 4;
+constexpr int kInternedSlots = 2 << kInternedPairBits;
 
 struct SInterned
 {
@@ -258,6 +259,18 @@ bool sameText(const char* a, const char* b)
     return false;
 }
 
+// The first slot of text's pair. A multiply alone maps two addresses a fixed
+// distance apart to the same pair for a fixed share of load addresses; the
+// shift and the second multiply break that up.
+int pairOf(const char* text)
+{
+    uint64_t bits = reinterpret_cast<uintptr_t>(text);
+    bits *= 0x9E3779B97F4A7C15ull;
+    bits ^= bits >> 29;
+    bits *= 0xBF58476D1CE4E5B9ull;
+    return static_cast<int>(bits >> (64 - kInternedPairBits)) * 2;
+}
+
 // Pushes text as a script string (nil for null). Only inside the trampoline.
 void pushText(lua_State* state, const char* text)
 {
@@ -266,19 +279,23 @@ void pushText(lua_State* state, const char* text)
         lua_pushnil(state);
         return;
     }
-    // Fibonacci hashing spreads neighbouring addresses over the slots.
-    const uint64_t address = reinterpret_cast<uintptr_t>(text);
-    const int slot = static_cast<int>((address * 0x9E3779B97F4A7C15ull) >> (64 - kInternedSlotBits));
-    SInterned& entry = saInterned[slot];
-    if (entry.mpText == text && sameText(text, entry.mpValue))
+    const int first = pairOf(text);
+    for (int slot = first; slot < first + 2; ++slot)
     {
-        lua_pushvalue(state, lua_upvalueindex(slot + 1));
-        return;
+        if (saInterned[slot].mpText == text && sameText(text, saInterned[slot].mpValue))
+        {
+            lua_pushvalue(state, lua_upvalueindex(slot + 1));
+            return;
+        }
     }
     lua_pushstring(state, text);
+    // The pair's first entry moves to its second place; the new text takes the first.
+    lua_pushvalue(state, lua_upvalueindex(first + 1));
+    lua_replace(state, lua_upvalueindex(first + 2));
+    saInterned[first + 1] = saInterned[first];
     lua_pushvalue(state, -1);
-    lua_replace(state, lua_upvalueindex(slot + 1));
-    entry = SInterned{text, lua_tostring(state, -1)};
+    lua_replace(state, lua_upvalueindex(first + 1));
+    saInterned[first] = SInterned{text, lua_tostring(state, -1)};
 }
 
 // Runs inside lua_pcall: looks the function up, pushes the arguments, calls it.
