@@ -92,7 +92,10 @@ void BM_LuaCallFunction100k(benchmark::State& state)
 }
 BENCHMARK(BM_LuaCallFunction100k)->Unit(benchmark::kMillisecond);
 
-// A raw protected call: look up, push, call, drop the result.
+// A raw protected call: look up, push, call, drop the result. It does less
+// than the layer must: the lookup and the pushes run outside the protected
+// call (an error there would be fatal), a missing function is not told apart
+// from a failed call, and no instruction budget is set.
 void BM_LuaRawCall100kBaseline(benchmark::State& state)
 {
     ensureState();

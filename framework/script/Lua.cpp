@@ -9,6 +9,7 @@
 
 #include <lua.hpp>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -224,13 +225,87 @@ struct SCall
 // not disturb it (and no userdata needs pushing and reading back).
 SCall* spPendingCall = nullptr;
 
+// Native code hands scripts the same few texts call after call (callback
+// names, type names), mostly from literals. Making a script string of one
+// costs its length, a hash and a walk of the string table; the trampoline
+// keeps the string last made from each of a few native addresses as one of
+// its upvalues, so a repeated text is checked by its characters and pushed as
+// it stands. An address may sit in either slot of its pair, so two texts used
+// in turn never push each other out. The entries point into strings those
+// upvalues keep alive, so they are cleared whenever a state opens or closes.
+constexpr int kInternedPairBits = 4;
+constexpr int kInternedSlots = 2 << kInternedPairBits;
+
+struct SInterned
+{
+    const char* mpText;  // the native text last seen at this slot
+    const char* mpValue; // the characters of its script string
+};
+
+SInterned saInterned[kInternedSlots];
+
+void forgetInterned()
+{
+    for (SInterned& entry : saInterned)
+        entry = SInterned{nullptr, nullptr};
+}
+
+// The texts are short: a plain loop beats a library call here.
+bool sameText(const char* a, const char* b)
+{
+    for (; *a == *b; ++a, ++b)
+        if (*a == '\0')
+            return true;
+    return false;
+}
+
+// The first slot of text's pair. A multiply alone maps two addresses a fixed
+// distance apart to the same pair for a fixed share of load addresses; the
+// shift and the second multiply break that up.
+int pairOf(const char* text)
+{
+    uint64_t bits = reinterpret_cast<uintptr_t>(text);
+    bits *= 0x9E3779B97F4A7C15ull;
+    bits ^= bits >> 29;
+    bits *= 0xBF58476D1CE4E5B9ull;
+    return static_cast<int>(bits >> (64 - kInternedPairBits)) * 2;
+}
+
+// Pushes text as a script string (nil for null). Only inside the trampoline.
+void pushText(lua_State* state, const char* text)
+{
+    if (!text)
+    {
+        lua_pushnil(state);
+        return;
+    }
+    const int first = pairOf(text);
+    for (int slot = first; slot < first + 2; ++slot)
+    {
+        if (saInterned[slot].mpText == text && sameText(text, saInterned[slot].mpValue))
+        {
+            lua_pushvalue(state, lua_upvalueindex(slot + 1));
+            return;
+        }
+    }
+    lua_pushstring(state, text);
+    // The pair's first entry moves to its second place; the new text takes the first.
+    lua_pushvalue(state, lua_upvalueindex(first + 1));
+    lua_replace(state, lua_upvalueindex(first + 2));
+    saInterned[first + 1] = saInterned[first];
+    lua_pushvalue(state, -1);
+    lua_replace(state, lua_upvalueindex(first + 1));
+    saInterned[first] = SInterned{text, lua_tostring(state, -1)};
+}
+
 // Runs inside lua_pcall: looks the function up, pushes the arguments, calls it.
 // The lookup and the pushes can raise errors (a metamethod on the globals, a
 // collection step that runs a finaliser, no memory), so they stay protected.
 int callTrampoline(lua_State* state)
 {
     SCall* call = spPendingCall;
-    lua_getglobal(state, call->mpName);
+    pushText(state, call->mpName);
+    lua_gettable(state, LUA_GLOBALSINDEX);
     if (lua_type(state, -1) == LUA_TNIL)
         return 0;
     call->mbFound = true;
@@ -239,7 +314,7 @@ int callTrampoline(lua_State* state)
     {
         const Lua::SArg& arg = call->mpArgs[i];
         if (arg.meType == Lua::SArg::kString)
-            lua_pushstring(state, arg.mpString);
+            pushText(state, arg.mpString);
         else if (arg.meType == Lua::SArg::kNumber)
             lua_pushnumber(state, arg.mfNumber);
         else if (arg.meType == Lua::SArg::kBool)
@@ -249,6 +324,27 @@ int callTrampoline(lua_State* state)
     }
     lua_call(state, count, 1);
     return 0;
+}
+
+// The trampoline is fetched from the registry on every call from native code.
+// A number key in a table's array part is read by plain indexing, one in its
+// hash part through a division and a chain walk. A run of dense number keys
+// makes the registry grow an array part (a rehash moves them there); cleared
+// again, they leave its first slots there for the references taken next.
+constexpr int kDenseRegistrySlots = 8;
+
+void reserveRegistrySlots(lua_State* state)
+{
+    for (int i = 1; i <= kDenseRegistrySlots; ++i)
+    {
+        lua_pushboolean(state, 1);
+        lua_rawseti(state, LUA_REGISTRYINDEX, i);
+    }
+    for (int i = 1; i <= kDenseRegistrySlots; ++i)
+    {
+        lua_pushnil(state);
+        lua_rawseti(state, LUA_REGISTRYINDEX, i);
+    }
 }
 
 // Runs inside lua_cpcall: the libraries a level script may use.
@@ -275,7 +371,11 @@ int openState(lua_State* state)
     lua_pushcfunction(state, debugPrint);
     lua_setglobal(state, "print");
     OpenCoreLib(state);
-    lua_pushcfunction(state, callTrampoline);
+    reserveRegistrySlots(state);
+    forgetInterned();
+    for (int i = 0; i < kInternedSlots; ++i)
+        lua_pushboolean(state, 0);
+    lua_pushcclosure(state, callTrampoline, kInternedSlots);
     siTrampolineRef = luaL_ref(state, LUA_REGISTRYINDEX);
     return 0;
 }
@@ -347,6 +447,7 @@ void Lua::Shutdown()
     lua_close(spState);
     spState = nullptr;
     siTrampolineRef = LUA_NOREF;
+    forgetInterned();
 }
 
 int Lua::LoadBuffer(const char* text, int length, const char* chunkName)
@@ -446,7 +547,9 @@ void Lua::CollectGarbage()
         _reportError("garbage collection", status);
 }
 
-int Lua::CallWithArgs(const char* name, const SArg* args, int count)
+// The overloads below inline this, so a call from native code costs one
+// function call before the protected one.
+inline int Lua::_call(const char* name, const SArg* args, int count)
 {
     if (!spState)
         return kStatusNoState;
@@ -468,51 +571,56 @@ int Lua::CallWithArgs(const char* name, const SArg* args, int count)
     return call.mbFound ? kStatusOk : kStatusNotFound;
 }
 
+int Lua::CallWithArgs(const char* name, const SArg* args, int count)
+{
+    return _call(name, args, count);
+}
+
 int Lua::CallFunction(const char* name, bool)
 {
-    return CallWithArgs(name, nullptr, 0);
+    return _call(name, nullptr, 0);
 }
 
 int Lua::CallFunction(const char* name, const char* a, bool)
 {
     const SArg args[] = {SArg::String(a)};
-    return CallWithArgs(name, args, 1);
+    return _call(name, args, 1);
 }
 
 int Lua::CallFunction(const char* name, const char* a, float b, bool)
 {
     const SArg args[] = {SArg::String(a), SArg::Number(b)};
-    return CallWithArgs(name, args, 2);
+    return _call(name, args, 2);
 }
 
 int Lua::CallFunction(const char* name, const char* a, float b, float c, bool)
 {
     const SArg args[] = {SArg::String(a), SArg::Number(b), SArg::Number(c)};
-    return CallWithArgs(name, args, 3);
+    return _call(name, args, 3);
 }
 
 int Lua::CallFunction(const char* name, const char* a, const char* b, bool)
 {
     const SArg args[] = {SArg::String(a), SArg::String(b)};
-    return CallWithArgs(name, args, 2);
+    return _call(name, args, 2);
 }
 
 int Lua::CallFunction(const char* name, float a, bool)
 {
     const SArg args[] = {SArg::Number(a)};
-    return CallWithArgs(name, args, 1);
+    return _call(name, args, 1);
 }
 
 int Lua::CallFunction(const char* name, int a, bool)
 {
     const SArg args[] = {SArg::Number(static_cast<float>(a))};
-    return CallWithArgs(name, args, 1);
+    return _call(name, args, 1);
 }
 
 int Lua::CallFunction(const char* name, int a, int b, bool)
 {
     const SArg args[] = {SArg::Number(static_cast<float>(a)), SArg::Number(static_cast<float>(b))};
-    return CallWithArgs(name, args, 2);
+    return _call(name, args, 2);
 }
 
 // Pops the error message the failed call left.

@@ -76,6 +76,7 @@ public:
     static Qorv::Memory::Token sLuaMemToken; // "LUA": transient, category set by Init
 
 private:
+    static int _call(const char* name, const SArg* args, int count);
     static void _reportError(const char* where, int status);
 
     static lua_State* spState;

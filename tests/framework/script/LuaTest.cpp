@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -158,6 +159,81 @@ TEST_F(LuaTest, CallFunctionOfAMissingGlobalRunsNothing)
     EXPECT_EQ(Lua::CallFunction("missing"), Lua::kStatusNotFound);
     EXPECT_EQ(Lua::CallFunction(nullptr), Lua::kStatusNotFound);
     EXPECT_FALSE(Lua::PushFunctionAndVerify("missing"));
+    EXPECT_EQ(lua_gettop(L()), 0);
+}
+
+// Names and texts are often handed over from the same buffers and literals
+// call after call: each call must see what they hold now.
+TEST_F(LuaTest, CallFunctionTakesNamesAndTextsAsTheyStandAtEachCall)
+{
+    ASSERT_EQ(Run("got = '' function fa(s) got = got .. 'a' .. s end function fb(s) got = got .. 'b' .. s end"), 0);
+    // Several buffers, rewritten between the calls.
+    constexpr int kBuffers = 8;
+    char nameBuffers[kBuffers][8];
+    char textBuffers[kBuffers][8];
+    std::string expected;
+    for (int k = 0; k < kBuffers; ++k)
+    {
+        std::strcpy(nameBuffers[k], "fa");
+        std::strcpy(textBuffers[k], "x");
+        EXPECT_EQ(Lua::CallFunction(nameBuffers[k], "-"), 0);
+        EXPECT_EQ(Lua::CallFunction("fa", textBuffers[k]), 0);
+        expected += "a-ax";
+    }
+    for (int k = 0; k < kBuffers; ++k)
+    {
+        std::strcpy(nameBuffers[k], "fb");
+        std::strcpy(textBuffers[k], "yy");
+        EXPECT_EQ(Lua::CallFunction(nameBuffers[k], "-"), 0);
+        EXPECT_EQ(Lua::CallFunction("fb", textBuffers[k]), 0);
+        std::strcpy(nameBuffers[k], "fc");
+        EXPECT_EQ(Lua::CallFunction(nameBuffers[k], "-"), Lua::kStatusNotFound);
+        expected += "b-byy";
+    }
+    EXPECT_EQ(GlobalText("got"), expected);
+
+    // The global is looked up again each time.
+    ASSERT_EQ(Run("function fa(s) got = 'new ' .. s end"), 0);
+    EXPECT_EQ(Lua::CallFunction("fa", "z"), 0);
+    EXPECT_EQ(GlobalText("got"), "new z");
+
+    // More names than a few, each with its own text, called round and round.
+    ASSERT_EQ(Run("log = {} for i = 1, 100 do _G['n' .. i] = function(s) log[i] = s end end"), 0);
+    std::vector<std::string> names, texts;
+    for (int i = 1; i <= 100; ++i)
+    {
+        names.push_back("n" + std::to_string(i));
+        texts.push_back("t" + std::to_string(i * 7));
+    }
+    for (int round = 0; round < 3; ++round)
+        for (int i = 99; i >= 0; i -= 1 + round)
+            ASSERT_EQ(Lua::CallFunction(names[i].c_str(), texts[i].c_str()), 0);
+    ASSERT_EQ(Run("joined = table.concat(log, ',', 1, 3) .. ',' .. log[100]"), 0);
+    EXPECT_EQ(GlobalText("joined"), "t7,t14,t21,t700");
+
+    // A new state starts from nothing: the same literal still reaches its function.
+    EXPECT_EQ(Lua::CallFunction("fa", "z"), 0);
+    Lua::Shutdown();
+    ASSERT_TRUE(Lua::Init(Qorv::Memory::kCategoryScripts));
+    ASSERT_EQ(Run("function fa(s) got = 'again ' .. s end"), 0);
+    EXPECT_EQ(Lua::CallFunction("fa", "z"), 0);
+    EXPECT_EQ(GlobalText("got"), "again z");
+    EXPECT_EQ(lua_gettop(L()), 0);
+}
+
+// The lookup honours the globals' metatable, and an error it raises comes back
+// as the call's status.
+TEST_F(LuaTest, CallFunctionLooksNamesUpThroughTheGlobalsMetatable)
+{
+    Lua::SetReportErrors(false);
+    ASSERT_EQ(Run("setmetatable(_G, {__index = function(t, k) "
+                  "if k == 'lent' then return function(s) got = s end end "
+                  "if k == 'broken' then error('no such thing') end end})"),
+              0);
+    EXPECT_EQ(Lua::CallFunction("lent", "via index"), 0);
+    EXPECT_EQ(GlobalText("got"), "via index");
+    EXPECT_EQ(Lua::CallFunction("absent"), Lua::kStatusNotFound);
+    EXPECT_EQ(Lua::CallFunction("broken", "x"), LUA_ERRRUN);
     EXPECT_EQ(lua_gettop(L()), 0);
 }
 
