@@ -8,7 +8,6 @@
 #include "engine/core/io/BufferedReader.h"
 #include "engine/core/io/FileIO.h"
 #include "engine/core/io/MemSerialData.h"
-#include "engine/core/io/PrefetchSerialData.h"
 #include "engine/core/io/SerialText.h"
 #include "engine/core/io/SimpleFileSerialData.h"
 #include "engine/core/io/ZipSerialData.h"
@@ -30,7 +29,6 @@ namespace {
 
 StreamHandler::SInstanceChunk gaStored[StreamHandler::kMaxStoredChunks];
 unsigned int guStored = 0;
-bool gbReadInstancesAhead = true;
 
 Memory::Token* StreamToken()
 {
@@ -72,98 +70,6 @@ bool SkipFirstWord(SerialData& data)
 
 } // namespace
 
-// The instance chunk, inflated on a worker of its own while the asset chunk
-// loads, so the two chunks inflate side by side on two cores. Its compressed
-// bytes are read through a second handle on the file; the objects are still
-// made after the assets, from the same bytes in the same inflate steps as a
-// chunk inflated in turn, so a damaged chunk makes the same objects before it
-// fails.
-class StreamHandler::InstanceAhead
-{
-public:
-    QORV_TOKEN_NEW(StreamToken())
-
-    // Null when the chunk cannot be read ahead (its size field or bytes run
-    // past the file, no memory): the load then reads it in turn, and fails
-    // there if it must.
-    static InstanceAhead* Start(const char* path, uint32_t assetSize);
-    ~InstanceAhead()
-    {
-        Finish();
-        if (!mbCopyTaken)
-            Memory::Free(mpCopy);
-    }
-
-    uint32_t Size() const { return muSize; }
-    // The inflated chunk from its start.
-    SerialData& Data() { return mReader; }
-    // Stops inflating; the copy is no longer read.
-    void Finish()
-    {
-        mAhead.Shutdown();
-        mMemory.Close(nullptr);
-    }
-    // Hands the compressed copy over to the stored chunks (Finish before
-    // freeing it).
-    void* TakeCopy()
-    {
-        void* copy = mpCopy;
-        mbCopyTaken = true;
-        return copy;
-    }
-
-private:
-    InstanceAhead(void* copy, uint32_t size)
-        : mpCopy(copy), muSize(size), mZip(_open(mMemory, copy, size), size, ZipSerialData::kReadInSteps),
-          mAhead(&mZip, kInflateBufferSize, kInstanceAheadBuffers), mReader(&mAhead)
-    {}
-    static SerialData* _open(MemSerialData& memory, void* copy, uint32_t size)
-    {
-        memory.Open(copy, size, nullptr);
-        return &memory;
-    }
-
-    void* mpCopy;
-    bool mbCopyTaken = false;
-    uint32_t muSize;
-    MemSerialData mMemory;
-    ZipSerialData mZip;
-    PrefetchSerialData mAhead;
-    BufferedReader mReader;
-};
-
-StreamHandler::InstanceAhead* StreamHandler::InstanceAhead::Start(const char* path, uint32_t assetSize)
-{
-    // Header, A, the asset chunk: the instance chunk's size follows.
-    const uint64_t at = 44ull + assetSize;
-    if (at > INT_MAX)
-        return nullptr;
-    SimpleFileSerialData file;
-    if (!file.Open(path, SimpleFileSerialData::kRead, nullptr))
-        return nullptr;
-    const uint64_t fileSize = file.GetSize(nullptr);
-    uint32_t size = 0;
-    void* copy = nullptr;
-    if (at + 4 <= fileSize)
-    {
-        file.Seek(SerialData::kSeekStart, static_cast<int>(at), nullptr);
-        if (file.ReadU32(size) && size != 0 && at + 4 + size <= fileSize)
-            copy = SerialText::ReadTerminated(file, size, 1, StreamToken(), nullptr);
-    }
-    file.Close(nullptr);
-    if (!copy)
-        return nullptr;
-    InstanceAhead* ahead = new InstanceAhead(copy, size);
-    if (!ahead)
-        Memory::Free(copy);
-    else if (!ahead->mAhead.IsRunning())
-    {
-        delete ahead;
-        ahead = nullptr;
-    }
-    return ahead;
-}
-
 bool StreamHandler::LoadStream(const char* path, bool store, bool progress)
 {
     if (progress)
@@ -177,14 +83,11 @@ bool StreamHandler::LoadStream(const char* path, bool store, bool progress)
     }
     bool loaded = false;
     {
-        // Reads go through the read-ahead stream, so disc reading overlaps
-        // inflating and object creation; only the instance chunk read ahead
-        // comes through a handle of its own.
+        // All reads go through the read-ahead stream, so disc reading overlaps
+        // inflating and object creation.
         AsyncSerialData ahead(&file, kReadAheadBufferSize, 2);
-        std::unique_ptr<InstanceAhead> instances;
-        loaded = _readHeader(ahead, progress, path) && _readAssetChunk(ahead, path, instances) &&
-                 _readInstanceChunk(ahead, store, path, instances.get());
-        instances.reset();
+        loaded = _readHeader(ahead, progress, path) && _readAssetChunk(ahead, path) &&
+                 _readInstanceChunk(ahead, store, path);
         ahead.Shutdown();
     }
     file.Close(nullptr);
@@ -220,7 +123,7 @@ bool StreamHandler::_readHeader(SerialData& data, bool progress, const char* pat
     return true;
 }
 
-bool StreamHandler::_readAssetChunk(SerialData& data, const char* path, std::unique_ptr<InstanceAhead>& instances)
+bool StreamHandler::_readAssetChunk(SerialData& data, const char* path)
 {
     uint32_t size = 0;
     if (!data.ReadU32(size) || size == 0)
@@ -231,15 +134,13 @@ bool StreamHandler::_readAssetChunk(SerialData& data, const char* path, std::uni
     // Destroying the chunk drains the rest of it, so the parent then stands at
     // the instance chunk's size.
     CInflatedChunk chunk(&data, size);
-    if (gbReadInstancesAhead)
-        instances.reset(InstanceAhead::Start(path, size));
     bool intact = SkipFirstWord(chunk.Data()) && AssetHandler::HandleAssetChunk(chunk.Data());
     if (!intact)
         Log::Error("StreamHandler", "\"%s\" has a damaged asset chunk", path);
     return intact;
 }
 
-bool StreamHandler::_readInstanceChunk(SerialData& data, bool store, const char* path, InstanceAhead* instances)
+bool StreamHandler::_readInstanceChunk(SerialData& data, bool store, const char* path)
 {
     uint32_t size = 0;
     if (!data.ReadU32(size) || size == 0)
@@ -247,24 +148,16 @@ bool StreamHandler::_readInstanceChunk(SerialData& data, bool store, const char*
         Log::Error("StreamHandler", "\"%s\" has no instance chunk", path);
         return false;
     }
-    if (instances && instances->Size() != size)
-        instances = nullptr;
     if (store)
-        return _storeAndCreate(data, size, path, instances);
-    bool read = false;
-    if (instances)
-        read = SkipFirstWord(instances->Data()) && HandlePropertyObjectChunk(instances->Data());
-    else
-    {
-        CInflatedChunk chunk(&data, size);
-        read = SkipFirstWord(chunk.Data()) && HandlePropertyObjectChunk(chunk.Data());
-    }
+        return _storeAndCreate(data, size, path);
+    CInflatedChunk chunk(&data, size);
+    bool read = SkipFirstWord(chunk.Data()) && HandlePropertyObjectChunk(chunk.Data());
     if (!read)
         Log::Error("StreamHandler", "\"%s\": reading the placed objects failed", path);
     return read;
 }
 
-bool StreamHandler::_storeAndCreate(SerialData& data, uint32_t size, const char* path, InstanceAhead* instances)
+bool StreamHandler::_storeAndCreate(SerialData& data, uint32_t size, const char* path)
 {
     if (guStored >= kMaxStoredChunks)
     {
@@ -274,8 +167,7 @@ bool StreamHandler::_storeAndCreate(SerialData& data, uint32_t size, const char*
     // Read with a buffer that grows with the data, so a damaged size cannot
     // ask for more memory than the file holds.
     bool noMemory = false;
-    void* copy =
-        instances ? instances->TakeCopy() : SerialText::ReadTerminated(data, size, 1, StreamToken(), &noMemory);
+    void* copy = SerialText::ReadTerminated(data, size, 1, StreamToken(), &noMemory);
     if (!copy)
     {
         if (noMemory)
@@ -287,17 +179,7 @@ bool StreamHandler::_storeAndCreate(SerialData& data, uint32_t size, const char*
     SInstanceChunk& chunk = gaStored[guStored++];
     chunk.mpData = copy;
     chunk.muSize = size;
-    bool read = false;
-    if (instances)
-    {
-        read = _readStoredChunk(instances->Data());
-        instances->Finish();
-        if (read)
-            LoadProgress::AddProgress(4);
-    }
-    else
-        read = _reloadInstanceChunk(chunk);
-    if (read)
+    if (_reloadInstanceChunk(chunk))
         return true;
     Log::Error("StreamHandler", "\"%s\": reading the placed objects failed", path);
     Memory::Free(chunk.mpData);
@@ -316,23 +198,13 @@ bool StreamHandler::_reloadInstanceChunk(const SInstanceChunk& chunk)
     bool read = false;
     {
         CInflatedChunk inflated(&memory, 0);
-        read = _readStoredChunk(inflated.Data());
+        uint32_t unused = 0;
+        read = inflated.Data().ReadU32(unused) && HandlePropertyObjectChunk(inflated.Data());
     }
     memory.Close(nullptr);
     if (read)
         LoadProgress::AddProgress(4);
     return read;
-}
-
-bool StreamHandler::_readStoredChunk(SerialData& inflated)
-{
-    uint32_t unused = 0;
-    return inflated.ReadU32(unused) && HandlePropertyObjectChunk(inflated);
-}
-
-void StreamHandler::SetReadInstancesAhead(bool ahead)
-{
-    gbReadInstancesAhead = ahead;
 }
 
 bool StreamHandler::GetLocalisedPath(const char* name, char* out, unsigned int size)

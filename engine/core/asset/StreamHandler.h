@@ -11,13 +11,10 @@
 //
 // One worker reads the file ahead of the loader; while a chunk is parsed a
 // second worker inflates it ahead, so reading, inflating and object creation
-// overlap, and the parser takes its fields from inflated blocks inline. The
-// instance chunk inflates beside the asset chunk from its own handle on the
-// file; its objects are still made after the assets are in.
+// overlap, and the parser takes its fields from inflated blocks inline.
 //
 // The unique-id registry and the uid lists must exist while a chunk is read.
 #include <cstdint>
-#include <memory>
 
 namespace Qorv {
 
@@ -37,9 +34,6 @@ public:
     // Each chunk is inflated ahead of its reader by a second worker.
     static constexpr unsigned int kInflateBufferSize = 131072;
     static constexpr unsigned int kInflateBufferCount = 4;
-    // The instance chunk inflates beside the asset chunk, holding at most
-    // this many buffers of its output until the objects are read.
-    static constexpr unsigned int kInstanceAheadBuffers = 256;
 
     struct SInstanceChunk
     {
@@ -53,12 +47,6 @@ public:
     // the asset chunk is intact and the instance chunk was read without
     // failure. Objects created before a failure stay.
     static bool LoadStream(const char* path, bool store, bool progress);
-
-    // Whether a load inflates the instance chunk beside the asset chunk from
-    // a second handle on the file (on by default). Off, it is read after the
-    // assets through the one read-ahead stream, as a device that pays for
-    // every seek wants; the objects made are the same either way.
-    static void SetReadInstancesAhead(bool ahead);
 
     // The language overlay of a stream: "LOCAL/" + current language + "/" +
     // name, separators corrected. False when it does not fit in size bytes.
@@ -75,15 +63,11 @@ public:
     static bool HandlePropertyObjectChunk(SerialData& data);
 
 private:
-    class InstanceAhead;
-
     static bool _readHeader(SerialData& data, bool progress, const char* path);
-    static bool _readAssetChunk(SerialData& data, const char* path, std::unique_ptr<InstanceAhead>& instances);
-    static bool _readInstanceChunk(SerialData& data, bool store, const char* path, InstanceAhead* instances);
-    static bool _storeAndCreate(SerialData& data, uint32_t size, const char* path, InstanceAhead* instances);
+    static bool _readAssetChunk(SerialData& data, const char* path);
+    static bool _readInstanceChunk(SerialData& data, bool store, const char* path);
+    static bool _storeAndCreate(SerialData& data, uint32_t size, const char* path);
     static bool _reloadInstanceChunk(const SInstanceChunk& chunk);
-    // An inflated stored chunk from its start: the unused word, then the body.
-    static bool _readStoredChunk(SerialData& inflated);
     static bool _readAttachedLists(SerialData& data);
     static bool _readObjects(SerialData& data);
 };

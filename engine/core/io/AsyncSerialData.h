@@ -10,7 +10,6 @@
 // and a full ring hands buffers back without a round of waking each other.
 // The parent belongs to the worker while the stream exists: shut the stream
 // down before the parent is closed.
-#include "engine/core/io/BlockLender.h"
 #include "engine/core/io/SerialData.h"
 
 #include <atomic>
@@ -21,7 +20,7 @@ namespace Qorv {
 class Thread;
 class Semaphore;
 
-class AsyncSerialData : public SerialData, public BlockLender
+class AsyncSerialData : public SerialData
 {
 public:
     AsyncSerialData(SerialData* parent, unsigned int bufferSize, unsigned int bufferCount);
@@ -43,7 +42,7 @@ public:
     // the end of the data. The bytes count as read and stay valid until the
     // next Lend, _read or Shutdown. Spares a reader that parses in place the
     // copy a read makes.
-    unsigned int Lend(const uint8_t*& data) override;
+    unsigned int Lend(const uint8_t*& data);
 
     struct SBuffer;
 

@@ -1,7 +1,6 @@
 #include "engine/core/io/BufferedReader.h"
 
 #include "engine/core/io/AsyncSerialData.h"
-#include "engine/core/io/PrefetchSerialData.h"
 #include "engine/core/memory/Memory.h"
 
 namespace Qorv {
@@ -20,17 +19,10 @@ BufferedReader::BufferedReader(SerialData* parent, unsigned int blockSize) : mpP
         mpBlock = static_cast<uint8_t*>(Memory::Malloc(blockSize, &sReaderToken, 16));
 }
 
-BufferedReader::BufferedReader(AsyncSerialData* lender) : BufferedReader(lender, lender)
-{}
-
-BufferedReader::BufferedReader(PrefetchSerialData* lender) : BufferedReader(lender, lender)
-{}
-
-BufferedReader::BufferedReader(SerialData* parent, BlockLender* lender)
-    : mpParent(parent), mpLender(parent ? lender : nullptr), muBlockSize(0)
+BufferedReader::BufferedReader(AsyncSerialData* lender) : mpParent(lender), mpLender(lender), muBlockSize(0)
 {
-    if (parent)
-        SetDataByteOrder(parent->GetDataByteOrder());
+    if (lender)
+        SetDataByteOrder(lender->GetDataByteOrder());
 }
 
 BufferedReader::~BufferedReader()

@@ -9,14 +9,12 @@
 // chunk). The parent must outlive the reader.
 //
 // Over a read-ahead stream the reader parses the stream's buffers in place
-// (BlockLender::Lend) instead of copying them into a block of its own.
+// (AsyncSerialData::Lend) instead of copying them into a block of its own.
 #include "engine/core/io/SerialData.h"
 
 namespace Qorv {
 
 class AsyncSerialData;
-class BlockLender;
-class PrefetchSerialData;
 
 class BufferedReader : public SerialData
 {
@@ -28,7 +26,6 @@ public:
     explicit BufferedReader(SerialData* parent, unsigned int blockSize = kDefaultBlockSize);
     // Reads the lender's buffers in place, every request through the window.
     explicit BufferedReader(AsyncSerialData* lender);
-    explicit BufferedReader(PrefetchSerialData* lender);
     ~BufferedReader() override;
 
     // Fails: the reader only moves forward.
@@ -41,11 +38,10 @@ public:
     unsigned int _read(void* destination, unsigned int elementSize, unsigned int count, Status* status) override;
 
 private:
-    BufferedReader(SerialData* parent, BlockLender* lender);
     bool _refill();
 
     SerialData* mpParent;
-    BlockLender* mpLender = nullptr;
+    AsyncSerialData* mpLender = nullptr;
     uint8_t* mpBlock = nullptr;
     unsigned int muBlockSize;
     unsigned int muTaken = 0; // bytes received from the parent

@@ -26,7 +26,6 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <string>
@@ -156,7 +155,6 @@ struct StreamHandlerTest : testing::Test
     }
     void TearDown() override
     {
-        StreamHandler::SetReadInstancesAhead(true);
         QorvTest::StopLevelScope();
         for (SThing* thing : gThings)
             delete thing;
@@ -423,61 +421,13 @@ TEST_F(StreamHandlerTest, DamagedFilesFailCleanly)
         {"text size beyond the data", hugeText.Build()},
         {"attached list longer than the data", hugeList},
     };
-    for (bool ahead : {true, false})
+    for (const auto& c : cases)
     {
-        StreamHandler::SetReadInstancesAhead(ahead);
-        for (const auto& c : cases)
-        {
-            for (bool store : {false, true})
-                EXPECT_FALSE(Load(c.bytes, store)) << c.what << " ahead " << ahead << " store " << store;
-            EXPECT_EQ(0u, StreamHandler::GetStoredChunkCount()) << c.what;
-            QorvTest::StopLevelScope();
-            QorvTest::StartLevelScope();
-        }
+        EXPECT_FALSE(Load(c.bytes)) << c.what;
+        QorvTest::StopLevelScope();
+        QorvTest::StartLevelScope();
     }
     EXPECT_FALSE(StreamHandler::LoadStream("Missing.stream", false, false));
-}
-
-// The instance chunk inflated beside the assets makes what one read after
-// them makes: the same objects with the same values, lists and progress.
-TEST_F(StreamHandlerTest, ObjectsReadAheadAndInTurnAreTheSame)
-{
-    StreamWriter writer = TwoThings();
-    for (uint64_t id = 100; id < 2100; ++id)
-        writer.AddObject(id, "CStreamTestThing", "Many")
-            .List("CStreamTestThing", PropertyListBuilder().Float("Speed", float(id)).String("Label", "many"));
-    const std::vector<uint8_t> file = writer.Build();
-    std::vector<std::string> seen[2];
-    for (bool ahead : {true, false})
-    {
-        StreamHandler::SetReadInstancesAhead(ahead);
-        for (bool store : {false, true})
-        {
-            SCOPED_TRACE(testing::Message() << "ahead " << ahead << " store " << store);
-            ASSERT_TRUE(Load(file, store, true));
-            EXPECT_EQ(100u, Qorv::LoadProgress::GetProgressPercentage());
-            EXPECT_EQ(store ? 1u : 0u, StreamHandler::GetStoredChunkCount());
-            std::string all;
-            for (SThing* thing : gThings)
-                all += std::to_string(thing->muId) + ":" + std::to_string(thing->mfSpeed) + thing->macLabel + ";";
-            all += std::to_string(Qorv::UidListManager::GetAttachedCount(10));
-            seen[ahead].push_back(all);
-            if (store)
-            {
-                ASSERT_TRUE(StreamHandler::ReloadInstanceChunks()); // from the copy the load kept
-                EXPECT_EQ(2 * 2002u, gThings.size());
-                StreamHandler::ClearStoredInstanceChunks();
-            }
-            for (SThing* thing : gThings)
-                delete thing;
-            gThings.clear();
-            Qorv::AssetManager::Instance()->DestroyAll();
-            RestartIdRegistries();
-        }
-    }
-    EXPECT_EQ(2002u * 1, std::count(seen[0][0].begin(), seen[0][0].end(), ';'));
-    EXPECT_EQ(seen[0], seen[1]);
-    EXPECT_EQ(seen[0][0], seen[0][1]);
 }
 
 TEST_F(StreamHandlerTest, WrongVersionCreatesNothing)
@@ -542,18 +492,11 @@ TEST_F(StreamHandlerTest, ADamagedInstanceChunkCreatesTheObjectsAFieldByFieldRea
         RestartIdRegistries();
         return ids;
     };
-    // Read ahead beside the assets and in turn after them, kept or not.
-    std::vector<std::vector<uint64_t>> loads;
-    for (bool ahead : {true, false})
-    {
-        StreamHandler::SetReadInstancesAhead(ahead);
-        for (bool store : {false, true})
-        {
-            EXPECT_FALSE(Load(file, store)) << ahead << store;
-            loads.push_back(createdIds());
-        }
-        EXPECT_EQ(0u, StreamHandler::GetStoredChunkCount());
-    }
+    EXPECT_FALSE(Load(file));
+    std::vector<uint64_t> loaded = createdIds();
+    EXPECT_FALSE(Load(file, true));
+    EXPECT_EQ(0u, StreamHandler::GetStoredChunkCount());
+    std::vector<uint64_t> stored = createdIds();
 
     Qorv::MemSerialData memory;
     memory.Open(chunk.data(), static_cast<unsigned int>(chunk.size()), nullptr);
@@ -568,6 +511,6 @@ TEST_F(StreamHandlerTest, ADamagedInstanceChunkCreatesTheObjectsAFieldByFieldRea
 
     ASSERT_GT(fieldByField.size(), kCount / 3);
     ASSERT_LT(fieldByField.size(), kCount * 6 / 10);
-    for (const std::vector<uint64_t>& loaded : loads)
-        EXPECT_EQ(fieldByField, loaded);
+    EXPECT_EQ(fieldByField, loaded);
+    EXPECT_EQ(fieldByField, stored);
 }
