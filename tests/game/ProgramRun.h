@@ -18,6 +18,12 @@ struct SViewRect
 {
     unsigned int x = 0, y = 0, w = 0, h = 0;
     bool Contains(unsigned int px, unsigned int py) const { return px >= x && px < x + w && py >= y && py < y + h; }
+    // The part of the rectangle from (left %, top %) of its size, width % wide
+    // and height % high: where a subject stands in a view of any size.
+    SViewRect Percent(unsigned int left, unsigned int top, unsigned int width, unsigned int height) const
+    {
+        return {x + w * left / 100, y + h * top / 100, w * width / 100, h * height / 100};
+    }
 };
 
 // A picture the program wrote, from the top left.

@@ -88,8 +88,7 @@ TEST(SceneBossAttacks, RammedThePlayersMechLiesDown)
     const QorvTest::SViewRect view = run.View(0);
     // The mech's back, before the camera: its chest standing, its bottom edge
     // lying, where a shaded brown fist of the boss's may reach in.
-    const QorvTest::SViewRect chest{view.x + view.w * 42 / 100, view.y + view.h * 50 / 100, view.w * 16 / 100,
-                                    view.h * 15 / 100};
+    const QorvTest::SViewRect chest = view.Percent(42, 50, 16, 15);
     const unsigned int chestArea = chest.w * chest.h;
     EXPECT_GT(run.Mark("standing").Count(chest, isOrange), chestArea / 2) << "the mech up";
     EXPECT_LT(run.Mark("rammed").Count(chest, isOrange), chestArea / 8) << "the mech down";
@@ -101,17 +100,14 @@ TEST(SceneBossAttacks, TheBossShowsBesideTheMechNotBehindIt)
     ASSERT_EQ(0, run.miStatus) << run.mLog;
     const QorvTest::SViewRect view = run.View(0);
     // Left of the player's mech, at the boss's chest height.
-    const QorvTest::SViewRect chest{view.x + view.w * 18 / 100, view.y + view.h * 20 / 100, view.w * 18 / 100,
-                                    view.h * 20 / 100};
+    const QorvTest::SViewRect chest = view.Percent(18, 20, 18, 20);
     for (const char* mark : {"standing", "rammed", "beam"})
         EXPECT_GE(run.Mark(mark).Count(chest, isAttackerSteel), 2000u) << mark << ": the boss's chest in view";
     // From the pilot walked left of the parked mech: the boss's legs right of
     // the middle, and its cup below them, red while the EMP charges only. The
     // cup is counted right of the pilot's pointer, whose red arc stays.
-    const QorvTest::SViewRect legs{view.x + view.w * 58 / 100, view.y + view.h * 20 / 100, view.w * 16 / 100,
-                                   view.h * 22 / 100};
-    const QorvTest::SViewRect cup{view.x + view.w * 47 / 100, view.y + view.h * 36 / 100, view.w * 28 / 100,
-                                  view.h * 14 / 100};
+    const QorvTest::SViewRect legs = view.Percent(58, 20, 16, 22);
+    const QorvTest::SViewRect cup = view.Percent(47, 36, 28, 14);
     for (const char* mark : {"charge", "slam"})
         EXPECT_GE(run.Mark(mark).Count(legs, isAttackerSteel), 2000u) << mark << ": the boss's legs beside the mech";
     EXPECT_GE(run.Mark("charge").Count(cup, isAttackerCupRed), 600u) << "the cup glows while the EMP charges";
@@ -126,8 +122,7 @@ TEST(SceneBossAttacks, TheHeatBeamIsSeenBetweenTheMechsHeadAndTheBoss)
     ASSERT_EQ(0, run.miStatus) << run.mLog;
     const auto beam = [](uint8_t r, uint8_t g, uint8_t b) { return r >= 170 && g >= 90 && r >= b + 60; };
     const QorvTest::SViewRect view = run.View(0);
-    const QorvTest::SViewRect beside{view.x + view.w * 40 / 100, view.y + view.h * 31 / 100, view.w * 6 / 100,
-                                     view.h * 14 / 100};
+    const QorvTest::SViewRect beside = view.Percent(40, 31, 6, 14);
     EXPECT_LT(run.Mark("rammed").Count(beside, beam), 60u);
     EXPECT_GE(run.Mark("beam").Count(beside, beam), 250u) << "about 430 with the beam";
 }

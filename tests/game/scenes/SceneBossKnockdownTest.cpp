@@ -59,16 +59,13 @@ TEST(SceneBossKnockdown, LyingDownItsGreyIsBelowItsStandingChest)
     // The standing boss's chest, left of the player's mech and clear of it, and
     // the band below it where the boss lies fallen on its back, where only its
     // cup shows while it stands.
-    const QorvTest::SViewRect chest{view.x + view.w * 20 / 100, view.y + view.h * 16 / 100, view.w * 18 / 100,
-                                    view.h * 8 / 100};
-    const QorvTest::SViewRect ground{view.x + view.w * 22 / 100, view.y + view.h * 39 / 100, view.w * 17 / 100,
-                                     view.h * 5 / 100};
+    const QorvTest::SViewRect chest = view.Percent(20, 16, 18, 8);
+    const QorvTest::SViewRect ground = view.Percent(22, 39, 17, 5);
     const QorvTest::SShot& standing = run.Mark("standing");
     const QorvTest::SShot& down = run.Mark("down");
     EXPECT_GE(standing.Count(chest, isBossSteel), 1500u) << "the boss stands in view, not behind the mech";
-    QorvTest::ExpectLikeReference(
-        "scene_boss_knockdown_standing.png",
-        QorvTest::Crop(standing, {view.x + view.w * 15 / 100, view.y + view.h / 20, view.w * 22 / 100, view.h / 2}));
+    QorvTest::ExpectLikeReference("scene_boss_knockdown_standing.png",
+                                  QorvTest::Crop(standing, view.Percent(15, 5, 22, 50)));
     EXPECT_EQ(0u, down.Count(chest, isBossSteel)) << "nothing of it stands at chest height";
     const unsigned int low = down.Count(ground, isBossSteel);
     EXPECT_GE(low, 600u);
@@ -84,8 +81,7 @@ TEST(SceneBossKnockdown, HeldTheBeamShowsBesideTheMech)
     const auto beam = [](uint8_t r, uint8_t g, uint8_t b) { return r >= 200 && g >= 100 && g <= 190 && b <= 90; };
     const QorvTest::SViewRect view = run.View(0);
     // Between the mech's head and the boss's chest, at the head's height.
-    const QorvTest::SViewRect span{view.x + view.w * 31 / 100, view.y + view.h * 29 / 100, view.w * 14 / 100,
-                                   view.h * 8 / 100};
+    const QorvTest::SViewRect span = view.Percent(31, 29, 14, 8);
     EXPECT_GE(run.Mark("beam").Count(span, beam), 1000u);
     EXPECT_LT(run.Mark("standing").Count(span, beam), 50u);
 }

@@ -51,12 +51,10 @@ TEST(SceneBossShield, TheBeamRunsFromTheMechsHeadToTheBoss)
     ASSERT_EQ(0, run.miStatus) << run.mLog;
     const QorvTest::SViewRect view = run.View(0);
     // Between the mech's head and the boss's chest, at the head's height.
-    const QorvTest::SViewRect span{view.x + view.w * 31 / 100, view.y + view.h * 29 / 100, view.w * 14 / 100,
-                                   view.h * 8 / 100};
+    const QorvTest::SViewRect span = view.Percent(31, 29, 14, 8);
     // Left of the mech's legs, down to the screen's foot: where a beam from
     // the ground before the mech would hang.
-    const QorvTest::SViewRect low{view.x + view.w * 16 / 100, view.y + view.h * 52 / 100, view.w * 28 / 100,
-                                  view.h * 48 / 100};
+    const QorvTest::SViewRect low = view.Percent(16, 52, 28, 48);
     EXPECT_EQ(0u, run.Mark("standing").Count(span, isHeatBeamOrange)) << "no beam before B";
     for (const char* mark : {"beam", "flash", "quiet"})
     {
@@ -94,15 +92,12 @@ TEST(SceneBossShield, TheStonesStandThenTheCupFlashesRed)
     ASSERT_EQ(0, run.miStatus) << run.mLog;
     const QorvTest::SViewRect view = run.View(0);
     // The two upper stones beside the boss's chest, left of the mech.
-    const QorvTest::SViewRect stones{view.x + view.w * 16 / 100, view.y + view.h * 14 / 100, view.w * 28 / 100,
-                                     view.h / 20};
+    const QorvTest::SViewRect stones = view.Percent(16, 14, 28, 5);
     EXPECT_GE(run.Mark("standing").Count(stones, isBossSandstone), 300u);
     EXPECT_EQ(0u, run.Mark("quiet").Count(stones, isBossSandstone)) << "every stone broken";
     // The boss's legs and its cup's rim, left and right of them.
-    const QorvTest::SViewRect left{view.x + view.w * 16 / 100, view.y + view.h * 38 / 100, view.w * 11 / 100,
-                                   view.h / 10};
-    const QorvTest::SViewRect right{view.x + view.w * 36 / 100, view.y + view.h * 38 / 100, view.w * 6 / 100,
-                                    view.h / 10};
+    const QorvTest::SViewRect left = view.Percent(16, 38, 11, 10);
+    const QorvTest::SViewRect right = view.Percent(36, 38, 6, 10);
     for (const QorvTest::SViewRect& rim : {left, right})
     {
         const unsigned int before = run.Mark("standing").Count(rim, isBossFlashRed);

@@ -63,9 +63,8 @@ TEST(SceneBossWalkin, MidJumpTheBossIsClearOfTheGround)
     const QorvTest::SViewRect view = run.View(0);
     // Left of the mech: the top of the view, and a strip under it, where the
     // walking boss's chest stands.
-    const QorvTest::SViewRect top{view.x + view.w / 4, view.y, view.w * 12 / 100, view.h * 8 / 100};
-    const QorvTest::SViewRect below{view.x + view.w / 4, view.y + view.h * 23 / 100, view.w * 12 / 100,
-                                    view.h * 5 / 100};
+    const QorvTest::SViewRect top = view.Percent(25, 0, 12, 8);
+    const QorvTest::SViewRect below = view.Percent(25, 23, 12, 5);
     const unsigned int belowArea = below.w * below.h;
     const QorvTest::SShot& walking = run.Mark("walking");
     EXPECT_LT(walking.Count(top, isDark), top.w * top.h / 20) << "the boss's head under the top";

@@ -166,8 +166,7 @@ TEST(SceneBrainBattle, WearingDummy1ViewZeroNoLongerShowsZeth)
     const QorvTest::SSceneRun& scene = QorvTest::SceneRun("brainbattle");
     ASSERT_EQ(0, scene.miStatus) << scene.mLog;
     const QorvTest::SViewRect view = scene.View(0);
-    const QorvTest::SViewRect middle{view.x + view.w * 19 / 100, view.y + view.h * 31 / 100, view.w * 62 / 100,
-                                     view.h * 56 / 100};
+    const QorvTest::SViewRect middle = view.Percent(19, 31, 62, 56);
     EXPECT_GE(scene.Mark("worn").Count(middle, isZethViolet), 1000u);
     EXPECT_LT(scene.Mark("wearing").Count(middle, isZethViolet), 200u);
 }

@@ -98,8 +98,7 @@ TEST(SceneMechThrow, ThrowTargetWearsTheHighlightOnceTheCrateIsCarried)
     const QorvTest::SSceneRun& run = mechThrowRun();
     ASSERT_EQ(0, run.miStatus) << run.mLog;
     const QorvTest::SViewRect view = run.View(0);
-    const QorvTest::SViewRect target{view.x + view.w * 37 / 100, view.y + view.h * 2 / 5, view.w * 2 / 25,
-                                     view.h * 3 / 25};
+    const QorvTest::SViewRect target = view.Percent(37, 40, 8, 12);
     EXPECT_EQ(0u, run.Mark("aim").Count(target, isMechThrowTintedBlue)) << "blue before the grab";
     EXPECT_GE(run.Mark("carry").Count(target, isMechThrowTintedBlue), 60u);
 }

@@ -265,8 +265,7 @@ TEST(ScenePlazaHypnosis, ViewZeroShowsZethBackByTheSquare)
     ASSERT_EQ(0, run.miStatus) << run.mLog;
     QorvTest::ExpectInOrder(run.mLog, {kLevelLine + "Zeth back by the square", "qorv: mark dazed"});
     const QorvTest::SViewRect view = run.View(0);
-    const QorvTest::SViewRect middle{view.x + view.w * 40 / 100, view.y + view.h * 54 / 100, view.w * 41 / 100,
-                                     view.h * 42 / 100};
+    const QorvTest::SViewRect middle = view.Percent(40, 54, 41, 42);
     EXPECT_GE(run.Mark("dazed").Count(middle, isZethViolet), 1000u);
 }
 

@@ -33,9 +33,7 @@ void expectTheMapsWorld(const QorvTest::SSceneRun& run)
 {
     const QorvTest::SViewRect view = run.View(0);
     ASSERT_GT(view.w, 0u) << run.mLog;
-    QorvTest::SViewRect ground = view;
-    ground.y = view.y + view.h / 2;
-    ground.h = view.h / 2;
+    const QorvTest::SViewRect ground = view.Percent(0, 50, 100, 50); // the lower half
     const auto green = [](uint8_t, uint8_t g, uint8_t) { return g >= 120; };
     const auto violet = [](uint8_t r, uint8_t g, uint8_t b) { return b >= 90 && r >= 40 && g * 2 < r && b > r; };
     EXPECT_GT(run.Count(ground, green), 10000u) << "the ground";

@@ -66,9 +66,7 @@ TEST(SceneStageC, TheFirstMarkShowsTheLevelFadedIn)
     ASSERT_EQ(0, run.miStatus) << run.mLog;
     const QorvTest::SViewRect view = run.View(0);
     ASSERT_GT(view.w, 0u) << run.mLog;
-    QorvTest::SViewRect ground = view;
-    ground.y = view.y + view.h / 2;
-    ground.h = view.h / 2;
+    const QorvTest::SViewRect ground = view.Percent(0, 50, 100, 50); // the lower half
     const auto brightGreen = [](uint8_t, uint8_t g, uint8_t) { return g >= 120; };
     const unsigned int after = run.Mark("quiet").Count(ground, brightGreen);
     ASSERT_GT(after, 10000u);

@@ -23,9 +23,7 @@ inline unsigned int WarningMagentaIn(const SShot& shot, const SViewRect& area)
 // that looks along the ground.
 inline SViewRect UpperHalf(const SViewRect& view)
 {
-    SViewRect upper = view;
-    upper.h = view.h / 2;
-    return upper;
+    return view.Percent(0, 0, 100, 50);
 }
 
 } // namespace QorvTest
