@@ -9,6 +9,7 @@
 #include "framework/hooks/CGameTimer.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "game/ai/AIManager.h"
+#include "game/ai/CParamBlockAIHuman.h"
 #include "game/ai/CParamBlockAI_Base.h"
 #include "game/ai/GameAIAgent.h"
 #include "game/ai/GameAIProcess.h"
@@ -302,6 +303,20 @@ void CGameOidAI::SetAIParameterBlock(const CParamBlockAI_Base* block)
     mpAIParams = block;
     if (block)
         miFaction = block->miFaction;
+}
+
+bool CGameOidAI::IsAnimal() const
+{
+    if (!mpAIParams)
+        return false;
+    const auto* human = static_cast<const CParamBlockAIHuman*>(
+        const_cast<CParamBlockAI_Base*>(mpAIParams)->GetAs(&CParamBlockAIHuman::s_ClassInfo));
+    return human && human->mbAnimal;
+}
+
+int CGameOidAI::GetAIClass() const
+{
+    return mpAIParams && mpAIParams->muCountAsEnemy ? 1 : 0;
 }
 
 void CGameOidAI::SetWeapon(CWeapon* weapon)

@@ -14,7 +14,10 @@
 #include "framework/event/EventRegistry.h"
 #include "framework/hooks/CGameTimer.h"
 #include "framework/object/CObjectStreamLink.h"
+#include "game/ai/CParamBlockAIHuman.h"
 #include "game/ai/heat/CHeatManager.h"
+#include "game/bosses/cars/CGameOidAITank.h"
+#include "game/bosses/cars/CParamBlockAITank.h"
 #include "game/script/LuaLibQex.h"
 #include "game/state/CLocalPlayer.h"
 #include "game/state/CPlayerManager.h"
@@ -74,9 +77,16 @@ TEST_F(GameTriggerZonesTest, AQexZoneReactsToTheActorsItsDetectTypeSelects)
         animal(CGameOid::kTagAIHuman);
     for (FakeActor* ai : {&human, &remoteHuman, &car, &remoteCar, &tank, &turret, &zombie, &dead, &animal})
         ai->mbIsAI = true;
-    turret.mAI.mbTurret = true;
+    // A turret and an animal are what their tuning makes them.
+    CParamBlockAITank turretTuning;
+    turretTuning.mbTurret = true;
+    CGameOidAITank realTurret;
+    realTurret.SetAIParameterBlock(&turretTuning);
+    turret.mpAI = &realTurret;
+    CParamBlockAIHuman animalTuning;
+    animalTuning.mbAnimal = true;
+    animal.mAI.SetAIParameterBlock(&animalTuning);
     zombie.mAI.SetZombie(true);
-    animal.mAI.mbAnimal = true;
     Walker notAnActor(Qorv::Vector3(50, 0, 0));
 
     struct SCase
