@@ -59,7 +59,7 @@ void CSharedAvatarManager::Init()
         manager.SetUfo(nullptr);
     if (manager.mbOwnsGorbo)
         manager.SetGorbo(nullptr);
-    if (sbUfoEnabled && !manager.GetUfo())
+    if (IsUfoEnabled() && !manager.GetUfo())
         sharedAvatarStore(manager.mpUfo, manager.mpUfoObject, manager.mpUfoAvatar, manager.muUfoHandle,
                           manager.mbOwnsUfo, sharedAvatarMake<CGameOidUfo>("UFO"), true);
     if (!manager.GetGorbo())
