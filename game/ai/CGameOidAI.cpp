@@ -455,7 +455,7 @@ void CGameOidAI::_manageState(float dt)
         CGameOidProp::_manageState(dt);
 }
 
-// ---- perception (least bodies: traced) ----
+// ---- perception ----
 
 void CGameOidAI::SetOverrideHostile(CGameOid* object, bool fleeFromGorbo)
 {
