@@ -9,18 +9,22 @@
 #include <vector>
 
 #include "engine/collision/CGameRigidBody.h"
+#include "engine/collision/PhysicsManager.h"
 #include "engine/core/system/CallTrace.h"
 #include "framework/event/CScriptCallSeam.h"
 #include "framework/event/EventRegistry.h"
 #include "framework/hooks/CGameTimer.h"
 #include "framework/object/CObjectStreamLink.h"
+#include "framework/physics/CPhysicsParams.h"
 #include "game/ai/CParamBlockAIHuman.h"
 #include "game/ai/heat/CHeatManager.h"
 #include "game/bosses/cars/CGameOidAITank.h"
 #include "game/bosses/cars/CParamBlockAITank.h"
+#include "game/props/CParamBlockProp.h"
 #include "game/script/LuaLibQex.h"
 #include "game/state/CLocalPlayer.h"
 #include "game/state/CPlayerManager.h"
+#include "game/state/QexPhysics.h"
 #include "game/vehicles/CGameOidUfo.h"
 #include "game/state/CSharedAvatarManager.h"
 #include "game/world/CGameTriggerZones.h"
@@ -136,6 +140,63 @@ TEST_F(GameTriggerZonesTest, AQexZoneReactsToTheActorsItsDetectTypeSelects)
         EXPECT_FALSE(zone->Filter(&notAnActor));
         CGameObject::DestroyObject(zone);
     }
+}
+
+// A real turret made a turret by its tuning, in two zones that look for AI:
+// at rest its body lies on the props' keyframed layer, which the AI zones'
+// layer does not meet; thrown, its simulated body crosses them and the zone
+// that looks for turrets sees it, the one that looks for tanks does not.
+TEST_F(GameTriggerZonesTest, AThrownTurretIsSeenByTheZoneForTurretsAndNotByTheZoneForTanks)
+{
+    ASSERT_NE(nullptr, PhysicsManager::gpFilter);
+    QexPhysics::ApplyCollisionLayers(*PhysicsManager::gpFilter);
+    CPhysicsParams box;
+    box.muShapeKind = CPhysicsParams::kShapeBox;
+    box.mDimensions = Qorv::Vector3(0.5f, 0.5f, 0.5f);
+    box.muMotionType = CPhysicsParams::kMotionDynamic;
+    CParamBlockProp look;
+    look.mpPhysicsParams = &box;
+    look.mfTorsoHeight = 1.0f;
+    look.mfMaxHealth = 100.0f;
+    look.muFlagsB = CParamBlockProp::kShadowOffAlways;
+    CParamBlockAITank tuning;
+    tuning.mbTurret = true;
+    auto* turret = new CGameOidAITank();
+    turret->SetPropParameterBlock(&look);
+    turret->SetAIParameterBlock(&tuning);
+    turret->InitializePosition(Qorv::Vector3(0, 0, 0), Qorv::Quat());
+    ASSERT_EQ(0u, turret->Init());
+    turret->Enable();
+    ASSERT_TRUE(turret->IsTurret());
+
+    static int sSeen[2];
+    sSeen[0] = sSeen[1] = 0;
+    const auto count = [](Qorv::Event&, void* data) { ++*static_cast<int*>(data); };
+    CQexTriggerZone* zones[2];
+    for (int i = 0; i < 2; ++i)
+    {
+        zones[i] = new CQexTriggerZone();
+        zones[i]->miDetectType = 1;
+        zones[i]->miAIType = i == 0 ? 5 : 4; // turrets, tanks that are none
+        MakeZone(zones[i]);
+        Qorv::RegisterForEvent(zones[i]->GetEnterEventID(), count, &sSeen[i]);
+    }
+    for (int i = 0; i < 5; ++i)
+        Tick();
+    EXPECT_EQ(0, sSeen[0]) << "at rest: a layer the zones do not meet";
+    turret->PKThrow(Qorv::Vector3(0.0f, 1.0f, 0.0f), kInflictorNone);
+    ASSERT_EQ(CGameOidProp::kStateThrown, turret->GetState());
+    for (int i = 0; i < 5; ++i)
+        Tick();
+    EXPECT_EQ(1, sSeen[0]) << "the zone for turrets";
+    EXPECT_EQ(0, sSeen[1]) << "the zone for tanks";
+    for (int i = 0; i < 2; ++i)
+    {
+        Qorv::UnregisterForEvent(zones[i]->GetEnterEventID(), count, &sSeen[i]);
+        CGameObject::DestroyObject(zones[i]);
+    }
+    CGameObject::DestroyObject(turret);
+    CGameObject::PurgeDeadObjects();
 }
 
 TEST_F(GameTriggerZonesTest, AQexZoneRunsItsCallbacksWithTheEnteringAlienAsContextualAndSkipsOthers)
