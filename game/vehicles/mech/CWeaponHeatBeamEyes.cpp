@@ -190,4 +190,7 @@ void CWeaponHeatBeamEyes::_update(float dt)
     maEyes[1] = mPosition - offset;
     for (int eye = 0; eye < kEyes; ++eye)
         mVisuals.PlaceBeam(eye, IsWeaponFiring(), maEyes[eye], mEndPoint, dt);
+    // Let go, the eyes draw nothing: an idle laser would run along the head's
+    // rest aim at nothing the player points at, and read as a beam left behind.
+    mVisuals.ShowBeams(IsWeaponFiring());
 }

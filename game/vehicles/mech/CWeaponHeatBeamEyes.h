@@ -4,8 +4,8 @@
 // end of the base row's range (no water stops it); what it hits takes damage
 // and, when that body has an owner, the props in a box around the end point
 // take area damage (buildings none). Two fire beams run from the eyes, set
-// sideways from the weapon by "Eye Separation", to the end point; idle, they
-// are thin lasers. Damage and radius follow the heat beam's upgrade level at
+// sideways from the weapon by "Eye Separation", to the end point; let go,
+// they are not drawn. Damage and radius follow the heat beam's upgrade level at
 // each use; only a weapon whose block carries the player-mech flag listens
 // for upgrades and rebuilds its beams, visuals and sound.
 #include <cstdint>

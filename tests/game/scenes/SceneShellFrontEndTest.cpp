@@ -53,6 +53,40 @@ TEST(SceneShellFrontEnd, TheLongestCaptionFitsInsideItsButton)
     EXPECT_EQ(0u, shot.Count(622, 355, 632, 386, white)) << "its right end";
 }
 
+// The letters with tails hang them below the line: under the foot of the
+// capital that starts "Multiplayer" and "Options", the p's and the y's tails
+// show, where a caption of letters without tails leaves nothing.
+TEST(SceneShellFrontEnd, TheCaptionsLettersWithTailsHangThemBelowTheLine)
+{
+    const QorvTest::SSceneRun& run = QorvTest::SceneRun("frontend");
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    const QorvTest::SShot& shot = run.Mark("main");
+    const auto white = [&](unsigned int x, unsigned int y) {
+        const uint8_t* p = shot.Pixel(x, y);
+        return std::min({p[0], p[1], p[2]}) >= 230;
+    };
+    const struct
+    {
+        const char* caption;
+        unsigned int x0, y0, x1, y1; // inside its button
+        unsigned int tails;          // the tails' pixels at least
+    } cases[] = {{"Multiplayer", 438, 355, 622, 390, 6}, {"Options", 228, 295, 412, 330, 2}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.caption);
+        unsigned int first = c.x1, foot = 0;
+        for (unsigned int x = c.x0; x < c.x1 && first == c.x1; ++x)
+            for (unsigned int y = c.y0; y < c.y1; ++y)
+                first = white(x, y) ? x : first;
+        ASSERT_LT(first, c.x1) << "the caption";
+        for (unsigned int x = first; x < first + 12; ++x)
+            for (unsigned int y = c.y0; y < c.y1; ++y)
+                foot = white(x, y) ? std::max(foot, y) : foot;
+        EXPECT_GE(shot.Count(c.x0, foot + 1, c.x1, c.y1, [](int r, int g, int b) { return std::min({r, g, b}) >= 230; }),
+                  c.tails);
+    }
+}
+
 // The pointer on the Options button: the zone's "ENTER" moves the focus there
 // and the press opens Options, where the pointer sprite is drawn centred on
 // the pointer (a white arrow in the bank "PointerBank").

@@ -118,10 +118,26 @@ TEST_F(HeatBeamEyesTest, TheEyesSitSidewaysOfTheAimsHeadingByTheSeparation)
             EXPECT_NEAR(at.x + sign * c.offset.x, mpEyes->GetEye(eye).x, 1e-5f);
             EXPECT_NEAR(at.y, mpEyes->GetEye(eye).y, 1e-5f);
             EXPECT_NEAR(at.z + sign * c.offset.z, mpEyes->GetEye(eye).z, 1e-5f);
-            ASSERT_NE(nullptr, mpEyes->GetBeamRenderer(eye));
-            EXPECT_TRUE(mpEyes->GetBeamRenderer(eye)->IsEnabled());
         }
     }
+}
+
+// Held, both eyes draw their beams; let go, neither draws, whichever way the aim points.
+TEST_F(HeatBeamEyesTest, TheBeamsAreDrawnWhileTheTriggerIsHeldAndNotOnceItIsLetGo)
+{
+    const auto drawn = [&](int eye) {
+        const CEffectFireBeam* beam = mpEyes->GetBeamRenderer(eye);
+        return beam && beam->IsEnabled();
+    };
+    Tick(Vector3(0.0f, 0.0f, 1.0f));
+    EXPECT_FALSE(drawn(0) || drawn(1)) << "switched to but never fired";
+    Fire();
+    EXPECT_TRUE(drawn(0) && drawn(1));
+    mpEyes->TriggerRelease();
+    Tick(Vector3(0.0f, 0.6f, 0.8f));
+    EXPECT_FALSE(drawn(0) || drawn(1)) << "let go";
+    Fire();
+    EXPECT_TRUE(drawn(0) && drawn(1)) << "held again";
 }
 
 TEST_F(HeatBeamEyesTest, WaterDoesNotStopTheRayAndAMissDoesNoAreaDamage)

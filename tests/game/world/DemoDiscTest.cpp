@@ -930,14 +930,14 @@ TEST_F(DemoDiscTest, TheSecondLevelLoadsBehindTheDiscsLoadingScreen)
 
 } // namespace
 
-// The second level's dictionary holds its eight rasters in their formats and
+// The second level's dictionary holds its nine rasters in their formats and
 // goes at the full flush that leaves the level.
 TEST_F(DemoDiscTest, TheSecondLevelsTexturesLoadWithItAndGoAtTheFullFlush)
 {
     const std::string log = LoadLevel("Level2.stream");
     const size_t loaded = log.find("Gfx: texture dictionary ");
     EXPECT_NE(std::string::npos, loaded) << log;
-    EXPECT_NE(std::string::npos, log.find(" loaded: 8 rasters\n", loaded)) << log;
+    EXPECT_NE(std::string::npos, log.find(" loaded: 9 rasters\n", loaded)) << log;
     // The coin and the beacon models come after the dictionary whose textures they name.
     const size_t coin = log.find("Gfx: render object loaded: 2 mesh instances, 50 vertices\n");
     EXPECT_LT(loaded, coin) << log;
@@ -960,7 +960,7 @@ TEST_F(DemoDiscTest, TheSecondLevelsTexturesLoadWithItAndGoAtTheFullFlush)
         {"ground", Qorv::ColorFormat::kR5G6B5, 4, false}, {"crate", Qorv::ColorFormat::kR5G6B5, 3, false},
         {"coin", Qorv::ColorFormat::kPalette8, 1, true},  {"beacon", Qorv::ColorFormat::kCompressed, 2, false},
         {"sheen", Qorv::ColorFormat::kR5G6B5, 1, false},  {"band", Qorv::ColorFormat::kR5G6B5, 1, false},
-        {"wipe", Qorv::ColorFormat::kR5G6B5, 1, false}};
+        {"wipe", Qorv::ColorFormat::kR5G6B5, 1, false},   {"shieldsheen", Qorv::ColorFormat::kR8G8B8A8, 1, false}};
     for (const auto& e : expected)
     {
         const Qorv::Raster* raster = rasters->FindRaster(e.name, nullptr);
