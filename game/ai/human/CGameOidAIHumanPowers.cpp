@@ -277,8 +277,8 @@ void CGameOidAIHuman::BodySnatchRelease(float health, const Qorv::Vector3& pos, 
 
 bool CGameOidAIHuman::IsHypnotizable() const
 {
-    return mpHumanParams && mpHumanParams->mbAllowHypnotize && !IsDead() && !IsZombieOrZombieTransition() && !IsShrunk() &&
-           (mauFlags[0] & kFlag1Incapacitated) == 0;
+    return mpHumanParams && mpHumanParams->mbAllowHypnotize && !IsDead() && !IsZombieOrZombieTransition() &&
+           !IsShrunk() && (mauFlags[0] & kFlag1Incapacitated) == 0;
 }
 
 bool CGameOidAIHuman::IsHypnotized() const
@@ -403,8 +403,8 @@ bool CGameOidAIHuman::CanStartProbeRun() const
 {
     const bool immune =
         mpHumanParams && (mpHumanParams->mbImmuneToProbeEffects || mpHumanParams->mbImmuneToBrainDamage);
-    return !IsDeepProbed() && !IsZombieOrZombieTransition() && !IsDead() && !immune &&
-           !IsSnatchDrained() && !mbBrainExtracted && !IsShrunk();
+    return !IsDeepProbed() && !IsZombieOrZombieTransition() && !IsDead() && !immune && !IsSnatchDrained() &&
+           !mbBrainExtracted && !IsShrunk();
 }
 
 bool CGameOidAIHuman::CanDeepProbe() const

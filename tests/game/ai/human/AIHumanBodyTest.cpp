@@ -18,17 +18,17 @@
 #include "game/ai/CAnimObjectAIArchetype.h"
 #include "game/ai/heat/CHeatManager.h"
 #include "game/ai/human/CGameOidAIHuman.h"
+#include "game/bosses/cars/CGameOidAICar.h"
+#include "game/props/CParamBlockProp.h"
+#include "game/state/CInventoryManager.h"
 #include "game/state/CLocalPlayer.h"
 #include "game/state/CPlayerManager.h"
-#include "tests/framework/level/ObjectRecordSupport.h"
-#include "tests/game/ai/heat/HeatManagerRecord.h"
-#include "game/state/CInventoryManager.h"
-#include "game/props/CParamBlockProp.h"
 #include "platform/physics/Body.h"
 #include "platform/physics/Shape.h"
-#include "game/bosses/cars/CGameOidAICar.h"
 #include "tests/framework/effect/EffectTestSupport.h"
+#include "tests/framework/level/ObjectRecordSupport.h"
 #include "tests/game/ai/AIHumanFixture.h"
+#include "tests/game/ai/heat/HeatManagerRecord.h"
 
 #include <gtest/gtest.h>
 
@@ -475,7 +475,8 @@ TEST_F(AIHumanBodyTest, AThrownRagdollIsNotDespawnedUntilItLands)
     CPlayerManager::GetLocalPlayer(0)->SetAvatarMode(CPlayer::kAvatarModeZeth);
     CLocalPlayer* local = CPlayerManager::GetLocalPlayer(0);
     local->GetCamera(local->GetCurrentCameraType())->mData.mPosition = Vector3(0, 0, 0);
-    ASSERT_TRUE(QorvTest::ReadObjectRecord(QorvTest::HeatManagerRecord(0x7B0000001ull, QorvTest::SHeatManagerValues())));
+    ASSERT_TRUE(
+        QorvTest::ReadObjectRecord(QorvTest::HeatManagerRecord(0x7B0000001ull, QorvTest::SHeatManagerValues())));
     QorvTest::LinkAndInitPlacedObjects();
     CHeatManager* heat = CHeatManager::Instance();
     ASSERT_NE(nullptr, heat);
