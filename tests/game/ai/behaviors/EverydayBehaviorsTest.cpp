@@ -310,8 +310,8 @@ TEST_F(EverydayBehaviors, DistractionsEndByDamageOrTimeUnlessForeverAndNeverHold
         block.mfRadiusOfEffect = 6.0f;
         block.muContagiousDepth = 2;
         block.mbLastForever = c.mbForever;
+        mAI.mbAllowHypnotize = c.mbHypnotizable;
         EverydayHuman* human = MakeHuman();
-        human->mbAllowHypnotize = c.mbHypnotizable;
         auto* daze = static_cast<B_Distraction*>(block.MakeBehavior());
         ASSERT_NE(nullptr, daze);
         EXPECT_EQ(daze, daze->GetAs(&B_Distraction::s_ClassInfo));

@@ -66,6 +66,8 @@ protected:
         mAI.mfBrainHealth = 100.0f;
         mAI.mfBrainHealthRegenerationRate = 10.0f;
         mAI.mfMaxDeadBrainHealth = 30.0f;
+        mAI.mbAllowHypnotize = true;
+        mAI.mbAllowBodysnatch = true;
         // The zombie set-up is class-wide: this suite turns humans without one.
         mSavedWorld = CParamBlockWorld::spInstance;
         CParamBlockWorld::spInstance = nullptr;
@@ -92,6 +94,8 @@ protected:
         human->SetDesignerType(type);
         return human;
     }
+    // The default tuning: no hypnosis, no snatch.
+    CParamBlockAIHuman mClosedAI;
     // A hypnosis table with the given block at the given levels.
     void Table(CParamBlockBehavior* block, std::initializer_list<unsigned int> levels)
     {
@@ -218,7 +222,7 @@ TEST_F(AIHumanPowersTest, ADistractionSpreadsOnceToEachFreeHumanWithinItsRadius)
     PowersHuman* high = MakeHuman("Local3", Vector3(0.0f, 30.0f, 4.0f)); // inside the box, beyond the radius
     PowersHuman* edge = MakeHuman("Local4", Vector3(0.0f, 0.0f, 5.0f));  // at the radius
     PowersHuman* stubborn = MakeHuman("Local5", Vector3(-2.0f, 0.0f, 0.0f));
-    stubborn->mbAllowHypnotize = false;
+    stubborn->SetAIParameterBlock(&mClosedAI);
     source->Hypnotize(0);
     ASSERT_TRUE(source->IsHypnotized());
 
