@@ -244,6 +244,33 @@ TEST_F(PlaceableClassLoadingTest, PlacedZonesTakeTheirPlacementScaleAsDimensions
     EXPECT_EQ(pit->GetOccupantCount(), 0u);
 }
 
+// Any motion type but 0 is a keyframed zone: read as it is, without a word, it moves with
+// whatever carries it.
+TEST_F(PlaceableClassLoadingTest, AnyOtherMotionTypeReadsAsAKeyframedZoneThatMovesWithItsOwner)
+{
+    SObjectRecord record{0x600000012ull, "CTriggerZone", "Carried", {}};
+    record.List("CNamedObject", PropertyListBuilder().Bool("Start Enabled", 1));
+    record.List("CPlacedLocatable", Placement(Qorv::Vector3(0, 0, 0), Qorv::Vector3(1, 1, 1)));
+    record.List("CTriggerZone", PropertyListBuilder().Enum("Shape", 0).Enum("Motion Type", 5));
+    QorvTest::LogCapture log;
+    auto* zone = Read<CTriggerZone>(record);
+    ASSERT_NE(zone, nullptr);
+    LinkAndInit();
+    EXPECT_TRUE(log.Texts(Qorv::Log::kWarning).empty());
+    EXPECT_EQ(zone->meMotionType, ETriggerZoneMotionType(5));
+    ASSERT_NE(zone->GetPhantomBody(), nullptr);
+    EXPECT_EQ(zone->GetPhantomBody()->GetKitBody()->GetMotionKind(), Qorv::PhysicsKit::MotionKind::Keyframed);
+
+    QorvTest::Walker walker(Qorv::Vector3(6, 0, 0));
+    const float dt = 0.05f;
+    zone->UpdatePosRot(Qorv::Vector3(6, 0, 0), Qorv::Quat(), dt);
+    Tick(dt);
+    Qorv::Vector3 pos;
+    zone->GetProvidedPos(pos);
+    EXPECT_NEAR(6.0f, pos.x, 1e-4f);
+    EXPECT_EQ(zone->GetOccupantCount(), 1u);
+}
+
 TEST_F(PlaceableClassLoadingTest, ZoneArchetypeFieldsLandAndPassToTheZonesItMakes)
 {
     SObjectRecord record{0x600000020ull, "CTriggerZoneArchetype", "Sensor", {}};
