@@ -171,6 +171,23 @@ TEST_F(PlaceableClassLoadingTest, PhysicsParamsConvertTheirScratchAndAnOmittedVa
     EXPECT_EQ(crate->mfFriction, 0.5f);
 }
 
+// A shape past the list is read as it is and leaves the kind and the size as the params were
+// made: a box of 1 x 1 x 1, whatever shape the params read before had.
+TEST_F(PlaceableClassLoadingTest, PhysicsParamsOfAnotherShapeKeepTheirKindAndSize)
+{
+    SObjectRecord ball{0x600000003ull, "CPhysicsParams", "Ball", {}};
+    ball.List("CPhysicsParams", PropertyListBuilder().Enum("Shape", 0).Float("Sphere Radius", 3.0f));
+    SObjectRecord odd{0x600000004ull, "CPhysicsParams", "Odd", {}};
+    odd.List("CPhysicsParams", PropertyListBuilder().Enum("Shape", 7).Float("Sphere Radius", 2.0f));
+    ASSERT_NE(Read<CPhysicsParams>(ball), nullptr);
+    QorvTest::LogCapture log;
+    auto* params = Read<CPhysicsParams>(odd);
+    ASSERT_NE(params, nullptr);
+    EXPECT_TRUE(log.Texts(Qorv::Log::kWarning).empty());
+    EXPECT_EQ(params->muShapeKind, uint32_t(CPhysicsParams::kShapeBox));
+    EXPECT_EQ(params->mDimensions, Qorv::Vector3(1.0f, 1.0f, 1.0f));
+}
+
 TEST_F(PlaceableClassLoadingTest, ARecordFillsItsObjectWithListsOfItsClassAndBasesButNotOfADerivedClass)
 {
     // The derived class's fields lie past the end of a CPhysicsParams.
