@@ -311,11 +311,13 @@ TEST_F(DeclaredValueTest, ARefusedValueInAClassWideRecordGoesBackToItsDefault)
         int32_t miAlign = 0;
         float mfRadius = 0.5f;
         Vector3 mSize{1.0f, 1.0f, 1.0f};
+        char macTag[8] = "none";
     } record;
     record = SRecord();
     ASSERT_NE(nullptr, mList.AddNewEnumPropertyAt("Align", &record.miAlign, PropertyValues::Range(0, 2)));
     ASSERT_NE(nullptr, mList.AddNewPropertyAt(FloatProperty::kTypeId, "Radius", &record.mfRadius));
     ASSERT_NE(nullptr, mList.AddNewPropertyAt(VectorProperty::kTypeId, "Size", &record.mSize));
+    ASSERT_NE(nullptr, mList.AddNewStringPropertyAt("Tag", record.macTag, sizeof record.macTag));
     // A copy of the list's property binds the same field and keeps the same default.
     Property* clone = mList.FindProperty("Align")->Clone();
     ASSERT_NE(nullptr, clone);
@@ -326,13 +328,17 @@ TEST_F(DeclaredValueTest, ARefusedValueInAClassWideRecordGoesBackToItsDefault)
         ByteStream data(Encode(builder));
         ASSERT_TRUE(PropertyListSerialize::Read(&thing, &mList, &data.Get()));
     };
-    read(PropertyListBuilder().Enum("Align", 2).Float("Radius", 3.0f).Vector("Size", 4, 5, 6));
+    read(PropertyListBuilder().Enum("Align", 2).Float("Radius", 3.0f).Vector("Size", 4, 5, 6).String("Tag", "boxy"));
     EXPECT_EQ(2, record.miAlign);
+    EXPECT_STREQ("boxy", record.macTag);
     QorvTest::LogCapture log;
     read(PropertyListBuilder().Enum("Align", 9).Float("Radius", inf).Vector("Size", 0, inf, 0));
     EXPECT_EQ(0, record.miAlign);
     EXPECT_EQ(0.5f, record.mfRadius);
     EXPECT_TRUE(Vector3(1.0f, 1.0f, 1.0f) == record.mSize);
+    read(PropertyListBuilder().String("Tag", "boxy"));
+    read(PropertyListBuilder().Int("Tag", 3));
+    EXPECT_STREQ("none", record.macTag);
     read(PropertyListBuilder().Enum("Align", 1));
     read(PropertyListBuilder().Float("Align", 2.0f));
     EXPECT_EQ(0, record.miAlign);
@@ -345,7 +351,7 @@ TEST_F(DeclaredValueTest, ARefusedValueInAClassWideRecordGoesBackToItsDefault)
     EXPECT_EQ(0, record.miAlign);
 
     const std::vector<std::string> warnings = log.Texts(Log::kWarning);
-    ASSERT_EQ(5u, warnings.size());
+    ASSERT_EQ(6u, warnings.size());
     for (const std::string& warning : warnings)
         EXPECT_NE(std::string::npos, warning.find("; default kept")) << warning;
 }
