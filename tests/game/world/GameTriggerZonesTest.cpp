@@ -31,8 +31,13 @@
 #include "game/world/CTriggerObject.h"
 #include "platform/physics/Body.h"
 #include "tests/game/world/GameWorldTestSupport.h"
+#include "tests/framework/level/ObjectRecordSupport.h"
+#include "tests/support/LogCapture.h"
+#include "tools/lib/stream/PropertyListBuilder.h"
 
 using namespace QorvTest;
+using Qorv::Tools::PropertyListBuilder;
+using Qorv::Tools::SObjectRecord;
 
 namespace {
 
@@ -197,6 +202,60 @@ TEST_F(GameTriggerZonesTest, AThrownTurretIsSeenByTheZoneForTurretsAndNotByTheZo
     }
     CGameObject::DestroyObject(turret);
     CGameObject::PurgeDeadObjects();
+}
+
+// Read from the stream, a detect type past the table reacts to nothing on a layer nothing
+// collides with, and a designer type no AI has lets no AI in: the values are meant, so they
+// are taken as they are, without a word.
+TEST_F(GameTriggerZonesTest, DetectTypesPastTheirTablesReadFromTheStreamLetNothingIn)
+{
+    ASSERT_TRUE(StartObjectRecords());
+    const float place[4][3] = {{2, 0, 0}, {0, 2, 0}, {0, 0, 2}, {0, 0, 0}};
+    const auto read = [&place](uint64_t id, int detect, int aiDetect) {
+        SObjectRecord record{id, "CQexTriggerZone", "Zone", {}};
+        record.List("CNamedObject", PropertyListBuilder().Bool("Start Enabled", 1));
+        record.List("CPlacedLocatable", PropertyListBuilder().Matrix("Matrix", place));
+        record.List("CQexTriggerZone",
+                    PropertyListBuilder().Enum("Detect Type", detect).Enum("AI Detect Type", aiDetect));
+        return ReadObjectRecordAs<CQexTriggerZone>(record);
+    };
+    LogCapture log;
+    CQexTriggerZone* nothing = read(0x7a0000001ull, 7, 0);
+    CQexTriggerZone* noAI = read(0x7a0000002ull, 1, 13);
+    CQexTriggerZone* anyAI = read(0x7a0000003ull, 1, 0);
+    ASSERT_TRUE(nothing && noAI && anyAI);
+    LinkAndInitPlacedObjects();
+    EXPECT_TRUE(log.Texts(Qorv::Log::kWarning).empty());
+    EXPECT_EQ(7, nothing->miDetectType);
+    EXPECT_EQ(13, noAI->miAIDetectType);
+
+    static int sCalls = 0;
+    sCalls = 0;
+    CScriptCallSeam::SetCaller([](const char*, const CScriptCallSeam::SArg*, int) {
+        ++sCalls;
+        return 0;
+    });
+    Qorv::RegisterScriptCallback(nothing->GetEnterEventID(), "OnEnter");
+    FakeActor zeth(CGameOid::kTagZeth);
+    FakeActor human(CGameOid::kTagAIHuman);
+    human.mbIsAI = true;
+    // The alien walks through: its body is not on the zone's layer, and were it reported the
+    // zone would still not count it nor call its script.
+    EXPECT_EQ(31u, PhantomLayer(nothing));
+    for (FakeActor* actor : {&zeth, &human})
+        nothing->BodyEnter(actor);
+    EXPECT_EQ(0u, nothing->GetOccupantCount());
+    EXPECT_EQ(0, sCalls);
+    noAI->BodyEnter(&human);
+    EXPECT_EQ(0u, noAI->GetOccupantCount());
+    anyAI->BodyEnter(&human);
+    EXPECT_EQ(1u, anyAI->GetOccupantCount());
+    anyAI->BodyLeave(&human);
+    CScriptCallSeam::SetCaller(nullptr);
+    for (CQexTriggerZone* zone : {nothing, noAI, anyAI})
+        CGameObject::DestroyObject(zone);
+    CGameObject::PurgeDeadObjects();
+    StopObjectRecords();
 }
 
 TEST_F(GameTriggerZonesTest, AQexZoneRunsItsCallbacksWithTheEnteringAlienAsContextualAndSkipsOthers)
