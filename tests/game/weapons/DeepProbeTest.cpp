@@ -251,6 +251,7 @@ TEST_F(DeepProbeTest, ANinthProbeWaitsForACurveAndLeavingFootFormEndsTheReturnsA
 // would never drain: the probe goes home at once.
 TEST_F(DeepProbeTest, TheBrainDrainsByTheMultiplierAndAZeroRateSendsTheProbeHomeAtOnce)
 {
+    const QorvTest::LogLevelScope debugLines(Qorv::Log::kDebug);
     QorvTest::LogCapture log;
     struct SCase
     {
@@ -278,7 +279,7 @@ TEST_F(DeepProbeTest, TheBrainDrainsByTheMultiplierAndAZeroRateSendsTheProbeHome
         EXPECT_EQ(nullptr, human->GetDeepProbe());
         EXPECT_TRUE(probe->IsReturning());
     }
-    const std::vector<std::string> infos = log.Texts(Qorv::Log::kInfo);
+    const std::vector<std::string> infos = log.Texts(Qorv::Log::kDebug);
     EXPECT_EQ(2, std::count(infos.begin(), infos.end(), "AIHuman: Dummy3 brain extracted"));
 
     CGameOidAIHuman* human = Human("Dummy5");

@@ -156,6 +156,7 @@ TEST_F(AIHumanTest, AnAIArchetypeMakesStandingHumansOfItsDesignerType)
 // human's brain comes out, once.
 TEST_F(AIHumanTest, TheBrainHooksAnswerFromTheHumansState)
 {
+    const QorvTest::LogLevelScope debugLines(Qorv::Log::kDebug);
     QorvTest::LogCapture log;
     mBlock.mfIdleAmbientDelay = 5.0f;
     CGameOidAIHuman* human = MakeHuman("Dummy1");
@@ -173,7 +174,7 @@ TEST_F(AIHumanTest, TheBrainHooksAnswerFromTheHumansState)
     table.mapLevels[0] = &daze;
     human->Hypnotize(0);
     EXPECT_TRUE(human->IsHypnotized());
-    const std::vector<std::string> lines = log.Texts(Qorv::Log::kInfo);
+    const std::vector<std::string> lines = log.Texts(Qorv::Log::kDebug);
     EXPECT_EQ(1, std::count(lines.begin(), lines.end(), "AIHuman: Dummy1 hypnotised, level 0"));
     human->ExtractBrain(nullptr);
     EXPECT_FALSE(human->HasBrainBeenExtracted()) << "alive";
