@@ -288,7 +288,7 @@ void CShellObject::WallClockUpdate(float dt)
         // Page changes are applied after the frame's menus: each is named once, as the page is first updated.
         const Qorv::Shell::Page* page = mpChunk->GetCurrentPage();
         if (page && page != mpLoggedPage)
-            Qorv::Log::Info("Shell", "%s on page %s", GetName(), page->GetName());
+            Qorv::Log::Debug("Shell", "%s on page %s", GetName(), page->GetName());
         mpLoggedPage = page;
     }
     muFlags &= static_cast<uint8_t>(~kFlagRendered);

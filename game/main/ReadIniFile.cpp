@@ -261,7 +261,7 @@ bool readSection(const char* name, bool force, Parse parse)
             return false;
     }
     applyRead(name, sys, game, platform);
-    Qorv::Log::Info("ReadIniFile", "%s read", name);
+    Qorv::Log::Debug("ReadIniFile", "%s read", name);
     return true;
 }
 

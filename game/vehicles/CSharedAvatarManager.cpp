@@ -69,7 +69,7 @@ void CSharedAvatarManager::Init()
     const bool ufo = manager.GetUfo() != nullptr;
     const bool gorbo = manager.GetGorbo() != nullptr;
     if (ufo || gorbo)
-        Qorv::Log::Info("Players", "shared avatars %s", ufo && gorbo ? "UFO and Gorbo" : (ufo ? "UFO" : "Gorbo"));
+        Qorv::Log::Debug("Players", "shared avatars %s", ufo && gorbo ? "UFO and Gorbo" : (ufo ? "UFO" : "Gorbo"));
 }
 
 void CSharedAvatarManager::Shutdown()

@@ -309,7 +309,7 @@ void CGameOidAIHuman::Hypnotize(int level)
     ForgetAboutFocusObject();
     GotoHypnotizedBehaviorParams(block);
     miHypnosisLevel = clamped;
-    Qorv::Log::Info("AIHuman", "%s hypnotised, level %d", GetName(), clamped);
+    Qorv::Log::Debug("AIHuman", "%s hypnotised, level %d", GetName(), clamped);
     if (!block->GetAs(&CParamBlockBehavior_Distraction::s_ClassInfo))
         ChangeStateSimpleTimed(kTimedHypnosisStun, "Stunned", 0.0f, kDurationUntilAnimDone, kCannotLeave);
     CGameEvent event(this, MakeEventID(sHypnotizedEvent));
@@ -369,7 +369,7 @@ void CGameOidAIHuman::ContagiousDistraction(const Qorv::Vector3&, unsigned int d
     if (auto* distraction =
             behavior ? static_cast<B_Distraction*>(behavior->GetAs(&B_Distraction::s_ClassInfo)) : nullptr)
         distraction->SetContagionDepth(depth);
-    Qorv::Log::Info("AIHuman", "%s distracted by %s, depth %u", GetName(), source ? source->GetName() : "?", depth);
+    Qorv::Log::Debug("AIHuman", "%s distracted by %s, depth %u", GetName(), source ? source->GetName() : "?", depth);
 }
 
 // ---- shrinking and the mech's stomp ----
@@ -469,7 +469,7 @@ void CGameOidAIHuman::ExtractBrain(CGameOidAvatar* avatar)
         return;
     mbBrainExtracted = true;
     _setFlag(0, kFlag1SnatchDrained, false);
-    Qorv::Log::Info("AIHuman", "%s brain extracted", GetName());
+    Qorv::Log::Debug("AIHuman", "%s brain extracted", GetName());
     _createBrainPickup(avatar);
     if (mpMesh)
         mpMesh->HideMeshesAttachedToBone(GetHeadBoneTag());

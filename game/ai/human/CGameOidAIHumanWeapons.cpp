@@ -36,7 +36,7 @@ void CGameOidAIHuman::UpdateBrainDrain(float dt)
         return;
     mfBrainHealth = 0.0f;
     mbBrainExtracted = true;
-    Qorv::Log::Info("AIHuman", "%s brain extracted", GetName());
+    Qorv::Log::Debug("AIHuman", "%s brain extracted", GetName());
     mpDeepProbe = nullptr;
     probe->ReturnToZeth(from);
 }

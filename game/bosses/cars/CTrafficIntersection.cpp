@@ -136,7 +136,7 @@ void CTrafficIntersection::BodyEnter(CRigidBodyOwner* other)
     }
     mapHeld[slot] = car;
     car->SetYieldToTraffic(true);
-    Qorv::Log::Info("Traffic", "%s holds %s (slot %d)", GetName(), car->GetName(), static_cast<int>(slot));
+    Qorv::Log::Debug("Traffic", "%s holds %s (slot %d)", GetName(), car->GetName(), static_cast<int>(slot));
 }
 
 void CTrafficIntersection::BodyLeave(CRigidBodyOwner* other)
@@ -176,7 +176,7 @@ void CTrafficIntersection::_release(CGameOidAICar* car)
     if (!held)
         return;
     car->RemoveListener(this);
-    Qorv::Log::Info("Traffic", "%s releases %s", GetName(), car->GetName());
+    Qorv::Log::Debug("Traffic", "%s releases %s", GetName(), car->GetName());
 }
 
 #pragma GCC diagnostic push

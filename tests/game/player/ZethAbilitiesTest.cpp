@@ -250,6 +250,7 @@ TEST_F(ZethAbilitiesTest, ACompleteTransmogrificationKillsThePropAndAZeroEjectio
 // mode and knocks the alien down.
 TEST_F(ZethAbilitiesTest, AWonHypnosisHypnotisesAtThePowersLevelAndALostOneKnocksTheAlienDown)
 {
+    const QorvTest::LogLevelScope debugLines(Qorv::Log::kDebug);
     QorvTest::LogCapture log;
     ContestHuman* human = MakeHuman("Dummy1");
     mpZeth->Hold(human, Zeth::kPKAbilityHypnotize);
@@ -259,7 +260,7 @@ TEST_F(ZethAbilitiesTest, AWonHypnosisHypnotisesAtThePowersLevelAndALostOneKnock
     EXPECT_FALSE(mpZeth->GetFlagsB().mbPKMode);
     EXPECT_TRUE(mpZeth->GetPKFreezeTimer().IsRunning());
     EXPECT_EQ(500u, mpZeth->GetPKFreezeTimer().GetDuration());
-    const std::vector<std::string> lines = log.Texts(Qorv::Log::kInfo);
+    const std::vector<std::string> lines = log.Texts(Qorv::Log::kDebug);
     EXPECT_EQ(1, std::count(lines.begin(), lines.end(), "AIHuman: Dummy1 hypnotised, level 0"));
 
     ContestHuman* strong = MakeHuman("Strong", Qorv::Vector3(1.0f, 0.0f, 3.0f));

@@ -258,6 +258,7 @@ TEST_F(DeepProbeTest, ANinthProbeWaitsForACurveAndLeavingFootFormEndsTheReturnsA
 // probe goes home at once.
 TEST_F(DeepProbeTest, TheBrainDrainsAtTheTuningsRateByTheMultiplierAndAZeroRateSendsTheProbeHomeAtOnce)
 {
+    const QorvTest::LogLevelScope debugLines(Qorv::Log::kDebug);
     QorvTest::LogCapture log;
     CParamBlockAIHuman slow;
     slow.mfBrainHealth = 60.0f;
@@ -289,7 +290,7 @@ TEST_F(DeepProbeTest, TheBrainDrainsAtTheTuningsRateByTheMultiplierAndAZeroRateS
         EXPECT_EQ(nullptr, human->GetDeepProbe());
         EXPECT_TRUE(probe->IsReturning());
     }
-    const std::vector<std::string> infos = log.Texts(Qorv::Log::kInfo);
+    const std::vector<std::string> infos = log.Texts(Qorv::Log::kDebug);
     EXPECT_EQ(3, std::count(infos.begin(), infos.end(), "AIHuman: Dummy3 brain extracted"));
 
     for (const SCase c : {SCase{&mDefaultAI, 0.0f, 0}, SCase{nullptr, 1.0f, 0}})

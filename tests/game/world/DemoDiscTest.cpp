@@ -242,6 +242,7 @@ protected:
 
 TEST_F(DemoDiscTest, TheStartupLevelPlaysItsSequenceThenTheFrontEndLoadsTheSecondLevel)
 {
+    const QorvTest::LogLevelScope debugLines(Qorv::Log::kDebug); // the script's prints
     testing::internal::CaptureStderr();
     ::Game::RequestLoadLevel("Startup.stream", nullptr, false);
     bool videoPlayed = false;
@@ -297,6 +298,7 @@ TEST_F(DemoDiscTest, TheStartupLevelPlaysItsSequenceThenTheFrontEndLoadsTheSecon
 
 TEST_F(DemoDiscTest, ScriptsSkipThroughTheLevelsCutscene)
 {
+    const QorvTest::LogLevelScope debugLines(Qorv::Log::kDebug); // the script's prints
     testing::internal::CaptureStderr();
     ::Game::RequestLoadLevel("Startup.stream", nullptr, false);
     ::Game::_doLevelChange(); // no frame runs: the set-up timer has not fired
@@ -323,6 +325,7 @@ TEST_F(DemoDiscTest, ScriptsSkipThroughTheLevelsCutscene)
 // 1.5 s after the pickup.
 TEST_F(DemoDiscTest, ZethWalksThroughTheZoneAndIsGrantedThePickup)
 {
+    const QorvTest::LogLevelScope debugLines(Qorv::Log::kDebug); // the script's prints
     PlayDemoInput();
     testing::internal::CaptureStderr();
     ::Game::RequestLoadLevel("Level2.stream", nullptr, false);
@@ -390,6 +393,7 @@ TEST_F(DemoDiscTest, ZethWalksThroughTheZoneAndIsGrantedThePickup)
 // with each stride as it walks to the Gate and on to the Coin.
 TEST_F(DemoDiscTest, ZethsLegSwingsWhileItWalksAndIsStillWhileItStands)
 {
+    const QorvTest::LogLevelScope debugLines(Qorv::Log::kDebug); // the script's prints
     PlayDemoInput();
     const std::string loaded = LoadLevel("Level2.stream");
     ASSERT_TRUE(GameState::IsLevelPresent()) << loaded;
@@ -759,6 +763,7 @@ TEST_F(DemoDiscTest, ViewZeroStaysOverZethsShoulder)
 // to land; the flush takes both views.
 TEST_F(DemoDiscTest, TheTwoViewsHalveTheScreenAndViewOneTurnsToTheBeaconAndBack)
 {
+    const QorvTest::LogLevelScope debugLines(Qorv::Log::kDebug); // the script's prints
     PlayDemoInput();
     const std::string loaded = LoadLevel("Level2.stream");
     ASSERT_TRUE(GameState::IsLevelPresent()) << loaded;
@@ -831,6 +836,7 @@ TEST_F(DemoDiscTest, TheTwoViewsHalveTheScreenAndViewOneTurnsToTheBeaconAndBack)
 // frames later, each once.
 TEST_F(DemoDiscTest, ZethsEMPEndsASecondAndAHalfAfterTheSetUp)
 {
+    const QorvTest::LogLevelScope debugLines(Qorv::Log::kDebug); // the script's prints
     const std::string loaded = LoadLevel("Level2.stream");
     ASSERT_TRUE(GameState::IsLevelPresent()) << loaded;
     const std::string on = "Lua: Level2.stream: Zeth EMPOn\n";

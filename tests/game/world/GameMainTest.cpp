@@ -75,9 +75,11 @@ TEST(GameMain, AStandardScreenSplitsThePlayersViewsIntoRows)
     char pattern[] = "/tmp/qorv-program-XXXXXX";
     ASSERT_NE(nullptr, ::mkdtemp(pattern));
     const std::string root = pattern;
-    const SRun run = runProgram("--headless --frames " + std::to_string(QorvTest::kLeadInFrames + 120) + " --disc " +
-                                    QorvTest::DemoDisc() + " --save-dir " + root + "/saves",
-                                "QORV_ASPECT=4:3");
+    // The layout and HUD stream lines are debug lines.
+    const SRun run =
+        runProgram("--headless --log-level debug --frames " + std::to_string(QorvTest::kLeadInFrames + 120) +
+                       " --disc " + QorvTest::DemoDisc() + " --save-dir " + root + "/saves",
+                   "QORV_ASPECT=4:3");
     ASSERT_EQ(0, run.miStatus) << run.mOutput;
     EXPECT_NE(run.mOutput.find("GameSpecific: layout 1 player, standard: view 0 (0, 0, 640, 480)\n"), std::string::npos)
         << run.mOutput;

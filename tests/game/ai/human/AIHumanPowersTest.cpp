@@ -170,6 +170,7 @@ TEST_F(AIHumanPowersTest, TheBrainRegainsAtItsRateThenFasterAndAQuarterUnderLeve
 // is installed, nothing stuns and a warning names the human.
 TEST_F(AIHumanPowersTest, HypnosisInstallsTheLevelsBlockAndWithoutOneDoesNothing)
 {
+    const QorvTest::LogLevelScope debugLines(Qorv::Log::kDebug);
     QorvTest::LogCapture log;
     PowersHuman* none = MakeHuman("NoTable");
     none->Hypnotize(0);
@@ -198,10 +199,11 @@ TEST_F(AIHumanPowersTest, HypnosisInstallsTheLevelsBlockAndWithoutOneDoesNothing
     EXPECT_EQ(H::kTimedHypnosisStun, stunned->GetSimpleTimedSubState());
     EXPECT_FLOAT_EQ(1.0f / 3.0f, stunned->GetBrainRegenMultiplier());
 
-    const std::vector<std::string> infos = log.Texts(Qorv::Log::kInfo);
+    const std::vector<std::string> infos = log.Texts(Qorv::Log::kDebug);
     EXPECT_EQ(1, std::count(infos.begin(), infos.end(), "AIHuman: Dazed hypnotised, level 0"));
     EXPECT_EQ(1, std::count(infos.begin(), infos.end(), "AIHuman: Stunned hypnotised, level 2"));
-    EXPECT_EQ(2u, infos.size());
+    auto hypnotised = [](const std::string& line) { return line.find(" hypnotised, level ") != std::string::npos; };
+    EXPECT_EQ(2, std::count_if(infos.begin(), infos.end(), hypnotised)) << "only these two";
     const std::vector<std::string> warnings = log.Texts(Qorv::Log::kWarning);
     EXPECT_EQ(1, std::count(warnings.begin(), warnings.end(),
                             "AIHuman: NoTable not hypnotised: no hypnosis behaviour for level 0"));
@@ -215,6 +217,7 @@ TEST_F(AIHumanPowersTest, HypnosisInstallsTheLevelsBlockAndWithoutOneDoesNothing
 // player's hypnosis upgrade, not the source's.
 TEST_F(AIHumanPowersTest, ADistractionSpreadsOnceToEachFreeHumanWithinItsRadius)
 {
+    const QorvTest::LogLevelScope debugLines(Qorv::Log::kDebug);
     QorvTest::LogCapture log;
     Table(&mDaze, {0, 1, 2, 3});
     PowersHuman* source = MakeHuman("Local1");
@@ -240,7 +243,7 @@ TEST_F(AIHumanPowersTest, ADistractionSpreadsOnceToEachFreeHumanWithinItsRadius)
     ASSERT_NE(nullptr, daze);
     EXPECT_EQ(0u, daze->GetContagionDepth());
 
-    const std::vector<std::string> infos = log.Texts(Qorv::Log::kInfo);
+    const std::vector<std::string> infos = log.Texts(Qorv::Log::kDebug);
     EXPECT_EQ(1, std::count(infos.begin(), infos.end(), "AIHuman: Local2 distracted by Local1, depth 0"));
     EXPECT_EQ(
         0, std::count_if(infos.begin(), infos.end(),
@@ -277,6 +280,7 @@ TEST_F(AIHumanPowersTest, ADistractionSpreadsOnceToEachFreeHumanWithinItsRadius)
 // immune human or a turning one cannot be turned.
 TEST_F(AIHumanPowersTest, TheZombieTurnRunsThroughItsTransitionAndEndsWithTheGunsHealth)
 {
+    const QorvTest::LogLevelScope debugLines(Qorv::Log::kDebug);
     QorvTest::LogCapture log;
     CParamBlockWorld world;
     world.mZombieColorControl = Qorv::Color(90, 255, 60, 255);
@@ -299,7 +303,7 @@ TEST_F(AIHumanPowersTest, TheZombieTurnRunsThroughItsTransitionAndEndsWithTheGun
     EXPECT_EQ(60.0f, human->GetHealth());
     EXPECT_EQ(1u, General(1));
     EXPECT_FALSE(human->CanZombify());
-    const std::vector<std::string> infos = log.Texts(Qorv::Log::kInfo);
+    const std::vector<std::string> infos = log.Texts(Qorv::Log::kDebug);
     EXPECT_EQ(1, std::count(infos.begin(), infos.end(), "AIHuman: Dummy4 turned into a zombie"));
     Qorv::GfxObject* gfx = human->GetAnimOb()->GetGfxObject();
     ASSERT_NE(nullptr, gfx);
@@ -382,6 +386,7 @@ TEST_F(AIHumanPowersTest, TheZombieTurnGivesBackTheBodyItFoundInTheWorld)
 // designer types only.
 TEST_F(AIHumanPowersTest, AReleaseAtNoHealthDiesAtTheNextBrainUpdateAndPopsTheBrain)
 {
+    const QorvTest::LogLevelScope debugLines(Qorv::Log::kDebug);
     QorvTest::LogCapture log;
     PowersHuman* drained = MakeHuman("Dummy1");
     drained->BodySnatch(nullptr);
@@ -403,7 +408,7 @@ TEST_F(AIHumanPowersTest, AReleaseAtNoHealthDiesAtTheNextBrainUpdateAndPopsTheBr
     EXPECT_TRUE(drained->HasBrainBeenExtracted());
     drained->BrainTick(0.1f);
     drained->StateTick(0.1f);
-    const std::vector<std::string> infos = log.Texts(Qorv::Log::kInfo);
+    const std::vector<std::string> infos = log.Texts(Qorv::Log::kDebug);
     EXPECT_EQ(1, std::count(infos.begin(), infos.end(), "AIHuman: Dummy1 brain extracted"));
 
     PowersHuman* worn = MakeHuman("Dummy2", Vector3(10.0f, 0.0f, 0.0f), 0);

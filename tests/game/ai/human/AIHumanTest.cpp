@@ -162,6 +162,7 @@ TEST_F(AIHumanTest, AnAIArchetypeMakesStandingHumansOfItsDesignerType)
 // human's brain comes out, once, and never from a block immune to it.
 TEST_F(AIHumanTest, TheBrainHooksAnswerFromTheHumansTuningAndState)
 {
+    const QorvTest::LogLevelScope debugLines(Qorv::Log::kDebug);
     QorvTest::LogCapture log;
     mBlock.mfIdleAmbientDelay = 5.0f;
     CGameOidAIHuman* plain = PlaceHuman("Plain", Vector3(4.0f, 0.0f, 4.0f), kWithAIBlock);
@@ -195,7 +196,7 @@ TEST_F(AIHumanTest, TheBrainHooksAnswerFromTheHumansTuningAndState)
     table.mapLevels[0] = &daze;
     human->Hypnotize(0);
     EXPECT_TRUE(human->IsHypnotized());
-    const std::vector<std::string> lines = log.Texts(Qorv::Log::kInfo);
+    const std::vector<std::string> lines = log.Texts(Qorv::Log::kDebug);
     EXPECT_EQ(1, std::count(lines.begin(), lines.end(), "AIHuman: Dummy1 hypnotised, level 0"));
     human->ExtractBrain(nullptr);
     EXPECT_FALSE(human->HasBrainBeenExtracted()) << "alive";
