@@ -30,8 +30,9 @@ struct SViewRect
 struct SShot
 {
     std::vector<uint8_t> maRgba;
-    unsigned int muWidth = 0;
+    unsigned int muWidth = 0; // the frame's: a wide screen's picture is read back to its 4:3 frame
     unsigned int muHeight = 0;
+    unsigned int muShownWidth = 0; // the picture's as written, at the shape the player saw
 
     // The pixel (x, y).
     const uint8_t* Pixel(unsigned int x, unsigned int y) const { return &maRgba[(size_t(y) * muWidth + x) * 4]; }
