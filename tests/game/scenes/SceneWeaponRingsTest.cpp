@@ -27,17 +27,6 @@ bool isWeaponRingLit(uint8_t r, uint8_t g, uint8_t b)
     return g >= 220 && r >= 170 && r + 20 <= g && b <= 110;
 }
 
-// The box of a ring entry drawn at (x, y) of the 640 x 480 menu, in view 0.
-QorvTest::SViewRect weaponRingEntryBox(const QorvTest::SViewRect& view, int x, int y)
-{
-    QorvTest::SViewRect box = view;
-    box.w = view.w * 48 / 640;
-    box.h = view.h * 48 / 480;
-    box.x = view.x + view.w * x / 640 - box.w / 2;
-    box.y = view.y + view.h * y / 480 - box.h / 2;
-    return box;
-}
-
 TEST(SceneWeaponRings, TheSaucersAndTheMechsRingsChooseInTurn)
 {
     const QorvTest::SSceneRun& run = weaponRingsRun();
@@ -61,14 +50,14 @@ TEST(SceneWeaponRings, TheCurrentEntryOfEachRingIsLit)
     ASSERT_EQ(0, run.miStatus) << run.mLog;
     const QorvTest::SViewRect view = run.View(0);
     const QorvTest::SShot& ring = run.Mark("ring");
-    const size_t lit = ring.Count(weaponRingEntryBox(view, 396, 215), isWeaponRingLit);
-    EXPECT_GE(lit, 600u);
-    EXPECT_LT(ring.Count(weaponRingEntryBox(view, 320, 160), isWeaponRingLit), 20u) << "entry 1 is plain";
+    const size_t lit = ring.Count(ring.MenuBox(view, 396, 215, 48, 48), isWeaponRingLit);
+    EXPECT_GE(lit, 450u) << "most of a 48 x 48 box, narrowed to 36 x 48 on a wide screen";
+    EXPECT_LT(ring.Count(ring.MenuBox(view, 320, 160, 48, 48), isWeaponRingLit), 20u) << "entry 1 is plain";
     EXPECT_LT(ring.Count(view, isWeaponRingLit), lit + lit / 4) << "one entry lit";
 
     const QorvTest::SShot& mech = run.Mark("mechring");
-    EXPECT_GE(mech.Count(weaponRingEntryBox(view, 381, 275), isWeaponRingLit), 600u);
-    EXPECT_LT(mech.Count(weaponRingEntryBox(view, 320, 170), isWeaponRingLit), 20u) << "the belch is plain";
+    EXPECT_GE(mech.Count(mech.MenuBox(view, 381, 275, 48, 48), isWeaponRingLit), 450u);
+    EXPECT_LT(mech.Count(mech.MenuBox(view, 320, 170, 48, 48), isWeaponRingLit), 20u) << "the belch is plain";
 }
 
 // The climb hint's end goes to the log only: nothing of its word ("completed")
