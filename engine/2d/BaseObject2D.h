@@ -40,6 +40,10 @@ public:
     }
     float GetSqueeze() const { return mfSqueeze; }
     float GetSqueezePivot() const { return mfSqueezePivot; }
+    // The pivot kept by the object's owner, read when the squeeze is applied
+    // to a whole renderer's list (null: the renderer's own rule).
+    void SetSqueezePivotSource(const float* source) { mpSqueezePivotSource = source; }
+    const float* GetSqueezePivotSource() const { return mpSqueezePivotSource; }
     // x drawn for the object's x.
     float Squeezed(float x) const { return mfSqueezePivot + (x - mfSqueezePivot) * mfSqueeze; }
 
@@ -57,6 +61,7 @@ private:
     uint16_t muLayer = 0;
     float mfSqueeze = 1.0f;
     float mfSqueezePivot = 0.0f;
+    const float* mpSqueezePivotSource = nullptr;
     static inline float sfScreenSqueeze = 1.0f;
 };
 

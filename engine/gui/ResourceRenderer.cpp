@@ -25,8 +25,9 @@ void ResourceRenderer::Render()
 {
     if (!mpRenderer)
         return;
-    // Windows and menus narrow about the middle of the screen on a wide one,
-    // each piece by the same rule, so borders still meet.
+    // Windows and menus narrow about their anchors on a wide screen (the
+    // middle of the screen for a piece without one), every piece of a window
+    // about the same one, so borders still meet.
     const float squeeze = BaseObject2D::GetScreenSqueeze();
     if (squeeze != 1.0f)
     {
@@ -37,7 +38,8 @@ void ResourceRenderer::Render()
             // A panel as wide as the screen keeps the screen's width.
             const bool fill = object->GetType() == BaseObject2D::kTypeSprite &&
                               static_cast<const Sprite*>(object)->GetWidth() >= static_cast<float>(width);
-            object->SetSqueeze(fill ? 1.0f : squeeze, 0.5f * static_cast<float>(width));
+            const float* pivot = object->GetSqueezePivotSource();
+            object->SetSqueeze(fill ? 1.0f : squeeze, pivot ? *pivot : 0.5f * static_cast<float>(width));
         }
     }
     mpRenderer->RenderSprites(false, nullptr);
