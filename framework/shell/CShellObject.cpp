@@ -347,16 +347,24 @@ void CShellObject::Render()
         Qorv::Shell::Manager::SetFont(mpFontBank);
     else
         Qorv::Shell::Manager::SetDefaultFont();
-    // On a wide screen the menu narrows about the middle of its view, so that
-    // the stretched frame shows it at its own shape.
+    // On a wide screen the menu narrows about the middle of its view (of the
+    // port it is fitted into, when it is), so that the stretched frame shows
+    // it at its own shape.
     const float squeeze = Qorv::BaseObject2D::GetScreenSqueeze();
     if (squeeze != 1.0f)
     {
-        Qorv::Vector4 viewport;
-        _viewport(viewport);
-        float sx = 1.0f, sy = 1.0f;
-        RenderSys::GetLogicalPixelScale(sx, sy);
-        Qorv::Shell::Manager::SetSqueeze(squeeze, (viewport.x + 0.5f * viewport.z) / sx);
+        float middle = 0.0f;
+        if (mfDisplayScale != 1.0f || mfDisplayX != 0.0f)
+            middle = mfDisplayX + 0.5f * mfDisplayScale * static_cast<float>(mpChunk->GetCanvasWidth());
+        else
+        {
+            Qorv::Vector4 viewport;
+            _viewport(viewport);
+            float sx = 1.0f, sy = 1.0f;
+            RenderSys::GetLogicalPixelScale(sx, sy);
+            middle = (viewport.x + 0.5f * viewport.z) / sx;
+        }
+        Qorv::Shell::Manager::SetSqueeze(squeeze, middle);
     }
     mpChunk->Render(mfDisplayX, mfDisplayY, mfDisplayScale, mfDisplayScale);
     Qorv::Shell::Manager::SetSqueeze(1.0f, 0.0f);
