@@ -328,9 +328,7 @@ void TopLevelWidget::_setDrawn(float x, float y, float width, float height, uint
     mafDrawn[3] = height;
     muBackgroundAlpha = alpha;
     // A wide screen narrows the window towards the point it is aligned by.
-    mfSqueezePivot = meXAlignment == kAlignLeft    ? x
-                     : meXAlignment == kAlignRight ? x + width
-                                                   : x + 0.5f * width;
+    mfSqueezePivot = meXAlignment == kAlignLeft ? x : meXAlignment == kAlignRight ? x + width : x + 0.5f * width;
 }
 
 } // namespace Qorv

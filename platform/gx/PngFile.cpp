@@ -61,8 +61,8 @@ std::vector<uint8_t> WidenColumns(const std::vector<uint8_t>& rgba, unsigned int
     std::vector<uint8_t> out(size_t(toWidth) * height * 4);
     for (unsigned int y = 0; y < height; ++y)
         for (unsigned int d = 0; d < toWidth; ++d)
-            std::memcpy(&out[(size_t(y) * toWidth + d) * 4], &rgba[(size_t(y) * width + sourceColumn(d, width, toWidth)) * 4],
-                        4);
+            std::memcpy(&out[(size_t(y) * toWidth + d) * 4],
+                        &rgba[(size_t(y) * width + sourceColumn(d, width, toWidth)) * 4], 4);
     return out;
 }
 

@@ -84,7 +84,8 @@ TEST(SceneHudSolo, TheMinimapAndTheMissionBarFollowTheBarrelAndTheMechShowsItsBa
     EXPECT_GE(disc(gone, isHudSoloOlive), 40u) << "the other blips stay";
 
     const QorvTest::SShot& mech = run.Mark("mech");
-    EXPECT_GE(mech.Count(view.x, view.y + view.h * 3 / 4, view.x + view.w / 2, view.y + view.h, isHudSoloGreen), unsigned(930 * squeeze))
+    EXPECT_GE(mech.Count(view.x, view.y + view.h * 3 / 4, view.x + view.w / 2, view.y + view.h, isHudSoloGreen),
+              unsigned(930 * squeeze))
         << "the battery's full bar";
 }
 

@@ -103,7 +103,8 @@ TEST(SceneMenus, TheAliensRingShowsEachWeapon)
     const QorvTest::SViewRect view = run.View(0);
     const QorvTest::SShot& ring = run.Mark("ring");
     QorvTest::ExpectDistinctRingIcons(ring, view, QorvTest::AlienRingIcons());
-    EXPECT_GE(ring.Count(QorvTest::RingEntryBox(ring, view, 408, 260), isWeaponRingLit), 200u) << "the deep probe is lit";
+    EXPECT_GE(ring.Count(QorvTest::RingEntryBox(ring, view, 408, 260), isWeaponRingLit), 200u)
+        << "the deep probe is lit";
     EXPECT_GE(QorvTest::RingNameWhite(ring, view), 150u) << "DEEP PROBE";
 }
 

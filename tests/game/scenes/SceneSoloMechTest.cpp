@@ -192,7 +192,8 @@ TEST(SceneSoloMech, NotifyTextShowsEachNoticeInItsBoxAtTheTopCentreAndIsGoneAfte
         EXPECT_LT(box.y1, 200u) << "at the top";
         glyphs[i] = shot.Count(box.x0 + 1, box.y0 + 1, box.x1, box.y1, isNoticeGlyph);
         // A wide screen draws the notice 3/4 as wide.
-        EXPECT_GE(glyphsBesideTheLight(shot, box), unsigned(100 * shot.Squeeze())) << showing[i] << ": the notice's glyphs";
+        EXPECT_GE(glyphsBesideTheLight(shot, box), unsigned(100 * shot.Squeeze()))
+            << showing[i] << ": the notice's glyphs";
         shown = box;
     }
     // Three texts, three different sets of glyphs.
