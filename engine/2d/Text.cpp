@@ -603,8 +603,10 @@ void Text::_setupRenderState()
     context->SetAlphaTestState(&sTextAlphaTest);
     // Scale, then turn about z, then move to the position (row vectors).
     const float c = std::cos(mfRotation), s = std::sin(mfRotation);
-    const Matrix4 world(mfScaleX * c, mfScaleX * s, 0, 0, -mfScaleY * s, mfScaleY * c, 0, 0, 0, 0, 1, 0, mfX, mfY, 0,
-                        1);
+    // A squeeze narrows what comes out across, after the turn.
+    const float k = GetSqueeze();
+    const Matrix4 world(mfScaleX * c * k, mfScaleX * s, 0, 0, -mfScaleY * s * k, mfScaleY * c, 0, 0, 0, 0, 1, 0,
+                        Squeezed(mfX), mfY, 0, 1);
     context->GetMatrix(RenderContext::kMatrixWorld) = world;
     context->SetWorldMatrix(world);
 }

@@ -1,5 +1,6 @@
 #include "framework/main/GameMain.h"
 
+#include "engine/2d/BaseObject2D.h"
 #include "engine/core/io/FileIO.h"
 #include "engine/core/io/SaveDataManager.h"
 #include "engine/core/system/Kernel.h"
@@ -31,6 +32,7 @@
 #include "platform/gx/PngFile.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -67,7 +69,18 @@ bool writeScreenshot(const char* path)
     // whatever alpha the clear colour or the last draw left.
     for (size_t i = 3; i < pixels.size(); i += 4)
         pixels[i] = 255;
-    return read && Qorv::Platform::WritePng(path, pixels.data(), width, height);
+    if (!read)
+        return false;
+    // The picture as the player sees it: the frame at the screen's shape (a 16:9
+    // screen shows the 640 x 480 frame 854 pixels wide at its height).
+    const unsigned shown =
+        2u * static_cast<unsigned>(std::lround(0.5f * static_cast<float>(height) * RenderSys::GetScreenAspectRatio()));
+    if (RenderSys::IsWideScreen() && shown > width)
+    {
+        const std::vector<uint8_t> wide = Qorv::Platform::WidenColumns(pixels, width, height, shown);
+        return Qorv::Platform::WritePng(path, wide.data(), shown, height);
+    }
+    return Qorv::Platform::WritePng(path, pixels.data(), width, height);
 }
 
 // The save directory as a run that ended here would leave it: the storage
@@ -452,6 +465,8 @@ int GameMain(int argc, const char* const* argv, const char* defaultDiscDirectory
     Qorv::Platform::SetVirtualTime(Qorv::Platform::IsHeadless());
     RenderSys::SetScreenAspectRatio(Qorv::Platform::IsWideScreenSetting() ? RenderSys::kAspectRatioWide
                                                                           : RenderSys::kAspectRatioStandard);
+    // The 4:3 frame is shown at the screen's shape: the 2D over it is drawn narrower to match.
+    Qorv::BaseObject2D::SetScreenSqueeze(RenderSys::kAspectRatioStandard / RenderSys::GetScreenAspectRatio());
     if (!Qorv::FileIO::SetDiscRoot(sCommandLine.GetDiscDirectory()))
         return 2; // the disc has said why
     Game::InitSysCore(sCommandLine.IsDiscMode());

@@ -40,9 +40,13 @@ TEST(SceneFrontExtras, OpeningCarnageShortensTheThumb)
     const QorvTest::SSceneRun& run = QorvTest::SceneRun("front_extras");
     ASSERT_EQ(0, run.miStatus) << run.mLog;
     const auto thumb = [](uint8_t r, uint8_t g, uint8_t b) { return r > 200 && g > 150 && g < 240 && b < 100; };
-    const unsigned track = run.Mark("carnage").Count(590, 130, 610, 290, thumb);
-    EXPECT_GT(track, 12u * 15u) << "the thumb is drawn";
-    EXPECT_LT(track, 12u * 60u) << "and shorter than its track";
+    const QorvTest::SShot& shot = run.Mark("carnage");
+    // x of the 640 x 480 menu as drawn: narrowed about the middle on a wide screen.
+    const auto at = [&](int x) { return unsigned(320.0f + float(x - 320) * shot.Squeeze()); };
+    const unsigned track = shot.Count(at(590), 130, at(610), 290, thumb);
+    const float wide = 12.0f * shot.Squeeze(); // the thumb's width
+    EXPECT_GT(track, unsigned(wide * 15)) << "the thumb is drawn";
+    EXPECT_LT(track, unsigned(wide * 60)) << "and shorter than its track";
 }
 
 // Scrolled down, the statistics show Mech, Carnage and Carnage's first

@@ -222,17 +222,19 @@ TEST(SceneGate, TheHudShowsTheCoinCountedAndTheMeterAtThreeQuarters)
     ASSERT_EQ(640u, shot.muWidth);
     const unsigned int coin =
         shot.Count(0, 0, 48, 48, [](int r, int g, int b) { return r >= 200 && g >= 200 && b <= 80; });
-    EXPECT_GE(coin, 200u) << "a 23-pixel disc of gold";
+    // A wide screen draws the HUD 3/4 as wide, towards the panel's anchor at x 8.
+    const auto at = [&](int x) { return unsigned(8.0f + float(x - 8) * shot.Squeeze()); };
+    EXPECT_GE(coin, unsigned(200 * shot.Squeeze())) << "a 23-pixel disc of gold";
     const auto white = [](int r, int g, int b) { return r >= 230 && g >= 230 && b >= 230; };
     // The label "COINS" from x 40, the count from x 120, both from y 12, 16 pixels a line.
-    const unsigned int label = shot.Count(40, 12, 100, 28, white);
-    const unsigned int digit = shot.Count(118, 12, 136, 28, white);
-    EXPECT_GE(label, 100u) << label;
+    const unsigned int label = shot.Count(at(40), 12, at(100), 28, white);
+    const unsigned int digit = shot.Count(at(118), 12, at(136), 28, white);
+    EXPECT_GE(label, unsigned(100 * shot.Squeeze())) << label;
     EXPECT_GE(digit, 20u) << "the 1 of the pickup: " << digit;
     // The count's black shadow, two pixels down and right, keeps the white
     // digit legible where a cloud stands behind it; neither sky nor cloud is black.
     const unsigned int digitShadow =
-        shot.Count(118, 12, 138, 30, [](int r, int g, int b) { return r <= 40 && g <= 40 && b <= 40; });
+        shot.Count(at(118), 12, at(138) + 2, 30, [](int r, int g, int b) { return r <= 40 && g <= 40 && b <= 40; });
     EXPECT_GE(digitShadow, 10u) << "the shadow of the pickup's 1: " << digitShadow;
     // The fill lies over rows 20 to 29 from x 464; the widest green row is the fill's width.
     unsigned int widest = 0;
@@ -240,7 +242,7 @@ TEST(SceneGate, TheHudShowsTheCoinCountedAndTheMeterAtThreeQuarters)
         widest = std::max(widest, shot.Count(400, y, 640, y + 1, [](int r, int g, int b) {
                               return g >= 180 && r <= 120 && b <= 120;
                           }));
-    EXPECT_NEAR(0.75 * 160, double(widest), 2.0) << widest;
+    EXPECT_NEAR(0.75 * 160 * shot.Squeeze(), double(widest), 2.0) << widest;
 }
 
 // A flat colour no other thing of the level shows: player 0's marker red and

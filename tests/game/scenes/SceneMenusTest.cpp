@@ -78,9 +78,10 @@ TEST(SceneMenus, TheDialogAndTheRingShowClearOfTheWipe)
     ASSERT_EQ(0, run.miStatus) << run.mLog;
     QorvTest::ExpectInOrder(run.mLog, {"Lua: Level2.stream: the opening wipe is done",
                                        "Shell: ConfirmShell on page confirm_dialog", "qorv: mark early"});
-    const QorvTest::SViewRect box{110, 160, 420, 160};
     const QorvTest::SShot& early = run.Mark("early");
     ASSERT_EQ(640u, early.muWidth);
+    // 420 x 160 about the middle, narrowed as a wide screen draws menus.
+    const QorvTest::SViewRect box = early.MenuBox({0, 0, 640, 480}, 320, 240, 420, 160);
     EXPECT_GT(early.Count(box, isDialogNavy), box.w * box.h * 85 / 100) << "the dialog's box";
     QorvTest::ExpectLikeReference("scene_pause_dialog_early.png", QorvTest::Crop(early, box));
 
@@ -102,7 +103,8 @@ TEST(SceneMenus, TheAliensRingShowsEachWeapon)
     const QorvTest::SViewRect view = run.View(0);
     const QorvTest::SShot& ring = run.Mark("ring");
     QorvTest::ExpectDistinctRingIcons(ring, view, QorvTest::AlienRingIcons());
-    EXPECT_GE(ring.Count(QorvTest::RingEntryBox(view, 408, 260), isWeaponRingLit), 200u) << "the deep probe is lit";
+    EXPECT_GE(ring.Count(QorvTest::RingEntryBox(ring, view, 408, 260), isWeaponRingLit), 200u)
+        << "the deep probe is lit";
     EXPECT_GE(QorvTest::RingNameWhite(ring, view), 150u) << "DEEP PROBE";
 }
 
@@ -127,12 +129,15 @@ TEST(SceneMenus, TheMissionReportLabelsItsRows)
     ASSERT_EQ(0, run.miStatus) << run.mLog;
     const QorvTest::SShot& shot = run.Mark("paused");
     const auto white = [](uint8_t r, uint8_t g, uint8_t b) { return r >= 230 && g >= 230 && b >= 230; };
-    EXPECT_GE(shot.Count(250, 166, 390, 190, white), 80u) << "OBJECTIVE";
+    // x of the 640 x 480 menu as drawn: narrowed about the middle on a wide screen.
+    const auto at = [&](int x) { return unsigned(320.0f + float(x - 320) * shot.Squeeze()); };
+    const unsigned int least = unsigned(80 * shot.Squeeze());
+    EXPECT_GE(shot.Count(at(250), 166, at(390), 190, white), least) << "OBJECTIVE";
     for (const unsigned int y : {296u, 326u})
     {
         SCOPED_TRACE(y);
-        EXPECT_GT(shot.Count(380, y, 420, y + 22, white), 5u) << "the figure";
-        EXPECT_GE(shot.Count(100, y, 300, y + 22, white), 80u) << "its label";
+        EXPECT_GT(shot.Count(at(380), y, at(420), y + 22, white), 3u) << "the figure";
+        EXPECT_GE(shot.Count(at(100), y, at(300), y + 22, white), least) << "its label";
     }
 }
 

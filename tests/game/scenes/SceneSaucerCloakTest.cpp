@@ -160,8 +160,9 @@ TEST(SceneSaucerCloak, TheCloakedSaucersMeterDrainsAndNoReticuleShows)
     EXPECT_EQ(0u, run.Mark("boarded").Count(corner, isCloakSceneMeter)) << "full: hidden";
     const QorvTest::SShot& cloaked = run.Mark("cloaked");
     const unsigned int meter = cloaked.Count(corner, isCloakSceneMeter);
-    EXPECT_GE(meter, 300u) << "shown";
-    EXPECT_LE(meter, 392u) << "drained below full";
+    // A wide screen draws the HUD 3/4 as wide.
+    EXPECT_GE(meter, unsigned(300 * cloaked.Squeeze())) << "shown";
+    EXPECT_LE(meter, unsigned(392 * cloaked.Squeeze())) << "drained below full";
     const unsigned int cx = view.x + view.w / 2, cy = view.y + view.h / 2;
     EXPECT_EQ(0u, cloaked.Count(cx - 40, cy - 40, cx + 40, cy + 40, isCloakSceneReticule));
 }

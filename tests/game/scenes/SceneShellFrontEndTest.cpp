@@ -48,9 +48,11 @@ TEST(SceneShellFrontEnd, TheLongestCaptionFitsInsideItsButton)
     ASSERT_EQ(0, run.miStatus) << run.mLog;
     const QorvTest::SShot& shot = run.Mark("main");
     const auto white = [](int r, int g, int b) { return std::min({r, g, b}) >= 230; };
-    EXPECT_GE(shot.Count(438, 355, 622, 386, white), 150u) << "the caption";
-    EXPECT_EQ(0u, shot.Count(428, 355, 438, 386, white)) << "its left end";
-    EXPECT_EQ(0u, shot.Count(622, 355, 632, 386, white)) << "its right end";
+    // x of the 640 x 480 menu as drawn: narrowed about the middle on a wide screen.
+    const auto at = [&](int x) { return unsigned(320.0f + float(x - 320) * shot.Squeeze()); };
+    EXPECT_GE(shot.Count(at(438), 355, at(622), 386, white), unsigned(150 * shot.Squeeze())) << "the caption";
+    EXPECT_EQ(0u, shot.Count(at(428), 355, at(438), 386, white)) << "its left end";
+    EXPECT_EQ(0u, shot.Count(at(622), 355, at(632), 386, white)) << "its right end";
 }
 
 // The letters with tails hang them below the line: under the foot of the

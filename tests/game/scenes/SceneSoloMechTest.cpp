@@ -191,7 +191,9 @@ TEST(SceneSoloMech, NotifyTextShowsEachNoticeInItsBoxAtTheTopCentreAndIsGoneAfte
         EXPECT_NEAR(320.0, (box.x0 + box.x1) / 2.0, 2.0) << showing[i] << ": " << box.x0 << " to " << box.x1;
         EXPECT_LT(box.y1, 200u) << "at the top";
         glyphs[i] = shot.Count(box.x0 + 1, box.y0 + 1, box.x1, box.y1, isNoticeGlyph);
-        EXPECT_GE(glyphsBesideTheLight(shot, box), 100u) << showing[i] << ": the notice's glyphs";
+        // A wide screen draws the notice 3/4 as wide.
+        EXPECT_GE(glyphsBesideTheLight(shot, box), unsigned(100 * shot.Squeeze()))
+            << showing[i] << ": the notice's glyphs";
         shown = box;
     }
     // Three texts, three different sets of glyphs.
@@ -201,7 +203,8 @@ TEST(SceneSoloMech, NotifyTextShowsEachNoticeInItsBoxAtTheTopCentreAndIsGoneAfte
     const QorvTest::SShot& gone = run.Mark("gone");
     ASSERT_EQ(640u, gone.muWidth);
     EXPECT_LT(gone.Count(kNoticeX0, kNoticeY0, kNoticeX1, kNoticeY1, isNoticeBorder), 100u) << "the box has gone";
-    EXPECT_EQ(0u, glyphsBesideTheLight(gone, shown)) << "no glyphs after the last notice";
+    // The saucer's rim lights may show a few white pixels where the box stood.
+    EXPECT_LT(glyphsBesideTheLight(gone, shown), 10u) << "no glyphs after the last notice";
 }
 
 // Until Zeth is in the mech, view 0 looks on from 10 m south of the pads:

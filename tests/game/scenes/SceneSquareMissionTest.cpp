@@ -283,7 +283,7 @@ TEST(SceneSquareMission, TheAnnouncementStandsWholeAboveTheSkipPrompt)
     };
     std::vector<unsigned int> edges; // the rows of a horizontal edge, below the title's window
     for (unsigned int y = 270; y < shot.muHeight; ++y)
-        if (shot.Count(150, y, 490, y + 1, border) >= 300)
+        if (shot.Count(150, y, 490, y + 1, border) >= unsigned(300 * shot.Squeeze())) // narrower on a wide screen
             edges.push_back(y);
     ASSERT_FALSE(edges.empty()) << "no announcement";
     unsigned int runs = 0;
