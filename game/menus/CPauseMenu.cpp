@@ -6,12 +6,15 @@
 #include "engine/core/property/PropertyTypeIds.h"
 #include "engine/core/property/types/StringProperty.h"
 #include "engine/core/text/NumberText.h"
+#include "engine/core/text/StringTableManager.h"
 #include "engine/shell/Chunk.h"
 #include "framework/media/CCutscene.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/shell/CShellObject.h"
 #include "game/hud/CConfirmBox.h"
 #include "game/menus/CGuideParams.h"
+#include "game/missions/CMission.h"
+#include "game/missions/CMissionDefinition.h"
 #include "game/missions/CObjectiveManager.h"
 #include "game/state/CInventoryManager.h"
 #include "game/state/CMapID.h"
@@ -39,9 +42,15 @@ const char* const kVariableNames[CPauseMenu::kNumVariables] = {
     "total_odd_jobs_completed", "num_data_cores_collected",   "total_data_cores_collected",
     "num_energy_cells_collected", "total_site_energy_cells",  "total_dna",
     "total_data_cores",         "total_energy_cells",         "slider_guide_desc",
-    "guide_description_text",   "quitmissionallowed"};
+    "guide_description_text",   "quitmissionallowed",         "mission_name"};
 
 const unsigned short kEmpty[1] = {0};
+
+// The string table's text for a tag; empty for no tag or none in the tables.
+const unsigned short* tagText(const char* tag)
+{
+    return Qorv::StringTableManager::TextOrEmpty(tag);
+}
 
 // The first story mission on the first map, where the pages offer no quitting.
 bool inFirstMission()
@@ -155,7 +164,14 @@ void CPauseMenu::_onEnable()
         box->SetActive(false);
     CObjectiveManager* objectives = CMissionManager::IsInAMission() ? CMissionManager::GetObjectives() : nullptr;
     const unsigned short* objective = objectives ? objectives->GetObjectiveText() : nullptr;
+    const CMission* mission = CMissionManager::IsInAMission() ? CMissionManager::GetCurrentMission() : nullptr;
+    const CMissionSpec* spec = mission ? mission->GetSpec() : nullptr;
+    // A mission without objectives of its own is told by its description, so
+    // the report never stands empty under its heading.
+    if ((!objective || !objective[0]) && spec)
+        objective = tagText(spec->macDescriptionTag);
     maVariables[kObjectiveText].SetStringValue(objective ? objective : kEmpty);
+    maVariables[kMissionName].SetStringValue(spec ? tagText(spec->macNameTag) : kEmpty);
     maVariables[kCurrentlyInMission].SetIntegerValue(CMissionManager::IsInAMission() ? 1 : 0);
     maVariables[kQuitMissionAllowed].SetIntegerValue(inFirstMission() ? 1 : 0);
 
