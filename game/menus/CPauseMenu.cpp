@@ -36,21 +36,26 @@ CPauseMenu* CPauseMenu::spInstance = nullptr;
 
 namespace {
 
-const char* const kVariableNames[CPauseMenu::kNumVariables] = {
-    "objective_text",           "currently_in_mission",       "current_site",
-    "num_missions_completed",   "total_missions_completed",   "num_odd_jobs_completed",
-    "total_odd_jobs_completed", "num_data_cores_collected",   "total_data_cores_collected",
-    "num_energy_cells_collected", "total_site_energy_cells",  "total_dna",
-    "total_data_cores",         "total_energy_cells",         "slider_guide_desc",
-    "guide_description_text",   "quitmissionallowed",         "mission_name"};
+const char* const kVariableNames[CPauseMenu::kNumVariables] = {"objective_text",
+                                                               "currently_in_mission",
+                                                               "current_site",
+                                                               "num_missions_completed",
+                                                               "total_missions_completed",
+                                                               "num_odd_jobs_completed",
+                                                               "total_odd_jobs_completed",
+                                                               "num_data_cores_collected",
+                                                               "total_data_cores_collected",
+                                                               "num_energy_cells_collected",
+                                                               "total_site_energy_cells",
+                                                               "total_dna",
+                                                               "total_data_cores",
+                                                               "total_energy_cells",
+                                                               "slider_guide_desc",
+                                                               "guide_description_text",
+                                                               "quitmissionallowed",
+                                                               "mission_name"};
 
 const unsigned short kEmpty[1] = {0};
-
-// The string table's text for a tag; empty for no tag or none in the tables.
-const unsigned short* tagText(const char* tag)
-{
-    return Qorv::StringTableManager::TextOrEmpty(tag);
-}
 
 // The first story mission on the first map, where the pages offer no quitting.
 bool inFirstMission()
@@ -169,9 +174,9 @@ void CPauseMenu::_onEnable()
     // A mission without objectives of its own is told by its description, so
     // the report never stands empty under its heading.
     if ((!objective || !objective[0]) && spec)
-        objective = tagText(spec->macDescriptionTag);
+        objective = Qorv::StringTableManager::TextOrEmpty(spec->macDescriptionTag);
     maVariables[kObjectiveText].SetStringValue(objective ? objective : kEmpty);
-    maVariables[kMissionName].SetStringValue(spec ? tagText(spec->macNameTag) : kEmpty);
+    maVariables[kMissionName].SetStringValue(spec ? Qorv::StringTableManager::TextOrEmpty(spec->macNameTag) : kEmpty);
     maVariables[kCurrentlyInMission].SetIntegerValue(CMissionManager::IsInAMission() ? 1 : 0);
     maVariables[kQuitMissionAllowed].SetIntegerValue(inFirstMission() ? 1 : 0);
 

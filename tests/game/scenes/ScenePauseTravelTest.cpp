@@ -97,10 +97,14 @@ TEST(ScenePauseTravel, TheResearchAndNavigationPagesLabelTheirRows)
         size_t minPerHalf;        // white pixels on each side of the page's middle
     };
     const SRow rows[] = {
-        {"research", "the title", 3, 7, 400},          {"research", "upgrade_name", 27, 4, 150},
-        {"research", "desc_text", 66, 5, 400},         {"starmap", "the title", 6, 7, 400},
-        {"starmap", "cur_location_string", 23, 4, 60}, {"starmap", "line1_text", 39, 5, 60},
-        {"starmap", "line2_text", 46, 5, 60},          {"starmap", "line3_text", 53, 5, 40},
+        {"research", "the title", 3, 7, 400},
+        {"research", "upgrade_name", 27, 4, 150},
+        {"research", "desc_text", 66, 5, 400},
+        {"starmap", "the title", 6, 7, 400},
+        {"starmap", "cur_location_string", 23, 4, 60},
+        {"starmap", "line1_text", 39, 5, 60},
+        {"starmap", "line2_text", 46, 5, 60},
+        {"starmap", "line3_text", 53, 5, 40},
         {"starmap", "the exit", 64, 5, 20},
     };
     for (const SRow& row : rows)

@@ -52,7 +52,9 @@ TEST(SceneShellFrontEnd, TheTitleNamesTheGameAndThePointerCoversNoButton)
     EXPECT_GT(shot.Count(page.Percent(30, 10, 40, 14), QorvTest::IsMenuAmber), 1200u) << "\"Qorv\"";
     const QorvTest::SViewRect pointer = page.Percent(47, 46, 6, 8);
     EXPECT_GT(shot.Count(pointer, QorvTest::IsMenuWhite), 10u) << "the pointer";
-    const auto coloured = [](uint8_t r, uint8_t g, uint8_t b) { return std::max({r, g, b}) - std::min({r, g, b}) > 40; };
+    const auto coloured = [](uint8_t r, uint8_t g, uint8_t b) {
+        return std::max({r, g, b}) - std::min({r, g, b}) > 40;
+    };
     EXPECT_EQ(shot.Count(pointer, coloured), 0u) << "no button under it";
 }
 
