@@ -122,7 +122,8 @@ TEST(SceneShellSaves, LoadListsTheSlotsAndNewStartsAGameOnTheFreeSlotTwo)
     // The Load page: an amber heading over each of its four columns (slot,
     // game, time saved, share done); five rows about a tenth of the page
     // apart, each led by its slot's number, slot 1's game in a line of white
-    // text, each free slot's dash; none hidden by the pointer.
+    // text, each free slot's dash; none hidden by the pointer. The first row,
+    // where the page starts, is lit.
     const QorvTest::SShot& rows = run.Mark("listed");
     const QorvTest::SViewRect page = QorvTest::MenuPage(rows);
     const struct
@@ -141,6 +142,8 @@ TEST(SceneShellSaves, LoadListsTheSlotsAndNewStartsAGameOnTheFreeSlotTwo)
         EXPECT_GE(rows.Count(page.Percent(12, top, 30, 6), QorvTest::IsMenuWhite), row == 0 ? 300u : 5u)
             << "its game or dash";
     }
+    EXPECT_GT(rows.Count(page.Percent(5, 30, 90, 5), QorvTest::IsMenuRowBlue), 10000u) << "slot 1 lit";
+    EXPECT_EQ(rows.Count(page.Percent(5, 40, 90, 40), QorvTest::IsMenuRowBlue), 0u) << "the others not";
     expectTheMapsWorld(run);
 }
 
