@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Writes the weapon rings' icons: one per weapon of the alien on foot, the
-saucer and the mech, so that a player tells the ring's entries apart.
+saucer and the mech, so that a player tells the ring's entries apart; and
+one per power and ability that only the research page shows (pwr_NAME).
 
     tools/scripts/weapon_icons.py data/disc
 
-writes shell/wpn_NAME.png under the given disc folder (32 x 32, RGBA). Each
+writes shell/wpn_NAME.png and shell/pwr_NAME.png under the given disc folder (32 x 32, RGBA). Each
 icon is a dark disc with a rim in the weapon's own colour and the weapon's
 initials in that colour, drawn in a 5 x 7 letter grid at twice its size.
 Outside the disc the icon is clear, so the ring's lit plate shows round the
@@ -31,13 +32,16 @@ GLYPHS = {
     "E": ["#####", "#....", "#....", "####.", "#....", "#....", "#####"],
     "G": [".###.", "#...#", "#....", "#.###", "#...#", "#...#", ".####"],
     "H": ["#...#", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"],
+    "K": ["#...#", "#..#.", "#.#..", "##...", "#.#..", "#..#.", "#...#"],
     "I": ["#####", "..#..", "..#..", "..#..", "..#..", "..#..", "#####"],
     "L": ["#....", "#....", "#....", "#....", "#....", "#....", "#####"],
     "M": ["#...#", "##.##", "#.#.#", "#.#.#", "#...#", "#...#", "#...#"],
     "P": ["####.", "#...#", "#...#", "####.", "#....", "#....", "#...."],
     "R": ["####.", "#...#", "#...#", "####.", "#.#..", "#..#.", "#...#"],
     "S": [".####", "#....", "#....", ".###.", "....#", "....#", "####."],
+    "T": ["#####", "..#..", "..#..", "..#..", "..#..", "..#..", "..#.."],
     "W": ["#...#", "#...#", "#...#", "#.#.#", "#.#.#", "##.##", "#...#"],
+    "Y": ["#...#", "#...#", ".#.#.", "..#..", "..#..", "..#..", "..#.."],
     "Z": ["#####", "....#", "...#.", "..#..", ".#...", "#....", "#####"],
 }
 
@@ -59,6 +63,16 @@ ICONS = [
     ("wpn_belch", "BE", (255, 140, 40)),
     ("wpn_heat_beam", "HB", (255, 60, 40)),
     ("wpn_wind_breaker", "WB", (140, 230, 220)),
+    # The powers and abilities the research page shows beside the weapons.
+    ("pwr_shield", "SH", (120, 200, 255)),
+    ("pwr_psychokinesis", "PK", (200, 140, 255)),
+    ("pwr_hypnotise", "HY", (255, 120, 220)),
+    ("pwr_body_snatch", "BS", (255, 170, 90)),
+    ("pwr_transmogrify", "TM", (120, 255, 200)),
+    ("pwr_brain_battle", "BB", (255, 90, 160)),
+    ("pwr_saucer_shield", "SS", (90, 200, 255)),
+    ("pwr_cloak", "CL", (180, 180, 220)),
+    ("pwr_battery", "BT", (255, 220, 80)),
 ]
 
 

@@ -127,12 +127,32 @@ function FrontEnd_OptionsBack()
     say(string.format("volume_music %d", game.get_shell_integer("volume_music") / kMusicStep))
 end
 
--- Load: the five save slots listed on their own page (B goes back).
+-- Load: the five save slots listed on their own page, the first one lit
+-- (B goes back).
 function FrontEnd_Load()
     say("Load")
     qex.wii_setup_slot_text()
     game.shell_gotopage("Load")
 end
+
+-- A on a slot's row: a saved game there starts on its map, as Continue does
+-- for slot 1; a free slot holds nothing to load.
+function FrontEnd_LoadSlot(slot)
+    if chosen or not qex.save_slot_in_use(slot) then
+        return
+    end
+    chosen = true
+    say(string.format("Load slot %d", slot))
+    qex.construct_or_confirm_save_state()
+    game.load_ini_file("demo.ini")
+    game.wii_load(slot)
+end
+
+function FrontEnd_LoadSlot1() FrontEnd_LoadSlot(1) end
+function FrontEnd_LoadSlot2() FrontEnd_LoadSlot(2) end
+function FrontEnd_LoadSlot3() FrontEnd_LoadSlot(3) end
+function FrontEnd_LoadSlot4() FrontEnd_LoadSlot(4) end
+function FrontEnd_LoadSlot5() FrontEnd_LoadSlot(5) end
 
 -- New: a new game on kNewGameSlot, asking first when the slot holds a game.
 -- The slot table is listed again here, as the check reads it.

@@ -49,6 +49,19 @@ TEST(SceneFrontExtras, OpeningCarnageShortensTheThumb)
     EXPECT_LT(track, unsigned(wide * 60)) << "and shorter than its track";
 }
 
+// As Carnage opens the cursor's row, the window's last, is the one lit,
+// and the scroll bar's thumb stands over a track the height of the list.
+TEST(SceneFrontExtras, TheCursorsRowIsLitAndTheThumbRunsOnATrack)
+{
+    const QorvTest::SSceneRun& run = QorvTest::SceneRun("front_extras");
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    const QorvTest::SShot& shot = run.Mark("carnage");
+    const QorvTest::SViewRect page = QorvTest::MenuPage(shot);
+    EXPECT_GT(shot.Count(page.Percent(8, 56, 84, 4), QorvTest::IsMenuRowBlue), 5000u) << "Carnage's row";
+    EXPECT_EQ(shot.Count(page.Percent(8, 31, 84, 20), QorvTest::IsMenuRowBlue), 0u) << "the rows above";
+    EXPECT_GT(shot.Count(QorvTest::ScrollBarColumn(shot), QorvTest::IsScrollTrackSlate), 1000u) << "the track";
+}
+
 // Scrolled down, the statistics show Mech, Carnage and Carnage's first
 // four rows: each row with a figure (right, from x 390) carries its label
 // (left) too.

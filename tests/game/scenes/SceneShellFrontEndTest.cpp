@@ -40,6 +40,24 @@ TEST(SceneShellFrontEnd, TheMenuShowsItsMainPageWithPlayFocused)
     QorvTest::ExpectLikeReference("demo_front_end.png", shot);
 }
 
+// Above the buttons the game's name in large amber letters; the pointer,
+// which starts at the screen's centre, stands in the gap between Play and
+// the row below, over no button.
+TEST(SceneShellFrontEnd, TheTitleNamesTheGameAndThePointerCoversNoButton)
+{
+    const QorvTest::SSceneRun& run = QorvTest::SceneRun("frontend");
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    const QorvTest::SShot& shot = run.Mark("main");
+    const QorvTest::SViewRect page = QorvTest::MenuPage(shot);
+    EXPECT_GT(shot.Count(page.Percent(30, 10, 40, 14), QorvTest::IsMenuAmber), 1200u) << "\"Qorv\"";
+    const QorvTest::SViewRect pointer = page.Percent(47, 46, 6, 8);
+    EXPECT_GT(shot.Count(pointer, QorvTest::IsMenuWhite), 10u) << "the pointer";
+    const auto coloured = [](uint8_t r, uint8_t g, uint8_t b) {
+        return std::max({r, g, b}) - std::min({r, g, b}) > 40;
+    };
+    EXPECT_EQ(shot.Count(pointer, coloured), 0u) << "no button under it";
+}
+
 // Each button's caption fits inside it: the longest, "Multiplayer" (its button
 // 200 pixels wide about x = 530, y = 370), leaves a margin at both ends.
 TEST(SceneShellFrontEnd, TheLongestCaptionFitsInsideItsButton)
