@@ -2,7 +2,8 @@
 # second level get one edit (OLD becomes NEW in FILE, relative to the disc's
 # sources; OLD must be there), the level is built again into a copy of the
 # built disc, and the program plays one of the level's scenes (SCENE, "jetpack"
-# when not given) headless for FRAMES frames. The run must end cleanly, its log
+# when not given) headless for FRAMES frames, its debug lines included (a
+# script's own prints are debug lines). The run must end cleanly, its log
 # hold EXPECT and, when ABSENT is given, not hold ABSENT.
 #
 # cmake -DSOURCE=data/disc -DDISC=<built disc> -DDISCBUILD=<qorv_discbuild>
@@ -42,7 +43,7 @@ if(NOT DEFINED SCENE OR SCENE STREQUAL "")
   set(SCENE jetpack)
 endif()
 execute_process(COMMAND ${PROGRAM} --disc ${WORK}/disc --scene ${SCENE} --frames ${FRAMES} --headless
-                        --save-dir ${WORK}/saves --log-level info
+                        --save-dir ${WORK}/saves --log-level debug
                 RESULT_VARIABLE ran OUTPUT_VARIABLE log ERROR_VARIABLE log)
 if(NOT ran EQUAL 0)
   message(FATAL_ERROR "the run ended with ${ran}:\n${log}")
