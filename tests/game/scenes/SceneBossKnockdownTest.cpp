@@ -86,8 +86,9 @@ TEST(SceneBossKnockdown, HeldTheBeamShowsBesideTheMech)
     EXPECT_LT(run.Mark("standing").Count(span, beam), 50u);
 }
 
-// Let go (mark "down", and at the end, B let go again), the beam is gone:
-// no orange streak runs from the mech's head up into the sky above it.
+// Let go (mark "down", and at the end, B let go again), the beam is gone, and
+// with the pointer put away nothing is aimed at, so the idle eyes draw no
+// lasers: no orange streak runs from the mech's head up into the sky above it.
 TEST(SceneBossKnockdown, LetGoTheBeamLeavesNothingAboveTheHead)
 {
     const QorvTest::SSceneRun& run = bossKnockdownRun();
