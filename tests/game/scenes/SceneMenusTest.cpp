@@ -78,9 +78,10 @@ TEST(SceneMenus, TheDialogAndTheRingShowClearOfTheWipe)
     ASSERT_EQ(0, run.miStatus) << run.mLog;
     QorvTest::ExpectInOrder(run.mLog, {"Lua: Level2.stream: the opening wipe is done",
                                        "Shell: ConfirmShell on page confirm_dialog", "qorv: mark early"});
-    const QorvTest::SViewRect box{110, 160, 420, 160};
     const QorvTest::SShot& early = run.Mark("early");
     ASSERT_EQ(640u, early.muWidth);
+    // 420 x 160 about the middle, narrowed as a wide screen draws menus.
+    const QorvTest::SViewRect box = early.MenuBox({0, 0, 640, 480}, 320, 240, 420, 160);
     EXPECT_GT(early.Count(box, isDialogNavy), box.w * box.h * 85 / 100) << "the dialog's box";
     QorvTest::ExpectLikeReference("scene_pause_dialog_early.png", QorvTest::Crop(early, box));
 
@@ -102,7 +103,8 @@ TEST(SceneMenus, TheAliensRingShowsEachWeapon)
     const QorvTest::SViewRect view = run.View(0);
     const QorvTest::SShot& ring = run.Mark("ring");
     QorvTest::ExpectDistinctRingIcons(ring, view, QorvTest::AlienRingIcons());
-    EXPECT_GE(ring.Count(QorvTest::RingEntryBox(view, 408, 260), isWeaponRingLit), 200u) << "the deep probe is lit";
+    EXPECT_GE(ring.Count(QorvTest::RingEntryBox(ring, view, 408, 260), isWeaponRingLit), 200u)
+        << "the deep probe is lit";
     EXPECT_GE(QorvTest::RingNameWhite(ring, view), 150u) << "DEEP PROBE";
 }
 
