@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -88,6 +89,19 @@ TEST(SceneRoadRules, ViewZeroSeesThePoliceCarOnItsSpur)
     };
     for (const char* mark : {"start", "siren"})
         EXPECT_GT(run.Mark(mark).Count(view, policeNavy), 50u) << mark;
+}
+
+// The road the sedan drives is drawn: view 0's ground shows its grey asphalt
+// (the ground is green and brown checks) where the sedan waits at the light.
+TEST(SceneRoadRules, TheRoadIsDrawnUnderTheSedan)
+{
+    const QorvTest::SSceneRun& run = QorvTest::SceneRun("road_rules");
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    const QorvTest::SViewRect ground = run.View(0).Percent(0, 40, 100, 60);
+    ASSERT_GT(ground.w, 0u) << run.mLog;
+    const auto asphalt = [](uint8_t r, uint8_t g, uint8_t b)
+    { return r > 50 && r < 110 && std::abs(r - g) < 12 && std::abs(g - b) < 14; };
+    EXPECT_GT(run.Mark("red").Count(ground, asphalt), 4000u);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -115,6 +116,19 @@ TEST(SceneSedanLight, TheSedanIsHeldAtTheRedLightAndReleasedOnGreen)
     EXPECT_GE(run.Mark("held").Count(light, sedanYellow), 200u) << "at the light";
     EXPECT_LT(run.Mark("start").Count(light, sedanYellow), 20u) << "away from it at the start";
     EXPECT_GE(run.Mark("start").Count(view, sedanYellow), 200u) << "in view at the start, past the wipe";
+}
+
+// The road the sedan drives is drawn: view 0's ground shows its grey asphalt
+// (the ground is green and brown checks) where the sedan waits at the light.
+TEST(SceneSedanLight, TheRoadIsDrawnUnderTheSedan)
+{
+    const QorvTest::SSceneRun& run = QorvTest::SceneRun("sedan_light");
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    const QorvTest::SViewRect ground = run.View(0).Percent(0, 40, 100, 60);
+    ASSERT_GT(ground.w, 0u) << run.mLog;
+    const auto asphalt = [](uint8_t r, uint8_t g, uint8_t b)
+    { return r > 50 && r < 110 && std::abs(r - g) < 12 && std::abs(g - b) < 14; };
+    EXPECT_GT(run.Mark("held").Count(ground, asphalt), 4000u);
 }
 
 } // namespace
