@@ -12,7 +12,8 @@ from png_rgb import png  # noqa: E402
 
 def water(x, y):
     ripple = 0.5 + 0.5 * math.sin((x + 2.0 * math.sin(y * math.pi / 8.0)) * math.pi / 4.0)
-    return (int(30 + 40 * ripple), int(90 + 50 * ripple), int(160 + 60 * ripple))
+    # Kept below full blue, which the saucer's rim alone shows in the level.
+    return (int(25 + 25 * ripple), int(95 + 35 * ripple), int(150 + 40 * ripple))
 
 
 def road(x, y):
