@@ -224,6 +224,9 @@ TEST_F(PromptButtonsTest, NoTextTheDiscShowsNamesAConsoleButtonThatAKeyboardPlay
         for (const auto& [tag, text] : texts)
         {
             const std::string drawn = Drawn(text);
+            // The load page numbers its slots: a number there is no button.
+            if (std::regex_match(tag, std::regex("FE_SLOT_[0-9]+")))
+                continue;
             for (const std::regex& shape : kShapes)
                 EXPECT_FALSE(std::regex_search(drawn, shape)) << language << " " << tag << ": \"" << drawn << "\"";
             if (Qorv::ButtonNames::HasButtons(reinterpret_cast<const unsigned short*>(text.c_str())))

@@ -115,7 +115,8 @@ TEST_F(SceneSaveFolder, ASaveThatFailsInPlayIsToldOnScreenAndInOneLogLine)
     fs::remove(saves + "/Slot1");
     fs::create_directory(saves + "/Slot1");
 
-    const SRun run = play("", "--scene save --save-dir " + saves);
+    // The page a message opens on is a debug line.
+    const SRun run = play("", "--log-level debug --scene save --save-dir " + saves);
     EXPECT_EQ(0, run.miStatus) << run.mLog;
     QorvTest::ExpectInOrder(run.mLog,
                             {"qorv: scene save starts",

@@ -142,7 +142,8 @@ TEST(SceneShellSaves, LoadListsTheSlotsAndNewStartsAGameOnTheFreeSlotTwo)
         EXPECT_GE(rows.Count(page.Percent(12, top, 30, 6), QorvTest::IsMenuWhite), row == 0 ? 300u : 5u)
             << "its game or dash";
     }
-    EXPECT_GT(rows.Count(page.Percent(5, 30, 90, 5), QorvTest::IsMenuRowBlue), 10000u) << "slot 1 lit";
+    const QorvTest::SViewRect first = page.Percent(5, 30, 90, 5);
+    EXPECT_GT(rows.Count(first, QorvTest::IsMenuRowBlue), first.w * first.h * 2 / 3) << "slot 1 lit";
     EXPECT_EQ(rows.Count(page.Percent(5, 40, 90, 40), QorvTest::IsMenuRowBlue), 0u) << "the others not";
     expectTheMapsWorld(run);
 }

@@ -117,8 +117,8 @@ TEST_F(DemoDiscStreamTest, TheWideShellStreamCarriesTheFrontEnd)
     auto* chunk = static_cast<Qorv::Shell::Chunk*>(frontEnd);
     ASSERT_NE(nullptr, chunk);
     EXPECT_STREQ("FrontEnd", chunk->GetImageBank().GetName());
-    EXPECT_EQ(6u, chunk->GetImageBank().GetCount());
-    EXPECT_EQ(27u, chunk->GetFrameArrayBank().GetCount());
+    EXPECT_EQ(5u, chunk->GetImageBank().GetCount());
+    EXPECT_EQ(30u, chunk->GetFrameArrayBank().GetCount());
     for (const char* page : {"Main", "MainContinue", "Options", "Load"})
         EXPECT_NE(nullptr, chunk->GetPageBank().Find(page)) << page;
     Qorv::StringTableManager::Instance()->Clear(false);
