@@ -89,7 +89,7 @@ void Property::SetValues(const PropertyValues& values, ERefusal refusal)
     SetRange(values.miFirst, values.miLast, refusal);
 }
 
-void Property::Refuse(const char* value, const char* why) const
+void Property::Refuse(const char* value, const char* why, void* object) const
 {
     const bool fail = muRefusal == kFailObject;
     char first[24] = "default kept";
@@ -98,7 +98,7 @@ void Property::Refuse(const char* value, const char* why) const
     Log::Warning("Property", "\"%s\" property \"%s\": %s %s; %s", PropertyObjectFactory::GetCurrentContext().macName,
                  mpName, value, why, fail ? "object refused" : first);
     if ((muRefusal == kKeepDefault || muRefusal == kTakeOthers) && muAddressMode)
-        _restoreBoundDefault();
+        _restoreBoundDefault(object);
     if (fail)
         PropertyObjectFactory::RefuseCurrentObject();
 }

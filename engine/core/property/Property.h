@@ -118,8 +118,9 @@ public:
 
     // Logs the refusal of a value read for the object being created ("value"
     // as text, then why) and, under kFailObject, marks the object refused.
-    // Under kKeepDefault a field in a class-wide record gets its default back.
-    void Refuse(const char* value, const char* why) const;
+    // Under kKeepDefault a field in a class-wide record gets its default back; object is the
+    // one being read (null where the caller has none), for a field whose value comes later.
+    void Refuse(const char* value, const char* why, void* object = nullptr) const;
 
 protected:
     // Whether a number read from data lies in the registered range (or is one of the listed
@@ -135,9 +136,9 @@ protected:
     // A class-wide record is filled object after object, so a field the loader keeps must
     // be put back to what it held when it was bound (its declared default); a field inside
     // the object still holds its default when a value is refused. Typed properties that
-    // refuse values keep that default.
+    // refuse values keep that default; object is the one being read, or null.
     virtual void _noteBoundDefault() {}
-    virtual void _restoreBoundDefault() const {}
+    virtual void _restoreBoundDefault(void* /*object*/) const {}
 
 private:
     ListNode mListNode;

@@ -63,7 +63,7 @@ Property* _target(void* object, PropertyList* list, const char (&name)[PropertyS
             std::snprintf(value, sizeof value, "a value of type %s", given);
             char why[64];
             std::snprintf(why, sizeof why, "where %s is declared", declared ? declared : "another type");
-            property->Refuse(value, why);
+            property->Refuse(value, why, object);
         }
         return nullptr;
     }

@@ -62,7 +62,7 @@ protected:
         if (_keepBoundDefault())
             std::memcpy(mpBoundDefault, GetAddress(), sizeof(TValue));
     }
-    void _restoreBoundDefault() const override
+    void _restoreBoundDefault(void*) const override
     {
         if (mpBoundDefault)
             std::memcpy(GetAddress(), mpBoundDefault, sizeof(TValue));

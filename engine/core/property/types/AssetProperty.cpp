@@ -13,6 +13,7 @@ Property* AssetProperty::Clone()
     if (clone)
     {
         _copyBindingTo(clone);
+        _copyBoundDefaultTo(*clone);
         clone->mpAssetType = mpAssetType;
     }
     return clone;

@@ -14,9 +14,18 @@ Property* InstanceProperty::Clone()
     if (clone)
     {
         _copyBindingTo(clone);
+        _copyBoundDefaultTo(*clone);
         clone->mpObjectClass = mpObjectClass;
     }
     return clone;
+}
+
+void InstanceProperty::_restoreBoundDefault(void* object) const
+{
+    ReferenceProperty::_restoreBoundDefault(object);
+    void** field = static_cast<void**>(GetAddress());
+    if (object && !InstancePropertyLinker::RegisterDefault(object, field, *field, GetName()))
+        Log::Warning("InstanceProperty", "reference \"%s\" cannot be put back to its default", GetName());
 }
 
 namespace {

@@ -46,6 +46,12 @@ public:
         return SetObjectClasses(list, listName, rows, N);
     }
 
+protected:
+    // The field of a class-wide record is filled when the object links, long after it was
+    // read: a refused reference gets its default back then too, or it would hold what the
+    // object linked before it left there.
+    void _restoreBoundDefault(void* object) const override;
+
 private:
     const char* mpObjectClass = nullptr;
 };

@@ -145,6 +145,9 @@ void describeClasses(const char* classes, char* out, size_t size)
 
 SLinker* gpLinker = nullptr;
 
+// The class of a record that stores its default (kept in the id) and resolves nothing.
+const char kDefaultRecord[] = "";
+
 void freeRecords(SLinkEntry* entry)
 {
     while (SLinkRecord* record = entry->mpRecords)
@@ -248,6 +251,12 @@ bool InstancePropertyLinker::RegisterForLink(void* object, const uint64_t& id, v
     return true;
 }
 
+bool InstancePropertyLinker::RegisterDefault(void* object, void** field, void* value, const char* propertyName)
+{
+    return RegisterForLink(object, static_cast<uint64_t>(reinterpret_cast<uintptr_t>(value)), field, propertyName,
+                           kDefaultRecord);
+}
+
 void InstancePropertyLinker::LinkObject(void* object)
 {
     SLinkEntry* entry = nullptr;
@@ -255,6 +264,11 @@ void InstancePropertyLinker::LinkObject(void* object)
         return;
     for (SLinkRecord* record = entry->mpRecords; record; record = record->mpNext)
     {
+        if (record->mpClass == kDefaultRecord)
+        {
+            *record->mppField = reinterpret_cast<void*>(static_cast<uintptr_t>(record->muId));
+            continue;
+        }
         void* target = gpLinker->mpResolver ? gpLinker->mpResolver(record->muId) : nullptr;
         if (!target && record->muId != 0)
             Log::Warning("InstancePropertyLinker", "\"%s\" property \"%s\": no object has id 0x%016llx; nothing linked",

@@ -45,6 +45,10 @@ public:
     // linker is not running or memory runs out.
     static bool RegisterForLink(void* object, const uint64_t& id, void** field, const char* propertyName = nullptr,
                                 const char* className = nullptr);
+    // Adds a record that stores value, resolving nothing: a field of a class-wide record whose
+    // reference was refused gets its default back when the object links, not whatever an
+    // object linked before left in it. False like RegisterForLink.
+    static bool RegisterDefault(void* object, void** field, void* value, const char* propertyName = nullptr);
     // Resolves the object's records, newest first. A non-zero id that names no
     // object, or one of another class than its field takes, leaves the field
     // null with one warning naming the object, the property and both classes.

@@ -46,7 +46,7 @@ void StringProperty::_noteBoundDefault()
     mpBoundDefault = text;
 }
 
-void StringProperty::_restoreBoundDefault() const
+void StringProperty::_restoreBoundDefault(void*) const
 {
     char* field = static_cast<char*>(GetAddress());
     if (field && mpBoundDefault && muCapacity > 0)

@@ -42,7 +42,7 @@ protected:
     void _copyCapacityTo(StringProperty* clone) const;
     // The text a field in a class-wide record held when it was bound.
     void _noteBoundDefault() override;
-    void _restoreBoundDefault() const override;
+    void _restoreBoundDefault(void* object) const override;
 
 private:
     unsigned int muCapacity = kDefaultCapacity;

@@ -8,6 +8,8 @@
 #include "engine/core/property/types/AssetProperty.h"
 #include "engine/core/property/types/InstanceProperty.h"
 #include "engine/core/property/types/InstancePropertyLinker.h"
+#include "engine/core/property/PropertyListSerialize.h"
+#include "tests/engine/core/property/PropertyFixture.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/StreamTestSupport.h"
 #include "tools/lib/io/DiscBytes.h"
@@ -227,4 +229,91 @@ TEST(InstanceClassList, NamesComeOutOneByOneAndAMalformedListEnds)
             names.emplace_back(name);
         EXPECT_EQ(names, c.mNames) << (c.mpClasses ? c.mpClasses : "(null)");
     }
+}
+
+// A class-wide record is filled object after object: its assets while each object is read, its
+// instance references when each object links, after every object was read. A reference refused
+// for the second object (a value of another type, an asset not loaded or of another type, no
+// object or one of another class) leaves the field at its declared default, never what the first
+// object left there, through the list's properties and through copies of them.
+TEST_F(ReferencePropertyTest, ARefusedReferenceInAClassWideRecordKeepsItsDefaultNotTheObjectBefores)
+{
+    using Qorv::Tools::PropertyListBuilder;
+    Qorv::InstancePropertyLinker::SetClassCheck(intClass);
+    static struct SRecord
+    {
+        void* mpAnim = nullptr;
+        void* mpSound = nullptr;
+    } record;
+    record = SRecord();
+    Qorv::PropertyList list;
+    ASSERT_NE(nullptr, list.AddNewAssetPropertyAt("Anim", &record.mpAnim, "ANIM"));
+    ASSERT_NE(nullptr, list.AddNewPropertyAt(Qorv::Game::InstanceProperty::kTypeId, "Sound Ref", &record.mpSound));
+    ASSERT_TRUE(Qorv::Game::InstanceProperty::SetObjectClass(list, "Sound Ref", "CSoundArchetype"));
+    Qorv::PropertyList copies;
+    ASSERT_TRUE(copies.AddProperty(list.FindProperty("Anim")->Clone()));
+    ASSERT_TRUE(copies.AddProperty(list.FindProperty("Sound Ref")->Clone()));
+
+    int anim = 0, texture = 0;
+    Qorv::AssetHandler::HandlerDesc animType, textureType;
+    animType.mpTypeName = "ANIM";
+    textureType.mpTypeName = "TEXTUREREF";
+    ASSERT_TRUE(Qorv::AssetManager::Instance()->RegisterAsset(0xA1, &anim, &animType));
+    ASSERT_TRUE(Qorv::AssetManager::Instance()->RegisterAsset(0xA2, &texture, &textureType));
+    int sound = 1, particles = 0;
+    Qorv::UidRegistry::Register(0x21, &sound);
+    Qorv::UidRegistry::Register(0x22, &particles);
+
+    struct SCase
+    {
+        const char* mpWhat;
+        PropertyListBuilder mSecond;
+        bool mbDefaultKept; // the warnings say "default kept"
+    };
+    const SCase cases[] = {
+        {"values of another type", PropertyListBuilder().Int("Anim", 7).Float("Sound Ref", 1.0f), true},
+        {"nothing of those ids", PropertyListBuilder().Asset("Anim", 0xA9).Instance("Sound Ref", 0x29), false},
+        {"an asset and an object of other types", PropertyListBuilder().Asset("Anim", 0xA2).Instance("Sound Ref", 0x22),
+         false},
+    };
+    for (Qorv::PropertyList* through : {&list, &copies})
+        for (const SCase& c : cases)
+        {
+            SCOPED_TRACE(std::string(c.mpWhat) + (through == &copies ? ", through copies" : ""));
+            int first = 0, second = 0;
+            SRecord took[2];
+            QorvTest::LogCapture log;
+            Qorv::PropertyObjectFactory::SetCurrentName("First");
+            QorvTest::ByteStream firstData(
+                QorvTest::Encode(PropertyListBuilder().Asset("Anim", 0xA1).Instance("Sound Ref", 0x21)));
+            ASSERT_TRUE(Qorv::PropertyListSerialize::Read(&first, through, &firstData.Get()));
+            took[0].mpAnim = record.mpAnim;
+            Qorv::PropertyObjectFactory::SetCurrentName("Second");
+            QorvTest::ByteStream secondData(QorvTest::Encode(c.mSecond));
+            ASSERT_TRUE(Qorv::PropertyListSerialize::Read(&second, through, &secondData.Get()));
+            took[1].mpAnim = record.mpAnim;
+            // The level links its objects in turn; neither clears the record after it.
+            Qorv::InstancePropertyLinker::LinkObject(&first);
+            took[0].mpSound = record.mpSound;
+            Qorv::InstancePropertyLinker::LinkObject(&second);
+            took[1].mpSound = record.mpSound;
+
+            EXPECT_EQ(&anim, took[0].mpAnim);
+            EXPECT_EQ(&sound, took[0].mpSound);
+            EXPECT_EQ(nullptr, took[1].mpAnim);
+            EXPECT_EQ(nullptr, took[1].mpSound);
+            const std::vector<std::string> warnings = log.Texts(Qorv::Log::kWarning);
+            EXPECT_EQ(2u, warnings.size());
+            for (const std::string& warning : warnings)
+            {
+                EXPECT_NE(std::string::npos, warning.find("\"Second\"")) << warning;
+                EXPECT_EQ(c.mbDefaultKept, warning.find("; default kept") != std::string::npos) << warning;
+            }
+            Qorv::InstancePropertyLinker::Forget(&first, false);
+            Qorv::InstancePropertyLinker::Forget(&second, false);
+            record = SRecord();
+        }
+    Qorv::PropertyObjectFactory::SetCurrentName("");
+    Qorv::InstancePropertyLinker::SetClassCheck(nullptr);
+    Qorv::AssetManager::Instance()->DestroyAll();
 }
