@@ -1,6 +1,6 @@
 #pragma once
 // The weapon rings' entries as a player tells them apart: each entry draws its
-// weapon's icon, a dark disc with a rim and initials in the weapon's own
+// weapon's icon, a dark disc with a rim and a pictogram in the weapon's own
 // colour (tools/scripts/weapon_icons.py). A locked entry is drawn grey and
 // faint, so its colour does not show.
 #include "tests/game/ProgramRun.h"
