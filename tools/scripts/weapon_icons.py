@@ -7,8 +7,10 @@ state of its weapon icon switches.
     tools/scripts/weapon_icons.py data/disc
 
 writes shell/wpn_NAME.png and shell/entry_NAME.png (32 x 32, RGBA) and
-textures/game_hud/wpn_NAME.png (16 x 16) and textures/game_hud/heat_N.png
-(32 x 16, the heat indicator's four levels) under the given disc folder. A ring
+textures/game_hud/wpn_NAME.png (16 x 16), textures/game_hud/heat_N.png
+(32 x 16, the heat indicator's four levels) and textures/game_hud/target.png
+(16 x 16, white: the mission bar's icon, a sight on the mission's object,
+tinted by its sprite) under the given disc folder. A ring
 icon is a dark disc with a rim in the weapon's own colour and the weapon's
 pictogram in that colour; outside the disc it is clear, so the ring's lit
 plate shows round the current entry. The menus tint the whole icon: white for
@@ -223,6 +225,8 @@ def hud_icon(shape, colour):
 EYE = union(minus(union(arc(0, 0.55, 0.95, 0.16, 215, 325), arc(0, -0.55, 0.95, 0.16, 35, 145)), box(-2, -2, -0.78, 2),
                   box(0.78, -2, 2, 2)),
             disc(0, 0, 0.28))
+TARGET = union(ring(0, 0, 0.62, 0.2), disc(0, 0, 0.14), line(0, -1, 0, -0.4, 0.16), line(0, 1, 0, 0.4, 0.16),
+               line(-1, 0, -0.4, 0, 0.16), line(1, 0, 0.4, 0, 0.16))
 HEAT_LIT = (255, 90, 30)
 HEAT_DIM = (70, 40, 30)
 
@@ -260,6 +264,7 @@ def main():
     for name, colour in WEAPONS:
         write(os.path.join(shell, "wpn_" + name + ".png"), ring_icon(PICTURES[name], colour))
         write(os.path.join(hud, "wpn_" + name + ".png"), hud_icon(PICTURES[name], colour))
+    write(os.path.join(hud, "target.png"), hud_icon(TARGET, (255, 255, 255)))
     for level in range(1, 5):
         write(os.path.join(hud, "heat_%d.png" % level), heat_icon(level))
     for name, colour in ENTRIES:

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -65,7 +66,7 @@ TEST(SceneHudSolo, TheMinimapAndTheMissionBarFollowTheBarrelAndTheMechShowsItsBa
     EXPECT_GE(disc(before, isHudSoloOlive), 40u) << "the saucer";
     EXPECT_GE(disc(before, isHudSoloOrange), 40u) << "the mech";
     EXPECT_GE(disc(before, isHudSoloMissionBlip), 40u) << "the barrel";
-    EXPECT_GE(bar(before), 1000u) << "full";
+    EXPECT_GE(bar(before), 900u) << "full: 120 by 8 pixels";
 
     const QorvTest::SShot& hit = run.Mark("hit");
     EXPECT_GT(bar(hit), 100u);
@@ -109,6 +110,36 @@ TEST(SceneHudSolo, TheWeaponNameAndThePromptFitTheScreenAtEitherShape)
         EXPECT_EQ(0u, QorvTest::HudGlyphs(hit, cx - 131, y0, cx - 124, y1).count) << "apart";
         EXPECT_GE(QorvTest::HudGlyphs(hit, cx - 124, y0, cx + 160, y1).count, 100u) << "the prompt";
     }
+}
+
+
+// The weapon icon left of the weapon's name, under the energy meter, takes
+// the frame of the weapon in hand, each in its weapon's colour: the zapper's
+// cyan bolt before the shots, the disintegrator's red burst as it fires, the
+// mech's orange belch cloud aboard.
+TEST(SceneHudSolo, TheWeaponIconShowsTheWeaponInHand)
+{
+    const QorvTest::SSceneRun& run = QorvTest::SceneRun("hud_solo");
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    const QorvTest::SViewRect icon = run.View(0).Percent(75, 6, 15, 5);
+    struct SWeapon
+    {
+        const char* mark;
+        uint8_t rgb[3];
+    };
+    const SWeapon weapons[] = {{"before", {80, 220, 255}}, {"hit", {255, 70, 60}}, {"mech", {255, 140, 40}}};
+    for (const SWeapon& weapon : weapons)
+        for (const SWeapon& other : weapons)
+        {
+            const unsigned int n = run.Mark(weapon.mark).Count(icon, [&other](uint8_t r, uint8_t g, uint8_t b) {
+                return std::abs(r - other.rgb[0]) <= 40 && std::abs(g - other.rgb[1]) <= 40 &&
+                       std::abs(b - other.rgb[2]) <= 40;
+            });
+            if (&weapon == &other)
+                EXPECT_GE(n, 15u) << weapon.mark << ": its weapon's icon";
+            else
+                EXPECT_LT(n, 4u) << weapon.mark << ": " << other.mark << "'s icon";
+        }
 }
 
 } // namespace
