@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 
 namespace Qorv {
@@ -105,7 +106,39 @@ void sleepUntilRetrace(uint64_t retrace)
 void ConfigureVideo(bool enabled, bool headless)
 {
     gVideo.mbEnabled = enabled;
-    gVideo.mbHeadless = headless || noDisplay();
+    gVideo.mbHeadless = headless;
+}
+
+bool HasDisplay()
+{
+    return !noDisplay();
+}
+
+bool OpenDisplay(char* reason, unsigned int capacity)
+{
+    // Only the display named: another one's library would complain on its own.
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (!(wayland && *wayland))
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    else if (!(x11 && *x11))
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland");
+    const char* why = nullptr;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        why = SDL_GetError();
+    else
+    {
+        // SDL falls back to a driver that shows nothing when no display answers.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0))
+        {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            why = "no display answers";
+        }
+    }
+    if (why && reason && capacity > 0)
+        std::snprintf(reason, capacity, "%s", why);
+    return !why;
 }
 
 bool IsHeadless()

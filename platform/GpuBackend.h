@@ -17,8 +17,13 @@
 namespace Qorv {
 namespace Platform {
 
-// headless forces the offscreen driver; without a display it is chosen anyway.
+// headless chooses the offscreen driver; otherwise a window on the display.
 void ConfigureVideo(bool enabled, bool headless);
+// Whether the environment names a display (DISPLAY or WAYLAND_DISPLAY).
+bool HasDisplay();
+// Starts the video subsystem on the display (kept for GpuStartup) to learn
+// whether a window can open there; false with SDL's reason in reason.
+bool OpenDisplay(char* reason, unsigned int capacity);
 // Video is enabled and headless. The program then switches the host time base
 // to the virtual clock (SetVirtualTime) before anything reads the time.
 bool IsHeadless();

@@ -503,6 +503,7 @@ int StorageInit()
         Log::Error("Storage", "cannot open \"%s\": %s", sState.mszHome, std::strerror(errno));
         return resultFromErrno(errno);
     }
+    Log::Info("Storage", "saves go to \"%s\"", sState.mszHome);
     removeLeftoverTemporaries();
     return kStorageOk;
 }

@@ -70,7 +70,8 @@ using StorageCallback = void (*)(int result, void* user);
 // StorageInit. A path longer than the host allows is refused (kStorageInvalid,
 // with a message), never cut short, and StorageInit fails until another is set.
 int StorageSetHomeDirectory(const char* directory, const char* title);
-// Creates the directory (owner only) when missing, opens it and removes the
+// Creates the directory (owner only) when missing, opens it, logs where it is
+// (the one line that tells a player where the saves go) and removes the
 // temporary files of writes that never committed.
 int StorageInit();
 // Waits for the running asynchronous operation, then closes the directory.

@@ -12,8 +12,10 @@
 //            rejected as broken, a start-up step or a load failed, no memory
 //   warning  something odd was worked around: a value replaced or clamped, a
 //            request refused or dropped (a fixed table is full), bad data skipped
-//   info     progress worth seeing in a normal run (the default level)
-//   debug    developer detail
+//   info     progress worth seeing in a normal run (the default level): a level
+//            loaded, a game saved, where the saves go; a few lines a minute
+//   debug    developer detail: a script's own prints, per-object and per-level
+//            set-up, each hit, menu page or AI decision
 //
 // Any thread may log; each line is written whole, under one lock, so lines of
 // the disc worker, the rumble thread and the loading screen never interleave.

@@ -194,6 +194,25 @@ const char* LastScriptError();
 // Frame the next poll belongs to (0 = the poll during start-up).
 uint32_t ScriptFrame();
 
+// --- The player's device, for what the screen calls a button -------------
+
+// Which host device the player last pressed something on: the keyboard and
+// mouse, or a game controller. Scripted and manual runs stay on the keyboard
+// unless a caller says otherwise.
+enum EHostDevice
+{
+    kHostKeyboardMouse,
+    kHostController,
+};
+EHostDevice LastHostDevice();
+void SetLastHostDevice(EHostDevice device);
+// Counts switches of the device; a text naming buttons is named afresh when it moves.
+uint32_t HostDeviceSerial();
+// The name the device gives the remote button (one kRemote* or kUnit* bit),
+// as its keys or buttons are labelled: "SPACE", "LMB", "START". Null
+// for a value that is no single button.
+const char* HostButtonName(uint32_t button, EHostDevice device);
+
 // --- Device state (written by the backends and by tests) ----------------
 
 struct SRemoteDevice

@@ -53,4 +53,31 @@ const uint8_t kBuiltinAscii[95][kBuiltinGlyphHeight] = {
     {0x00, 0x00, 0x08, 0x15, 0x02, 0x00, 0x00},
 };
 
+namespace {
+
+struct SDescender
+{
+    char code;
+    uint8_t rows[kBuiltinGlyphHeight + kBuiltinDescenderHeight];
+};
+
+// Their bodies fill the lowercase letters' five rows; the tails end a row below the baseline.
+const SDescender kDescenders[] = {
+    {'g', {0x00, 0x00, 0x0F, 0x11, 0x11, 0x0F, 0x01, 0x0E}},
+    {'j', {0x02, 0x00, 0x06, 0x02, 0x02, 0x02, 0x12, 0x0C}},
+    {'p', {0x00, 0x00, 0x1E, 0x11, 0x11, 0x1E, 0x10, 0x10}},
+    {'q', {0x00, 0x00, 0x0F, 0x11, 0x11, 0x0F, 0x01, 0x01}},
+    {'y', {0x00, 0x00, 0x11, 0x11, 0x11, 0x0F, 0x01, 0x0E}},
+};
+
+} // namespace
+
+const uint8_t* BuiltinDescenderGlyph(unsigned code)
+{
+    for (const SDescender& glyph : kDescenders)
+        if (unsigned(glyph.code) == code)
+            return glyph.rows;
+    return nullptr;
+}
+
 } // namespace Qorv

@@ -11,4 +11,11 @@ constexpr unsigned kBuiltinGlyphHeight = 7;
 // Rows top to bottom; bit 4 is the left column.
 extern const uint8_t kBuiltinAscii[95][kBuiltinGlyphHeight];
 
+// The letters with tails (g, j, p, q, y) drawn again with their tails below
+// the baseline: the 7 rows above it, where their bodies sit like the other
+// lowercase letters, then kBuiltinDescenderHeight rows below it (the row a
+// cell keeps clear under every other glyph). Null for any other code.
+constexpr unsigned kBuiltinDescenderHeight = 1;
+const uint8_t* BuiltinDescenderGlyph(unsigned code);
+
 } // namespace Qorv

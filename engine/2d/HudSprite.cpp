@@ -80,6 +80,8 @@ void HudSprite::Place(float anchorX, float anchorY, bool elementHidden)
     else
         mSprite.ClearFlags(Sprite::kFlagHidden);
     mSprite.SetPosition(anchorX + mfX, anchorY + mfY);
+    // The element stays where it is anchored; its atoms narrow towards that point.
+    mSprite.SetSqueeze(BaseObject2D::GetScreenSqueeze(), anchorX);
 }
 
 void HudSprite::_setFlag(unsigned flag, bool on)

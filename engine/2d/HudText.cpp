@@ -115,6 +115,7 @@ void HudText::ReleaseResources()
 void HudText::Place(float anchorX, float anchorY, bool elementHidden)
 {
     mText.SetPosition(anchorX + mfX, anchorY + mfY);
+    mText.SetSqueeze(BaseObject2D::GetScreenSqueeze(), anchorX);
     if (elementHidden || !IsVisible())
         mText.SetFlags(Text::kFlagHidden);
     else

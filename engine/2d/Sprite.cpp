@@ -126,6 +126,9 @@ unsigned Sprite::UpdateVertices(VertexBuffer* buffer, unsigned first) const
             py[i] = cy + dx * s + dy * c;
         }
     }
+    if (GetSqueeze() != 1.0f)
+        for (float& x : px)
+            x = Squeezed(x);
     // Texel row 0 is the image's top and lies at v = 0.
     float uv[8] = {};
     const Raster* raster = mpTexture ? mpTexture->GetRaster() : nullptr;

@@ -4,6 +4,7 @@
 #include "engine/2d/SpriteBank.h"
 #include "engine/2d/SpriteRenderer.h"
 #include "engine/core/math/Matrix4.h"
+#include "engine/core/text/ButtonNames.h"
 #include "engine/gfx/device/RenderContext.h"
 #include "engine/gfx/device/RenderInternals.h"
 #include "engine/gfx/device/RenderState.h"
@@ -126,6 +127,7 @@ Text::~Text()
 {
     RemoveFromRenderer();
     InternalReleaseResources();
+    Memory::Free(mpButtonSource);
     Memory::Free(mpPageCounts);
     if (mpBuffer)
         mpBuffer->RemoveRef();
@@ -178,6 +180,25 @@ unsigned Text::CalcLineCount(const SpriteBank* font, float size, const unsigned 
 {
     if (!s)
         return 0;
+    bool buttons = false;
+    for (unsigned j = 0; j < len && !buttons; ++j)
+        buttons = ButtonNames::IsButton(s[j]);
+    if (buttons)
+    {
+        // Measured as drawn: with the buttons' names (a text past the scratch is cut).
+        unsigned short named[512];
+        unsigned n = 0;
+        for (unsigned j = 0; j < len && n + 1 < sizeof(named) / sizeof(named[0]); ++j)
+        {
+            if (!ButtonNames::IsButton(s[j]))
+                named[n++] = s[j];
+            for (const char* name = ButtonNames::IsButton(s[j]) ? ButtonNames::NameOf(s[j]) : "";
+                 *name && n + 1 < sizeof(named) / sizeof(named[0]); ++name)
+                named[n++] = static_cast<unsigned char>(*name);
+        }
+        named[n] = 0;
+        return CalcLineCount(font, size, named, n, maxWidth, wrapWidth, spacing);
+    }
     float scale = 1.0f, line = 0.0f;
     unsigned lines = 0;
     for (unsigned j = 0; j <= len; ++j)
@@ -241,6 +262,47 @@ void Text::InternalReleaseResources()
 }
 
 void Text::SetString(const unsigned short* text)
+{
+    Memory::Free(mpButtonSource);
+    mpButtonSource = nullptr;
+    if (!ButtonNames::HasButtons(text))
+    {
+        _copyString(text);
+        return;
+    }
+    unsigned n = 0;
+    while (text[n])
+        ++n;
+    mpButtonSource = static_cast<unsigned short*>(Memory::Malloc(sizeof(unsigned short) * (n + 1), &s2DTextToken));
+    if (!mpButtonSource)
+    {
+        _copyString(nullptr);
+        return;
+    }
+    std::memcpy(mpButtonSource, text, sizeof(unsigned short) * (n + 1));
+    _renameButtons();
+}
+
+void Text::_renameButtons()
+{
+    muButtonSerial = ButtonNames::Serial();
+    const unsigned n = ButtonNames::ExpandedLength(mpButtonSource);
+    // The names may be longer than the units the caller reserved for.
+    if (n > muReserved && muReserved > 0 && !ReserveBufferLength(n))
+        return;
+    unsigned short* named =
+        static_cast<unsigned short*>(Memory::Malloc(sizeof(unsigned short) * (n + 1), &s2DTextToken));
+    if (!named)
+    {
+        _copyString(nullptr);
+        return;
+    }
+    ButtonNames::Expand(mpButtonSource, named, n + 1);
+    _copyString(named);
+    Memory::Free(named);
+}
+
+void Text::_copyString(const unsigned short* text)
 {
     mbDirty = true;
     muLength = 0;
@@ -386,6 +448,8 @@ bool Text::_allocatePages(unsigned pages)
 // writes the quads.
 void Text::RecalcVertices()
 {
+    if (mpButtonSource && muButtonSerial != ButtonNames::Serial())
+        _renameButtons();
     if (!mbDirty || !mpString || muLength == 0 || !mpFont || !mpLines)
         return;
     mbDirty = false;
@@ -539,8 +603,10 @@ void Text::_setupRenderState()
     context->SetAlphaTestState(&sTextAlphaTest);
     // Scale, then turn about z, then move to the position (row vectors).
     const float c = std::cos(mfRotation), s = std::sin(mfRotation);
-    const Matrix4 world(mfScaleX * c, mfScaleX * s, 0, 0, -mfScaleY * s, mfScaleY * c, 0, 0, 0, 0, 1, 0, mfX, mfY, 0,
-                        1);
+    // A squeeze narrows what comes out across, after the turn.
+    const float k = GetSqueeze();
+    const Matrix4 world(mfScaleX * c * k, mfScaleX * s, 0, 0, -mfScaleY * s * k, mfScaleY * c, 0, 0, 0, 0, 1, 0,
+                        Squeezed(mfX), mfY, 0, 1);
     context->GetMatrix(RenderContext::kMatrixWorld) = world;
     context->SetWorldMatrix(world);
 }

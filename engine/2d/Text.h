@@ -56,7 +56,10 @@ public:
     bool ReserveBufferLength(unsigned n);
     unsigned GetReservedBufferSize() const { return muReserved; }
     // Copies the string up to the reservation (a longer one is cut there); a
-    // string of markup alone, or null, empties the text.
+    // string of markup alone, or null, empties the text. Buttons the string
+    // names (ButtonNames) are spelt as the player's device names them, the
+    // reservation growing to hold the names, and spelt again when the player
+    // changes device.
     void SetString(const unsigned short* text);
 
     void SetSpriteBank(const SpriteBank* bank);
@@ -143,6 +146,8 @@ protected:
 
 private:
     bool _allocatePages(unsigned pages);
+    void _copyString(const unsigned short* text);
+    void _renameButtons();
     void _markDirty() { mbDirty = true; }
 
     static const unsigned short skEmpty;
@@ -186,6 +191,8 @@ private:
     VertexBuffer* mpBuffer = nullptr;
     const SpriteBank* mpFont = nullptr;
     unsigned muLayouts = 0;
+    unsigned short* mpButtonSource = nullptr; // the string as set, while it names buttons
+    uint32_t muButtonSerial = 0;              // the names' serial it was spelt with
 };
 
 } // namespace Qorv

@@ -36,6 +36,7 @@ void GuiTextResource::AddToRenderer(ResourceRenderer* renderer)
 {
     if (mbInRenderer || !renderer || !renderer->GetSpriteRenderer())
         return;
+    mText.SetSqueezePivotSource(renderer->GetAddingPivot());
     mText.AddToRenderer(renderer->GetSpriteRenderer());
     mbInRenderer = true;
 }

@@ -24,11 +24,16 @@ public:
 
     // Draws every resource in, sorted by layer, without clearing.
     void Render();
+    // The squeeze pivot of the top level whose resources are being added
+    // (null: the middle of the screen); each resource keeps it.
+    void SetAddingPivot(const float* pivot) { mpAddingPivot = pivot; }
+    const float* GetAddingPivot() const { return mpAddingPivot; }
     // Null when it could not be made.
     SpriteRenderer* GetSpriteRenderer() const { return mpRenderer.get(); }
 
 private:
     std::unique_ptr<SpriteRenderer> mpRenderer;
+    const float* mpAddingPivot = nullptr;
 };
 
 } // namespace Qorv

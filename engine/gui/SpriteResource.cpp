@@ -20,6 +20,7 @@ void SpriteResource::AddToRenderer(ResourceRenderer* renderer)
 {
     if (!mbValid || mbInRenderer || !renderer || !renderer->GetSpriteRenderer())
         return;
+    mSprite.SetSqueezePivotSource(renderer->GetAddingPivot());
     renderer->GetSpriteRenderer()->AddSprite(&mSprite);
     mbInRenderer = true;
 }

@@ -249,11 +249,16 @@ void TopLevelWidget::Map(bool mapped)
 
 void TopLevelWidget::AddResourcesToRenderer(ResourceRenderer* renderer)
 {
+    const float* outer = renderer ? renderer->GetAddingPivot() : nullptr;
+    if (renderer)
+        renderer->SetAddingPivot(&mfSqueezePivot);
     for (SpriteResource& piece : maBackground)
         if (piece.IsValid())
             piece.AddToRenderer(renderer);
     if (Widget* child = GetChild())
         child->AddResourcesToRenderer(renderer);
+    if (renderer)
+        renderer->SetAddingPivot(outer);
 }
 
 void TopLevelWidget::RemoveResourcesFromRenderer(ResourceRenderer* renderer)
@@ -322,6 +327,8 @@ void TopLevelWidget::_setDrawn(float x, float y, float width, float height, uint
     mafDrawn[2] = width;
     mafDrawn[3] = height;
     muBackgroundAlpha = alpha;
+    // A wide screen narrows the window towards the point it is aligned by.
+    mfSqueezePivot = meXAlignment == kAlignLeft ? x : meXAlignment == kAlignRight ? x + width : x + 0.5f * width;
 }
 
 } // namespace Qorv

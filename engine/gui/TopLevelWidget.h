@@ -243,7 +243,8 @@ private:
     TopLevelTransition mTransition;
     float mfBorderWidth = 0.0f;
     float mfBorderHeight = 0.0f;
-    float mafDrawn[4] = {}; // x, y, width, height
+    float mafDrawn[4] = {};      // x, y, width, height
+    float mfSqueezePivot = 0.0f; // where its resources narrow to on a wide screen
     uint8_t muBackgroundAlpha = 0;
     Widget* mpFocused = nullptr;
     SpriteResource maBackground[kBackgroundCount];

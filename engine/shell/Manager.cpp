@@ -4,6 +4,7 @@
 #include "engine/2d/SpriteBankManager.h"
 #include "engine/2d/SpriteRenderer.h"
 #include "engine/2d/Text.h"
+#include "engine/gfx/device/RenderContext.h"
 #include "engine/shell/Objects.h"
 
 namespace Qorv {
@@ -19,6 +20,9 @@ unsigned suTextCount = 0;
 unsigned suSkipped = 0;
 SpriteBank* spFont = nullptr;
 SpriteBank* spDefaultFont = nullptr;
+float sfDisplayScaleX = 1.0f;
+float sfSqueeze = 1.0f;
+float sfSqueezeMiddle = 0.0f;
 
 uint16_t layerOf(const DrawInfo& di)
 {
@@ -101,6 +105,24 @@ void Manager::SetDisplayScale(float sx, float sy)
 {
     if (spRenderer)
         spRenderer->SetScale(sx, sy);
+    if (sx > 0.0f)
+        sfDisplayScaleX = sx;
+}
+
+void Manager::SetSqueeze(float factor, float middle)
+{
+    sfSqueeze = factor > 0.0f ? factor : 1.0f;
+    sfSqueezeMiddle = middle;
+}
+
+float Manager::GetSqueeze()
+{
+    return sfSqueeze;
+}
+
+float Manager::Squeezed(float x)
+{
+    return sfSqueezeMiddle + (x - sfSqueezeMiddle) * sfSqueeze;
 }
 
 void Manager::QueueSprite(const DrawInfo& di, Texture* texture, uint32_t width, uint32_t height, uint16_t imageFlags)
@@ -125,6 +147,11 @@ void Manager::QueueSprite(const DrawInfo& di, Texture* texture, uint32_t width, 
     sprite.SetBlendMode(di.muAlpha == 255 && !(imageFlags & ImageData::kFlagAlphaBlend) ? Sprite::kBlendPremultiplied
                                                                                         : Sprite::kBlendAlpha);
     sprite.SetRotation(di.mfRotation);
+    // A fill as wide as the screen keeps the screen's width.
+    unsigned screenWidth = 0, screenHeight = 0;
+    RenderContext::GetFrameBufferDimensions(screenWidth, screenHeight);
+    const bool fill = sprite.GetWidth() * sfDisplayScaleX >= static_cast<float>(screenWidth);
+    sprite.SetSqueeze(fill ? 1.0f : sfSqueeze, sfSqueezeMiddle);
     spRenderer->AddSprite(&sprite);
 }
 
@@ -164,6 +191,7 @@ void Manager::QueueText(const DrawInfo& di, const unsigned short* string, int al
     text->SetRotation(di.mfRotation);
     text->SetPosition(di.mfX, di.mfY);
     text->SetScale(di.mfScaleX, di.mfScaleY);
+    text->SetSqueeze(sfSqueeze, sfSqueezeMiddle);
     text->SetLayer(layerOf(di));
     text->SetColor(Color(di.muRed, di.muGreen, di.muBlue, di.muAlpha));
     text->AddToRenderer(spRenderer);

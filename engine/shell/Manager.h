@@ -33,6 +33,13 @@ public:
     static void SetFont(SpriteBank* bank);
     static SpriteBank* GetFont();
     static void SetDisplayScale(float sx, float sy);
+    // What is queued from now on is drawn narrowed across by factor about the
+    // line x = middle (2D units), except what spans the whole screen: the
+    // game's owner of a menu sets it for the menu's view on a wide screen.
+    static void SetSqueeze(float factor, float middle);
+    static float GetSqueeze();
+    // x as drawn under the squeeze.
+    static float Squeezed(float x);
 
     static void QueueSprite(const DrawInfo& di, Texture* texture, uint32_t width, uint32_t height, uint16_t imageFlags);
     static void QueueText(const DrawInfo& di, const unsigned short* string, int alignment, uint16_t lineHeight,

@@ -55,7 +55,9 @@ void CParamBlockCameraBoom::InitPropertyList()
     l.AddNewProperty(kVector, "Anchor Pt Travel Time", QORV_TUNING(mAnchor.mTravel));
     l.AddNewProperty(kVector, "Anchor Pt Ease Out", QORV_TUNING(mAnchor.mEaseOut));
     // 0 the anchor; 1 the attention point relative to the subject, 2 in world space.
-    l.AddNewEnumProperty("Attention Point Type", QORV_TUNING(miAttentionType), Qorv::PropertyValues::Range(0, 2));
+    // Another type leaves the look-at point where it was.
+    l.AddNewEnumProperty("Attention Point Type", QORV_TUNING(miAttentionType), Qorv::PropertyValues::Range(0, 2),
+                         Qorv::Property::kTakeOthers);
     l.AddNewProperty(kVector, "Attention Point Delay", QORV_TUNING(mAttention.mDelay));
     l.AddNewProperty(kVector, "Attention Pt Ease In", QORV_TUNING(mAttention.mEaseIn));
     l.AddNewProperty(kVector, "Attention Pt Travel Time", QORV_TUNING(mAttention.mTravel));

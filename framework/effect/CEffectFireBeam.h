@@ -45,6 +45,9 @@ public:
         mEnd = end;
     }
     void SetDrawFireBeam(bool fireBeam) { muDrawFireBeam = fireBeam ? 1 : 0; }
+    bool IsDrawingFireBeam() const { return muDrawFireBeam != 0; }
+    const Qorv::Vector3& GetStart() const { return mStart; }
+    const Qorv::Vector3& GetEnd() const { return mEnd; }
     void Enable() { muEnabled = 1; }
     void Disable() { muEnabled = 0; }
     bool IsEnabled() const { return muEnabled != 0; }

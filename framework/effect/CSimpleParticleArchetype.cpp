@@ -97,15 +97,18 @@ void CSimpleParticleArchetype::InitPropertyList()
         else
             sPropertyList.AddNewPropertyAt(p.type, p.label, p.address);
     // Camera, velocity, world-up and emitter facing.
-    sPropertyList.SetRange("Facing Mode", 0, 3);
+    // Another facing mode leaves the facing cleared.
+    sPropertyList.SetRange("Facing Mode", 0, 3, Qorv::Property::kTakeOthers);
     // Type 1 two-sided, shape 1 the eight diagonals; sprite or streak particles; alpha, additive
     // by alpha or one-to-one; streak triangles or quads; rotation bit 0 a random start angle.
-    sPropertyList.SetValues("Emitter Type", Qorv::PropertyValues::Range(0, 1));
-    sPropertyList.SetValues("Emitter Shape", Qorv::PropertyValues::Range(0, 1));
-    sPropertyList.SetValues("Particle Type", Qorv::PropertyValues::Range(0, 1));
+    // Any emitter type but 1 is one-sided, any shape but 1 random; another particle type builds
+    // no system; the rotation mode is bits.
+    sPropertyList.SetValues("Emitter Type", Qorv::PropertyValues::Range(0, 1), Qorv::Property::kTakeOthers);
+    sPropertyList.SetValues("Emitter Shape", Qorv::PropertyValues::Range(0, 1), Qorv::Property::kTakeOthers);
+    sPropertyList.SetValues("Particle Type", Qorv::PropertyValues::Range(0, 1), Qorv::Property::kTakeOthers);
     sPropertyList.SetValues("Blend Operation", Qorv::PropertyValues::Range(0, 2));
     sPropertyList.SetValues("Streak Type", Qorv::PropertyValues::Range(0, 1));
-    sPropertyList.SetValues("Rotation Mode", Qorv::PropertyValues::Range(0, 1));
+    sPropertyList.SetValues("Rotation Mode", Qorv::PropertyValues::Range(0, 1), Qorv::Property::kTakeOthers);
     if (!sPropertyList.AllAdded())
         Qorv::Log::Warning("CSimpleParticleArchetype", "a property type is not registered or a name repeats; not "
                                                        "all properties are read");

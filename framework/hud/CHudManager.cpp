@@ -81,8 +81,8 @@ void CHudManager::Start()
             sprites += layer.mpHud->GetElement(e)->GetSpriteCount();
             texts += layer.mpHud->GetElement(e)->GetTextCount();
         }
-        Qorv::Log::Info("Hud", "layer %u started, %u elements, %u sprites, %u texts", i,
-                        layer.mpHud->GetElementCount(), sprites, texts);
+        Qorv::Log::Debug("Hud", "layer %u started, %u elements, %u sprites, %u texts", i,
+                         layer.mpHud->GetElementCount(), sprites, texts);
     }
 }
 

@@ -117,7 +117,9 @@ void CHudSprite::InitPropertyList()
     l.AddNewProperty(BoolProperty::kTypeId, "Flip Vertically", offsetof(CHudSprite, mbFlipV));
     l.AddNewPropertyAt(BoolProperty::kTypeId, "Flash at Start", &sbFlashAtStart);
     // 0 ramp, 1 sine, 2 square.
-    l.AddNewEnumProperty("Flash Type", offsetof(CHudSprite, meFlashType), Qorv::PropertyValues::Range(0, 2));
+    // Another flash type blends by a weight of 0.
+    l.AddNewEnumProperty("Flash Type", offsetof(CHudSprite, meFlashType), Qorv::PropertyValues::Range(0, 2),
+                         Qorv::Property::kTakeOthers);
     l.AddNewProperty(ColorProperty::kTypeId, "Flash Color #1", offsetof(CHudSprite, mFlashColor1));
     l.AddNewProperty(ColorProperty::kTypeId, "Flash Color #2", offsetof(CHudSprite, mFlashColor2));
     l.AddNewProperty(FloatProperty::kTypeId, "Flashing Duration (secs)", offsetof(CHudSprite, mfFlashDuration));

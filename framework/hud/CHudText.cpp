@@ -62,7 +62,9 @@ void CHudText::InitPropertyList()
     l.AddNewStringPropertyAt("Text Tag", d.macTextTag, sizeof(d.macTextTag));
     l.AddNewPropertyAt(FloatProperty::kTypeId, "Text Height", &d.mfTextHeight);
     l.AddNewPropertyAt(FloatProperty::kTypeId, "Max Line Width", &d.mfMaxLineWidth);
-    l.AddNewEnumPropertyAt("Text Justification", &d.miJustification, Qorv::PropertyValues::Range(0, 2));
+    // Any other justification is left.
+    l.AddNewEnumPropertyAt("Text Justification", &d.miJustification, Qorv::PropertyValues::Range(0, 2),
+                           Qorv::Property::kTakeOthers);
     l.AddNewPropertyAt(ColorProperty::kTypeId, "Text Color", &d.mTextColor);
     l.AddNewPropertyAt(BoolProperty::kTypeId, "DropShadow", &d.mbDropShadow);
     l.AddNewPropertyAt(ColorProperty::kTypeId, "DropShadow Color", &d.mShadowColor);

@@ -2,9 +2,13 @@
 
 #include "platform/Log.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -26,6 +30,88 @@ bool endsWithQuote(const char* text)
 bool isHostOption(const char* text)
 {
     return text[0] == '-' && text[1] == '-';
+}
+
+// The host options, without their dashes: what a single-dash word is compared with.
+const char* const kHostOptionNames[] = {
+    "disc",       "frames", "headless",  "draw-all",    "no-shadows",     "aspect", "input",     "save-dir",
+    "screenshot", "wav",    "log-level", "checkpoints", "checkpoint-dir", "scene",  "scene-dir", "help"};
+const char* const kConsoleOptionNames[] = {"stream", "ini", "forcedisc", "server", "client"};
+
+// "-5", "-0.5": a number, which a console option's value may be.
+bool isNumber(const char* text)
+{
+    char* end = nullptr;
+    std::strtod(text, &end);
+    return end != text && *end == '\0';
+}
+
+std::string lowered(const char* text)
+{
+    std::string out(text);
+    for (char& c : out)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+// Edits (insert, remove, change a character) from one text to the other.
+size_t editDistance(const std::string& a, const std::string& b)
+{
+    std::vector<size_t> row(b.size() + 1);
+    for (size_t j = 0; j <= b.size(); ++j)
+        row[j] = j;
+    for (size_t i = 1; i <= a.size(); ++i)
+    {
+        size_t diagonal = row[0];
+        row[0] = i;
+        for (size_t j = 1; j <= b.size(); ++j)
+        {
+            const size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+// The option a mistyped single-dash word most likely meant ("-frames" ->
+// "--frames", "-SERVER" -> "-server"); "" when none is close.
+std::string resembledOption(const char* word)
+{
+    const std::string typed = lowered(word);
+    for (const char* name : kConsoleOptionNames)
+        if (typed == name)
+            return std::string("-") + name;
+    const size_t limit = typed.size() < 4 ? 1 : 2; // a short word is close to too much
+    std::string best;
+    size_t bestDistance = limit + 1;
+    for (const char* name : kHostOptionNames)
+    {
+        const size_t distance = editDistance(typed, name);
+        if (distance < bestDistance)
+        {
+            best = std::string("--") + name;
+            bestDistance = distance;
+        }
+    }
+    for (const char* name : kConsoleOptionNames)
+    {
+        const size_t distance = editDistance(typed, name);
+        if (distance < bestDistance)
+        {
+            best = std::string("-") + name;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+bool isConsoleOption(const char* word)
+{
+    for (const char* name : kConsoleOptionNames)
+        if (std::strcmp(word, name) == 0)
+            return true;
+    return false;
 }
 
 void dropTrailingQuote(char* name)
@@ -59,6 +145,19 @@ CCommandLine::EResult CCommandLine::Parse(int argc, const char* const* argv)
         {
             mbDiscMode = true;
             std::fputs("Disc Mode.\n", stderr);
+        }
+        else if (std::strcmp(arg, "-h") == 0 || std::strcmp(arg, "-help") == 0)
+            result = kHelp;
+        else if (arg[0] == '-' && arg[1] != '-' && arg[1] != '\0' && !isNumber(arg) && !isConsoleOption(arg + 1))
+        {
+            // A host option typed with one dash would otherwise run the whole game as if nothing were asked.
+            const std::string meant = resembledOption(arg + 1);
+            if (meant.empty())
+                Qorv::Log::Error("qorv", "unknown option \"%s\" (--help lists the options)", arg);
+            else
+                Qorv::Log::Error("qorv", "unknown option \"%s\": did you mean %s? (--help lists the options)", arg,
+                                 meant.c_str());
+            result = kError;
         }
         else
             _takeHostOption(argc, argv, i, result);
@@ -169,6 +268,13 @@ bool CCommandLine::_takeHostOption(int argc, const char* const* argv, int& index
         result = kError;
         return false;
     }
+    Qorv::Log::ELevel level;
+    if (pathTarget == &mpLogLevel && !Qorv::Log::ParseLevel(value, level))
+    {
+        Qorv::Log::Error("qorv", "--log-level takes error, warning, info or debug, not \"%s\"", value);
+        result = kError;
+        return false;
+    }
     if (pathTarget)
     {
         *pathTarget = value;
@@ -263,13 +369,14 @@ void CCommandLine::PrintUsage(std::FILE* out)
                "  -client            two-player session, this side joins\n"
                "  --disc DIR         disc directory (default: the demo disc built with the program)\n"
                "  --frames N         stop after N frames\n"
-               "  --headless         offscreen video, null audio (the default when there is no display)\n"
+               "  --headless         no window and no sound device (needed where there is no display)\n"
                "  --draw-all         headless, draw every frame (by default only the frames whose picture is written,\n"
                "                     and the few before each, are drawn; the rest of each frame runs all the same)\n"
                "  --no-shadows       draw no projected shadows (to compare pictures with and without them)\n"
                "  --aspect RATIO     the screen's shape, 16:9 or 4:3 (default: $QORV_ASPECT, else the settings file)\n"
                "  --input FILE       play a scripted input file instead of the host devices\n"
-               "  --save-dir DIR     save-file directory (default: under $XDG_DATA_HOME/qorv)\n"
+               "  --save-dir DIR     save folder (default: $XDG_DATA_HOME/qorv/<product code>, else the same under\n"
+               "                     ~/.local/share; for a scene, an empty folder of its own, removed at exit)\n"
                "  --screenshot FILE  write the last frame as a PNG file at exit\n"
                "  --wav FILE         also write the sound as a 32 kHz 16-bit stereo WAV file\n"
                "  --log-level LEVEL  debug output down to error, warning, info or debug (default: info, or $QORV_LOG)\n"
@@ -281,6 +388,6 @@ void CCommandLine::PrintUsage(std::FILE* out)
                "  --scene NAME       play the scene NAME of the disc instead of the whole game (--frames, when\n"
                "                     given, overrides its length); \"--scene list\" lists the disc's scenes\n"
                "  --scene-dir DIR    where the scenes' input files are (default: the ones built with the program)\n"
-               "  --help             print the options\n",
+               "  -h, -help, --help  print the options\n",
                out);
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The program's command line: the console options ("-stream", "-ini",
-// "-forcedisc", "-server", "-client"; anything else is ignored) and the host
+// "-forcedisc", "-server", "-client"; words without a dash and numbers are
+// ignored, and another word with one dash is an error naming the option it
+// resembles, "-h" and "-help" asking for the help) and the host
 // options (an unknown one, starting with "--", is an error) ("--disc DIR", "--frames N", "--headless", "--draw-all",
 // "--no-shadows", "--aspect RATIO", "--input FILE",
 // "--save-dir DIR", "--screenshot FILE", "--wav FILE", "--log-level LEVEL",

@@ -388,10 +388,12 @@ void CSaveData::_startNewGame()
 void CSaveData::_finishNewGame(bool succeeded)
 {
     _releaseBuffer();
+    // Still autosaving while the game hears of the save: the flow tells a failure itself.
+    if (spCurrent)
+        spCurrent->OnSaveFinished(suFlowSlot, succeeded);
     sbAutosaving = false;
     if (!spCurrent)
         return;
-    spCurrent->OnSaveFinished(suFlowSlot, succeeded);
     if (succeeded)
     {
         siAutosaveSlot = SaveDataManager::GetLastSaveSlot();
@@ -438,11 +440,13 @@ void CSaveData::_finishSave(bool succeeded)
 
 void CSaveData::_finishAutoSave(bool succeeded)
 {
-    sbAutosaving = false;
     _releaseBuffer();
+    // Still autosaving while the game hears of the save: the flow tells a failure itself.
+    if (spCurrent)
+        spCurrent->OnSaveFinished(suFlowSlot, succeeded);
+    sbAutosaving = false;
     if (!spCurrent)
         return;
-    spCurrent->OnSaveFinished(suFlowSlot, succeeded);
     if (succeeded)
         spCurrent->OnAutosaveComplete();
     else

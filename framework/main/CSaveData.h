@@ -50,7 +50,9 @@ public:
     virtual unsigned int GetMinSlotNumber() = 0;
     virtual unsigned int GetMaxSlotNumber() = 0;
     // After every slot write of a flow, before the flow goes on: the place to
-    // update what describes the slots, once the slot itself is safely written.
+    // update what describes the slots, once the slot itself is safely written,
+    // and to tell a failed one (IsAutosaving() still says whether the flow
+    // was an autosave, which tells its failure itself).
     virtual void OnSaveFinished(unsigned int, bool) {}
 
     static void Init();

@@ -52,6 +52,11 @@ public:
     static void ClearErrorPause(); // forgets an error pause without resuming anything (tests)
     static void SysUtilsActivationChange(bool active);
     static bool IsWideScreen();
+    // Whether a player may be at the host's devices: a window that takes its
+    // input from them, not a headless run or one played from an input file.
+    // The program sets it before the first level; false until then.
+    static void SetAttended(bool attended);
+    static bool IsAttended();
 
     // Render hooks, called by the render system
     static void PreRender();

@@ -1,5 +1,6 @@
 #include "framework/main/GameMain.h"
 
+#include "engine/2d/BaseObject2D.h"
 #include "engine/core/io/FileIO.h"
 #include "engine/core/io/SaveDataManager.h"
 #include "engine/core/system/Kernel.h"
@@ -30,12 +31,15 @@
 #include "platform/audio/AudioOutput.h"
 #include "platform/gx/PngFile.h"
 
+#include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -65,7 +69,18 @@ bool writeScreenshot(const char* path)
     // whatever alpha the clear colour or the last draw left.
     for (size_t i = 3; i < pixels.size(); i += 4)
         pixels[i] = 255;
-    return read && Qorv::Platform::WritePng(path, pixels.data(), width, height);
+    if (!read)
+        return false;
+    // The picture as the player sees it: the frame at the screen's shape (a 16:9
+    // screen shows the 640 x 480 frame 854 pixels wide at its height).
+    const unsigned shown =
+        2u * static_cast<unsigned>(std::lround(0.5f * static_cast<float>(height) * RenderSys::GetScreenAspectRatio()));
+    if (RenderSys::IsWideScreen() && shown > width)
+    {
+        const std::vector<uint8_t> wide = Qorv::Platform::WidenColumns(pixels, width, height, shown);
+        return Qorv::Platform::WritePng(path, wide.data(), shown, height);
+    }
+    return Qorv::Platform::WritePng(path, pixels.data(), width, height);
 }
 
 // The save directory as a run that ended here would leave it: the storage
@@ -229,15 +244,107 @@ bool isWritableFolder(const std::filesystem::path& folder)
     return made;
 }
 
+// The save folder, made (owner only, as the storage makes it) when missing.
+// A save the player cannot keep must be said before the game starts, not
+// found out at the first save point. One line for the fault.
+bool makeSaveFolder(const char* path)
+{
+    std::error_code error;
+    const std::filesystem::path folder(path);
+    if (std::filesystem::exists(folder, error) && !std::filesystem::is_directory(folder, error))
+    {
+        Qorv::Log::Error("qorv", "--save-dir: \"%s\" is not a folder", path);
+        return false;
+    }
+    std::filesystem::path made;
+    for (const std::filesystem::path& part : folder)
+    {
+        made /= part;
+        if (::mkdir(made.c_str(), 0700) != 0 && errno != EEXIST)
+        {
+            Qorv::Log::Error("qorv", "--save-dir: cannot make the folder \"%s\": %s", made.c_str(),
+                             std::strerror(errno));
+            return false;
+        }
+    }
+    if (!isWritableFolder(folder))
+    {
+        Qorv::Log::Error("qorv", "--save-dir: cannot write into \"%s\"", path);
+        return false;
+    }
+    return true;
+}
+
+// A scene must never touch the player's saved games: without --save-dir it
+// plays on a folder of its own, empty at its start and removed at the end.
+class CSceneSaveFolder
+{
+public:
+    ~CSceneSaveFolder()
+    {
+        if (mPath.empty())
+            return;
+        std::error_code ignored;
+        std::filesystem::remove_all(mPath, ignored);
+    }
+    // Null when the folder could not be made (logged).
+    const char* Make(const char* sceneName)
+    {
+        std::error_code error;
+        std::string pattern = (std::filesystem::temp_directory_path(error) / "qorv-scene-saves-XXXXXX").string();
+        if (error || !::mkdtemp(pattern.data()))
+        {
+            Qorv::Log::Error("qorv", "scene %s: cannot make a save folder of its own in \"%s\": %s", sceneName,
+                             pattern.c_str(), std::strerror(errno));
+            return nullptr;
+        }
+        mPath = pattern;
+        Qorv::Log::Info("qorv",
+                        "scene %s saves into a folder of its own, \"%s\", removed at exit (--save-dir "
+                        "keeps them); the player's saves are not touched",
+                        sceneName, mPath.c_str());
+        return mPath.c_str();
+    }
+
+private:
+    std::string mPath;
+};
+
+// A window needs a display; without one the player is told to ask for a
+// headless run rather than handed a game nobody can see. One line.
+bool checkDisplay()
+{
+    if (!Qorv::Platform::HasDisplay())
+    {
+        Qorv::Log::Error("qorv", "no display (DISPLAY and WAYLAND_DISPLAY are unset): --headless plays without a "
+                                 "window");
+        return false;
+    }
+    char reason[256] = {};
+    if (!Qorv::Platform::OpenDisplay(reason, sizeof(reason)))
+    {
+        Qorv::Log::Error("qorv", "cannot open the display (%s): --headless plays without a window", reason);
+        return false;
+    }
+    return true;
+}
+
 // Every folder the run reads or writes, checked before the first frame: a
 // run must not play for minutes only to find it cannot leave its picture.
 // One line for the fault; false ends the program with status 2.
 bool checkPaths(const CCommandLine& commandLine)
 {
     std::error_code error;
-    if (!std::filesystem::is_directory(commandLine.GetDiscDirectory(), error))
+    const char* disc = commandLine.GetDiscDirectory();
+    if (!std::filesystem::is_directory(disc, error))
     {
-        Qorv::Log::Error("qorv", "--disc: \"%s\" is not a directory", commandLine.GetDiscDirectory());
+        Qorv::Log::Error("qorv", "--disc: \"%s\" is not a directory", disc);
+        return false;
+    }
+    // Every disc starts at the same level: a folder without it is not a disc.
+    if (!std::filesystem::exists(std::filesystem::path(disc) / kStartupStream, error))
+    {
+        Qorv::Log::Error("qorv", "--disc: \"%s\" holds no disc (no %s in it)", disc, kStartupStream);
         return false;
     }
     for (const auto& [option, path] :
@@ -245,6 +352,11 @@ bool checkPaths(const CCommandLine& commandLine)
     {
         if (!path)
             continue;
+        if (std::filesystem::is_directory(path, error))
+        {
+            Qorv::Log::Error("qorv", "%s: \"%s\" is a folder: give a file name in it", option, path);
+            return false;
+        }
         std::filesystem::path folder = std::filesystem::path(path).parent_path();
         if (folder.empty())
             folder = ".";
@@ -255,6 +367,8 @@ bool checkPaths(const CCommandLine& commandLine)
             return false;
         }
     }
+    if (const char* saves = commandLine.GetSaveDirectory(); saves && !makeSaveFolder(saves))
+        return false;
     if (const char* checkpoints = commandLine.GetCheckpointDirectory())
     {
         std::filesystem::create_directories(checkpoints, error);
@@ -328,10 +442,21 @@ int GameMain(int argc, const char* const* argv, const char* defaultDiscDirectory
     int sceneExit = 0;
     if (sCommandLine.GetSceneName() && !chooseScene(sCommandLine, sceneExit))
         return sceneExit;
+    if (!sCommandLine.IsHeadless() && !checkDisplay())
+        return 2;
+    CSceneSaveFolder sceneSaves;
+    const char* saveDirectory = sCommandLine.GetSaveDirectory();
+    if (!saveDirectory && CScene::IsSelected() && !(saveDirectory = sceneSaves.Make(CScene::GetName())))
+        return 2;
     // The storage has said why; a run without its saves is not what was asked for.
-    if (Qorv::Platform::StorageSetHomeDirectory(sCommandLine.GetSaveDirectory(), GameSpecific::GetProductID()) !=
+    if (Qorv::Platform::StorageSetHomeDirectory(saveDirectory, GameSpecific::GetProductID()) !=
         Qorv::Platform::kStorageOk)
         return 2;
+    if (sCommandLine.IsHeadless())
+        Qorv::Log::Info("qorv", "headless: no window and no sound; the game's time moves by the frame, not the "
+                                "clock");
+    // Nobody can press anything headless, or while a file plays the input.
+    Game::SetAttended(!sCommandLine.IsHeadless() && !sCommandLine.GetInputScript() && !CScene::IsSelected());
     Qorv::Platform::ConfigSetAspectOverride(sCommandLine.GetAspect());
     Qorv::Platform::ConfigureVideo(true, sCommandLine.IsHeadless());
     if (sCommandLine.AreShadowsOff())
@@ -340,6 +465,8 @@ int GameMain(int argc, const char* const* argv, const char* defaultDiscDirectory
     Qorv::Platform::SetVirtualTime(Qorv::Platform::IsHeadless());
     RenderSys::SetScreenAspectRatio(Qorv::Platform::IsWideScreenSetting() ? RenderSys::kAspectRatioWide
                                                                           : RenderSys::kAspectRatioStandard);
+    // The 4:3 frame is shown at the screen's shape: the 2D over it is drawn narrower to match.
+    Qorv::BaseObject2D::SetScreenSqueeze(RenderSys::kAspectRatioStandard / RenderSys::GetScreenAspectRatio());
     if (!Qorv::FileIO::SetDiscRoot(sCommandLine.GetDiscDirectory()))
         return 2; // the disc has said why
     Game::InitSysCore(sCommandLine.IsDiscMode());

@@ -77,6 +77,20 @@ void Game::SysUtilsActivationChange(bool active)
     Qorv::FullscreenFade::Fade(colour, 1.0f, nullptr);
 }
 
+namespace {
+bool sbAttended = false;
+}
+
+void Game::SetAttended(bool attended)
+{
+    sbAttended = attended;
+}
+
+bool Game::IsAttended()
+{
+    return sbAttended;
+}
+
 bool Game::IsWideScreen()
 {
     return RenderSys::IsWideScreen();

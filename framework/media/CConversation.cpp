@@ -218,8 +218,10 @@ void CConversation::InitPropertyList()
     // -1 leaves the manager's choice.
     sConversationList.AddNewEnumPropertyAt("Advance Type", &sScratch.miAdvanceType,
                                            Qorv::PropertyValues::Range(-1, kConversationAdvanceSound));
+    // Another queue type never queues the conversation.
     sConversationList.AddNewEnumPropertyAt("Queue Type", &sScratch.miQueueType,
-                                           Qorv::PropertyValues::Range(-1, kConversationQueueSkipIfBusy));
+                                           Qorv::PropertyValues::Range(-1, kConversationQueueSkipIfBusy),
+                                           Qorv::Property::kTakeOthers);
     sConversationList.AddNewStringPropertyAt("Starting Script", sScratch.macStartingScript, kNameSize);
     sConversationList.AddNewStringPropertyAt("Completion Script", sScratch.macCompletionScript, kNameSize);
     sConversationList.AddNewPropertyAt(BoolProperty::kTypeId, "Allow Conv Skip", &sbConvSkip);

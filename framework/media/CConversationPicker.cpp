@@ -31,7 +31,9 @@ QORV_REGISTER_PROPERTY_LIST_OF(CConversationPicker, sPickerList)
 void CConversationPicker::InitPropertyList()
 {
     // 0 random, 1 loop, 2 shuffle.
-    sPickerList.AddNewEnumPropertyAt("Creation Order", &siCreationOrder, Qorv::PropertyValues::Range(0, 2));
+    // Another order makes no picker, which linking refuses by name.
+    sPickerList.AddNewEnumPropertyAt("Creation Order", &siCreationOrder, Qorv::PropertyValues::Range(0, 2),
+                                     Qorv::Property::kTakeOthers);
 }
 
 void* CConversationPicker::CreateOb()

@@ -41,14 +41,15 @@ void CSplineFollow::InitPropertyList()
     sPropertyList.AddNewProperty(FloatProperty::kTypeId, "Path Time", offsetof(CSplineFollow, mfPathTime));
     sPropertyList.AddNewProperty(FloatProperty::kTypeId, "Reverse Time", offsetof(CSplineFollow, mfReverseTime));
     // 0 none, 1 along the travel, 2 along the forward tangent.
+    // Other alignments and completions leave the follower as it is.
     sPropertyList.AddNewEnumPropertyAt("Align to Tangent", &sScratch.meAlignToTangent,
-                                       Qorv::PropertyValues::Range(0, 2));
+                                       Qorv::PropertyValues::Range(0, 2), Qorv::Property::kTakeOthers);
     sPropertyList.AddNewProperty(FloatProperty::kTypeId, "Start Location (spline scale 0~1)",
                                  offsetof(CSplineFollow, mfStartLocation));
     sPropertyList.AddNewPropertyAt(BoolProperty::kTypeId, "Start in Reverse?", &sScratch.mbStartInReverse);
     // 0 stop, 1 turn back, 2 loop.
     sPropertyList.AddNewEnumProperty("On Spline Completion", offsetof(CSplineFollow, meCompletion),
-                                     Qorv::PropertyValues::Range(0, 2));
+                                     Qorv::PropertyValues::Range(0, 2), Qorv::Property::kTakeOthers);
     sPropertyList.AddNewProperty(FloatProperty::kTypeId, "Wait (Delay in starting)",
                                  offsetof(CSplineFollow, mfStartDelay));
     sPropertyList.AddNewProperty(FloatProperty::kTypeId, "Ease In (Accel time)", offsetof(CSplineFollow, mfEaseIn));

@@ -91,6 +91,7 @@ public:
     float GetProgress() const { return mProgress.GetValue(); }
     float GetProgressTarget() const { return mProgress.GetTarget(); }
     float GetPathTime() const { return mfPathTime; }
+    uint32_t GetCompletionMode() const { return meCompletion; }
 
     // Fills the "CSplineFollow" list; run once at start-up by the registrar.
     QORV_CLASS_PROPERTY_LIST(CSplineFollow)

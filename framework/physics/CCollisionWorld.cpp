@@ -125,10 +125,10 @@ int CCollisionWorld::InitCollisionWorlds()
         Qorv::Log::Error("Physics", "the physics world could not be made");
         return -1;
     }
-    Qorv::Log::Info("Physics", "%u collision world%s, %u object%s, %u triangles, bounds (%g, %g, %g) to (%g, %g, %g)",
-                    suNumWorlds, suNumWorlds == 1 ? "" : "s", objects, objects == 1 ? "" : "s", triangles,
-                    static_cast<double>(min.x), static_cast<double>(min.y), static_cast<double>(min.z),
-                    static_cast<double>(max.x), static_cast<double>(max.y), static_cast<double>(max.z));
+    Qorv::Log::Debug("Physics", "%u collision world%s, %u object%s, %u triangles, bounds (%g, %g, %g) to (%g, %g, %g)",
+                     suNumWorlds, suNumWorlds == 1 ? "" : "s", objects, objects == 1 ? "" : "s", triangles,
+                     static_cast<double>(min.x), static_cast<double>(min.y), static_cast<double>(min.z),
+                     static_cast<double>(max.x), static_cast<double>(max.y), static_cast<double>(max.z));
     for (uint32_t w = 0; w < suNumWorlds; ++w)
         if (!sapWorld[w]->_initFromHavokMesh())
             return -1;

@@ -205,7 +205,8 @@ void CPhysicsParams::InitPropertyList()
     sPropertyList.AddNewPropertyAt(Qorv::FloatProperty::kTypeId, "Sphere Radius", &sStaging.mfSphereRadius);
     sPropertyList.AddNewPropertyAt(Qorv::FloatProperty::kTypeId, "Cylinder Radius", &sStaging.mfCylinderRadius);
     sPropertyList.AddNewPropertyAt(Qorv::FloatProperty::kTypeId, "Cylinder Height", &sStaging.mfCylinderHeight);
-    sPropertyList.SetRange("Shape", kShapeSphere, kShapeMultipleBoxes);
+    // Another shape leaves the kind and the dimensions as they are.
+    sPropertyList.SetRange("Shape", kShapeSphere, kShapeMultipleBoxes, Qorv::Property::kTakeOthers);
     // A body needs a mass: none or a negative one makes no body, so the params fail as a whole,
     // as they do for any size or coefficient that is not finite.
     sPropertyList.SetRange("Mass", kMinMass, kMaxMass, Qorv::Property::kFailObject);

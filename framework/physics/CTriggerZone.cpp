@@ -226,6 +226,6 @@ void CTriggerZone::InitPropertyList()
     sPropertyList.SetRange("Shape", kTriggerZoneBox, kTriggerZoneSphere);
     // 0 fixed, 1 keyframed.
     sPropertyList.AddNewEnumProperty("Motion Type", offsetof(CTriggerZone, meMotionType),
-                                     Qorv::PropertyValues::Range(0, 1));
+                                     Qorv::PropertyValues::Range(0, 1), Qorv::Property::kTakeOthers);
 }
 #pragma GCC diagnostic pop

@@ -31,6 +31,6 @@ void CTriggerZoneArchetype::InitPropertyList()
                                  offsetof(CTriggerZoneArchetype, mDimensions));
     // 0 fixed, 1 keyframed.
     sPropertyList.AddNewEnumProperty("Motion Type", offsetof(CTriggerZoneArchetype, meMotionType),
-                                     Qorv::PropertyValues::Range(0, 1));
+                                     Qorv::PropertyValues::Range(0, 1), Qorv::Property::kTakeOthers);
 }
 #pragma GCC diagnostic pop

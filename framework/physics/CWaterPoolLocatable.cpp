@@ -98,7 +98,8 @@ uint32_t CWaterPoolLocatable::_onInit()
 void CWaterPoolLocatable::InitPropertyList()
 {
     sPropertyList.AddNewProperty(Qorv::EnumProperty::kTypeId, "Shape", offsetof(CWaterPoolLocatable, miShape));
-    sPropertyList.SetRange("Shape", kRectangle, kCircle);
+    // Another shape makes a pool that holds no point.
+    sPropertyList.SetRange("Shape", kRectangle, kCircle, Qorv::Property::kTakeOthers);
     if (!sPropertyList.AllAdded())
         Qorv::Log::Warning("CWaterPoolLocatable", "a property type is not registered; not all properties are read");
 }

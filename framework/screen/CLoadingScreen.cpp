@@ -130,7 +130,9 @@ void CLoadingScreen::InitPropertyList()
     Qorv::PropertyList& l = sPropertyList;
     SSettings& s = sSettings;
     // 0 picture, progress bar and flip book; 1 video.
-    l.AddNewEnumPropertyAt("Load Screen Style", &s.miStyle, Qorv::PropertyValues::Range(0, 1));
+    // Another style shows nothing.
+    l.AddNewEnumPropertyAt("Load Screen Style", &s.miStyle, Qorv::PropertyValues::Range(0, 1),
+                           Qorv::Property::kTakeOthers);
     l.AddNewStringPropertyAt("FMV Name (for FMV style)", s.mszVideoName, sizeof(s.mszVideoName));
     l.AddNewPropertyAt(InstanceProperty::kTypeId, "Sprite Bank", &s.mpSpriteBankObject);
     l.AddNewPropertyAt(IntProperty::kTypeId, "Loading Bar X", &s.miBarX);

@@ -37,8 +37,8 @@ public:
         int miStyle = kStylePicture;
         char mszVideoName[32] = {};
         void* mpSpriteBankObject = nullptr; // "Sprite Bank": the stream's object that holds the bank
-        // The bank drawn from. No stream object provides one yet, so the
-        // picture is then its bar alone.
+        // The bank drawn from: the "Sprite Bank" object's, found when the
+        // screen links; without one the picture is its bar alone.
         Qorv::SpriteBank* mpSpriteBank = nullptr;
         int miBarX = 0, miBarY = 0, miBarWidth = 0, miBarHeight = 0;
         int miFlipBookStart = 0, miFlipBookCount = 0, miFlipBookRefreshMs = 0;

@@ -54,6 +54,15 @@ struct SGlyph
     bool mbLowerAccent; // a lower-case letter: the accent sits in its empty top rows
 };
 
+// A letter with a tail (g, j, p, q, y, and y with an accent) hangs it in the
+// cell's bottom row, under the baseline, where a cedilla goes.
+const uint8_t* tailOf(uint8_t code)
+{
+    if (code >= 0xC0)
+        code = static_cast<uint8_t>(kLatinBase[code - 0xC0]);
+    return Qorv::BuiltinDescenderGlyph(code);
+}
+
 SGlyph glyphOf(uint8_t code)
 {
     if (code >= 0x20 && code < 0x7F)
@@ -86,15 +95,20 @@ SGlyph glyphOf(uint8_t code)
     return {Qorv::kBuiltinAscii[base - 0x20], accent, lower};
 }
 
-// Cell rows 0-9 of a character: accent rows, glyph rows 2-8, cedilla row 9.
+// Cell rows 0-9 of a character: accent rows, glyph rows 2-8, cedilla and tail row 9.
 void cellRows(uint8_t code, uint8_t rows[CSystemFont::kCellHeight])
 {
     std::memset(rows, 0, CSystemFont::kCellHeight);
     const SGlyph glyph = glyphOf(code);
     if (!glyph.mpRows)
         return;
-    for (unsigned r = 0; r < 7; ++r)
-        rows[2 + r] = glyph.mpRows[r];
+    const uint8_t* tailed = tailOf(code);
+    if (tailed && glyph.mpRows != kDotlessI)
+        for (unsigned r = 0; r < 7 + Qorv::kBuiltinDescenderHeight; ++r)
+            rows[2 + r] = tailed[r];
+    else
+        for (unsigned r = 0; r < 7; ++r)
+            rows[2 + r] = glyph.mpRows[r];
     if (glyph.meAccent == kCedilla)
         rows[9] = 0x04;
     else if (glyph.meAccent != kNone)

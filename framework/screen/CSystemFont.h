@@ -1,6 +1,6 @@
 #pragma once
 // The program's built-in bitmap font: 5 x 7 glyphs in 6 x 10 cells (room for
-// accents above and a cedilla below), covering ASCII and the Latin-1 letters
+// accents above, and a cedilla or a tail below), covering ASCII and the Latin-1 letters
 // of the supported languages. The system screens draw with it because it
 // needs nothing from the disc. One sheet of 16 x 16 cells, indexed by the
 // 8-bit character code, lives in engine memory as a texture.

@@ -1,6 +1,7 @@
 #include "framework/screen/HomeMenu.h"
 
 #include "engine/core/memory/Memory.h"
+#include "engine/core/text/ButtonNames.h"
 #include "engine/gfx/device/FrameSync.h"
 #include "engine/gfx/device/FullscreenEffects.h"
 #include "engine/input/ConsoleController.h"
@@ -35,7 +36,8 @@ constexpr float kHiddenAt = 1.5f;
 
 constexpr unsigned kIconSize = 32;
 
-const char* const kEntries[HomeMenu::kEntryCount] = {"Return to the game", "Return to the system menu", "Reset"};
+// The second entry ends the program: on the host there is no system menu to return to.
+const char* const kEntries[HomeMenu::kEntryCount] = {"Return to the game", "Quit the game", "Reset"};
 
 Qorv::Memory::Token gHomeToken(Qorv::Memory::kScope, "HomeMenu", 0, 0);
 
@@ -271,7 +273,8 @@ void HomeMenu::_drawMenu()
     if (m_bOpaqueMenu)
         Qorv::Gx::DrawRect(-half, kTop, half, kBottom, 0.0f, 0.0f, 0.0f, 0.0f, black);
     Qorv::Gx::DrawRect(-200.0f, 90.0f, 200.0f, -90.0f, 0.0f, 0.0f, 0.0f, 0.0f, panel);
-    drawText(-180.0f, 75.0f, "HOME", white);
+    // Titled by the button that opened it, as the player's device names it.
+    drawText(-180.0f, 75.0f, Qorv::ButtonNames::NameOf(Qorv::ButtonNames::Markup(kInputHome)), white);
     for (int i = 0; i < kEntryCount; ++i)
     {
         const float top = 30.0f - 40.0f * static_cast<float>(i);

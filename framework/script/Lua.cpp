@@ -201,7 +201,7 @@ int debugPrint(lua_State* state)
         luaL_addvalue(&line);
     }
     luaL_pushresult(&line);
-    Qorv::Log::Info("Lua", "%s", lua_tostring(state, -1));
+    Qorv::Log::Debug("Lua", "%s", lua_tostring(state, -1));
     lua_pop(state, 1);
     return 0;
 }

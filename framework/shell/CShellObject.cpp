@@ -1,5 +1,6 @@
 #include "framework/shell/CShellObject.h"
 
+#include "engine/2d/BaseObject2D.h"
 #include "engine/2d/Sprite.h"
 #include "engine/2d/SpriteBank.h"
 #include "engine/2d/SpriteBankManager.h"
@@ -288,7 +289,7 @@ void CShellObject::WallClockUpdate(float dt)
         // Page changes are applied after the frame's menus: each is named once, as the page is first updated.
         const Qorv::Shell::Page* page = mpChunk->GetCurrentPage();
         if (page && page != mpLoggedPage)
-            Qorv::Log::Info("Shell", "%s on page %s", GetName(), page->GetName());
+            Qorv::Log::Debug("Shell", "%s on page %s", GetName(), page->GetName());
         mpLoggedPage = page;
     }
     muFlags &= static_cast<uint8_t>(~kFlagRendered);
@@ -312,6 +313,7 @@ void CShellObject::WallClockUpdate(float dt)
             const int x = px + vx < vx ? vx : (px + vx > vx + vw - 1 ? vx + vw - 1 : px + vx);
             const int y = py + vy < vy ? vy : (py + vy > vy + vh - 1 ? vy + vh - 1 : py + vy);
             mpPointerSprite->SetPosition(static_cast<float>(x), static_cast<float>(y));
+            mpPointerSprite->SetSqueeze(Qorv::BaseObject2D::GetScreenSqueeze(), static_cast<float>(x));
         }
     }
     if (muFlags & kFlagSkipInput)
@@ -345,7 +347,27 @@ void CShellObject::Render()
         Qorv::Shell::Manager::SetFont(mpFontBank);
     else
         Qorv::Shell::Manager::SetDefaultFont();
+    // On a wide screen the menu narrows about the middle of its view (of the
+    // port it is fitted into, when it is), so that the stretched frame shows
+    // it at its own shape.
+    const float squeeze = Qorv::BaseObject2D::GetScreenSqueeze();
+    if (squeeze != 1.0f)
+    {
+        float middle = 0.0f;
+        if (mfDisplayScale != 1.0f || mfDisplayX != 0.0f)
+            middle = mfDisplayX + 0.5f * mfDisplayScale * static_cast<float>(mpChunk->GetCanvasWidth());
+        else
+        {
+            Qorv::Vector4 viewport;
+            _viewport(viewport);
+            float sx = 1.0f, sy = 1.0f;
+            RenderSys::GetLogicalPixelScale(sx, sy);
+            middle = (viewport.x + 0.5f * viewport.z) / sx;
+        }
+        Qorv::Shell::Manager::SetSqueeze(squeeze, middle);
+    }
     mpChunk->Render(mfDisplayX, mfDisplayY, mfDisplayScale, mfDisplayScale);
+    Qorv::Shell::Manager::SetSqueeze(1.0f, 0.0f);
     muFlags |= kFlagRendered;
 }
 

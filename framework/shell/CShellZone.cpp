@@ -1,6 +1,7 @@
 #include "framework/shell/CShellZone.h"
 
 #include "engine/shell/Chunk.h"
+#include "engine/shell/Manager.h"
 #include "engine/shell/ShellState.h"
 #include "framework/render/RenderSys.h"
 #include "framework/shell/CShellPriorityManager.h"
@@ -59,9 +60,11 @@ void CShellZone::_fit(const Qorv::Shell::DrawInfo& di)
         return;
     const float width = di.mfScaleX * static_cast<float>(entry->muWidth);
     const float height = di.mfScaleY * static_cast<float>(entry->muHeight);
-    miWidth = toI16(width);
+    // The zone is where its image is drawn, narrowed on a wide screen.
+    const float squeeze = Qorv::Shell::Manager::GetSqueeze();
+    miWidth = toI16(width * squeeze);
     miHeight = toI16(height);
-    miX = toI16(di.mfX - width / 2.0f);
+    miX = toI16(Qorv::Shell::Manager::Squeezed(di.mfX) - width * squeeze / 2.0f);
     miY = toI16(di.mfY - height / 2.0f);
 }
 

@@ -68,8 +68,11 @@ void CAudioStream::InitPropertyList()
     l.AddNewEnumProperty("Stream", offsetof(CAudioStream, muCategory),
                          Qorv::PropertyValues::Count(SoundManager::kCategoryCount));
     // 0 ADPCM, 1 16-bit PCM; 1 marks a stereo file.
-    l.AddNewEnumProperty("Stream Format", offsetof(CAudioStream, muStreamFormat), Qorv::PropertyValues::Range(0, 1));
-    l.AddNewEnumProperty("Channels", offsetof(CAudioStream, muChannels), Qorv::PropertyValues::Range(0, 1));
+    // Any format but 0 is 16-bit PCM; any channel count but 1 is mono.
+    l.AddNewEnumProperty("Stream Format", offsetof(CAudioStream, muStreamFormat), Qorv::PropertyValues::Range(0, 1),
+                         Qorv::Property::kTakeOthers);
+    l.AddNewEnumProperty("Channels", offsetof(CAudioStream, muChannels), Qorv::PropertyValues::Range(0, 1),
+                         Qorv::Property::kTakeOthers);
     l.AddNewProperty(kPropertyTypeFloat, "Volume", offsetof(CAudioStream, mfVolume));
     l.AddNewProperty(kPropertyTypeFloat, "Minimum Volume", offsetof(CAudioStream, mfMinVolume));
     l.AddNewProperty(kPropertyTypeInt, "Priority", offsetof(CAudioStream, muPriority));
@@ -91,8 +94,9 @@ void CAudioRandomStream::InitPropertyList()
 {
     using namespace Qorv;
     // 0 random, 1 loop, 2 shuffle.
+    // Another order makes no picker, which the post-load step refuses by name.
     sPropertyList.AddNewEnumProperty("Creation Order", offsetof(CAudioRandomStream, muCreationOrder),
-                                     Qorv::PropertyValues::Range(0, 2));
+                                     Qorv::PropertyValues::Range(0, 2), Qorv::Property::kTakeOthers);
     static const char* const kNames[kMaxNames] = {"Stream Name 0", "Stream Name 1", "Stream Name 2", "Stream Name 3",
                                                   "Stream Name 4", "Stream Name 5", "Stream Name 6", "Stream Name 7",
                                                   "Stream Name 8", "Stream Name 9"};

@@ -36,7 +36,9 @@ void CSoundArchetype::InitPropertyList()
     using namespace Qorv;
     PropertyList& l = sPropertyList;
     // 0 fire-and-forget, 1 persistent, 2 looping.
-    l.AddNewEnumProperty("Sound Type", offsetof(CSoundArchetype, miSoundType), Qorv::PropertyValues::Range(0, 2));
+    // Another sound type sets no flag, another channel output changes none.
+    l.AddNewEnumProperty("Sound Type", offsetof(CSoundArchetype, miSoundType), Qorv::PropertyValues::Range(0, 2),
+                         Qorv::Property::kTakeOthers);
     l.AddNewEnumProperty("Category", offsetof(CSoundArchetype, muCategory),
                          Qorv::PropertyValues::Count(SoundManager::kCategoryCount));
     l.AddNewPropertyAt(kPropertyTypeBool, "Enable 3D Sound", &sShared.mbEnable3D);
@@ -44,7 +46,8 @@ void CSoundArchetype::InitPropertyList()
     l.AddNewProperty(kPropertyTypeFloat, "Falloff (Min)", offsetof(CSoundArchetype, mfFalloffMin));
     l.AddNewProperty(kPropertyTypeFloat, "Falloff (Max)", offsetof(CSoundArchetype, mfFalloffMax));
     l.AddNewProperty(kPropertyTypeBool, "Disable Panning", offsetof(CSoundArchetype, mbDisablePanning));
-    l.AddNewEnumPropertyAt("Channel Output", &sShared.miChannelOutput, Qorv::PropertyValues::Range(0, 2));
+    l.AddNewEnumPropertyAt("Channel Output", &sShared.miChannelOutput, Qorv::PropertyValues::Range(0, 2),
+                           Qorv::Property::kTakeOthers);
     l.AddNewProperty(kPropertyTypeInt, "Max Instances", offsetof(CSoundArchetype, miMaxInstances));
     l.AddNewPropertyAt(kPropertyTypeBool, "Max Instances- Replace Oldest Sound", &sShared.mbReplaceOldest);
     l.AddNewProperty(kPropertyTypeFloat, "Random Pitch Range (Low)", offsetof(CSoundArchetype, mfPitchLow));

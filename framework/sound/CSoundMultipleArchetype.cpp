@@ -31,8 +31,9 @@ void CSoundMultipleArchetype::InitPropertyList()
 {
     using namespace Qorv;
     // 0 random, 1 loop, 2 shuffle.
+    // Another order makes no picker, which the post-load step refuses by name.
     sPropertyList.AddNewEnumProperty("Creation Order", offsetof(CSoundMultipleArchetype, miCreationOrder),
-                                     Qorv::PropertyValues::Range(0, 2));
+                                     Qorv::PropertyValues::Range(0, 2), Qorv::Property::kTakeOthers);
     for (unsigned int n = 0; n < kMaxReferences; ++n)
     {
         std::snprintf(saNames[n][0], sizeof(saNames[n][0]), "Sound Asset %u", n);

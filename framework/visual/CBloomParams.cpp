@@ -32,7 +32,8 @@ void CBloomParams::InitPropertyList()
     l.AddNewProperty(kPropertyTypeInt, "Luminance Low Threshold", offsetof(CBloomParams, miLowThreshold));
     l.AddNewProperty(kPropertyTypeInt, "Luminance High Threshold", offsetof(CBloomParams, miHighThreshold));
     l.AddNewProperty(kPropertyTypeColor, "Subtract Color", offsetof(CBloomParams, mSubtractColor));
-    l.SetRange("Technique", Bloom::kLuminance, Bloom::kSubtraction);
+    // Another technique extracts nothing.
+    l.SetRange("Technique", Bloom::kLuminance, Bloom::kSubtraction, Qorv::Property::kTakeOthers);
     // Too many passes are cut to the most there are, with a warning, at init.
     l.SetRange("Blur Passes", 0, INT32_MAX);
 }

@@ -112,7 +112,7 @@ void CDynamicShadow::UpdateShadowMap()
     if (!mbCollectionLogged && mpOwnerName && mpShadow->GetReceiverCount() > 0)
     {
         mbCollectionLogged = true;
-        Qorv::Log::Info("Physics", "shadow proxy of %s holds %u triangles", mpOwnerName, mpShadow->GetReceiverCount());
+        Qorv::Log::Debug("Physics", "shadow proxy of %s holds %u triangles", mpOwnerName, mpShadow->GetReceiverCount());
     }
 }
 

@@ -27,7 +27,8 @@ class CMeshArchetype;
 class CMesh : public CVisual
 {
 public:
-    enum ELODScheme
+    // Any scheme but the view depth leaves the LOD where it is.
+    enum ELODScheme : int32_t
     {
         kLODSchemeFixed = 0,
         kLODSchemeViewDepth = 2,

@@ -36,7 +36,8 @@ void CMeshArchetype::InitPropertyList()
     sPropertyList.AddNewPropertyAt(VectorProperty::kTypeId, "Scale", &s.mScale);
     sPropertyList.AddNewPropertyAt(BoolProperty::kTypeId, "Use Dynamic Shadow", &s.mbDynamicShadow);
     sPropertyList.AddNewEnumPropertyAt("LOD Scheme", &s.miLODScheme,
-                                       Qorv::PropertyValues::Range(CMesh::kLODSchemeFixed, CMesh::kLODSchemeViewDepth));
+                                       Qorv::PropertyValues::Range(CMesh::kLODSchemeFixed, CMesh::kLODSchemeViewDepth),
+                                       Qorv::Property::kTakeOthers);
     sPropertyList.AddNewAssetPropertyAt("LOD0 asset", &s.mapLodAssets[0], "RENDEROB");
     sPropertyList.AddNewAssetPropertyAt("LOD1 asset", &s.mapLodAssets[1], "RENDEROB");
     sPropertyList.AddNewAssetPropertyAt("LOD2 asset", &s.mapLodAssets[2], "RENDEROB");

@@ -31,7 +31,9 @@ void CScreenWipeArchetype::InitPropertyList()
     using T = CScreenWipeArchetype;
     PropertyList& l = sPropertyList;
     // 0 linear zoom, 1 eased in, 2 eased out, 3 pan.
-    l.AddNewEnumProperty("Wipe Type", offsetof(T, meWipeType), Qorv::PropertyValues::Range(0, 3));
+    // Another wipe type leaves the sprite's coordinates as they are.
+    l.AddNewEnumProperty("Wipe Type", offsetof(T, meWipeType), Qorv::PropertyValues::Range(0, 3),
+                         Qorv::Property::kTakeOthers);
     l.AddNewProperty(FloatProperty::kTypeId, "Wipe Time", offsetof(T, mfWipeTime));
     l.AddNewProperty(FloatProperty::kTypeId, "UV Scalar Begin", offsetof(T, mfScaleBegin));
     l.AddNewProperty(FloatProperty::kTypeId, "UV Scalar End", offsetof(T, mfScaleEnd));

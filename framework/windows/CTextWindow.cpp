@@ -57,7 +57,9 @@ void CTextWindow::InitPropertyList()
     l.AddNewStringPropertyAt("Text Tag", sacTextTag, sizeof(sacTextTag));
     l.AddNewProperty(ColorProperty::kTypeId, "Sprite Color", offsetof(CTextWindow, mTextColor));
     l.AddNewProperty(StringProperty::kTypeId, "Font Name", offsetof(CTextWindow, macFontName));
-    l.AddNewEnumProperty("Justification", offsetof(CTextWindow, miJustification), Qorv::PropertyValues::Range(0, 2));
+    // Any other justification is left.
+    l.AddNewEnumProperty("Justification", offsetof(CTextWindow, miJustification), Qorv::PropertyValues::Range(0, 2),
+                         Qorv::Property::kTakeOthers);
     l.AddNewProperty(FloatProperty::kTypeId, "Width", offsetof(CTextWindow, mfWidth));
     l.AddNewProperty(FloatProperty::kTypeId, "Line Height", offsetof(CTextWindow, mfLineHeight));
     l.AddNewProperty(FloatProperty::kTypeId, "Text X Padding", offsetof(CTextWindow, mfTextXPad));

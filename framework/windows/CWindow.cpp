@@ -34,8 +34,11 @@ void CWindow::InitPropertyList()
         "Border S Edge Sprite",    "Border SW Corner Sprite", "Border W Edge Sprite"};
     static const char* const kTimeLabels[kTransitionParamCount] = {"Delay Time", "Time 1", "Time 2", "Time 3"};
     PropertyList& l = sPropertyList;
-    l.AddNewEnumProperty("X Alignment", offsetof(CWindow, miXAlignment), Qorv::PropertyValues::Range(0, 2));
-    l.AddNewEnumProperty("Y Alignment", offsetof(CWindow, miYAlignment), Qorv::PropertyValues::Range(0, 2));
+    // Another alignment keeps the window where it is placed.
+    l.AddNewEnumProperty("X Alignment", offsetof(CWindow, miXAlignment), Qorv::PropertyValues::Range(0, 2),
+                         Qorv::Property::kTakeOthers);
+    l.AddNewEnumProperty("Y Alignment", offsetof(CWindow, miYAlignment), Qorv::PropertyValues::Range(0, 2),
+                         Qorv::Property::kTakeOthers);
     l.AddNewProperty(FloatProperty::kTypeId, "Position X", offsetof(CWindow, mfXOffset));
     l.AddNewProperty(FloatProperty::kTypeId, "Position Y", offsetof(CWindow, mfYOffset));
     l.AddNewProperty(BoolProperty::kTypeId, "Ignore safe area", offsetof(CWindow, mbIgnoreSafeArea));

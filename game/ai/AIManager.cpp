@@ -59,8 +59,8 @@ void AIManager::_reportSchedule()
     if (agents == 0)
         return;
     sbReportPending = false;
-    Qorv::Log::Info("AI", "%u agent%s on the schedule, perceive and behaviour every %u ticks", agents,
-                    agents == 1 ? "" : "s", GameAIProcess::PerceiveAIProcessParameters().muFrequency);
+    Qorv::Log::Debug("AI", "%u agent%s on the schedule, perceive and behaviour every %u ticks", agents,
+                     agents == 1 ? "" : "s", GameAIProcess::PerceiveAIProcessParameters().muFrequency);
 }
 
 void AIManager::LogSchedule()

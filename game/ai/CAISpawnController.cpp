@@ -99,7 +99,7 @@ void CAISpawnController::PreCollideUpdate(float)
         if (spot && spot->SpawnAI())
             ++spawned;
     }
-    Qorv::Log::Info("AISpawn", "%s spawned %u", GetName(), spawned);
+    Qorv::Log::Debug("AISpawn", "%s spawned %u", GetName(), spawned);
     // Once per level load: nothing is left to watch.
     if (CUpdateManager::spCurrent)
         CUpdateManager::spCurrent->DeactivateObject(this);

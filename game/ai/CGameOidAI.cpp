@@ -9,6 +9,7 @@
 #include "framework/hooks/CGameTimer.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "game/ai/AIManager.h"
+#include "game/ai/CParamBlockAIHuman.h"
 #include "game/ai/CParamBlockAI_Base.h"
 #include "game/ai/GameAIAgent.h"
 #include "game/ai/GameAIProcess.h"
@@ -304,6 +305,20 @@ void CGameOidAI::SetAIParameterBlock(const CParamBlockAI_Base* block)
         miFaction = block->miFaction;
 }
 
+bool CGameOidAI::IsAnimal() const
+{
+    if (!mpAIParams)
+        return false;
+    const auto* human = static_cast<const CParamBlockAIHuman*>(
+        const_cast<CParamBlockAI_Base*>(mpAIParams)->GetAs(&CParamBlockAIHuman::s_ClassInfo));
+    return human && human->mbAnimal;
+}
+
+int CGameOidAI::GetAIClass() const
+{
+    return mpAIParams && mpAIParams->muCountAsEnemy ? 1 : 0;
+}
+
 void CGameOidAI::SetWeapon(CWeapon* weapon)
 {
     if (weapon == mpWeapon)
@@ -440,7 +455,7 @@ void CGameOidAI::_manageState(float dt)
         CGameOidProp::_manageState(dt);
 }
 
-// ---- perception (least bodies: traced) ----
+// ---- perception ----
 
 void CGameOidAI::SetOverrideHostile(CGameOid* object, bool fleeFromGorbo)
 {

@@ -126,11 +126,13 @@ public:
     void SetPlayerSeen(bool on) { _setAIFlag(kAIFlagAvatarSeen, on); }
     bool IsBoss() const { return (muAIFlags & kAIFlagBoss) != 0; }
     uint8_t GetAIFlags() const { return muAIFlags; }
-    bool IsTurret() const { return mbTurret; } // tanks only
-    bool IsAnimal() const { return mbAnimal; } // humans only
-    // The class of the actor's tuning that the shrink ray reads: 0 always
-    // shrinkable, 1 an enemy, any other never; 0 until AI tuning sets it.
-    int GetAIClass() const override { return miAIClass; }
+    // Only a tank whose tuning says so is a turret.
+    virtual bool IsTurret() const { return false; }
+    // Whether the actor's tuning is a human's marked "Animal".
+    bool IsAnimal() const;
+    // The class of the actor's tuning that the shrink ray reads: 1 when the
+    // tuning counts the actor as an enemy, else 0 (always shrinkable).
+    int GetAIClass() const override;
 
     // ---- driving ----
     // Cars answer these (a human idles through its own AIDesireIdle); any
@@ -297,11 +299,6 @@ public:
 
     static EventDefinition sReachedDestinationEvent; // "ReachedDestination"
     static EventDefinition sSpecialAnimEvent;        // "SpecialAnimDone", sent by the subclasses
-
-    // What the AI tuning of other actor kinds will set; open to the tests until it comes.
-    bool mbTurret = false;
-    bool mbAnimal = false;
-    int miAIClass = 0;
 
 protected:
     uint32_t _onInit() override;

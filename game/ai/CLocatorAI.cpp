@@ -107,7 +107,7 @@ void CLocatorAI::Trigger()
     muAIHandle = 0;
     CPlacedAI::HandOver(ai, ObjectHandleAs<CNavigationMesh>(muMeshHandle),
                         ObjectHandleAs<CWaypoint>(muTargetHandle));
-    Qorv::Log::Info("AISpawn", "%s triggered", GetName());
+    Qorv::Log::Debug("AISpawn", "%s triggered", GetName());
     if (CUpdateManager::spCurrent)
         CUpdateManager::spCurrent->DeactivateObject(this);
     CGameObject::MarkObjectForDeath(this);

@@ -60,7 +60,7 @@ void CLocatorPropManager::_update()
     if (CLocatorProp::suNumPlaced == 0)
         return;
     // The first update after a level's locators were read.
-    Qorv::Log::Info("LocatorProps", "%u locators, %u spawned", CLocatorProp::suNumPlaced, CLocatorProp::suNumSpawned);
+    Qorv::Log::Debug("LocatorProps", "%u locators, %u spawned", CLocatorProp::suNumPlaced, CLocatorProp::suNumSpawned);
     CLocatorProp::suNumPlaced = 0;
 }
 

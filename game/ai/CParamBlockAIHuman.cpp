@@ -59,7 +59,7 @@ void CParamBlockAIHuman::SetDefaults()
     mpDeathEffectArchetype = nullptr;
     mbHasSkeleton = true;
     mfPostBodySnatchStunDuration = 2.0f;
-    mfBodySnatchHPDecayRate = 5.0f;
+    mfBodySnatchHPDecayRate = kDefaultBodySnatchHPDecayRate;
     mfBrainHealth = 100.0f;
     mfBrainHealthRegenerationRate = 10.0f;
     mbImmuneToBrainDamage = false;
@@ -69,7 +69,7 @@ void CParamBlockAIHuman::SetDefaults()
     mfHeatAddSurprisedBySaucer = 0.0f;
     mfHeatAddDespawnWhileFleeing = 3.0f;
     mpBrainPickupArchetype = nullptr;
-    miHeadBoneNodeId = 203;
+    miHeadBoneNodeId = kDefaultHeadBoneNodeId;
     mfBrainArcHeight = 0.75f;
     mfBrainEndHeight = 0.0f;
     mfBrainEndDist = 1.5f;

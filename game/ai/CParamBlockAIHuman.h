@@ -18,6 +18,10 @@ public:
 
     void SetDefaults();
 
+    // Defaults the human also answers with while it has no block.
+    static constexpr float kDefaultBodySnatchHPDecayRate = 5.0f;
+    static constexpr int32_t kDefaultHeadBoneNodeId = 203;
+
     // The staging values before any block was read.
     static void ResetStaging()
     {

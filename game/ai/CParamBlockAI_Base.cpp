@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 #include "engine/core/math/Scalar.h"
 #include "engine/core/property/PropertyList.h"
@@ -130,8 +131,11 @@ void CParamBlockAI_Base::InitPropertyList()
         {Qorv::kPropertyTypeFloat, "Peripheral Range", offsetof(P, mfPeripheralRange)},
         {Qorv::kPropertyTypeFloat, "Identify Range", offsetof(P, mfIdentifyRange)},
         {Qorv::kPropertyTypeFloat, "Vision Height", offsetof(P, mfVisionHeight)},
-        // 0 neutral to all but 3, the alien's; other factions are hostile to each other.
-        Field::Enum("Faction", offsetof(P, miFaction), Qorv::PropertyValues::Range(0, 3)),
+        // 0 neutral to all but 3, the alien's; any other two factions are hostile to each
+        // other, so every value means something and is taken as read.
+        Field::Enum("Faction", offsetof(P, miFaction),
+                    Qorv::PropertyValues::Range(std::numeric_limits<int32_t>::min(),
+                                                std::numeric_limits<int32_t>::max())),
         {Qorv::kPropertyTypeFloat, "Max Accel", offsetof(P, mfMaxAccel)},
         {Qorv::kPropertyTypeFloat, "Max Decel", offsetof(P, mfMaxDecel)},
         {Qorv::kPropertyTypeFloat, "Max Speed", offsetof(P, mfMaxSpeed)},

@@ -135,7 +135,7 @@ void CPlacedAI::_handOver()
         return;
     muAIHandle = 0;
     HandOver(ai, ObjectHandleAs<CNavigationMesh>(muMeshHandle), ObjectHandleAs<CWaypoint>(muTargetHandle));
-    Qorv::Log::Info("AISpawn", "%s handed over", GetName());
+    Qorv::Log::Debug("AISpawn", "%s handed over", GetName());
 }
 
 // The class has virtual functions but no virtual base: its field offsets are fixed.

@@ -312,7 +312,7 @@ void CGameOidAIRockstar::_onEnterState()
 {
     if (miState >= kHumanStateCount && miState < kRockstarStateCount)
     {
-        Qorv::Log::Info("Rockstar", "%s enters %s", GetName(), GetRockstarStateName(miState));
+        Qorv::Log::Debug("Rockstar", "%s enters %s", GetName(), GetRockstarStateName(miState));
         (this->*sRockstarEnteringStateHandlers[miState - kHumanStateCount])();
     }
     else

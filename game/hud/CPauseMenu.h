@@ -16,7 +16,7 @@ class CPauseMenu : public CFlashMenu
 {
 public:
     static constexpr unsigned kNameSize = 32; // page names, with the terminator
-    static constexpr unsigned kNumVariables = 17;
+    static constexpr unsigned kNumVariables = 18;
     enum EPageName : int
     {
         kPageInvasionReport = 0,
@@ -85,6 +85,7 @@ private:
         kSliderGuideDesc,
         kGuideDescriptionText,
         kQuitMissionAllowed,
+        kMissionName,
     };
 
     void _gotoPage(int which);

@@ -150,8 +150,8 @@ int CQEXHud::Init(int numLocalPlayers)
     mMissionText.Init(&count);
     muObjectsAsked = count.muAsked;
     muObjectsFound = count.muFound;
-    Qorv::Log::Info("HUD", "game HUD for %d player%s, %u of %u objects", numLocalPlayers,
-                    numLocalPlayers == 1 ? "" : "s", muObjectsFound, muObjectsAsked);
+    Qorv::Log::Debug("HUD", "game HUD for %d player%s, %u of %u objects", numLocalPlayers,
+                     numLocalPlayers == 1 ? "" : "s", muObjectsFound, muObjectsAsked);
     Enable();
     return 1;
 }

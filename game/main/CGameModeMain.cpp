@@ -259,8 +259,8 @@ void CGameModeMain::_setUpWorld()
         Qorv::Log::Warning("Physics", "the spatial grid of %u x %u cells could not be laid out", nx, nz);
         return;
     }
-    Qorv::Log::Info("Physics", "gravity %g, spatial grid %u x %u cells", PhysicsManager::GetGravity(),
-                    grid->GetCellCountX(), grid->GetCellCountZ());
+    Qorv::Log::Debug("Physics", "gravity %g, spatial grid %u x %u cells", PhysicsManager::GetGravity(),
+                     grid->GetCellCountX(), grid->GetCellCountZ());
 }
 
 void CGameModeMain::DeInit()

@@ -6,17 +6,17 @@
 #include "engine/shell/ShellState.h"
 #include "framework/media/ConversationManager.h"
 #include "framework/script/Lua.h"
-#include "game/main/CQexGameOptions.h"
-#include "game/state/QexIni.h"
 #include "game/hud/CConfirmBox.h"
+#include "game/hud/CStarmap.h"
 #include "game/hud/PopupHintSystem.h"
+#include "game/main/CQexGameOptions.h"
+#include "game/missions/CParamBlockInitUnlockState.h"
+#include "game/missions/CParamBlockSaveBanner.h"
+#include "game/player/CCameraAvatar.h"
 #include "game/state/CInventoryManager.h"
 #include "game/state/CMapID.h"
 #include "game/state/CMissionManager.h"
-#include "game/missions/CParamBlockInitUnlockState.h"
-#include "game/missions/CParamBlockSaveBanner.h"
-#include "game/hud/CStarmap.h"
-#include "game/player/CCameraAvatar.h"
+#include "game/state/QexIni.h"
 #include "platform/HostStorage.h"
 #include "platform/HostSystem.h"
 #include "platform/Log.h"
@@ -404,7 +404,13 @@ void CQexSaveData::OnSaveFinished(unsigned int slot, bool succeeded)
 {
     if (!succeeded)
     {
-        Qorv::Log::Warning("Save", "slot %u was not written", slot);
+        const char* reason = SaveDataManager::GetLastSaveError();
+        Qorv::Log::Error("Save", "slot %u was not written (%s); the game plays on unsaved", slot,
+                         reason[0] ? reason : "the save was refused");
+        // The autosave flows tell the player themselves; a corrupt device has its system screen.
+        const int code = SaveDataManager::GetLastSaveErrorCode();
+        if (!IsAutosaving() && !mbMakingEmptySlots && code != -4)
+            _showSaveError();
         return;
     }
     UpdateMetadata(slot);
@@ -581,6 +587,13 @@ void CQexSaveData::HandleNANDError(int code)
     }
     if (code < 1 && code != -5 && code != -15)
         return;
+    _showSaveError();
+}
+
+// The game's save-error message ("WII_NAND_07") on the confirm box's message
+// page; without a confirm box nothing is shown.
+void CQexSaveData::_showSaveError()
+{
     CConfirmBox* box = CConfirmBox::GetInstance();
     if (!box)
         return;

@@ -98,6 +98,7 @@ public:
 private:
     static constexpr unsigned char kFlagCleanSave = 0x80;
 
+    static void _showSaveError();
     static void _displayNANDDialog(const char* tag, const char* continueCallback, bool withBlocks);
     static void _onDialogAnswered(void* context, bool confirmed);
     static const char16_t* _lookup(const char* tag);

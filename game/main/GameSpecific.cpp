@@ -532,7 +532,7 @@ const char* GameSpecific::GetHudStreamName()
 void GameSpecific::LoadHudStream()
 {
     const char* name = GetHudStreamName();
-    Qorv::Log::Info("GameSpecific", "HUD stream %s", name);
+    Qorv::Log::Debug("GameSpecific", "HUD stream %s", name);
     if (!Game::LoadStreamAndLocalizedStream(name, true, true))
         Qorv::Log::Warning("GameSpecific", "the HUD stream %s did not load", name);
 }
@@ -573,7 +573,7 @@ void GameSpecific::SetupScreenLayoutFor(unsigned int width, unsigned int height)
             hud->SetViewport(0, full);
         if (CShellZoneManager* zones = CShellZoneManager::GetInstance(0))
             zones->SetViewport(full);
-        Qorv::Log::Info("GameSpecific", "layout 0 players, %s: full screen", wide ? "wide" : "standard");
+        Qorv::Log::Debug("GameSpecific", "layout 0 players, %s: full screen", wide ? "wide" : "standard");
         return;
     }
     const int slice = static_cast<int>(wide ? width : height) / players;
@@ -609,7 +609,7 @@ void GameSpecific::SetupScreenLayoutFor(unsigned int width, unsigned int height)
                               viewId, static_cast<int>(viewport.x), static_cast<int>(viewport.y),
                               static_cast<int>(viewport.z), static_cast<int>(viewport.w));
     }
-    Qorv::Log::Info("GameSpecific", "%s", text);
+    Qorv::Log::Debug("GameSpecific", "%s", text);
 }
 
 // The level fades in from black, its listeners start, and its script sets it up.

@@ -22,6 +22,7 @@
 #include "game/main/QexIniReader.h"
 #include "game/hud/PopupHintSystem.h"
 #include "game/state/CInventoryManager.h"
+#include "game/state/ProtoControls.h"
 #include "platform/Log.h"
 
 #include <climits>
@@ -220,6 +221,8 @@ void applyRead(const char* fileName, const SSysIniData& sys, const SGameIniData&
     if (game.mpszLanguage && game.mpszLanguage[0])
         Qorv::SetCurrentLanguage(game.mpszLanguage);
     DebugControls::Enable(g_QexIniData.muOtherEnableDebugControls != 0);
+    // The remotes follow the rumble setting the read leaves.
+    ProtoControls::EnableVibration(g_QexIniData.mbVibrationEnabled);
     const uint32_t scale = g_QexIniData.muWiiDebugTextScaleFactor;
     Qorv::GfxDebug::WiiSetTextScaleFactor(scale > INT_MAX ? INT_MAX : static_cast<int>(scale));
     copyGiven(g_IniData.mszStreamFile, sys.mpszStreamFile);
@@ -258,7 +261,7 @@ bool readSection(const char* name, bool force, Parse parse)
             return false;
     }
     applyRead(name, sys, game, platform);
-    Qorv::Log::Info("ReadIniFile", "%s read", name);
+    Qorv::Log::Debug("ReadIniFile", "%s read", name);
     return true;
 }
 

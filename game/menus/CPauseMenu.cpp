@@ -6,12 +6,15 @@
 #include "engine/core/property/PropertyTypeIds.h"
 #include "engine/core/property/types/StringProperty.h"
 #include "engine/core/text/NumberText.h"
+#include "engine/core/text/StringTableManager.h"
 #include "engine/shell/Chunk.h"
 #include "framework/media/CCutscene.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/shell/CShellObject.h"
 #include "game/hud/CConfirmBox.h"
 #include "game/menus/CGuideParams.h"
+#include "game/missions/CMission.h"
+#include "game/missions/CMissionDefinition.h"
 #include "game/missions/CObjectiveManager.h"
 #include "game/state/CInventoryManager.h"
 #include "game/state/CMapID.h"
@@ -33,13 +36,24 @@ CPauseMenu* CPauseMenu::spInstance = nullptr;
 
 namespace {
 
-const char* const kVariableNames[CPauseMenu::kNumVariables] = {
-    "objective_text",           "currently_in_mission",       "current_site",
-    "num_missions_completed",   "total_missions_completed",   "num_odd_jobs_completed",
-    "total_odd_jobs_completed", "num_data_cores_collected",   "total_data_cores_collected",
-    "num_energy_cells_collected", "total_site_energy_cells",  "total_dna",
-    "total_data_cores",         "total_energy_cells",         "slider_guide_desc",
-    "guide_description_text",   "quitmissionallowed"};
+const char* const kVariableNames[CPauseMenu::kNumVariables] = {"objective_text",
+                                                               "currently_in_mission",
+                                                               "current_site",
+                                                               "num_missions_completed",
+                                                               "total_missions_completed",
+                                                               "num_odd_jobs_completed",
+                                                               "total_odd_jobs_completed",
+                                                               "num_data_cores_collected",
+                                                               "total_data_cores_collected",
+                                                               "num_energy_cells_collected",
+                                                               "total_site_energy_cells",
+                                                               "total_dna",
+                                                               "total_data_cores",
+                                                               "total_energy_cells",
+                                                               "slider_guide_desc",
+                                                               "guide_description_text",
+                                                               "quitmissionallowed",
+                                                               "mission_name"};
 
 const unsigned short kEmpty[1] = {0};
 
@@ -155,7 +169,14 @@ void CPauseMenu::_onEnable()
         box->SetActive(false);
     CObjectiveManager* objectives = CMissionManager::IsInAMission() ? CMissionManager::GetObjectives() : nullptr;
     const unsigned short* objective = objectives ? objectives->GetObjectiveText() : nullptr;
+    const CMission* mission = CMissionManager::IsInAMission() ? CMissionManager::GetCurrentMission() : nullptr;
+    const CMissionSpec* spec = mission ? mission->GetSpec() : nullptr;
+    // A mission without objectives of its own is told by its description, so
+    // the report never stands empty under its heading.
+    if ((!objective || !objective[0]) && spec)
+        objective = Qorv::StringTableManager::TextOrEmpty(spec->macDescriptionTag);
     maVariables[kObjectiveText].SetStringValue(objective ? objective : kEmpty);
+    maVariables[kMissionName].SetStringValue(spec ? Qorv::StringTableManager::TextOrEmpty(spec->macNameTag) : kEmpty);
     maVariables[kCurrentlyInMission].SetIntegerValue(CMissionManager::IsInAMission() ? 1 : 0);
     maVariables[kQuitMissionAllowed].SetIntegerValue(inFirstMission() ? 1 : 0);
 

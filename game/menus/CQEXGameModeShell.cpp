@@ -73,7 +73,7 @@ void CQEXGameModeShell::SystemTickUpdate()
         controller->Disconnect();
         // A remote that stays in error is asked again every tick but told once.
         if (!mabTold[remote])
-            Qorv::Log::Info("Shell", "remote %d disconnected on page %s", remote, page ? page : "(none)");
+            Qorv::Log::Debug("Shell", "remote %d disconnected on page %s", remote, page ? page : "(none)");
         mabTold[remote] = true;
     }
 }

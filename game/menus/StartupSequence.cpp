@@ -94,7 +94,7 @@ void StartupSequence::_onStartupSequenceDropped()
     sbRunning = false;
     VideoManager::SetSkipListener(nullptr);
     HomeMenu::Allow();
-    Qorv::Log::Info("StartupSequence", "dropped before its end");
+    Qorv::Log::Debug("StartupSequence", "dropped before its end");
 }
 
 void StartupSequence::_onStartupSequenceEnd(void*)

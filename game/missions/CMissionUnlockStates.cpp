@@ -58,8 +58,9 @@ void CMissionTempUnlockState::_onDisable()
 
 void CMissionTempAvatarUnlockState::InitPropertyList()
 {
-    // 1 is the saucer; 0 and 2 the mech.
-    sPropertyList.AddNewEnumPropertyAt("Avatar to Unlock", &siAvatarToUnlock, Qorv::PropertyValues::Range(0, 2));
+    // 1 is the saucer; 0, 2 and any other value the mech.
+    sPropertyList.AddNewEnumPropertyAt("Avatar to Unlock", &siAvatarToUnlock, Qorv::PropertyValues::Range(0, 2),
+                                       Qorv::Property::kTakeOthers);
     sPropertyList.AddNewProperty(Qorv::kPropertyTypeBool, "Unlocked",
                                  offsetof(CMissionTempAvatarUnlockState, mbUnlocked));
     if (!sPropertyList.AllAdded())

@@ -26,9 +26,10 @@ void CTriggerUnlockSideMission::InitPropertyList()
     const auto maps = Qorv::PropertyValues::Range(CMapID::kMapHarbor - 1, CMapID::kMapAtoll - 1);
     l.AddNewEnumProperty("Map", offsetof(T, miMap), maps, Qorv::Property::kFailObject);
     l.AddNewProperty(Qorv::kPropertyTypeInt, "Side Mission Index", offsetof(T, muSideMissionIndex));
+    // Another prerequisite type is never met.
     l.AddNewEnumProperty("Prerequisite Mission Type", offsetof(T, miPrerequisiteType),
                          Qorv::PropertyValues::Range(Mission::kTypeNone, Mission::kTypeMP),
-                         Qorv::Property::kFailObject);
+                         Qorv::Property::kTakeOthers);
     l.AddNewEnumProperty("Prerequisite Map", offsetof(T, miPrerequisiteMap), maps, Qorv::Property::kFailObject);
     l.AddNewProperty(Qorv::kPropertyTypeInt, "Prerequisite Mission Index", offsetof(T, muPrerequisiteIndex));
     if (!l.AllAdded())

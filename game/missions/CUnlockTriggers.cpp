@@ -158,8 +158,9 @@ void CTriggerUnlockMap::Trigger()
 
 void CTriggerUnlockAvatar::InitPropertyList()
 {
-    // 1 is the saucer; 0 and 2 the mech.
-    sPropertyList.AddNewEnumPropertyAt("Avatar to Unlock", &siAvatarToUnlock, Qorv::PropertyValues::Range(0, 2));
+    // 1 is the saucer; 0, 2 and any other value the mech.
+    sPropertyList.AddNewEnumPropertyAt("Avatar to Unlock", &siAvatarToUnlock, Qorv::PropertyValues::Range(0, 2),
+                                       Qorv::Property::kTakeOthers);
     checkAdded(sPropertyList, "CTriggerUnlockAvatar");
 }
 

@@ -148,9 +148,9 @@ void CLocalPlayer::Init(int playerId)
     for (int type = 0; type < kNumPlayerCameras; ++type)
         _attachCamera(type);
     SetAvatarMode(kAvatarModeZeth, nullptr, nullptr);
-    Qorv::Log::Info("Players", "player %d drives %s in view %d, cameras %u to %u", playerId,
-                    mpCurrentAvatar ? mpCurrentAvatar->GetName() : "nothing", playerId,
-                    CameraIdOf(0, miLocalPlayerIndex), CameraIdOf(kNumPlayerCameras - 1, miLocalPlayerIndex));
+    Qorv::Log::Debug("Players", "player %d drives %s in view %d, cameras %u to %u", playerId,
+                     mpCurrentAvatar ? mpCurrentAvatar->GetName() : "nothing", playerId,
+                     CameraIdOf(0, miLocalPlayerIndex), CameraIdOf(kNumPlayerCameras - 1, miLocalPlayerIndex));
 }
 
 void CLocalPlayer::_initCamera(int type)

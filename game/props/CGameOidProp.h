@@ -181,8 +181,10 @@ public:
     bool IsDeathFinished() const { return (muFlags & kFlagDeathFinished) != 0; }
     bool IsBeingCarried() const { return (muFlags & kFlagHeld) != 0; }
     bool IsFadingOut() const { return miState == kStateFadeOut; }
-    bool IsThrown() const { return miState == kStateThrown; }
-    bool IsHovering() const { return miState == kStatePKHover; }
+    // In flight after a throw, or held up by psychokinesis; a human's ragdoll
+    // states count too.
+    virtual bool IsThrown() const { return miState == kStateThrown; }
+    virtual bool IsHovering() const { return miState == kStatePKHover; }
     bool IsDynamic() const { return IsBodyDynamicInWorld(); }
     // Twice the half-height of a translated box body; the torso height otherwise.
     float GetCollisionHeight() const;

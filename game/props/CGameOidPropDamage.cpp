@@ -253,10 +253,16 @@ void CGameOidProp::Die(EInflictorType inflictor)
             StunZoneManager::AddStunZone(mPosition, mPosition, kDeathStunKind, this, true, zone, meThrower, nullptr);
         return;
     }
-    // A zone block brings no effect or sound of its own yet, so the prop's own always show.
+    // A zone block that brings its own flash or bang shows it in place of the prop's: one of each.
+    bool ownEffect = true;
+    bool ownSound = true;
     if (const auto* zone = ObjectReferenceAs<CParamBlockStunAndDamage>(pb->mpExplosionDamageZone))
+    {
         StunZoneManager::AddStunZone(mPosition, mPosition, kDeathStunKind, this, true, zone, meThrower, nullptr);
-    if (const auto* archetype = ObjectReferenceAs<CEffectArchetype>(pb->mpExplosionEffect))
+        ownEffect = !zone->mpExplosionEffect;
+        ownSound = !zone->mpExplosionSound;
+    }
+    if (const auto* archetype = ownEffect ? ObjectReferenceAs<CEffectArchetype>(pb->mpExplosionEffect) : nullptr)
     {
         if (CVisual* visual = archetype->MakeVisual())
         {
@@ -268,7 +274,7 @@ void CGameOidProp::Die(EInflictorType inflictor)
                 visual->DoFireAndForget();
         }
     }
-    if (CSoundArchetype* sound = ObjectReferenceAs<CSoundArchetype>(pb->mpExplosionSound))
+    if (CSoundArchetype* sound = ownSound ? ObjectReferenceAs<CSoundArchetype>(pb->mpExplosionSound) : nullptr)
         SoundManager::PlayFireAndForget(sound, mPosition, 1.0f);
 }
 

@@ -350,7 +350,7 @@ void CParamBlockProp::InitPropertyList()
     b(3); // targetable by saucer, by PK, carryable by saucer
     // Carry class 1 to 3; 0, like any other value, none.
     l.AddNewEnumPropertyAt("Carryable by Zeth Min Level", &sScratch.miCarryLevel, PropertyValues::Range(0, 3),
-                           Qorv::Property::kUseFirst);
+                           Qorv::Property::kTakeOthers);
     b(8); // BigGorbo carry .. reorient on saucer carry
     f("Max Health", offsetof(P, mfMaxHealth));
     f("Health Regen Rate", offsetof(P, mfHealthRegenRate));

@@ -25,6 +25,20 @@ public:
     virtual CPropArchetype* GetNextArchetype() = 0;
     // Whether its props are AI cars.
     virtual bool IsCarArchetype() const { return false; }
+
+    // What the heat manager counts its props as among the vehicles.
+    enum EVehicleKind
+    {
+        kNotAVehicle,
+        kCivilianVehicle,
+        kEnemyVehicle,
+        kTurretVehicle,
+    };
+    virtual EVehicleKind GetVehicleKind() const { return kNotAVehicle; }
+    // The archetypes of the people its props let out (a car's drop-off
+    // block's set seats), whose caps hold a new prop back; the count written.
+    static constexpr int kMaxDropoffArchetypes = 4;
+    virtual int GetDropoffArchetypes(CBasePropArchetype* (&)[kMaxDropoffArchetypes]) const { return 0; }
 };
 
 class CPropArchetype : public CBasePropArchetype

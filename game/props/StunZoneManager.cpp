@@ -156,9 +156,9 @@ void DoInitialDamage(int slot, DamageZone* zone, const CParamBlockStunAndDamage*
     const int hurled =
         DamageZoneDoDamage(zone, block->mfInitialDamage, block->mfBuildingInitialDamage, block->mfPlayerInitialDamage);
     if (hurled > 0)
-        Qorv::Log::Info("StunZones", "zone %d at %.1f %.1f %.1f hurls %d props", slot,
-                        static_cast<double>(zone->centre.x), static_cast<double>(zone->centre.y),
-                        static_cast<double>(zone->centre.z), hurled);
+        Qorv::Log::Debug("StunZones", "zone %d at %.1f %.1f %.1f hurls %d props", slot,
+                         static_cast<double>(zone->centre.x), static_cast<double>(zone->centre.y),
+                         static_cast<double>(zone->centre.z), hurled);
     if (block->mpCameraShake)
         block->mpCameraShake->Start(1.0f);
     if (showEffects)

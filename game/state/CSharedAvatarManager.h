@@ -57,11 +57,12 @@ public:
 
     // Debug switches: whether Init makes a saucer (on by default), and
     // whether the switches are allowed whatever the flags and unlocks say
-    // (off by default).
-    static void SetUfoEnabled(bool enabled) { sbUfoEnabled = enabled; }
-    static bool IsUfoEnabled() { return sbUfoEnabled; }
-    static void SetAlwaysAllowUfo(bool allow) { sbAlwaysAllowUfo = allow; }
-    static void SetAlwaysAllowGorbo(bool allow) { sbAlwaysAllowGorbo = allow; }
+    // (off by default). They are the ini's "otherenableUFO",
+    // "cheatalwaysallowufo" and "cheatalwaysallowgorbo".
+    static void SetUfoEnabled(bool enabled);
+    static bool IsUfoEnabled();
+    static void SetAlwaysAllowUfo(bool allow);
+    static void SetAlwaysAllowGorbo(bool allow);
 
 private:
     void _setFlag(uint8_t flag, bool allowed);
@@ -81,8 +82,5 @@ private:
     bool mbOwnsGorbo = false;
     uint8_t muFlags = kFlagSwitchToUfoAllowed | kFlagSwitchToGorboAllowed;
 
-    static bool sbUfoEnabled;
-    static bool sbAlwaysAllowUfo;
-    static bool sbAlwaysAllowGorbo;
     static CSharedAvatarManager sInstance;
 };

@@ -5,11 +5,29 @@
 
 #include "framework/object/CGameObject.h"
 #include "game/state/CInventoryManager.h"
+#include "game/state/QexIni.h"
 
 CSharedAvatarManager CSharedAvatarManager::sInstance;
-bool CSharedAvatarManager::sbUfoEnabled = true;
-bool CSharedAvatarManager::sbAlwaysAllowUfo = false;
-bool CSharedAvatarManager::sbAlwaysAllowGorbo = false;
+
+void CSharedAvatarManager::SetUfoEnabled(bool enabled)
+{
+    g_QexIniData.muOtherEnableUFO = enabled ? 1u : 0u;
+}
+
+bool CSharedAvatarManager::IsUfoEnabled()
+{
+    return g_QexIniData.muOtherEnableUFO != 0;
+}
+
+void CSharedAvatarManager::SetAlwaysAllowUfo(bool allow)
+{
+    g_QexIniData.muCheatAlwaysAllowUFO = allow ? 1u : 0u;
+}
+
+void CSharedAvatarManager::SetAlwaysAllowGorbo(bool allow)
+{
+    g_QexIniData.muCheatAlwaysAllowGorbo = allow ? 1u : 0u;
+}
 
 CGameOidUfo* CSharedAvatarManager::GetUfo() const
 {
@@ -34,11 +52,11 @@ CGameOidLocalAvatar* CSharedAvatarManager::GetGorboAvatar() const
 bool CSharedAvatarManager::IsSwitchToUfoAllowed() const
 {
     return ((muFlags & kFlagSwitchToUfoAllowed) && CInventoryManager::Instance()->IsSaucerUnlocked()) ||
-           sbAlwaysAllowUfo;
+           g_QexIniData.muCheatAlwaysAllowUFO != 0;
 }
 
 bool CSharedAvatarManager::IsSwitchToGorboAllowed() const
 {
     return ((muFlags & kFlagSwitchToGorboAllowed) && CInventoryManager::Instance()->IsGorboUnlocked()) ||
-           sbAlwaysAllowGorbo;
+           g_QexIniData.muCheatAlwaysAllowGorbo != 0;
 }

@@ -117,9 +117,10 @@ void addMapProperties(Qorv::PropertyList& list, bool wii)
 {
     for (const SActionLabel& label : kActionLabels)
         if (wii ? label.mbWii : label.mbPS2)
+            // A button past the editor's list, or a negative one, leaves the action unmapped.
             list.AddNewEnumProperty(label.mpLabel,
                                     offsetof(CButtonMap, maValues) + sizeof(int) * size_t(label.miAction),
-                                    Qorv::PropertyValues::Count(kEditorButtons));
+                                    Qorv::PropertyValues::Count(kEditorButtons), Qorv::Property::kTakeOthers);
 }
 #pragma GCC diagnostic pop
 

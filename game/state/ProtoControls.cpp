@@ -12,6 +12,7 @@
 #include "game/state/GameControls.h"
 #include "game/state/CVibration.h"
 #include "game/state/GestureDevice.h"
+#include "game/state/QexIni.h"
 
 #include <algorithm>
 #include <cmath>
@@ -221,7 +222,7 @@ void ProtoControls::Init(int players)
     }
     for (int i = 0; i < kMaxLocalPlayers; ++i)
     {
-        output(i)->Enable(sbVibrationEnabled);
+        output(i)->Enable(VibrationIsEnabled());
         gestures()[i].Init(i, kGestureSamples);
     }
 }
@@ -797,9 +798,14 @@ void ProtoControls::ResumeContinuousVibration(int player)
     });
 }
 
+bool ProtoControls::VibrationIsEnabled()
+{
+    return g_QexIniData.mbVibrationEnabled;
+}
+
 void ProtoControls::EnableVibration(bool enabled)
 {
-    sbVibrationEnabled = enabled;
+    g_QexIniData.mbVibrationEnabled = enabled;
     for (int i = 0; i < kMaxLocalPlayers; ++i)
         output(i)->Enable(enabled);
 }

@@ -213,10 +213,11 @@ public:
     static void StopVibration(int player);
     static void PauseVibration(int player = -1);
     static void ResumeContinuousVibration(int player = -1);
-    // The player's rumble option: off, no remote vibrates.
+    // The player's rumble option: off, no remote vibrates. It starts as the
+    // ini's "vibrationenabled" says, and is kept there.
     static void EnableVibration(bool enabled);
-    static bool VibrationIsEnabled() { return sbVibrationEnabled; }
-    static bool IsVibrationEnabled() { return sbVibrationEnabled; }
+    static bool VibrationIsEnabled();
+    static bool IsVibrationEnabled() { return VibrationIsEnabled(); }
     // Null puts the controller's own device back.
     static void SetRumbleOutput(int player, CRumbleOutput* output);
     static CRumbleOutput* GetRumbleOutput(int player);
@@ -245,7 +246,6 @@ private:
     static int saiPointerWindow[kMaxControllers][2];
     static float sfXPointerOffscreenRatio;
     static float sfYPointerOffscreenRatio;
-    static inline bool sbVibrationEnabled = true;
     static inline bool sbEnabled = true;
     static inline uint32_t suDesignControls = 1;
     static inline bool sabPointerLost[kMaxLocalPlayers] = {};

@@ -41,7 +41,7 @@ void LogMaterials()
             names += ", ";
         names += CollisionMaterialManager::GetMaterialById(static_cast<int32_t>(i))->GetName();
     }
-    Qorv::Log::Info("Physics", "materials %s", names.c_str());
+    Qorv::Log::Debug("Physics", "materials %s", names.c_str());
 }
 
 } // namespace

@@ -348,7 +348,7 @@ void CGameOidGorbo::_initHeatBeam()
     if (mpAnimOb)
         mpHeatBeam->AttachToBone(mpAnimOb, mpParams->miBoneIdxHead, mpParams->mHBAttachmentOffset, rotation);
     mpHeatBeam->SwitchTo(false);
-    Qorv::Log::Info("Gorbo", "heat beam made from \"Heat Beam Params\"");
+    Qorv::Log::Debug("Gorbo", "heat beam made from \"Heat Beam Params\"");
 }
 
 float CGameOidGorbo::_fullBattery() const

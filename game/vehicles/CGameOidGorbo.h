@@ -506,6 +506,9 @@ protected:
     void _calculateBelchDecalRays(unsigned level);
     void _spawnBelchDecal(unsigned index, unsigned level);
     void _aimHeatBeamAt(const Qorv::Vector3& target, float dt);
+    // What the view ray through the pointer meets within the beam's reach; with pointerOnly,
+    // false unless the pointer is live (else the middle of the view stands in for it).
+    bool _heatBeamPointerTarget(bool pointerOnly, Qorv::Vector3& target) const;
     // The attacks' steps, the animation driver (CGameOidGorboAnims.cpp) and the cameras (CGameOidGorboCameras.cpp).
     bool _doBelchAction();
     bool _doWindBreakerAction();

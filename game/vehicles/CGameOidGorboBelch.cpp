@@ -289,10 +289,20 @@ void CGameOidGorbo::_updateHeatBeam(float dt)
     if (gActiveGorboController != this || !mpHeatBeam || !mpParams)
         return;
     Qorv::Vector3 target;
-    if (!_getPointerWorldPosition(mpHeatBeam->GetMaxWeaponRange(), &target, false, 0.0f))
-        return;
+    if (_heatBeamPointerTarget(false, target))
+        _aimHeatBeamAt(target, dt);
+}
+
+bool CGameOidGorbo::_heatBeamPointerTarget(bool pointerOnly, Qorv::Vector3& target) const
+{
     const CLocalPlayer* player = GetLocalPlayer();
-    if (const CView* view = player ? player->GetView() : nullptr)
+    if (!player || !mpHeatBeam)
+        return false;
+    if (pointerOnly && !ProtoControls::GetPointerValue(player->GetLocalPlayerIndex(), nullptr, nullptr))
+        return false;
+    if (!_getPointerWorldPosition(mpHeatBeam->GetMaxWeaponRange(), &target, false, 0.0f))
+        return false;
+    if (const CView* view = player->GetView())
     {
         const Qorv::Vector3 eye = view->GetPositionRef();
         Qorv::Vector3 hit;
@@ -301,7 +311,7 @@ void CGameOidGorbo::_updateHeatBeam(float dt)
                               CollisionShapes::FilterInfo(kBeamViewLayer, GetISectCollisionGroup())))
             target = hit;
     }
-    _aimHeatBeamAt(target, dt);
+    return true;
 }
 
 void CGameOidGorbo::_aimHeatBeamAt(const Qorv::Vector3& target, float dt)

@@ -363,6 +363,10 @@ void CGameOidGorbo::HandleMeleeLogic(float dt)
         Qorv::muFromSphericalToVec(aim, mfHeadingYaw + mfHeatBeamYaw, -mfHeatBeamPitch, 1.0f);
         mpHeatBeam->UpdatePosition();
         mpHeatBeam->SetAimDirection(aim);
+        // Idle, its lasers show where the driver points; without a live pointer, nothing.
+        Qorv::Vector3 aimPoint;
+        if (meAttackMode == kAttackHeatBeam && gActiveGorboController == this && _heatBeamPointerTarget(true, aimPoint))
+            mpHeatBeam->SetAimPoint(aimPoint);
         mpHeatBeam->Update(dt, nullptr);
     }
     // 2. Nothing while the hatch moves or a jump plays.

@@ -130,7 +130,7 @@ void CGameOidUfo::_onEnable()
     if (mpEntryZone)
         mpEntryZone->Enable();
     _showVisual(mpDowndraftEffect, (muSequenceFlags & (kSequenceLanding | kSequenceTakeoff)) != 0);
-    _showVisual(mpFlyingEffect, miLandedState == 0);
+    _showFlyingEffect(miLandedState == 0);
     _applyCloakStateQuietly();
 }
 
@@ -139,7 +139,7 @@ void CGameOidUfo::_onDisable()
     _retractLegs(true);
     _showVisual(mpTopLights, false);
     _showDamageBundle(false);
-    _showVisual(mpFlyingEffect, false);
+    _showFlyingEffect(false);
     _showVisual(mpDowndraftEffect, false);
     _changeWeapon(kWeaponNone, true);
     _setAbductionRayMode(false);

@@ -452,6 +452,8 @@ protected:
     void _setPartsScale(float scale);
     void _showTopLights(bool on);
     void _setCloakingModel(bool cloaked);
+    // The flying effect as flight asks for it; the cloaked model keeps it hidden.
+    void _showFlyingEffect(bool on);
     float _cloakDuration() const;
     // ---- landing ----
     void _startLanding();
@@ -597,6 +599,7 @@ protected:
     EWeaponType meCloakSavedWeapon = kWeaponNone;
     bool mbRearmAfterUncloak = false;
     bool mbCloakedModel = false;         // the mesh shows its cloaked model
+    bool mbFlyingEffectWanted = false;   // flight shows the flying effect (unless cloaked)
     // Landing and the parts that show it; the visuals are owned by the saucer.
     CLandingPad* mpTargetPad = nullptr;
     Qorv::Vector3 mLandingPoint{0.0f, 0.0f, 0.0f};

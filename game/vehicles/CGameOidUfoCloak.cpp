@@ -226,6 +226,14 @@ void CGameOidUfo::_setCloakingModel(bool cloaked)
     mbCloakedModel = cloaked;
     if (auto* mesh = mpAnimOb ? static_cast<CAnimObjectUfo*>(mpAnimOb->GetAs(&CAnimObjectUfo::s_ClassInfo)) : nullptr)
         mesh->SetCloaking(cloaked);
+    // A cloaked saucer is only a ripple in what lies behind it: its glow goes with the hull.
+    _showFlyingEffect(mbFlyingEffectWanted);
+}
+
+void CGameOidUfo::_showFlyingEffect(bool on)
+{
+    mbFlyingEffectWanted = on;
+    _showVisual(mpFlyingEffect, on && !mbCloakedModel);
 }
 
 void CGameOidUfo::_manageCloakingRender(float)

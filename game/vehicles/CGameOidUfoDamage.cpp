@@ -710,7 +710,7 @@ void CGameOidUfo::_doFinalDeathExplosion()
         mpCurrentWeapon->SwitchFrom(true);
     _showVisual(mpPilot, false);
     _showTopLights(false);
-    _showVisual(mpFlyingEffect, false);
+    _showFlyingEffect(false);
     if (mpEngineSound)
         mpEngineSound->Stop();
 }

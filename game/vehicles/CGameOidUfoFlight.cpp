@@ -154,8 +154,9 @@ void CGameOidUfo::_handleAlphaFadingNearCamera()
         mpAnimOb->SetAlpha(alpha);
     if (mpTopLights)
         mpTopLights->SetAlpha(alpha);
+    // The pilot sits inside the hull: a cloaked hull would show it floating in the air.
     if (mpPilot)
-        mpPilot->SetAlpha(alpha);
+        mpPilot->SetAlpha(mbCloakedModel ? 0 : alpha);
     if (CMesh* weapon = mpCurrentWeapon ? mpCurrentWeapon->GetMesh() : nullptr)
         weapon->SetAlpha(alpha);
 }
@@ -346,7 +347,7 @@ void CGameOidUfo::MotionUpdate(float dt)
             muSequenceFlags &= static_cast<uint8_t>(~kSequenceTakeoff);
             miLandedState = 0;
             _showVisual(mpDowndraftEffect, false);
-            _showVisual(mpFlyingEffect, true);
+            _showFlyingEffect(true);
             if (CQEXHud* hud = CQEXHud::Instance())
                 hud->SetShowUFOEntryExitSkipPrompt(false);
         }

@@ -124,7 +124,7 @@ void CGameOidUfo::_startLanding()
     }
     muSequenceFlags |= kSequenceExit;
     _showVisual(mpDowndraftEffect, true);
-    _showVisual(mpFlyingEffect, false);
+    _showFlyingEffect(false);
     ufoShowSkipPrompt(true);
 }
 
@@ -326,7 +326,7 @@ void CGameOidUfo::SkipEntrySequence()
     mbLegsDeployed = false;
     miLandedState = 0;
     _showVisual(mpDowndraftEffect, false);
-    _showVisual(mpFlyingEffect, true);
+    _showFlyingEffect(true);
     if (CLocalPlayer* player = GetLocalPlayer())
         player->SwitchCam(CLocalPlayer::kCameraUfo, 0.0f, false);
 }
@@ -422,7 +422,7 @@ void CGameOidUfo::Respawn(const Qorv::Vector3& pos, float yaw, ERespawnType type
         _setCloakState(false);
         _retractLegs(true);
         _showVisual(mpEntryExitEffect, false);
-        _showVisual(mpFlyingEffect, true);
+        _showFlyingEffect(true);
         _removeParkedBody();
         miLandedState = 0;
     }
@@ -453,7 +453,7 @@ void CGameOidUfo::_teleportToLandingZone(Qorv::Vector3 pos, float yaw, bool asRe
     if (enabled)
         _setCloakState(false);
     _deployLegs(true);
-    _showVisual(mpFlyingEffect, false);
+    _showFlyingEffect(false);
     if (enabled)
     {
         _showVisual(mpEntryExitEffect, true);

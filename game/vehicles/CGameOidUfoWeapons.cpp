@@ -399,7 +399,7 @@ void CGameOidUfo::WeaponSelectUpdate(float)
         selector->SetActive(false);
     const char* tag = chosen >= 0 && chosen < kNumWeapons ? kUfoWeaponTags[chosen] : "";
     const CLocalPlayer* chooser = GetLocalPlayer();
-    Qorv::Log::Info("UfoWeaponSelector", "player %d chose %s", chooser ? chooser->GetLocalPlayerIndex() : -1, tag);
+    Qorv::Log::Debug("UfoWeaponSelector", "player %d chose %s", chooser ? chooser->GetLocalPlayerIndex() : -1, tag);
     _changeWeapon(chosen, false);
     miMenuState = 0;
     if (CLocalPlayer* player = GetLocalPlayer())

@@ -49,8 +49,8 @@ void CGorboWeaponSelector::_onActivate()
 void CGorboWeaponSelector::_onDeactivate()
 {
     const bool valid = miCurrentIndex >= 0 && miCurrentIndex < CGameOidGorbo::kAttackModeCount;
-    Qorv::Log::Info("GorboWeaponSelector", "player %d chose %s", GetController(),
-                    valid ? CGameOidGorbo::GetGorboAttackModeTagName(
-                                static_cast<CGameOidGorbo::EGorboAttackMode>(miCurrentIndex))
-                          : "nothing");
+    Qorv::Log::Debug(
+        "GorboWeaponSelector", "player %d chose %s", GetController(),
+        valid ? CGameOidGorbo::GetGorboAttackModeTagName(static_cast<CGameOidGorbo::EGorboAttackMode>(miCurrentIndex))
+              : "nothing");
 }

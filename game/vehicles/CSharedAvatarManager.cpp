@@ -59,7 +59,7 @@ void CSharedAvatarManager::Init()
         manager.SetUfo(nullptr);
     if (manager.mbOwnsGorbo)
         manager.SetGorbo(nullptr);
-    if (sbUfoEnabled && !manager.GetUfo())
+    if (IsUfoEnabled() && !manager.GetUfo())
         sharedAvatarStore(manager.mpUfo, manager.mpUfoObject, manager.mpUfoAvatar, manager.muUfoHandle,
                           manager.mbOwnsUfo, sharedAvatarMake<CGameOidUfo>("UFO"), true);
     if (!manager.GetGorbo())
@@ -69,7 +69,7 @@ void CSharedAvatarManager::Init()
     const bool ufo = manager.GetUfo() != nullptr;
     const bool gorbo = manager.GetGorbo() != nullptr;
     if (ufo || gorbo)
-        Qorv::Log::Info("Players", "shared avatars %s", ufo && gorbo ? "UFO and Gorbo" : (ufo ? "UFO" : "Gorbo"));
+        Qorv::Log::Debug("Players", "shared avatars %s", ufo && gorbo ? "UFO and Gorbo" : (ufo ? "UFO" : "Gorbo"));
 }
 
 void CSharedAvatarManager::Shutdown()

@@ -109,7 +109,7 @@ void CLaserTargeter::_search(float dt)
         mapProbes[i]->Disable();
     mfFireCountdown = mpParams->mfInitialFireDelay;
     CGameOid* owner = mpWeapon->GetOwner();
-    Qorv::Log::Info("LaserTargeter", "%s locked on UFO", owner ? owner->GetName() : "?");
+    Qorv::Log::Debug("LaserTargeter", "%s locked on UFO", owner ? owner->GetName() : "?");
 }
 
 void CLaserTargeter::_checkDeaggro(float dt)

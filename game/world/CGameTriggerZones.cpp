@@ -394,13 +394,19 @@ void CTriggerZoneSpecialAbduction::BodyLeave(CRigidBodyOwner* other)
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 void CQexTriggerZone::InitPropertyList()
 {
+    // Every other value is meant: a detect type the table does not name reacts to nothing on a
+    // layer nothing collides with, a designer type no AI has lets no AI in, and an AI type
+    // past the table passes every AI.
     sPropertyList.AddNewEnumProperty("Detect Type", offsetof(CQexTriggerZone, miDetectType),
-                                     Qorv::PropertyValues::Range(kDetectZeth, kDetectAnyActor));
+                                     Qorv::PropertyValues::Range(kDetectZeth, kDetectAnyActor),
+                                     Qorv::Property::kTakeOthers);
     // A designer type; 0 any.
     sPropertyList.AddNewEnumProperty("AI Detect Type", offsetof(CQexTriggerZone, miAIDetectType),
-                                     Qorv::PropertyValues::Count(CInventoryManager::kDesignerTypes));
+                                     Qorv::PropertyValues::Count(CInventoryManager::kDesignerTypes),
+                                     Qorv::Property::kTakeOthers);
     sPropertyList.AddNewEnumProperty("AI Type 2", offsetof(CQexTriggerZone, miAIType),
-                                     Qorv::PropertyValues::Range(kAIAny, kAIHumanNotAnimal));
+                                     Qorv::PropertyValues::Range(kAIAny, kAIHumanNotAnimal),
+                                     Qorv::Property::kTakeOthers);
 }
 
 void CTriggerZoneSpecialAbduction::InitPropertyList()

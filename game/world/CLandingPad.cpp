@@ -488,7 +488,7 @@ void CLandingPadUFO::LogLevelPads()
         indexes += std::to_string(pad->muLandingZoneIndex);
     }
     if (count > 0)
-        Qorv::Log::Info("LandingPads", "%u saucer pad%s, indexes%s", count, count == 1 ? "" : "s", indexes.c_str());
+        Qorv::Log::Debug("LandingPads", "%u saucer pad%s, indexes%s", count, count == 1 ? "" : "s", indexes.c_str());
 }
 
 uint32_t CLandingPadUFO::_onPostStuff()

@@ -409,7 +409,9 @@ void CZethProximityLeash::InitPropertyList()
     l.AddNewProperty(BoolProperty::kTypeId, "Show Close Mission Time Bar", offsetof(L, mbShowCloseTimeBar));
     l.AddNewProperty(BoolProperty::kTypeId, "Show Close HUD Warning", offsetof(L, mbShowCloseWarning));
     l.AddNewProperty(BoolProperty::kTypeId, "Show Far Timer", offsetof(L, mbShowFarTimer));
-    l.AddNewEnumProperty("Far Timer Format", offsetof(L, miFarTimerFormat), PropertyValues::Range(0, 3));
+    // Another format shows the empty text.
+    l.AddNewEnumProperty("Far Timer Format", offsetof(L, miFarTimerFormat), PropertyValues::Range(0, 3),
+                         Qorv::Property::kTakeOthers);
     l.AddNewProperty(BoolProperty::kTypeId, "Show Far HUD Warning", offsetof(L, mbShowFarWarning));
     l.AddNewProperty(BoolProperty::kTypeId, "Show Trans To Good Message", offsetof(L, mbShowTransToGood));
     l.AddNewProperty(BoolProperty::kTypeId, "Check Line-of-site for Close", offsetof(L, mbCheckLineOfSight));

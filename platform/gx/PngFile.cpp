@@ -43,5 +43,44 @@ bool ReadPng(const char* path, std::vector<uint8_t>& rgba, unsigned int& width, 
     return true;
 }
 
+namespace {
+
+// The old column that new column d of a widened picture copies.
+unsigned int sourceColumn(unsigned int d, unsigned int width, unsigned int toWidth)
+{
+    return static_cast<unsigned int>((2ull * d + 1) * width / (2ull * toWidth));
+}
+
+} // namespace
+
+std::vector<uint8_t> WidenColumns(const std::vector<uint8_t>& rgba, unsigned int width, unsigned int height,
+                                  unsigned int toWidth)
+{
+    if (toWidth <= width || rgba.size() != size_t(width) * height * 4)
+        return rgba;
+    std::vector<uint8_t> out(size_t(toWidth) * height * 4);
+    for (unsigned int y = 0; y < height; ++y)
+        for (unsigned int d = 0; d < toWidth; ++d)
+            std::memcpy(&out[(size_t(y) * toWidth + d) * 4],
+                        &rgba[(size_t(y) * width + sourceColumn(d, width, toWidth)) * 4], 4);
+    return out;
+}
+
+std::vector<uint8_t> NarrowColumns(const std::vector<uint8_t>& rgba, unsigned int widened, unsigned int height,
+                                   unsigned int width)
+{
+    if (widened <= width || rgba.size() != size_t(widened) * height * 4)
+        return rgba;
+    // Each old column is the first new one that copies it.
+    std::vector<unsigned int> first(width, 0);
+    for (unsigned int d = widened; d-- > 0;)
+        first[sourceColumn(d, width, widened)] = d;
+    std::vector<uint8_t> out(size_t(width) * height * 4);
+    for (unsigned int y = 0; y < height; ++y)
+        for (unsigned int x = 0; x < width; ++x)
+            std::memcpy(&out[(size_t(y) * width + x) * 4], &rgba[(size_t(y) * widened + first[x]) * 4], 4);
+    return out;
+}
+
 } // namespace Platform
 } // namespace Qorv

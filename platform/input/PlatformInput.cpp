@@ -26,6 +26,8 @@ std::mutex sCallbackLock; // the connect callback may be swapped while a device 
 void (*spConnectCallback)(int, int32_t) = nullptr;
 EBackend seBackend = kBackendHost;
 bool sbBackendSelected = false;
+EHostDevice seHostDevice = kHostKeyboardMouse;
+uint32_t suHostDeviceSerial = 0;
 uint32_t suFrame = 0;
 
 bool ValidChannel(int channel)
@@ -193,6 +195,7 @@ void SelectBackend(EBackend backend)
     seBackend = backend;
     sbBackendSelected = true;
     ResetDevices(backend != kBackendManual);
+    SetLastHostDevice(kHostKeyboardMouse);
     HostReset();
     if (backend != kBackendScripted)
         ScriptReset();
@@ -201,6 +204,24 @@ void SelectBackend(EBackend backend)
 EBackend GetBackend()
 {
     return seBackend;
+}
+
+EHostDevice LastHostDevice()
+{
+    return seHostDevice;
+}
+
+void SetLastHostDevice(EHostDevice device)
+{
+    if (device == seHostDevice)
+        return;
+    seHostDevice = device;
+    ++suHostDeviceSerial;
+}
+
+uint32_t HostDeviceSerial()
+{
+    return suHostDeviceSerial;
 }
 
 uint32_t ScriptFrame()

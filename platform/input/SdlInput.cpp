@@ -31,6 +31,32 @@ const SKeyBinding kKeyButtons[] = {
     {SDL_SCANCODE_SPACE, kUnitZ},
 };
 
+// What the screen calls each remote button on either device: the mouse button
+// bound to it (LMB, RMB: short enough for a split screen's prompts), else the
+// first key bound above, or the controller's own label.
+struct SButtonName
+{
+    uint32_t muButton;
+    const char* mpKeyboard;
+    const char* mpController;
+};
+
+const SButtonName kButtonNames[] = {
+    {kRemoteLeft, "LEFT ARROW", "D-PAD LEFT"},
+    {kRemoteRight, "RIGHT ARROW", "D-PAD RIGHT"},
+    {kRemoteDown, "DOWN ARROW", "D-PAD DOWN"},
+    {kRemoteUp, "UP ARROW", "D-PAD UP"},
+    {kRemote1, "1", "X"},
+    {kRemote2, "2", "Y"},
+    {kRemoteA, "LMB", "A"},
+    {kRemoteB, "RMB", "B"},
+    {kRemoteMinus, "TAB", "BACK"},
+    {kRemotePlus, "ESC", "START"},
+    {kRemoteHome, "HOME", "GUIDE"},
+    {kUnitC, "SHIFT", "LB"},
+    {kUnitZ, "SPACE", "RB"},
+};
+
 struct SPadBinding
 {
     SDL_GameControllerButton meButton;
@@ -254,10 +280,25 @@ void Tilt(float accel[3], bool forward, bool back)
 
 } // namespace
 
+const char* HostButtonName(uint32_t button, EHostDevice device)
+{
+    for (const SButtonName& name : kButtonNames)
+        if (name.muButton == button)
+            return device == kHostController ? name.mpController : name.mpKeyboard;
+    return nullptr;
+}
+
 void HandleSdlEvent(const SDL_Event& event)
 {
     if (GetBackend() != kBackendHost)
         return;
+    // A press tells which device the player holds; a controller's stick counts
+    // once pushed well past its rest, a mouse's drift not at all.
+    if (event.type == SDL_KEYDOWN || event.type == SDL_MOUSEBUTTONDOWN)
+        SetLastHostDevice(kHostKeyboardMouse);
+    else if (event.type == SDL_CONTROLLERBUTTONDOWN ||
+             (event.type == SDL_CONTROLLERAXISMOTION && (event.caxis.value > 16000 || event.caxis.value < -16000)))
+        SetLastHostDevice(kHostController);
     switch (event.type)
     {
         case SDL_KEYDOWN:

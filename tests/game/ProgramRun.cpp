@@ -101,9 +101,19 @@ int runCommand(const std::string& command, std::string& log)
 bool SShot::Read(const std::string& path)
 {
     if (Qorv::Platform::ReadPng(path.c_str(), maRgba, muWidth, muHeight))
+    {
+        // A wide screen's picture is the 4:3 frame widened: the checks read the frame itself.
+        muShownWidth = muWidth;
+        const unsigned int frameWidth = muHeight * 4 / 3;
+        if (muWidth > frameWidth)
+        {
+            maRgba = Qorv::Platform::NarrowColumns(maRgba, muWidth, muHeight, frameWidth);
+            muWidth = frameWidth;
+        }
         return true;
+    }
     maRgba.clear();
-    muWidth = muHeight = 0;
+    muWidth = muHeight = muShownWidth = 0;
     return false;
 }
 

@@ -30,8 +30,9 @@ struct SViewRect
 struct SShot
 {
     std::vector<uint8_t> maRgba;
-    unsigned int muWidth = 0;
+    unsigned int muWidth = 0; // the frame's: a wide screen's picture is read back to its 4:3 frame
     unsigned int muHeight = 0;
+    unsigned int muShownWidth = 0; // the picture's as written, at the shape the player saw
 
     // The pixel (x, y).
     const uint8_t* Pixel(unsigned int x, unsigned int y) const { return &maRgba[(size_t(y) * muWidth + x) * 4]; }
@@ -52,6 +53,22 @@ struct SShot
     unsigned int Count(const SViewRect& area, Test test) const
     {
         return Count(area.x, area.y, area.x + area.w, area.y + area.h, test);
+    }
+    // How much narrower than the frame's pixels the 2D is drawn: 3/4 in a
+    // picture written wider than its frame (a 16:9 screen's), else 1.
+    float Squeeze() const { return muShownWidth > muWidth ? 0.75f : 1.0f; }
+    // The w x h box about the point (x, y) of a 640 x 480 menu drawn over the
+    // view, narrowed about the view's middle as the picture's 2D is.
+    SViewRect MenuBox(const SViewRect& view, int x, int y, int w, int h) const
+    {
+        const float middle = float(view.x) + 0.5f * float(view.w);
+        const float cx = middle + (float(view.x) + float(view.w) * float(x) / 640.0f - middle) * Squeeze();
+        SViewRect box;
+        box.w = unsigned(float(view.w) * float(w) / 640.0f * Squeeze());
+        box.h = view.h * unsigned(h) / 480;
+        box.x = unsigned(cx) - box.w / 2;
+        box.y = view.y + view.h * unsigned(y) / 480 - box.h / 2;
+        return box;
     }
     // Reads a PNG file; false (and empty) when there is none.
     bool Read(const std::string& path);

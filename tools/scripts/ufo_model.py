@@ -27,7 +27,8 @@ The hull is a flat olive disc 6 m across with a dome on top, its origin at
 the disc's middle. Bone 0 (tag 100) holds the disc; bone 1 (tag 99, the
 turret bone) holds the turret under it, which the weapons hang from and
 which tools/scripts/ufo_anims.py draws in and out. The cloaked model is the
-same disc, pale and see-through. The pilot is a small violet figure on two
+same disc drawn as a shimmer: the frame behind it, warped and scrolling, so
+the saucer shows only as a ripple in what lies behind it. The pilot is a small violet figure on two
 bones: 0 the seat (tag 100) and 1 its body (tag 101), which leans. The legs
 are three struts below the disc, each on its own hinge bone; the top lights are eight small boxes round
 the rim, which the saucer tints by its weapon. The hatch cone is a pale
@@ -57,7 +58,6 @@ from box_faces import add_box, num
 from png_rgb import png
 
 OLIVE = [150, 150, 40, 255]
-PALE = [200, 225, 255, 90]
 VIOLET = [150, 60, 220, 255]
 GREY = [120, 120, 130, 255]
 WHITE = [255, 255, 255, 255]
@@ -112,7 +112,11 @@ def material(colour):
     return {"texture": "Sheen", "ambient": colour, "diffuse": colour}
 
 
-def hull(colour):
+# The cloak's ripple: strong enough to trace the disc's outline, slow enough to shimmer.
+CLOAK = {"shader": "shimmer", "scrollSpeed": [0.3, -0.5], "warpStrength": 1.2}
+
+
+def hull(look):
     vertices, triangles = [], []
     disc(vertices, triangles)
     turret_vertices, turret_triangles = [], []
@@ -120,7 +124,7 @@ def hull(colour):
     return {"transforms": [{"parent": -1, "tag": 100}, {"parent": 0, "translation": [0, 0, 0], "tag": 99}],
             "bounds": [{"transform": 0, "centre": [0, 0, 0], "radius": 3.2},
                        {"transform": 1, "centre": [0, -0.5, 0], "radius": 0.7}],
-            "materials": [material(colour)],
+            "materials": [look],
             "meshes": [{"name": "Hull", "material": 0, "transform": 0, "bound": 0,
                         "vertices": vertices, "triangles": triangles},
                        {"name": "Turret", "material": 0, "transform": 1, "bound": 1,
@@ -324,7 +328,7 @@ def stripes():
     return png(16, 32, lambda x, y: (255, 255, 255) if (y // 8) % 2 == 0 else (170, 170, 170))
 
 
-MODELS = {"hull": lambda: hull(OLIVE), "cloaked": lambda: hull(PALE), "pilot": pilot, "legs": legs,
+MODELS = {"hull": lambda: hull(material(OLIVE)), "cloaked": lambda: hull(CLOAK), "pilot": pilot, "legs": legs,
           "lights": lights, "cone": cone, "flash": flash, "beam": beam, "draft": draft, "glow": glow,
           "spark": spark, "notice": notice, "bounds": bounds}
 

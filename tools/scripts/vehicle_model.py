@@ -25,7 +25,7 @@ VEHICLES = {
     "laser": ((60, 60, 75), [((-1.0, 0.0, -1.5), (1.0, 1.0, 1.5)), ((-0.2, 1.0, -0.2), (0.2, 2.2, 0.2))]),
     "boat": ((240, 110, 20), [((-0.5, 0.0, -1.1), (0.5, 0.5, 1.1)), ((-0.35, 0.5, -0.4), (0.35, 0.9, 0.3))]),
     "sedan": ((210, 210, 40), [((-0.9, 0.35, -2.2), (0.9, 1.1, 2.2)), ((-0.8, 1.1, -1.1), (0.8, 1.55, 0.8))]),
-    "ravek": ((75, 70, 80), [((-1.6, 0.0, -2.8), (1.6, 1.2, 2.8))]),
+    "ravek": ((215, 210, 225), [((-1.6, 0.0, -2.8), (1.6, 1.2, 2.8))]),
     "scooter": ((40, 170, 200), [((-0.25, 0.2, -0.8), (0.25, 0.6, 0.8)), ((-0.1, 0.6, 0.5), (0.1, 1.2, 0.65))]),
     "torpedo": ((120, 125, 130), [((-0.2, 0.0, -1.0), (0.2, 0.35, 1.0))]),
     "chicken": ((245, 245, 240), [((-0.2, 0.0, -0.25), (0.2, 0.4, 0.25)), ((-0.1, 0.4, 0.1), (0.1, 0.6, 0.3))]),
@@ -45,6 +45,19 @@ TANK_PARTS = [(101, 0, (0.0, 1.2, 0.0), ((-0.9, 0.0, -1.0), (0.9, 0.7, 1.0))),
               (102, 101, (0.0, 0.35, 1.0), ((-0.15, -0.15, 0.0), (0.15, 0.15, 2.2))),
               (103, 0, (0.9, 1.2, -1.8), ((-0.1, 0.0, -0.1), (0.1, 0.2, 0.9)))]
 PARTS = {"tank": TANK_PARTS, "ravek": TANK_PARTS}
+# Kinds whose side faces lean their normals half up, so that a unit a player
+# sees against the sun still shows its shape rather than a dark block.
+LEAN_UP = {"ravek"}
+
+
+def lean_up(vertices):
+    for v in vertices:
+        nx, ny, nz = v[3:6]
+        if ny < 0:
+            continue  # the underside faces the ground whatever it does
+        ny += 1.0
+        length = (nx * nx + ny * ny + nz * nz) ** 0.5
+        v[3:6] = [num(nx / length), num(ny / length), num(nz / length)]
 
 
 def model(kind):
@@ -83,6 +96,9 @@ def model(kind):
         add_box(part_vertices, part_triangles, low, high)
         result["meshes"].append({"name": "Part%d" % tag, "material": 0, "transform": index, "bound": index,
                                  "vertices": part_vertices, "triangles": part_triangles})
+    if kind in LEAN_UP:
+        for mesh in result["meshes"]:
+            lean_up(mesh["vertices"])
     return result
 
 

@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
 """Writes the rings' icons: one per weapon of the alien on foot, the saucer
-and the mech, and one per entry of the saucer's entry menu, so that a player
-reads each entry as what it does; and the HUD's small weapon icons, one per
-state of its weapon icon switches.
+and the mech, one per entry of the saucer's entry menu and one per power and
+ability that the research page shows, so that a player reads each entry as
+what it does; and the HUD's small weapon icons, one per state of its weapon
+icon switches.
 
     tools/scripts/weapon_icons.py data/disc
 
-writes shell/wpn_NAME.png and shell/entry_NAME.png (32 x 32, RGBA) and
+writes shell/wpn_NAME.png, shell/entry_NAME.png and shell/pwr_NAME.png
+(32 x 32, RGBA) and
 textures/game_hud/wpn_NAME.png (16 x 16), textures/game_hud/heat_N.png
 (32 x 16, the heat indicator's four levels) and textures/game_hud/target.png
 (16 x 16, white: the mission bar's icon, a sight on the mission's object,
@@ -152,6 +154,33 @@ PICTURES = {
     "summon_gorbo": union(box(-0.4, -0.55, 0.4, 0.2), box(-0.2, -0.8, 0.2, -0.55), box(-0.35, 0.2, -0.1, 0.8),
                           box(0.1, 0.2, 0.35, 0.8), box(-0.7, -0.5, -0.5, 0.15), box(0.5, -0.5, 0.7, 0.15)),
     "summon_ufo": union(saucer(0.2), arc(0, 0.0, 0.55, 0.1, 220, 320), arc(0, 0.0, 0.85, 0.1, 225, 315)),
+    # The research page's powers and abilities.
+    "shield": union(minus(polygon([(-0.6, -0.7), (0.6, -0.7), (0.6, 0.05), (0, 0.8), (-0.6, 0.05)]),
+                          polygon([(-0.45, -0.55), (0.45, -0.55), (0.45, 0.0), (0, 0.6), (-0.45, 0.0)])),
+                    disc(0, -0.2, 0.14), box(-0.12, -0.05, 0.12, 0.3)),
+    "psychokinesis": union(box(-0.3, -0.75, 0.3, -0.2), disc(0, 0.55, 0.2),
+                           arc(0, 0.55, 0.42, 0.1, 200, 340), arc(0, 0.55, 0.65, 0.1, 210, 330),
+                           line(-0.55, -0.45, -0.75, -0.45, 0.08), line(0.55, -0.45, 0.75, -0.45, 0.08)),
+    "hypnotise": polyline([(0.75 * t / 48 * math.cos(t * 0.33), 0.75 * t / 48 * math.sin(t * 0.33)) for t in range(49)],
+                          0.13),
+    "body_snatch": union(disc(-0.45, -0.4, 0.22), box(-0.65, -0.1, -0.25, 0.7),
+                         minus(ring(0.45, -0.4, 0.22, 0.1), box(0.44, -1, 0.46, 1)),
+                         minus(box(0.25, -0.1, 0.65, 0.7), box(0.35, 0.0, 0.55, 0.6)),
+                         line(-0.15, 0.2, 0.05, 0.2, 0.1), polygon([(0.05, 0.05), (0.2, 0.2), (0.05, 0.35)])),
+    "transmogrify": union(box(-0.8, -0.3, -0.3, 0.2), disc(0.55, -0.05, 0.27),
+                          line(-0.2, -0.05, 0.1, -0.05, 0.12), polygon([(0.1, -0.22), (0.28, -0.05), (0.1, 0.12)]),
+                          polygon([(-0.05, -0.75), (0.02, -0.55), (0.22, -0.5), (0.02, -0.45), (-0.05, -0.25),
+                                   (-0.12, -0.45), (-0.32, -0.5), (-0.12, -0.55)])),
+    "brain_battle": union(minus(union(disc(-0.2, -0.1, 0.38), disc(0.2, -0.1, 0.38), disc(0, 0.15, 0.35)),
+                                line(0, -0.5, 0, 0.45, 0.08), arc(-0.2, -0.1, 0.18, 0.06, 180, 360),
+                                arc(0.2, -0.1, 0.18, 0.06, 180, 360)),
+                          polyline([(-0.8, 0.85), (-0.55, 0.6), (-0.7, 0.55), (-0.45, 0.35)], 0.08),
+                          polyline([(0.8, 0.85), (0.55, 0.6), (0.7, 0.55), (0.45, 0.35)], 0.08)),
+    "saucer_shield": union(saucer(0.3), arc(0, 0.3, 0.75, 0.12, 180, 360)),
+    "cloak": minus(saucer(0.15), *[box(x, -1, x + w, 1) for x, w in ((-0.1, 0.07), (0.08, 0.1), (0.3, 0.13), (0.54, 0.2))]),
+    "battery": union(minus(box(-0.4, -0.6, 0.4, 0.8), box(-0.28, -0.48, 0.28, 0.68)), box(-0.15, -0.75, 0.15, -0.6),
+                     polygon([(0.08, -0.38), (-0.18, 0.12), (0.0, 0.12), (-0.08, 0.55), (0.18, 0.0),
+                              (0.0, 0.0), (0.12, -0.38)])),
 }
 
 # (picture, colour): the alien's seven weapons, the saucer's five, the mech's
@@ -180,6 +209,17 @@ ENTRIES = [
     ("research", (210, 120, 255)),
     ("summon_gorbo", (255, 140, 40)),
     ("summon_ufo", (80, 220, 255)),
+]
+POWERS = [
+    ("shield", (120, 200, 255)),
+    ("psychokinesis", (200, 140, 255)),
+    ("hypnotise", (255, 120, 220)),
+    ("body_snatch", (255, 170, 90)),
+    ("transmogrify", (120, 255, 200)),
+    ("brain_battle", (255, 90, 160)),
+    ("saucer_shield", (90, 200, 255)),
+    ("cloak", (180, 180, 220)),
+    ("battery", (255, 220, 80)),
 ]
 
 
@@ -269,6 +309,8 @@ def main():
         write(os.path.join(hud, "heat_%d.png" % level), heat_icon(level))
     for name, colour in ENTRIES:
         write(os.path.join(shell, "entry_" + name + ".png"), ring_icon(PICTURES[name], colour))
+    for name, colour in POWERS:
+        write(os.path.join(shell, "pwr_" + name + ".png"), ring_icon(PICTURES[name], colour))
 
 
 if __name__ == "__main__":

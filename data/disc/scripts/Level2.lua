@@ -591,8 +591,8 @@ end
 -- are made: the tank "Tank1" and the launcher car "Launcher1" by the west
 -- wall open fire at it, and the laser car "Laser1" sweeps the sky over the
 -- saucer, parked at "UFOParkSpot" as Zeth leaves it. Made no earlier, they draw nothing from the random numbers
--- that the story before them uses. At 87 s the two stop, their last shots
--- landing before the story moves on.
+-- that the story before them uses. At 87 s the two stop firing, their last
+-- shots landing before the story moves on.
 function Level2_SetUpStageC()
     Level2_After(73.2, "Level2_StageC")
     Level2_After(87, "Level2_StageCCeaseFire")
@@ -610,9 +610,11 @@ function Level2_StageC()
     print("Level2.stream: Zeth at StageC, Tank1 and Launcher1 open fire")
 end
 
+-- They hold their fire where they stand: switched off, they would vanish
+-- before the player's eyes.
 function Level2_StageCCeaseFire()
-    game.trigger_object("Tank1", "UserDisable")
-    game.trigger_object("Launcher1", "UserDisable")
+    qex.tank_enable_weapons("Tank1", false, false)
+    qex.tank_enable_weapons("Launcher1", false, false)
     print("Level2.stream: Tank1 and Launcher1 cease fire")
 end
 

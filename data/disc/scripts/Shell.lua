@@ -2,12 +2,14 @@
 -- streams (each names itself in kShellStream). The menu "FrontEndMenu" starts
 -- on page "Main" (Play, Options, Solo and Versus, with Load and New beside
 -- them); with a saved game in slot 1 it shows "MainContinue" instead, which
--- adds Continue. Nobody pressing anything for three seconds plays, so the
--- headless run goes on to the second level; the first press stops the
--- attract timer, and the player is left on the menu. A scene
--- (game.get_scene_name() not "") waits for its own presses: only a Scene_
--- function that wants the attract timer starts it.
-kAttractSeconds = 3
+-- adds Continue. Nobody pressing anything for thirty seconds plays, and the
+-- first press stops the attract timer, leaving the player on the menu. With
+-- nobody at the keys (game.is_attended() false: a headless run, or input
+-- played from a file) three seconds do, so the demo goes on to the second
+-- level. A scene (game.get_scene_name() not "") waits for its own presses:
+-- only a Scene_ function that wants the attract timer starts it.
+kAttractSeconds = 30
+kUnattendedAttractSeconds = 3
 kMusicStep = 10 -- volume_music units per block of the music slider
 kMusicBlocks = 10 -- the slider's blocks
 kNewGameSlot = 2 -- New starts its game here, leaving the demo's slot 1 alone
@@ -30,7 +32,7 @@ function FrontEnd_StartAttract()
     attractPresses = game.shell_command_count()
     local attract = game.new_timer()
     game.set_timer_script(attract, "FrontEnd_Attract")
-    game.start_timer(attract, kAttractSeconds)
+    game.start_timer(attract, game.is_attended() and kAttractSeconds or kUnattendedAttractSeconds)
 end
 
 -- Any press on a menu since the timer started has stopped it.
@@ -125,12 +127,32 @@ function FrontEnd_OptionsBack()
     say(string.format("volume_music %d", game.get_shell_integer("volume_music") / kMusicStep))
 end
 
--- Load: the five save slots listed on their own page (B goes back).
+-- Load: the five save slots listed on their own page, the first one lit
+-- (B goes back).
 function FrontEnd_Load()
     say("Load")
     qex.wii_setup_slot_text()
     game.shell_gotopage("Load")
 end
+
+-- A on a slot's row: a saved game there starts on its map, as Continue does
+-- for slot 1; a free slot holds nothing to load.
+function FrontEnd_LoadSlot(slot)
+    if chosen or not qex.save_slot_in_use(slot) then
+        return
+    end
+    chosen = true
+    say(string.format("Load slot %d", slot))
+    qex.construct_or_confirm_save_state()
+    game.load_ini_file("demo.ini")
+    game.wii_load(slot)
+end
+
+function FrontEnd_LoadSlot1() FrontEnd_LoadSlot(1) end
+function FrontEnd_LoadSlot2() FrontEnd_LoadSlot(2) end
+function FrontEnd_LoadSlot3() FrontEnd_LoadSlot(3) end
+function FrontEnd_LoadSlot4() FrontEnd_LoadSlot(4) end
+function FrontEnd_LoadSlot5() FrontEnd_LoadSlot(5) end
 
 -- New: a new game on kNewGameSlot, asking first when the slot holds a game.
 -- The slot table is listed again here, as the check reads it.

@@ -50,6 +50,9 @@ int transferFailureCode(int result)
 } // namespace
 
 int SaveDataManager::seState = kStateNone;
+bool SaveDataManager::sbInSave = false;
+char SaveDataManager::sacLastSaveError[160] = {};
+int SaveDataManager::siLastSaveErrorCode = 0;
 bool SaveDataManager::sbSavingEnabled = true;
 bool SaveDataManager::sbAsynchronousWrite = true;
 bool SaveDataManager::sbLastActionSucceeded = false;
@@ -96,6 +99,8 @@ void SaveDataManager::Shutdown()
     sbLastActionSucceeded = false;
     siLastSaveSlot = -1;
     siRequestedBytes = 0;
+    sacLastSaveError[0] = '\0';
+    siLastSaveErrorCode = 0;
     sInit = {0, 0, 0};
     spFinishHook = nullptr;
     spFinishUser = nullptr;
@@ -143,11 +148,21 @@ void SaveDataManager::SetErrorHook(void (*hook)(int))
     spErrorHook = hook;
 }
 
-bool SaveDataManager::Save(unsigned int slot, const char*, const char*, void* data, int size)
+bool SaveDataManager::Save(unsigned int slot, const char* title, const char* description, void* data, int size)
 {
     sbLastActionSucceeded = false;
     if (!_canStart("Save"))
         return false;
+    sacLastSaveError[0] = '\0';
+    siLastSaveErrorCode = 0;
+    sbInSave = true;
+    const bool started = _save(slot, title, description, data, size);
+    sbInSave = false;
+    return started;
+}
+
+bool SaveDataManager::_save(unsigned int slot, const char*, const char*, void* data, int size)
+{
     int code = Platform::kStorageInvalid;
     if (slot >= kMaxSlots || size < 0 || (!data && size > 0) || !homeDirectoryReady(code))
     {
@@ -356,8 +371,15 @@ int SaveDataManager::_closeFile()
 
 void SaveDataManager::_reportError(int code)
 {
-    Log::Error("SaveDataManager", "\"%s\": %s", sacFileName[0] ? sacFileName : "the save directory",
-               Platform::StorageReason(code));
+    const char* file = sacFileName[0] ? sacFileName : "the save directory";
+    if (sbInSave || seState == kStateWriting)
+    {
+        std::snprintf(sacLastSaveError, sizeof(sacLastSaveError), "\"%s\": %s", file, Platform::StorageReason(code));
+        siLastSaveErrorCode = code;
+        Log::Debug("SaveDataManager", "%s", sacLastSaveError);
+    }
+    else
+        Log::Error("SaveDataManager", "\"%s\": %s", file, Platform::StorageReason(code));
     if (spErrorHook)
         spErrorHook(code);
 }

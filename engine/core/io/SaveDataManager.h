@@ -64,6 +64,12 @@ public:
     static int LoadOrCreateMetaData(void* buffer, int size);
 
     static bool LastActionSucceeded() { return sbLastActionSucceeded; }
+    // Why the last slot save failed ("\"Slot1\": Permission denied") and its
+    // storage code; "" and 0 when it failed without a storage error. A slot
+    // save's storage error is logged at the debug level only: the save flow
+    // that asked for it tells the player, and the log, itself.
+    static const char* GetLastSaveError() { return sacLastSaveError; }
+    static int GetLastSaveErrorCode() { return siLastSaveErrorCode; }
     static int GetLastSaveSlot() { return siLastSaveSlot; } // -1: none yet
 
     static void DisableSaving() { sbSavingEnabled = false; } // for the rest of the run
@@ -89,6 +95,7 @@ public:
     static bool SaveBanner(const void* data, int size);
 
 private:
+    static bool _save(unsigned int slot, const char* title, const char* description, void* data, int size);
     static bool _canStart(const char* operation);
     static void _beginTransfer(int state, int size);
     static bool _failTransferStart(int code);
@@ -103,6 +110,9 @@ private:
     static void _onTransferDone(int result, void* user);
 
     static int seState;
+    static bool sbInSave; // inside Save: its storage errors are the flow's to tell
+    static char sacLastSaveError[160];
+    static int siLastSaveErrorCode;
     static bool sbSavingEnabled;
     static bool sbAsynchronousWrite;
     static bool sbLastActionSucceeded;

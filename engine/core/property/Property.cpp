@@ -35,6 +35,7 @@ void Property::SetAddress(void* address)
 {
     muLocation = reinterpret_cast<uintptr_t>(address);
     muAddressMode = 1;
+    _noteBoundDefault();
 }
 
 void* Property::_fieldAddress(void* object) const
@@ -96,6 +97,8 @@ void Property::Refuse(const char* value, const char* why) const
         std::snprintf(first, sizeof first, "%d used", FirstValue());
     Log::Warning("Property", "\"%s\" property \"%s\": %s %s; %s", PropertyObjectFactory::GetCurrentContext().macName,
                  mpName, value, why, fail ? "object refused" : first);
+    if ((muRefusal == kKeepDefault || muRefusal == kTakeOthers) && muAddressMode)
+        _restoreBoundDefault();
     if (fail)
         PropertyObjectFactory::RefuseCurrentObject();
 }

@@ -85,14 +85,18 @@ public:
     ListNode& GetListNode() { return mListNode; }
 
     // What a refused value does to the object being read: the field keeps
-    // what it held (its default), the object is refused as a whole, or (for an
-    // integer whose other values all read as its first one) the field takes
-    // the first declared value.
+    // its declared default (a class-wide record gets it back, so no value
+    // from the object read before stays), the object is refused as a whole,
+    // or (for an integer whose other values all read as its first one) the
+    // field takes the first declared value. kTakeOthers refuses nothing: for
+    // an enum whose class gives every other value a meaning of its own
+    // ("nothing", "keyframed", "unmapped"), the value is stored as read.
     enum ERefusal : uint8_t
     {
         kKeepDefault,
         kFailObject,
         kUseFirst,
+        kTakeOthers,
     };
     // The range a number read into the field must lie in, ends included (for
     // an enum its first and last value). A value outside it, like a float or
@@ -114,6 +118,7 @@ public:
 
     // Logs the refusal of a value read for the object being created ("value"
     // as text, then why) and, under kFailObject, marks the object refused.
+    // Under kKeepDefault a field in a class-wide record gets its default back.
     void Refuse(const char* value, const char* why) const;
 
 protected:
@@ -127,6 +132,12 @@ protected:
     const void* _fieldAddress(const void* object) const;
     // Copies name and location into a clone.
     void _copyBindingTo(Property* clone) const;
+    // A class-wide record is filled object after object, so a field the loader keeps must
+    // be put back to what it held when it was bound (its declared default); a field inside
+    // the object still holds its default when a value is refused. Typed properties that
+    // refuse values keep that default.
+    virtual void _noteBoundDefault() {}
+    virtual void _restoreBoundDefault() const {}
 
 private:
     ListNode mListNode;

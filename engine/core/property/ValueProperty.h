@@ -4,7 +4,10 @@
 // and SetValue, and the field access that the local-storage form redirects.
 // TDerived is the concrete property class; it declares GetValue, SetValue and
 // the stream and text conversions.
+#include <cstring>
+
 #include "engine/core/property/Property.h"
+#include "engine/core/property/PropertyMemory.h"
 
 namespace Qorv {
 
@@ -32,7 +35,10 @@ public:
     {
         TDerived* clone = new TDerived();
         if (clone)
+        {
             _copyBindingTo(clone);
+            _copyBoundDefaultTo(*clone);
+        }
         return clone;
     }
 
@@ -46,7 +52,37 @@ protected:
     virtual TValue* _value(void* object) { return static_cast<TValue*>(_fieldAddress(object)); }
     virtual const TValue* _value(const void* object) const { return static_cast<const TValue*>(_fieldAddress(object)); }
 
+    void _copyBoundDefaultTo(ValueProperty& clone) const
+    {
+        if (mpBoundDefault && clone._keepBoundDefault())
+            std::memcpy(clone.mpBoundDefault, mpBoundDefault, sizeof(TValue));
+    }
+    void _noteBoundDefault() override
+    {
+        if (_keepBoundDefault())
+            std::memcpy(mpBoundDefault, GetAddress(), sizeof(TValue));
+    }
+    void _restoreBoundDefault() const override
+    {
+        if (mpBoundDefault)
+            std::memcpy(GetAddress(), mpBoundDefault, sizeof(TValue));
+    }
+
+public:
+    ~ValueProperty() override { PropertyMemory::Free(mpBoundDefault); }
+
 private:
+    // Room for the default of a field in a class-wide record; false when memory is short.
+    bool _keepBoundDefault()
+    {
+        if (!mpBoundDefault)
+            mpBoundDefault = PropertyMemory::Allocate(sizeof(TValue));
+        return mpBoundDefault != nullptr;
+    }
+
+    // The bound field's content when it was bound, as bytes (only class-wide records have one).
+    void* mpBoundDefault = nullptr;
+
     TDerived* _self() { return static_cast<TDerived*>(this); }
 };
 

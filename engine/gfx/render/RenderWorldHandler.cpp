@@ -39,8 +39,8 @@ bool RenderWorldHandler::HandleAssetFn(SerialData& data, unsigned int size, void
     asset = world;
     if (!world)
         return false;
-    Log::Info("Gfx", "render world loaded: %u sectors, %u mesh instances", world->GetNumSectors(),
-              world->GetNumMeshInstances());
+    Log::Debug("Gfx", "render world loaded: %u sectors, %u mesh instances", world->GetNumSectors(),
+               world->GetNumMeshInstances());
     return true;
 }
 

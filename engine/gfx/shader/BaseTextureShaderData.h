@@ -64,8 +64,9 @@ public:
 template <uint32_t Id>
 PropertyList BaseTextureShaderData<Id>::sPropertyList;
 
-// A registered shader whose passes program nothing yet, so that meshes and
-// records naming its id load and queue.
+// The registration of a one-pass surface shader over its own data class, so
+// that meshes and records naming its id load and queue. Its pass sets nothing
+// up unless the shader overrides SetupPass, as the shimmer does.
 template <class Self, class DataClass>
 class PendingSurfaceShader : public SurfaceShader
 {

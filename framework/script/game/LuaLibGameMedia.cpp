@@ -5,9 +5,8 @@
 // an argument that is not optional: a script error, not a silent no-op.
 #include "framework/script/game/LuaLibGameMedia.h"
 
-#include "framework/windows/CTextWindow.h"
-#include "framework/main/Game.h"
 #include "framework/main/CScene.h"
+#include "framework/main/Game.h"
 #include "framework/main/IniParser.h"
 #include "framework/media/CConversation.h"
 #include "framework/media/CCutscene.h"
@@ -17,6 +16,7 @@
 #include "framework/object/CLocatable.h"
 #include "framework/script/CAgentLuaCall.h"
 #include "framework/script/LuaArguments.h"
+#include "framework/windows/CTextWindow.h"
 
 #include "engine/core/math/Vector3.h"
 #include "framework/hooks/ReadIniFile.h"
@@ -231,6 +231,14 @@ int getSceneName(lua_State* state)
     return 1;
 }
 
+// Whether a player may be at the keyboard, mouse or controllers: a menu that
+// would play by itself gives such a player time to read it.
+int isAttended(lua_State* state)
+{
+    lua_pushboolean(state, Game::IsAttended() ? 1 : 0);
+    return 1;
+}
+
 int getLastParsedIniFile(lua_State* state)
 {
     lua_pushstring(state, g_szLastParsedIniFile);
@@ -262,8 +270,10 @@ int loadIniFile(lua_State* state)
     if (!name)
         return 0;
     if (leavesTheDisc(name))
-        Qorv::Log::Warning("LuaLibGame", "load_ini_file: \"%s\" is refused: a disc path is not absolute and has no "
-                                         "\"..\"", name);
+        Qorv::Log::Warning("LuaLibGame",
+                           "load_ini_file: \"%s\" is refused: a disc path is not absolute and has no "
+                           "\"..\"",
+                           name);
     else
         ReadIniFile(name, false);
     return 0;
@@ -277,6 +287,7 @@ const LuaLibGame::SFunction kFunctions[] = {
     {"get_last_parsed_ini_file", getLastParsedIniFile, LuaLibGame::kSectionGameControl},
     {"load_ini_file", loadIniFile, LuaLibGame::kSectionGameControl},
     {"get_scene_name", getSceneName, LuaLibGame::kSectionGameControl},
+    {"is_attended", isAttended, LuaLibGame::kSectionGameControl},
     {"pause_game", pauseGame, LuaLibGame::kSectionGameControl},
     {"set_net_game_stream", setNetGameStream, LuaLibGame::kSectionVideo},
     {"queue_video", queueVideo, LuaLibGame::kSectionVideo},

@@ -144,6 +144,6 @@ bool A_Wander::HumanInteract(CGameOidAIHuman* self, CGameOidAIHuman* other, bool
     mChatCooldownTimer.Restart();
     // Told once, by the side that asked.
     if (!asked)
-        Qorv::Log::Info("AIHuman", "%s chats with %s", self->GetName(), other->GetName());
+        Qorv::Log::Debug("AIHuman", "%s chats with %s", self->GetName(), other->GetName());
     return true;
 }

@@ -71,6 +71,8 @@ void logDebugControl(CGameOid& ai, const char* what)
 // ---- the pad ----
 
 bool DebugPad::sbInited = false;
+bool DebugPad::sbParked = false;
+Qorv::Vector3 DebugPad::sParkedFrom(0.0f, 0.0f, 0.0f);
 const Qorv::Controls::ButtonTranslation* DebugPad::spReplacedTable = nullptr;
 CCameraDebug* DebugPad::spCamera = nullptr;
 
@@ -124,6 +126,11 @@ void DebugPad::_parkAvatar(const Qorv::Vector3& at)
     CGameOidLocalAvatar* avatar = player ? player->GetLocalAvatar() : nullptr;
     if (!avatar)
         return;
+    if (!sbParked)
+    {
+        avatar->GetProvidedPos(sParkedFrom);
+        sbParked = true;
+    }
     const Qorv::Vector3 still(0.0f, 0.0f, 0.0f);
     avatar->ControlTeleport(at + Qorv::Vector3(0.0f, kParkHeight, 0.0f), still);
     avatar->SetMotionVelocity(still);
@@ -143,6 +150,14 @@ bool DebugPad::Pressed(int button)
 void DebugPad::GiveViewBack()
 {
     CLocalPlayer* player = firstLocalPlayer();
+    CGameOidLocalAvatar* avatar = player ? player->GetLocalAvatar() : nullptr;
+    if (avatar && sbParked)
+    {
+        const Qorv::Vector3 still(0.0f, 0.0f, 0.0f);
+        avatar->ControlTeleport(sParkedFrom, still);
+        avatar->SetMotionVelocity(still);
+    }
+    sbParked = false;
     CView* view = ViewManager::GetView(0);
     if (!player || !view)
         return;
@@ -158,6 +173,7 @@ void DebugPad::Reset()
     if (sbInited)
         Qorv::Controls::config_init(static_cast<int>(kConfiguration), spReplacedTable);
     sbInited = false;
+    sbParked = false;
 }
 
 // ---- B_Debug ----

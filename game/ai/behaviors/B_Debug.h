@@ -5,7 +5,9 @@
 // control configuration 2, bound once per run on first use) and the
 // preamble of every run: view 0 shows camera 2, the debug camera looks at
 // the AI from behind and above, and the first local player's avatar is
-// parked 20 above the AI. Both run in every AI update.
+// parked 20 above the AI. Handing the AI back puts the avatar where it stood
+// before it was first parked, rather than dropping it from 20 m out of its
+// own camera's sight. Both run in every AI update.
 //
 // The pad's configuration 2: A, B, X, Y are buttons 0 to 3, R, Z and L
 // buttons 8, 9 and 10; the main stick gives axes 14 (x) and 15 (y, up
@@ -56,7 +58,8 @@ public:
     static SDebugStick Preamble(const Qorv::Vector3& at, float lookHeight);
     static bool Held(int button);
     static bool Pressed(int button);
-    // View 0 shows the first local player's camera again.
+    // View 0 shows the first local player's camera again, and the parked
+    // avatar stands where it stood before the run.
     static void GiveViewBack();
     static bool IsBound() { return sbInited; }
     static Qorv::Controls::Controller& GetController();
@@ -68,6 +71,8 @@ private:
     static void _parkAvatar(const Qorv::Vector3& at);
 
     static bool sbInited;
+    static bool sbParked;                  // the avatar is parked; sParkedFrom is where it stood
+    static Qorv::Vector3 sParkedFrom;
     // The table configuration 2 held before the pad took it (the core's pad table).
     static const Qorv::Controls::ButtonTranslation* spReplacedTable;
     static CCameraDebug* spCamera; // owned; registered as camera 2 while no other is

@@ -119,7 +119,7 @@ uint32_t B_Interact::Execute(Qorv::ProcessParameters& entry, float)
         if (dx * dx + dz * dz <= kReachSquared)
         {
             mePhase = kPhaseInteracting;
-            Qorv::Log::Info("AIHuman", "%s interacts with %s", human->GetName(), mpInteractable->GetOwnerName());
+            Qorv::Log::Debug("AIHuman", "%s interacts with %s", human->GetName(), mpInteractable->GetOwnerName());
             human->AIDesireInteract(mpInteractable);
             if (time >= 0.0f)
             {

@@ -83,6 +83,17 @@ CHeatManager::EHeatType CHeatManager::GetHeatTypeFromArchetype(CBasePropArchetyp
             return kHeatNone;
         return ai->mpAIParams->muCountAsEnemy ? kHeatEnemyBiped : kHeatCivilianBiped;
     }
+    switch (archetype->GetVehicleKind())
+    {
+        case CBasePropArchetype::kCivilianVehicle:
+            return kHeatCivilianVehicle;
+        case CBasePropArchetype::kEnemyVehicle:
+            return kHeatEnemyVehicle;
+        case CBasePropArchetype::kTurretVehicle:
+            return kHeatTurret;
+        case CBasePropArchetype::kNotAVehicle:
+            break;
+    }
     return kHeatNone;
 }
 

@@ -128,10 +128,15 @@ bool CSpawnBox::_carDropoffCapCheck(unsigned int row)
     if (row >= muRowCount || maeHeatType[row] != CHeatManager::kHeatEnemyVehicle || !mapArchetype[row])
         return true;
     CPropArchetype* concrete = mapArchetype[row]->GetNextArchetype();
-    if (!concrete || !concrete->IsCarArchetype())
+    CHeatManager* heat = CHeatManager::Instance();
+    if (!concrete || !concrete->IsCarArchetype() || !heat)
         return true;
-    // A car brings the people of its drop-off block (none without one); the
-    // drop-off blocks do not count them against the caps yet.
+    // A car whose people could not get out for their caps is not spawned.
+    CBasePropArchetype* people[CBasePropArchetype::kMaxDropoffArchetypes] = {};
+    const int count = concrete->GetDropoffArchetypes(people);
+    for (int k = 0; k < count; ++k)
+        if (heat->IsCapHit(CHeatManager::GetHeatTypeFromArchetype(people[k])))
+            return false;
     return true;
 }
 

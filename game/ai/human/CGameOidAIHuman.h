@@ -54,7 +54,6 @@ class CGameOidAIHuman : public CGameOidAI, public RagDollCollisionListener, publ
 {
 public:
     static constexpr float kBrainHealth = 100.0f;
-    static constexpr float kBodySnatchDecayRate = 1.0f; // health per second, before the alien's ratio
     static constexpr int kWeaponBone = 221;
     static constexpr uint32_t kDamageImmunityMs = 500;
     static constexpr uint32_t kContagionIntervalMs = 2000;
@@ -198,8 +197,8 @@ public:
 
     // ---- queries ----
     int GetPhysicalState() const override;
-    bool IsThrown() const { return miState == kStateThrown || miState == kStateThrownRagDoll; }
-    bool IsHovering() const { return miState == kStatePKHover || miState == kStateHoverRagDoll; }
+    bool IsThrown() const override { return miState == kStateThrown || miState == kStateThrownRagDoll; }
+    bool IsHovering() const override { return miState == kStatePKHover || miState == kStateHoverRagDoll; }
     bool IsZombieOrZombieTransition() const { return IsZombie() || miState == kStateZombieTransition; }
     bool IsInWater() const { return (mauFlags[1] & kFlag2InWater) != 0; }
     bool CanSwim() const { return (mauFlags[3] & kFlag4CanSwim) != 0; }
@@ -270,10 +269,11 @@ public:
     void StartDamageImmunity(uint32_t now) { muDamageImmunityStart = now; }
 
     // The size of the alien's collision sphere while it wears this human, as
-    // a factor; humans are the alien's size until they differ.
-    float GetSphereScaleForBodySnatching() const { return 1.0f; }
-    // The head's bone id ("Head Bone Node Id"); none (-1) until humans read their archetype.
-    int GetHeadBoneTag() const { return miHeadBoneTag; }
+    // a factor: the block's "Isect Sphere Scale"; a block without one (or no
+    // block) keeps the alien's own size.
+    float GetSphereScaleForBodySnatching() const;
+    // The head's bone id: the block's "Head Bone Node Id" (the block's default without one).
+    int GetHeadBoneTag() const;
     // Picks the female voice and footsteps; male until the human's data says.
     bool IsFemale() const { return mbFemale; }
     // The mark the minimap sets when a script asks it to show this human at any range.
@@ -288,7 +288,9 @@ public:
     void WonBrainBattle();
 
     // ---- body snatch ----
-    float GetBodySnatchHealthDecayRate() const { return mfBodySnatchDecayRate; }
+    // Health per second the wearer loses, before its own ratio: the block's
+    // "BodySnatch HP Decay Rate" (the block's default without one).
+    float GetBodySnatchHealthDecayRate() const;
     CGameOidLocalAvatar* GetBodySnatcher() const { return mpSnatcher; }
     // Who the body's death is laid to at the release; -1 none.
     EInflictorType GetPendingKillInflictor() const { return mePendingKillInflictor; }
@@ -326,18 +328,14 @@ public:
     static EnemyFiredHook spEnemyFiredHook;
     static BeaconRemovalHook spBeaconRemovalHook;
 
-    // What the human's tuning will set; open to the tests until it comes.
-    int miHeadBoneTag = -1;
+    // The female flag comes from the block at initialisation; the rest is
+    // the human's own state.
     bool mbFemale = false;
     bool mbMinimapAlwaysShow = false;
     bool mbDisintegrating = false;
     bool mbBrainExtracted = false;
     float mfBrainHealth = kBrainHealth;
     float mfMaxBrainHealth = kBrainHealth;
-    bool mbAllowHypnotize = true;
-    bool mbAllowBodysnatch = true;
-    bool mbImmuneToBrainDamage = false;
-    float mfBodySnatchDecayRate = kBodySnatchDecayRate;
 
 private:
     int miHypnosisLevel = -1;
@@ -347,8 +345,6 @@ private:
 
     // ---- the alien's weapons: deep probe and zombie gun ----
 public:
-    static constexpr float kBrainDrainRate = 20.0f; // brain per second, before the probe's multiplier
-
     // The probe stuck in it (which points back), or null.
     void SetDeepProbe(CProjectileDeepProbe* probe) override { mpDeepProbe = probe; }
     CProjectileDeepProbe* GetDeepProbe() const override { return mpDeepProbe; }
@@ -443,6 +439,8 @@ protected:
     const CParamBlockAIHuman* mpHumanParams = nullptr;
     const CParamBlockHumanSounds* mpHumanSounds = nullptr;
     uint8_t mauFlags[4] = {};
+    // Brain per second a stuck probe drains, before its multiplier: the
+    // block's whole brain over its mind-bullet run time (0 without a block).
     float mfProbeDrainRate = 0.0f;
     uint32_t muMeleeStart = 0;
     uint32_t muMeleeTime = 0;

@@ -119,8 +119,25 @@ bool CGameOidAIHuman::IsBodySnatchable() const
 {
     const bool animal = mpHumanParams && mpHumanParams->mbIsBodysnatchableAnimal &&
                         Inv::Instance()->IsUnlockableSelected(kBodysnatchAnimalUnlockable);
-    return (mbAllowBodysnatch || animal) && !mpSnatcher && !IsDead() && !IsZombieOrZombieTransition() && !IsShrunk() &&
+    const bool allowed = mpHumanParams && mpHumanParams->mbAllowBodysnatch;
+    return (allowed || animal) && !mpSnatcher && !IsDead() && !IsZombieOrZombieTransition() && !IsShrunk() &&
            (mauFlags[0] & kFlag1Incapacitated) == 0 && !IsFadingOut();
+}
+
+float CGameOidAIHuman::GetBodySnatchHealthDecayRate() const
+{
+    return mpHumanParams ? mpHumanParams->mfBodySnatchHPDecayRate : CParamBlockAIHuman::kDefaultBodySnatchHPDecayRate;
+}
+
+float CGameOidAIHuman::GetSphereScaleForBodySnatching() const
+{
+    // No scale would shrink the wearer's collision to a point.
+    return mpHumanParams && mpHumanParams->mfIsectSphereScale > 0.0f ? mpHumanParams->mfIsectSphereScale : 1.0f;
+}
+
+int CGameOidAIHuman::GetHeadBoneTag() const
+{
+    return mpHumanParams ? mpHumanParams->miHeadBoneNodeId : CParamBlockAIHuman::kDefaultHeadBoneNodeId;
 }
 
 namespace {
@@ -260,8 +277,8 @@ void CGameOidAIHuman::BodySnatchRelease(float health, const Qorv::Vector3& pos, 
 
 bool CGameOidAIHuman::IsHypnotizable() const
 {
-    return mbAllowHypnotize && !IsDead() && !IsZombieOrZombieTransition() && !IsShrunk() &&
-           (mauFlags[0] & kFlag1Incapacitated) == 0;
+    return mpHumanParams && mpHumanParams->mbAllowHypnotize && !IsDead() && !IsZombieOrZombieTransition() &&
+           !IsShrunk() && (mauFlags[0] & kFlag1Incapacitated) == 0;
 }
 
 bool CGameOidAIHuman::IsHypnotized() const
@@ -292,7 +309,7 @@ void CGameOidAIHuman::Hypnotize(int level)
     ForgetAboutFocusObject();
     GotoHypnotizedBehaviorParams(block);
     miHypnosisLevel = clamped;
-    Qorv::Log::Info("AIHuman", "%s hypnotised, level %d", GetName(), clamped);
+    Qorv::Log::Debug("AIHuman", "%s hypnotised, level %d", GetName(), clamped);
     if (!block->GetAs(&CParamBlockBehavior_Distraction::s_ClassInfo))
         ChangeStateSimpleTimed(kTimedHypnosisStun, "Stunned", 0.0f, kDurationUntilAnimDone, kCannotLeave);
     CGameEvent event(this, MakeEventID(sHypnotizedEvent));
@@ -352,7 +369,7 @@ void CGameOidAIHuman::ContagiousDistraction(const Qorv::Vector3&, unsigned int d
     if (auto* distraction =
             behavior ? static_cast<B_Distraction*>(behavior->GetAs(&B_Distraction::s_ClassInfo)) : nullptr)
         distraction->SetContagionDepth(depth);
-    Qorv::Log::Info("AIHuman", "%s distracted by %s, depth %u", GetName(), source ? source->GetName() : "?", depth);
+    Qorv::Log::Debug("AIHuman", "%s distracted by %s, depth %u", GetName(), source ? source->GetName() : "?", depth);
 }
 
 // ---- shrinking and the mech's stomp ----
@@ -386,8 +403,8 @@ bool CGameOidAIHuman::CanStartProbeRun() const
 {
     const bool immune =
         mpHumanParams && (mpHumanParams->mbImmuneToProbeEffects || mpHumanParams->mbImmuneToBrainDamage);
-    return !IsDeepProbed() && !IsZombieOrZombieTransition() && !IsDead() && !immune && !mbImmuneToBrainDamage &&
-           !IsSnatchDrained() && !mbBrainExtracted && !IsShrunk();
+    return !IsDeepProbed() && !IsZombieOrZombieTransition() && !IsDead() && !immune && !IsSnatchDrained() &&
+           !mbBrainExtracted && !IsShrunk();
 }
 
 bool CGameOidAIHuman::CanDeepProbe() const
@@ -442,7 +459,7 @@ void CGameOidAIHuman::_updateBrainHealth(float dt)
 
 bool CGameOidAIHuman::IsBrainExtractable() const
 {
-    const bool immune = mbImmuneToBrainDamage || (mpHumanParams && mpHumanParams->mbImmuneToBrainDamage);
+    const bool immune = mpHumanParams && mpHumanParams->mbImmuneToBrainDamage;
     return !immune && IsDead() && !mbBrainExtracted && !IsZombieOrZombieTransition() && !IsShrunk();
 }
 
@@ -452,7 +469,7 @@ void CGameOidAIHuman::ExtractBrain(CGameOidAvatar* avatar)
         return;
     mbBrainExtracted = true;
     _setFlag(0, kFlag1SnatchDrained, false);
-    Qorv::Log::Info("AIHuman", "%s brain extracted", GetName());
+    Qorv::Log::Debug("AIHuman", "%s brain extracted", GetName());
     _createBrainPickup(avatar);
     if (mpMesh)
         mpMesh->HideMeshesAttachedToBone(GetHeadBoneTag());

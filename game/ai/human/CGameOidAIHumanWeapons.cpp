@@ -9,7 +9,7 @@
 
 float CGameOidAIHuman::GetRemainingDrainTime() const
 {
-    const float rate = mpDeepProbe ? kBrainDrainRate * mpDeepProbe->GetDrainMultiplier() : 0.0f;
+    const float rate = mpDeepProbe ? mfProbeDrainRate * mpDeepProbe->GetDrainMultiplier() : 0.0f;
     // A rate of 0 (or bad data) would never finish: the probe goes home at once.
     if (!(rate > 0.0f) || !std::isfinite(rate))
         return 0.0f;
@@ -24,7 +24,7 @@ void CGameOidAIHuman::UpdateBrainDrain(float dt)
         return;
     Qorv::Vector3 from = mPosition;
     GetPKTargetPos(from);
-    const float rate = kBrainDrainRate * probe->GetDrainMultiplier();
+    const float rate = mfProbeDrainRate * probe->GetDrainMultiplier();
     if (!(rate > 0.0f) || !std::isfinite(rate))
     {
         mpDeepProbe = nullptr;
@@ -36,7 +36,7 @@ void CGameOidAIHuman::UpdateBrainDrain(float dt)
         return;
     mfBrainHealth = 0.0f;
     mbBrainExtracted = true;
-    Qorv::Log::Info("AIHuman", "%s brain extracted", GetName());
+    Qorv::Log::Debug("AIHuman", "%s brain extracted", GetName());
     mpDeepProbe = nullptr;
     probe->ReturnToZeth(from);
 }

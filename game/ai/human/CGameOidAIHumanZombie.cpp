@@ -137,7 +137,7 @@ void CGameOidAIHuman::_transformToZombie()
     SetZombie(true);
     if (bodyOn)
         _enablePhysicsBody(true);
-    Qorv::Log::Info("AIHuman", "%s turned into a zombie", GetName());
+    Qorv::Log::Debug("AIHuman", "%s turned into a zombie", GetName());
 }
 
 void CGameOidAIHuman::_setupZombieEffect()

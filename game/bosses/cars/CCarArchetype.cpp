@@ -43,6 +43,24 @@ const CParamBlockAICar* CCarArchetype::GetCarParams() const
     return ObjectReferenceAs<CParamBlockAICar>(mpCarParams);
 }
 
+CBasePropArchetype::EVehicleKind CCarArchetype::GetVehicleKind() const
+{
+    const CParamBlockAICar* block = GetCarParams();
+    if (!block || !block->muCountAsEnemy)
+        return kCivilianVehicle;
+    const CParamBlockAITank* tank = ObjectReferenceAs<CParamBlockAITank>(mpCarParams);
+    return tank && tank->mbTurret ? kTurretVehicle : kEnemyVehicle;
+}
+
+static_assert(CBasePropArchetype::kMaxDropoffArchetypes == CParamBlockAICarDropoff::kSeats,
+              "a drop-off block names one archetype a seat at most");
+
+int CCarArchetype::GetDropoffArchetypes(CBasePropArchetype* (&out)[kMaxDropoffArchetypes]) const
+{
+    const CParamBlockAICarDropoff* block = GetDropoffParams();
+    return block ? block->GetCapArchetypes(out) : 0;
+}
+
 bool CCarArchetype::DrivesTheSharedDefault() const
 {
     return mpDrivingParams == &GetDefaultDrivingBlock();

@@ -25,6 +25,12 @@ public:
     ~CCarArchetype() override;
 
     bool IsCarArchetype() const override { return true; }
+    // An enemy by its car block's "Count as Enemy", a turret when that block
+    // is a tank's with "Turret"; a civilian otherwise.
+    EVehicleKind GetVehicleKind() const override;
+    // The drop-off block's: the immediate kind's one archetype, the interval
+    // kind's set seat archetypes; none without a block.
+    int GetDropoffArchetypes(CBasePropArchetype* (&out)[kMaxDropoffArchetypes]) const override;
 
     // The linked "Param Block Car Name", or null.
     const CParamBlockAICar* GetCarParams() const;

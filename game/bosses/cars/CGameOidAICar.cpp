@@ -997,7 +997,7 @@ void CGameOidAICar::_spawnPassengers()
 {
     if (!mpDropoffParams || mbPassengersDropped)
         return;
-    Qorv::Log::Info("AICar", "%s lets out its passengers", GetName());
+    Qorv::Log::Debug("AICar", "%s lets out its passengers", GetName());
     int player = -1;
     const CGameOid* focus = GetMostInterestingObject();
     for (int i = 0; focus && i < CPlayerManager::smiNumPlayers && i < CPlayerManager::kMaxPlayers; ++i)

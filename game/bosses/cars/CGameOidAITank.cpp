@@ -455,7 +455,7 @@ void CGameOidAITank::_adjustTurretPopup(float dt)
         const bool wasUp = mfPopUpOffset >= distance;
         mfPopUpOffset = std::fmin(mfPopUpOffset + speed * dt, distance);
         if (!wasUp && mfPopUpOffset >= distance)
-            Qorv::Log::Info("Tanks", "%s pops up", GetName());
+            Qorv::Log::Debug("Tanks", "%s pops up", GetName());
     }
     else
     {

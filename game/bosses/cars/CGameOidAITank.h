@@ -67,7 +67,7 @@ public:
     float GetSecondaryBaseProjectileSpeed() const;
     float GetMaxSecondaryProjectileSpeed() const;
     bool IsSecondaryProjectileUsingGravity() const;
-    bool IsTurret() const;
+    bool IsTurret() const override;
     // Only a "Turret" may be taken over by a player.
     bool IsControllable() const override { return IsTurret(); }
 

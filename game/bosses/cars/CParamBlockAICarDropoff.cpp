@@ -165,6 +165,12 @@ CBasePropArchetype* CParamBloAICarDropoffImmediate::GetSeatArchetype(int seat) c
     return seat < miNumberToDropoff ? ObjectReferenceAs<CBasePropArchetype>(mpDropoffArchetype) : nullptr;
 }
 
+int CParamBloAICarDropoffImmediate::GetCapArchetypes(CBasePropArchetype* (&out)[kSeats]) const
+{
+    out[0] = ObjectReferenceAs<CBasePropArchetype>(mpDropoffArchetype);
+    return out[0] ? 1 : 0;
+}
+
 uint32_t CParamBloAICarDropoffImmediate::_onLink()
 {
     const uint32_t result = CParamBlockAICarDropoff::_onLink();
@@ -182,6 +188,15 @@ CBasePropArchetype* CParamBloAICarDropoffInterval::GetSeatArchetype(int seat) co
     if (seat < 0 || seat >= kSeats || maSeats[seat].miCount <= 0)
         return nullptr;
     return ObjectReferenceAs<CBasePropArchetype>(maSeats[seat].mpArchetype);
+}
+
+int CParamBloAICarDropoffInterval::GetCapArchetypes(CBasePropArchetype* (&out)[kSeats]) const
+{
+    int count = 0;
+    for (const SSeat& seat : maSeats)
+        if (CBasePropArchetype* archetype = ObjectReferenceAs<CBasePropArchetype>(seat.mpArchetype))
+            out[count++] = archetype;
+    return count;
 }
 
 uint32_t CParamBloAICarDropoffInterval::_onLink()

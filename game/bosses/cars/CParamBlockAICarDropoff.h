@@ -34,6 +34,9 @@ public:
     virtual CBasePropArchetype* GetSeatArchetype(int) const { return nullptr; }
     // Whether the seat's people are sent away from the car.
     virtual bool SendsAway() const { return false; }
+    // The archetypes whose heat caps hold a drop-off car back: every one the
+    // block names, used seat or not; the count written.
+    virtual int GetCapArchetypes(CBasePropArchetype* (&)[kSeats]) const { return 0; }
 
     // Nothing but the car itself may stand in the archetype's extents about the point.
     bool _isAreaClearForSpawn(const Qorv::Vector3& point, CBasePropArchetype* archetype,
@@ -67,6 +70,7 @@ public:
     ~CParamBloAICarDropoffImmediate() override;
 
     CBasePropArchetype* GetSeatArchetype(int seat) const override;
+    int GetCapArchetypes(CBasePropArchetype* (&out)[kSeats]) const override;
     // Every seat in use at once; with the chance flag each after the first
     // only on an even draw. Seats skipped for room or ground are not retried.
     bool DropOff(CGameOidAICar* car, int player) override;
@@ -89,6 +93,7 @@ public:
     ~CParamBloAICarDropoffInterval() override;
 
     CBasePropArchetype* GetSeatArchetype(int seat) const override;
+    int GetCapArchetypes(CBasePropArchetype* (&out)[kSeats]) const override;
     bool SendsAway() const override { return true; }
     // One person per seat whose timer has run out and whose count the car
     // has left; finished once the car has none left on any seat.

@@ -9,9 +9,13 @@
 #include "engine/core/property/PropertyListRegistrant.h"
 #include "engine/core/property/PropertyObjectFactory.h"
 #include "engine/core/property/types/FloatProperty.h"
+#include "engine/core/property/types/InstanceProperty.h"
 #include "framework/object/CObjectStreamLink.h"
 #include "framework/object/CRuntimeTypeInfo.h"
+#include "framework/object/ObjectReference.h"
 #include "framework/update/CUpdateManager.h"
+#include "framework/visual/CMesh.h"
+#include "framework/visual/CVisualArchetype.h"
 #include "game/bosses/cars/CGameOidAICar.h"
 #include "platform/Log.h"
 
@@ -50,6 +54,8 @@ void* CTrafficIntersection::GetAs(const void* classInfo)
 
 CTrafficIntersection::~CTrafficIntersection()
 {
+    CVisual::DestroyObject(mpSignal);
+    mpSignal = nullptr;
     // The light goes with its level: the cars it held drive on.
     for (CGameOidAICar*& car : mapHeld)
     {
@@ -71,6 +77,8 @@ uint32_t CTrafficIntersection::_onPostStuff()
     }
     Qorv::Matrix4 placement;
     StuffedMatrixCopy(placement);
+    Qorv::Vector3 scale;
+    StuffedMatrixBreakdown(mSignalPos, scale, mSignalRot);
     const uint32_t result = CTriggerZone::_onPostStuff();
     if (result != 0)
         return result;
@@ -79,11 +87,38 @@ uint32_t CTrafficIntersection::_onPostStuff()
     return 0;
 }
 
+uint32_t CTrafficIntersection::_onLink()
+{
+    mpSignalArchetype = ObjectReferenceAs<CVisualArchetype>(mpSignalArchetype);
+    return CTriggerZone::_onLink();
+}
+
+uint32_t CTrafficIntersection::_onInit()
+{
+    const uint32_t result = CTriggerZone::_onInit();
+    if (result != 0 || !mpSignalArchetype || mpSignal)
+        return result;
+    // The light works unseen without its signal: a bad one is only reported.
+    CVisual* visual = mpSignalArchetype->MakeVisual();
+    mpSignal = visual ? static_cast<CMesh*>(visual->GetAs(&CMesh::s_ClassInfo)) : nullptr;
+    if (!mpSignal)
+    {
+        CVisual::DestroyObject(visual);
+        Qorv::Log::Warning("Traffic", "\"%s\": its signal archetype made no mesh", GetName());
+        return 0;
+    }
+    mpSignal->SetPosRot(mSignalPos, mSignalRot);
+    _showLamps();
+    mpSignal->Enable();
+    return 0;
+}
+
 void CTrafficIntersection::_onEnable()
 {
     CTriggerZone::_onEnable();
     if (CUpdateManager::spCurrent)
         CUpdateManager::spCurrent->ActivateObject(this);
+    _showLamps();
 }
 
 void CTrafficIntersection::_onDisable()
@@ -91,6 +126,29 @@ void CTrafficIntersection::_onDisable()
     if (CUpdateManager::spCurrent)
         CUpdateManager::spCurrent->DeactivateObject(this);
     CTriggerZone::_onDisable();
+    // Switched off, the cycle stands still: its lamps go dark until it runs again.
+    if (mpSignal)
+    {
+        for (int tag = kLampAxis0Red; tag <= kLampAxis1Green; ++tag)
+            mpSignal->HideMeshesAttachedToBone(tag);
+    }
+}
+
+void CTrafficIntersection::_showLamps()
+{
+    if (!mpSignal)
+        return;
+    const auto lamp = [this](int tag, bool lit)
+    {
+        if (lit)
+            mpSignal->ShowMeshesAttachedToBone(tag);
+        else
+            mpSignal->HideMeshesAttachedToBone(tag);
+    };
+    lamp(kLampAxis0Green, miGreenAxis == kGreenAxis0);
+    lamp(kLampAxis0Red, miGreenAxis == kGreenAxis1);
+    lamp(kLampAxis1Green, miGreenAxis == kGreenAxis1);
+    lamp(kLampAxis1Red, miGreenAxis == kGreenAxis0);
 }
 
 void CTrafficIntersection::PreCollideUpdate(float dt)
@@ -102,6 +160,7 @@ void CTrafficIntersection::PreCollideUpdate(float dt)
         return;
     _releaseSlots(green == kGreenAxis0 ? kSlotAlongAxis0 : kSlotAlongAxis1);
     miGreenAxis = green;
+    _showLamps();
 }
 
 CTrafficIntersection::ESlot CTrafficIntersection::DirectionSlot(const Qorv::Vector3& forward) const
@@ -136,7 +195,7 @@ void CTrafficIntersection::BodyEnter(CRigidBodyOwner* other)
     }
     mapHeld[slot] = car;
     car->SetYieldToTraffic(true);
-    Qorv::Log::Info("Traffic", "%s holds %s (slot %d)", GetName(), car->GetName(), static_cast<int>(slot));
+    Qorv::Log::Debug("Traffic", "%s holds %s (slot %d)", GetName(), car->GetName(), static_cast<int>(slot));
 }
 
 void CTrafficIntersection::BodyLeave(CRigidBodyOwner* other)
@@ -176,7 +235,7 @@ void CTrafficIntersection::_release(CGameOidAICar* car)
     if (!held)
         return;
     car->RemoveListener(this);
-    Qorv::Log::Info("Traffic", "%s releases %s", GetName(), car->GetName());
+    Qorv::Log::Debug("Traffic", "%s releases %s", GetName(), car->GetName());
 }
 
 #pragma GCC diagnostic push
@@ -185,5 +244,9 @@ void CTrafficIntersection::InitPropertyList()
 {
     sPropertyList.AddNewProperty(Qorv::FloatProperty::kTypeId, "Light Change Interval",
                                  offsetof(CTrafficIntersection, mfLightChangeInterval));
+    sPropertyList.AddNewProperty(Qorv::Game::InstanceProperty::kTypeId, "Signal Archetype",
+                                 offsetof(CTrafficIntersection, mpSignalArchetype));
+    Qorv::Game::InstanceProperty::SetObjectClass(sPropertyList, "Signal Archetype",
+                                                 CVisualArchetype::s_ClassInfo.GetName());
 }
 #pragma GCC diagnostic pop

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/2d/BaseObject2D.h"
 #include "engine/collision/maths/MathUtil.h"
 #include "engine/core/math/Scalar.h"
 #include "engine/core/math/Vector4.h"
@@ -154,8 +155,10 @@ void CRadialWiiSelector::_applyElementOffset(const Qorv::Vector3& target)
     Qorv::Vector4 port;
     if (!radialViewport(miPlayer, port))
         return;
+    // The menu is drawn narrowed about its middle on a wide screen: the
+    // offset is widened by as much, so the ring still sits on the point.
     if (mbFollowX)
-        mDrawInfo.mfX = mfBaseX + 0.5f * target.x * port.z;
+        mDrawInfo.mfX = mfBaseX + 0.5f * target.x * port.z / Qorv::BaseObject2D::GetScreenSqueeze();
     if (mbFollowZ)
         mDrawInfo.mfY = mfBaseY - 0.5f * target.z * port.w;
 }

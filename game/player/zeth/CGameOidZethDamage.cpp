@@ -123,7 +123,7 @@ void CGameOidZeth::_takeDamage(float amount, EDamageAction action, EDamageType t
     // An AI's hit names who fired: its designer type stands in the inflictor.
     const int32_t id = static_cast<int32_t>(inflictor);
     if (id < static_cast<int32_t>(kInflictorNone) && id >= kZethFirstAIInflictor)
-        Qorv::Log::Info("Zeth", "%s hit by %s", GetName(), CPropArchetype::GetTypeName(id - kZethFirstAIInflictor));
+        Qorv::Log::Debug("Zeth", "%s hit by %s", GetName(), CPropArchetype::GetTypeName(id - kZethFirstAIInflictor));
     if (mfHealth >= mfHealthHideLevel && !mFlagsB.mbInBodySnatch)
         FlashShield();
     CGameOidLocalAvatar::_takeDamage(amount, action, type, hitPos, inflictor);

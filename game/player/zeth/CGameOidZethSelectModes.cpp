@@ -96,7 +96,7 @@ void CGameOidZeth::_weaponSelectorStep()
     if (selector)
         selector->SetActive(false);
     _lockCameraForSelect(false);
-    Qorv::Log::Info("ZethWeaponSelector", "player %d chose %s", zethLocalIndex(player), GetWeaponScriptName(chosen));
+    Qorv::Log::Debug("ZethWeaponSelector", "player %d chose %s", zethLocalIndex(player), GetWeaponScriptName(chosen));
     _changeWeapon(chosen);
     if (player)
         player->EndWeaponSelect();

@@ -272,7 +272,7 @@ void CWiiBrainBattle::Engage(const CGameOidProp* victim, int ability)
     if (mpLoopSound)
         mpLoopSound->Play();
     mbEngaged = true;
-    Qorv::Log::Info("BrainBattle", "engaged, %s, %u targets", kBrainBattleAbilityNames[kind], count);
+    Qorv::Log::Debug("BrainBattle", "engaged, %s, %u targets", kBrainBattleAbilityNames[kind], count);
 }
 
 void CWiiBrainBattle::Disengage()

@@ -1,11 +1,13 @@
 #include "game/vehicles/mech/CWeaponHeatBeamEyes.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/collision/CRigidBodyOwner.h"
 #include "engine/collision/CollisionFilter.h"
 #include "engine/collision/PhysicsManager.h"
 #include "engine/core/containers/FixedArray.h"
+#include "engine/core/math/VectorMath.h"
 #include "framework/effect/CEffectArchetype.h"
 #include "framework/object/CRuntimeTypeInfo.h"
 #include "framework/object/ObjectReference.h"
@@ -92,6 +94,7 @@ void CWeaponHeatBeamEyes::HandleUpgradeCallback(CInventoryManager::EUpgradeable,
 void CWeaponHeatBeamEyes::_switchFrom()
 {
     CWeapon::_switchFrom();
+    mbAimPointSet = false;
     mVisuals.Hide();
 }
 
@@ -119,19 +122,37 @@ void CWeaponHeatBeamEyes::_triggerRelease()
 
 // ---- the ray ----
 
-CRigidBodyOwner* CWeaponHeatBeamEyes::_castRay()
+CRigidBodyOwner* CWeaponHeatBeamEyes::_castRay(const Qorv::Vector3& direction, float length)
 {
-    const float length = mpParams ? mpParams->maFireRows[0].mfRange : 0.0f;
-    mEndPoint = mPosition + mAimDirection * length;
+    mEndPoint = mPosition + direction * length;
     const CWeaponFireBeam::SBeamRayHit hit =
         CWeaponFireBeam::CastBeamRay(mPosition, mEndPoint, kCollisionLayer, muSystemGroup);
     if (!hit.mbHit)
         return nullptr;
-    mEndPoint = mPosition + mAimDirection * (length * hit.mfFraction);
+    mEndPoint = mPosition + direction * (length * hit.mfFraction);
     // The level's own geometry counts as owned by no one.
     if (hit.mpOwner && hit.mpOwner->GetRigidBodyOwnerType() == kRigidBodyOwnerCollisionWorld)
         return nullptr;
     return hit.mpOwner;
+}
+
+float CWeaponHeatBeamEyes::_range() const
+{
+    return mpParams ? mpParams->maFireRows[0].mfRange : 0.0f;
+}
+
+bool CWeaponHeatBeamEyes::_fireTracer()
+{
+    if (!mbAimPointSet)
+        return false;
+    mbAimPointSet = false;
+    const Qorv::Vector3 toAim = mAimPoint - mPosition;
+    const float distance = Qorv::VectorLength(toAim);
+    if (!(distance > 0.0f))
+        return false;
+    // Up to the aim point or what stands before it, never past the beam's reach.
+    _castRay(toAim * (1.0f / distance), std::min(distance, _range()));
+    return true;
 }
 
 void CWeaponHeatBeamEyes::_damage(CGameOid* object, float amount)
@@ -142,7 +163,7 @@ void CWeaponHeatBeamEyes::_damage(CGameOid* object, float amount)
 
 bool CWeaponHeatBeamEyes::_fireBeam(float damage, float buildingDamage)
 {
-    CRigidBodyOwner* owner = _castRay();
+    CRigidBodyOwner* owner = _castRay(mAimDirection, _range());
     if (!owner)
         return false;
     if (auto* object = static_cast<CGameOid*>(owner->GetAs(&CGameOid::s_ClassInfo)))
@@ -171,13 +192,15 @@ void CWeaponHeatBeamEyes::_update(float dt)
 {
     if (!mpTuning)
         return;
+    bool drawn = true;
     if (!IsWeaponFiring())
     {
-        _fireTracer();
+        drawn = _fireTracer();
         mVisuals.ShowIdle();
     }
     else
     {
+        mbAimPointSet = false;
         const unsigned int level = _level();
         if (_fireBeam(mpTuning->mafDPS[level] * dt, mpTuning->mafBuildingDPS[level] * dt))
             _doAEDamage(mpTuning->mafAEDPS[level] * dt);
@@ -190,4 +213,7 @@ void CWeaponHeatBeamEyes::_update(float dt)
     maEyes[1] = mPosition - offset;
     for (int eye = 0; eye < kEyes; ++eye)
         mVisuals.PlaceBeam(eye, IsWeaponFiring(), maEyes[eye], mEndPoint, dt);
+    // Idle, the thin lasers show where the player aims; with no aim given they
+    // would run along the head's rest aim at nothing and read as a beam left behind.
+    mVisuals.ShowBeams(drawn);
 }

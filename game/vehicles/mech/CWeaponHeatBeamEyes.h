@@ -4,10 +4,12 @@
 // end of the base row's range (no water stops it); what it hits takes damage
 // and, when that body has an owner, the props in a box around the end point
 // take area damage (buildings none). Two fire beams run from the eyes, set
-// sideways from the weapon by "Eye Separation", to the end point; idle, they
-// are thin lasers. Damage and radius follow the heat beam's upgrade level at
-// each use; only a weapon whose block carries the player-mech flag listens
-// for upgrades and rebuilds its beams, visuals and sound.
+// sideways from the weapon by "Eye Separation", to the end point. Let go,
+// the eyes draw thin lasers to the point the owner says the player aims at
+// (up to what stands before it, within reach), and nothing when no aim is
+// given. Damage and radius follow the heat beam's upgrade level at each use;
+// only a weapon whose block carries the player-mech flag listens for
+// upgrades and rebuilds its beams, visuals and sound.
 #include <cstdint>
 
 #include "engine/core/math/Vector3.h"
@@ -35,6 +37,12 @@ public:
 
     static void HandleUpgradeCallback(CInventoryManager::EUpgradeable which, unsigned short set, void* weapon);
 
+    // Where the player aims for the next update alone: idle, the lasers run to it.
+    void SetAimPoint(const Qorv::Vector3& point)
+    {
+        mAimPoint = point;
+        mbAimPointSet = true;
+    }
     const CParamBlockWeaponHeatBeamEyes* GetTuning() const { return mpTuning; }
     const Qorv::Vector3& GetEndPoint() const { return mEndPoint; }
     uint16_t GetSystemGroup() const { return muSystemGroup; }
@@ -57,9 +65,11 @@ protected:
 
 private:
     unsigned int _level() const;
-    // The ray of this update, end point set; the owner of the body hit, or null.
-    CRigidBodyOwner* _castRay();
-    void _fireTracer() { _castRay(); }
+    // The ray of this update from the weapon, end point set; the owner of the body hit, or null.
+    CRigidBodyOwner* _castRay(const Qorv::Vector3& direction, float length);
+    float _range() const;
+    // Towards the aim point, using it up; false without one.
+    bool _fireTracer();
     // True when the body hit has an owner.
     bool _fireBeam(float damage, float buildingDamage);
     void _doAEDamage(float damage);
@@ -69,6 +79,8 @@ private:
     const CParamBlockWeaponHeatBeamEyes* mpTuning = nullptr;
     Qorv::Vector3 mEndPoint{1.0f, 0.0f, 1.0f};
     Qorv::Vector3 maEyes[kEyes];
+    Qorv::Vector3 mAimPoint{0.0f, 0.0f, 0.0f};
+    bool mbAimPointSet = false;
     uint16_t muSystemGroup = 0;
     CBeamVisuals mVisuals{kEyes};
     bool mbListening = false; // registered for upgrades

@@ -44,7 +44,9 @@ void CParamBlockProjectileFX::InitPropertyList()
     l.AddNewProperty(InstanceProperty::kTypeId, "Physics Param Block", offsetof(P, mpPhysicsParams));
     l.AddNewProperty(Qorv::FloatProperty::kTypeId, "Collision Radius", offsetof(P, mfCollisionRadius));
     // -1 none; 0 to 2 the material's small ballistic, large ballistic and energy impact sounds.
-    l.AddNewEnumProperty("Material SFX Type", offsetof(P, miMaterialSfxType), Qorv::PropertyValues::Range(-1, 2));
+    // A surface has no impact sound of another type.
+    l.AddNewEnumProperty("Material SFX Type", offsetof(P, miMaterialSfxType), Qorv::PropertyValues::Range(-1, 2),
+                         Qorv::Property::kTakeOthers);
     l.AddNewProperty(InstanceProperty::kTypeId, "Valid Target Hit Effect", offsetof(P, mpValidHitEffect));
     l.AddNewProperty(InstanceProperty::kTypeId, "Valid Target Hit Sound", offsetof(P, mpValidHitSound));
     l.AddNewProperty(Qorv::BoolProperty::kTypeId, "Do StunAndDamage on Valid Hit", offsetof(P, mbStunOnValidHit));

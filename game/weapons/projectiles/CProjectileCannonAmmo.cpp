@@ -63,7 +63,9 @@ void CProjectileCannonAmmo::Initialize(const Qorv::Vector3& pos, const Qorv::Vec
     _predictLanding();
     if (!mbHasPrediction)
         return;
-    const Qorv::Vector3& p = mPredictedImpact;
+    // A copy: the refinement below moves the prediction, and nearby warnings are
+    // matched against the flat-ground point.
+    const Qorv::Vector3 p = mPredictedImpact;
     const float h = kWarningHalfSize;
     if (!(p.x > -h && p.x < h && p.y > -h && p.y < h && p.z > -h && p.z < h))
         return;

@@ -169,6 +169,29 @@ TEST(Sprite2DTest, RotationTurnsAboutThePositionPlusTheOriginAndCornerColoursFol
     EXPECT_EQ(255, at(v, 100.0f, 100.0f)->Alpha());
 }
 
+// A squeeze narrows a sprite across about its pivot, after any turn: a 40 x 20
+// sprite 40 right of the pivot ends up 30 wide and 30 right of it; its height
+// and the pivot's own column stay.
+TEST(Sprite2DTest, ASqueezeNarrowsAcrossAboutItsPivot)
+{
+    Sprite sprite;
+    sprite.SetPosition(100.0f, 50.0f);
+    sprite.SetWidth(40.0f);
+    sprite.SetHeight(20.0f);
+    sprite.SetSqueeze(0.75f, 60.0f);
+    SBox b = boxOf(verticesOf(sprite));
+    EXPECT_NEAR(90.0f, b.x0, 1e-3f);
+    EXPECT_NEAR(120.0f, b.x1, 1e-3f);
+    EXPECT_NEAR(50.0f, b.y0, 1e-3f);
+    EXPECT_NEAR(70.0f, b.y1, 1e-3f);
+
+    sprite.SetRotation(1.5707963f); // now 20 wide, 40 high, right edge at the position
+    b = boxOf(verticesOf(sprite));
+    EXPECT_NEAR(60.0f + 20.0f * 0.75f, b.x0, 1e-3f);
+    EXPECT_NEAR(60.0f + 40.0f * 0.75f, b.x1, 1e-3f);
+    EXPECT_NEAR(40.0f, b.y1 - b.y0, 1e-3f);
+}
+
 namespace {
 
 struct SpriteRendererTest : testing::Test

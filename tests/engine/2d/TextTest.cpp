@@ -3,7 +3,9 @@
 #include "engine/2d/Text.h"
 #include "engine/2d/Lib2D.h"
 #include "engine/2d/SpriteBank.h"
+#include "engine/core/text/ButtonNames.h"
 #include "engine/gfx/geometry/VertexBuffer.h"
+#include "platform/PlatformInput.h"
 
 #include <gtest/gtest.h>
 
@@ -275,4 +277,33 @@ TEST_F(TextTest, LayoutRunsOnlyAfterAChangeAndStringsNeverPassTheReservation)
     EXPECT_EQ(1u, mText.GetPageCount());
     EXPECT_EQ(2u, mText.GetPageCharacters(0)) << "B falls back to nothing: no space glyph either";
     mText.SetSpriteBank(nullptr);
+}
+
+// A named button is drawn as the player's device names it; the reservation
+// grows to the name, a switch of device spells it again, and measuring agrees.
+TEST_F(TextTest, AButtonIsDrawnByItsNameAndNamedAgainWhenThePlayerSwitchesDevice)
+{
+    namespace Input = Qorv::PlatformInput;
+    Input::SetLastHostDevice(Input::kHostKeyboardMouse);
+    const std::u16string jump = std::u16string(1, char16_t(Qorv::ButtonNames::Markup(19))) + u" B";
+    Set(jump); // reserves 3 units
+    EXPECT_EQ(u"SPACE B", std::u16string(mText.GetString(), mText.GetString() + mText.GetLength()));
+    EXPECT_EQ(7u, mText.GetPageCharacters(0)) << "every letter of the name drawn";
+
+    Input::SetLastHostDevice(Input::kHostController);
+    mText.RecalcVertices();
+    EXPECT_EQ(u"RB B", std::u16string(mText.GetString(), mText.GetString() + mText.GetLength()));
+    EXPECT_EQ(4u, mText.GetPageCharacters(0));
+
+    std::vector<unsigned short> u = units(jump);
+    float widest = 0.0f;
+    EXPECT_EQ(1u, Text::CalcLineCount(&mFont, 16.0f, u.data(), 3, widest, 0.0f, 0.0f));
+    EXPECT_FLOAT_EQ(40.0f, widest) << "measured as \"RB B\"";
+
+    std::vector<unsigned short> plain = units(u"AB");
+    mText.SetString(plain.data());
+    Input::SetLastHostDevice(Input::kHostKeyboardMouse);
+    mText.RecalcVertices();
+    EXPECT_EQ(u"AB", std::u16string(mText.GetString(), mText.GetString() + mText.GetLength()))
+        << "a string without buttons forgets the one before";
 }

@@ -290,7 +290,7 @@ TEST_F(EffectArchetypeTest, FacingModesMapToTheParticleFacing)
         bool cameraFacing;
         int expected;
     } cases[] = {{0, true, 0}, {0, false, 2}, {1, false, 0},
-                 {2, true, 1}, {3, false, 2}, {7, false, 2}}; // no mode: refused, the default mode 0 stays
+                 {2, true, 1}, {3, false, 2}, {7, false, 0}}; // another mode leaves the facing cleared
     uint64_t id = 0x700000200ull;
     for (const auto& c : cases)
     {

@@ -171,6 +171,23 @@ TEST_F(PlaceableClassLoadingTest, PhysicsParamsConvertTheirScratchAndAnOmittedVa
     EXPECT_EQ(crate->mfFriction, 0.5f);
 }
 
+// A shape past the list is read as it is and leaves the kind and the size as the params were
+// made: a box of 1 x 1 x 1, whatever shape the params read before had.
+TEST_F(PlaceableClassLoadingTest, PhysicsParamsOfAnotherShapeKeepTheirKindAndSize)
+{
+    SObjectRecord ball{0x600000003ull, "CPhysicsParams", "Ball", {}};
+    ball.List("CPhysicsParams", PropertyListBuilder().Enum("Shape", 0).Float("Sphere Radius", 3.0f));
+    SObjectRecord odd{0x600000004ull, "CPhysicsParams", "Odd", {}};
+    odd.List("CPhysicsParams", PropertyListBuilder().Enum("Shape", 7).Float("Sphere Radius", 2.0f));
+    ASSERT_NE(Read<CPhysicsParams>(ball), nullptr);
+    QorvTest::LogCapture log;
+    auto* params = Read<CPhysicsParams>(odd);
+    ASSERT_NE(params, nullptr);
+    EXPECT_TRUE(log.Texts(Qorv::Log::kWarning).empty());
+    EXPECT_EQ(params->muShapeKind, uint32_t(CPhysicsParams::kShapeBox));
+    EXPECT_EQ(params->mDimensions, Qorv::Vector3(1.0f, 1.0f, 1.0f));
+}
+
 TEST_F(PlaceableClassLoadingTest, ARecordFillsItsObjectWithListsOfItsClassAndBasesButNotOfADerivedClass)
 {
     // The derived class's fields lie past the end of a CPhysicsParams.
@@ -242,6 +259,33 @@ TEST_F(PlaceableClassLoadingTest, PlacedZonesTakeTheirPlacementScaleAsDimensions
     Tick();
     EXPECT_EQ(gate->GetOccupantCount(), 1u);
     EXPECT_EQ(pit->GetOccupantCount(), 0u);
+}
+
+// Any motion type but 0 is a keyframed zone: read as it is, without a word, it moves with
+// whatever carries it.
+TEST_F(PlaceableClassLoadingTest, AnyOtherMotionTypeReadsAsAKeyframedZoneThatMovesWithItsOwner)
+{
+    SObjectRecord record{0x600000012ull, "CTriggerZone", "Carried", {}};
+    record.List("CNamedObject", PropertyListBuilder().Bool("Start Enabled", 1));
+    record.List("CPlacedLocatable", Placement(Qorv::Vector3(0, 0, 0), Qorv::Vector3(1, 1, 1)));
+    record.List("CTriggerZone", PropertyListBuilder().Enum("Shape", 0).Enum("Motion Type", 5));
+    QorvTest::LogCapture log;
+    auto* zone = Read<CTriggerZone>(record);
+    ASSERT_NE(zone, nullptr);
+    LinkAndInit();
+    EXPECT_TRUE(log.Texts(Qorv::Log::kWarning).empty());
+    EXPECT_EQ(zone->meMotionType, ETriggerZoneMotionType(5));
+    ASSERT_NE(zone->GetPhantomBody(), nullptr);
+    EXPECT_EQ(zone->GetPhantomBody()->GetKitBody()->GetMotionKind(), Qorv::PhysicsKit::MotionKind::Keyframed);
+
+    QorvTest::Walker walker(Qorv::Vector3(6, 0, 0));
+    const float dt = 0.05f;
+    zone->UpdatePosRot(Qorv::Vector3(6, 0, 0), Qorv::Quat(), dt);
+    Tick(dt);
+    Qorv::Vector3 pos;
+    zone->GetProvidedPos(pos);
+    EXPECT_NEAR(6.0f, pos.x, 1e-4f);
+    EXPECT_EQ(zone->GetOccupantCount(), 1u);
 }
 
 TEST_F(PlaceableClassLoadingTest, ZoneArchetypeFieldsLandAndPassToTheZonesItMakes)

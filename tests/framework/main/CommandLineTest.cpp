@@ -48,7 +48,7 @@ const SCase kCases[] = {
     {"trailing -ini is ignored", {"-client", "-ini"}, "", false, true, false},
     {"trailing -stream is ignored", {"-server", "-stream"}, "", false, true, true},
     {"-client after -server keeps both", {"-server", "-client"}, "", false, true, true},
-    {"options are case-sensitive", {"-SERVER", "-ForceDisc", "stray"}, "", false, false, false},
+    {"words without a dash and numbers are ignored", {"stray", "-5", "-0.5", "-"}, "", false, false, false},
     {"long name cut at 63", {"-stream", k70.c_str()}, k63, false, false, false},
     {"long quoted name cut at 63", {"-stream", kQuoted70.c_str(), "b\"", "-client"}, k63, false, true, false},
 };
@@ -115,16 +115,61 @@ TEST(CommandLine, ReadsTheHostOptions)
     EXPECT_EQ(nullptr, defaults.GetAspect());
 }
 
+// A single-dash word that is no console option is refused, naming the option
+// it resembles: a host option typed with one dash must not run the whole game
+// as if nothing were asked. Console options stay case-sensitive.
+TEST(CommandLine, RefusesAnUnknownSingleDashWordNamingTheOptionItResembles)
+{
+    const struct
+    {
+        const char* word;
+        const char* message; // the end of the line
+    } cases[] = {
+        {"-frames", "\"-frames\": did you mean --frames? (--help lists the options)\n"},
+        {"-headless", "\"-headless\": did you mean --headless? (--help lists the options)\n"},
+        {"-save-dir", "\"-save-dir\": did you mean --save-dir? (--help lists the options)\n"},
+        {"-screenshots", "\"-screenshots\": did you mean --screenshot? (--help lists the options)\n"},
+        {"-SERVER", "\"-SERVER\": did you mean -server? (--help lists the options)\n"},
+        {"-ForceDisc", "\"-ForceDisc\": did you mean -forcedisc? (--help lists the options)\n"},
+        {"-xyzzy", "\"-xyzzy\" (--help lists the options)\n"},
+        {"-x", "\"-x\" (--help lists the options)\n"},
+    };
+    for (const auto& c : cases)
+    {
+        const char* argv[] = {"qorv", c.word, "5"};
+        CCommandLine line("/disc");
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(CCommandLine::kError, line.Parse(3, argv)) << c.word;
+        const std::string printed = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(1, std::count(printed.begin(), printed.end(), '\n')) << printed;
+        EXPECT_NE(std::string::npos, printed.find(std::string("unknown option ") + c.message)) << printed;
+    }
+    for (const char* help : {"-h", "-help"})
+    {
+        const char* argv[] = {"qorv", "--frames", "5", help};
+        CCommandLine line("/disc");
+        EXPECT_EQ(CCommandLine::kHelp, line.Parse(4, argv)) << help;
+    }
+}
+
 TEST(CommandLine, RejectsBadHostOptionValuesAndAnswersHelp)
 {
     const std::vector<std::vector<const char*>> bad = {
-        {"qorv", "--frames"},       {"qorv", "--frames", "ten"},
-        {"qorv", "--frames", "-1"}, {"qorv", "--frames", "5x"},
-        {"qorv", "--disc"},         {"qorv", "--save-dir"},
-        {"qorv", "--screenshot"},   {"qorv", "--log-level"},
-        {"qorv", "--wav"},          {"qorv", "--headless", "--bogus-option"},
-        {"qorv", "--Headless"},     {"qorv", "--scene-list"},
-        {"qorv", "--aspect"},       {"qorv", "--aspect", "16:10"},
+        {"qorv", "--frames"},
+        {"qorv", "--frames", "ten"},
+        {"qorv", "--frames", "-1"},
+        {"qorv", "--frames", "5x"},
+        {"qorv", "--disc"},
+        {"qorv", "--save-dir"},
+        {"qorv", "--screenshot"},
+        {"qorv", "--log-level"},
+        {"qorv", "--wav"},
+        {"qorv", "--headless", "--bogus-option"},
+        {"qorv", "--Headless"},
+        {"qorv", "--scene-list"},
+        {"qorv", "--aspect"},
+        {"qorv", "--aspect", "16:10"},
+        {"qorv", "--log-level", "loud"},
     };
     for (const auto& args : bad)
     {

@@ -7,13 +7,13 @@
 #include "engine/core/io/MemSerialData.h"
 #include "engine/core/text/Language.h"
 #include "engine/core/text/StringTableManager.h"
-#include "framework/windows/CTextWindow.h"
 #include "framework/media/CConversation.h"
 #include "framework/media/CConversationManagerParams.h"
 #include "framework/media/CConversationPicker.h"
 #include "framework/media/ConversationManager.h"
 #include "framework/object/CObjectRegistry.h"
 #include "framework/sound/SoundManager.h"
+#include "framework/windows/CTextWindow.h"
 #include "tests/framework/level/ObjectRecordSupport.h"
 #include "tests/framework/media/ConversationTestSupport.h"
 #include "tests/support/BuildPaths.h"
@@ -95,7 +95,7 @@ TEST_F(ConversationLevelTest, TheDemoConversationPlacedInALevelPlaysItsSubtitles
     Advance(1799); // 30 characters
     EXPECT_EQ(1u, demo->GetCurrentLine());
     Advance(1);
-    EXPECT_EQ(u"Guide: Press START to begin.", textOf(window));
+    EXPECT_EQ(u"Guide: Press \uF02A to begin.", textOf(window)) << "START by its button, named where drawn";
     Advance(1260);
     EXPECT_EQ(nullptr, ConversationManager::GetCurrentConversation());
     EXPECT_FALSE(window->IsShown());

@@ -5,10 +5,12 @@
 #include "framework/motion/CSplineFollow.h"
 #include "framework/visual/CLocatableBundleArchetype.h"
 #include "tools/lib/stream/StreamWriter.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 using Qorv::Tools::PropertyListBuilder;
@@ -60,6 +62,39 @@ TEST_F(MotionClassLoadingTest, ASplineFollowerReadsItsFieldsAndItsScratchSetting
     EXPECT_EQ(follower->GetFlags() & (CSplineFollow::kFlagProvidingRotation | CSplineFollow::kFlagKeepForwardTangent),
               CSplineFollow::kFlagProvidingRotation | CSplineFollow::kFlagKeepForwardTangent);
     EXPECT_EQ(follower->GetProgress(), 0.0f); // whatever the start location says
+}
+
+// The alignment goes through one class-wide record. Another alignment is read as it is and
+// changes nothing, and one refused (of another type) puts the record back to its default:
+// neither takes the mode of the follower read before.
+TEST_F(MotionClassLoadingTest, AFollowerNeverTakesTheAlignmentOfTheOneReadBeforeIt)
+{
+    const uint16_t rotation = CSplineFollow::kFlagProvidingRotation | CSplineFollow::kFlagKeepForwardTangent;
+    SObjectRecord first{0x500000003ull, "CSplineFollow", "Aligned", {}};
+    first.List("CSplineFollow", PropertyListBuilder().Enum("Align to Tangent", 1));
+    SObjectRecord other{0x500000004ull, "CSplineFollow", "Other", {}};
+    other.List("CSplineFollow", PropertyListBuilder().Enum("Align to Tangent", 9).Enum("On Spline Completion", 7));
+    SObjectRecord refused{0x500000005ull, "CSplineFollow", "Refused", {}};
+    refused.List("CSplineFollow", PropertyListBuilder().Float("Align to Tangent", 2.0f));
+
+    auto* aligned = Read<CSplineFollow>(first);
+    ASSERT_NE(aligned, nullptr);
+    EXPECT_EQ(aligned->GetFlags() & rotation, CSplineFollow::kFlagProvidingRotation);
+    QorvTest::LogCapture log;
+    auto* otherFollower = Read<CSplineFollow>(other);
+    ASSERT_NE(otherFollower, nullptr);
+    EXPECT_EQ(otherFollower->GetFlags() & rotation, 0);
+    EXPECT_EQ(otherFollower->GetCompletionMode(), 7u);
+    EXPECT_TRUE(log.Texts(Qorv::Log::kWarning).empty());
+
+    SObjectRecord again{0x500000006ull, "CSplineFollow", "AlignedAgain", {}};
+    again.List("CSplineFollow", PropertyListBuilder().Enum("Align to Tangent", 1));
+    ASSERT_NE(Read<CSplineFollow>(again), nullptr);
+    auto* refusedFollower = Read<CSplineFollow>(refused);
+    ASSERT_NE(refusedFollower, nullptr);
+    EXPECT_EQ(refusedFollower->GetFlags() & rotation, 0);
+    ASSERT_EQ(log.Texts(Qorv::Log::kWarning).size(), 1u);
+    EXPECT_NE(log.Texts(Qorv::Log::kWarning)[0].find("default kept"), std::string::npos);
 }
 
 TEST_F(MotionClassLoadingTest, ABundleRecipeReadsItsDelayOffsetsAndYaws)

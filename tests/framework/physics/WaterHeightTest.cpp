@@ -12,6 +12,7 @@
 #include "tests/framework/level/ObjectRecordSupport.h"
 #include "tests/framework/object/ObjectTestSupport.h"
 #include "tools/lib/stream/PropertyListBuilder.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -194,4 +195,17 @@ TEST_F(WaterRecordTest, PoolsJoinAtInitAndLocatorsAtLink)
     EXPECT_EQ(-80.0f, CWaterHeightManager::Instance()->GetWaterHeight(3, -1.0f));
     ASSERT_EQ(1, CWaterLocatorManager::Instance()->GetCount());
     EXPECT_EQ(Vector3(7, 8, 9), CWaterLocatorManager::Instance()->GetPosition(0));
+}
+
+// Any shape but a rectangle or a circle is read as it is and makes a pool that holds no point.
+TEST_F(WaterRecordTest, APoolOfAnotherShapeHoldsNoPoint)
+{
+    const float place[4][3] = {{8, 0, 0}, {0, 8, 0}, {0, 0, 8}, {0, 2, 0}};
+    QorvTest::LogCapture log;
+    ASSERT_TRUE(Read(0x720000003ull, "CWaterPoolLocatable", place, 2));
+    QorvTest::LinkAndInitPlacedObjects();
+    EXPECT_TRUE(log.Texts(Qorv::Log::kWarning).empty());
+    ASSERT_EQ(1, CWaterHeightManager::Instance()->GetPoolCount());
+    for (const float x : {0.0f, 1.0f, -3.0f})
+        EXPECT_EQ(-80.0f, CWaterHeightManager::Instance()->GetWaterHeight(x, 0.0f)) << x;
 }

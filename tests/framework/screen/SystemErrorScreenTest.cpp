@@ -129,6 +129,37 @@ TEST_F(SystemErrorScreenTest, EveryBuiltInMessageIsDrawnWithGlyphsTheFontHas)
     }
 }
 
+// g, j, p, q and y (and an accented y) hang their tails in the cell's bottom
+// row, under the baseline, as a cedilla does; no other letter reaches it, and
+// the cell keeps its height.
+TEST_F(SystemErrorScreenTest, LettersWithTailsHangThemBelowTheBaselineInTheSameCell)
+{
+    const auto reachesBottomRow = [](unsigned char c) {
+        for (unsigned x = 0; x < 5; ++x)
+            if (CSystemFont::IsPixelSet(c, x, CSystemFont::kCellHeight - 1))
+                return true;
+        return false;
+    };
+    static_assert(CSystemFont::kCellHeight == 10, "the system screens' line height");
+    for (unsigned char c : std::string("gjpqy\xFD\xFF\xE7"))
+        EXPECT_TRUE(reachesBottomRow(c)) << int(c);
+    for (unsigned char c : std::string("aobxGPYJ_\xE9"))
+        EXPECT_FALSE(reachesBottomRow(c)) << int(c);
+    // The bodies start as high as o's; p's stem runs on below its bowl.
+    const auto topRow = [](unsigned char c) {
+        for (unsigned y = 0; y < CSystemFont::kCellHeight; ++y)
+            for (unsigned x = 0; x < 5; ++x)
+                if (CSystemFont::IsPixelSet(c, x, y))
+                    return y;
+        return CSystemFont::kCellHeight;
+    };
+    for (unsigned char c : {'g', 'p', 'q', 'y'})
+        EXPECT_EQ(topRow('o'), topRow(c)) << c;
+    EXPECT_TRUE(CSystemFont::IsPixelSet('p', 0, 8) && CSystemFont::IsPixelSet('p', 0, 9));
+    // The accent of y-acute still sits above its body.
+    EXPECT_TRUE(CSystemFont::IsPixelSet(0xFD, 3, 2) || CSystemFont::IsPixelSet(0xFD, 2, 3));
+}
+
 TEST_F(SystemErrorScreenTest, TextIsConvertedToTheFontsCharacterSet)
 {
     struct SCase

@@ -279,6 +279,24 @@ TEST_F(AIParamBlocksTest, AWrongTypedPropertyKeepsTheDefault)
     EXPECT_EQ(80.0f, block->mfMaxFear);
 }
 
+// Every faction means something (0 neutral, 3 the alien's, any two others
+// hostile to each other): a block of a faction past 3, or below 0, keeps it,
+// and the reader says nothing of it.
+TEST_F(AIParamBlocksTest, AnyFactionIsTakenAsRead)
+{
+    QorvTest::LogCapture log;
+    uint64_t id = 0x940000030ull;
+    for (int faction : {7, 12, -2, 3})
+    {
+        CParamBlockAIHuman* block =
+            ReadHuman(id++, PropertyListBuilder().Enum("Faction", faction), PropertyListBuilder());
+        ASSERT_NE(nullptr, block) << faction;
+        EXPECT_EQ(faction, block->miFaction);
+    }
+    for (const std::string& line : log.Texts(Qorv::Log::kWarning))
+        EXPECT_EQ(std::string::npos, line.find("Faction")) << line;
+}
+
 // At link a block without a melee sound takes the whole attacking record.
 TEST_F(AIParamBlocksTest, MeleeSpeaksTheAttackingLinesWithoutASoundOfItsOwn)
 {

@@ -382,6 +382,7 @@ TEST_F(AISchedule, AFullScheduleRefusesTheNextActorAndNamesIt)
 // how many there are.
 TEST_F(AISchedule, TheFirstPollWithAgentsAfterALevelLoadLogsTheirCount)
 {
+    const QorvTest::LogLevelScope debugLines(Qorv::Log::kDebug);
     QorvTest::LogCapture log;
     AIManager::OnLevelLoad();
     Poll();
@@ -398,7 +399,7 @@ TEST_F(AISchedule, TheFirstPollWithAgentsAfterALevelLoadLogsTheirCount)
     Poll();
     const std::vector<std::string> expected = {"AI: 5 agents on the schedule, perceive and behaviour every 3 ticks",
                                                "AI: 4 agents on the schedule, perceive and behaviour every 3 ticks"};
-    EXPECT_EQ(expected, log.Texts(Qorv::Log::kInfo));
+    EXPECT_EQ(expected, log.Texts(Qorv::Log::kDebug));
 }
 
 // An actor taken off the schedule just now, its removal waiting for the next

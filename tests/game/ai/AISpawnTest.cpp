@@ -413,6 +413,7 @@ TEST_F(AISpawnTest, AControllerSpawnsAllSpotsOnceWhenAPlayerIsNearHorizontally)
     EXPECT_TRUE(controller->IsLocalCreator());
     EXPECT_TRUE(EnabledAIs().empty());
 
+    const QorvTest::LogLevelScope debugLines(Qorv::Log::kDebug);
     QorvTest::LogCapture log;
     Step();
     EXPECT_TRUE(controller->HasSpawned());
@@ -426,7 +427,7 @@ TEST_F(AISpawnTest, AControllerSpawnsAllSpotsOnceWhenAPlayerIsNearHorizontally)
         EXPECT_EQ(spots[i].x, at.x) << i;
         EXPECT_EQ(spots[i].z, at.z) << i;
     }
-    const auto info = log.Texts(Qorv::Log::kInfo);
+    const auto info = log.Texts(Qorv::Log::kDebug);
     EXPECT_EQ(1, std::count(info.begin(), info.end(), "AISpawn: Plaza spawned 3"));
     Step();
     EXPECT_EQ(3u, EnabledAIs().size());
@@ -451,11 +452,12 @@ TEST_F(AISpawnTest, ASpotWhoseSetFailsLaterSpawnsNothing)
     auto* controller = Find<CAISpawnController>(plaza.id);
     ASSERT_NE(nullptr, controller);
     EXPECT_EQ(1u, controller->GetSpotCount());
+    const QorvTest::LogLevelScope debugLines(Qorv::Log::kDebug);
     QorvTest::LogCapture log;
     Step();
     EXPECT_TRUE(controller->HasSpawned());
     EXPECT_TRUE(EnabledAIs().empty());
-    EXPECT_TRUE(Logged(log, Qorv::Log::kInfo, "AISpawn: Orphans spawned 0"));
+    EXPECT_TRUE(Logged(log, Qorv::Log::kDebug, "AISpawn: Orphans spawned 0"));
 }
 
 // Without the init phase of a level load the controller gets no id that makes
@@ -504,12 +506,13 @@ TEST_F(AISpawnTest, ADisabledControllerWaitsUntilItIsEnabled)
     EXPECT_TRUE(EnabledAIs().empty());
     EXPECT_EQ(before, Qorv::gDefaultRandom.GetState()) << "a held controller draws nothing";
 
+    const QorvTest::LogLevelScope debugLines(Qorv::Log::kDebug);
     QorvTest::LogCapture log;
     controller->UserEnable();
     Step();
     EXPECT_TRUE(controller->HasSpawned());
     EXPECT_EQ(2u, EnabledAIs().size());
-    EXPECT_TRUE(Logged(log, Qorv::Log::kInfo, "AISpawn: Held spawned 2"));
+    EXPECT_TRUE(Logged(log, Qorv::Log::kDebug, "AISpawn: Held spawned 2"));
     controller->UserDisable();
     controller->UserEnable();
     Step();
@@ -542,11 +545,12 @@ TEST_F(AISpawnTest, ALocatorAIHandsItsAIOverWhenAPlayerComesNear)
     } watch;
     locator->AddListener(&watch);
     mAvatar.SetPosition(Vector3(100 - kFade + 1, 300, 0));
+    const QorvTest::LogLevelScope debugLines(Qorv::Log::kDebug);
     QorvTest::LogCapture log;
     Step();
     EXPECT_TRUE(ai->IsEnabled());
     EXPECT_TRUE(watch.mbGone) << "the locator is gone";
-    const auto info = log.Texts(Qorv::Log::kInfo);
+    const auto info = log.Texts(Qorv::Log::kDebug);
     EXPECT_EQ(1, std::count(info.begin(), info.end(), "AISpawn: Lookout triggered"));
 }
 
@@ -561,6 +565,7 @@ TEST_F(AISpawnTest, AUserEnabledPlacedAIHandsOverAndDiscardsItself)
     patient.List("CPlacedAI", HandOver("Tag", "Local2"));
     Read(eager);
     Read(patient);
+    const QorvTest::LogLevelScope debugLines(Qorv::Log::kDebug);
     QorvTest::LogCapture log;
     QorvTest::LinkAndInitPlacedObjects();
     EXPECT_EQ(nullptr, Qorv::UidRegistry::Lookup(eager.id)) << "the marker is discarded";
@@ -572,7 +577,7 @@ TEST_F(AISpawnTest, AUserEnabledPlacedAIHandsOverAndDiscardsItself)
     first->GetProvidedPos(at);
     EXPECT_EQ(Vector3(1, 0, 2).x, at.x);
     EXPECT_EQ(Vector3(1, 0, 2).z, at.z);
-    EXPECT_TRUE(Logged(log, Qorv::Log::kInfo, "AISpawn: Local1 handed over"));
+    EXPECT_TRUE(Logged(log, Qorv::Log::kDebug, "AISpawn: Local1 handed over"));
 
     auto* marker = Find<CPlacedAI>(patient.id);
     ASSERT_NE(nullptr, marker);
@@ -583,7 +588,7 @@ TEST_F(AISpawnTest, AUserEnabledPlacedAIHandsOverAndDiscardsItself)
     marker->Enable();
     EXPECT_TRUE(second->IsEnabled());
     EXPECT_EQ(nullptr, marker->GetAI());
-    EXPECT_TRUE(Logged(log, Qorv::Log::kInfo, "AISpawn: Marker2 handed over"));
+    EXPECT_TRUE(Logged(log, Qorv::Log::kDebug, "AISpawn: Marker2 handed over"));
 }
 
 // A marker enabled later under its AI's own name gives the name over with the

@@ -1,5 +1,6 @@
 // Every enum property of every registered class declares the values it admits,
-// so that level data outside them is refused rather than taken silently.
+// so that level data outside them is refused, or taken as read where the class
+// gives every other value a meaning, never by oversight.
 #include "engine/core/property/Property.h"
 #include "engine/core/property/PropertyFactory.h"
 #include "engine/core/property/PropertyList.h"
@@ -86,3 +87,4 @@ TEST(EnumDeclarations, EveryRegisteredEnumDeclaresItsValues)
 }
 
 } // namespace
+

@@ -17,9 +17,12 @@
 #include "game/main/QexIniReader.h"
 #include "game/hud/PopupHintSystem.h"
 #include "game/state/CInventoryManager.h"
+#include "game/state/CSharedAvatarManager.h"
+#include "game/state/ProtoControls.h"
 #include "tests/framework/main/GameTestSupport.h"
 #include "tests/framework/script/ScriptTestSupport.h"
 #include "tests/support/DiscScratch.h"
+#include "tests/support/RecordingVibrationDevice.h"
 #include "tools/lib/text/IniWriter.h"
 
 #include <gtest/gtest.h>
@@ -218,6 +221,40 @@ TEST_F(ReadIniFileTest, PostReadStepsFollowTheirKeys)
     EXPECT_FALSE(DebugControls::IsEnabled());
     EXPECT_EQ(std::string(63, 'm'), g_szStartMissionName);
     EXPECT_EQ(std::string(31, 'c'), g_szCameraParamsName);
+}
+
+// The saucer and mech switches are the keys' own variables, and the remotes
+// follow the rumble key after a read; a read that leaves a key out keeps what
+// the player's option made of it.
+TEST_F(ReadIniFileTest, TheSaucerMechAndRumbleKeysReachWhatTheySwitch)
+{
+    QorvTest::RecordingVibrationDevice remote{0};
+    CInventoryManager::Instance()->Reset(); // neither the saucer nor the mech unlocked
+    CSharedAvatarManager* avatars = CSharedAvatarManager::Instance();
+    ASSERT_TRUE(CSharedAvatarManager::IsUfoEnabled());
+    ASSERT_FALSE(avatars->IsSwitchToUfoAllowed());
+    ASSERT_FALSE(avatars->IsSwitchToGorboAllowed());
+    Write("switches.ini", "[QEX]\notherenableUFO = false\ncheatalwaysallowufo = true\ncheatalwaysallowgorbo = true\n"
+                          "vibrationenabled = false\n");
+    Write("other.ini", "[QEX]\ncheatstealth = true\n");
+    ASSERT_TRUE(ReadIniFile("switches.ini", false));
+    EXPECT_FALSE(CSharedAvatarManager::IsUfoEnabled()) << "the next Init makes no saucer";
+    EXPECT_TRUE(avatars->IsSwitchToUfoAllowed());
+    EXPECT_TRUE(avatars->IsSwitchToGorboAllowed());
+    EXPECT_FALSE(ProtoControls::VibrationIsEnabled());
+    ASSERT_FALSE(remote.mCalls.empty());
+    EXPECT_EQ("Enable", remote.mCalls.back().mKind);
+    EXPECT_FALSE(remote.mCalls.back().mbOn);
+
+    ProtoControls::EnableVibration(true); // the player's option
+    ASSERT_TRUE(ReadIniFile("other.ini", false));
+    EXPECT_TRUE(ProtoControls::VibrationIsEnabled());
+    EXPECT_TRUE(remote.mCalls.back().mbOn);
+    EXPECT_FALSE(CSharedAvatarManager::IsUfoEnabled());
+    EXPECT_TRUE(avatars->IsSwitchToGorboAllowed());
+    mSaved.Restore();
+    ProtoControls::EnableVibration(ProtoControls::VibrationIsEnabled());
+    CInventoryManager::Instance()->Reset();
 }
 
 TEST_F(ReadIniFileTest, AFailedParseAppliesNothingUnlessForced)

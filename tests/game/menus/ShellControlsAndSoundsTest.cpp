@@ -180,6 +180,7 @@ TEST_F(QexGameModeShellTest, PresentRemotesButTheFirstAreDisconnectedOnceEach)
 {
     OnPage("Main");
     CQEXGameModeShell mode;
+    const QorvTest::LogLevelScope debugLines(Qorv::Log::kDebug);
     QorvTest::LogCapture log;
     Remotes(3, 4, 2);
     mode.SystemTickUpdate();
@@ -194,7 +195,7 @@ TEST_F(QexGameModeShellTest, PresentRemotesButTheFirstAreDisconnectedOnceEach)
     EXPECT_EQ((std::vector<std::string>{"Shell: remote 1 disconnected on page Main",
                                         "Shell: remote 2 disconnected on page Main",
                                         "Shell: remote 3 disconnected on page Main"}),
-              log.Texts(Qorv::Log::kInfo));
+              log.Texts(Qorv::Log::kDebug));
     EXPECT_TRUE(Connected(0)) << "remote 0 is never touched";
 }
 

@@ -347,10 +347,11 @@ TEST_F(MissionFlowTest, TheMissionStateKeepsFifteenCharacters)
     ASSERT_TRUE(Lua::Init(Qorv::Memory::kCategoryScripts));
     const char* script = "function OnMissionState_ABCDEFGHIJKLMNOPQRST() print('whole') end";
     ASSERT_EQ(0, Lua::LoadBuffer(script, static_cast<int>(std::strlen(script))));
+    const QorvTest::LogLevelScope debugLines(Qorv::Log::kDebug);
     QorvTest::LogCapture log;
     CMissionManager::RequestSetCurrentMissionState("ABCDEFGHIJKLMNOPQRST");
     Lua::Shutdown();
-    EXPECT_EQ(std::vector<std::string>{"Lua: whole"}, log.Texts(Qorv::Log::kInfo));
+    EXPECT_EQ(std::vector<std::string>{"Lua: whole"}, log.Texts(Qorv::Log::kDebug));
     EXPECT_STREQ("ABCDEFGHIJKLMNO", CMissionManager::GetCurrentMissionState());
     CMissionManager::SetCurrentMission(Mission::kTypeSide, 0);
     EXPECT_STREQ("", CMissionManager::GetCurrentMissionState()) << "a new current mission clears it";
@@ -411,6 +412,7 @@ TEST_F(MissionFlowTest, TheEndCallsHostThenClientThenReturnsOnAFreshScriptState)
         CPlayerRespawnManager::Init();
     CPlayerRespawnManager::Instance()->SetRespawnMode(CPlayer::kAvatarModeZeth);
     CMissionManager::SetCurrentMission(Mission::kTypeStory, 0);
+    const QorvTest::LogLevelScope debugLines(Qorv::Log::kDebug); // the script's prints
     QorvTest::LogCapture log;
     CMissionManager::RequestFailCurrentMission();
     CMissionManager::SystemTickUpdate();
@@ -418,9 +420,12 @@ TEST_F(MissionFlowTest, TheEndCallsHostThenClientThenReturnsOnAFreshScriptState)
     if (ownRespawns)
         CPlayerRespawnManager::Shutdown();
     std::vector<std::string> lines;
-    for (const std::string& text : log.Texts(Qorv::Log::kInfo))
+    for (const QorvTest::LogCapture::SLine& line : log.Lines())
+    {
+        const std::string text = line.mChannel + ": " + line.mMessage;
         if (text.rfind("Lua: ", 0) == 0 || text.rfind("Missions: SoloStory", 0) == 0)
             lines.push_back(text);
+    }
     const std::vector<std::string> expected = {"Missions: SoloStory failed", "Lua: host fail", "Lua: client fail",
                                                "Lua: open world\ttrue"};
     EXPECT_EQ(expected, lines);
@@ -544,6 +549,7 @@ TEST_F(MissionFlowTest, ScriptsLoadClientFirstAndABrokenOneIsLeftOut)
     Sequence().mpOpenWorldHostScript = "print('world host') function SetDebug(on) print('debug', on) end";
     const bool debug = g_QexIniData.mbLuaScriptDebug;
     g_QexIniData.mbLuaScriptDebug = true;
+    const QorvTest::LogLevelScope debugLines(Qorv::Log::kDebug);
     QorvTest::LogCapture log;
     CMissionManager::SetCurrentMission(Mission::kTypeSide, 0);
     CMissionManager::LoadLuaScript();
@@ -551,7 +557,7 @@ TEST_F(MissionFlowTest, ScriptsLoadClientFirstAndABrokenOneIsLeftOut)
     CMissionManager::LoadLuaScript();
     const std::vector<std::string> expected = {"Lua: side client", "Lua: world client", "Lua: world host",
                                                "Lua: debug\t1"};
-    EXPECT_EQ(expected, log.Texts(Qorv::Log::kInfo));
+    EXPECT_EQ(expected, log.Texts(Qorv::Log::kDebug));
     ASSERT_EQ(1u, log.Texts(Qorv::Log::kWarning).size());
     EXPECT_NE(std::string::npos, log.Texts(Qorv::Log::kWarning)[0].find("host script of SideJob"));
     g_QexIniData.mbLuaScriptDebug = debug;

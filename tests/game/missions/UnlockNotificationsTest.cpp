@@ -389,6 +389,7 @@ TEST_F(UnlockNotificationsTest, PrerequisiteKindsAndIndicesPastTheStore)
         {2, 1, 2, true},   // a completed side mission of map 1
         {2, 2, 3, false},  // not completed
         {3, 3, 0, false},  // a two-player prerequisite is never met
+        {7, 4, 0, false},  // nor is a kind past the list, read as it is
         {0, 32, 0, false}, // past the 32 stored side missions: nothing stored, nothing queued
     };
     uint64_t id = 1;

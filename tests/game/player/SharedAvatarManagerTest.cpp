@@ -81,6 +81,7 @@ TEST_F(SharedAvatarManagerTest, ThePlayersBringTheSaucerAndTheMechUnderTheirName
         CSharedAvatarManager::SetUfoEnabled(c.saucerEnabled);
         Manager()->SetSwitchToUfoAllowed(false);
         Manager()->SetSwitchToGorboAllowed(false);
+        const QorvTest::LogLevelScope debugLines(Qorv::Log::kDebug);
         QorvTest::LogCapture log;
         StartPlayers(1);
 
@@ -104,7 +105,7 @@ TEST_F(SharedAvatarManagerTest, ThePlayersBringTheSaucerAndTheMechUnderTheirName
         EXPECT_EQ(CSharedAvatarManager::kFlagSwitchToUfoAllowed | CSharedAvatarManager::kFlagSwitchToGorboAllowed,
                   Manager()->GetFlags())
             << "both permissions granted afresh";
-        const Strings lines = log.Texts(Qorv::Log::kInfo);
+        const Strings lines = log.Texts(Qorv::Log::kDebug);
         EXPECT_EQ(1, std::count(lines.begin(), lines.end(), c.line));
 
         CPlayerManager::Shutdown();

@@ -37,6 +37,7 @@ protected:
     }
     CParamBlockBehavior_Distraction mDaze;
     CHypnosisBehaviors mHypnosis;
+    CParamBlockAIHuman mOwnTuning; // a human's own, beside the fixture's
     // Which of the four contest rules accept: hypnotise, body snatch, transmogrify, extract.
     std::string Rules(CGameOidProp* alive, CGameOidProp* dead) const
     {
@@ -80,6 +81,32 @@ TEST_F(ZethAbilitiesTest, AResistanceOfExactlyATenthRefusesEveryContestButNotThe
     mHumanBlock.mafBrainBattleRegenRate[2] = 0.1f;
     mHumanBlock.mafBrainBattleRegenRate[0] = 5.0f;
     EXPECT_EQ("----", Rules(alive, dead));
+}
+
+// The snatch and hypnosis entries of the menu follow the human's tuning: a
+// block without "Allow Bodysnatch" offers no body snatch, one without
+// "Allow Hypnotize" no hypnosis, and the default block neither.
+TEST_F(ZethAbilitiesTest, TheHumansTuningDecidesWhetherTheMenuOffersTheSnatchAndHypnosis)
+{
+    ContestHuman* alive = MakeHuman("Alive");
+    ContestHuman* dead = DeadHuman("Dead");
+    alive->SetAIParameterBlock(&mOwnTuning);
+    struct SCase
+    {
+        bool bodysnatch;
+        bool hypnotize;
+        const char* rules;
+    };
+    const SCase cases[] = {{true, true, "HBTE"}, {false, true, "H-TE"}, {true, false, "-BTE"}, {false, false, "--TE"}};
+    for (const SCase& c : cases)
+    {
+        mOwnTuning.mbAllowBodysnatch = c.bodysnatch;
+        mOwnTuning.mbAllowHypnotize = c.hypnotize;
+        EXPECT_EQ(c.rules, Rules(alive, dead)) << c.bodysnatch << c.hypnotize;
+    }
+    mOwnTuning.mbAllowBodysnatch = false;
+    mpZeth->Hold(alive, Zeth::kPKAbilityTarget);
+    EXPECT_FALSE(mpZeth->CanBodySnatchTarget());
 }
 
 // Each contest rule refuses while another contest runs and accepts in its own
@@ -223,6 +250,7 @@ TEST_F(ZethAbilitiesTest, ACompleteTransmogrificationKillsThePropAndAZeroEjectio
 // mode and knocks the alien down.
 TEST_F(ZethAbilitiesTest, AWonHypnosisHypnotisesAtThePowersLevelAndALostOneKnocksTheAlienDown)
 {
+    const QorvTest::LogLevelScope debugLines(Qorv::Log::kDebug);
     QorvTest::LogCapture log;
     ContestHuman* human = MakeHuman("Dummy1");
     mpZeth->Hold(human, Zeth::kPKAbilityHypnotize);
@@ -232,7 +260,7 @@ TEST_F(ZethAbilitiesTest, AWonHypnosisHypnotisesAtThePowersLevelAndALostOneKnock
     EXPECT_FALSE(mpZeth->GetFlagsB().mbPKMode);
     EXPECT_TRUE(mpZeth->GetPKFreezeTimer().IsRunning());
     EXPECT_EQ(500u, mpZeth->GetPKFreezeTimer().GetDuration());
-    const std::vector<std::string> lines = log.Texts(Qorv::Log::kInfo);
+    const std::vector<std::string> lines = log.Texts(Qorv::Log::kDebug);
     EXPECT_EQ(1, std::count(lines.begin(), lines.end(), "AIHuman: Dummy1 hypnotised, level 0"));
 
     ContestHuman* strong = MakeHuman("Strong", Qorv::Vector3(1.0f, 0.0f, 3.0f));

@@ -142,15 +142,15 @@ TEST_F(ZethBodySnatchTest, TheAlienTakesTheHumansBodyHealthAndFactionOver)
 }
 
 // The worn body loses the level's decay ratio times the human's rate each
-// second; nothing during a cutscene.
+// second, 5 with the human's default tuning; nothing during a cutscene.
 TEST_F(ZethBodySnatchTest, TheWornBodyDecaysByThePowersLevelAndRestsInCutscenes)
 {
     struct SCase
     {
         unsigned int level;
-        float perSecond; // the fixture's ratios 3, 2, 1 times the human's rate 1
+        float perSecond; // the fixture's ratios 3, 2, 1 times the human's rate 5
     };
-    const SCase cases[] = {{0, 3.0f}, {1, 2.0f}, {2, 1.0f}};
+    const SCase cases[] = {{0, 15.0f}, {1, 10.0f}, {2, 5.0f}};
     for (const SCase& c : cases)
     {
         SCOPED_TRACE(c.level);
@@ -264,7 +264,7 @@ TEST_F(ZethBodySnatchTest, TheLeaveButtonReleasesOutsidePsychokinesisWithAHop)
     Vector3 at;
     human->GetProvidedPos(at);
     QorvTest::ExpectNearVector(Vector3(5.0f, 1.0f, 7.0f), at, 1e-5f);
-    EXPECT_NEAR(health - 0.1f, human->GetHealth(), 1e-3f);
+    EXPECT_NEAR(health - 0.5f, human->GetHealth(), 1e-3f);
     EXPECT_EQ(kDamageBodySnatchExit, human->GetLastDamageType());
     EXPECT_FALSE(human->IsDead());
 

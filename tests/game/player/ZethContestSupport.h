@@ -23,14 +23,15 @@
 #include "framework/visual/CMeshArchetype.h"
 #include "framework/visual/CRenderWorld.h"
 #include "game/ai/CAIArchetype.h"
+#include "game/ai/CParamBlockAIHuman.h"
 #include "game/ai/human/CGameOidAIHuman.h"
-#include "game/state/CGameModeMain.h"
-#include "game/state/CInventoryManager.h"
-#include "game/script/LuaLibQex.h"
-#include "game/state/ProtoControls.h"
 #include "game/player/zeth/CGameOidZeth.h"
 #include "game/player/zeth/CParamBlockZeth.h"
 #include "game/props/CParamBlockProp.h"
+#include "game/script/LuaLibQex.h"
+#include "game/state/CGameModeMain.h"
+#include "game/state/CInventoryManager.h"
+#include "game/state/ProtoControls.h"
 #include "platform/PlatformInput.h"
 #include "tests/framework/main/GameTestSupport.h"
 #include "tests/framework/visual/VisualTestSupport.h"
@@ -190,6 +191,9 @@ protected:
         mHumanBlock.miNumBrainBattleParticles = 3;
         mpHumanType.reset(new CAIArchetype());
         mpHumanType->mpParamBlock = &mHumanBlock;
+        mHumanAI.mbAllowHypnotize = true;
+        mHumanAI.mbAllowBodysnatch = true;
+        mpHumanType->mpAIParams = &mHumanAI;
         mpHumanType->mpVisualArchetype = mpFigure.get();
         mpHumanType->miDesignerType = 2;
 
@@ -235,6 +239,7 @@ protected:
         auto* human = new ContestHuman();
         human->SetArchetype(*mpHumanType);
         human->SetPropParameterBlock(&mHumanBlock);
+        human->SetAIParameterBlock(mpHumanType->mpAIParams);
         human->SetName(name);
         EXPECT_EQ(0u, human->Init());
         Qorv::Quat rot;
@@ -294,6 +299,7 @@ protected:
     CParamBlockZeth mBlock;
     CPhysicsParams mSphere;
     CParamBlockProp mHumanBlock;
+    CParamBlockAIHuman mHumanAI; // the default tuning, hypnosis and the snatch allowed
     std::unique_ptr<CAIArchetype> mpHumanType;
     CGameMode* mpSavedMode = nullptr;
     CGameModeMain* mpMode = nullptr;

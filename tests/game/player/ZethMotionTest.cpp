@@ -590,12 +590,13 @@ TEST_F(ZethMotionTest, ProjectilesHurtOnContactExceptTheAliensOwn)
     // alien's statistics count its damage and the log names the type.
     const CInventoryManager::InventoryItemSpec fromSoldiers(static_cast<CInventoryManager::EDesignerType>(6),
                                                             CInventoryManager::kAIEventDamageToZeth);
+    const QorvTest::LogLevelScope debugLines(Qorv::Log::kDebug);
     QorvTest::LogCapture log;
     MotionTestShot bolt(nullptr, 12.0f, static_cast<EInflictorType>(6 - 14));
     zeth->BodyEnter(&bolt);
     EXPECT_FLOAT_EQ(58.0f, zeth->GetHealth());
     EXPECT_EQ(12u, CInventoryManager::Instance()->GetItemCount(fromSoldiers));
-    const std::vector<std::string> said = log.Texts(Qorv::Log::kInfo);
+    const std::vector<std::string> said = log.Texts(Qorv::Log::kDebug);
     EXPECT_NE(said.end(),
               std::find(said.begin(), said.end(), std::string("Zeth: ") + zeth->GetName() + " hit by Type_Soldier"));
 }

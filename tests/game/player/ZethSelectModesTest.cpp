@@ -153,6 +153,7 @@ TEST_F(ZethSelectModesTest, ATapOpensNothingAndClosingOnTheWeaponInHandChangesNo
     EXPECT_EQ(CGameOidZeth::kSelectWeapon, mpZeth->GetSelectMode()) << "still held";
     EXPECT_TRUE(mpZeth->GetFlagsB().mbWeaponChangePending);
 
+    const QorvTest::LogLevelScope debugLines(Qorv::Log::kDebug);
     QorvTest::LogCapture log;
     Qorv::CallTrace::Enable(true);
     Frame(0);
@@ -163,7 +164,7 @@ TEST_F(ZethSelectModesTest, ATapOpensNothingAndClosingOnTheWeaponInHandChangesNo
     EXPECT_EQ(1, TraceCount("CShellSharedSoundParams::PlayShellSound", CShellSharedSoundParams::kWeaponMenuExit));
     EXPECT_EQ(muPausesBefore, GameState::GetSimPauseRequestCount());
     EXPECT_EQ(std::vector<std::string>{"ZethWeaponSelector: player 0 chose disintegrator"},
-              log.Texts(Qorv::Log::kInfo));
+              log.Texts(Qorv::Log::kDebug));
 }
 
 // Letting go on another weapon changes to it and says which.
@@ -173,10 +174,11 @@ TEST_F(ZethSelectModesTest, LettingGoChangesToTheChosenWeapon)
     mpZeth->_beginWeaponSelect();
     ASSERT_TRUE(mpSelector->IsActive());
     mpSelector->SetSelectedWeapon(CGameOidZeth::kWeaponIonMine); // two steps right on the ring
+    const QorvTest::LogLevelScope debugLines(Qorv::Log::kDebug);
     QorvTest::LogCapture log;
     Frame(0);
     EXPECT_EQ(CGameOidZeth::kWeaponIonMine, mpZeth->GetCurrentWeaponIndex());
-    EXPECT_EQ(std::vector<std::string>{"ZethWeaponSelector: player 0 chose ionmine"}, log.Texts(Qorv::Log::kInfo));
+    EXPECT_EQ(std::vector<std::string>{"ZethWeaponSelector: player 0 chose ionmine"}, log.Texts(Qorv::Log::kDebug));
 }
 
 // The alien's ring shows the selector's weapon and offers the weapons the
@@ -213,10 +215,11 @@ TEST_F(ZethSelectModesTest, TheRingStepsTheSelectorOverTheAllowedWeapons)
     ring.ExecuteCommand("LEFT", 0, nullptr);
     EXPECT_EQ(CGameOidZeth::kWeaponIonMine, mpSelector->GetSelectedWeapon());
 
+    const QorvTest::LogLevelScope debugLines(Qorv::Log::kDebug);
     QorvTest::LogCapture log;
     Frame(0);
     EXPECT_EQ(CGameOidZeth::kWeaponIonMine, mpZeth->GetCurrentWeaponIndex());
-    EXPECT_EQ(std::vector<std::string>{"ZethWeaponSelector: player 0 chose ionmine"}, log.Texts(Qorv::Log::kInfo));
+    EXPECT_EQ(std::vector<std::string>{"ZethWeaponSelector: player 0 chose ionmine"}, log.Texts(Qorv::Log::kDebug));
 }
 
 // In a two-player game the game runs on under a menu: a cutscene or a shown

@@ -330,7 +330,9 @@ TEST_F(ParamBlockPropTest, BothDynamicsSwitchesFailTheLink)
     EXPECT_NE(std::string::npos, log.find("\"Stuck\": both")) << log;
 }
 
-TEST_F(ParamBlockPropTest, AWrongTypedItemLeavesTheScratchValue)
+// The scratch values are shared by every block: a refused item gives its value back to the
+// default, not to what the block read before left there.
+TEST_F(ParamBlockPropTest, AWrongTypedItemPutsTheScratchValueBackToItsDefault)
 {
     PropertyListBuilder first;
     first.Bool("Die in water", 0);
@@ -339,6 +341,6 @@ TEST_F(ParamBlockPropTest, AWrongTypedItemLeavesTheScratchValue)
     ASSERT_NE(nullptr, Read(0x720000800ull, first));
     CParamBlockProp* block = Read(0x720000801ull, wrong);
     ASSERT_NE(nullptr, block);
-    EXPECT_FALSE(block->HasFlagA(CParamBlockProp::kDieInWater));
+    EXPECT_TRUE(block->HasFlagA(CParamBlockProp::kDieInWater));
     EXPECT_EQ(7.0f, block->mfMaxHealth);
 }

@@ -2,6 +2,7 @@
 // sound spacing, the damage credit, death with a destroyed model and a flight
 // upwards, capability queries, and the throw, hover and put-down commands.
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,9 +11,14 @@
 #include "engine/core/math/Random.h"
 #include "engine/core/system/CallTrace.h"
 #include "framework/anim/CAnimObjectArchetype.h"
+#include "framework/effect/CEffect.h"
 #include "framework/hooks/CGameTimer.h"
 #include "framework/physics/CPhysicsBody.h"
 #include "framework/physics/CPhysicsParams.h"
+#include "framework/sound/CSound.h"
+#include "framework/sound/CSoundArchetype.h"
+#include "framework/sound/CSoundSingleArchetype.h"
+#include "framework/sound/SoundManager.h"
 #include "framework/visual/CMeshArchetype.h"
 #include "game/state/CInventoryManager.h"
 #include "game/props/CGameOidProp.h"
@@ -20,10 +26,14 @@
 #include "game/props/CParamBlockStunAndDamage.h"
 #include "game/props/CPropArchetype.h"
 #include "game/props/PropManager.h"
+#include "game/props/StunZoneManager.h"
 #include "game/state/CParamBlockWorld.h"
 #include "game/state/CVibration.h"
+#include "tests/framework/effect/EffectTestSupport.h"
 #include "tests/framework/physics/PhysicsTestSupport.h"
+#include "tests/framework/sound/SoundTestSupport.h"
 #include "tests/framework/visual/VisualTestSupport.h"
+#include "tests/support/DiscScratch.h"
 #include "tests/support/MotionExpect.h"
 #include "tests/support/RecordingVibrationDevice.h"
 
@@ -38,6 +48,19 @@ public:
     uint32_t LastSoundTime() const { return muLastCollisionSoundTime; }
     void SetCollisionDamageType(int32_t type) { miCollisionDamageType = type; }
     void SetThrower(EInflictorType thrower) { meThrower = thrower; }
+};
+
+// An effect whose making is counted.
+class CountedEffect : public QorvTest::TestEffectArchetype
+{
+public:
+    explicit CountedEffect(const char* name) : TestEffectArchetype(name, 1.0f) {}
+    CVisual* MakeVisual() const override
+    {
+        ++miMade;
+        return TestEffectArchetype::MakeVisual();
+    }
+    mutable int miMade = 0;
 };
 
 class PropHitTest : public QorvTest::PhysicsObjectTest
@@ -248,6 +271,68 @@ TEST_F(PropHitTest, AnExplodingPropShowsItsDestroyedModelFliesUpAndReportsOnce)
     EXPECT_EQ(CGameOidProp::kStateFadeOut, prop->GetState()) << "still flying after the death time";
     CGameObject::DestroyObject(prop);
     CGameObject::PurgeDeadObjects();
+}
+
+// Each death flashes once and bangs once: an explosion zone that brings its
+// own effect or sound shows that in place of the prop's, and leaves the prop's
+// own for whatever it does not bring.
+TEST_F(PropHitTest, AnExplosionZoneWithItsOwnFlashOrBangReplacesThePropsOwn)
+{
+    DiscScratch disc;
+    SoundManager::SetForcedQuiet(false);
+    ASSERT_LE(0, QorvTest::StartSoundWithTestBank(disc));
+    CEffect::InitGlobalLists();
+    CountedEffect propFlash("PropFlash");
+    CountedEffect zoneFlash("ZoneFlash");
+    std::unique_ptr<CSoundArchetype> propBang(
+        QorvTest::MakeSingleArchetype("PropBang", SoundManager::kCategorySFX, CSoundArchetype::kSoundTypeFireAndForget));
+    std::unique_ptr<CSoundArchetype> zoneBang(
+        QorvTest::MakeSingleArchetype("ZoneBang", SoundManager::kCategorySFX, CSoundArchetype::kSoundTypeFireAndForget));
+    mBlock.muFlagsA |= CParamBlockProp::kExplodesOnDeath;
+    mBlock.mpExplosionEffect = &propFlash;
+    mBlock.mpExplosionSound = propBang.get();
+    const struct
+    {
+        const char* name;
+        bool zone;
+        bool zoneFlashes;
+        bool zoneBangs;
+    } cases[] = {
+        {"a zone with its own flash and bang", true, true, true},
+        {"a zone with neither", true, false, false},
+        {"a zone with only a bang", true, false, true},
+        {"a zone with only a flash", true, true, false},
+        {"no zone", false, false, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        StunZoneManager::ResetStunZones();
+        CParamBlockStunAndDamage zone;
+        zone.mpExplosionEffect = c.zoneFlashes ? &zoneFlash : nullptr;
+        zone.mpExplosionSound = c.zoneBangs ? zoneBang.get() : nullptr;
+        mBlock.mpExplosionDamageZone = c.zone ? &zone : nullptr;
+        propFlash.miMade = 0;
+        zoneFlash.miMade = 0;
+        const unsigned int before = SoundManager::GetFireAndForgetCount();
+        OpenProp* prop = Make();
+        prop->Kill();
+        ASSERT_TRUE(prop->IsDead());
+        EXPECT_EQ(c.zoneFlashes ? 0 : 1, propFlash.miMade);
+        EXPECT_EQ(c.zoneFlashes ? 1 : 0, zoneFlash.miMade);
+        ASSERT_EQ(before + 1u, SoundManager::GetFireAndForgetCount()) << "one bang";
+        EXPECT_EQ(c.zoneBangs ? zoneBang.get() : propBang.get(), SoundManager::GetFireAndForget(before)->GetArchetype());
+        CGameObject::DestroyObject(prop);
+    }
+    mBlock.mpExplosionDamageZone = nullptr;
+    mBlock.mpExplosionEffect = nullptr;
+    mBlock.mpExplosionSound = nullptr;
+    StunZoneManager::ResetStunZones();
+    CGameObject::PurgeDeadObjects();
+    CEffect::PurgeFireAndForgets();
+    SoundManager::Init(0);
+    SoundManager::Reset(true);
+    CSoundArchetype::sShared = {};
 }
 
 TEST_F(PropHitTest, APropTransmogrifiedToTheEndDiesWithOnlyTheFinalExplosion)

@@ -148,10 +148,12 @@ TEST(SceneBarrels, ViewOneShowsTheSkyThePadsTheMarksAndTheBeaconsEffects)
     EXPECT_GE(orange, 150u) << orange;
     EXPECT_GE(paleBlue, 60u) << paleBlue;
 
-    // Over the Beacon's column, against the walls behind it, where the sky's blue cannot be.
-    const unsigned int zap = count([](int r, int g, int b) { return b >= 220 && g >= 100 && g <= 200 && r <= 160; },
-                                   {view.x + 210, 140, 100, 40});
-    EXPECT_GE(zap, 50u) << "the Arc: " << zap;
+    // Over the Beacon's column, against the walls behind it, where the sky's
+    // blue cannot be: the Arc's thin strands, not a solid disc.
+    const unsigned int zap =
+        count([](int r, int g, int b) { return b >= 180 && b > r + 40 && b > g + 20; }, {view.x + 210, 140, 100, 40});
+    EXPECT_GE(zap, 25u) << "the Arc: " << zap;
+    EXPECT_LT(zap, 800u) << "the Arc: " << zap;
 
     // The barrels stand blue on the ground beside the Beacon, below the
     // walls' tops where the sky's blue cannot be; the broken one lies there

@@ -63,4 +63,18 @@ TEST(SceneBoatPond, TheWakeShowsWhiteBehindTheBoat)
     EXPECT_GT(wake.Count(ground, white), before + 1000u) << before << " white pixels at the start";
 }
 
+// The pond is water a player can see: view 0's ground shows its blue surface
+// (green over red, blue well over green; the sky above the horizon is left
+// out) before the boat comes and while it drives.
+TEST(SceneBoatPond, ThePondsWaterIsDrawnWhereTheBoatDrives)
+{
+    const QorvTest::SSceneRun& run = QorvTest::SceneRun("boat_pond");
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    const QorvTest::SViewRect ground = run.View(0).Percent(0, 40, 100, 60);
+    ASSERT_GT(ground.w, 0u) << run.mLog;
+    const auto water = [](uint8_t r, uint8_t g, uint8_t b) { return g > r + 40 && b > g + 50; };
+    for (const char* mark : {"start", "wake"})
+        EXPECT_GT(run.Mark(mark).Count(ground, water), 2000u) << mark;
+}
+
 } // namespace

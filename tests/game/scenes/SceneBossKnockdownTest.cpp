@@ -86,4 +86,18 @@ TEST(SceneBossKnockdown, HeldTheBeamShowsBesideTheMech)
     EXPECT_LT(run.Mark("standing").Count(span, beam), 50u);
 }
 
+// Let go (mark "down", and at the end, B let go again), the beam is gone, and
+// with the pointer put away nothing is aimed at, so the idle eyes draw no
+// lasers: no orange streak runs from the mech's head up into the sky above it.
+TEST(SceneBossKnockdown, LetGoTheBeamLeavesNothingAboveTheHead)
+{
+    const QorvTest::SSceneRun& run = bossKnockdownRun();
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    const auto streak = [](uint8_t r, uint8_t g, uint8_t b) { return r >= 150 && r > g + 40 && g > b + 20; };
+    // Above the head's top, against the sky (some 60 pixels of streak while they were drawn).
+    const QorvTest::SViewRect above = run.View(0).Percent(47, 8, 7, 21);
+    EXPECT_LT(run.Mark("down").Count(above, streak), 20u) << "down";
+    EXPECT_LT(run.Count(above, streak), 20u) << "the end";
+}
+
 } // namespace

@@ -62,6 +62,12 @@ TEST(SceneBossShield, TheBeamRunsFromTheMechsHeadToTheBoss)
         EXPECT_GE(shot.Count(span, isHeatBeamOrange), 800u) << mark;
         EXPECT_LE(shot.Count(low, isHeatBeamOrange), 20u) << mark;
     }
+    // B let go at the end: nothing of the beam is left, neither towards the
+    // boss nor, with no pointer to aim the idle lasers, as a streak from the
+    // head up into the sky.
+    const auto streak = [](uint8_t r, uint8_t g, uint8_t b) { return r >= 150 && r > g + 40 && g > b + 20; };
+    EXPECT_EQ(0u, run.Count(span, isHeatBeamOrange)) << "the end";
+    EXPECT_LT(run.Count(view.Percent(47, 8, 7, 21), streak), 20u) << "the end";
 }
 
 TEST(SceneBossShield, TheBeamBreaksTheShieldStoneByStone)

@@ -40,9 +40,26 @@ TEST(SceneFrontExtras, OpeningCarnageShortensTheThumb)
     const QorvTest::SSceneRun& run = QorvTest::SceneRun("front_extras");
     ASSERT_EQ(0, run.miStatus) << run.mLog;
     const auto thumb = [](uint8_t r, uint8_t g, uint8_t b) { return r > 200 && g > 150 && g < 240 && b < 100; };
-    const unsigned track = run.Mark("carnage").Count(590, 130, 610, 290, thumb);
-    EXPECT_GT(track, 12u * 15u) << "the thumb is drawn";
-    EXPECT_LT(track, 12u * 60u) << "and shorter than its track";
+    const QorvTest::SShot& shot = run.Mark("carnage");
+    // x of the 640 x 480 menu as drawn: narrowed about the middle on a wide screen.
+    const auto at = [&](int x) { return unsigned(320.0f + float(x - 320) * shot.Squeeze()); };
+    const unsigned track = shot.Count(at(590), 130, at(610), 290, thumb);
+    const float wide = 12.0f * shot.Squeeze(); // the thumb's width
+    EXPECT_GT(track, unsigned(wide * 15)) << "the thumb is drawn";
+    EXPECT_LT(track, unsigned(wide * 60)) << "and shorter than its track";
+}
+
+// As Carnage opens the cursor's row, the window's last, is the one lit,
+// and the scroll bar's thumb stands over a track the height of the list.
+TEST(SceneFrontExtras, TheCursorsRowIsLitAndTheThumbRunsOnATrack)
+{
+    const QorvTest::SSceneRun& run = QorvTest::SceneRun("front_extras");
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    const QorvTest::SShot& shot = run.Mark("carnage");
+    const QorvTest::SViewRect page = QorvTest::MenuPage(shot);
+    EXPECT_GT(shot.Count(page.Percent(8, 56, 84, 4), QorvTest::IsMenuRowBlue), 5000u) << "Carnage's row";
+    EXPECT_EQ(shot.Count(page.Percent(8, 31, 84, 20), QorvTest::IsMenuRowBlue), 0u) << "the rows above";
+    EXPECT_GT(shot.Count(QorvTest::ScrollBarColumn(shot), QorvTest::IsScrollTrackSlate), 1000u) << "the track";
 }
 
 // Scrolled down, the statistics show Mech, Carnage and Carnage's first

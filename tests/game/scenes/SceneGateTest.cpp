@@ -219,35 +219,43 @@ TEST(SceneGate, EachViewShowsItsCoinsAndItsMeterAtThreeQuarters)
     const SSceneRun& run = gate();
     ASSERT_EQ(0, run.miStatus) << run.mLog;
     const SShot& shot = run.Mark("end");
+    ASSERT_EQ(640u, shot.muWidth);
     const auto white = [](int r, int g, int b) { return r >= 230 && g >= 230 && b >= 230; };
+    const auto green = [](int r, int g, int b) { return g >= 180 && r <= 120 && b <= 120; };
+    // A wide screen draws the HUD 3/4 as wide, towards each panel's anchor 8
+    // pixels into its view.
+    const auto at = [&](const QorvTest::SViewRect& view, int x) {
+        return unsigned(float(view.x + 8) + float(x - 8) * shot.Squeeze());
+    };
     for (int i = 0; i < 2; ++i)
     {
         SCOPED_TRACE(i);
         const QorvTest::SViewRect view = run.View(i);
-        const unsigned int x = view.x, y = view.y;
-        const unsigned int coin =
-            shot.Count(x, y, x + 48, y + 48, [](int r, int g, int b) { return r >= 200 && g >= 200 && b <= 80; });
-        EXPECT_GE(coin, 200u) << "a 23-pixel disc of gold";
+        const unsigned int y = view.y;
+        const unsigned int coin = shot.Count(view.x, y, at(view, 48), y + 48,
+                                             [](int r, int g, int b) { return r >= 200 && g >= 200 && b <= 80; });
+        EXPECT_GE(coin, unsigned(200 * shot.Squeeze())) << "a 23-pixel disc of gold";
         // The label "COINS" from x 40, the count from x 120, both from y 12, 16 pixels a line.
-        EXPECT_GE(shot.Count(x + 40, y + 12, x + 100, y + 28, white), 100u) << "COINS";
-        EXPECT_GE(shot.Count(x + 118, y + 12, x + 136, y + 28, white), 20u) << "the count";
-        // The fill lies over rows 32 to 41 from x 10; the widest green row is the fill's width.
+        EXPECT_GE(shot.Count(at(view, 40), y + 12, at(view, 100), y + 28, white), unsigned(100 * shot.Squeeze()))
+            << "COINS";
+        EXPECT_GE(shot.Count(at(view, 118), y + 12, at(view, 136), y + 28, white), 20u) << "the count";
+        // The fill lies over rows 32 to 41; the widest green row is the fill's width.
         unsigned int widest = 0;
         for (unsigned int row = y + 28; row < y + 48; ++row)
-            widest = std::max(widest, shot.Count(x, row, x + view.w / 2 + 40, row + 1, [](int r, int g, int b) {
-                                  return g >= 180 && r <= 120 && b <= 120;
-                              }));
-        EXPECT_NEAR(0.75 * 160, double(widest), 2.0) << widest;
+            widest = std::max(widest, shot.Count(view.x, row, view.x + view.w / 2 + 40, row + 1, green));
+        EXPECT_NEAR(0.75 * 160 * shot.Squeeze(), double(widest), 2.0) << widest;
     }
+    const QorvTest::SViewRect view0 = run.View(0);
     // View 0's count is the pickup's 1, its black shadow two pixels down and
     // right keeping it legible where a cloud stands behind it; neither sky nor
     // cloud is black.
     const unsigned int digitShadow =
-        shot.Count(118, 12, 138, 30, [](int r, int g, int b) { return r <= 40 && g <= 40 && b <= 40; });
+        shot.Count(at(view0, 118), 12, at(view0, 138) + 2, 30, [](int r, int g, int b) { return r <= 40 && g <= 40 && b <= 40; });
     EXPECT_GE(digitShadow, 10u) << "the shadow of the pickup's 1: " << digitShadow;
     // A 1 is narrower than view 1's 0: each view counts its own player's coins.
     const QorvTest::SViewRect other = run.View(1);
-    EXPECT_LT(shot.Count(118, 12, 136, 28, white), shot.Count(other.x + 118, other.y + 12, other.x + 136, other.y + 28, white));
+    EXPECT_LT(shot.Count(at(view0, 118), 12, at(view0, 136), 28, white),
+              shot.Count(at(other, 118), other.y + 12, at(other, 136), other.y + 28, white));
 }
 
 // A flat colour no other thing of the level shows: player 0's marker red and

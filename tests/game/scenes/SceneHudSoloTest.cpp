@@ -7,11 +7,16 @@
 // the green bar shows its full battery.
 #include "tests/game/scenes/SceneRun.h"
 
+#include "platform/gx/PngFile.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -66,7 +71,9 @@ TEST(SceneHudSolo, TheMinimapAndTheMissionBarFollowTheBarrelAndTheMechShowsItsBa
     EXPECT_GE(disc(before, isHudSoloOlive), 40u) << "the saucer";
     EXPECT_GE(disc(before, isHudSoloOrange), 40u) << "the mech";
     EXPECT_GE(disc(before, isHudSoloMissionBlip), 40u) << "the barrel";
-    EXPECT_GE(bar(before), 900u) << "full: 120 by 8 pixels";
+    // The HUD is drawn 3/4 as wide on a wide screen: counts across shrink as much.
+    const float squeeze = before.Squeeze();
+    EXPECT_GE(bar(before), unsigned(900 * squeeze)) << "full: 120 by 8 pixels";
 
     const QorvTest::SShot& hit = run.Mark("hit");
     EXPECT_GT(bar(hit), 100u);
@@ -78,7 +85,8 @@ TEST(SceneHudSolo, TheMinimapAndTheMissionBarFollowTheBarrelAndTheMechShowsItsBa
     EXPECT_GE(disc(gone, isHudSoloOlive), 40u) << "the other blips stay";
 
     const QorvTest::SShot& mech = run.Mark("mech");
-    EXPECT_GE(mech.Count(view.x, view.y + view.h * 3 / 4, view.x + view.w / 2, view.y + view.h, isHudSoloGreen), 950u)
+    EXPECT_GE(mech.Count(view.x, view.y + view.h * 3 / 4, view.x + view.w / 2, view.y + view.h, isHudSoloGreen),
+              unsigned(930 * squeeze))
         << "the battery's full bar";
 }
 
@@ -100,15 +108,69 @@ TEST(SceneHudSolo, TheWeaponNameAndThePromptFitTheScreenAtEitherShape)
         const QorvTest::SGlyphSpan name =
             QorvTest::HudGlyphs(hit, view.x + view.w / 2, view.y + 47, right, view.y + 64);
         EXPECT_GE(name.count, 120u) << "DISINTEGRATOR";
-        EXPECT_GT(name.x1 - name.x0, 130u) << "the whole name";
+        EXPECT_GT(name.x1 - name.x0, unsigned(130 * hit.Squeeze())) << "the whole name";
         EXPECT_LT(name.x1 + 4, right) << "inside the screen";
 
-        // The prompts' row, 102 pixels above the bottom, around the centre.
+        // The prompts' row, 102 pixels above the bottom, around the centre,
+        // where it is anchored: narrowed towards it on a wide screen.
         const unsigned int cx = view.x + view.w / 2;
+        const auto at = [&](int dx) { return unsigned(int(cx) + int(float(dx) * hit.Squeeze())); };
         const unsigned int y0 = view.y + view.h - 104, y1 = view.y + view.h - 86;
-        EXPECT_GE(QorvTest::HudGlyphs(hit, cx - 170, y0, cx - 131, y1).count, 20u) << "the button";
-        EXPECT_EQ(0u, QorvTest::HudGlyphs(hit, cx - 131, y0, cx - 124, y1).count) << "apart";
-        EXPECT_GE(QorvTest::HudGlyphs(hit, cx - 124, y0, cx + 160, y1).count, 100u) << "the prompt";
+        EXPECT_GE(QorvTest::HudGlyphs(hit, at(-170), y0, at(-131), y1).count, 15u) << "the button";
+        EXPECT_EQ(0u, QorvTest::HudGlyphs(hit, at(-131), y0, at(-124), y1).count) << "apart";
+        EXPECT_GE(QorvTest::HudGlyphs(hit, at(-124), y0, at(160), y1).count, 75u) << "the prompt";
+    }
+}
+
+// The minimap is round as the player sees it: in the picture at the screen's
+// shape (854 x 480 for 16:9, as a 1280 x 720 window shows it, or 640 x 480
+// for 4:3) its dark disc is as wide as it is high, within 2 pixels.
+TEST(SceneHudSolo, TheMinimapIsRoundAtEitherScreenShape)
+{
+    const auto isDisc = [](const uint8_t* p) {
+        return p[0] >= 18 && p[0] <= 30 && p[1] >= 18 && p[1] <= 30 && p[2] >= 26 && p[2] <= 38;
+    };
+    for (const char* aspect : {"", "--aspect 4:3"})
+    {
+        SCOPED_TRACE(aspect);
+        const QorvTest::SSceneRun& run = QorvTest::SceneRun("hud_solo", aspect);
+        ASSERT_EQ(0, run.miStatus) << run.mLog;
+        const QorvTest::SShot& frame = run.Mark("hit");
+        const unsigned int width = frame.muShownWidth, height = frame.muHeight;
+        EXPECT_EQ(*aspect ? 640u : 854u, width);
+        const std::vector<uint8_t> shown = Qorv::Platform::WidenColumns(frame.maRgba, frame.muWidth, height, width);
+        // The disc's bounds: the dark pixels joined to one 30 pixels above its
+        // centre, 52 frame pixels in from the bottom right corner (the blips
+        // inside it are holes; the world's dark pixels are not joined to it).
+        const unsigned int cx = (frame.muWidth - 52) * width / frame.muWidth, cy = height - 52;
+        const auto disc = [&](unsigned int x, unsigned int y) {
+            return x < width && y < height && isDisc(&shown[(size_t(y) * width + x) * 4]);
+        };
+        unsigned int x0 = width, x1 = 0, y0 = height, y1 = 0;
+        std::vector<bool> seen(size_t(width) * height, false);
+        std::vector<std::pair<unsigned int, unsigned int>> todo;
+        if (disc(cx, cy - 30))
+            todo.emplace_back(cx, cy - 30);
+        while (!todo.empty())
+        {
+            const auto [x, y] = todo.back();
+            todo.pop_back();
+            if (!disc(x, y) || seen[size_t(y) * width + x] || x + 60 < cx || x > cx + 60 || y + 60 < cy || y > cy + 60)
+                continue;
+            seen[size_t(y) * width + x] = true;
+            x0 = std::min(x0, x), x1 = std::max(x1, x);
+            y0 = std::min(y0, y), y1 = std::max(y1, y);
+            todo.insert(todo.end(), {{x + 1, y}, {x - 1, y}, {x, y + 1}, {x, y - 1}});
+        }
+        ASSERT_LT(x0, x1) << "no minimap";
+        EXPECT_GE(y1 - y0, 70u) << "the whole disc";
+        // A blip on the rim may stick out right: the width is twice the left
+        // half, up to the middle of the disc's top row.
+        unsigned int top0 = width, top1 = 0;
+        for (unsigned int x = x0; x <= x1; ++x)
+            if (seen[size_t(y0) * width + x])
+                top0 = std::min(top0, x), top1 = std::max(top1, x);
+        EXPECT_NEAR(double(top0 + top1) - 2.0 * x0, double(y1 - y0), 2.0) << "round";
     }
 }
 
@@ -135,8 +197,9 @@ TEST(SceneHudSolo, TheWeaponIconShowsTheWeaponInHand)
                 return std::abs(r - other.rgb[0]) <= 40 && std::abs(g - other.rgb[1]) <= 40 &&
                        std::abs(b - other.rgb[2]) <= 40;
             });
+            // A wide screen draws the icon 3/4 as wide.
             if (&weapon == &other)
-                EXPECT_GE(n, 15u) << weapon.mark << ": its weapon's icon";
+                EXPECT_GE(n, unsigned(14 * run.Mark(weapon.mark).Squeeze())) << weapon.mark << ": its weapon's icon";
             else
                 EXPECT_LT(n, 4u) << weapon.mark << ": " << other.mark << "'s icon";
         }

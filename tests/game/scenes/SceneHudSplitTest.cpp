@@ -53,12 +53,13 @@ TEST(SceneHudSplit, EachViewShowsItsBarMinimapAndReticuleAndAimingShowsTheArc)
         SCOPED_TRACE(n);
         const QorvTest::SViewRect view = run.View(n);
         ASSERT_GT(view.w, 200u);
-        // The bar bottom left; the disc of 80 pixels bottom right, centred 52 in.
+        // The bar bottom left; the disc of 80 pixels bottom right, centred 52 in
+        // (both 3/4 as wide on a wide screen).
         EXPECT_GE(start.Count(view.x, view.y + view.h * 3 / 4, view.x + view.w / 2, view.y + view.h, isHudSplitGreen),
-                  800u);
+                  unsigned(800 * start.Squeeze()));
         const unsigned int cx = view.x + view.w - 52;
         const unsigned int cy = view.y + view.h - 52;
-        EXPECT_GE(start.Count(cx - 40, cy - 40, cx + 40, cy + 40, isHudSplitDisc), 4000u);
+        EXPECT_GE(start.Count(cx - 40, cy - 40, cx + 40, cy + 40, isHudSplitDisc), unsigned(4000 * start.Squeeze()));
         const unsigned int left = start.Count(cx - 40, cy - 40, cx, cy + 40, isHudSplitCyan);
         const unsigned int right = start.Count(cx, cy - 40, cx + 40, cy + 40, isHudSplitCyan);
         EXPECT_GE(n == 0 ? left : right, 40u);

@@ -86,7 +86,8 @@ TEST(SceneMechBattery, TheWarningSoundsFromTheWarningToTheExit)
     EXPECT_LT(energy(16.5, 17.3), 0.01 * warning) << "not after the exit";
 }
 
-// Just after the warning the bar, 100 pixels when full, is a quarter long.
+// Just after the warning the bar, 100 pixels when full (75 as a wide screen
+// draws the HUD), is a quarter long.
 TEST(SceneMechBattery, TheBarShowsAQuarterLeftAtTheWarning)
 {
     const QorvTest::SSceneRun& run = batteryRun();
@@ -98,8 +99,8 @@ TEST(SceneMechBattery, TheBarShowsAQuarterLeftAtTheWarning)
     for (unsigned int x = view.x; x < view.x + view.w / 2; ++x)
         if (low.Count(x, view.y + view.h * 3 / 4, x + 1, view.y + view.h, isBatteryBarGreen) > 0)
             ++columns;
-    EXPECT_GE(columns, 23u);
-    EXPECT_LE(columns, 27u);
+    EXPECT_GE(columns, unsigned(23 * low.Squeeze()));
+    EXPECT_LE(columns, unsigned(27 * low.Squeeze() + 0.5f));
 }
 
 // While the hatch opens the exit's camera looks at the mech: its orange fills

@@ -131,7 +131,7 @@ TEST(SceneMechSummon, TheSelectorShowsEachAttackMode)
     const QorvTest::SShot& selector = run.Mark("selector");
     QorvTest::ExpectDistinctRingIcons(selector, view, QorvTest::MechRingIcons());
     const auto lit = [](uint8_t r, uint8_t g, uint8_t b) { return g >= 220 && r >= 170 && r + 20 <= g && b <= 110; };
-    EXPECT_GE(selector.Count(QorvTest::RingEntryBox(view, 320, 170), lit), 200u) << "the belch is lit";
+    EXPECT_GE(selector.Count(QorvTest::RingEntryBox(selector, view, 320, 170), lit), 200u) << "the belch is lit";
     EXPECT_GE(QorvTest::RingNameWhite(selector, view), 80u) << "BELCH";
     EXPECT_LT(QorvTest::RingNameWhite(run.Mark("chosen"), view), 20u) << "gone with the selector";
 }

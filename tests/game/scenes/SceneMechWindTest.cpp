@@ -52,7 +52,8 @@ TEST(SceneMechWind, TheWindBreakersGasKillsTheBoxBeforeTheMech)
 }
 
 // Between the marks the battery drains a second a second (15 s fill the
-// bar's 100 pixels) and the gas costs one second more.
+// bar's 100 pixels, 75 as a wide screen draws the HUD) and the gas costs one
+// second more.
 TEST(SceneMechWind, TheGasCostsASecondOfBattery)
 {
     const QorvTest::SSceneRun& run = mechWindRun();
@@ -61,9 +62,10 @@ TEST(SceneMechWind, TheGasCostsASecondOfBattery)
     const unsigned int ring = mechWindBarColumns(run.Mark("ring"), view);
     const unsigned int gas = mechWindBarColumns(run.Mark("gas"), view);
     ASSERT_GT(ring, gas);
-    const double drained = (QorvTest::MarkSeconds(run, "gas") - QorvTest::MarkSeconds(run, "ring")) * 100.0 / 15.0;
+    const double full = 100.0 * run.Mark("gas").Squeeze();
+    const double drained = (QorvTest::MarkSeconds(run, "gas") - QorvTest::MarkSeconds(run, "ring")) * full / 15.0;
     const double paid = static_cast<double>(ring - gas) - drained;
-    EXPECT_NEAR(100.0 / 15.0, paid, 2.5) << ring << " then " << gas << " columns";
+    EXPECT_NEAR(full / 15.0, paid, 2.5) << ring << " then " << gas << " columns";
 }
 
 // The attack ring's three entries show their modes' icons, the wind breaker

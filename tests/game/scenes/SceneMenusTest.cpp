@@ -78,9 +78,10 @@ TEST(SceneMenus, TheDialogAndTheRingShowClearOfTheWipe)
     ASSERT_EQ(0, run.miStatus) << run.mLog;
     QorvTest::ExpectInOrder(run.mLog, {"Lua: Level2.stream: the opening wipe is done",
                                        "Shell: ConfirmShell on page confirm_dialog", "qorv: mark early"});
-    const QorvTest::SViewRect box{110, 160, 420, 160};
     const QorvTest::SShot& early = run.Mark("early");
     ASSERT_EQ(640u, early.muWidth);
+    // 420 x 160 about the middle, narrowed as a wide screen draws menus.
+    const QorvTest::SViewRect box = early.MenuBox({0, 0, 640, 480}, 320, 240, 420, 160);
     EXPECT_GT(early.Count(box, isDialogNavy), box.w * box.h * 85 / 100) << "the dialog's box";
     QorvTest::ExpectLikeReference("scene_pause_dialog_early.png", QorvTest::Crop(early, box));
 
@@ -102,7 +103,8 @@ TEST(SceneMenus, TheAliensRingShowsEachWeapon)
     const QorvTest::SViewRect view = run.View(0);
     const QorvTest::SShot& ring = run.Mark("ring");
     QorvTest::ExpectDistinctRingIcons(ring, view, QorvTest::AlienRingIcons());
-    EXPECT_GE(ring.Count(QorvTest::RingEntryBox(view, 408, 260), isWeaponRingLit), 200u) << "the deep probe is lit";
+    EXPECT_GE(ring.Count(QorvTest::RingEntryBox(ring, view, 408, 260), isWeaponRingLit), 200u)
+        << "the deep probe is lit";
     EXPECT_GE(QorvTest::RingNameWhite(ring, view), 150u) << "DEEP PROBE";
 }
 
@@ -118,22 +120,32 @@ TEST(SceneMenus, ThePausePagesColourFillsTheFrame)
     EXPECT_GT(shot.Count(0, 0, 40, 40, isPauseTeal), 1500u) << "to the corner";
 }
 
-// The mission report labels its rows in its own lettering: "OBJECTIVE"
-// over the objective's text, and a label left of each figure of the two
-// rows below.
-TEST(SceneMenus, TheMissionReportLabelsItsRows)
+// The mission report tells the running mission in words: its name ("Solo
+// Story"), "OBJECTIVE" over the objective (the mission has none of its own,
+// so its description), no figures standing for flags below them, and at the
+// foot the buttons that lead on ("+: RESUME   RIGHT: GUIDE").
+TEST(SceneMenus, TheMissionReportTellsTheMissionAndTheWayOn)
 {
     const QorvTest::SSceneRun& run = pauseDialogRun();
     ASSERT_EQ(0, run.miStatus) << run.mLog;
     const QorvTest::SShot& shot = run.Mark("paused");
-    const auto white = [](uint8_t r, uint8_t g, uint8_t b) { return r >= 230 && g >= 230 && b >= 230; };
-    EXPECT_GE(shot.Count(250, 166, 390, 190, white), 80u) << "OBJECTIVE";
-    for (const unsigned int y : {296u, 326u})
+    const QorvTest::SViewRect page = QorvTest::MenuPage(shot);
+    const struct
     {
-        SCOPED_TRACE(y);
-        EXPECT_GT(shot.Count(380, y, 420, y + 22, white), 5u) << "the figure";
-        EXPECT_GE(shot.Count(100, y, 300, y + 22, white), 80u) << "its label";
-    }
+        const char* what;
+        unsigned int left, top, width, height; // percent of the page
+        unsigned int atLeast;
+    } rows[] = {
+        {"the mission's name", 30, 28, 40, 6, 300},
+        {"OBJECTIVE", 38, 45, 24, 5, 80},
+        {"the objective", 15, 53, 70, 5, 600},
+        {"the way on", 20, 90, 60, 6, 400},
+    };
+    for (const auto& row : rows)
+        EXPECT_GE(shot.Count(page.Percent(row.left, row.top, row.width, row.height), QorvTest::IsMenuWhite),
+                  row.atLeast)
+            << row.what;
+    EXPECT_EQ(shot.Count(page.Percent(0, 60, 100, 27), QorvTest::IsMenuWhite), 0u) << "no flags' figures";
 }
 
 TEST(SceneMenus, TheWeaponRingSoundsItsTonesAndThePauseIsSilent)

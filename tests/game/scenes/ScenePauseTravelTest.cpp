@@ -60,49 +60,83 @@ TEST(ScenePauseTravel, TheLandedSaucerStandsWholeInView)
 // The zapper's entry: its picture (the remote: a light body with the blue A
 // button, chosen by the entry's picture number, which itself is not printed)
 // above its text ("B FIRES THE ZAPPER") in white across the middle of the
-// page, whose teal fills the frame.
+// page, whose teal fills the frame; at the foot only the buttons that lead
+// on.
 TEST(ScenePauseTravel, TheGuidesEntryShowsItsPictureAndText)
 {
     const QorvTest::SSceneRun& run = QorvTest::SceneRun("pause_travel");
     ASSERT_EQ(0, run.miStatus) << run.mLog;
     const QorvTest::SShot& shot = run.Mark("guide");
-    const auto white = [](uint8_t r, uint8_t g, uint8_t b) { return r > 200 && g > 200 && b > 200; };
+    const QorvTest::SViewRect page = QorvTest::MenuPage(shot);
     const auto teal = [](uint8_t r, uint8_t g, uint8_t b) { return r < 70 && g > 120 && g < 200 && b > 100; };
-    EXPECT_GT(shot.Count(200, 210, 440, 240, white), 300u) << "the entry's text";
+    EXPECT_GT(shot.Count(page.Percent(31, 44, 38, 6), QorvTest::IsMenuWhite), 300u) << "the entry's text";
     const auto blue = [](uint8_t r, uint8_t g, uint8_t b) { return r < 80 && g < 130 && b >= 180; };
-    EXPECT_GT(shot.Count(296, 100, 344, 200, white), 1000u) << "the remote's body, not a bare number";
-    EXPECT_GT(shot.Count(296, 100, 344, 200, blue), 40u) << "its A button";
-    EXPECT_EQ(shot.Count(0, 300, 640, 480, white), 0u) << "nothing below it";
-    EXPECT_GT(shot.Count(0, 0, 640, 480, teal), 640u * 480u * 8 / 10) << "the pause page";
+    const QorvTest::SViewRect picture = page.Percent(46, 21, 8, 21);
+    EXPECT_GT(shot.Count(picture, QorvTest::IsMenuWhite), 1000u) << "the remote's body, not a bare number";
+    EXPECT_GT(shot.Count(picture, blue), 40u) << "its A button";
+    EXPECT_EQ(shot.Count(page.Percent(0, 63, 100, 25), QorvTest::IsMenuWhite), 0u) << "nothing below it";
+    EXPECT_GT(shot.Count(page.Percent(25, 90, 50, 6), QorvTest::IsMenuWhite), 300u) << "\"B: GUIDE   +: RESUME\"";
+    // The page narrows on a wide screen, but its teal still fills the frame.
+    const QorvTest::SViewRect frame{0, 0, shot.muWidth, shot.muHeight};
+    EXPECT_GT(shot.Count(frame, teal), shot.muWidth * shot.muHeight * 8 / 10) << "the pause page";
 }
 
 // Each row of the research and navigation pages carries its text in white,
-// centred on the page: the upgradeable's name and description (the portrait's
-// number above them is no label), the current location and the three other
-// maps.
+// centred on the page: the research page's title, the upgradeable's portrait
+// (its icon's rim, no bare number), name and description and the way back;
+// the navigation page's title, the current location and the three other
+// maps under their amber labels, the first map's row lit as Down chose it,
+// and the exit. The demo's banner stays under both pages.
 TEST(ScenePauseTravel, TheResearchAndNavigationPagesLabelTheirRows)
 {
     const QorvTest::SSceneRun& run = QorvTest::SceneRun("pause_travel");
     ASSERT_EQ(0, run.miStatus) << run.mLog;
-    const auto white = [](uint8_t r, uint8_t g, uint8_t b) { return r > 200 && g > 200 && b > 200; };
     struct SRow
     {
         const char* mark;
         const char* row;
-        unsigned int y;    // the row's top on the page
-        size_t minPerHalf; // white pixels on each side of the page's middle
+        unsigned int top, height; // the row's place on the page, in percent
+        size_t minPerHalf;        // white pixels on each side of the page's middle
     };
     const SRow rows[] = {
-        {"research", "upgrade_name", 108, 150},     {"research", "desc_text", 320, 400},
-        {"starmap", "cur_location_string", 80, 60}, {"starmap", "line1_text", 160, 60},
-        {"starmap", "line2_text", 200, 60},         {"starmap", "line3_text", 240, 40},
+        {"research", "the title", 3, 7, 400},
+        {"research", "upgrade_name", 27, 4, 150},
+        {"research", "desc_text", 66, 5, 400},
+        {"starmap", "the title", 6, 7, 400},
+        {"starmap", "cur_location_string", 23, 4, 60},
+        {"starmap", "line1_text", 39, 5, 60},
+        {"starmap", "line2_text", 46, 5, 60},
+        {"starmap", "line3_text", 53, 5, 40},
+        {"starmap", "the exit", 64, 5, 20},
     };
     for (const SRow& row : rows)
     {
         const QorvTest::SShot& shot = run.Mark(row.mark);
-        EXPECT_GE(shot.Count(160, row.y, 320, row.y + 16, white), row.minPerHalf) << row.mark << ": " << row.row;
-        EXPECT_GE(shot.Count(320, row.y, 480, row.y + 16, white), row.minPerHalf) << row.mark << ": " << row.row;
+        const QorvTest::SViewRect page = QorvTest::MenuPage(shot);
+        EXPECT_GE(shot.Count(page.Percent(25, row.top, 25, row.height), QorvTest::IsMenuWhite), row.minPerHalf)
+            << row.mark << ": " << row.row;
+        EXPECT_GE(shot.Count(page.Percent(50, row.top, 25, row.height), QorvTest::IsMenuWhite), row.minPerHalf)
+            << row.mark << ": " << row.row;
     }
+
+    const QorvTest::SShot& research = run.Mark("research");
+    const QorvTest::SViewRect researchPage = QorvTest::MenuPage(research);
+    // The page opens on the deep probe, its icon's rim pink.
+    const auto rim = [](uint8_t r, uint8_t g, uint8_t b) { return r > 200 && g < 160 && b > 160; };
+    EXPECT_GT(research.Count(researchPage.Percent(44, 12, 12, 14), rim), 150u) << "the portrait";
+    EXPECT_GT(research.Count(researchPage.Percent(55, 91, 25, 5), QorvTest::IsMenuWhite), 100u) << "\"B  Back\"";
+
+    const QorvTest::SShot& starmap = run.Mark("starmap");
+    const QorvTest::SViewRect starmapPage = QorvTest::MenuPage(starmap);
+    EXPECT_GT(starmap.Count(starmapPage.Percent(35, 18, 30, 5), QorvTest::IsMenuAmber), 150u) << "\"YOU ARE IN\"";
+    EXPECT_GT(starmap.Count(starmapPage.Percent(35, 33, 30, 5), QorvTest::IsMenuAmber), 150u) << "\"TRAVEL TO\"";
+    EXPECT_GT(starmap.Count(starmapPage.Percent(26, 39, 48, 4), QorvTest::IsMenuRowBlue), 3000u) << "the first map lit";
+    EXPECT_LT(starmap.Count(starmapPage.Percent(26, 46, 48, 4), QorvTest::IsMenuRowBlue), 100u) << "the second not";
+
+    // The banner flashes red and white, both full red; under a page it is dimmed.
+    const auto bright = [](uint8_t r, uint8_t, uint8_t) { return r > 200; };
+    for (const QorvTest::SShot* shot : {&research, &starmap})
+        EXPECT_EQ(shot->Count(QorvTest::MenuPage(*shot).Percent(0, 94, 12, 6), bright), 0u) << "the DEMO banner";
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -88,6 +89,48 @@ TEST(SceneRoadRules, ViewZeroSeesThePoliceCarOnItsSpur)
     };
     for (const char* mark : {"start", "siren"})
         EXPECT_GT(run.Mark(mark).Count(view, policeNavy), 50u) << mark;
+}
+
+// The road the sedan drives is drawn: view 0's ground shows its grey asphalt
+// (the ground is green and brown checks) where the sedan waits at the light.
+TEST(SceneRoadRules, TheRoadIsDrawnUnderTheSedan)
+{
+    const QorvTest::SSceneRun& run = QorvTest::SceneRun("road_rules");
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    const QorvTest::SViewRect ground = run.View(0).Percent(0, 40, 100, 60);
+    ASSERT_GT(ground.w, 0u) << run.mLog;
+    const auto asphalt = [](uint8_t r, uint8_t g, uint8_t b)
+    { return r > 50 && r < 110 && std::abs(r - g) < 12 && std::abs(g - b) < 14; };
+    EXPECT_GT(run.Mark("red").Count(ground, asphalt), 4000u);
+}
+
+
+// The traffic light's lamps, lit: bright red or bright green.
+unsigned int rulesRedLampIn(const QorvTest::SShot& shot, const QorvTest::SViewRect& area)
+{
+    return shot.Count(area, [](uint8_t r, uint8_t g, uint8_t b) { return r > 200 && g < 90 && b < 90; });
+}
+
+unsigned int rulesGreenLampIn(const QorvTest::SShot& shot, const QorvTest::SViewRect& area)
+{
+    return shot.Count(area, [](uint8_t r, uint8_t g, uint8_t b) { return g > 200 && r < 120 && b < 160; });
+}
+
+// Light1 stands behind the held sedan, showing view 0 the face of the other
+// road: dark before the script switches it on, red there while the sedan's
+// road has green (the mark "siren"), green there while the sedan is held.
+TEST(SceneRoadRules, TheLightShowsItsCycleBehindTheHeldSedan)
+{
+    const QorvTest::SSceneRun& run = QorvTest::SceneRun("road_rules");
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    const QorvTest::SViewRect light = run.View(0).Percent(24, 42, 6, 10);
+    ASSERT_GT(light.w, 0u) << run.mLog;
+    const QorvTest::SShot& start = run.Mark("start");
+    EXPECT_LT(rulesRedLampIn(start, light) + rulesGreenLampIn(start, light), 3u) << "switched off, its lamps are dark";
+    const QorvTest::SShot& siren = run.Mark("siren");
+    EXPECT_GT(rulesRedLampIn(siren, light), rulesGreenLampIn(siren, light) + 20u);
+    const QorvTest::SShot& red = run.Mark("red");
+    EXPECT_GT(rulesGreenLampIn(red, light), rulesRedLampIn(red, light) + 20u);
 }
 
 } // namespace

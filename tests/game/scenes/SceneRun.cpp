@@ -151,6 +151,38 @@ void ExpectInOrderNear(const std::string& log, const std::vector<std::string>& l
     }
 }
 
+SViewRect MenuPage(const SShot& shot)
+{
+    // On a wide screen the page is drawn narrowed about the frame's middle.
+    const unsigned int width = unsigned(float(shot.muWidth) * shot.Squeeze());
+    return {(shot.muWidth - width) / 2, 0, width, shot.muHeight};
+}
+
+bool IsMenuWhite(uint8_t r, uint8_t g, uint8_t b)
+{
+    return r > 200 && g > 200 && b > 200;
+}
+
+bool IsMenuAmber(uint8_t r, uint8_t g, uint8_t b)
+{
+    return r > 220 && g >= 150 && g <= 215 && b < 90;
+}
+
+bool IsMenuRowBlue(uint8_t r, uint8_t g, uint8_t b)
+{
+    return b >= 130 && b >= r + 70 && b >= g + 50;
+}
+
+bool IsScrollTrackSlate(uint8_t r, uint8_t g, uint8_t b)
+{
+    return r >= 50 && r <= 95 && g >= 50 && g <= 95 && b >= 80 && b <= 125 && b >= r + 15;
+}
+
+SViewRect ScrollBarColumn(const SShot& shot)
+{
+    return MenuPage(shot).Percent(92, 28, 3, 31);
+}
+
 SShot Crop(const SShot& shot, const SViewRect& area)
 {
     SShot part;

@@ -9,6 +9,7 @@
 // only, with the demo's (tests/game/CMakeLists.txt, demo_suites).
 #include "tests/game/ProgramRun.h"
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -58,5 +59,19 @@ SGlyphSpan HudGlyphs(const SShot& shot, unsigned int x0, unsigned int y0, unsign
 // The picture's rectangle `area` (inside it) as a picture of its own: a mark's
 // subject compared with its reference clear of what else moves in the frame.
 SShot Crop(const SShot& shot, const SViewRect& area);
+
+// Where the menus' 640 x 480 page stands in the picture: a menu's rows are
+// looked for by their place on it (MenuPage(shot).Percent(...)).
+SViewRect MenuPage(const SShot& shot);
+
+// Text and highlight colours of the menus: white glyphs; the headings' and
+// the title's amber; the lit row's blue.
+bool IsMenuWhite(uint8_t r, uint8_t g, uint8_t b);
+bool IsMenuAmber(uint8_t r, uint8_t g, uint8_t b);
+bool IsMenuRowBlue(uint8_t r, uint8_t g, uint8_t b);
+// The front end's scroll bar: its amber thumb over its slate track, in the
+// bar's column of the page.
+bool IsScrollTrackSlate(uint8_t r, uint8_t g, uint8_t b);
+SViewRect ScrollBarColumn(const SShot& shot);
 
 } // namespace QorvTest

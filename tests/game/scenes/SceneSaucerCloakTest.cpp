@@ -1,9 +1,9 @@
 // The saucer's cloak, its weapon menu and its landing (scene "saucer_cloak",
 // Level2.stream with demo_solo.ini): Zeth boards the saucer standing on
 // UFOPad2 (mark "boarded") and takes the death ray; Left cloaks it in a
-// swelling pale shell (mark "cloaking"; mark "cloaked": no olive hull, the
-// HUD's cloak meter drained below full and no reticule) with its 4.3 kHz
-// sound, and the engine's 3.1 kHz stops; the script's EMP two seconds later
+// swelling pale shell (mark "cloaking"; mark "cloaked": the hull only a
+// ripple over the ground, the HUD's cloak meter drained below full and no
+// reticule) with its 4.3 kHz sound, and the engine's 3.1 kHz stops; the script's EMP two seconds later
 // forces it visible with the 3.8 kHz uncloak sound, sparks crawling over the
 // hull (mark "emp"). Down held opens the weapon menu (shell sounds at 6.0 and
 // 6.1 kHz) and its release keeps the death ray; Up over the pad lands the
@@ -104,7 +104,18 @@ TEST(SceneSaucerCloak, TheCloakedHullShowsNoOliveAndTheLandedConeShinesUnderIt)
     hull.h = view.h * 2 / 3;
     const size_t seen = run.Mark("boarded").Count(hull, isCloakSceneOlive);
     EXPECT_GE(seen, 10000u);
-    EXPECT_LT(run.Mark("cloaked").Count(hull, isCloakSceneOlive), seen / 100) << "cloaked: pale, no olive";
+    // Cloaked, the hull is a ripple in what lies behind it: the ground's green
+    // squares show through where it stood, and neither its olive, nor a pale
+    // chrome, nor its deep blue rim glow is drawn.
+    const QorvTest::SShot& cloaked = run.Mark("cloaked");
+    EXPECT_LT(cloaked.Count(hull, isCloakSceneOlive), seen / 40) << "cloaked: no olive";
+    const auto ground = [](uint8_t r, uint8_t g, uint8_t b) { return g > r + 25 && g > b + 40; };
+    const auto chrome = [](uint8_t r, uint8_t g, uint8_t b) { return r > 170 && g > 170 && b > 170; };
+    const auto glow = [](uint8_t r, uint8_t g, uint8_t b) { return b > 200 && r < 90 && g < 140; };
+    EXPECT_GE(cloaked.Count(hull, ground), 2 * run.Mark("boarded").Count(hull, ground)) << "the ground through it";
+    EXPECT_LT(cloaked.Count(hull, chrome), 1000u) << "no pale chrome";
+    EXPECT_LT(cloaked.Count(hull, glow), 500u) << "no rim glow";
+    EXPECT_GE(run.Mark("emp").Count(hull, glow), 5000u) << "the rim glow back once visible";
 
     // From the landing camera 12 m off and 4 m above the pad, the cone below
     // the centre and the hull above it, the downdraft round the cone's top;
@@ -149,8 +160,9 @@ TEST(SceneSaucerCloak, TheCloakedSaucersMeterDrainsAndNoReticuleShows)
     EXPECT_EQ(0u, run.Mark("boarded").Count(corner, isCloakSceneMeter)) << "full: hidden";
     const QorvTest::SShot& cloaked = run.Mark("cloaked");
     const unsigned int meter = cloaked.Count(corner, isCloakSceneMeter);
-    EXPECT_GE(meter, 300u) << "shown";
-    EXPECT_LE(meter, 392u) << "drained below full";
+    // A wide screen draws the HUD 3/4 as wide.
+    EXPECT_GE(meter, unsigned(300 * cloaked.Squeeze())) << "shown";
+    EXPECT_LE(meter, unsigned(392 * cloaked.Squeeze())) << "drained below full";
     const unsigned int cx = view.x + view.w / 2, cy = view.y + view.h / 2;
     EXPECT_EQ(0u, cloaked.Count(cx - 40, cy - 40, cx + 40, cy + 40, isCloakSceneReticule));
 }

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -39,8 +40,15 @@ bool isDamageSceneRim(uint8_t r, uint8_t g, uint8_t b)
     return b >= 200 && r < 90 && g < 170;
 }
 
-// The smoke's grey piled up in front of the lit hull: near white.
+// The smoke's grey over the hull and the ground: neither dark nor bright, no hue.
 bool isDamageSceneSmoke(uint8_t r, uint8_t g, uint8_t b)
+{
+    const int lo = std::min({r, g, b}), hi = std::max({r, g, b});
+    return lo >= 50 && hi <= 190 && hi - lo <= 18;
+}
+
+// Near white, as smoke added onto the lit hull would pile up.
+bool isDamageSceneWhite(uint8_t r, uint8_t g, uint8_t b)
 {
     return r >= 215 && g >= 215 && b >= 215;
 }
@@ -58,7 +66,8 @@ TEST(SceneSaucerDamage, MissilesAreWarnedOfTheHealthFallsAndTheSaucerCrashes)
     EXPECT_EQ(1u, QorvTest::CountInLog(run.mLog, "UFO: exploded")) << run.mLog;
 }
 
-// The smoke thickens from mark to mark over the hull; after the crash no hull is left in view.
+// The smoke thickens from mark to mark over the hull, grey and see-through,
+// never piling up to white; after the crash no hull is left in view.
 TEST(SceneSaucerDamage, SmokeThickensAtTheThresholdsAndTheCrashLeavesNoHull)
 {
     const QorvTest::SSceneRun& run = damageRun();
@@ -70,8 +79,14 @@ TEST(SceneSaucerDamage, SmokeThickensAtTheThresholdsAndTheCrashLeavesNoHull)
     const size_t clear = warned.Count(view, isDamageSceneSmoke);
     const size_t smoke = run.Mark("smoke").Count(view, isDamageSceneSmoke);
     const size_t thick = run.Mark("critical").Count(view, isDamageSceneSmoke);
-    EXPECT_GT(smoke, 2 * clear);
+    EXPECT_GT(smoke, 4 * clear);
     EXPECT_GT(thick, smoke);
+    const size_t white = warned.Count(view, isDamageSceneWhite); // the top lights' and Zeth's pale parts
+    for (const char* mark : {"smoke", "critical"})
+    {
+        EXPECT_LT(run.Mark(mark).Count(view, isDamageSceneWhite), white + 500) << mark << ": no white lamps";
+        EXPECT_GE(run.Mark(mark).Count(view, isDamageSceneOlive), hull / 2) << mark << ": the hull through the smoke";
+    }
     EXPECT_LT(run.Mark("crashed").Count(view, isDamageSceneOlive), hull / 3);
 }
 

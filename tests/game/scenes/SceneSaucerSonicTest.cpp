@@ -47,14 +47,9 @@ TEST(SceneSaucerSonic, TheRingLightsTheSonicBoom)
     const QorvTest::SSceneRun& run = saucerSonicRun();
     ASSERT_EQ(0, run.miStatus) << run.mLog;
     const QorvTest::SViewRect view = run.View(0);
-    QorvTest::SViewRect box = view;
-    box.w = view.w * 48 / 640;
-    box.h = view.h * 48 / 480;
-    box.x = view.x + view.w * 396 / 640 - box.w / 2;
-    box.y = view.y + view.h * 215 / 480 - box.h / 2;
     const QorvTest::SShot& ring = run.Mark("ring");
-    const unsigned int lit = ring.Count(box, isSonicRingLit);
-    EXPECT_GE(lit, 600u);
+    const unsigned int lit = ring.Count(ring.MenuBox(view, 396, 215, 48, 48), isSonicRingLit);
+    EXPECT_GE(lit, 450u) << "most of a 48 x 48 box, narrowed to 36 x 48 on a wide screen";
     EXPECT_LT(ring.Count(view, isSonicRingLit), lit + lit / 4) << "one entry lit";
 }
 

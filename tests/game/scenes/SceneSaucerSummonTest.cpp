@@ -72,6 +72,20 @@ TEST(SceneSaucerSummon, LandedItsConeAndRimShowBesideZeth)
     EXPECT_GE(landed.Count(zeth, isSummonZethPurple), 4000u) << "Zeth beside the cone, not hidden in it";
 }
 
+// Up by the Beacon, right of the cone against the far wall, the placed arc
+// crackles in thin pale blue strands: no solid pale blue disc floats there.
+TEST(SceneSaucerSummon, ByTheBeaconTheArcIsThinStrandsNotADisc)
+{
+    const QorvTest::SSceneRun& run = summonRun();
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    const QorvTest::SViewRect arc = run.View(0).Percent(67, 11, 30, 9);
+    const QorvTest::SShot& landed = run.Mark("landed");
+    const auto strand = [](uint8_t r, uint8_t g, uint8_t b) { return b >= 180 && b > r + 40 && b > g + 20; };
+    const auto solid = [](uint8_t r, uint8_t g, uint8_t b) { return b >= 220 && g >= 150 && g <= 215 && r <= 180; };
+    EXPECT_GE(landed.Count(arc, strand), 100u) << "the arc";
+    EXPECT_LT(landed.Count(arc, solid), 1000u) << "some 3000 as a disc";
+}
+
 TEST(SceneSaucerSummon, TheKlaxonSoundsUntilTheLandingAndTheUncloakSoundFollowsTheSummon)
 {
     const QorvTest::SSceneRun& run = summonRun();

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -115,6 +116,49 @@ TEST(SceneSedanLight, TheSedanIsHeldAtTheRedLightAndReleasedOnGreen)
     EXPECT_GE(run.Mark("held").Count(light, sedanYellow), 200u) << "at the light";
     EXPECT_LT(run.Mark("start").Count(light, sedanYellow), 20u) << "away from it at the start";
     EXPECT_GE(run.Mark("start").Count(view, sedanYellow), 200u) << "in view at the start, past the wipe";
+}
+
+// The road the sedan drives is drawn: view 0's ground shows its grey asphalt
+// (the ground is green and brown checks) where the sedan waits at the light.
+TEST(SceneSedanLight, TheRoadIsDrawnUnderTheSedan)
+{
+    const QorvTest::SSceneRun& run = QorvTest::SceneRun("sedan_light");
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    const QorvTest::SViewRect ground = run.View(0).Percent(0, 40, 100, 60);
+    ASSERT_GT(ground.w, 0u) << run.mLog;
+    const auto asphalt = [](uint8_t r, uint8_t g, uint8_t b)
+    { return r > 50 && r < 110 && std::abs(r - g) < 12 && std::abs(g - b) < 14; };
+    EXPECT_GT(run.Mark("held").Count(ground, asphalt), 4000u);
+}
+
+
+// The traffic light's lamps, lit: bright red or bright green.
+unsigned int lightRedLampIn(const QorvTest::SShot& shot, const QorvTest::SViewRect& area)
+{
+    return shot.Count(area, [](uint8_t r, uint8_t g, uint8_t b) { return r > 200 && g < 90 && b < 90; });
+}
+
+unsigned int lightGreenLampIn(const QorvTest::SShot& shot, const QorvTest::SViewRect& area)
+{
+    return shot.Count(area, [](uint8_t r, uint8_t g, uint8_t b) { return g > 200 && r < 120 && b < 160; });
+}
+
+// Light1 stands at the crossing beyond the sedan, its face to view 0 the one
+// the sedan reads: dark before the light is switched on, red while it holds
+// the sedan, green at the end, the sedan gone on.
+TEST(SceneSedanLight, TheLightShowsTheSedanRedWhileItHoldsItAndGreenOnceItGoes)
+{
+    const QorvTest::SSceneRun& run = QorvTest::SceneRun("sedan_light");
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    const QorvTest::SViewRect light = run.View(0).Percent(35, 28, 15, 8);
+    ASSERT_GT(light.w, 0u) << run.mLog;
+    const QorvTest::SShot& start = run.Mark("start");
+    EXPECT_LT(lightRedLampIn(start, light) + lightGreenLampIn(start, light), 3u) << "switched off, its lamps are dark";
+    const QorvTest::SShot& held = run.Mark("held");
+    EXPECT_GT(lightRedLampIn(held, light), 15u);
+    EXPECT_GT(lightRedLampIn(held, light), lightGreenLampIn(held, light)) << "red faces the held sedan";
+    EXPECT_GT(lightGreenLampIn(run, light), 15u);
+    EXPECT_GT(lightGreenLampIn(run, light), lightRedLampIn(run, light)) << "green faces the way the sedan went";
 }
 
 } // namespace

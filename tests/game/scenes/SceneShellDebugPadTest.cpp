@@ -3,7 +3,8 @@
 // 2 (debug action 15): Local1 comes under debug control and view 0 looks
 // through the debug camera, 6 m above Local1 and 10 m behind it. The fourth
 // pad's stick walks Local1 south; C, Z and B (debug action 17) hand it back,
-// and view 0 is player 0's camera, behind Zeth, again. The scene's script
+// and view 0 is player 0's camera, behind Zeth, again, Zeth back on the
+// ground where it stood before the pad parked it. The scene's script
 // reports where view 0 looks from before, during and after.
 #include "tests/game/scenes/SceneRun.h"
 
@@ -94,6 +95,10 @@ TEST(SceneShellDebugPad, ZethHandsLocal1ToThePadWhoseStickWalksItUntilActionSeve
     const SViewReport& back = reports[2];
     EXPECT_LT(distance(back.view, back.zeth), 6.0);
     EXPECT_GT(distance(back.view, debugCameraFor(back.local1)), 3.0);
+    // Parked out of the way while the pad had Local1, Zeth stands where it stood before.
+    EXPECT_GT(under.zeth.y, 10.0) << "parked above Local1";
+    EXPECT_LT(distance(back.zeth, before.zeth), 0.5)
+        << back.zeth.x << " " << back.zeth.y << " " << back.zeth.z;
 
     // Handed back some metres down the stick (south, -z) from where it was taken.
     SPoint taken, given;

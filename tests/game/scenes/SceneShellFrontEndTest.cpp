@@ -40,6 +40,24 @@ TEST(SceneShellFrontEnd, TheMenuShowsItsMainPageWithPlayFocused)
     QorvTest::ExpectLikeReference("demo_front_end.png", shot);
 }
 
+// Above the buttons the game's name in large amber letters; the pointer,
+// which starts at the screen's centre, stands in the gap between Play and
+// the row below, over no button.
+TEST(SceneShellFrontEnd, TheTitleNamesTheGameAndThePointerCoversNoButton)
+{
+    const QorvTest::SSceneRun& run = QorvTest::SceneRun("frontend");
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    const QorvTest::SShot& shot = run.Mark("main");
+    const QorvTest::SViewRect page = QorvTest::MenuPage(shot);
+    EXPECT_GT(shot.Count(page.Percent(30, 10, 40, 14), QorvTest::IsMenuAmber), 1200u) << "\"Qorv\"";
+    const QorvTest::SViewRect pointer = page.Percent(47, 46, 6, 8);
+    EXPECT_GT(shot.Count(pointer, QorvTest::IsMenuWhite), 10u) << "the pointer";
+    const auto coloured = [](uint8_t r, uint8_t g, uint8_t b) {
+        return std::max({r, g, b}) - std::min({r, g, b}) > 40;
+    };
+    EXPECT_EQ(shot.Count(pointer, coloured), 0u) << "no button under it";
+}
+
 // Each button's caption fits inside it: the longest, "Multiplayer" (its button
 // 200 pixels wide about x = 530, y = 370), leaves a margin at both ends.
 TEST(SceneShellFrontEnd, TheLongestCaptionFitsInsideItsButton)
@@ -48,9 +66,45 @@ TEST(SceneShellFrontEnd, TheLongestCaptionFitsInsideItsButton)
     ASSERT_EQ(0, run.miStatus) << run.mLog;
     const QorvTest::SShot& shot = run.Mark("main");
     const auto white = [](int r, int g, int b) { return std::min({r, g, b}) >= 230; };
-    EXPECT_GE(shot.Count(438, 355, 622, 386, white), 150u) << "the caption";
-    EXPECT_EQ(0u, shot.Count(428, 355, 438, 386, white)) << "its left end";
-    EXPECT_EQ(0u, shot.Count(622, 355, 632, 386, white)) << "its right end";
+    // x of the 640 x 480 menu as drawn: narrowed about the middle on a wide screen.
+    const auto at = [&](int x) { return unsigned(320.0f + float(x - 320) * shot.Squeeze()); };
+    EXPECT_GE(shot.Count(at(438), 355, at(622), 386, white), unsigned(150 * shot.Squeeze())) << "the caption";
+    EXPECT_EQ(0u, shot.Count(at(428), 355, at(438), 386, white)) << "its left end";
+    EXPECT_EQ(0u, shot.Count(at(622), 355, at(632), 386, white)) << "its right end";
+}
+
+// The letters with tails hang them below the line: under the foot of the
+// capital that starts "Multiplayer" and "Options", the p's and the y's tails
+// show, where a caption of letters without tails leaves nothing.
+TEST(SceneShellFrontEnd, TheCaptionsLettersWithTailsHangThemBelowTheLine)
+{
+    const QorvTest::SSceneRun& run = QorvTest::SceneRun("frontend");
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    const QorvTest::SShot& shot = run.Mark("main");
+    const auto white = [&](unsigned int x, unsigned int y) {
+        const uint8_t* p = shot.Pixel(x, y);
+        return std::min({p[0], p[1], p[2]}) >= 230;
+    };
+    const struct
+    {
+        const char* caption;
+        unsigned int x0, y0, x1, y1; // inside its button
+        unsigned int tails;          // the tails' pixels at least
+    } cases[] = {{"Multiplayer", 438, 355, 622, 390, 6}, {"Options", 228, 295, 412, 330, 2}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.caption);
+        unsigned int first = c.x1, foot = 0;
+        for (unsigned int x = c.x0; x < c.x1 && first == c.x1; ++x)
+            for (unsigned int y = c.y0; y < c.y1; ++y)
+                first = white(x, y) ? x : first;
+        ASSERT_LT(first, c.x1) << "the caption";
+        for (unsigned int x = first; x < first + 12; ++x)
+            for (unsigned int y = c.y0; y < c.y1; ++y)
+                foot = white(x, y) ? std::max(foot, y) : foot;
+        EXPECT_GE(shot.Count(c.x0, foot + 1, c.x1, c.y1, [](int r, int g, int b) { return std::min({r, g, b}) >= 230; }),
+                  c.tails);
+    }
 }
 
 // The pointer on the Options button: the zone's "ENTER" moves the focus there

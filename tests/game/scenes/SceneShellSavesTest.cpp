@@ -97,9 +97,10 @@ TEST(SceneShellSaves, LoadListsTheSlotsAndNewStartsAGameOnTheFreeSlotTwo)
                                        "Shell: FrontEndMenu on page MainContinue", kShellSays + "New",
                                        kShellSays + "New game on slot 2", "Save: slot 2 written, empty",
                                        "Game: level \"MAP01_EASTCOASTCITY.STREAM\" loaded (full load)"});
-    // The saved game has no story mission yet, at a 12-hour time.
+    // The saved game has no story mission yet, at a 12-hour time: its title
+    // says the invasion has begun, not that the game is new.
     const std::regex listed(
-        R"(Save: slot 1 listed, New game, \d{4}/\d{2}/\d{2} (1[0-2]|[1-9]):[0-5]\d [AP]M, 0\.0%\n)");
+        R"(Save: slot 1 listed, Invasion begun, \d{4}/\d{2}/\d{2} (1[0-2]|[1-9]):[0-5]\d [AP]M, 0\.0%\n)");
     std::smatch match;
     ASSERT_TRUE(std::regex_search(run.mLog, match, listed)) << run.mLog;
     EXPECT_LT(run.mLog.find(kShellSays + "Load\n"), size_t(match.position(0)));
@@ -118,13 +119,32 @@ TEST(SceneShellSaves, LoadListsTheSlotsAndNewStartsAGameOnTheFreeSlotTwo)
     EXPECT_NE(static_cast<int32_t>(savedWord(metadata, 4)), -1) << "the game stays in slot 1";
     EXPECT_EQ(static_cast<int32_t>(savedWord(metadata, 32)), 1) << "slot 2 in use";
 
-    // The Load page's five rows, 50 pixels apart: slot 1's game in a line of
-    // white text, each free slot's dash, none hidden by the pointer.
+    // The Load page: an amber heading over each of its four columns (slot,
+    // game, time saved, share done); five rows about a tenth of the page
+    // apart, each led by its slot's number, slot 1's game in a line of white
+    // text, each free slot's dash; none hidden by the pointer. The first row,
+    // where the page starts, is lit.
     const QorvTest::SShot& rows = run.Mark("listed");
-    const auto white = [](uint8_t r, uint8_t g, uint8_t b) { return r >= 200 && g >= 200 && b >= 200; };
-    EXPECT_GE(rows.Count(40, 142, 180, 172, white), 100u) << "slot 1";
-    for (unsigned int row = 1; row < 5; ++row)
-        EXPECT_GE(rows.Count(40, 142 + 50 * row, 180, 172 + 50 * row, white), 5u) << "slot " << row + 1;
+    const QorvTest::SViewRect page = QorvTest::MenuPage(rows);
+    const struct
+    {
+        const char* what;
+        unsigned int left, width; // percent of the page
+    } columns[] = {{"Slot", 3, 10}, {"Game", 21, 12}, {"Saved", 53, 16}, {"Done", 83, 12}};
+    for (const auto& column : columns)
+        EXPECT_GE(rows.Count(page.Percent(column.left, 23, column.width, 5), QorvTest::IsMenuAmber), 40u)
+            << column.what;
+    for (unsigned int row = 0; row < 5; ++row)
+    {
+        SCOPED_TRACE(row + 1);
+        const unsigned int top = 30 + 10 * row + row * 4 / 10; // 150 + 50 * row pixels of 480, less a margin
+        EXPECT_GE(rows.Count(page.Percent(5, top, 6, 6), QorvTest::IsMenuWhite), 10u) << "the slot's number";
+        EXPECT_GE(rows.Count(page.Percent(12, top, 30, 6), QorvTest::IsMenuWhite), row == 0 ? 300u : 5u)
+            << "its game or dash";
+    }
+    EXPECT_GT(rows.Count(page.Percent(5, 30, 90, 5), QorvTest::IsMenuRowBlue), unsigned(10000 * rows.Squeeze()))
+        << "slot 1 lit";
+    EXPECT_EQ(rows.Count(page.Percent(5, 40, 90, 40), QorvTest::IsMenuRowBlue), 0u) << "the others not";
     expectTheMapsWorld(run);
 }
 

@@ -116,11 +116,16 @@ TEST(SceneShellVersus, EachViewsScoreAndResultStayInsideItsViewAndTheSkipClearsT
             const QorvTest::SViewRect view = run.View(n);
             ASSERT_GT(view.w, 200u) << run.mLog;
             // "SCORE" (white, where the sky or the wall show none) and its digits
-            // after it; view 0's coin count stands before them.
-            const unsigned int from = n == 0 ? view.x + 160 : view.x;
+            // after it; view 0's coin count stands before them. A wide screen
+            // draws them 3/4 as wide, towards their panel's corner 8 pixels in.
+            const float k = results.Squeeze();
+            const auto across = [&](int dx) { return unsigned(float(dx) * k); };
+            const unsigned int from = n == 0 ? view.x + 8 + across(152) : view.x;
             const auto white = [](int r, int g, int b) { return std::min({r, g, b}) >= 230; };
-            EXPECT_GE(results.Count(from, view.y + 8, from + 90, view.y + 32, white), 100u) << "the score's label";
-            EXPECT_GE(results.Count(from + 90, view.y + 8, from + 150, view.y + 32, white), 20u) << "the score";
+            EXPECT_GE(results.Count(from, view.y + 8, from + across(90), view.y + 32, white), across(100))
+                << "the score's label";
+            EXPECT_GE(results.Count(from + across(90), view.y + 8, from + across(150), view.y + 32, white), across(20))
+                << "the score";
             // The result window's lines lie inside the view.
             EXPECT_GE(QorvTest::HudGlyphs(results, view.x, view.y + 40, view.x + view.w, view.y + view.h - 40).count,
                       40u)

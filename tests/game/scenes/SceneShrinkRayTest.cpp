@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -55,6 +56,34 @@ TEST(SceneShrinkRay, TheShrunkBoxShowsLessThanHalfItsWood)
     const unsigned int after = run.Mark("shrunk").Count(middle, isShrinkBoxWood);
     EXPECT_GE(before, 3000u);
     EXPECT_LT(after * 2, before);
+}
+
+// The unlocked mark: the unlockables scrolled down to the seventeenth, its
+// name ("Shrink ray", wider than a numbered "Bonus 17") and "On" on the one
+// lit row, the scroll bar's thumb over its track.
+TEST(SceneShrinkRay, TheUnlockablesNameTheShrinkRayOnItsLitRow)
+{
+    const QorvTest::SSceneRun& run = shrinkRayRun();
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    const QorvTest::SShot& shot = run.Mark("unlocked");
+    const QorvTest::SViewRect page = QorvTest::MenuPage(shot);
+    const QorvTest::SViewRect lit = page.Percent(8, 56, 84, 4); // the window's sixth row
+    EXPECT_GT(shot.Count(lit, QorvTest::IsMenuRowBlue), 5000u) << "the cursor's row lit";
+    EXPECT_EQ(shot.Count(page.Percent(8, 31, 84, 20), QorvTest::IsMenuRowBlue), 0u) << "and no other";
+    const QorvTest::SViewRect label = page.Percent(8, 56, 40, 4);
+    unsigned int first = ~0u, last = 0;
+    for (unsigned int x = label.x; x < label.x + label.w; ++x)
+        if (shot.Count(x, label.y, x + 1, label.y + label.h, QorvTest::IsMenuWhite) > 0)
+        {
+            first = std::min(first, x);
+            last = x;
+        }
+    ASSERT_LT(first, last) << "the label";
+    EXPECT_GE((last - first) * 640 / page.w, 110u) << "a name as wide as \"Shrink ray\"";
+    EXPECT_GT(shot.Count(page.Percent(64, 56, 10, 4), QorvTest::IsMenuWhite), 40u) << "\"On\"";
+    const QorvTest::SViewRect bar = QorvTest::ScrollBarColumn(shot);
+    EXPECT_GT(shot.Count(bar, QorvTest::IsMenuAmber), 100u) << "the thumb";
+    EXPECT_GT(shot.Count(bar, QorvTest::IsScrollTrackSlate), 300u) << "its track";
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,21 @@ TEST(SceneSpecialUnits, RavekFlashesOrangeWhileZethHitsIt)
     const auto tank = [](const QorvTest::SShot& shot) { return shot.Count(275, 120, 400, 232, isFlashOrange); };
     EXPECT_LT(tank(calm), 20u) << "no flash before the first hit";
     EXPECT_GT(tank(flash), 1000u) << "the hull, turret and barrel in the flash's orange";
+}
+
+// Ravek1, seen against the sun, reads as a steel hull and turret, not a dark
+// block: before Zeth fires, the part of the view where it stands holds a
+// good deal of its light grey (the sky there is blue, the ground green and
+// brown).
+TEST(SceneSpecialUnits, RavekShowsItsSteelAgainstTheSun)
+{
+    const QorvTest::SSceneRun& run = specialUnitsRun();
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    const QorvTest::SViewRect hull = run.View(0).Percent(44, 33, 17, 14);
+    ASSERT_GT(hull.w, 0u) << run.mLog;
+    const auto steel = [](uint8_t r, uint8_t g, uint8_t b)
+    { return r > 120 && g > 120 && b > 120 && std::abs(int(r) - int(b)) < 40; };
+    EXPECT_GT(run.Mark("calm").Count(hull, steel), 1500u);
 }
 
 // Ravek1's shells land at Zeth's heels: their warning marker lies on the

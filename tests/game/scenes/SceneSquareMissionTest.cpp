@@ -215,7 +215,8 @@ TEST(SceneSquareMission, TheObjectivesStandInABandOverTheSquareClearOfTheAction)
         const QorvTest::SViewRect view = run.View(i);
         std::vector<unsigned int> edges;
         for (unsigned int y = view.y; y < view.y + view.h; ++y)
-            if (shot.Count(QorvTest::SViewRect{view.x, y, view.w, 1}, border) >= view.w * 3 / 4)
+            if (shot.Count(QorvTest::SViewRect{view.x, y, view.w, 1}, border) >=
+                unsigned(float(view.w) * 0.75f * shot.Squeeze())) // narrower on a wide screen
                 edges.push_back(y);
         ASSERT_FALSE(edges.empty()) << "view " << i << ": no panel";
         EXPECT_GE(edges.front(), view.y + view.h * 12 / 100) << "view " << i << ": under the HUD's top rows";
@@ -309,7 +310,7 @@ TEST(SceneSquareMission, TheAnnouncementStandsWholeAboveTheTitle)
     };
     std::vector<unsigned int> edges; // the rows of a horizontal edge, above the title's window
     for (unsigned int y = 0; y < 210; ++y)
-        if (shot.Count(150, y, 490, y + 1, border) >= 300)
+        if (shot.Count(150, y, 490, y + 1, border) >= unsigned(300 * shot.Squeeze())) // narrower on a wide screen
             edges.push_back(y);
     ASSERT_FALSE(edges.empty()) << "no announcement";
     unsigned int runs = 0;

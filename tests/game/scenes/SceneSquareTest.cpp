@@ -131,10 +131,23 @@ bool isBoltPink(int r, int g, int b)
     return r > 180 && g < 150 && b > 100 && r > b + 20 && b > g + 30;
 }
 
-// The shield's flash: the pale shell over Zeth, bright in all three channels.
-bool isShieldFlash(int r, int g, int b)
+// Opaque white over Zeth, which a see-through flash never leaves.
+bool isWhiteOut(int r, int g, int b)
 {
     return r > 200 && g > 200 && b > 150;
+}
+
+// The shield's pale blue shell over the ground: grey-blue where the ground
+// itself is green or brown, never blue over red.
+bool isShieldShell(int r, int g, int b)
+{
+    return b >= r && b + 10 >= g && r >= 80 && b < 235;
+}
+
+// Zeth's violet, bare or seen through the shell.
+bool isZethViolet(int r, int g, int b)
+{
+    return b >= 60 && b > r + 25 && b > g + 30 && r + g + b < 330;
 }
 
 // The right part of view 0, clear of the placed soldiers on the left: the
@@ -432,7 +445,8 @@ TEST(SceneSquareFight, EachShotBangsAndTheBurstsAreSpacedUntilTheDeaths)
 // reinforcement right of the square's middle, between it and him, and a few
 // frames later his shield flashes where it struck (his body and the bolt's
 // aim point agree), the hit credited to a soldier. Before the first shot
-// neither shows.
+// neither shows. The flash is a pale see-through shell: Zeth's violet shows
+// through it, and it whites out nothing.
 TEST(SceneSquareFight, MidFightAPinkBoltFliesAtZethAndHisShieldFlashes)
 {
     const QorvTest::SSceneRun& run = fight();
@@ -446,15 +460,19 @@ TEST(SceneSquareFight, MidFightAPinkBoltFliesAtZethAndHisShieldFlashes)
     // the HUD's white cross and minimap rings stand there too.
     const QorvTest::SViewRect zeth{view.x + view.w / 3, view.y + view.h * 5 / 12, view.w * 3 / 5, view.h * 7 / 12};
     EXPECT_EQ(0u, before.Count(view, isBoltPink)) << "no bolt before the first shot";
-    EXPECT_LT(before.Count(zeth, isShieldFlash), 300u) << "no flash before the first shot";
+    const unsigned int bareShell = before.Count(zeth, isShieldShell);
+    EXPECT_LT(bareShell, 800u) << "no shell before the first shot";
 
     EXPECT_GE(flight.Count(view, isBoltPink), 3u) << "the bolt";
-    EXPECT_LT(flight.Count(zeth, isShieldFlash), 300u) << "no flash while it flies";
-    EXPECT_GE(strike.Count(zeth, isShieldFlash), 2000u) << "the shield's flash";
+    EXPECT_LT(flight.Count(zeth, isShieldShell), 800u) << "no shell while it flies";
+    EXPECT_GE(strike.Count(zeth, isShieldShell), bareShell + 500u) << "the shield's flash";
+    EXPECT_GE(strike.Count(zeth, isZethViolet), 1500u) << "Zeth seen through the flash";
+    for (const QorvTest::SShot* shot : {&before, &flight, &strike, &run.Mark("down")})
+        EXPECT_LT(shot->Count(zeth, isWhiteOut), 300u) << "nothing white over Zeth";
     double boltX = 0.0, reinforcementX = 0.0, zethX = 0.0, least = 0.0;
     pixelsX(flight, view, isBoltPink, boltX, least);
     pixelsX(flight, rightPart(view), isOlive, reinforcementX, least);
-    pixelsX(strike, zeth, isShieldFlash, zethX, least);
+    pixelsX(strike, zeth, isZethViolet, zethX, least);
     ASSERT_GE(reinforcementX, 0.0) << "the reinforcement in view";
     EXPECT_LT(boltX, reinforcementX) << "left of the reinforcement that fired it";
     EXPECT_GT(boltX, zethX) << "right of Zeth";
@@ -574,7 +592,8 @@ TEST(SceneSquareFight, TheReinforcementsComeAtHeatThreeFightAndDieBeforeTheHeatD
     ASSERT_GT(view.w, 0u) << log;
     const QorvTest::SViewRect right = rightPart(view);
     EXPECT_EQ(0u, run.Mark("before").Count(right, isOlive)) << "nobody sent yet";
-    EXPECT_GE(run.Mark("bolt").Count(right, isOlive), 12u) << "the reinforcement, some 10 m off";
+    // Some 10 m off, and the haze beside the Beacon no longer scatters its dark pixels about.
+    EXPECT_GE(run.Mark("bolt").Count(right, isOlive), 5u) << "the reinforcement, some 10 m off";
 }
 
 } // namespace

@@ -89,6 +89,9 @@ TEST(SceneTankFire, TheLastMarkShowsZethBetweenTheShieldsFlashes)
     const auto flash = [](uint8_t r, uint8_t g, uint8_t b) { return r >= 200 && g >= 200 && b >= 180; };
     EXPECT_GE(still.Count(300, 250, 480, 480, violet), 300u) << "Zeth";
     EXPECT_LT(still.Count(240, 240, 560, 480, flash), 1000u) << "the shield's flash";
+    // At the end a burst on him flashes his shield: he shows through it.
+    const auto seen = [](uint8_t r, uint8_t g, uint8_t b) { return b >= 60 && b > r + 25 && b > g + 30; };
+    EXPECT_GE(run.Count(300, 250, 480, 480, seen), 500u) << "Zeth through the flash";
 }
 
 // Runs of 100 ms blocks where the tone stands at 30 % of its loudest, up to

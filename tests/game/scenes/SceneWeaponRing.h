@@ -60,14 +60,9 @@ inline unsigned int RingNameWhite(const SShot& shot, const SViewRect& view)
 }
 
 // The 40 x 40 box round an entry drawn at (x, y) of the menu, in the view.
-inline SViewRect RingEntryBox(const SViewRect& view, int x, int y)
+inline SViewRect RingEntryBox(const SShot& shot, const SViewRect& view, int x, int y)
 {
-    SViewRect box = view;
-    box.w = view.w * 40 / 640;
-    box.h = view.h * 40 / 480;
-    box.x = view.x + view.w * x / 640 - box.w / 2;
-    box.y = view.y + view.h * y / 480 - box.h / 2;
-    return box;
+    return shot.MenuBox(view, x, y, 40, 40);
 }
 
 // Pixels of the icon's colour (each channel within 40) on the icon's disc,
@@ -75,14 +70,16 @@ inline SViewRect RingEntryBox(const SViewRect& view, int x, int y)
 // blue rim, the sky) is no entry's.
 inline unsigned int RingIconColourIn(const SShot& shot, const SViewRect& box, const uint8_t rgb[3])
 {
-    const int cx = int(box.x + box.w / 2), cy = int(box.y + box.h / 2);
-    const int radius = int(box.w) * 16 / 40;
+    // The disc is narrowed across as the box is, and kept inside the icon's
+    // outer edge, which a narrowed picture blends with the world behind.
+    const float cx = float(box.x) + 0.5f * float(box.w), cy = float(box.y) + 0.5f * float(box.h);
+    const float rx = float(box.w) * 14.5f / 40.0f, ry = float(box.h) * 14.5f / 40.0f;
     unsigned int n = 0;
     for (unsigned int y = box.y; y < box.y + box.h && y < shot.muHeight; ++y)
         for (unsigned int x = box.x; x < box.x + box.w && x < shot.muWidth; ++x)
         {
-            const int dx = int(x) - cx, dy = int(y) - cy;
-            if (dx * dx + dy * dy > radius * radius)
+            const float dx = (float(x) + 0.5f - cx) / rx, dy = (float(y) + 0.5f - cy) / ry;
+            if (dx * dx + dy * dy > 1.0f)
                 continue;
             const uint8_t* p = shot.Pixel(x, y);
             n += std::abs(p[0] - rgb[0]) <= 40 && std::abs(p[1] - rgb[1]) <= 40 && std::abs(p[2] - rgb[2]) <= 40;
@@ -96,18 +93,18 @@ inline void ExpectDistinctRingIcons(const SShot& shot, const SViewRect& view, co
 {
     for (const SRingIcon& icon : icons)
     {
-        const unsigned int own = RingIconColourIn(shot, RingEntryBox(view, icon.miX, icon.miY), icon.maRgb);
+        const unsigned int own = RingIconColourIn(shot, RingEntryBox(shot, view, icon.miX, icon.miY), icon.maRgb);
         if (icon.mbLocked)
         {
             EXPECT_LT(own, 15u) << icon.mpName << " is drawn locked";
             continue;
         }
-        EXPECT_GE(own, 100u) << icon.mpName << "'s icon";
+        EXPECT_GE(own, unsigned(100 * shot.Squeeze())) << icon.mpName << "'s icon";
         for (const SRingIcon& other : icons)
         {
             if (&other == &icon)
                 continue;
-            EXPECT_LT(RingIconColourIn(shot, RingEntryBox(view, other.miX, other.miY), icon.maRgb), own / 4)
+            EXPECT_LT(RingIconColourIn(shot, RingEntryBox(shot, view, other.miX, other.miY), icon.maRgb), own / 4)
                 << icon.mpName << "'s colour in " << other.mpName << "'s entry";
         }
     }

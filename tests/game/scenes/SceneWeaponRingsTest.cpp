@@ -5,6 +5,7 @@
 // "ring"); letting go chooses it. In the mech on GorboPad1 its ring
 // steps from the belch to the heat beam (mark "mechring"). How the climb
 // hint ended is logged, never shown.
+#include "platform/gx/PngFile.h"
 #include "tests/game/scenes/SceneRun.h"
 #include "tests/game/scenes/SceneSound.h"
 #include "tests/game/scenes/SceneWeaponRing.h"
@@ -12,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -25,17 +28,6 @@ const QorvTest::SSceneRun& weaponRingsRun()
 bool isWeaponRingLit(uint8_t r, uint8_t g, uint8_t b)
 {
     return g >= 220 && r >= 170 && r + 20 <= g && b <= 110;
-}
-
-// The box of a ring entry drawn at (x, y) of the 640 x 480 menu, in view 0.
-QorvTest::SViewRect weaponRingEntryBox(const QorvTest::SViewRect& view, int x, int y)
-{
-    QorvTest::SViewRect box = view;
-    box.w = view.w * 48 / 640;
-    box.h = view.h * 48 / 480;
-    box.x = view.x + view.w * x / 640 - box.w / 2;
-    box.y = view.y + view.h * y / 480 - box.h / 2;
-    return box;
 }
 
 TEST(SceneWeaponRings, TheSaucersAndTheMechsRingsChooseInTurn)
@@ -61,14 +53,36 @@ TEST(SceneWeaponRings, TheCurrentEntryOfEachRingIsLit)
     ASSERT_EQ(0, run.miStatus) << run.mLog;
     const QorvTest::SViewRect view = run.View(0);
     const QorvTest::SShot& ring = run.Mark("ring");
-    const size_t lit = ring.Count(weaponRingEntryBox(view, 396, 215), isWeaponRingLit);
-    EXPECT_GE(lit, 600u);
-    EXPECT_LT(ring.Count(weaponRingEntryBox(view, 320, 160), isWeaponRingLit), 20u) << "entry 1 is plain";
+    const size_t lit = ring.Count(ring.MenuBox(view, 396, 215, 48, 48), isWeaponRingLit);
+    EXPECT_GE(lit, 450u) << "most of a 48 x 48 box, narrowed to 36 x 48 on a wide screen";
+    EXPECT_LT(ring.Count(ring.MenuBox(view, 320, 160, 48, 48), isWeaponRingLit), 20u) << "entry 1 is plain";
     EXPECT_LT(ring.Count(view, isWeaponRingLit), lit + lit / 4) << "one entry lit";
 
     const QorvTest::SShot& mech = run.Mark("mechring");
-    EXPECT_GE(mech.Count(weaponRingEntryBox(view, 381, 275), isWeaponRingLit), 600u);
-    EXPECT_LT(mech.Count(weaponRingEntryBox(view, 320, 170), isWeaponRingLit), 20u) << "the belch is plain";
+    EXPECT_GE(mech.Count(mech.MenuBox(view, 381, 275, 48, 48), isWeaponRingLit), 450u);
+    EXPECT_LT(mech.Count(mech.MenuBox(view, 320, 170, 48, 48), isWeaponRingLit), 20u) << "the belch is plain";
+}
+
+// As the player sees it (the picture at the screen's shape) the lit entry's
+// square is as wide as it is high, and the ring's icons are round.
+TEST(SceneWeaponRings, TheLitEntryIsSquareAsThePlayerSeesIt)
+{
+    const QorvTest::SSceneRun& run = weaponRingsRun();
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    const QorvTest::SShot& ring = run.Mark("ring");
+    const unsigned int width = ring.muShownWidth, height = ring.muHeight;
+    const std::vector<uint8_t> shown = Qorv::Platform::WidenColumns(ring.maRgba, ring.muWidth, height, width);
+    unsigned int x0 = width, x1 = 0, y0 = height, y1 = 0;
+    for (unsigned int y = 0; y < height; ++y)
+        for (unsigned int x = 0; x < width; ++x)
+        {
+            const uint8_t* p = &shown[(size_t(y) * width + x) * 4];
+            if (isWeaponRingLit(p[0], p[1], p[2]))
+                x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+        }
+    ASSERT_LT(x0, x1) << "nothing lit";
+    EXPECT_GE(y1 - y0, 30u);
+    EXPECT_NEAR(double(x1 - x0), double(y1 - y0), 2.0) << "square";
 }
 
 // The climb hint's end goes to the log only: nothing of its word ("completed")

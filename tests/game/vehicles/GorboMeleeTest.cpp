@@ -137,6 +137,7 @@ TEST_F(GorboMeleeTest, TheSelectorOpensOnTheModeInUseAndItsChoiceIsTakenWhenTheB
     EXPECT_TRUE(mMech.IsWeaponSelectorActive());
     EXPECT_EQ(CGameOidGorbo::kAttackHeatBeam, selector->GetCurrentIndex()) << "copied when it opens";
 
+    const QorvTest::LogLevelScope debugLines(Qorv::Log::kDebug);
     QorvTest::LogCapture log;
     selector->SetCurrentIndex(CGameOidGorbo::kAttackWindBreaker);
     mMech.Hold(ProtoControls::ACTION_WEAPON_SELECT);
@@ -153,7 +154,7 @@ TEST_F(GorboMeleeTest, TheSelectorOpensOnTheModeInUseAndItsChoiceIsTakenWhenTheB
     mMech.ReleaseAll();
     mMech.WeaponSelectUpdate(kTick);
     EXPECT_EQ(CGameOidGorbo::kAttackBelch, mMech.GetGorboAttackMode());
-    const std::vector<std::string> lines = log.Texts(Qorv::Log::kInfo);
+    const std::vector<std::string> lines = log.Texts(Qorv::Log::kDebug);
     EXPECT_EQ((std::vector<std::string>{"GorboWeaponSelector: player 0 chose HUD_GORBO_WINDBREAKER",
                                         "GorboWeaponSelector: player 0 chose HUD_GORBO_BELCH"}),
               lines);

@@ -118,10 +118,62 @@ TEST_F(HeatBeamEyesTest, TheEyesSitSidewaysOfTheAimsHeadingByTheSeparation)
             EXPECT_NEAR(at.x + sign * c.offset.x, mpEyes->GetEye(eye).x, 1e-5f);
             EXPECT_NEAR(at.y, mpEyes->GetEye(eye).y, 1e-5f);
             EXPECT_NEAR(at.z + sign * c.offset.z, mpEyes->GetEye(eye).z, 1e-5f);
-            ASSERT_NE(nullptr, mpEyes->GetBeamRenderer(eye));
-            EXPECT_TRUE(mpEyes->GetBeamRenderer(eye)->IsEnabled());
         }
     }
+}
+
+// Held, both eyes draw their beams; let go with no aim point, neither draws, whichever way the head points.
+TEST_F(HeatBeamEyesTest, TheBeamsAreDrawnWhileTheTriggerIsHeldAndNotOnceItIsLetGo)
+{
+    const auto drawn = [&](int eye) {
+        const CEffectFireBeam* beam = mpEyes->GetBeamRenderer(eye);
+        return beam && beam->IsEnabled();
+    };
+    Tick(Vector3(0.0f, 0.0f, 1.0f));
+    EXPECT_FALSE(drawn(0) || drawn(1)) << "switched to but never fired";
+    Fire();
+    EXPECT_TRUE(drawn(0) && drawn(1));
+    mpEyes->TriggerRelease();
+    Tick(Vector3(0.0f, 0.6f, 0.8f));
+    EXPECT_FALSE(drawn(0) || drawn(1)) << "let go";
+    Fire();
+    EXPECT_TRUE(drawn(0) && drawn(1)) << "held again";
+}
+
+// Idle, each eye draws a thin laser to the point the player aims at, up to
+// the beam's reach; an update given no aim point draws nothing.
+TEST_F(HeatBeamEyesTest, IdleTheEyesDrawThinLasersToTheAimPointAndNothingWithoutOne)
+{
+    const auto expectLasersTo = [&](const Vector3& end) {
+        for (int eye = 0; eye < 2; ++eye)
+        {
+            const CEffectFireBeam* beam = mpEyes->GetBeamRenderer(eye);
+            ASSERT_TRUE(beam && beam->IsEnabled()) << eye;
+            EXPECT_FALSE(beam->IsDrawingFireBeam()) << eye;
+            EXPECT_NEAR(mpEyes->GetEye(eye).x, beam->GetStart().x, 1e-4f);
+            EXPECT_NEAR(mpEyes->GetEye(eye).z, beam->GetStart().z, 1e-4f);
+            EXPECT_NEAR(end.x, beam->GetEnd().x, 1e-3f) << eye;
+            EXPECT_NEAR(end.y, beam->GetEnd().y, 1e-3f) << eye;
+            EXPECT_NEAR(end.z, beam->GetEnd().z, 1e-3f) << eye;
+        }
+    };
+    // The head rests looking ahead; the player points down and to the side, in reach.
+    const Vector3 aimed(6.0f, 12.0f, 10.0f);
+    mpEyes->SetAimPoint(aimed);
+    Tick(Vector3(0.0f, 0.0f, 1.0f));
+    expectLasersTo(aimed);
+    // A point past the reach: the lasers stop at the reach, towards it.
+    mpEyes->SetAimPoint(Vector3(0.0f, 20.0f, 200.0f));
+    Tick(Vector3(0.0f, 0.0f, 1.0f));
+    expectLasersTo(Vector3(0.0f, 20.0f, 50.0f));
+    // No aim this update: nothing, however the head points.
+    Tick(Vector3(0.0f, 0.0f, 1.0f));
+    EXPECT_FALSE(mpEyes->GetBeamRenderer(0)->IsEnabled() || mpEyes->GetBeamRenderer(1)->IsEnabled());
+    // Held, the fire beams follow the head whatever was aimed at.
+    mpEyes->SetAimPoint(aimed);
+    Fire();
+    EXPECT_TRUE(mpEyes->GetBeamRenderer(0)->IsDrawingFireBeam());
+    EXPECT_NEAR(0.0f, mpEyes->GetEndPoint().x, 1e-4f);
 }
 
 TEST_F(HeatBeamEyesTest, WaterDoesNotStopTheRayAndAMissDoesNoAreaDamage)

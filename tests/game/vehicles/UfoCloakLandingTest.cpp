@@ -267,12 +267,13 @@ TEST_F(UfoSelectorTest, TheHeldButtonOpensTheMenuAndItsReleaseAsksForTheHighligh
 
     mpSelector->SetHighlightedIndex(CGameOidUfo::kWeaponPhaseSplitter);
     mpUfo->mPressed.clear();
+    const QorvTest::LogLevelScope debugLines(Qorv::Log::kDebug);
     QorvTest::LogCapture log;
     mpUfo->WeaponSelectUpdate(0.033f);
     EXPECT_EQ(0, mpUfo->GetMenuState());
     EXPECT_FALSE(mpSelector->IsActive());
     EXPECT_EQ(CGameOidUfo::kWeaponPhaseSplitter, mpUfo->GetCurrentWeaponTypeForHUD());
-    const std::vector<std::string> lines = log.Texts(Qorv::Log::kInfo);
+    const std::vector<std::string> lines = log.Texts(Qorv::Log::kDebug);
     EXPECT_NE(lines.end(),
               std::find(lines.begin(), lines.end(), "UfoWeaponSelector: player 0 chose HUD_UFO_PHASESPLIT"));
 }

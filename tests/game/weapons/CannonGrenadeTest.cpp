@@ -230,6 +230,43 @@ TEST_F(CannonShellTest, TheRefinementRayPutsTheLandingOnTheLevelsGround)
     }
 }
 
+// A new shell is matched to the warnings by its flat-ground point, not by its
+// refined landing. Two shells fired alike over flat ground share one marker;
+// over a ledge 8 m up, where the falling line meets it 11.3 m from the
+// flat-ground point, the second shell's point lies beyond the first marker's
+// 10 m and it gets a marker of its own.
+TEST_F(CannonShellTest, ANewShellIsMatchedToTheWarningsByItsFlatGroundPoint)
+{
+    ASSERT_NE(nullptr, PhysicsManager::gpFilter);
+    QexPhysics::ApplyCollisionLayers(*PhysicsManager::gpFilter);
+    PhysicsManager::SetGravity(-9.8f);
+    const float reach = 100.0f / 9.8f;
+    const float s = std::sqrt(0.5f);
+    const struct
+    {
+        const char* name;
+        float ledge; // top of the ground under the falling line, 0 flat
+        int sites;
+    } cases[] = {{"flat ground", 0.0f, 1}, {"a ledge 8 m up", 8.0f, 2}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<ShellOwner> ledge;
+        if (c.ledge > 0.0f)
+            ledge = std::make_unique<ShellOwner>(kRigidBodyOwnerCollisionWorld,
+                                                 Vector3(reach - c.ledge, c.ledge - 3.0f, 0.0f), 3.0f, 1, true);
+        CProjectileCannonAmmo* first = Fire(Vector3(0.0f, 0.0f, 0.0f), Vector3(s, s, 0.0f), 10.0f);
+        CProjectileCannonAmmo* second = Fire(Vector3(0.0f, 0.0f, 0.0f), Vector3(s, s, 0.0f), 10.0f);
+        ASSERT_NE(nullptr, first);
+        ASSERT_NE(nullptr, second);
+        ASSERT_EQ(c.sites, MissileWarning::GetSiteCount());
+        for (int i = 0; i < c.sites; ++i)
+            EXPECT_NEAR(c.ledge, MissileWarning::GetSite(i)->GetPos().y, 1e-3f) << "each marker on the ground";
+        CGameObject::DestroyObject(first);
+        CGameObject::DestroyObject(second);
+    }
+}
+
 // Something within the proximity range of its path bursts it untouched, as a
 // valid hit; its own body, the gun that fired it and trigger or sound zones
 // never do.

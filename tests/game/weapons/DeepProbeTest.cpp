@@ -106,11 +106,15 @@ protected:
         mauObjects.push_back(probe->GetHandle());
         return probe;
     }
-    CGameOidAIHuman* Human(const char* name)
+    // A human of the default tuning unless another block (or none) is given.
+    CGameOidAIHuman* Human(const char* name) { return Human(name, &mDefaultAI); }
+    CGameOidAIHuman* Human(const char* name, const CParamBlockAIHuman* ai)
     {
         auto* human = new CGameOidAIHuman();
         human->SetName(name);
         human->SetPropParameterBlock(&mPropBlock);
+        if (ai)
+            human->SetAIParameterBlock(ai);
         human->InitializePosition(Vector3(0.0f, 0.0f, 8.0f), Qorv::Quat());
         EXPECT_EQ(0u, human->Init());
         human->Enable();
@@ -156,6 +160,7 @@ protected:
     CPhysicsParams mBox;
     CParamBlockProp mPropBlock;
     CParamBlockAIHuman mRunnerAI; // immune to the probe's health damage, as by default
+    CParamBlockAIHuman mDefaultAI;
     std::vector<uint32_t> mauObjects;
 };
 
@@ -246,20 +251,27 @@ TEST_F(DeepProbeTest, ANinthProbeWaitsForACurveAndLeavingFootFormEndsTheReturnsA
         EXPECT_TRUE(probe->HasReturnedAmmo());
 }
 
-// A struck human drains its brain at 20 a second times the probe's
-// multiplier; at 0 it logs, and the probe flies home. A multiplier of 0
-// would never drain: the probe goes home at once.
-TEST_F(DeepProbeTest, TheBrainDrainsByTheMultiplierAndAZeroRateSendsTheProbeHomeAtOnce)
+// A struck human drains its brain at its tuning's rate (its whole brain over
+// its mind-bullet run time: 100 over 2 s by default, 60 over 3 s here) times
+// the probe's multiplier; at 0 it logs, and the probe flies home. A rate of 0
+// (a multiplier of 0, or a human without tuning) would never drain: the
+// probe goes home at once.
+TEST_F(DeepProbeTest, TheBrainDrainsAtTheTuningsRateByTheMultiplierAndAZeroRateSendsTheProbeHomeAtOnce)
 {
+    const QorvTest::LogLevelScope debugLines(Qorv::Log::kDebug);
     QorvTest::LogCapture log;
+    CParamBlockAIHuman slow;
+    slow.mfBrainHealth = 60.0f;
+    slow.mfMindBulletDeathRunTime = 3.0f;
     struct SCase
     {
+        const CParamBlockAIHuman* ai;
         float multiplier;
         int ticks; // until the brain is out
     };
-    for (const SCase c : {SCase{1.0f, 150}, SCase{2.0f, 75}})
+    for (const SCase c : {SCase{&mDefaultAI, 1.0f, 60}, SCase{&mDefaultAI, 2.0f, 30}, SCase{&slow, 1.0f, 90}})
     {
-        CGameOidAIHuman* human = Human("Dummy3");
+        CGameOidAIHuman* human = Human("Dummy3", c.ai);
         CProjectileDeepProbe* probe = Probe(c.multiplier);
         Strike(probe, human);
         ASSERT_EQ(human, probe->GetHuman());
@@ -278,17 +290,20 @@ TEST_F(DeepProbeTest, TheBrainDrainsByTheMultiplierAndAZeroRateSendsTheProbeHome
         EXPECT_EQ(nullptr, human->GetDeepProbe());
         EXPECT_TRUE(probe->IsReturning());
     }
-    const std::vector<std::string> infos = log.Texts(Qorv::Log::kInfo);
-    EXPECT_EQ(2, std::count(infos.begin(), infos.end(), "AIHuman: Dummy3 brain extracted"));
+    const std::vector<std::string> infos = log.Texts(Qorv::Log::kDebug);
+    EXPECT_EQ(3, std::count(infos.begin(), infos.end(), "AIHuman: Dummy3 brain extracted"));
 
-    CGameOidAIHuman* human = Human("Dummy5");
-    CProjectileDeepProbe* probe = Probe(0.0f);
-    Strike(probe, human);
-    EXPECT_TRUE(Tick(probe));
-    human->UpdateBrainDrain(kProbeTick);
-    EXPECT_TRUE(probe->IsReturning());
-    EXPECT_FALSE(human->HasBrainBeenExtracted());
-    EXPECT_FLOAT_EQ(100.0f, human->GetBrainHealth());
+    for (const SCase c : {SCase{&mDefaultAI, 0.0f, 0}, SCase{nullptr, 1.0f, 0}})
+    {
+        CGameOidAIHuman* human = Human("Dummy5", c.ai);
+        CProjectileDeepProbe* probe = Probe(c.multiplier);
+        Strike(probe, human);
+        EXPECT_TRUE(Tick(probe));
+        human->UpdateBrainDrain(kProbeTick);
+        EXPECT_TRUE(probe->IsReturning()) << c.multiplier;
+        EXPECT_FALSE(human->HasBrainBeenExtracted());
+        EXPECT_FLOAT_EQ(100.0f, human->GetBrainHealth());
+    }
 }
 
 // A probe whose hit is a deep probe (action 4) starts the probe run: the
@@ -320,24 +335,37 @@ TEST_F(DeepProbeTest, AProbesDeepProbeHitRunsTheHumanOffWithTheProbeStuckInIt)
 }
 
 // A human that despawns holding a probe sends it home unseen after
-// 0.5 + the drain time it had left.
+// 0.5 + the drain time it had left at its own rate; a human whose tuning
+// drains nothing leaves no time to wait.
 TEST_F(DeepProbeTest, AProbeWhoseHumanDespawnsReturnsUnseenAfterItsRemainingDrain)
 {
-    Spend(1);
-    const uint32_t before = mpWeapon->GetAmmoCount();
-    CGameOidAIHuman* human = Human("Dummy6");
-    CProjectileDeepProbe* probe = Probe(2.0f);
-    Strike(probe, human);
-    EXPECT_TRUE(Tick(probe));
-    for (int i = 0; i < 30; ++i)
-        human->UpdateBrainDrain(kProbeTick); // 40 of 100 gone: 1.5 s left at 40 a second
-    human->Despawn(true);
-    CGameObject::PurgeDeadObjects();
-    EXPECT_EQ(nullptr, probe->GetHuman());
-    EXPECT_TRUE(Tick(probe, 1990)) << "2 s, within a millisecond of float";
-    EXPECT_FALSE(probe->IsReturning()) << "no visible flight";
-    EXPECT_FALSE(Tick(probe, 10));
-    EXPECT_EQ(before + 1, mpWeapon->GetAmmoCount());
+    CParamBlockAIHuman still;
+    still.mfMindBulletDeathRunTime = 0.0f;
+    struct SCase
+    {
+        const CParamBlockAIHuman* ai;
+        int drainTicks;
+        uint32_t waitMs; // until the probe is home
+    };
+    // 12 ticks at 100 a second take 40 of 100: 0.6 s left.
+    for (const SCase c : {SCase{&mDefaultAI, 12, 1100}, SCase{&still, 0, 500}})
+    {
+        Spend(1);
+        const uint32_t before = mpWeapon->GetAmmoCount();
+        CGameOidAIHuman* human = Human("Dummy6", c.ai);
+        CProjectileDeepProbe* probe = Probe(2.0f);
+        Strike(probe, human);
+        EXPECT_TRUE(Tick(probe));
+        for (int i = 0; i < c.drainTicks; ++i)
+            human->UpdateBrainDrain(kProbeTick);
+        human->Despawn(true);
+        CGameObject::PurgeDeadObjects();
+        EXPECT_EQ(nullptr, probe->GetHuman());
+        EXPECT_TRUE(Tick(probe, c.waitMs - 10)) << "within a millisecond of float";
+        EXPECT_FALSE(probe->IsReturning()) << "no visible flight";
+        EXPECT_FALSE(Tick(probe, 10)) << c.waitMs;
+        EXPECT_EQ(before + 1, mpWeapon->GetAmmoCount());
+    }
 }
 
 // The brain a probe pulls out waits the probe's fade delay, then flies to

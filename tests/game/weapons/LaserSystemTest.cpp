@@ -189,6 +189,7 @@ TEST_F(LaserSystemTest, LocksOnFiresOnItsCountdownsAndDropsTheLockOnlyByDistance
     CLaserTargeter& targeter = weapon.GetTargeter();
     ASSERT_TRUE(targeter.IsEnabled());
     targeter.GetProbe(0)->SetPhases(0.0f, 0.25f);
+    const QorvTest::LogLevelScope debugLines(Qorv::Log::kDebug);
     QorvTest::LogCapture log;
 
     // dt 0.125: locked in pass 1 (countdown 0.375), shots in passes 4, 6, 8.
@@ -201,7 +202,7 @@ TEST_F(LaserSystemTest, LocksOnFiresOnItsCountdownsAndDropsTheLockOnlyByDistance
         EXPECT_FALSE(targeter.GetProbe(0)->IsEnabled()) << "the probes rest while locked";
         ASSERT_EQ(shotsAfterPass[pass], Shots());
     }
-    EXPECT_EQ(std::vector<std::string>({"LaserTargeter: Laser1 locked on UFO"}), log.Texts(Qorv::Log::kInfo));
+    EXPECT_EQ(std::vector<std::string>({"LaserTargeter: Laser1 locked on UFO"}), log.Texts(Qorv::Log::kDebug));
     const Vector3 dir = CProjectileManager::Instance()->GetProjectile(0)->GetDirection();
     const Vector3 expected = AlongBeam(0.0f, 3.0f * kLaserPi / 8.0f, 1.0f);
     EXPECT_NEAR(expected.y, dir.y, 1e-5f);

@@ -15,6 +15,8 @@
 #include "framework/physics/CPhysicsBody.h"
 #include "framework/physics/CPhysicsParams.h"
 #include "game/ai/CGameOidAI.h"
+#include "game/ai/CParamBlockAIHuman.h"
+#include "game/ai/CParamBlockAI_Base.h"
 #include "game/ai/human/CGameOidAIHuman.h"
 #include "game/props/CGameOidProp.h"
 #include "game/props/CParamBlockProp.h"
@@ -40,11 +42,18 @@ using Qorv::Vector3;
 
 constexpr float kShrinkTick = 1.0f / 30.0f;
 
-// An AI actor with the class value given.
+// An AI actor on the tuning given.
 class ShrinkActor : public CGameOidAI
 {
 public:
-    explicit ShrinkActor(int aiClass) { miAIClass = aiClass; }
+    explicit ShrinkActor(const CParamBlockAI_Base* tuning) { SetAIParameterBlock(tuning); }
+};
+
+// An actor of a class no tuning gives: never shrunk.
+class OddClassActor : public CGameOidAI
+{
+public:
+    int GetAIClass() const override { return 2; }
 };
 
 // The least human: an AI actor of the class it comes with.
@@ -173,6 +182,10 @@ protected:
     CParamBlockProp mLightBlock;
     CParamBlockProp mHeavyBlock;
     CParamBlockWeaponShrinkRay mRayBlock;
+    // The tuning of the AI actors; they outlive the actors, which go in TearDown.
+    CParamBlockAI_Base mCivilianAI;
+    CParamBlockAI_Base mEnemyAI;
+    CParamBlockAIHuman mSoldierAI;
     CWeaponShrinkRay mRay;
     std::vector<CGameOidProp*> mProps;
 };
@@ -230,16 +243,26 @@ TEST_F(ShrinkRayTest, EachContactShrinksPassesOrStopsTheShot)
     };
     CGameOidProp* alreadyShrunk = Prop(new CGameOidProp());
     alreadyShrunk->Shrink(kInflictorPlayer1);
+    // "Count as Enemy" as a level's blocks bring it.
+    const CParamBlockAI_Base& civilian = mCivilianAI;
+    const CParamBlockAI_Base& enemy = mEnemyAI;
+    mEnemyAI.muCountAsEnemy = 1;
+    mSoldierAI.muCountAsEnemy = 1;
+    auto* soldier = new ShrinkHuman();
+    soldier->SetAIParameterBlock(&mSoldierAI);
     const SCase cases[] = {
         {"a light prop", Prop(new CGameOidProp()), false, true, CSimpleProjectile::kDeathNone, 2},
         {"mass exactly the limit", Prop(new CGameOidProp(), true), true, false, CSimpleProjectile::kDeathInvalidTarget,
          3},
         {"already shrunk", alreadyShrunk, false, true, CSimpleProjectile::kDeathNone, 3},
         {"the least human", Prop(new ShrinkHuman()), false, true, CSimpleProjectile::kDeathNone, 2},
-        {"class 0", Prop(new ShrinkActor(0)), false, true, CSimpleProjectile::kDeathNone, 2},
-        {"class 1, enemies spared", Prop(new ShrinkActor(1)), false, false, CSimpleProjectile::kDeathInvalidTarget, 3},
-        {"class 1, enemies shrunk", Prop(new ShrinkActor(1)), true, true, CSimpleProjectile::kDeathNone, 2},
-        {"class 2", Prop(new ShrinkActor(2)), true, false, CSimpleProjectile::kDeathInvalidTarget, 3},
+        {"a civilian's tuning", Prop(new ShrinkActor(&civilian)), false, true, CSimpleProjectile::kDeathNone, 2},
+        {"an enemy's tuning, enemies spared", Prop(new ShrinkActor(&enemy)), false, false,
+         CSimpleProjectile::kDeathInvalidTarget, 3},
+        {"an enemy's tuning, enemies shrunk", Prop(new ShrinkActor(&enemy)), true, true,
+         CSimpleProjectile::kDeathNone, 2},
+        {"a soldier, enemies spared", Prop(soldier), false, false, CSimpleProjectile::kDeathInvalidTarget, 3},
+        {"class 2", Prop(new OddClassActor()), true, false, CSimpleProjectile::kDeathInvalidTarget, 3},
         {"a wall", nullptr, true, false, CSimpleProjectile::kDeathInvalidTarget, 3},
     };
     for (const SCase& c : cases)

@@ -199,6 +199,7 @@ protected:
 
 TEST_F(WeaponDemoTest, ThreeDisintegratorShotsKillTargetBarrelEachWithACrack)
 {
+    const QorvTest::LogLevelScope debugLines(Qorv::Log::kDebug); // the level script's prints
     testing::internal::CaptureStderr();
     ::Game::RequestLoadLevel("Level2.stream", nullptr, false);
     ::Game::_doLevelChange();
@@ -303,6 +304,7 @@ TEST_F(WeaponDemoTest, AtDamageLevelOneTheDisintegratorPlaysItsLevelOneSoundAndE
 // comes within 7 m of its spot; with two players the unlockable is off.
 TEST_F(WeaponDemoTest, WithTheShrinkRayUnlockableAShotShrinksShrinkBox)
 {
+    const QorvTest::LogLevelScope debugLines(Qorv::Log::kDebug); // the level script's prints
     g_IniData.muNumLocalPlayers = 1;
     CInventoryManager* inventory = CInventoryManager::Instance();
     inventory->SetUnlockSelection(CInventoryManager::kUnlockableShrinkRay, true);

@@ -1,12 +1,14 @@
 # One damaged copy of the demo disc, played: the readable sources of its
 # second level get one edit (OLD becomes NEW in FILE, relative to the disc's
 # sources; OLD must be there), the level is built again into a copy of the
-# built disc, and the program plays the level's "jetpack" scene headless for
-# FRAMES frames. The run must end cleanly and its log hold EXPECT.
+# built disc, and the program plays one of the level's scenes (SCENE, "jetpack"
+# when not given) headless for FRAMES frames, its debug lines included (a
+# script's own prints are debug lines). The run must end cleanly, its log
+# hold EXPECT and, when ABSENT is given, not hold ABSENT.
 #
 # cmake -DSOURCE=data/disc -DDISC=<built disc> -DDISCBUILD=<qorv_discbuild>
 #       -DPROGRAM=<qorv> -DWORK=<scratch dir> -DFILE=... -DOLD=... -DNEW=...
-#       -DEXPECT=... -DFRAMES=N -P DamagedDisc.cmake
+#       -DEXPECT=... [-DABSENT=...] [-DSCENE=name] -DFRAMES=N -P DamagedDisc.cmake
 foreach(var SOURCE DISC DISCBUILD PROGRAM WORK FILE OLD NEW EXPECT FRAMES)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "${var} is not set")
@@ -37,8 +39,11 @@ endif()
 file(COPY ${DISC}/ DESTINATION ${WORK}/disc)
 file(COPY ${WORK}/built/Level2.stream DESTINATION ${WORK}/disc)
 
-execute_process(COMMAND ${PROGRAM} --disc ${WORK}/disc --scene jetpack --frames ${FRAMES} --headless
-                        --save-dir ${WORK}/saves --log-level info
+if(NOT DEFINED SCENE OR SCENE STREQUAL "")
+  set(SCENE jetpack)
+endif()
+execute_process(COMMAND ${PROGRAM} --disc ${WORK}/disc --scene ${SCENE} --frames ${FRAMES} --headless
+                        --save-dir ${WORK}/saves --log-level debug
                 RESULT_VARIABLE ran OUTPUT_VARIABLE log ERROR_VARIABLE log)
 if(NOT ran EQUAL 0)
   message(FATAL_ERROR "the run ended with ${ran}:\n${log}")
@@ -46,5 +51,11 @@ endif()
 string(FIND "${log}" "${EXPECT}" said)
 if(said EQUAL -1)
   message(FATAL_ERROR "the run did not say \"${EXPECT}\":\n${log}")
+endif()
+if(DEFINED ABSENT AND NOT ABSENT STREQUAL "")
+  string(FIND "${log}" "${ABSENT}" said)
+  if(NOT said EQUAL -1)
+    message(FATAL_ERROR "the run said \"${ABSENT}\":\n${log}")
+  endif()
 endif()
 file(REMOVE_RECURSE ${WORK})

@@ -90,7 +90,7 @@ TEST_F(DemoDiscStreamTest, TheStartupStreamLoadsWithItsTables)
     std::u16string text;
     while (*title)
         text.push_back(static_cast<char16_t>(*title++));
-    EXPECT_EQ(u"Press START", text);
+    EXPECT_EQ(u"Press \uF02A", text) << "START named by its button, spelt for the player's device where drawn";
     EXPECT_TRUE(AssetManager::Instance()->FindObject(0x5354000000000001ull, nullptr, nullptr));
     EXPECT_TRUE(Qorv::StreamHandler::ReloadInstanceChunks());
     DeleteStreamGameMode();

@@ -242,6 +242,7 @@ protected:
 
 TEST_F(DemoDiscTest, TheStartupLevelPlaysItsSequenceThenTheFrontEndLoadsTheSecondLevel)
 {
+    const QorvTest::LogLevelScope debugLines(Qorv::Log::kDebug); // the script's prints
     testing::internal::CaptureStderr();
     ::Game::RequestLoadLevel("Startup.stream", nullptr, false);
     bool videoPlayed = false;
@@ -297,6 +298,7 @@ TEST_F(DemoDiscTest, TheStartupLevelPlaysItsSequenceThenTheFrontEndLoadsTheSecon
 
 TEST_F(DemoDiscTest, ScriptsSkipThroughTheLevelsCutscene)
 {
+    const QorvTest::LogLevelScope debugLines(Qorv::Log::kDebug); // the script's prints
     testing::internal::CaptureStderr();
     ::Game::RequestLoadLevel("Startup.stream", nullptr, false);
     ::Game::_doLevelChange(); // no frame runs: the set-up timer has not fired
@@ -323,6 +325,7 @@ TEST_F(DemoDiscTest, ScriptsSkipThroughTheLevelsCutscene)
 // 1.5 s after the pickup.
 TEST_F(DemoDiscTest, ZethWalksThroughTheZoneAndIsGrantedThePickup)
 {
+    const QorvTest::LogLevelScope debugLines(Qorv::Log::kDebug); // the script's prints
     PlayDemoInput();
     testing::internal::CaptureStderr();
     ::Game::RequestLoadLevel("Level2.stream", nullptr, false);
@@ -390,6 +393,7 @@ TEST_F(DemoDiscTest, ZethWalksThroughTheZoneAndIsGrantedThePickup)
 // with each stride as it walks to the Gate and on to the Coin.
 TEST_F(DemoDiscTest, ZethsLegSwingsWhileItWalksAndIsStillWhileItStands)
 {
+    const QorvTest::LogLevelScope debugLines(Qorv::Log::kDebug); // the script's prints
     PlayDemoInput();
     const std::string loaded = LoadLevel("Level2.stream");
     ASSERT_TRUE(GameState::IsLevelPresent()) << loaded;
@@ -759,6 +763,7 @@ TEST_F(DemoDiscTest, ViewZeroStaysOverZethsShoulder)
 // to land; the flush takes both views.
 TEST_F(DemoDiscTest, TheTwoViewsHalveTheScreenAndViewOneTurnsToTheBeaconAndBack)
 {
+    const QorvTest::LogLevelScope debugLines(Qorv::Log::kDebug); // the script's prints
     PlayDemoInput();
     const std::string loaded = LoadLevel("Level2.stream");
     ASSERT_TRUE(GameState::IsLevelPresent()) << loaded;
@@ -831,6 +836,7 @@ TEST_F(DemoDiscTest, TheTwoViewsHalveTheScreenAndViewOneTurnsToTheBeaconAndBack)
 // frames later, each once.
 TEST_F(DemoDiscTest, ZethsEMPEndsASecondAndAHalfAfterTheSetUp)
 {
+    const QorvTest::LogLevelScope debugLines(Qorv::Log::kDebug); // the script's prints
     const std::string loaded = LoadLevel("Level2.stream");
     ASSERT_TRUE(GameState::IsLevelPresent()) << loaded;
     const std::string on = "Lua: Level2.stream: Zeth EMPOn\n";
@@ -930,23 +936,24 @@ TEST_F(DemoDiscTest, TheSecondLevelLoadsBehindTheDiscsLoadingScreen)
 
 } // namespace
 
-// The second level's dictionary holds its eight rasters in their formats and
+// The second level's dictionary holds its eleven rasters in their formats and
 // goes at the full flush that leaves the level.
 TEST_F(DemoDiscTest, TheSecondLevelsTexturesLoadWithItAndGoAtTheFullFlush)
 {
     const std::string log = LoadLevel("Level2.stream");
     const size_t loaded = log.find("Gfx: texture dictionary ");
     EXPECT_NE(std::string::npos, loaded) << log;
-    EXPECT_NE(std::string::npos, log.find(" loaded: 8 rasters\n", loaded)) << log;
+    EXPECT_NE(std::string::npos, log.find(" loaded: 11 rasters\n", loaded)) << log;
     // The coin and the beacon models come after the dictionary whose textures they name.
     const size_t coin = log.find("Gfx: render object loaded: 2 mesh instances, 50 vertices\n");
     EXPECT_LT(loaded, coin) << log;
     EXPECT_NE(std::string::npos, log.find("Gfx: render object loaded: 2 mesh instances, 44 vertices\n", coin)) << log;
-    // The level's render world: four sectors, and the sky blue every frame is cleared to.
-    EXPECT_NE(std::string::npos, log.find("Gfx: render world loaded: 4 sectors, 4 mesh instances\n")) << log;
+    // The level's render world: the ground, three walls, the pond's water and
+    // the road (its ring and its spur), and the sky blue every frame is cleared to.
+    EXPECT_NE(std::string::npos, log.find("Gfx: render world loaded: 6 sectors, 7 mesh instances\n")) << log;
     ASSERT_NE(nullptr, CRenderWorld::spCurrent);
     ASSERT_NE(nullptr, CRenderWorld::spCurrent->GetEngineWorld());
-    EXPECT_EQ(4u, CRenderWorld::spCurrent->GetEngineWorld()->GetNumSectors());
+    EXPECT_EQ(6u, CRenderWorld::spCurrent->GetEngineWorld()->GetNumSectors());
     EXPECT_EQ(135, CRenderWorld::spCurrent->mBackgroundColor.r);
     EXPECT_EQ(235, CRenderWorld::spCurrent->mBackgroundColor.b);
     Qorv::RasterManager* rasters = Qorv::RasterManager::GetInstance();
@@ -960,7 +967,8 @@ TEST_F(DemoDiscTest, TheSecondLevelsTexturesLoadWithItAndGoAtTheFullFlush)
         {"ground", Qorv::ColorFormat::kR5G6B5, 4, false}, {"crate", Qorv::ColorFormat::kR5G6B5, 3, false},
         {"coin", Qorv::ColorFormat::kPalette8, 1, true},  {"beacon", Qorv::ColorFormat::kCompressed, 2, false},
         {"sheen", Qorv::ColorFormat::kR5G6B5, 1, false},  {"band", Qorv::ColorFormat::kR5G6B5, 1, false},
-        {"wipe", Qorv::ColorFormat::kR5G6B5, 1, false}};
+        {"wipe", Qorv::ColorFormat::kR5G6B5, 1, false},   {"shieldsheen", Qorv::ColorFormat::kR8G8B8A8, 1, false},
+        {"water", Qorv::ColorFormat::kR5G6B5, 3, false},  {"road", Qorv::ColorFormat::kR5G6B5, 3, false}};
     for (const auto& e : expected)
     {
         const Qorv::Raster* raster = rasters->FindRaster(e.name, nullptr);

@@ -45,4 +45,22 @@ TEST(DemoRun, TheDefaultLevelLogsNoLinePerSound)
     EXPECT_EQ(std::string::npos, run.mLog.find(" pan ")) << run.mLog;
 }
 
+// At the default level the start says once where the saves go, and the rest
+// is a few lines of progress: the scripts' own prints, the levels' set-up
+// (players, HUD, physics, locators) and the menus' pages are debug lines.
+TEST(DemoRun, TheDefaultLevelSaysWhereTheSavesGoAndKeepsToTheStory)
+{
+    const QorvTest::SDemoRun& run = QorvTest::DemoRun(QorvTest::kLeadInFrames + 100);
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    const std::string log = QorvTest::WithoutRunDirectory(run.mLog);
+    const size_t saves = log.find("Storage: saves go to \"");
+    ASSERT_NE(std::string::npos, saves) << log;
+    EXPECT_EQ(log.find('\n', saves), log.find("/RUN/saves\"\n", saves) + std::string("/RUN/saves\"").size()) << log;
+    EXPECT_EQ(1u, QorvTest::CountInLog(log, "Storage: saves go to")) << log;
+    EXPECT_LT(saves, log.find("Game: level \"Startup.stream\" loaded")) << "said before the first level";
+    for (const char* chatter : {"Lua: ", "Players: ", "Hud: ", "HUD: ", "Physics: ", "LocatorProps: ", "Shell: "})
+        EXPECT_EQ(0u, QorvTest::CountInLog(log, std::string("\n") + chatter)) << chatter << "\n" << log;
+    EXPECT_LT(QorvTest::CountInLog(log, "\n"), 20u) << log;
+}
+
 } // namespace

@@ -64,12 +64,15 @@ protected:
         fs::remove_all(mRoot, ignored);
     }
 
-    SSceneCommand Run(const std::string& arguments) const
+    // environment: "NAME=value" words or "env -u NAME" before the program;
+    // withSaves false leaves out the run's own --save-dir.
+    SSceneCommand Run(const std::string& arguments, const std::string& environment = "", bool withSaves = true) const
     {
         SSceneCommand run;
         // In the test's own folder, so that a file written by mistake is found there.
-        const std::string command = "cd " + mRoot + " && " + std::string(QorvTest::Program()) + " " + arguments +
-                                    " --save-dir " + mRoot + "/saves 2>" + mRoot + "/stderr";
+        const std::string command = "cd " + mRoot + " && " + environment + " " + std::string(QorvTest::Program()) +
+                                    " " + arguments + (withSaves ? " --save-dir " + mRoot + "/saves" : "") + " 2>" +
+                                    mRoot + "/stderr";
         if (FILE* pipe = ::popen(command.c_str(), "r"))
         {
             char buffer[4096];
@@ -219,16 +222,38 @@ TEST_F(GameMainScene, SceneFaultsEndTheRunWithOneLineNamingWhatIsMissing)
 }
 
 // A bad option or path is one line and status 2, before the first frame: a
-// forgotten value never swallows the next option, and a folder that cannot
-// take the run's picture is found before the run, not after it.
+// forgotten value never swallows the next option, a folder that cannot take
+// the run's picture or saves is found before the run, not after it, a host
+// option typed with one dash is named as meant, and a window without a
+// display is not played headless behind the player's back.
 TEST_F(GameMainScene, EachBadOptionOrPathIsOneLineAndStatusTwoBeforeAnyFrame)
 {
     const std::string disc = " --disc " + std::string(QorvTest::DemoDisc());
+    fs::create_directories(mRoot + "/empty");
+    std::ofstream(mRoot + "/file") << "not a folder\n";
+    const std::string noDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY";
     const struct
     {
         std::string arguments;
-        const char* line;
+        std::string line;
+        std::string environment = "";
+        bool withSaves = true;
     } cases[] = {
+        {"--headless -frames 5" + disc, "unknown option \"-frames\": did you mean --frames?"},
+        {"-headles -frames 5" + disc, "unknown option \"-headles\": did you mean --headless?"},
+        {"--headless --frames 5 -SERVER" + disc, "unknown option \"-SERVER\": did you mean -server?"},
+        {"--headless --log-level loud --frames 5" + disc, "--log-level takes error, warning, info or debug"},
+        {"--headless --screenshot " + mRoot + " --frames 5" + disc, "--screenshot: \"" + mRoot + "\" is a folder"},
+        {"--headless --wav " + mRoot + "/empty --frames 5" + disc, "--wav: \"" + mRoot + "/empty\" is a folder"},
+        {"--headless --frames 5 --disc " + mRoot + "/empty", "holds no disc (no Startup.stream in it)"},
+        {"--headless --frames 5 --save-dir " + mRoot + "/file" + disc,
+         "--save-dir: \"" + mRoot + "/file\" is not a folder", "", false},
+        {"--headless --frames 5 --save-dir " + mRoot + "/file/saves" + disc, "--save-dir: cannot make the folder", "",
+         false},
+        {"--frames 5" + disc, "no display (DISPLAY and WAYLAND_DISPLAY are unset): --headless plays without a window",
+         noDisplay},
+        {"--scene jetpack" + disc, "no display", noDisplay},
+        {"--frames 5" + disc, "cannot open the display", "env -u WAYLAND_DISPLAY DISPLAY=:97"},
         {"--headless --screenshot --frames 5" + disc, "--screenshot needs a value, not the option \"--frames\""},
         {"--headless --input --frames 5" + disc, "--input needs a value, not the option \"--frames\""},
         {"--headless --screenshot /missing/x.png --frames 5" + disc, "--screenshot: cannot write into the folder"},
@@ -239,10 +264,11 @@ TEST_F(GameMainScene, EachBadOptionOrPathIsOneLineAndStatusTwoBeforeAnyFrame)
     };
     for (const auto& c : cases)
     {
-        const SSceneCommand run = Run(c.arguments);
+        const SSceneCommand run = Run(c.arguments, c.environment, c.withSaves);
         EXPECT_EQ(2, run.miStatus) << c.arguments << "\n" << run.mErr;
         const std::vector<std::string> errors = sceneErrorLines(run.mErr);
         ASSERT_EQ(1u, errors.size()) << c.arguments << "\n" << run.mErr;
+        EXPECT_EQ(errors[0], run.mErr.substr(0, run.mErr.find('\n'))) << "the one line is all: " << run.mErr;
         EXPECT_NE(std::string::npos, errors[0].find(c.line)) << c.arguments << "\n" << run.mErr;
         EXPECT_EQ(std::string::npos, errors[0].find(":0:")) << errors[0];
         EXPECT_EQ(std::string::npos, run.mErr.find("Video:")) << "the game started: " << run.mErr;
@@ -250,8 +276,22 @@ TEST_F(GameMainScene, EachBadOptionOrPathIsOneLineAndStatusTwoBeforeAnyFrame)
     }
 }
 
-// The README's Scenes table names every scene the disc lists, and no other.
-TEST_F(GameMainScene, TheReadmeNamesEveryScene)
+// -h and -help are --help: the options on standard output, status 0, no game.
+TEST_F(GameMainScene, DashHAndDashHelpPrintTheOptions)
+{
+    for (const char* option : {"-h", "-help", "--help"})
+    {
+        const SSceneCommand run = Run(option, "env -u DISPLAY -u WAYLAND_DISPLAY");
+        EXPECT_EQ(0, run.miStatus) << option << "\n" << run.mErr;
+        EXPECT_EQ(0u, run.mOut.rfind("usage: qorv", 0)) << option << "\n" << run.mOut;
+        EXPECT_NE(std::string::npos, run.mOut.find("--save-dir DIR")) << option;
+        EXPECT_EQ("", run.mErr) << option;
+    }
+}
+
+// The scenes' README table (data/scenes/README.md, "The scenes", where the
+// README sends a player) names every scene the disc lists, and no other.
+TEST_F(GameMainScene, TheScenesReadmeNamesEveryScene)
 {
     const SSceneCommand run = Run("--scene list --disc " + std::string(QorvTest::DemoDisc()));
     ASSERT_EQ(0, run.miStatus) << run.mErr;
@@ -260,12 +300,12 @@ TEST_F(GameMainScene, TheReadmeNamesEveryScene)
     for (std::string line; std::getline(out, line);)
         listed.push_back(line.substr(0, line.find(' ')));
     std::vector<std::string> documented;
-    std::istringstream readme(readSceneFile(QorvTest::SourcePath("README.md")));
+    std::istringstream readme(readSceneFile(QorvTest::SourcePath("data/scenes/README.md")));
     bool inScenes = false;
     for (std::string line; std::getline(readme, line);)
     {
         if (line.rfind("## ", 0) == 0)
-            inScenes = line == "## Scenes";
+            inScenes = line == "## The scenes";
         else if (inScenes && line.rfind("| `", 0) == 0)
             documented.push_back(line.substr(3, line.find('`', 3) - 3));
     }

@@ -1,6 +1,7 @@
 // The program itself, run as a player would run it: start-up brings the save
-// storage up in the directory given, a disc without a level to run ends the
-// program with a message and a failure status instead of an empty window, and
+// storage up in the directory given, a disc whose first level cannot be
+// loaded ends the program with a message and a failure status instead of an
+// empty window, and
 // a standard screen splits the two players' views into rows.
 #include "tests/game/GameBuildPaths.h"
 #include "tests/support/BuildPaths.h"
@@ -11,6 +12,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -52,6 +54,8 @@ TEST(GameMain, ADiscWithNoLevelEndsTheProgramWithAFailureAfterStartingSaveStorag
     ASSERT_NE(nullptr, ::mkdtemp(pattern));
     const std::string root = pattern;
     std::filesystem::create_directory(root + "/disc");
+    // A disc, as its first level's file is there, but an empty one.
+    std::ofstream(root + "/disc/Startup.stream").flush();
     const std::string saves = root + "/saves/nested";
 
     const SRun run = runProgram("--headless --frames 100 --disc " + root + "/disc --save-dir " + saves);
@@ -71,9 +75,11 @@ TEST(GameMain, AStandardScreenSplitsThePlayersViewsIntoRows)
     char pattern[] = "/tmp/qorv-program-XXXXXX";
     ASSERT_NE(nullptr, ::mkdtemp(pattern));
     const std::string root = pattern;
-    const SRun run = runProgram("--headless --frames " + std::to_string(QorvTest::kLeadInFrames + 120) +
-                                    " --disc " + QorvTest::DemoDisc() + " --save-dir " + root + "/saves",
-                                "QORV_ASPECT=4:3");
+    // The layout and HUD stream lines are debug lines.
+    const SRun run =
+        runProgram("--headless --log-level debug --frames " + std::to_string(QorvTest::kLeadInFrames + 120) +
+                       " --disc " + QorvTest::DemoDisc() + " --save-dir " + root + "/saves",
+                   "QORV_ASPECT=4:3");
     ASSERT_EQ(0, run.miStatus) << run.mOutput;
     EXPECT_NE(run.mOutput.find("GameSpecific: layout 1 player, standard: view 0 (0, 0, 640, 480)\n"), std::string::npos)
         << run.mOutput;

@@ -9,23 +9,35 @@
 #include <vector>
 
 #include "engine/collision/CGameRigidBody.h"
+#include "engine/collision/PhysicsManager.h"
 #include "engine/core/system/CallTrace.h"
 #include "framework/event/CScriptCallSeam.h"
 #include "framework/event/EventRegistry.h"
 #include "framework/hooks/CGameTimer.h"
 #include "framework/object/CObjectStreamLink.h"
+#include "framework/physics/CPhysicsParams.h"
+#include "game/ai/CParamBlockAIHuman.h"
 #include "game/ai/heat/CHeatManager.h"
+#include "game/bosses/cars/CGameOidAITank.h"
+#include "game/bosses/cars/CParamBlockAITank.h"
+#include "game/props/CParamBlockProp.h"
 #include "game/script/LuaLibQex.h"
 #include "game/state/CLocalPlayer.h"
 #include "game/state/CPlayerManager.h"
+#include "game/state/QexPhysics.h"
 #include "game/vehicles/CGameOidUfo.h"
 #include "game/state/CSharedAvatarManager.h"
 #include "game/world/CGameTriggerZones.h"
 #include "game/world/CTriggerObject.h"
 #include "platform/physics/Body.h"
 #include "tests/game/world/GameWorldTestSupport.h"
+#include "tests/framework/level/ObjectRecordSupport.h"
+#include "tests/support/LogCapture.h"
+#include "tools/lib/stream/PropertyListBuilder.h"
 
 using namespace QorvTest;
+using Qorv::Tools::PropertyListBuilder;
+using Qorv::Tools::SObjectRecord;
 
 namespace {
 
@@ -74,9 +86,16 @@ TEST_F(GameTriggerZonesTest, AQexZoneReactsToTheActorsItsDetectTypeSelects)
         animal(CGameOid::kTagAIHuman);
     for (FakeActor* ai : {&human, &remoteHuman, &car, &remoteCar, &tank, &turret, &zombie, &dead, &animal})
         ai->mbIsAI = true;
-    turret.mAI.mbTurret = true;
+    // A turret and an animal are what their tuning makes them.
+    CParamBlockAITank turretTuning;
+    turretTuning.mbTurret = true;
+    CGameOidAITank realTurret;
+    realTurret.SetAIParameterBlock(&turretTuning);
+    turret.mpAI = &realTurret;
+    CParamBlockAIHuman animalTuning;
+    animalTuning.mbAnimal = true;
+    animal.mAI.SetAIParameterBlock(&animalTuning);
     zombie.mAI.SetZombie(true);
-    animal.mAI.mbAnimal = true;
     Walker notAnActor(Qorv::Vector3(50, 0, 0));
 
     struct SCase
@@ -126,6 +145,117 @@ TEST_F(GameTriggerZonesTest, AQexZoneReactsToTheActorsItsDetectTypeSelects)
         EXPECT_FALSE(zone->Filter(&notAnActor));
         CGameObject::DestroyObject(zone);
     }
+}
+
+// A real turret made a turret by its tuning, in two zones that look for AI:
+// at rest its body lies on the props' keyframed layer, which the AI zones'
+// layer does not meet; thrown, its simulated body crosses them and the zone
+// that looks for turrets sees it, the one that looks for tanks does not.
+TEST_F(GameTriggerZonesTest, AThrownTurretIsSeenByTheZoneForTurretsAndNotByTheZoneForTanks)
+{
+    ASSERT_NE(nullptr, PhysicsManager::gpFilter);
+    QexPhysics::ApplyCollisionLayers(*PhysicsManager::gpFilter);
+    CPhysicsParams box;
+    box.muShapeKind = CPhysicsParams::kShapeBox;
+    box.mDimensions = Qorv::Vector3(0.5f, 0.5f, 0.5f);
+    box.muMotionType = CPhysicsParams::kMotionDynamic;
+    CParamBlockProp look;
+    look.mpPhysicsParams = &box;
+    look.mfTorsoHeight = 1.0f;
+    look.mfMaxHealth = 100.0f;
+    look.muFlagsB = CParamBlockProp::kShadowOffAlways;
+    CParamBlockAITank tuning;
+    tuning.mbTurret = true;
+    auto* turret = new CGameOidAITank();
+    turret->SetPropParameterBlock(&look);
+    turret->SetAIParameterBlock(&tuning);
+    turret->InitializePosition(Qorv::Vector3(0, 0, 0), Qorv::Quat());
+    ASSERT_EQ(0u, turret->Init());
+    turret->Enable();
+    ASSERT_TRUE(turret->IsTurret());
+
+    static int sSeen[2];
+    sSeen[0] = sSeen[1] = 0;
+    const auto count = [](Qorv::Event&, void* data) { ++*static_cast<int*>(data); };
+    CQexTriggerZone* zones[2];
+    for (int i = 0; i < 2; ++i)
+    {
+        zones[i] = new CQexTriggerZone();
+        zones[i]->miDetectType = 1;
+        zones[i]->miAIType = i == 0 ? 5 : 4; // turrets, tanks that are none
+        MakeZone(zones[i]);
+        Qorv::RegisterForEvent(zones[i]->GetEnterEventID(), count, &sSeen[i]);
+    }
+    for (int i = 0; i < 5; ++i)
+        Tick();
+    EXPECT_EQ(0, sSeen[0]) << "at rest: a layer the zones do not meet";
+    turret->PKThrow(Qorv::Vector3(0.0f, 1.0f, 0.0f), kInflictorNone);
+    ASSERT_EQ(CGameOidProp::kStateThrown, turret->GetState());
+    for (int i = 0; i < 5; ++i)
+        Tick();
+    EXPECT_EQ(1, sSeen[0]) << "the zone for turrets";
+    EXPECT_EQ(0, sSeen[1]) << "the zone for tanks";
+    for (int i = 0; i < 2; ++i)
+    {
+        Qorv::UnregisterForEvent(zones[i]->GetEnterEventID(), count, &sSeen[i]);
+        CGameObject::DestroyObject(zones[i]);
+    }
+    CGameObject::DestroyObject(turret);
+    CGameObject::PurgeDeadObjects();
+}
+
+// Read from the stream, a detect type past the table reacts to nothing on a layer nothing
+// collides with, and a designer type no AI has lets no AI in: the values are meant, so they
+// are taken as they are, without a word.
+TEST_F(GameTriggerZonesTest, DetectTypesPastTheirTablesReadFromTheStreamLetNothingIn)
+{
+    ASSERT_TRUE(StartObjectRecords());
+    const float place[4][3] = {{2, 0, 0}, {0, 2, 0}, {0, 0, 2}, {0, 0, 0}};
+    const auto read = [&place](uint64_t id, int detect, int aiDetect) {
+        SObjectRecord record{id, "CQexTriggerZone", "Zone", {}};
+        record.List("CNamedObject", PropertyListBuilder().Bool("Start Enabled", 1));
+        record.List("CPlacedLocatable", PropertyListBuilder().Matrix("Matrix", place));
+        record.List("CQexTriggerZone",
+                    PropertyListBuilder().Enum("Detect Type", detect).Enum("AI Detect Type", aiDetect));
+        return ReadObjectRecordAs<CQexTriggerZone>(record);
+    };
+    LogCapture log;
+    CQexTriggerZone* nothing = read(0x7a0000001ull, 7, 0);
+    CQexTriggerZone* noAI = read(0x7a0000002ull, 1, 13);
+    CQexTriggerZone* anyAI = read(0x7a0000003ull, 1, 0);
+    ASSERT_TRUE(nothing && noAI && anyAI);
+    LinkAndInitPlacedObjects();
+    EXPECT_TRUE(log.Texts(Qorv::Log::kWarning).empty());
+    EXPECT_EQ(7, nothing->miDetectType);
+    EXPECT_EQ(13, noAI->miAIDetectType);
+
+    static int sCalls = 0;
+    sCalls = 0;
+    CScriptCallSeam::SetCaller([](const char*, const CScriptCallSeam::SArg*, int) {
+        ++sCalls;
+        return 0;
+    });
+    Qorv::RegisterScriptCallback(nothing->GetEnterEventID(), "OnEnter");
+    FakeActor zeth(CGameOid::kTagZeth);
+    FakeActor human(CGameOid::kTagAIHuman);
+    human.mbIsAI = true;
+    // The alien walks through: its body is not on the zone's layer, and were it reported the
+    // zone would still not count it nor call its script.
+    EXPECT_EQ(31u, PhantomLayer(nothing));
+    for (FakeActor* actor : {&zeth, &human})
+        nothing->BodyEnter(actor);
+    EXPECT_EQ(0u, nothing->GetOccupantCount());
+    EXPECT_EQ(0, sCalls);
+    noAI->BodyEnter(&human);
+    EXPECT_EQ(0u, noAI->GetOccupantCount());
+    anyAI->BodyEnter(&human);
+    EXPECT_EQ(1u, anyAI->GetOccupantCount());
+    anyAI->BodyLeave(&human);
+    CScriptCallSeam::SetCaller(nullptr);
+    for (CQexTriggerZone* zone : {nothing, noAI, anyAI})
+        CGameObject::DestroyObject(zone);
+    CGameObject::PurgeDeadObjects();
+    StopObjectRecords();
 }
 
 TEST_F(GameTriggerZonesTest, AQexZoneRunsItsCallbacksWithTheEnteringAlienAsContextualAndSkipsOthers)

@@ -35,7 +35,7 @@ public:
     void* GetAs(const void* classInfo) override
     {
         if (classInfo == &CGameOidAI::s_ClassInfo)
-            return mbIsAI ? &mAI : nullptr;
+            return mbIsAI ? mpAI : nullptr;
         return CGameOidLocalAvatar::GetAs(classInfo);
     }
     void GetProvidedPos(Qorv::Vector3& pos) const override { pos = mPosition; }
@@ -60,6 +60,7 @@ public:
     float mfHealth;
     bool mbIsAI = false;
     CGameOidAI mAI;
+    CGameOidAI* mpAI = &mAI; // the AI part it answers with: its own, or a real actor of a kind
     std::vector<SActorHit> mHits;
     int miDeaths = 0;
     int miFaction = 3; // the alien's own

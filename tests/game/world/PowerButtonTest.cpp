@@ -142,8 +142,9 @@ TEST(PowerButton, SigtermEndsARunStuckInAnEndlessScript)
         std::ofstream(saves + "/Slot0") << "a saved game";
 
         SChild child;
-        ASSERT_TRUE(
-            start(child, {QorvTest::Program(), "--headless", "--disc", scratch.Root() + "/disc", "--save-dir", saves}));
+        // The script's "stuck from here on" is a print: a debug line.
+        ASSERT_TRUE(start(child, {QorvTest::Program(), "--headless", "--log-level", "debug", "--disc",
+                                  scratch.Root() + "/disc", "--save-dir", saves}));
         const auto started = Clock::now();
         while (child.mText.find("stuck from here on") == std::string::npos && Clock::now() - started < kStartBound &&
                child.Read(200))

@@ -62,9 +62,18 @@ TEST(BankBuilderTest, AFontOfTheBuiltInSetAndDrawnGlyphsReadsBackAsABank)
     EXPECT_EQ(11, sun->miBottom - sun->miTop);
     EXPECT_EQ(2, sun->miDescent);
     ASSERT_NE(nullptr, bank.GetSpriteDefinition(0xF010));
+    // The letters with tails hang them in the row below the baseline that
+    // every glyph keeps, so the cell stays 16 texels: 2 below the baseline.
+    for (const unsigned short code : {'g', 'j', 'o', 'p', 'q', 'y'})
+    {
+        const Qorv::SpriteDefinition* glyph = bank.GetSpriteDefinition(code);
+        ASSERT_NE(nullptr, glyph) << char(code);
+        EXPECT_EQ(15, glyph->miBottom - glyph->miTop) << char(code);
+        EXPECT_EQ(2, glyph->miDescent) << char(code);
+    }
     float ascent = 0, descent = 0;
     bank.GetCharacterProperties(ascent, descent);
-    EXPECT_FLOAT_EQ(14.0f / 16.0f, ascent); // the builtin cell: 16 texels, 2 below the baseline
+    EXPECT_FLOAT_EQ(14.0f / 16.0f, ascent);
     EXPECT_FLOAT_EQ(2.0f / 16.0f, descent);
     bank.Destroy();
 

@@ -103,18 +103,26 @@ SImage drawGlyph(const std::vector<std::string>& rows, int scale)
     return image;
 }
 
-std::vector<std::string> builtinRows(unsigned code)
+// A built-in glyph's rows and descent: one row below the baseline, clear but
+// for the tails of the letters that have them.
+SGlyphSource builtinGlyph(unsigned code)
 {
-    std::vector<std::string> rows;
-    for (unsigned row = 0; row < kBuiltinGlyphHeight; ++row)
+    const uint8_t* tailed = BuiltinDescenderGlyph(code);
+    const uint8_t* bits = tailed ? tailed : kBuiltinAscii[code - 0x20];
+    const unsigned height = tailed ? kBuiltinGlyphHeight + kBuiltinDescenderHeight : kBuiltinGlyphHeight;
+    SGlyphSource glyph;
+    glyph.code = code;
+    for (unsigned row = 0; row < height; ++row)
     {
         std::string line;
         for (unsigned column = 0; column < kBuiltinGlyphWidth; ++column)
-            line += (kBuiltinAscii[code - 0x20][row] >> (kBuiltinGlyphWidth - 1 - column)) & 1 ? '#' : '.';
-        rows.push_back(line + '.');
+            line += (bits[row] >> (kBuiltinGlyphWidth - 1 - column)) & 1 ? '#' : '.';
+        glyph.rows.push_back(line + '.');
     }
-    rows.emplace_back(kBuiltinGlyphWidth + 1, '.');
-    return rows;
+    if (!tailed)
+        glyph.rows.emplace_back(kBuiltinGlyphWidth + 1, '.');
+    glyph.descent = 1;
+    return glyph;
 }
 
 std::string glyphName(unsigned code)
@@ -136,7 +144,7 @@ bool BuildFont(const SFontSource& source, SBuiltBank& out, std::string& error)
     std::vector<SGlyphSource> glyphs;
     if (source.builtinAscii)
         for (unsigned code = 0x20; code < 0x7F; ++code)
-            glyphs.push_back({code, builtinRows(code), 1});
+            glyphs.push_back(builtinGlyph(code));
     glyphs.insert(glyphs.end(), source.glyphs.begin(), source.glyphs.end());
 
     std::set<unsigned> codes;

@@ -7,8 +7,8 @@
 // Fonts: glyphs drawn as rows of '#' (set) and '.' (clear), each source pixel
 // a scale x scale block, keyed by UTF-16 code unit, optionally with the
 // built-in 5 x 7 ASCII set (one column of spacing right of each glyph, one
-// row below it as descent). Set texels are opaque white, the rest
-// transparent, so a text's colour tints them.
+// row below it as descent, where g, j, p, q and y hang their tails). Set texels are opaque white, the rest transparent,
+// so a text's colour tints them.
 //
 // Sprite sheets: frames from PNG files (whole, or a rectangle cut from one),
 // keyed by id, packed in the order given.

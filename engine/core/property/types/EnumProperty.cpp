@@ -8,7 +8,10 @@ Property* EnumProperty::Clone()
 {
     EnumProperty* clone = new EnumProperty();
     if (clone)
+    {
         _copyBindingTo(clone);
+        _copyBoundDefaultTo(*clone);
+    }
     return clone;
 }
 

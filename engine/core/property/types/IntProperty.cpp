@@ -11,7 +11,7 @@ bool IntProperty::Read(void* object, SerialData* data)
 {
     int32_t value = 0;
     bool complete = PropertyStream::ReadS32(data, value);
-    if (complete && DeclaresValues())
+    if (complete && DeclaresValues() && GetRefusal() != kTakeOthers)
     {
         char text[16];
         std::snprintf(text, sizeof text, "%d", value);

@@ -2,9 +2,56 @@
 
 #include <cstring>
 
+#include "engine/core/property/PropertyMemory.h"
 #include "engine/core/property/PropertyStream.h"
 
 namespace Qorv {
+
+StringProperty::~StringProperty()
+{
+    PropertyMemory::Free(mpBoundDefault);
+}
+
+void StringProperty::SetCapacity(unsigned int capacity)
+{
+    muCapacity = capacity;
+    if (IsAddressMode())
+        _noteBoundDefault();
+}
+
+void StringProperty::_copyCapacityTo(StringProperty* clone) const
+{
+    clone->muCapacity = muCapacity;
+    if (!mpBoundDefault)
+        return;
+    const size_t size = std::strlen(mpBoundDefault) + 1;
+    if (char* text = static_cast<char*>(PropertyMemory::Reallocate(clone->mpBoundDefault, size)))
+    {
+        std::memcpy(text, mpBoundDefault, size);
+        clone->mpBoundDefault = text;
+    }
+}
+
+void StringProperty::_noteBoundDefault()
+{
+    const char* field = static_cast<const char*>(GetAddress());
+    if (!field || muCapacity == 0)
+        return;
+    const size_t length = ::strnlen(field, muCapacity - 1);
+    char* text = static_cast<char*>(PropertyMemory::Reallocate(mpBoundDefault, length + 1));
+    if (!text)
+        return;
+    std::memcpy(text, field, length);
+    text[length] = '\0';
+    mpBoundDefault = text;
+}
+
+void StringProperty::_restoreBoundDefault() const
+{
+    char* field = static_cast<char*>(GetAddress());
+    if (field && mpBoundDefault && muCapacity > 0)
+        std::memcpy(field, mpBoundDefault, std::strlen(mpBoundDefault) + 1);
+}
 
 bool StringProperty::Equals(void* object, const void* otherObject, Property* otherProperty)
 {

@@ -17,6 +17,8 @@ public:
     static constexpr uint32_t kTypeId = kPropertyTypeString;
     static constexpr unsigned int kDefaultCapacity = 32;
 
+    ~StringProperty() override;
+
     uint32_t GetType() const override { return kTypeId; }
     bool Equals(void* object, const void* otherObject, Property* otherProperty) override;
     Property* Clone() override;
@@ -33,14 +35,18 @@ public:
     virtual const char* GetValue(const void* object);
 
     // Bytes in the bound field, terminator included.
-    void SetCapacity(unsigned int capacity) { muCapacity = capacity; }
+    void SetCapacity(unsigned int capacity);
     unsigned int GetCapacity() const { return muCapacity; }
 
 protected:
-    void _copyCapacityTo(StringProperty* clone) const { clone->muCapacity = muCapacity; }
+    void _copyCapacityTo(StringProperty* clone) const;
+    // The text a field in a class-wide record held when it was bound.
+    void _noteBoundDefault() override;
+    void _restoreBoundDefault() const override;
 
 private:
     unsigned int muCapacity = kDefaultCapacity;
+    char* mpBoundDefault = nullptr;
 };
 
 } // namespace Qorv

@@ -185,15 +185,38 @@ TEST_F(SaveStorage, AFailedSaveKeepsThePreviousSaveAndFinishesOnceAsFailed)
     EXPECT_FALSE(SaveDataManager::SlotExists(5));
 }
 
-// The error names the file it was about and why it failed, not a code.
+// The error names the file it was about and why it failed, not a code. A
+// slot save's failure is kept for the save flow, which tells the player and
+// the log in one line of its own: here it is a debug line only. Other
+// storage errors stay error lines, and a save that works forgets the reason.
 TEST_F(SaveStorage, AFailedSaveNamesItsFileAndTheReason)
 {
-    SaveDataManager::SetAsynchronousWrite(false);
+    for (const bool async : {false, true})
+    {
+        SCOPED_TRACE(async ? "async" : "blocking");
+        SaveDataManager::SetAsynchronousWrite(async);
+        StorageSetFault(kFaultWriteFails);
+        QorvTest::LogCapture log;
+        SaveDataManager::Save(3, "", "", mRecord, 16);
+        Complete();
+        SaveDataManager::Update(0.0f);
+        StorageSetFault(kFaultNone);
+        EXPECT_STREQ("\"Slot3\": the device failed to read or write", SaveDataManager::GetLastSaveError());
+        EXPECT_EQ(kStorageCorrupt, SaveDataManager::GetLastSaveErrorCode());
+        EXPECT_TRUE(log.Texts(Qorv::Log::kError).empty());
+        EXPECT_TRUE(log.Texts(Qorv::Log::kWarning).empty());
+
+        ASSERT_TRUE(SaveDataManager::Save(3, "", "", mRecord, 16));
+        Complete();
+        EXPECT_STREQ("", SaveDataManager::GetLastSaveError());
+        EXPECT_EQ(0, SaveDataManager::GetLastSaveErrorCode());
+    }
     StorageSetFault(kFaultWriteFails);
     QorvTest::LogCapture log;
-    EXPECT_FALSE(SaveDataManager::Save(3, "", "", mRecord, 16));
+    char metadata[16] = {};
+    EXPECT_FALSE(SaveDataManager::SaveMetaData(metadata, 16));
     StorageSetFault(kFaultNone);
-    EXPECT_EQ(std::vector<std::string>{"SaveDataManager: \"Slot3\": the device failed to read or write"},
+    EXPECT_EQ(std::vector<std::string>{"SaveDataManager: \"metadata\": the device failed to read or write"},
               log.Texts(Qorv::Log::kError));
 }
 

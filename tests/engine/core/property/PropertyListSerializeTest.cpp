@@ -281,6 +281,81 @@ TEST_F(DeclaredValueTest, AValueOutsideItsValuesCanReadAsTheFirst)
     EXPECT_FALSE(PropertyObjectFactory::GetCurrentContext().mbRefused);
 }
 
+// An enum whose other values all mean something to its class stores them as read, quietly.
+TEST_F(DeclaredValueTest, AnEnumThatTakesOtherValuesStoresThemAsRead)
+{
+    int32_t detect = 0;
+    ASSERT_NE(nullptr, mList.AddNewEnumPropertyAt("Detect", &detect, PropertyValues::Range(0, 5),
+                                                  Property::kTakeOthers));
+    QorvTest::LogCapture log;
+    for (const int32_t value : {7, -3, 4})
+    {
+        SDeclared thing;
+        PropertyListBuilder builder;
+        builder.Enum("Detect", value);
+        ByteStream data(Encode(builder));
+        ASSERT_TRUE(PropertyListSerialize::Read(&thing, &mList, &data.Get()));
+        EXPECT_EQ(value, detect);
+    }
+    EXPECT_TRUE(log.Texts(Log::kWarning).empty());
+    EXPECT_FALSE(PropertyObjectFactory::GetCurrentContext().mbRefused);
+}
+
+// A class-wide record is filled object after object: a refused value puts the field back to
+// what it held when it was bound, not to what the object before left there, whatever refuses
+// it (its values, its finiteness, another type).
+TEST_F(DeclaredValueTest, ARefusedValueInAClassWideRecordGoesBackToItsDefault)
+{
+    static struct SRecord
+    {
+        int32_t miAlign = 0;
+        float mfRadius = 0.5f;
+        Vector3 mSize{1.0f, 1.0f, 1.0f};
+        char macTag[8] = "none";
+    } record;
+    record = SRecord();
+    ASSERT_NE(nullptr, mList.AddNewEnumPropertyAt("Align", &record.miAlign, PropertyValues::Range(0, 2)));
+    ASSERT_NE(nullptr, mList.AddNewPropertyAt(FloatProperty::kTypeId, "Radius", &record.mfRadius));
+    ASSERT_NE(nullptr, mList.AddNewPropertyAt(VectorProperty::kTypeId, "Size", &record.mSize));
+    ASSERT_NE(nullptr, mList.AddNewStringPropertyAt("Tag", record.macTag, sizeof record.macTag));
+    // A copy of the list's property binds the same field and keeps the same default.
+    Property* clone = mList.FindProperty("Align")->Clone();
+    ASSERT_NE(nullptr, clone);
+    const float inf = std::numeric_limits<float>::infinity();
+
+    const auto read = [this](const PropertyListBuilder& builder) {
+        SDeclared thing;
+        ByteStream data(Encode(builder));
+        ASSERT_TRUE(PropertyListSerialize::Read(&thing, &mList, &data.Get()));
+    };
+    read(PropertyListBuilder().Enum("Align", 2).Float("Radius", 3.0f).Vector("Size", 4, 5, 6).String("Tag", "boxy"));
+    EXPECT_EQ(2, record.miAlign);
+    EXPECT_STREQ("boxy", record.macTag);
+    QorvTest::LogCapture log;
+    read(PropertyListBuilder().Enum("Align", 9).Float("Radius", inf).Vector("Size", 0, inf, 0));
+    EXPECT_EQ(0, record.miAlign);
+    EXPECT_EQ(0.5f, record.mfRadius);
+    EXPECT_TRUE(Vector3(1.0f, 1.0f, 1.0f) == record.mSize);
+    read(PropertyListBuilder().String("Tag", "boxy"));
+    read(PropertyListBuilder().Int("Tag", 3));
+    EXPECT_STREQ("none", record.macTag);
+    read(PropertyListBuilder().Enum("Align", 1));
+    read(PropertyListBuilder().Float("Align", 2.0f));
+    EXPECT_EQ(0, record.miAlign);
+    record.miAlign = 2;
+    PropertyList copies;
+    ASSERT_TRUE(copies.AddProperty(clone));
+    SDeclared thing;
+    ByteStream data(Encode(PropertyListBuilder().Enum("Align", 5)));
+    ASSERT_TRUE(PropertyListSerialize::Read(&thing, &copies, &data.Get()));
+    EXPECT_EQ(0, record.miAlign);
+
+    const std::vector<std::string> warnings = log.Texts(Log::kWarning);
+    ASSERT_EQ(6u, warnings.size());
+    for (const std::string& warning : warnings)
+        EXPECT_NE(std::string::npos, warning.find("; default kept")) << warning;
+}
+
 TEST_F(DeclaredValueTest, AValueAgainstItsDeclarationIsRefusedWithOneWarning)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();

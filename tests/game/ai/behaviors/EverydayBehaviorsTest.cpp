@@ -310,8 +310,8 @@ TEST_F(EverydayBehaviors, DistractionsEndByDamageOrTimeUnlessForeverAndNeverHold
         block.mfRadiusOfEffect = 6.0f;
         block.muContagiousDepth = 2;
         block.mbLastForever = c.mbForever;
+        mAI.mbAllowHypnotize = c.mbHypnotizable;
         EverydayHuman* human = MakeHuman();
-        human->mbAllowHypnotize = c.mbHypnotizable;
         auto* daze = static_cast<B_Distraction*>(block.MakeBehavior());
         ASSERT_NE(nullptr, daze);
         EXPECT_EQ(daze, daze->GetAs(&B_Distraction::s_ClassInfo));
@@ -419,6 +419,7 @@ TEST_F(EverydayBehaviors, AnInteractionStartsWithinOneMetreAndLastsTheSpotsTime)
         auto spot = std::make_unique<CInteractable>(spotAt, 0.5f, 4, c.mfTime, false, false);
         spot->SetOwnerName("Bench");
         EverydayHuman* human = MakeHuman(spotAt + c.mAt);
+        const QorvTest::LogLevelScope debugLines(Qorv::Log::kDebug);
         QorvTest::LogCapture log;
         auto* interact = new B_Interact();
         EXPECT_FALSE(interact->CanSwitchFromForInvestigate());
@@ -432,7 +433,7 @@ TEST_F(EverydayBehaviors, AnInteractionStartsWithinOneMetreAndLastsTheSpotsTime)
         Qorv::ProcessParameters entry = EntryOf(human);
         interact->Start(entry);
         interact->Execute(entry, 1.0f);
-        const std::vector<std::string> told = log.Texts(Qorv::Log::kInfo);
+        const std::vector<std::string> told = log.Texts(Qorv::Log::kDebug);
         const std::string sits = std::string("AIHuman: ") + human->GetName() + " interacts with Bench";
         EXPECT_EQ(c.mbStarts ? 1 : 0, std::count(told.begin(), told.end(), sits)) << c.mpWhat;
         if (!c.mbStarts)

@@ -320,6 +320,7 @@ TEST_F(WanderBehavior, ChatsNeedBothSidesKeepTheNearerPartnerAndCoolDown)
     WanderHuman* bob = nullptr;
     WanderHuman* cid = nullptr;
     WanderHuman* dee = nullptr;
+    const QorvTest::LogLevelScope debugLines(Qorv::Log::kDebug);
     QorvTest::LogCapture log;
     B_Wander* annWander = MakeWanderer(ann, Vector3(0.0f, 0.0f, 0.0f), sociable);
     B_Wander* bobWander = MakeWanderer(bob, Vector3(2.0f, 0.0f, 0.0f), sociable);
@@ -365,7 +366,7 @@ TEST_F(WanderBehavior, ChatsNeedBothSidesKeepTheNearerPartnerAndCoolDown)
 
     // Each chat is told once, by the side that asked.
     std::vector<std::string> chats;
-    for (const std::string& line : log.Texts(Qorv::Log::kInfo))
+    for (const std::string& line : log.Texts(Qorv::Log::kDebug))
         if (line.find(" chats with ") != std::string::npos)
             chats.push_back(line);
     const std::vector<std::string> expected = {

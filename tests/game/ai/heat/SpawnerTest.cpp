@@ -19,6 +19,7 @@
 #include "framework/physics/CSpacialManager.h"
 #include "framework/physics/CWaterHeightManager.h"
 #include "framework/visual/CMeshArchetype.h"
+#include "game/actors/CGameOidLocalAvatar.h"
 #include "game/ai/CAIArchetype.h"
 #include "game/ai/CAnimObjectAIArchetype.h"
 #include "game/ai/CParamBlockAIHuman.h"
@@ -27,15 +28,15 @@
 #include "game/ai/heat/CSpawner.h"
 #include "game/ai/navigation/CNavigationMesh.h"
 #include "game/ai/navigation/CWaypoint.h"
-#include "game/state/CMissionManager.h"
-#include "game/actors/CGameOidLocalAvatar.h"
-#include "game/state/CLocalPlayer.h"
-#include "game/state/CPlayerManager.h"
+#include "game/bosses/cars/CGameOidAICar.h"
 #include "game/props/CGameOidProp.h"
 #include "game/props/CInteractable.h"
 #include "game/props/CParamBlockProp.h"
 #include "game/props/CPropArchetype.h"
 #include "game/props/PropManager.h"
+#include "game/state/CLocalPlayer.h"
+#include "game/state/CMissionManager.h"
+#include "game/state/CPlayerManager.h"
 #include "platform/physics/Body.h"
 #include "platform/physics/Shape.h"
 #include "tests/framework/level/ObjectRecordSupport.h"
@@ -228,6 +229,27 @@ protected:
                   PropertyListBuilder().Float("Initial Spawn Direction", 0.5f).Bool("Spawn at Random Yaw", 0));
         auto* area = QorvTest::ReadObjectRecordAs<CSpawnArea>(record);
         return area && Placed(area) ? area : nullptr;
+    }
+    // A car block, counted as an enemy or a civilian.
+    static bool ReadCarBlock(uint64_t id, const char* name, bool enemy)
+    {
+        SObjectRecord record{id, "CParamBlockAICar", name, {}};
+        record.List("CParamBlockAI_Base", PropertyListBuilder().Bool("Count as Enemy", enemy ? 1 : 0));
+        return QorvTest::ReadObjectRecord(record);
+    }
+    // A car archetype drawn as the crate, with its car block and a drop-off block or none.
+    static bool ReadCar(uint64_t id, const char* name, uint64_t carBlock, uint64_t dropoff)
+    {
+        SObjectRecord record{id, "CCarArchetype", name, {}};
+        record.List("CPropArchetype", PropertyListBuilder()
+                                          .Instance("Param Block Prop Name", kBlockId)
+                                          .Instance("Anim Object Archetype Name", kVisualId));
+        PropertyListBuilder list;
+        list.Instance("Param Block Car Name", carBlock);
+        if (dropoff)
+            list.Instance("Param Block Car Dropoff Name", dropoff);
+        record.List("CCarArchetype", list);
+        return QorvTest::ReadObjectRecord(record);
     }
     // The union that took the box (its own when no placed union did).
     static CSpawnAreaUnion* UnionOf(CSpawnBox* box)
@@ -860,35 +882,132 @@ TEST_F(SpawnerTest, ANavigationSnappedSpawnerSpawnsOnlyCandidatesHeadingTowardAP
     CWaterHeightManager::Shutdown();
 }
 
-struct SRowTypeOpener : CSpawnArea
-{
-    static constexpr auto kTypes = &SRowTypeOpener::maeHeatType;
-};
-
+// The first row makes civilian cars, read as such from their records; the
+// second crates, which the heat counts as nothing.
 TEST_F(SpawnerTest, AFullRowCapStopsThatRowWhileLaterRowsStillSpawn)
 {
-    CSpawnArea* area = Area(Vector3(0, 0, 15), 8, 4, {{kArchetypeId, 0, 4, 2}, {kArchetypeId, 0, 4, 1}});
+    constexpr uint64_t kCabBlock = 0x990000030ull;
+    constexpr uint64_t kCab = 0x990000031ull;
+    ASSERT_TRUE(ReadCarBlock(kCabBlock, "CabParams", false));
+    ASSERT_TRUE(ReadCar(kCab, "CabType", kCabBlock, 0));
+    QorvTest::LinkAndInitPlacedObjects();
+    CSpawnArea* area = Area(Vector3(0, 0, 15), 8, 4, {{kCab, 0, 4, 2}, {kArchetypeId, 0, 4, 1}});
     ASSERT_NE(nullptr, area);
-    (area->*SRowTypeOpener::kTypes)[0] = CHeatManager::kHeatCivilianBiped;
     CWaterHeightManager::Init();
     float seaLevel = 0.0f;
     CWaterHeightManager::Instance()->SetSeaLevelSource(&seaLevel);
     auto* archetype = static_cast<CPropArchetype*>(Qorv::UidRegistry::Lookup(kArchetypeId));
-    // Twelve civilians fill the biped cap; they stand far off.
-    for (int i = 0; i < 12; ++i)
+    // Four civilian cars fill the vehicle cap; they stand far off.
+    for (int i = 0; i < 4; ++i)
     {
         auto* prop = static_cast<CGameOidProp*>(archetype->MakeObject()->GetAs(&CGameOidProp::s_ClassInfo));
         prop->InitializePosition(Vector3(200, 0, static_cast<float>(i)), Qorv::Quat());
         prop->Enable();
-        ASSERT_TRUE(mpHeat->OnSpawnForce(prop, CHeatManager::kHeatCivilianBiped));
+        ASSERT_TRUE(mpHeat->OnSpawnForce(prop, CHeatManager::kHeatCivilianVehicle));
     }
-    ASSERT_TRUE(mpHeat->IsCapHit(CHeatManager::kHeatCivilianBiped));
+    ASSERT_TRUE(mpHeat->IsCapHit(CHeatManager::kHeatCivilianVehicle));
     CSpawner::sbSpawnAllInOuterRadius = true; // a full cap fails at once, nothing despawned behind
     EXPECT_TRUE(area->DoSpawnWork());
-    EXPECT_EQ(13u, mpHeat->GetSpawnedCount()) << "only the second row spawned";
+    EXPECT_EQ(5u, mpHeat->GetSpawnedCount()) << "only the second row spawned";
     EXPECT_EQ(2u, area->GetPoolCount(0));
     EXPECT_EQ(0u, area->GetPoolCount(1));
     mpHeat->DespawnAll();
+    CWaterHeightManager::Shutdown();
+}
+
+// A drop-off car whose people have reached their cap is not spawned: the
+// immediate kind checks its one archetype, the interval kind every seat's
+// it names. All read from level records: soldiers the heat counts as enemy
+// bipeds, an enemy car block, and the two kinds of drop-off block.
+TEST_F(SpawnerTest, ADropoffCarWaitsWhileItsPeopleAreAtTheirCap)
+{
+    constexpr uint64_t kSoldierAI = 0x990000020ull;
+    constexpr uint64_t kSoldierType = 0x990000021ull;
+    constexpr uint64_t kCarBlock = 0x990000022ull;
+    constexpr uint64_t kImmediate = 0x990000023ull;
+    constexpr uint64_t kInterval = 0x990000024ull;
+    constexpr uint64_t kPlainCar = 0x990000025ull;
+    constexpr uint64_t kImmediateCar = 0x990000026ull;
+    constexpr uint64_t kIntervalCar = 0x990000027ull;
+    SObjectRecord ai{kSoldierAI, "CParamBlockAIHuman", "SoldierAI", {}};
+    ai.List("CParamBlockAI_Base", PropertyListBuilder().Bool("Count as Enemy", 1));
+    ASSERT_TRUE(QorvTest::ReadObjectRecord(ai));
+    SObjectRecord soldier{kSoldierType, "CAIArchetype", "SoldierType", {}};
+    soldier
+        .List("CPropArchetype", PropertyListBuilder()
+                                    .Instance("Param Block Prop Name", kBlockId)
+                                    .Instance("Anim Object Archetype Name", kVisualId))
+        .List("CAIArchetype", PropertyListBuilder().Instance("Param Block AI Name", kSoldierAI));
+    ASSERT_TRUE(QorvTest::ReadObjectRecord(soldier));
+    ASSERT_TRUE(ReadCarBlock(kCarBlock, "PoliceParams", true));
+    SObjectRecord immediate{kImmediate, "CParamBloAICarDropoffImmediate", "Squad", {}};
+    immediate.List("CParamBloAICarDropoffImmediate",
+                   PropertyListBuilder().Instance("Dropoff Archetype", kSoldierType).Int("Number To Dropoff", 2));
+    ASSERT_TRUE(QorvTest::ReadObjectRecord(immediate));
+    SObjectRecord interval{kInterval, "CParamBloAICarDropoffInterval", "Relay", {}};
+    interval.List("CParamBloAICarDropoffInterval", PropertyListBuilder()
+                                                       .Instance("Driver Archetype", 0)
+                                                       .Instance("Passenger 2 Archetype", kSoldierType)
+                                                       .Int("Number To Dropoff Pass 2", 1));
+    ASSERT_TRUE(QorvTest::ReadObjectRecord(interval));
+    ASSERT_TRUE(ReadCar(kPlainCar, "PlainCar", kCarBlock, 0));
+    ASSERT_TRUE(ReadCar(kImmediateCar, "SquadCar", kCarBlock, kImmediate));
+    ASSERT_TRUE(ReadCar(kIntervalCar, "RelayCar", kCarBlock, kInterval));
+    QorvTest::LinkAndInitPlacedObjects();
+    const auto type = [](uint64_t id) {
+        return CHeatManager::GetHeatTypeFromArchetype(static_cast<CBasePropArchetype*>(Qorv::UidRegistry::Lookup(id)));
+    };
+    ASSERT_EQ(CHeatManager::kHeatEnemyBiped, type(kSoldierType));
+    ASSERT_EQ(CHeatManager::kHeatEnemyVehicle, type(kImmediateCar));
+
+    CWaterHeightManager::Init();
+    float seaLevel = 0.0f;
+    CWaterHeightManager::Instance()->SetSeaLevelSource(&seaLevel);
+    CSpawner::sbSpawnAllInOuterRadius = true; // a full cap fails at once, nothing despawned behind
+    auto* crate = static_cast<CPropArchetype*>(Qorv::UidRegistry::Lookup(kArchetypeId));
+    // Enemies far off, counted as enemy bipeds; the cap is 4.
+    const auto enemies = [&](int n) {
+        for (int i = 0; i < n; ++i)
+        {
+            auto* prop = static_cast<CGameOidProp*>(crate->MakeObject()->GetAs(&CGameOidProp::s_ClassInfo));
+            prop->InitializePosition(Vector3(200, 0, static_cast<float>(i)), Qorv::Quat());
+            prop->Enable();
+            ASSERT_TRUE(mpHeat->OnSpawnForce(prop, CHeatManager::kHeatEnemyBiped));
+        }
+    };
+    struct SCase
+    {
+        uint64_t car;
+        int enemies;
+        bool spawned;
+    };
+    const SCase cases[] = {
+        {kImmediateCar, 4, false}, {kImmediateCar, 3, true}, {kIntervalCar, 4, false},
+        {kIntervalCar, 3, true},   {kPlainCar, 4, true},
+    };
+    int n = 0;
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(n++);
+        // Placing the area settles the heat manager's table: the enemies come after.
+        CSpawnArea* area = Area(Vector3(0, 0, 15), 8, 4, {{c.car, 0, 4, 1}});
+        ASSERT_NE(nullptr, area);
+        enemies(c.enemies);
+        ASSERT_EQ(c.enemies == 4, mpHeat->IsCapHit(CHeatManager::kHeatEnemyBiped));
+        EXPECT_EQ(c.spawned, area->DoSpawnWork());
+        const uint32_t count = static_cast<uint32_t>(c.enemies) + (c.spawned ? 1u : 0u);
+        ASSERT_EQ(count, mpHeat->GetSpawnedCount());
+        if (c.spawned)
+        {
+            CGameOidProp* made = mpHeat->GetSpawned(count - 1)->mpProp;
+            EXPECT_NE(nullptr, made->GetAs(&CGameOidAICar::s_ClassInfo));
+            EXPECT_EQ(1u, mpHeat->GetLiveCount(CHeatManager::kHeatEnemyVehicle));
+        }
+        EXPECT_EQ(c.spawned ? 0u : 1u, area->GetPoolCount(0)) << "a held-back car keeps its cell";
+        mpHeat->DespawnAll();
+        CGameObject::MaintainDefferedLists();
+        CGameObject::PurgeDeadObjects();
+    }
     CWaterHeightManager::Shutdown();
 }
 

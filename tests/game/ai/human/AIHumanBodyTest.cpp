@@ -2,10 +2,13 @@
 // and prop impacts, knock-downs, stuns and zaps, the ragdoll of a dead body
 // lifted, put down or sunk, damage by the kind of hit, dying and lying dead,
 // the disintegration and the death's statistics.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/collision/CGameRigidBody.h"
+#include "engine/collision/PhysicsManager.h"
 #include "engine/collision/ragdoll/RagDoll.h"
 #include "engine/core/math/Quat.h"
 #include "framework/anim/CAnimObject.h"
@@ -13,12 +16,19 @@
 #include "framework/hooks/CGameTimer.h"
 #include "framework/physics/CWaterHeightManager.h"
 #include "game/ai/CAnimObjectAIArchetype.h"
+#include "game/ai/heat/CHeatManager.h"
 #include "game/ai/human/CGameOidAIHuman.h"
-#include "game/state/CInventoryManager.h"
-#include "game/props/CParamBlockProp.h"
 #include "game/bosses/cars/CGameOidAICar.h"
+#include "game/props/CParamBlockProp.h"
+#include "game/state/CInventoryManager.h"
+#include "game/state/CLocalPlayer.h"
+#include "game/state/CPlayerManager.h"
+#include "platform/physics/Body.h"
+#include "platform/physics/Shape.h"
 #include "tests/framework/effect/EffectTestSupport.h"
+#include "tests/framework/level/ObjectRecordSupport.h"
 #include "tests/game/ai/AIHumanFixture.h"
+#include "tests/game/ai/heat/HeatManagerRecord.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +37,7 @@ namespace {
 using H = CGameOidAIHuman;
 using Inventory = CInventoryManager;
 using Qorv::Vector3;
+namespace Kit = Qorv::PhysicsKit;
 
 constexpr uint32_t kBodyTestStart = 700000;
 constexpr float kTick = 1.0f / 30.0f;
@@ -452,6 +463,81 @@ TEST_F(AIHumanBodyTest, ADisintegratedHumanBurnsThroughItsPhasesAndGoes)
     // Marked for death: the end of the frame deletes it.
     mHumans.pop_back();
     CGameObject::PurgeDeadObjects();
+}
+
+// A civilian thrown as a ragdoll is kept by the heat manager while it flies:
+// far beyond every ring, or with the civilians' cap dropped to 0, it is not
+// despawned until it has landed.
+TEST_F(AIHumanBodyTest, AThrownRagdollIsNotDespawnedUntilItLands)
+{
+    ASSERT_TRUE(QorvTest::StartObjectRecords());
+    CPlayerManager::Init(1, 1u);
+    CPlayerManager::GetLocalPlayer(0)->SetAvatarMode(CPlayer::kAvatarModeZeth);
+    CLocalPlayer* local = CPlayerManager::GetLocalPlayer(0);
+    local->GetCamera(local->GetCurrentCameraType())->mData.mPosition = Vector3(0, 0, 0);
+    ASSERT_TRUE(
+        QorvTest::ReadObjectRecord(QorvTest::HeatManagerRecord(0x7B0000001ull, QorvTest::SHeatManagerValues())));
+    QorvTest::LinkAndInitPlacedObjects();
+    CHeatManager* heat = CHeatManager::Instance();
+    ASSERT_NE(nullptr, heat);
+    const auto registered = [heat](const CGameOidProp* prop) {
+        for (uint32_t i = 0; i < heat->GetSpawnedCount(); ++i)
+            if (heat->GetSpawned(i)->mpProp == prop)
+                return true;
+        return false;
+    };
+
+    // Ground under the far spot, its top at 0.
+    QorvTest::PlainOwner owner{Vector3(60.0f, 0.0f, 0.0f)};
+    Kit::BodyDesc desc;
+    desc.shape = Kit::Shape::CreateBox(Kit::Vec3{100.0f, 1.0f, 100.0f}, 0.0f);
+    desc.position = Kit::Vec3{60.0f, -1.0f, 0.0f};
+    desc.motion = Kit::MotionKind::Fixed;
+    CGameRigidBody* ground = CGameRigidBody::Create(desc, &owner);
+    desc.shape->RemoveReference();
+    PhysicsManager::AddEntity(ground);
+
+    MakeFigure(true);
+    BodyProbeHuman* human = PlaceHuman<BodyProbeHuman>("Civ", Vector3(60.0f, 0.0f, 0.0f)); // beyond every ring
+    ASSERT_TRUE(heat->OnSpawnForce(human, CHeatManager::kHeatCivilianBiped));
+    human->Kill();
+    human->PKHover(Vector3(60.0f, 3.0f, 0.0f), 0);
+    human->PutDown();
+    ASSERT_EQ(H::kStateThrownRagDoll, human->GetState());
+    ASSERT_TRUE(human->IsThrown());
+    heat->Update(kTick);
+    EXPECT_TRUE(registered(human)) << "in flight beyond the rings";
+    heat->SetBipedCap(0, CPlayer::kAvatarModeZeth);
+    EXPECT_TRUE(registered(human)) << "in flight as the cap drops";
+
+    ASSERT_NE(nullptr, human->GetRagDoll());
+    for (int i = 0; i < 600 && human->GetState() == H::kStateThrownRagDoll; ++i)
+    {
+        Tick(human);
+        // The figure's ragdoll node steps it once per animation update.
+        if (CRagDoll* ragdoll = human->GetRagDoll())
+        {
+            ragdoll->EarlyUpdate();
+            ragdoll->Update();
+        }
+        PhysicsManager::Poll(kTick);
+        if (human->GetState() == H::kStateThrownRagDoll)
+        {
+            heat->Update(kTick);
+            ASSERT_TRUE(registered(human)) << "in flight, tick " << i;
+        }
+    }
+    ASSERT_NE(H::kStateThrownRagDoll, human->GetState()) << "landed";
+    EXPECT_GT(PosOf(human).x, 30.0f) << "still beyond the rings";
+    heat->Update(kTick);
+    EXPECT_FALSE(registered(human));
+    mHumans.erase(std::remove(mHumans.begin(), mHumans.end(), human), mHumans.end());
+    CGameObject::DestroyObject(heat);
+    CGameObject::PurgeDeadObjects();
+    CPlayerManager::Shutdown();
+    QorvTest::StopObjectRecords();
+    PhysicsManager::RemoveEntity(ground);
+    ground->Release();
 }
 
 } // namespace

@@ -66,6 +66,8 @@ protected:
         mAI.mfBrainHealth = 100.0f;
         mAI.mfBrainHealthRegenerationRate = 10.0f;
         mAI.mfMaxDeadBrainHealth = 30.0f;
+        mAI.mbAllowHypnotize = true;
+        mAI.mbAllowBodysnatch = true;
         // The zombie set-up is class-wide: this suite turns humans without one.
         mSavedWorld = CParamBlockWorld::spInstance;
         CParamBlockWorld::spInstance = nullptr;
@@ -92,6 +94,8 @@ protected:
         human->SetDesignerType(type);
         return human;
     }
+    // The default tuning: no hypnosis, no snatch.
+    CParamBlockAIHuman mClosedAI;
     // A hypnosis table with the given block at the given levels.
     void Table(CParamBlockBehavior* block, std::initializer_list<unsigned int> levels)
     {
@@ -166,6 +170,7 @@ TEST_F(AIHumanPowersTest, TheBrainRegainsAtItsRateThenFasterAndAQuarterUnderLeve
 // is installed, nothing stuns and a warning names the human.
 TEST_F(AIHumanPowersTest, HypnosisInstallsTheLevelsBlockAndWithoutOneDoesNothing)
 {
+    const QorvTest::LogLevelScope debugLines(Qorv::Log::kDebug);
     QorvTest::LogCapture log;
     PowersHuman* none = MakeHuman("NoTable");
     none->Hypnotize(0);
@@ -194,10 +199,11 @@ TEST_F(AIHumanPowersTest, HypnosisInstallsTheLevelsBlockAndWithoutOneDoesNothing
     EXPECT_EQ(H::kTimedHypnosisStun, stunned->GetSimpleTimedSubState());
     EXPECT_FLOAT_EQ(1.0f / 3.0f, stunned->GetBrainRegenMultiplier());
 
-    const std::vector<std::string> infos = log.Texts(Qorv::Log::kInfo);
+    const std::vector<std::string> infos = log.Texts(Qorv::Log::kDebug);
     EXPECT_EQ(1, std::count(infos.begin(), infos.end(), "AIHuman: Dazed hypnotised, level 0"));
     EXPECT_EQ(1, std::count(infos.begin(), infos.end(), "AIHuman: Stunned hypnotised, level 2"));
-    EXPECT_EQ(2u, infos.size());
+    auto hypnotised = [](const std::string& line) { return line.find(" hypnotised, level ") != std::string::npos; };
+    EXPECT_EQ(2, std::count_if(infos.begin(), infos.end(), hypnotised)) << "only these two";
     const std::vector<std::string> warnings = log.Texts(Qorv::Log::kWarning);
     EXPECT_EQ(1, std::count(warnings.begin(), warnings.end(),
                             "AIHuman: NoTable not hypnotised: no hypnosis behaviour for level 0"));
@@ -211,6 +217,7 @@ TEST_F(AIHumanPowersTest, HypnosisInstallsTheLevelsBlockAndWithoutOneDoesNothing
 // player's hypnosis upgrade, not the source's.
 TEST_F(AIHumanPowersTest, ADistractionSpreadsOnceToEachFreeHumanWithinItsRadius)
 {
+    const QorvTest::LogLevelScope debugLines(Qorv::Log::kDebug);
     QorvTest::LogCapture log;
     Table(&mDaze, {0, 1, 2, 3});
     PowersHuman* source = MakeHuman("Local1");
@@ -218,7 +225,7 @@ TEST_F(AIHumanPowersTest, ADistractionSpreadsOnceToEachFreeHumanWithinItsRadius)
     PowersHuman* high = MakeHuman("Local3", Vector3(0.0f, 30.0f, 4.0f)); // inside the box, beyond the radius
     PowersHuman* edge = MakeHuman("Local4", Vector3(0.0f, 0.0f, 5.0f));  // at the radius
     PowersHuman* stubborn = MakeHuman("Local5", Vector3(-2.0f, 0.0f, 0.0f));
-    stubborn->mbAllowHypnotize = false;
+    stubborn->SetAIParameterBlock(&mClosedAI);
     source->Hypnotize(0);
     ASSERT_TRUE(source->IsHypnotized());
 
@@ -236,7 +243,7 @@ TEST_F(AIHumanPowersTest, ADistractionSpreadsOnceToEachFreeHumanWithinItsRadius)
     ASSERT_NE(nullptr, daze);
     EXPECT_EQ(0u, daze->GetContagionDepth());
 
-    const std::vector<std::string> infos = log.Texts(Qorv::Log::kInfo);
+    const std::vector<std::string> infos = log.Texts(Qorv::Log::kDebug);
     EXPECT_EQ(1, std::count(infos.begin(), infos.end(), "AIHuman: Local2 distracted by Local1, depth 0"));
     EXPECT_EQ(
         0, std::count_if(infos.begin(), infos.end(),
@@ -273,6 +280,7 @@ TEST_F(AIHumanPowersTest, ADistractionSpreadsOnceToEachFreeHumanWithinItsRadius)
 // immune human or a turning one cannot be turned.
 TEST_F(AIHumanPowersTest, TheZombieTurnRunsThroughItsTransitionAndEndsWithTheGunsHealth)
 {
+    const QorvTest::LogLevelScope debugLines(Qorv::Log::kDebug);
     QorvTest::LogCapture log;
     CParamBlockWorld world;
     world.mZombieColorControl = Qorv::Color(90, 255, 60, 255);
@@ -295,7 +303,7 @@ TEST_F(AIHumanPowersTest, TheZombieTurnRunsThroughItsTransitionAndEndsWithTheGun
     EXPECT_EQ(60.0f, human->GetHealth());
     EXPECT_EQ(1u, General(1));
     EXPECT_FALSE(human->CanZombify());
-    const std::vector<std::string> infos = log.Texts(Qorv::Log::kInfo);
+    const std::vector<std::string> infos = log.Texts(Qorv::Log::kDebug);
     EXPECT_EQ(1, std::count(infos.begin(), infos.end(), "AIHuman: Dummy4 turned into a zombie"));
     Qorv::GfxObject* gfx = human->GetAnimOb()->GetGfxObject();
     ASSERT_NE(nullptr, gfx);
@@ -378,6 +386,7 @@ TEST_F(AIHumanPowersTest, TheZombieTurnGivesBackTheBodyItFoundInTheWorld)
 // designer types only.
 TEST_F(AIHumanPowersTest, AReleaseAtNoHealthDiesAtTheNextBrainUpdateAndPopsTheBrain)
 {
+    const QorvTest::LogLevelScope debugLines(Qorv::Log::kDebug);
     QorvTest::LogCapture log;
     PowersHuman* drained = MakeHuman("Dummy1");
     drained->BodySnatch(nullptr);
@@ -399,7 +408,7 @@ TEST_F(AIHumanPowersTest, AReleaseAtNoHealthDiesAtTheNextBrainUpdateAndPopsTheBr
     EXPECT_TRUE(drained->HasBrainBeenExtracted());
     drained->BrainTick(0.1f);
     drained->StateTick(0.1f);
-    const std::vector<std::string> infos = log.Texts(Qorv::Log::kInfo);
+    const std::vector<std::string> infos = log.Texts(Qorv::Log::kDebug);
     EXPECT_EQ(1, std::count(infos.begin(), infos.end(), "AIHuman: Dummy1 brain extracted"));
 
     PowersHuman* worn = MakeHuman("Dummy2", Vector3(10.0f, 0.0f, 0.0f), 0);

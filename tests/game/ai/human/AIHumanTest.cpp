@@ -87,6 +87,10 @@ protected:
     {
         return PlaceHuman(name, at, kPropBlockOnly);
     }
+
+    // Blocks a test hands its humans besides the fixture's.
+    CParamBlockAIHuman mOpenAI;
+    CParamBlockAIHuman mImmuneAI;
 };
 
 // An archetype whose AI block is no human block, or whose figure is no
@@ -150,16 +154,35 @@ TEST_F(AIHumanTest, AnAIArchetypeMakesStandingHumansOfItsDesignerType)
     EXPECT_EQ(CGameOidProp::kMotionSelfMovingSphere, human->GetMotionScheme());
 }
 
-// What the alien reads of a human until its tuning comes: decay rate 1, the
-// block's idle delay, a whole brain of 100. Hypnosis logs the human and the level, and
-// a hypnotised, dead or forbidden human cannot be hypnotised; only a dead
-// human's brain comes out, once.
-TEST_F(AIHumanTest, TheBrainHooksAnswerFromTheHumansState)
+// What the alien reads of a human comes from its tuning: the default block
+// drains the wearer 5 a second, keeps the alien's size and names bone 203
+// as the head, and allows neither hypnosis nor the snatch; a block may allow
+// both and set its own values. Hypnosis logs the human and the level, and a
+// hypnotised, dead or forbidden human cannot be hypnotised; only a dead
+// human's brain comes out, once, and never from a block immune to it.
+TEST_F(AIHumanTest, TheBrainHooksAnswerFromTheHumansTuningAndState)
 {
+    const QorvTest::LogLevelScope debugLines(Qorv::Log::kDebug);
     QorvTest::LogCapture log;
     mBlock.mfIdleAmbientDelay = 5.0f;
+    CGameOidAIHuman* plain = PlaceHuman("Plain", Vector3(4.0f, 0.0f, 4.0f), kWithAIBlock);
+    EXPECT_EQ(5.0f, plain->GetBodySnatchHealthDecayRate());
+    EXPECT_EQ(1.0f, plain->GetSphereScaleForBodySnatching()) << "no scale in the block";
+    EXPECT_EQ(203, plain->GetHeadBoneTag());
+    EXPECT_FALSE(plain->IsHypnotizable());
+    EXPECT_FALSE(plain->IsBodySnatchable());
+
+    CParamBlockAIHuman& open = mOpenAI;
+    open.mbAllowHypnotize = true;
+    open.mbAllowBodysnatch = true;
+    open.mfBodySnatchHPDecayRate = 2.5f;
+    open.mfIsectSphereScale = 1.4f;
+    open.miHeadBoneNodeId = 7;
     CGameOidAIHuman* human = MakeHuman("Dummy1");
-    EXPECT_EQ(1.0f, human->GetBodySnatchHealthDecayRate());
+    human->SetAIParameterBlock(&open);
+    EXPECT_EQ(2.5f, human->GetBodySnatchHealthDecayRate());
+    EXPECT_EQ(1.4f, human->GetSphereScaleForBodySnatching());
+    EXPECT_EQ(7, human->GetHeadBoneTag());
     EXPECT_EQ(5.0f, human->CalcIdleAmbientAnimDelay());
     EXPECT_EQ(100.0f, human->GetBrainHealth());
     EXPECT_EQ(100.0f, human->GetMaxBrainHealth());
@@ -173,22 +196,23 @@ TEST_F(AIHumanTest, TheBrainHooksAnswerFromTheHumansState)
     table.mapLevels[0] = &daze;
     human->Hypnotize(0);
     EXPECT_TRUE(human->IsHypnotized());
-    const std::vector<std::string> lines = log.Texts(Qorv::Log::kInfo);
+    const std::vector<std::string> lines = log.Texts(Qorv::Log::kDebug);
     EXPECT_EQ(1, std::count(lines.begin(), lines.end(), "AIHuman: Dummy1 hypnotised, level 0"));
     human->ExtractBrain(nullptr);
     EXPECT_FALSE(human->HasBrainBeenExtracted()) << "alive";
 
     CGameOidAIHuman* other = MakeHuman("Other", Vector3(2.0f, 0.0f, 2.0f));
-    other->mbAllowHypnotize = false;
-    EXPECT_FALSE(other->IsHypnotizable());
+    other->SetAIParameterBlock(&open);
     other->Die(kInflictorNone);
+    EXPECT_FALSE(other->IsHypnotizable());
     EXPECT_FALSE(other->IsBodySnatchable());
     EXPECT_TRUE(other->IsBrainExtractable());
     other->ExtractBrain(nullptr);
     EXPECT_TRUE(other->HasBrainBeenExtracted());
     EXPECT_FALSE(other->IsBrainExtractable()) << "once";
     other->mbBrainExtracted = false;
-    other->mbImmuneToBrainDamage = true;
+    mImmuneAI.mbImmuneToBrainDamage = true;
+    other->SetAIParameterBlock(&mImmuneAI);
     EXPECT_FALSE(other->IsBrainExtractable());
 }
 

@@ -3,6 +3,7 @@
 // and wires its blocks in order; armed cars and tanks make, offset and select
 // their weapon by its block's class and fire it when asked; tanks turn, raise
 // and spin up their guns.
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -355,6 +356,7 @@ TEST_F(TankTurretTest, APopUpTurretFiresOnlyOnceUpAndATurretNeverDrives)
     EXPECT_TRUE(tank->IsTurret());
     EXPECT_TRUE(tank->IsControllable());
     EXPECT_EQ(CGameOidProp::kMotionAtRest, tank->GetMotionScheme());
+    const QorvTest::LogLevelScope debugLines(Qorv::Log::kDebug);
     QorvTest::LogCapture log;
     int ticks = 0;
     while (Shots() == 0 && ticks < 40)
@@ -367,8 +369,8 @@ TEST_F(TankTurretTest, APopUpTurretFiresOnlyOnceUpAndATurretNeverDrives)
     EXPECT_EQ(1, Shots());
     EXPECT_EQ(21, ticks) << "up after 20 ticks of 0.1 s";
     EXPECT_FLOAT_EQ(2.0f, tank->GetPopUpOffset());
-    EXPECT_EQ(std::vector<std::string>({std::string("Tanks: ") + tank->GetName() + " pops up"}),
-              log.Texts(Qorv::Log::kInfo));
+    const std::vector<std::string> said = log.Texts(Qorv::Log::kDebug);
+    EXPECT_EQ(1, std::count(said.begin(), said.end(), std::string("Tanks: ") + tank->GetName() + " pops up"));
     tank->AIDesireDrive(1.0f, 1.0f);
     Step(tank, 28);
     EXPECT_EQ(Vector3(0.0f, 0.0f, 0.0f), tank->GetPosition()) << "a turret stands";
