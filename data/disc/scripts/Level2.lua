@@ -63,6 +63,10 @@ function GBL_SetUpLevel()
     game.register_for_object_event(wipe, "CScreenWipe", "WipeEnd", "Level2_WipeEnd")
     game.trigger_object(wipe, "UserEnable")
     game.hud_meter_set_progress_in_time("EnergyMeter", 0.75, 2)
+    -- A split screen gives the second player its own row in its own view.
+    if qex.get_player_viewport_number(2) >= 0 then
+        game.hud_meter_set_progress_in_time("EnergyMeter2", 0.75, 2)
+    end
     game.trigger_object("DemoText", "FlashStart")
     for _, crate in ipairs({"Crate1", "Crate2", "Crate3", "Crate4"}) do
         game.register_for_object_event(crate, "CScriptedBody", "Rest", "Level2_CrateRest")
@@ -558,7 +562,12 @@ function GBL_OnPickup(pickup, kind, player)
     end
     print("Level2.stream: player " .. player .. " picked up " .. kind .. " " .. game.get_object_name(pickup))
     qex.vibration_play("CoinRumble", 0)
-    game.set_hud_text_numeric("CoinCount", "1")
+    -- The count in the view of the player who picked the coin up.
+    if player > 0 then
+        game.set_hud_text_numeric("CoinCount" .. (player + 1), "1")
+    else
+        game.set_hud_text_numeric("CoinCount", "1")
+    end
     -- In the player's own item window: the HUD stream of each layout places
     -- one in each player's view.
     local window = "TextWindow_ItemAcquired"

@@ -224,11 +224,11 @@ TEST_F(PromptButtonsTest, NoTextTheDiscShowsNamesAConsoleButtonThatAKeyboardPlay
         for (const auto& [tag, text] : texts)
         {
             const std::string drawn = Drawn(text);
-            // The load page numbers its slots: a number there is no button.
-            if (std::regex_match(tag, std::regex("FE_SLOT_[0-9]+")))
-                continue;
+            // The Load page numbers its slots: a lone digit there is a slot, not a button.
+            const bool slotNumber = tag.rfind("FE_SLOT_", 0) == 0;
             for (const std::regex& shape : kShapes)
-                EXPECT_FALSE(std::regex_search(drawn, shape)) << language << " " << tag << ": \"" << drawn << "\"";
+                if (!slotNumber || &shape != &kShapes[0])
+                    EXPECT_FALSE(std::regex_search(drawn, shape)) << language << " " << tag << ": \"" << drawn << "\"";
             if (Qorv::ButtonNames::HasButtons(reinterpret_cast<const unsigned short*>(text.c_str())))
                 ++named;
         }

@@ -211,38 +211,51 @@ TEST(SceneGate, ThePickupShowsItsMessageInsidePlayerZerosViewAndItHidesAgain)
     EXPECT_LT(messageBox(run.Mark("end")).dark, 100u);
 }
 
-// The HUD stream's panel at the top left (the coin icon, "COINS" and the
-// count the pickup set to 1) and its energy meter at the top right, drained
-// to three quarters of its 160-pixel fill, over both views.
-TEST(SceneGate, TheHudShowsTheCoinCountedAndTheMeterAtThreeQuarters)
+// Each view's own row at its top left: the coin icon, "COINS" and the count
+// (view 0's set to 1 by player 0's pickup), and under it the view's energy
+// meter, drained to three quarters of its 160-pixel fill.
+TEST(SceneGate, EachViewShowsItsCoinsAndItsMeterAtThreeQuarters)
 {
     const SSceneRun& run = gate();
     ASSERT_EQ(0, run.miStatus) << run.mLog;
     const SShot& shot = run.Mark("end");
     ASSERT_EQ(640u, shot.muWidth);
-    const unsigned int coin =
-        shot.Count(0, 0, 48, 48, [](int r, int g, int b) { return r >= 200 && g >= 200 && b <= 80; });
-    // A wide screen draws the HUD 3/4 as wide, towards the panel's anchor at x 8.
-    const auto at = [&](int x) { return unsigned(8.0f + float(x - 8) * shot.Squeeze()); };
-    EXPECT_GE(coin, unsigned(200 * shot.Squeeze())) << "a 23-pixel disc of gold";
     const auto white = [](int r, int g, int b) { return r >= 230 && g >= 230 && b >= 230; };
-    // The label "COINS" from x 40, the count from x 120, both from y 12, 16 pixels a line.
-    const unsigned int label = shot.Count(at(40), 12, at(100), 28, white);
-    const unsigned int digit = shot.Count(at(118), 12, at(136), 28, white);
-    EXPECT_GE(label, unsigned(100 * shot.Squeeze())) << label;
-    EXPECT_GE(digit, 20u) << "the 1 of the pickup: " << digit;
-    // The count's black shadow, two pixels down and right, keeps the white
-    // digit legible where a cloud stands behind it; neither sky nor cloud is black.
+    const auto green = [](int r, int g, int b) { return g >= 180 && r <= 120 && b <= 120; };
+    // A wide screen draws the HUD 3/4 as wide, towards each panel's anchor 8
+    // pixels into its view.
+    const auto at = [&](const QorvTest::SViewRect& view, int x) {
+        return unsigned(float(view.x + 8) + float(x - 8) * shot.Squeeze());
+    };
+    for (int i = 0; i < 2; ++i)
+    {
+        SCOPED_TRACE(i);
+        const QorvTest::SViewRect view = run.View(i);
+        const unsigned int y = view.y;
+        const unsigned int coin = shot.Count(view.x, y, at(view, 48), y + 48,
+                                             [](int r, int g, int b) { return r >= 200 && g >= 200 && b <= 80; });
+        EXPECT_GE(coin, unsigned(200 * shot.Squeeze())) << "a 23-pixel disc of gold";
+        // The label "COINS" from x 40, the count from x 120, both from y 12, 16 pixels a line.
+        EXPECT_GE(shot.Count(at(view, 40), y + 12, at(view, 100), y + 28, white), unsigned(100 * shot.Squeeze()))
+            << "COINS";
+        EXPECT_GE(shot.Count(at(view, 118), y + 12, at(view, 136), y + 28, white), 20u) << "the count";
+        // The fill lies over rows 32 to 41; the widest green row is the fill's width.
+        unsigned int widest = 0;
+        for (unsigned int row = y + 28; row < y + 48; ++row)
+            widest = std::max(widest, shot.Count(view.x, row, view.x + view.w / 2 + 40, row + 1, green));
+        EXPECT_NEAR(0.75 * 160 * shot.Squeeze(), double(widest), 2.0) << widest;
+    }
+    const QorvTest::SViewRect view0 = run.View(0);
+    // View 0's count is the pickup's 1, its black shadow two pixels down and
+    // right keeping it legible where a cloud stands behind it; neither sky nor
+    // cloud is black.
     const unsigned int digitShadow =
-        shot.Count(at(118), 12, at(138) + 2, 30, [](int r, int g, int b) { return r <= 40 && g <= 40 && b <= 40; });
+        shot.Count(at(view0, 118), 12, at(view0, 138) + 2, 30, [](int r, int g, int b) { return r <= 40 && g <= 40 && b <= 40; });
     EXPECT_GE(digitShadow, 10u) << "the shadow of the pickup's 1: " << digitShadow;
-    // The fill lies over rows 20 to 29 from x 464; the widest green row is the fill's width.
-    unsigned int widest = 0;
-    for (unsigned int y = 16; y < 36; ++y)
-        widest = std::max(widest, shot.Count(400, y, 640, y + 1, [](int r, int g, int b) {
-                              return g >= 180 && r <= 120 && b <= 120;
-                          }));
-    EXPECT_NEAR(0.75 * 160 * shot.Squeeze(), double(widest), 2.0) << widest;
+    // A 1 is narrower than view 1's 0: each view counts its own player's coins.
+    const QorvTest::SViewRect other = run.View(1);
+    EXPECT_LT(shot.Count(at(view0, 118), 12, at(view0, 136), 28, white),
+              shot.Count(at(other, 118), other.y + 12, at(other, 136), other.y + 28, white));
 }
 
 // A flat colour no other thing of the level shows: player 0's marker red and

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -72,7 +73,7 @@ TEST(SceneHudSolo, TheMinimapAndTheMissionBarFollowTheBarrelAndTheMechShowsItsBa
     EXPECT_GE(disc(before, isHudSoloMissionBlip), 40u) << "the barrel";
     // The HUD is drawn 3/4 as wide on a wide screen: counts across shrink as much.
     const float squeeze = before.Squeeze();
-    EXPECT_GE(bar(before), unsigned(1000 * squeeze)) << "full";
+    EXPECT_GE(bar(before), unsigned(900 * squeeze)) << "full: 120 by 8 pixels";
 
     const QorvTest::SShot& hit = run.Mark("hit");
     EXPECT_GT(bar(hit), 100u);
@@ -171,6 +172,37 @@ TEST(SceneHudSolo, TheMinimapIsRoundAtEitherScreenShape)
                 top0 = std::min(top0, x), top1 = std::max(top1, x);
         EXPECT_NEAR(double(top0 + top1) - 2.0 * x0, double(y1 - y0), 2.0) << "round";
     }
+}
+
+
+// The weapon icon left of the weapon's name, under the energy meter, takes
+// the frame of the weapon in hand, each in its weapon's colour: the zapper's
+// cyan bolt before the shots, the disintegrator's red burst as it fires, the
+// mech's orange belch cloud aboard.
+TEST(SceneHudSolo, TheWeaponIconShowsTheWeaponInHand)
+{
+    const QorvTest::SSceneRun& run = QorvTest::SceneRun("hud_solo");
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    const QorvTest::SViewRect icon = run.View(0).Percent(75, 6, 15, 5);
+    struct SWeapon
+    {
+        const char* mark;
+        uint8_t rgb[3];
+    };
+    const SWeapon weapons[] = {{"before", {80, 220, 255}}, {"hit", {255, 70, 60}}, {"mech", {255, 140, 40}}};
+    for (const SWeapon& weapon : weapons)
+        for (const SWeapon& other : weapons)
+        {
+            const unsigned int n = run.Mark(weapon.mark).Count(icon, [&other](uint8_t r, uint8_t g, uint8_t b) {
+                return std::abs(r - other.rgb[0]) <= 40 && std::abs(g - other.rgb[1]) <= 40 &&
+                       std::abs(b - other.rgb[2]) <= 40;
+            });
+            // A wide screen draws the icon 3/4 as wide.
+            if (&weapon == &other)
+                EXPECT_GE(n, unsigned(14 * run.Mark(weapon.mark).Squeeze())) << weapon.mark << ": its weapon's icon";
+            else
+                EXPECT_LT(n, 4u) << weapon.mark << ": " << other.mark << "'s icon";
+        }
 }
 
 } // namespace

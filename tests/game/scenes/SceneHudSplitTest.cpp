@@ -139,4 +139,40 @@ TEST(SceneHudSplit, EachWeaponNameStaysInsideItsView)
     }
 }
 
+
+// At either screen shape each view's top holds its own player's row: "COINS"
+// and its count at the left and the energy meter (under them where the views
+// stand side by side, at the right where one stands above the other), and
+// nothing of the saucer's olive or the mech's orange icon shows under them on
+// foot: those icons show only aboard, beside the weapon's name.
+TEST(SceneHudSplit, EachViewHasItsOwnCoinsAndMeterAndNoBareSquaresUnderThem)
+{
+    for (const char* aspect : {"", "--aspect 4:3"})
+    {
+        SCOPED_TRACE(aspect);
+        const QorvTest::SSceneRun& run = QorvTest::SceneRun("hud_split", aspect);
+        ASSERT_EQ(0, run.miStatus) << run.mLog;
+        const QorvTest::SShot& start = run.Mark("start");
+        for (unsigned int n = 0; n < 2; ++n)
+        {
+            SCOPED_TRACE(n);
+            const QorvTest::SViewRect view = run.View(n);
+            const QorvTest::SGlyphSpan label =
+                QorvTest::HudGlyphs(start, view.x + 36, view.y + 10, view.x + 140, view.y + 30);
+            EXPECT_GE(label.count, 60u) << "COINS and its count";
+            EXPECT_GE(start.Count(view.x, view.y + 8, view.x + view.w, view.y + 48,
+                                  [](uint8_t r, uint8_t g, uint8_t b) { return g >= 180 && r <= 120 && b <= 120; }),
+                      600u)
+                << "the energy meter";
+            const QorvTest::SViewRect under{view.x, view.y + 36, view.w / 2, 40};
+            EXPECT_EQ(0u, start.Count(under, [](uint8_t r, uint8_t g, uint8_t b) {
+                          return r >= 100 && r <= 150 && g >= 100 && g <= 150 && b < 30;
+                      })) << "olive";
+            EXPECT_EQ(0u, start.Count(under, [](uint8_t r, uint8_t g, uint8_t b) {
+                          return r >= 240 && g >= 120 && g <= 160 && b < 30;
+                      })) << "orange";
+        }
+    }
+}
+
 } // namespace

@@ -76,7 +76,9 @@ TEST(ScenePauseTravel, TheGuidesEntryShowsItsPictureAndText)
     EXPECT_GT(shot.Count(picture, blue), 40u) << "its A button";
     EXPECT_EQ(shot.Count(page.Percent(0, 63, 100, 25), QorvTest::IsMenuWhite), 0u) << "nothing below it";
     EXPECT_GT(shot.Count(page.Percent(25, 90, 50, 6), QorvTest::IsMenuWhite), 300u) << "\"B: GUIDE   +: RESUME\"";
-    EXPECT_GT(shot.Count(page, teal), page.w * page.h * 8 / 10) << "the pause page";
+    // The page narrows on a wide screen, but its teal still fills the frame.
+    const QorvTest::SViewRect frame{0, 0, shot.muWidth, shot.muHeight};
+    EXPECT_GT(shot.Count(frame, teal), shot.muWidth * shot.muHeight * 8 / 10) << "the pause page";
 }
 
 // Each row of the research and navigation pages carries its text in white,

@@ -329,10 +329,10 @@ TEST(ScenePlazaZombie, TwoSecondsAfterItsTurnDummy4ShowsTheZombieColourInViewZer
     EXPECT_EQ(std::string::npos, log.substr(0, zombie).find(" turned into a zombie\n", turned + kDummy4Turned.size()))
         << "no bite yet";
 
-    // Above the HUD's green health bar, which lies along the view's bottom.
-    QorvTest::SViewRect view = run.View(0);
+    // Between the HUD's green energy meter under the view's top row and its
+    // green health bar along the view's bottom.
+    const QorvTest::SViewRect view = run.View(0).Percent(0, 10, 100, 80);
     ASSERT_GT(view.h, 48u) << log;
-    view.h -= 48;
     const QorvTest::SShot& before = run.Mark("aim");
     const QorvTest::SShot& after = run.Mark("zombie");
     ASSERT_EQ(640u, before.muWidth);

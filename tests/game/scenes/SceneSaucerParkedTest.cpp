@@ -47,7 +47,8 @@ TEST(SceneSaucerParked, TheParkedSaucerStandsBeforeZethAndNotBehindZeth2)
     EXPECT_EQ(0u, QorvTest::CountInLog(run.mLog, "UFO: taken")) << run.mLog;
     const QorvTest::SShot& parked = run.Mark("parked");
     EXPECT_GE(parked.Count(run.View(0), isParkedSaucerOlive), 300u);
-    EXPECT_LT(parked.Count(run.View(1), isParkedSaucerOlive), 50u);
+    // Below view 1's top row, whose coin icon has the olive's shades.
+    EXPECT_LT(parked.Count(run.View(1).Percent(0, 8, 100, 92), isParkedSaucerOlive), 50u);
     QorvTest::SViewRect sky = run.View(0); // the saucer stands above the horizon
     sky.h /= 2;
     EXPECT_GE(parked.Count(sky, isParkedSaucerBeam), 200u) << "the entry beam of the landed saucer";

@@ -16,6 +16,7 @@
 // orange from the mech's eyes down to Heat1, clear of the mech's back); the HUD names the attack mode at the top right, "BELCH"
 // before the step and "HEAT BEAM" after it.
 #include "tests/game/scenes/SceneRun.h"
+#include "tests/game/scenes/SceneWeaponRing.h"
 #include "tests/support/WavAnalysis.h"
 
 #include <gtest/gtest.h>
@@ -89,20 +90,20 @@ TEST(SceneSoloMech, TheWalkToTheMechTakesTwoEnergyCellsAndShowsTheirText)
     const QorvTest::SShot& before = run.Mark("beforecells");
     const QorvTest::SShot& shown = run.Mark("celltext");
     ASSERT_EQ(640u, shown.muWidth);
-    // The window's translucent dark box and the tops of its glyphs, above
+    // The window's translucent dark box and the tops of its glyphs, below
     // the notifier's box, left of the saucer's striped hatch cone.
     const auto dark = [](uint8_t r, uint8_t g, uint8_t b) {
         return std::max({r, g, b}) <= 95 && std::min({r, g, b}) >= 30;
     };
     const auto white = [](uint8_t r, uint8_t g, uint8_t b) { return r >= 230 && g >= 230 && b >= 230; };
-    const QorvTest::SViewRect band{180, 80, 95, 20};
+    const QorvTest::SViewRect band = run.View(0).Percent(28, 24, 15, 4);
     EXPECT_GE(shown.Count(band, dark), 1000u) << "the window's box";
     EXPECT_GE(shown.Count(band, white), 30u) << "the glyphs of \"Energy cell acquired\"";
     EXPECT_LT(before.Count(band, dark), 100u) << "no box before the cell";
 }
 
 // NotifyText's box lies in this band of the screen.
-constexpr unsigned int kNoticeX0 = 140, kNoticeY0 = 90, kNoticeX1 = 500, kNoticeY1 = 170;
+constexpr unsigned int kNoticeX0 = 140, kNoticeY0 = 26, kNoticeX1 = 500, kNoticeY1 = 112;
 
 bool isNoticeBorder(uint8_t r, uint8_t g, uint8_t b)
 {
@@ -189,10 +190,10 @@ TEST(SceneSoloMech, NotifyTextShowsEachNoticeInItsBoxAtTheTopCentreAndIsGoneAfte
         const SNoticeBox box = findNoticeBox(shot);
         ASSERT_TRUE(box.Found()) << showing[i] << ": no box";
         EXPECT_NEAR(320.0, (box.x0 + box.x1) / 2.0, 2.0) << showing[i] << ": " << box.x0 << " to " << box.x1;
-        EXPECT_LT(box.y1, 200u) << "at the top";
+        EXPECT_LT(box.y1, 120u) << "at the top, above the saucer's page";
         glyphs[i] = shot.Count(box.x0 + 1, box.y0 + 1, box.x1, box.y1, isNoticeGlyph);
-        // A wide screen draws the notice 3/4 as wide.
-        EXPECT_GE(glyphsBesideTheLight(shot, box), unsigned(100 * shot.Squeeze()))
+        // A wide screen draws the notice 3/4 as wide, more of it behind the light.
+        EXPECT_GE(glyphsBesideTheLight(shot, box), unsigned(90 * shot.Squeeze()))
             << showing[i] << ": the notice's glyphs";
         shown = box;
     }
@@ -205,6 +206,36 @@ TEST(SceneSoloMech, NotifyTextShowsEachNoticeInItsBoxAtTheTopCentreAndIsGoneAfte
     EXPECT_LT(gone.Count(kNoticeX0, kNoticeY0, kNoticeX1, kNoticeY1, isNoticeBorder), 100u) << "the box has gone";
     // The saucer's rim lights may show a few white pixels where the box stood.
     EXPECT_LT(glyphsBesideTheLight(gone, shown), 10u) << "no glyphs after the last notice";
+}
+
+// The saucer's page at "map": its five entries round the middle, each its
+// own icon (enter the saucer, the star map, cancel, research, call Gorbo; the
+// star map locked, as the saucer may not fly off yet), the one under the
+// pointer, call Gorbo, lit and named across the middle, and every entry
+// below the notice's box, so none hides its words.
+TEST(SceneSoloMech, TheSaucersPageShowsEachEntrysIconTheCurrentOneLitAndNamedBelowTheNotice)
+{
+    const QorvTest::SSceneRun& run = mechRun();
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    const QorvTest::SViewRect view = run.View(0);
+    const QorvTest::SShot& shot = run.Mark("map");
+    const std::vector<QorvTest::SRingIcon> entries = {{"enter the saucer", 320, 150, {120, 255, 170}, false},
+                                                      {"star map", 406, 212, {90, 170, 255}, true},
+                                                      {"cancel", 373, 313, {255, 90, 80}, false},
+                                                      {"research", 267, 313, {210, 120, 255}, false},
+                                                      {"call gorbo", 234, 212, {255, 140, 40}, false}};
+    QorvTest::ExpectDistinctRingIcons(shot, view, entries);
+
+    const auto lit = [](uint8_t r, uint8_t g, uint8_t b) { return g >= 220 && r >= 170 && r + 20 <= g && b <= 110; };
+    const unsigned int gorbo = shot.Count(QorvTest::RingEntryBox(shot, view, 234, 212), lit);
+    EXPECT_GE(gorbo, unsigned(500 * shot.Squeeze())) << "call Gorbo is lit";
+    EXPECT_LT(shot.Count(view, lit), gorbo + gorbo / 4) << "one entry lit";
+    EXPECT_GE(QorvTest::RingNameWhite(shot, view), 150u) << "CALL GORBO";
+
+    const SNoticeBox notice = findNoticeBox(shot);
+    ASSERT_TRUE(notice.Found());
+    for (const QorvTest::SRingIcon& entry : entries)
+        EXPECT_GT(QorvTest::RingEntryBox(shot, view, entry.miX, entry.miY).y, notice.y1) << entry.mpName;
 }
 
 // Until Zeth is in the mech, view 0 looks on from 10 m south of the pads:
@@ -229,8 +260,9 @@ TEST(SceneSoloMech, TheLandedSaucerStandsWholeBesideTheWalkAndTheMechsFall)
         EXPECT_GE(shot.Count(right, coneYellow), 3000u) << mark << ": on the right";
     }
     const auto orange = [](uint8_t r, uint8_t g, uint8_t b) { return r >= 40 && 2 * r >= 3 * g && r >= 3 * b; };
-    const QorvTest::SViewRect left{view.x + view.w * 3 / 10, view.y + view.h / 24, view.w / 5, view.h * 5 / 8};
-    EXPECT_GT(run.Mark("gone").Count(left, orange), 3 * run.Mark("beforecells").Count(left, orange))
+    // Its legs stand on the floor, below the orange bricks of the wall.
+    const QorvTest::SViewRect left = view.Percent(30, 52, 20, 16);
+    EXPECT_GT(run.Mark("gone").Count(left, orange), 3 * run.Mark("beforecells").Count(left, orange) + 500)
         << "the mech landed left of the saucer";
 }
 

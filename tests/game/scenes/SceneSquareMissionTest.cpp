@@ -5,9 +5,9 @@
 // skips it; the guards stand with the mission-only GuardFlag beyond them, the
 // objectives show with a chime, a blue beacon floats over each guard, and
 // zapping both guards completes the mission: its success window reads the
-// title alone, the objective's announcement whole below it and above the
-// skip prompt, and play goes back to the open world, the flag gone. Two
-// players start no story mission.
+// title alone, the objective's announcement whole above it in the band the
+// objectives showed in, and play goes back to the open world, the flag gone.
+// Two players start no story mission.
 #include "tests/game/scenes/SceneRun.h"
 
 #include <gtest/gtest.h>
@@ -195,8 +195,33 @@ TEST(SceneSquareMission, ASecondAfterTheDisplayTheWindowHoldsTheDescriptionTheOb
     ASSERT_EQ(0, run.miStatus) << run.mLog;
     EXPECT_NE(std::string::npos,
               run.mLog.find("Objectives: \"TextWindow_MissionTexts\" shows \"Two soldiers guard the square. Zap them "
-                            "both.\\n\\nDown the square's guards\\n\\tSoldier1\\n\\tSoldier2\\n\"\n"))
+                            "both.\\n\\nDown the square's guards\\n\\tThe first soldier\\n\\tThe second soldier\\n\"\n"))
         << run.mLog;
+}
+
+// The objectives' panel is a band across the top of both views, under the
+// HUD's top rows: the guards and the players below it stay in sight. Its
+// frame's top and bottom edges are rows of its border blue across each view.
+TEST(SceneSquareMission, TheObjectivesStandInABandOverTheSquareClearOfTheAction)
+{
+    const SSceneRun& run = squareMission();
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    const SShot& shot = run.Mark("objectives");
+    const auto border = [](uint8_t r, uint8_t g, uint8_t b) {
+        return std::abs(r - 40) <= 24 && std::abs(g - 60) <= 24 && std::abs(b - 200) <= 30;
+    };
+    for (int i = 0; i < 2; ++i)
+    {
+        const QorvTest::SViewRect view = run.View(i);
+        std::vector<unsigned int> edges;
+        for (unsigned int y = view.y; y < view.y + view.h; ++y)
+            if (shot.Count(QorvTest::SViewRect{view.x, y, view.w, 1}, border) >=
+                unsigned(float(view.w) * 0.75f * shot.Squeeze())) // narrower on a wide screen
+                edges.push_back(y);
+        ASSERT_FALSE(edges.empty()) << "view " << i << ": no panel";
+        EXPECT_GE(edges.front(), view.y + view.h * 12 / 100) << "view " << i << ": under the HUD's top rows";
+        EXPECT_LT(edges.back(), view.y + view.h * 38 / 100) << "view " << i << ": above the guards";
+    }
 }
 
 TEST(SceneSquareMission, ASecondAfterTheDisplayEachGuardWearsItsBeacon)
@@ -248,10 +273,11 @@ TEST(SceneSquareMission, TheSuccessWindowReadsTheTitleAlone)
     ASSERT_EQ(0, run.miStatus) << run.mLog;
     QorvTest::ExpectInOrder(run.mLog, {"MissionReport: success window up", "qorv: mark success"});
     const SShot& window = run.Mark("success");
-    // The title's one line of white glyphs, centred, above the announcement below it.
+    // The title's one line of white glyphs, centred in its window, below the
+    // announcement over it.
     std::vector<bool> rows(275, false);
     unsigned int x0 = window.muWidth, x1 = 0;
-    for (unsigned int y = 0; y < rows.size(); ++y)
+    for (unsigned int y = window.muHeight * 40 / 100; y < rows.size(); ++y)
         for (unsigned int x = 0; x < window.muWidth; ++x)
         {
             const uint8_t* p = window.Pixel(x, y);
@@ -268,11 +294,12 @@ TEST(SceneSquareMission, TheSuccessWindowReadsTheTitleAlone)
     EXPECT_NEAR(320.0, (x0 + x1) / 2.0, 8.0);
 }
 
-// Under the success window, the objective's announcement ("Objective
-// complete: ...") stands whole in its frame, and above the skip prompt's
-// window (from row 418): its frame's top and bottom edges, rows of its
-// border blue across the window's width, both above that.
-TEST(SceneSquareMission, TheAnnouncementStandsWholeAboveTheSkipPrompt)
+// Over the success window, the objective's announcement ("Objective
+// complete: ...") stands whole in its frame in the band of the objectives
+// (from row 68), clear of the title's window (from row 215): its frame's top
+// and bottom edges, rows of its border blue across the window's width, both
+// between those.
+TEST(SceneSquareMission, TheAnnouncementStandsWholeAboveTheTitle)
 {
     const SSceneRun& run = squareMission();
     ASSERT_EQ(0, run.miStatus) << run.mLog;
@@ -281,8 +308,8 @@ TEST(SceneSquareMission, TheAnnouncementStandsWholeAboveTheSkipPrompt)
     const auto border = [](uint8_t r, uint8_t g, uint8_t b) {
         return std::abs(r - 40) <= 24 && std::abs(g - 60) <= 24 && std::abs(b - 200) <= 30;
     };
-    std::vector<unsigned int> edges; // the rows of a horizontal edge, below the title's window
-    for (unsigned int y = 270; y < shot.muHeight; ++y)
+    std::vector<unsigned int> edges; // the rows of a horizontal edge, above the title's window
+    for (unsigned int y = 0; y < 210; ++y)
         if (shot.Count(150, y, 490, y + 1, border) >= unsigned(300 * shot.Squeeze())) // narrower on a wide screen
             edges.push_back(y);
     ASSERT_FALSE(edges.empty()) << "no announcement";
@@ -290,7 +317,8 @@ TEST(SceneSquareMission, TheAnnouncementStandsWholeAboveTheSkipPrompt)
     for (size_t i = 0; i < edges.size(); ++i)
         runs += i == 0 || edges[i] != edges[i - 1] + 1 ? 1 : 0;
     EXPECT_EQ(2u, runs) << "its top and bottom edges";
-    EXPECT_LT(edges.back() + 4, 418u) << "above the skip prompt";
+    EXPECT_GE(edges.front(), 60u) << "below the HUD's top rows";
+    EXPECT_LT(edges.back() + 4, 215u) << "above the title";
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #pragma once
 // The weapon rings' entries as a player tells them apart: each entry draws its
-// weapon's icon, a dark disc with a rim and initials in the weapon's own
+// weapon's icon, a dark disc with a rim and a pictogram in the weapon's own
 // colour (tools/scripts/weapon_icons.py). A locked entry is drawn grey and
 // faint, so its colour does not show.
 #include "tests/game/ProgramRun.h"
@@ -70,9 +70,10 @@ inline SViewRect RingEntryBox(const SShot& shot, const SViewRect& view, int x, i
 // blue rim, the sky) is no entry's.
 inline unsigned int RingIconColourIn(const SShot& shot, const SViewRect& box, const uint8_t rgb[3])
 {
-    // The disc is narrowed across as the box is.
+    // The disc is narrowed across as the box is, and kept inside the icon's
+    // outer edge, which a narrowed picture blends with the world behind.
     const float cx = float(box.x) + 0.5f * float(box.w), cy = float(box.y) + 0.5f * float(box.h);
-    const float rx = float(box.w) * 16.0f / 40.0f, ry = float(box.h) * 16.0f / 40.0f;
+    const float rx = float(box.w) * 14.5f / 40.0f, ry = float(box.h) * 14.5f / 40.0f;
     unsigned int n = 0;
     for (unsigned int y = box.y; y < box.y + box.h && y < shot.muHeight; ++y)
         for (unsigned int x = box.x; x < box.x + box.w && x < shot.muWidth; ++x)
