@@ -1581,6 +1581,16 @@ function Scene_mech_eat()
     game.teleport_to_object("Gorbo", "MechArena")
     game.register_for_object_event("Gorbo", "CGameOidGorbo", "PickedUpObject", "Level2_MechPickedUp")
     qex.set_avatar(2)
+    Level2_After(0.5, "Level2_MechEatCamera")
+end
+
+-- Behind the mech its back hides the human, the grab and the mouth: view 0
+-- looks at the two from ahead and to the right, through the shared locatable
+-- camera (0).
+function Level2_MechEatCamera()
+    game.teleport_to_pos("CameraPlayerLocatable", 8, 3, -30)
+    game.set_object_rot("CameraPlayerLocatable", 225, 0, 0)
+    game.view_handoff_camera(0, 0, 0)
 end
 
 -- The mech stands at MechArena facing north with MechCrate before it,
