@@ -1566,6 +1566,17 @@ function Scene_mech_club()
     game.register_for_object_event("Gorbo", "CGameOidGorbo", "Club", "Level2_MechClubbed")
     game.register_for_object_event("Gorbo", "CGameOidGorbo", "Throw", "Level2_MechThrew")
     qex.set_avatar(2)
+    Level2_After(0.5, "Level2_MechClubCamera")
+end
+
+-- As mech_eat's, a little further off to hold BelchBox before the mech's feet
+-- too. The mech takes its own camera back at each change of what its hands do
+-- (the grab, the carry, the swing): it is handed back each frame.
+function Level2_MechClubCamera()
+    game.teleport_to_pos("CameraPlayerLocatable", 10.5, 2.5, -28.5)
+    game.set_object_rot("CameraPlayerLocatable", 225, 0, 0)
+    game.view_handoff_camera(0, 0, 0)
+    Level2_After(0.03, "Level2_MechClubCamera")
 end
 
 function Level2_MechClubbed(gorbo)
@@ -1581,13 +1592,14 @@ function Scene_mech_eat()
     game.teleport_to_object("Gorbo", "MechArena")
     game.register_for_object_event("Gorbo", "CGameOidGorbo", "PickedUpObject", "Level2_MechPickedUp")
     qex.set_avatar(2)
-    Level2_After(0.5, "Level2_MechEatCamera")
+    Level2_After(0.5, "Level2_MechArenaCamera")
 end
 
--- Behind the mech its back hides the human, the grab and the mouth: view 0
--- looks at the two from ahead and to the right, through the shared locatable
--- camera (0).
-function Level2_MechEatCamera()
+-- Behind the mech its back hides what it grabs, swings and eats: view 0 looks
+-- at it from ahead and to the right of MechArena, through the shared
+-- locatable camera (0), once the mech's own camera has settled behind it (the
+-- mech fades by that camera's distance).
+function Level2_MechArenaCamera()
     game.teleport_to_pos("CameraPlayerLocatable", 8, 3, -30)
     game.set_object_rot("CameraPlayerLocatable", 225, 0, 0)
     game.view_handoff_camera(0, 0, 0)
