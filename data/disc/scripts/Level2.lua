@@ -1149,6 +1149,25 @@ function Scene_vehicles()
     game.teleport_to_object("Zeth", "StageB")
     print("Level2.stream: the vehicles wake")
     Level2_WakeTheVehicles()
+    Level2_After(0.5, "Level2_VehiclesCameras")
+end
+
+-- The players stand far from the vehicles: view 0 looks at each in turn
+-- through the shared locatable camera (0): west at Tank1 and the van as it
+-- sets off, then north at BombSpot as the bomber comes and its bomb goes off.
+function Level2_VehiclesCameras()
+    Level2_VehiclesCamera(-16, 3, 20, 270, 0)
+    game.view_handoff_camera(0, 0, 0)
+    Level2_After(5.1, "Level2_VehiclesAtBombSpot")
+end
+
+function Level2_VehiclesCamera(x, y, z, heading, pitch)
+    game.teleport_to_pos("CameraPlayerLocatable", x, y, z)
+    game.set_object_rot("CameraPlayerLocatable", heading, pitch, 0)
+end
+
+function Level2_VehiclesAtBombSpot()
+    Level2_VehiclesCamera(14, 2.5, -14, 34, 0)
 end
 
 -- Scenes: solo

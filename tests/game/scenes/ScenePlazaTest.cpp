@@ -445,6 +445,26 @@ TEST(ScenePlazaVehicles, TheVanAndTheBomberSetOffAfterTheWakeAndDoTheirJobsOnce)
     EXPECT_EQ(std::string::npos, log.find(kLevelLine + "Bomber1 died"));
 }
 
+// View 0 looks west at the tank and the van as it sets off, the two dark
+// hulls across the view's middle; then at BombSpot, the bomber's gold and its
+// bomb's blue left of the middle.
+TEST(ScenePlazaVehicles, View0SeesTheTankAndTheVanThenTheBomberByItsBomb)
+{
+    const SSceneRun& run = SceneRun("vehicles");
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    const QorvTest::SViewRect view = run.View(0);
+    const auto hull = [](uint8_t r, uint8_t g, uint8_t b) { return r < 45 && g < 45 && b < 45; };
+    const auto bomberGold = [](uint8_t r, uint8_t g, uint8_t b) { return r >= 140 && g >= 110 && b < 80 && r > b + 70; };
+    const auto bombBlue = [](uint8_t r, uint8_t g, uint8_t b) { return b >= 120 && b > r + 60 && b > g + 30; };
+    const QorvTest::SViewRect middle = view.Percent(0, 50, 100, 25);
+    EXPECT_GT(run.Mark("tank").Count(middle, hull), 4000u) << "the tank and the van";
+    const QorvTest::SShot& bomb = run.Mark("bomb");
+    EXPECT_LT(bomb.Count(middle, hull), 1500u) << "the camera moved on";
+    const QorvTest::SViewRect bomber = view.Percent(40, 50, 20, 25);
+    EXPECT_GT(bomb.Count(bomber, bomberGold), 100u) << "the bomber";
+    EXPECT_GT(bomb.Count(bomber, bombBlue), 80u) << "its bomb";
+}
+
 // The tank sweeps from the wake on: its shells keep their warnings, one every
 // time its gun is ready (about one a second).
 TEST(ScenePlazaVehicles, Tank1SweepsFromTheWakeAndKeepsFiring)
