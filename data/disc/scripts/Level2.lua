@@ -264,11 +264,12 @@ function Level2_ToRay1()
     print("Level2.stream: UFO aims at Ray1")
 end
 
--- 10 m over the Cone props: the electro cone reaches down to all three.
+-- 10 m over the Cone props: the electro cone reaches down to all three, and
+-- view 0 stands back far enough to hold the hull and the props under it.
 function Level2_ToCones()
     game.teleport_to_pos("UFO", 16, 10, -1.5)
-    game.teleport_to_pos("CameraPlayerLocatable", 4, 5, -1.5)
-    game.set_object_rot("CameraPlayerLocatable", 90, -8, 0)
+    game.teleport_to_pos("CameraPlayerLocatable", -1, 5, -1.5)
+    game.set_object_rot("CameraPlayerLocatable", 90, 0, 0)
     game.view_handoff_camera(0, 0, 0)
     print("Level2.stream: UFO 10 m over the Cone props")
 end
