@@ -1136,6 +1136,49 @@ end
 function Scene_zombie()
     Level2_WakeThePlazaForScene()
     Level2_After(5, "Level2_ZethFacesDummy4")
+    Level2_After(8.1, "Level2_ZombieCamera")
+end
+
+-- The heading in degrees (0 north, +z; 90 east, +x) of the way (x, z),
+-- within a fraction of a degree: the scripts have no maths library.
+function Level2_HeadingOf(x, z)
+    local ax, az = x < 0 and -x or x, z < 0 and -z or z
+    if ax + az < 0.0001 then
+        return 0
+    end
+    local t = ax < az and ax / az or az / ax
+    local angle = 45 * t - t * (t - 1) * (14.02 + 3.80 * t)
+    if ax > az then
+        angle = 90 - angle
+    end
+    if z < 0 then
+        angle = 180 - angle
+    end
+    if x < 0 then
+        angle = 360 - angle
+    end
+    return angle
+end
+
+-- Shot, Dummy4 goes for the lookout, where Zeth's own body hides the two:
+-- view 0 looks at them from the side, 5 m off the way between them, through
+-- the shared locatable camera (0).
+function Level2_ZombieCamera()
+    local dx, dy, dz = game.get_object_pos("Dummy4")
+    local lx, ly, lz = game.get_object_pos("Local4")
+    local ux, uz = lx - dx, lz - dz
+    local square = ux * ux + uz * uz
+    if square < 0.01 then
+        ux, uz, square = 1, 0, 1
+    end
+    local length = square
+    for _ = 1, 20 do
+        length = (length + square / length) / 2
+    end
+    local px, pz = uz / length, -ux / length
+    game.teleport_to_pos("CameraPlayerLocatable", (dx + lx) / 2 + 5 * px, 1.6, (dz + lz) / 2 + 5 * pz)
+    game.set_object_rot("CameraPlayerLocatable", Level2_HeadingOf(-px, -pz), 0, 0)
+    game.view_handoff_camera(0, 0, 0)
 end
 
 -- The cabs wander the road round the woken plaza.

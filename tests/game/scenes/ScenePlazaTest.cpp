@@ -339,16 +339,19 @@ TEST(ScenePlazaZombie, TwoSecondsAfterItsTurnDummy4ShowsTheZombieColourInViewZer
     ASSERT_EQ(640u, after.muWidth);
     EXPECT_EQ(0u, before.Count(view, isZombieGreen)) << "no zombie in view before the shot";
     EXPECT_GE(after.Count(view, isZombieGreen), 10u) << "Dummy4 in the zombie's colour";
+    // Seen from the side, Dummy4 stands right of the middle, clear of Zeth's body.
+    EXPECT_GE(after.Count(view.Percent(50, 50, 25, 25), isZombieGreen), 25u) << "Dummy4 beside the lookout";
 }
 
-// After the shot the reticle's health arc shows the zombie, healed past its
+// After the shot (mark "arc", before view 0 turns to the side) the reticle's
+// health arc shows the zombie, healed past its
 // most, as full: a red arc beside the ring (the pointer rests up on the wall),
 // never the dark block of the sprite bank's other images turned into view.
 TEST(ScenePlazaZombie, TheReticlesArcShowsTheZombieFullWithoutADarkBlock)
 {
     const SSceneRun& run = SceneRun("zombie");
     ASSERT_EQ(0, run.miStatus) << run.mLog;
-    const QorvTest::SShot& shot = run.Mark("zombie");
+    const QorvTest::SShot& shot = run.Mark("arc");
     ASSERT_EQ(640u, shot.muWidth);
     const QorvTest::SViewRect reticle = {130, 110, 110, 70};
     const auto arcRed = [](uint8_t r, uint8_t g, uint8_t b) { return r >= 200 && g < 50 && b < 50; };
