@@ -1598,6 +1598,13 @@ end
 -- the box spawns as Zeth comes within reach.
 function Level2_ShrinkRayView()
     game.teleport_to_object("Zeth", "ShrinkView")
+    -- Behind Zeth its body hides the box: view 0 looks at the two from the
+    -- side, 6 m east of the way between them, through the shared locatable
+    -- camera (0).
+    local x, y, z = game.get_object_pos("ShrinkView")
+    game.teleport_to_pos("CameraPlayerLocatable", x + 6, 1.2, z - 1.25)
+    game.set_object_rot("CameraPlayerLocatable", 270, 0, 0)
+    game.view_handoff_camera(0, 0, 0)
     print("Level2.stream: Zeth faces ShrinkBoxSpot")
 end
 
