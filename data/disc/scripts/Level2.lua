@@ -1129,6 +1129,34 @@ function Scene_hypnosis()
     Level2_After(0.2, "Level2_SquareAfterTheMission")
     Level2_WakeThePlazaForScene()
     Level2_After(3, "Level2_ZethFacesLocal1")
+    Level2_After(6.9, "Level2_HypnosisCamera")
+    Level2_After(7.9, "Level2_HypnosisViewBack")
+end
+
+-- Hypnotised, Local1 and the humans about it stand dazed 8 m beyond Zeth,
+-- whose body hides them: view 0 looks at them from the side, 6 m off,
+-- through the shared locatable camera (0), until Zeth is back by the square.
+function Level2_HypnosisCamera()
+    local lx, ly, lz = game.get_object_pos("Local1")
+    local zx, zy, zz = game.get_object_pos("Zeth")
+    local ux, uz = lx - zx, lz - zz
+    local square = ux * ux + uz * uz
+    if square < 0.01 then
+        ux, uz, square = 1, 0, 1
+    end
+    local length = square
+    for _ = 1, 20 do
+        length = (length + square / length) / 2
+    end
+    local px, pz = uz / length, -ux / length
+    game.teleport_to_pos("CameraPlayerLocatable", lx + 6 * px, 1.7, lz + 6 * pz)
+    game.set_object_rot("CameraPlayerLocatable", Level2_HeadingOf(-px, -pz), 0, 0)
+    game.view_handoff_camera(0, 0, 0)
+end
+
+-- Player 0's on-foot camera (3) follows Zeth again.
+function Level2_HypnosisViewBack()
+    game.view_handoff_camera(0, 3, 0)
 end
 
 -- Five seconds into the wake, the lookout tailing Zeth2, Dummy4 stands by it

@@ -256,6 +256,19 @@ bool isZethViolet(uint8_t r, uint8_t g, uint8_t b)
     return b >= 60 && r > g + 12 && b > r;
 }
 
+// Just after the hypnosis (mark "daze") view 0 looks from the side at
+// Local1, dazed in the middle, its gold before the humans about it.
+TEST(ScenePlazaHypnosis, View0SeesTheDazedLocalFromTheSide)
+{
+    const SSceneRun& run = SceneRun("hypnosis");
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    QorvTest::ExpectInOrder(run.mLog, {"AIHuman: Local1 hypnotised, level 0", "qorv: mark daze",
+                                       kLevelLine + "Zeth back by the square", "qorv: mark dazed"});
+    const QorvTest::SViewRect middle = run.View(0).Percent(35, 45, 30, 30);
+    const auto localGold = [](uint8_t r, uint8_t g, uint8_t b) { return r >= 120 && g >= 90 && b < 80 && r > b + 60; };
+    EXPECT_GE(run.Mark("daze").Count(middle, localGold), 1500u) << "Local1 in view";
+}
+
 // Zeth, sent back by the square a second after the hypnosis, stands in the
 // middle of view 0 at the mark "dazed": the view cuts to it there rather
 // than trailing from the plaza behind the Tower.
