@@ -1646,6 +1646,8 @@ function Scene_mech_wind()
     game.trigger_object("BelchBoxSpot", "UserEnable")
     game.teleport_to_object("Gorbo", "MechArena")
     qex.set_avatar(2)
+    -- Once the ring has chosen, the squat and its gas are seen from the side.
+    Level2_After(2.3, "Level2_MechClubCamera")
 end
 
 -- The mech stands at MechArena facing north, MechCrate 4 m before it and
