@@ -1033,6 +1033,12 @@ end
 function Scene_stagec()
     Level2_StageC()
     Level2_After(13.8, "Level2_StageCCeaseFire")
+    -- Behind Zeth the shells' markers about its feet fell under the view's
+    -- bottom edge: view 0 looks back at Zeth from 8 m west, through the
+    -- shared locatable camera (0).
+    game.teleport_to_pos("CameraPlayerLocatable", -23, 2, -17)
+    game.set_object_rot("CameraPlayerLocatable", 90, 0, 0)
+    game.view_handoff_camera(0, 0, 0)
 end
 
 -- Scenes: square
