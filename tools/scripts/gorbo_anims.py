@@ -157,7 +157,9 @@ ATTACKS = [
     ("carryloop_partial", animation(1.0, 1, right_arm(lambda p: 60.0), RIGHT_ARM), None),
     ("grabthrow_partial", animation(0.5, 5, right_arm(lambda p: 60 + 90 * p), RIGHT_ARM), note("GORBOTHROW", 0.25)),
     ("grabclub_partial", animation(0.6, 6, right_arm(lambda p: 60 + 60 * bump(p)), RIGHT_ARM), note("CLUBHIT", 0.3)),
-    ("eat_partial", animation(1.0, 5, right_arm(lambda p: 60 + 70 * bump(p)), RIGHT_ARM), note("GORBOEATPOP", 0.6)),
+    # The hand takes the human as it rises and brings it to the mouth.
+    ("eat_partial", animation(1.0, 5, right_arm(lambda p: 60 + 70 * bump(p)), RIGHT_ARM),
+     note("GORBOGRAB", 0.2) + note("GORBOEATPOP", 0.6)),
 ]
 # The "GorboArch" properties that name them.
 ATTACK_ROLES = {"belch": "Spew Anim", "belch_upgraded": "Upgraded Spew Anim", "windbreaker": "Windbreaker Anim",

@@ -104,6 +104,21 @@ function Scene_boss_walkin()
     game.register_for_object_event("BossMech", "CGameOidAI", "ReachedDestination", "Arena_BossReached")
     Arena_OnlyAction("eye_beam")
     Level2_After(0.5, "Arena_BossWalkIn")
+    Level2_After(1.2, "Arena_JumpCamera")
+    Level2_After(2.3, "Arena_JumpCameraBack")
+end
+
+-- Behind the mech the boss's head leaves the top of the view as it jumps:
+-- view 0 looks at the jump from the west, 24 m off, through the shared
+-- locatable camera (0), then goes back to player 0's mech camera (11).
+function Arena_JumpCamera()
+    game.teleport_to_pos("CameraPlayerLocatable", -10, 6, -14)
+    game.set_object_rot("CameraPlayerLocatable", 90, 0, 0)
+    game.view_handoff_camera(0, 0, 0)
+end
+
+function Arena_JumpCameraBack()
+    game.view_handoff_camera(0, 11, 0)
 end
 
 -- The walk-in starts once the level's opening fade from black is over.

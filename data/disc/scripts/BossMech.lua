@@ -62,6 +62,11 @@ function Scene_boss_library()
     local x, y, z = game.get_object_pos("BossMechPad")
     game.teleport_to_pos("Zeth", x, y, z + 10)
     game.trigger_object("BossSpot", "UserEnable")
+    -- Behind Zeth the player's camera looks down and cuts off the boss's
+    -- head: view 0 looks over Zeth from further back, level, at the whole boss.
+    game.teleport_to_pos("CameraPlayerLocatable", x + 3, y + 3.5, z + 17)
+    game.set_object_rot("CameraPlayerLocatable", 180, 7, 0)
+    game.view_handoff_camera(0, 0, 0)
     mechboss.enable_action("EMP_SLAM")
     print("BossMech.stream: emp_slam enabled " .. tostring(mechboss.is_action_enabled("emp_slam")))
     print("BossMech.stream: bogus gives " .. select("#", mechboss.is_action_enabled("bogus")) .. " results")

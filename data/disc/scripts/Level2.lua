@@ -268,11 +268,12 @@ function Level2_ToRay1()
     print("Level2.stream: UFO aims at Ray1")
 end
 
--- 10 m over the Cone props: the electro cone reaches down to all three.
+-- 10 m over the Cone props: the electro cone reaches down to all three, and
+-- view 0 stands back far enough to hold the hull and the props under it.
 function Level2_ToCones()
     game.teleport_to_pos("UFO", 16, 10, -1.5)
-    game.teleport_to_pos("CameraPlayerLocatable", 4, 5, -1.5)
-    game.set_object_rot("CameraPlayerLocatable", 90, -8, 0)
+    game.teleport_to_pos("CameraPlayerLocatable", -1, 5, -1.5)
+    game.set_object_rot("CameraPlayerLocatable", 90, 0, 0)
     game.view_handoff_camera(0, 0, 0)
     print("Level2.stream: UFO 10 m over the Cone props")
 end
@@ -1043,6 +1044,12 @@ end
 function Scene_stagec()
     Level2_StageC()
     Level2_After(13.8, "Level2_StageCCeaseFire")
+    -- Behind Zeth the shells' markers about its feet fell under the view's
+    -- bottom edge: view 0 looks back at Zeth from 8 m west, through the
+    -- shared locatable camera (0).
+    game.teleport_to_pos("CameraPlayerLocatable", -23, 2, -17)
+    game.set_object_rot("CameraPlayerLocatable", 90, 0, 0)
+    game.view_handoff_camera(0, 0, 0)
 end
 
 -- Scenes: square
@@ -1139,6 +1146,34 @@ function Scene_hypnosis()
     Level2_After(0.2, "Level2_SquareAfterTheMission")
     Level2_WakeThePlazaForScene()
     Level2_After(3, "Level2_ZethFacesLocal1")
+    Level2_After(6.9, "Level2_HypnosisCamera")
+    Level2_After(7.9, "Level2_HypnosisViewBack")
+end
+
+-- Hypnotised, Local1 and the humans about it stand dazed 8 m beyond Zeth,
+-- whose body hides them: view 0 looks at them from the side, 6 m off,
+-- through the shared locatable camera (0), until Zeth is back by the square.
+function Level2_HypnosisCamera()
+    local lx, ly, lz = game.get_object_pos("Local1")
+    local zx, zy, zz = game.get_object_pos("Zeth")
+    local ux, uz = lx - zx, lz - zz
+    local square = ux * ux + uz * uz
+    if square < 0.01 then
+        ux, uz, square = 1, 0, 1
+    end
+    local length = square
+    for _ = 1, 20 do
+        length = (length + square / length) / 2
+    end
+    local px, pz = uz / length, -ux / length
+    game.teleport_to_pos("CameraPlayerLocatable", lx + 6 * px, 1.7, lz + 6 * pz)
+    game.set_object_rot("CameraPlayerLocatable", Level2_HeadingOf(-px, -pz), 0, 0)
+    game.view_handoff_camera(0, 0, 0)
+end
+
+-- Player 0's on-foot camera (3) follows Zeth again.
+function Level2_HypnosisViewBack()
+    game.view_handoff_camera(0, 3, 0)
 end
 
 -- Five seconds into the wake, the lookout tailing Zeth2, Dummy4 stands by it
@@ -1146,6 +1181,49 @@ end
 function Scene_zombie()
     Level2_WakeThePlazaForScene()
     Level2_After(5, "Level2_ZethFacesDummy4")
+    Level2_After(8.1, "Level2_ZombieCamera")
+end
+
+-- The heading in degrees (0 north, +z; 90 east, +x) of the way (x, z),
+-- within a fraction of a degree: the scripts have no maths library.
+function Level2_HeadingOf(x, z)
+    local ax, az = x < 0 and -x or x, z < 0 and -z or z
+    if ax + az < 0.0001 then
+        return 0
+    end
+    local t = ax < az and ax / az or az / ax
+    local angle = 45 * t - t * (t - 1) * (14.02 + 3.80 * t)
+    if ax > az then
+        angle = 90 - angle
+    end
+    if z < 0 then
+        angle = 180 - angle
+    end
+    if x < 0 then
+        angle = 360 - angle
+    end
+    return angle
+end
+
+-- Shot, Dummy4 goes for the lookout, where Zeth's own body hides the two:
+-- view 0 looks at them from the side, 5 m off the way between them, through
+-- the shared locatable camera (0).
+function Level2_ZombieCamera()
+    local dx, dy, dz = game.get_object_pos("Dummy4")
+    local lx, ly, lz = game.get_object_pos("Local4")
+    local ux, uz = lx - dx, lz - dz
+    local square = ux * ux + uz * uz
+    if square < 0.01 then
+        ux, uz, square = 1, 0, 1
+    end
+    local length = square
+    for _ = 1, 20 do
+        length = (length + square / length) / 2
+    end
+    local px, pz = uz / length, -ux / length
+    game.teleport_to_pos("CameraPlayerLocatable", (dx + lx) / 2 + 5 * px, 1.6, (dz + lz) / 2 + 5 * pz)
+    game.set_object_rot("CameraPlayerLocatable", Level2_HeadingOf(-px, -pz), 0, 0)
+    game.view_handoff_camera(0, 0, 0)
 end
 
 -- The cabs wander the road round the woken plaza.
@@ -1160,6 +1238,25 @@ function Scene_vehicles()
     game.teleport_to_object("Zeth", "StageB")
     print("Level2.stream: the vehicles wake")
     Level2_WakeTheVehicles()
+    Level2_After(0.5, "Level2_VehiclesCameras")
+end
+
+-- The players stand far from the vehicles: view 0 looks at each in turn
+-- through the shared locatable camera (0): west at Tank1 and the van as it
+-- sets off, then north at BombSpot as the bomber comes and its bomb goes off.
+function Level2_VehiclesCameras()
+    Level2_VehiclesCamera(-16, 3, 20, 270, 0)
+    game.view_handoff_camera(0, 0, 0)
+    Level2_After(5.1, "Level2_VehiclesAtBombSpot")
+end
+
+function Level2_VehiclesCamera(x, y, z, heading, pitch)
+    game.teleport_to_pos("CameraPlayerLocatable", x, y, z)
+    game.set_object_rot("CameraPlayerLocatable", heading, pitch, 0)
+end
+
+function Level2_VehiclesAtBombSpot()
+    Level2_VehiclesCamera(14, 2.5, -14, 34, 0)
 end
 
 -- Scenes: solo
@@ -1546,6 +1643,13 @@ end
 -- the box spawns as Zeth comes within reach.
 function Level2_ShrinkRayView()
     game.teleport_to_object("Zeth", "ShrinkView")
+    -- Behind Zeth its body hides the box: view 0 looks at the two from the
+    -- side, 6 m east of the way between them, through the shared locatable
+    -- camera (0).
+    local x, y, z = game.get_object_pos("ShrinkView")
+    game.teleport_to_pos("CameraPlayerLocatable", x + 6, 1.2, z - 1.25)
+    game.set_object_rot("CameraPlayerLocatable", 270, 0, 0)
+    game.view_handoff_camera(0, 0, 0)
     print("Level2.stream: Zeth faces ShrinkBoxSpot")
 end
 
@@ -1559,6 +1663,8 @@ function Scene_mech_wind()
     game.trigger_object("BelchBoxSpot", "UserEnable")
     game.teleport_to_object("Gorbo", "MechArena")
     qex.set_avatar(2)
+    -- Once the ring has chosen, the squat and its gas are seen from the side.
+    Level2_After(2.3, "Level2_MechClubCamera")
 end
 
 -- The mech stands at MechArena facing north, MechCrate 4 m before it and
@@ -1577,6 +1683,17 @@ function Scene_mech_club()
     game.register_for_object_event("Gorbo", "CGameOidGorbo", "Club", "Level2_MechClubbed")
     game.register_for_object_event("Gorbo", "CGameOidGorbo", "Throw", "Level2_MechThrew")
     qex.set_avatar(2)
+    Level2_After(0.5, "Level2_MechClubCamera")
+end
+
+-- As mech_eat's, a little further off to hold BelchBox before the mech's feet
+-- too. The mech takes its own camera back at each change of what its hands do
+-- (the grab, the carry, the swing): it is handed back each frame.
+function Level2_MechClubCamera()
+    game.teleport_to_pos("CameraPlayerLocatable", 10.5, 2.5, -28.5)
+    game.set_object_rot("CameraPlayerLocatable", 225, 0, 0)
+    game.view_handoff_camera(0, 0, 0)
+    Level2_After(0.03, "Level2_MechClubCamera")
 end
 
 function Level2_MechClubbed(gorbo)
@@ -1592,6 +1709,17 @@ function Scene_mech_eat()
     game.teleport_to_object("Gorbo", "MechArena")
     game.register_for_object_event("Gorbo", "CGameOidGorbo", "PickedUpObject", "Level2_MechPickedUp")
     qex.set_avatar(2)
+    Level2_After(0.5, "Level2_MechArenaCamera")
+end
+
+-- Behind the mech its back hides what it grabs, swings and eats: view 0 looks
+-- at it from ahead and to the right of MechArena, through the shared
+-- locatable camera (0), once the mech's own camera has settled behind it (the
+-- mech fades by that camera's distance).
+function Level2_MechArenaCamera()
+    game.teleport_to_pos("CameraPlayerLocatable", 8, 3, -30)
+    game.set_object_rot("CameraPlayerLocatable", 225, 0, 0)
+    game.view_handoff_camera(0, 0, 0)
 end
 
 -- The mech stands at MechArena facing north with MechCrate before it,

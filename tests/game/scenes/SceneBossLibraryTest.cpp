@@ -4,7 +4,8 @@
 // enabled, an unknown name gives no result, a call with too few arguments is
 // refused as a script error that pcall catches, and the pathing sub-state
 // takes the sprint. Nothing is pressed; Zeth stands 30 m north of the boss,
-// facing it (mark "standing": the boss whole in the middle of the view).
+// facing it; view 0 looks over Zeth from behind (mark "standing": the boss
+// whole above the middle of the view, Zeth before it).
 #include "tests/game/scenes/SceneRun.h"
 
 #include <gtest/gtest.h>
@@ -35,16 +36,25 @@ bool isBossLibrarySteel(uint8_t r, uint8_t g, uint8_t b)
     return r >= 12 && r <= 130 && std::abs(r - g) <= 8 && b >= g + 6 && b <= g + 45;
 }
 
+bool isBossLibraryZeth(uint8_t r, uint8_t g, uint8_t b)
+{
+    return b >= 60 && r > g + 12 && b > r;
+}
+
+// The boss whole above the view's middle, nothing of it at the top edge, and
+// Zeth before it, lower left.
 TEST(SceneBossLibrary, TheBossStandsInViewBeforeZeth)
 {
     const QorvTest::SSceneRun& run = QorvTest::SceneRun("boss_library");
     ASSERT_EQ(0, run.miStatus) << run.mLog;
     const QorvTest::SShot& standing = run.Mark("standing");
-    ASSERT_EQ(640u, standing.muWidth);
-    EXPECT_GE(standing.Count(250, 0, 390, 170, isBossLibrarySteel), 3000u) << "the boss above the pointer";
+    const QorvTest::SViewRect view = run.View(0);
+    EXPECT_GE(standing.Count(view.Percent(35, 20, 20, 30), isBossLibrarySteel), 1500u) << "the boss";
+    EXPECT_EQ(0u, standing.Count(view.Percent(35, 0, 20, 20), isBossLibrarySteel)) << "its head inside the frame";
+    EXPECT_GE(standing.Count(view.Percent(25, 55, 15, 35), isBossLibraryZeth), 1000u) << "Zeth before it";
     // After the opening fade from black: the grass's green checks in full light.
     const auto grass = [](uint8_t r, uint8_t g, uint8_t b) { return g >= 110 && g >= r + 30 && g >= b + 50; };
-    EXPECT_GE(standing.Count(180, 300, 340, 480, grass), 5000u) << "the ground in full light";
+    EXPECT_GE(standing.Count(view.Percent(30, 60, 40, 40), grass), 5000u) << "the ground in full light";
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 // it; the boss is enabled there and, once the opening fade from black is
 // over (mark "walking" in full light), walks BossWalkIn along ArenaMesh: out of its
 // free zone, a jump from JumpA to JumpB whose landing hurls the props there
-// (mark "midjump": the boss in the air), on to ArenaA_In. There it takes
+// (mark "midjump": the boss in the air, seen from the west), on to ArenaA_In. There it takes
 // BossBattle, whose leash zones find it inside ArenaA's, and fights with the
 // eye beam alone: a charge rising from 8.6 kHz (marks "charge" and
 // "charged"), one shot, stopped; then a rock.
@@ -30,11 +30,6 @@ const QorvTest::SSceneRun& bossWalkinRun()
 bool isDark(uint8_t r, uint8_t g, uint8_t b)
 {
     return std::max({r, g, b}) < 90;
-}
-
-bool isSky(uint8_t r, uint8_t, uint8_t b)
-{
-    return b >= 200 && b >= r + 20;
 }
 
 TEST(SceneBossWalkin, TheBossWalksInThenFiresTheBeamOnceAndThrowsARock)
@@ -82,10 +77,14 @@ TEST(SceneBossWalkin, MidJumpTheBossIsClearOfTheGround)
         return sum;
     };
     EXPECT_GT(level(walking) * 100, level(run.Mark("charged")) * 95) << "the ground as bright as later";
+    // Mid-jump view 0 looks from the west: the boss whole in the air above
+    // the middle, nothing of it at the top edge, the mech standing off to the
+    // right.
     const QorvTest::SShot& midjump = run.Mark("midjump");
-    EXPECT_GT(midjump.Count(top, isDark), top.w * top.h / 4) << "the boss up high";
-    EXPECT_LT(midjump.Count(below, isDark), belowArea / 10) << "nothing of it near the ground";
-    EXPECT_GT(midjump.Count(below, isSky), belowArea / 2) << "sky under its feet";
+    EXPECT_GT(midjump.Count(view.Percent(40, 18, 12, 30), isDark), 1500u) << "the boss up high";
+    EXPECT_EQ(0u, midjump.Count(view.Percent(35, 0, 20, 15), isDark)) << "its head inside the frame";
+    const auto mechOrange = [](uint8_t r, uint8_t g, uint8_t b) { return r >= 80 && r > g + 30 && g >= b; };
+    EXPECT_GT(midjump.Count(view.Percent(75, 45, 12, 26), mechOrange), 2000u) << "the mech beside the jump";
 }
 
 TEST(SceneBossWalkin, TheEyeBeamChargeRisesFromEightPointSixKilohertz)

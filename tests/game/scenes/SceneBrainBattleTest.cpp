@@ -68,6 +68,7 @@ TEST(SceneBrainBattle, MidBattleTheTargetsShowMagentaInViewZero)
     ASSERT_EQ(640u, menu.muWidth);
     ASSERT_EQ(640u, battle.muWidth);
     EXPECT_LT(menu.Count(run.View(0), isTargetMagenta), 20u) << "no targets before the battle";
+    EXPECT_GE(run.Mark("engage").Count(run.View(0), isTargetMagenta), 80u) << "the battle's first target";
     // The swarming targets may overlap: at least most of one's worth shows.
     EXPECT_GE(battle.Count(run.View(0), isTargetMagenta), 80u) << "the targets in view 0";
     EXPECT_LT(battle.Count(run.View(1), isTargetMagenta), 20u) << "only player 0 battles";
@@ -180,8 +181,9 @@ TEST(SceneBrainBattle, TheBrainBattleLoopsFromEachEngageToItsWinWithATickPerKill
         ASSERT_EQ(1u, run.mMarkFrames.count(mark)) << mark;
     // Z let go on the power engages the battle in the next frame; the third
     // kill wins it. The input presses B ten, twenty and thirty frames after
-    // letting go of Z.
-    const double engages[2] = {(run.mMarkFrames.at("engage") + 1) / 30.0, (run.mMarkFrames.at("snatch") + 1) / 30.0};
+    // letting go of Z. The mark "engage" comes two frames after Z is let go,
+    // once the battle's targets show; "snatch" on the frame Z is let go.
+    const double engages[2] = {(run.mMarkFrames.at("engage") - 1) / 30.0, (run.mMarkFrames.at("snatch") + 1) / 30.0};
     const double wins[2] = {(run.mMarkFrames.at("won") + 0) / 30.0, (run.mMarkFrames.at("worn") + 0) / 30.0};
     const double playing = energy(wav, engages[0] + 0.1, engages[0] + 0.25, 880.0);
     ASSERT_GT(playing, 0.0);

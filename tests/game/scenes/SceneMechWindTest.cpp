@@ -3,7 +3,8 @@
 // before its feet, player 0 in it. Its attack ring steps from the belch past
 // the heat beam to the wind breaker (mark "ring": the third entry lit), and B
 // squats the mech: half way through the squat its gas bursts round it, the
-// box dies in it and the battery pays the gas's second (mark "gas").
+// box dies in it (mark "squat", seen from ahead and to the right with the box
+// before its feet) and the battery pays the gas's second (mark "gas").
 #include "tests/game/scenes/SceneRun.h"
 #include "tests/game/scenes/SceneSound.h"
 #include "tests/game/scenes/SceneWeaponRing.h"
@@ -77,7 +78,27 @@ TEST(SceneMechWind, TheRingsEntriesShowTheirModes)
     const QorvTest::SViewRect view = run.View(0);
     QorvTest::ExpectDistinctRingIcons(run.Mark("ring"), view, QorvTest::MechRingIcons());
     EXPECT_GE(QorvTest::RingNameWhite(run.Mark("ring"), view), 150u) << "WIND BREAKER";
-    EXPECT_LT(QorvTest::RingNameWhite(run.Mark("gas"), view), 20u) << "gone with the ring";
+    // Seen from the side at "gas", clouds stand where the name was: only the
+    // HUD's shadowed glyphs count.
+    const QorvTest::SViewRect line = view.Percent(37, 47, 26, 6);
+    EXPECT_LT(QorvTest::HudGlyphs(run.Mark("gas"), line.x, line.y, line.x + line.w, line.y + line.h).count, 20u)
+        << "gone with the ring";
+}
+
+// At "squat" the mech squats right of the middle, its head lower than it
+// stands, and the box stands left of its feet.
+TEST(SceneMechWind, TheSquatIsSeenFromTheSideWithTheBox)
+{
+    const QorvTest::SSceneRun& run = mechWindRun();
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    const QorvTest::SViewRect view = run.View(0);
+    const auto body = [](uint8_t r, uint8_t g, uint8_t b) { return r >= 50 && r < 200 && r > g + 20 && g >= b; };
+    const auto boxBlue = [](uint8_t r, uint8_t g, uint8_t b) { return b >= 50 && b > r + 20 && b > g + 10; };
+    const QorvTest::SShot& squat = run.Mark("squat");
+    EXPECT_GT(squat.Count(view.Percent(45, 10, 25, 80), body), 10000u) << "the mech";
+    EXPECT_EQ(0u, squat.Count(view.Percent(45, 20, 25, 6), body)) << "squatting";
+    EXPECT_GT(squat.Count(view.Percent(35, 55, 10, 25), boxBlue), 800u) << "the box before its feet";
+    EXPECT_GT(run.Mark("gas").Count(view.Percent(45, 20, 25, 6), body), 200u) << "standing again";
 }
 
 } // namespace

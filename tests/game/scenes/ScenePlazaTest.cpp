@@ -256,6 +256,19 @@ bool isZethViolet(uint8_t r, uint8_t g, uint8_t b)
     return b >= 60 && r > g + 12 && b > r;
 }
 
+// Just after the hypnosis (mark "daze") view 0 looks from the side at
+// Local1, dazed in the middle, its gold before the humans about it.
+TEST(ScenePlazaHypnosis, View0SeesTheDazedLocalFromTheSide)
+{
+    const SSceneRun& run = SceneRun("hypnosis");
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    QorvTest::ExpectInOrder(run.mLog, {"AIHuman: Local1 hypnotised, level 0", "qorv: mark daze",
+                                       kLevelLine + "Zeth back by the square", "qorv: mark dazed"});
+    const QorvTest::SViewRect middle = run.View(0).Percent(35, 45, 30, 30);
+    const auto localGold = [](uint8_t r, uint8_t g, uint8_t b) { return r >= 120 && g >= 90 && b < 80 && r > b + 60; };
+    EXPECT_GE(run.Mark("daze").Count(middle, localGold), 1500u) << "Local1 in view";
+}
+
 // Zeth, sent back by the square a second after the hypnosis, stands in the
 // middle of view 0 at the mark "dazed": the view cuts to it there rather
 // than trailing from the plaza behind the Tower.
@@ -339,16 +352,19 @@ TEST(ScenePlazaZombie, TwoSecondsAfterItsTurnDummy4ShowsTheZombieColourInViewZer
     ASSERT_EQ(640u, after.muWidth);
     EXPECT_EQ(0u, before.Count(view, isZombieGreen)) << "no zombie in view before the shot";
     EXPECT_GE(after.Count(view, isZombieGreen), 10u) << "Dummy4 in the zombie's colour";
+    // Seen from the side, Dummy4 stands right of the middle, clear of Zeth's body.
+    EXPECT_GE(after.Count(view.Percent(50, 50, 25, 25), isZombieGreen), 25u) << "Dummy4 beside the lookout";
 }
 
-// After the shot the reticle's health arc shows the zombie, healed past its
+// After the shot (mark "arc", before view 0 turns to the side) the reticle's
+// health arc shows the zombie, healed past its
 // most, as full: a red arc beside the ring (the pointer rests up on the wall),
 // never the dark block of the sprite bank's other images turned into view.
 TEST(ScenePlazaZombie, TheReticlesArcShowsTheZombieFullWithoutADarkBlock)
 {
     const SSceneRun& run = SceneRun("zombie");
     ASSERT_EQ(0, run.miStatus) << run.mLog;
-    const QorvTest::SShot& shot = run.Mark("zombie");
+    const QorvTest::SShot& shot = run.Mark("arc");
     ASSERT_EQ(640u, shot.muWidth);
     const QorvTest::SViewRect reticle = {130, 110, 110, 70};
     const auto arcRed = [](uint8_t r, uint8_t g, uint8_t b) { return r >= 200 && g < 50 && b < 50; };
@@ -443,6 +459,26 @@ TEST(ScenePlazaVehicles, TheVanAndTheBomberSetOffAfterTheWakeAndDoTheirJobsOnce)
     ASSERT_NE(std::string::npos, blast) << "the bomb goes off\n" << log.substr(dropped);
     EXPECT_NE(std::string::npos, log.find(" died, Type_None, STANDARD\n", blast));
     EXPECT_EQ(std::string::npos, log.find(kLevelLine + "Bomber1 died"));
+}
+
+// View 0 looks west at the tank and the van as it sets off, the two dark
+// hulls across the view's middle; then at BombSpot, the bomber's gold and its
+// bomb's blue left of the middle.
+TEST(ScenePlazaVehicles, View0SeesTheTankAndTheVanThenTheBomberByItsBomb)
+{
+    const SSceneRun& run = SceneRun("vehicles");
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    const QorvTest::SViewRect view = run.View(0);
+    const auto hull = [](uint8_t r, uint8_t g, uint8_t b) { return r < 45 && g < 45 && b < 45; };
+    const auto bomberGold = [](uint8_t r, uint8_t g, uint8_t b) { return r >= 140 && g >= 110 && b < 80 && r > b + 70; };
+    const auto bombBlue = [](uint8_t r, uint8_t g, uint8_t b) { return b >= 120 && b > r + 60 && b > g + 30; };
+    const QorvTest::SViewRect middle = view.Percent(0, 50, 100, 25);
+    EXPECT_GT(run.Mark("tank").Count(middle, hull), 4000u) << "the tank and the van";
+    const QorvTest::SShot& bomb = run.Mark("bomb");
+    EXPECT_LT(bomb.Count(middle, hull), 1500u) << "the camera moved on";
+    const QorvTest::SViewRect bomber = view.Percent(40, 50, 20, 25);
+    EXPECT_GT(bomb.Count(bomber, bomberGold), 100u) << "the bomber";
+    EXPECT_GT(bomb.Count(bomber, bombBlue), 80u) << "its bomb";
 }
 
 // The tank sweeps from the wake on: its shells keep their warnings, one every

@@ -4,7 +4,8 @@
 // shock wave hurls the two amplifier boxes behind it, the red
 // guitar raised at mark "solo"; with Zeth 2.5 m off, where view 0 looks at
 // the two from the side, its first bash is a mega bash, which breaks the
-// guitar (mark "broken"), and it gazes on without it (mark "gaze").
+// guitar (mark "broken"), and it gazes on without it, its eye beam on Zeth
+// (mark "gaze").
 #include "tests/game/scenes/SceneRun.h"
 #include "tests/game/scenes/SceneSound.h"
 #include "tests/game/world/DemoRun.h"
@@ -90,6 +91,28 @@ TEST(SceneRockstar, TheRedGuitarIsRaisedInTheSoloAndGoneOnceBroken)
     QorvTest::ExpectLikeReference(
         "scene_rockstar_broken.png",
         QorvTest::Crop(broken, {view.x + view.w / 5, view.y + view.h / 3, view.w * 3 / 5, view.h / 2}));
+}
+
+bool isEyeBeamOrange(uint8_t r, uint8_t g, uint8_t b)
+{
+    return r >= 200 && g >= 80 && g <= 190 && b < 110;
+}
+
+// At "gaze" the eye beam runs from Rocky's head on the right to Zeth on the
+// left, and both stand in view, neither hidden by what the beam strikes.
+TEST(SceneRockstar, TheGazeRunsFromRockysEyeToZeth)
+{
+    const QorvTest::SSceneRun& run = rockstarRun();
+    ASSERT_EQ(0, run.miStatus) << run.mLog;
+    const QorvTest::SViewRect view = run.View(0);
+    const QorvTest::SShot& gaze = run.Mark("gaze");
+    const QorvTest::SViewRect left{view.x + view.w * 23 / 100, view.y + view.h * 3 / 8, view.w * 23 / 100, view.h / 2};
+    const QorvTest::SViewRect right{view.x + view.w * 53 / 100, view.y + view.h * 3 / 8, view.w * 28 / 100, view.h / 2};
+    const QorvTest::SViewRect between{view.x + view.w * 2 / 5, view.y + view.h * 3 / 8, view.w * 3 / 10, view.h * 2 / 7};
+    EXPECT_GT(gaze.Count(left, isZethViolet), 1000u) << "Zeth in view";
+    EXPECT_GT(gaze.Count(right, isRockyBlue), 900u) << "Rocky in view";
+    EXPECT_GT(gaze.Count(between, isEyeBeamOrange), 4000u) << "the beam between them";
+    EXPECT_EQ(0u, run.Mark("broken").Count(between, isEyeBeamOrange)) << "no beam before the gaze";
 }
 
 // The regeneration's 1570 Hz sounds early, before Zeth comes near (8 s);

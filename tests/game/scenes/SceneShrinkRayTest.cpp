@@ -2,8 +2,9 @@
 // its code entered among the unlockables unlocks bonus 17 and A switches it
 // on (mark "unlocked"); Solo starts the second level, where Zeth stands 2.5 m
 // north of ShrinkBoxSpot facing it and the box spawns. 1 steps to the shrink
-// ray, the pointer aims at the box (mark "aimed") and B fires: the box
-// shrinks, which the level's script hears as its death (mark "shrunk").
+// ray, the pointer aims at the box (mark "aimed", view 0 looking at the two
+// from the side) and B fires: the box shrinks, which the level's script hears
+// as its death (mark "shrunk").
 #include "tests/game/scenes/SceneRun.h"
 
 #include <gtest/gtest.h>
@@ -40,22 +41,25 @@ TEST(SceneShrinkRay, TheUnlockedShrinkRayShrinksTheBoxInTheSoloGame)
     EXPECT_EQ(1u, QorvTest::CountInLog(run.mLog, "ShrinkBox died")) << run.mLog;
 }
 
-// The box before Zeth, partly hidden by Zeth, keeps less than half its wood
-// once shrunk.
+bool isShrinkRayZeth(uint8_t r, uint8_t g, uint8_t b)
+{
+    return b >= 60 && r > g + 12 && b > r;
+}
+
+// Seen from the side, Zeth stands left of the middle and the box right of it,
+// whole; once shrunk it keeps less than half its wood.
 TEST(SceneShrinkRay, TheShrunkBoxShowsLessThanHalfItsWood)
 {
     const QorvTest::SSceneRun& run = shrinkRayRun();
     ASSERT_EQ(0, run.miStatus) << run.mLog;
     const QorvTest::SViewRect view = run.View(0);
-    QorvTest::SViewRect middle = view;
-    middle.x = view.x + view.w * 280 / 640;
-    middle.w = view.w * 120 / 640;
-    middle.y = view.y + view.h / 2;
-    middle.h = view.h / 2;
-    const unsigned int before = run.Mark("aimed").Count(middle, isShrinkBoxWood);
-    const unsigned int after = run.Mark("shrunk").Count(middle, isShrinkBoxWood);
+    const QorvTest::SViewRect box = view.Percent(55, 50, 17, 25);
+    const QorvTest::SShot& aimed = run.Mark("aimed");
+    const unsigned int before = aimed.Count(box, isShrinkBoxWood);
+    const unsigned int after = run.Mark("shrunk").Count(box, isShrinkBoxWood);
     EXPECT_GE(before, 3000u);
     EXPECT_LT(after * 2, before);
+    EXPECT_GT(aimed.Count(view.Percent(30, 35, 15, 40), isShrinkRayZeth), 800u) << "Zeth beside it";
 }
 
 // The unlocked mark: the unlockables scrolled down to the seventeenth, its

@@ -98,6 +98,12 @@ TEST(SceneSoloWeapons, TheDeathRayBurnsRedAndTheConesZapShowsYellow)
     // The zap from the rim above down to the struck prop; the ray is away.
     EXPECT_GE(zapping.Count(0, kTop, 640, kBottom, isZapYellow), 800u);
     EXPECT_LT(zapping.Count(0, kTop, 640, kBottom, isBeamRed), 100u) << "the death ray is put away";
+    // Seen from far enough back, the zap runs down to the struck prop, whose
+    // teal stands under it on the ground in the view's lower middle.
+    const QorvTest::SViewRect view = run.View(0);
+    EXPECT_GE(zapping.Count(view.Percent(45, 50, 10, 25), isZapYellow), 300u) << "the zap down to the ground";
+    const auto teal = [](uint8_t r, uint8_t g, uint8_t b) { return g >= 120 && g > r + 60 && b >= 70 && g > b; };
+    EXPECT_GE(zapping.Count(view.Percent(45, 75, 10, 10), teal), 150u) << "the struck prop";
 }
 
 // The saucer's gold hull, lit or in shade: red and green close, little blue.

@@ -41,20 +41,21 @@ TEST(SceneStageC, TheCarsOpenFireAtZethAndCeaseWithTheirShotsWarnedOf)
 }
 
 // The marker lies on the ground where the shell will land, below the horizon,
-// not in the air at the height the shell was fired from.
+// not in the air at the height the shell was fired from: view 0, looking back
+// at Zeth from 8 m west, sees it among the crates before Zeth, clear of the
+// view's edges and the minimap. (The first shell is on its way as the level
+// fades in, so "before" shows one too.)
 TEST(SceneStageC, WhileAShellFliesTheWarningMarkerShowsOnTheGroundInViewZero)
 {
     const QorvTest::SSceneRun& run = stageCRun();
     ASSERT_EQ(0, run.miStatus) << run.mLog;
     const QorvTest::SViewRect view = run.View(0);
     ASSERT_GT(view.w, 0u) << run.mLog;
-    const QorvTest::SShot& before = run.Mark("before");
     const QorvTest::SShot& flight = run.Mark("shell");
-    ASSERT_EQ(640u, before.muWidth);
     ASSERT_EQ(640u, flight.muWidth);
-    EXPECT_LT(QorvTest::WarningMagentaIn(before, view), 50u) << "no marker before the first shot";
-    EXPECT_GE(QorvTest::WarningMagentaIn(flight, view), 300u) << "the marker in view 0";
+    EXPECT_GE(QorvTest::WarningMagentaIn(flight, view.Percent(25, 50, 50, 25)), 250u) << "the marker in view 0";
     EXPECT_LT(QorvTest::WarningMagentaIn(flight, QorvTest::UpperHalf(view)), 20u) << "none of it in the air";
+    EXPECT_EQ(0u, QorvTest::WarningMagentaIn(run.Mark("quiet"), view)) << "none once they cease fire";
 }
 
 // The mark "before" comes once the level has faded in from black: the
