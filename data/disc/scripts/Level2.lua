@@ -1156,7 +1156,14 @@ end
 function Level2_HypnosisCamera()
     local lx, ly, lz = game.get_object_pos("Local1")
     local zx, zy, zz = game.get_object_pos("Zeth")
-    local ux, uz = lx - zx, lz - zz
+    Level2_SideCamera(zx, zz, lx, lz, lx, lz, 6, 1.7)
+end
+
+-- View 0 through the shared locatable camera (0), standing off the way from
+-- (ax, az) to (bx, bz) by distance metres at height, level, looking back
+-- across it at (x, z).
+function Level2_SideCamera(ax, az, bx, bz, x, z, distance, height)
+    local ux, uz = bx - ax, bz - az
     local square = ux * ux + uz * uz
     if square < 0.01 then
         ux, uz, square = 1, 0, 1
@@ -1166,7 +1173,7 @@ function Level2_HypnosisCamera()
         length = (length + square / length) / 2
     end
     local px, pz = uz / length, -ux / length
-    game.teleport_to_pos("CameraPlayerLocatable", lx + 6 * px, 1.7, lz + 6 * pz)
+    game.teleport_to_pos("CameraPlayerLocatable", x + distance * px, height, z + distance * pz)
     game.set_object_rot("CameraPlayerLocatable", Level2_HeadingOf(-px, -pz), 0, 0)
     game.view_handoff_camera(0, 0, 0)
 end
@@ -1211,19 +1218,7 @@ end
 function Level2_ZombieCamera()
     local dx, dy, dz = game.get_object_pos("Dummy4")
     local lx, ly, lz = game.get_object_pos("Local4")
-    local ux, uz = lx - dx, lz - dz
-    local square = ux * ux + uz * uz
-    if square < 0.01 then
-        ux, uz, square = 1, 0, 1
-    end
-    local length = square
-    for _ = 1, 20 do
-        length = (length + square / length) / 2
-    end
-    local px, pz = uz / length, -ux / length
-    game.teleport_to_pos("CameraPlayerLocatable", (dx + lx) / 2 + 5 * px, 1.6, (dz + lz) / 2 + 5 * pz)
-    game.set_object_rot("CameraPlayerLocatable", Level2_HeadingOf(-px, -pz), 0, 0)
-    game.view_handoff_camera(0, 0, 0)
+    Level2_SideCamera(dx, dz, lx, lz, (dx + lx) / 2, (dz + lz) / 2, 5, 1.6)
 end
 
 -- The cabs wander the road round the woken plaza.

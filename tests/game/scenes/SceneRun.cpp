@@ -158,6 +158,21 @@ SViewRect MenuPage(const SShot& shot)
     return {(shot.muWidth - width) / 2, 0, width, shot.muHeight};
 }
 
+bool IsAsphalt(uint8_t r, uint8_t g, uint8_t b)
+{
+    return r > 50 && r < 110 && std::abs(r - g) < 12 && std::abs(g - b) < 14;
+}
+
+bool IsLampRed(uint8_t r, uint8_t g, uint8_t b)
+{
+    return r > 200 && g < 90 && b < 90;
+}
+
+bool IsLampGreen(uint8_t r, uint8_t g, uint8_t b)
+{
+    return g > 200 && r < 120 && b < 160;
+}
+
 bool IsMenuWhite(uint8_t r, uint8_t g, uint8_t b)
 {
     return r > 200 && g > 200 && b > 200;

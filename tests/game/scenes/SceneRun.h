@@ -69,6 +69,10 @@ SViewRect MenuPage(const SShot& shot);
 bool IsMenuWhite(uint8_t r, uint8_t g, uint8_t b);
 bool IsMenuAmber(uint8_t r, uint8_t g, uint8_t b);
 bool IsMenuRowBlue(uint8_t r, uint8_t g, uint8_t b);
+// The road's asphalt, and the traffic light's lit lamps (bright red, bright green).
+bool IsAsphalt(uint8_t r, uint8_t g, uint8_t b);
+bool IsLampRed(uint8_t r, uint8_t g, uint8_t b);
+bool IsLampGreen(uint8_t r, uint8_t g, uint8_t b);
 // The front end's scroll bar: its amber thumb over its slate track, in the
 // bar's column of the page.
 bool IsScrollTrackSlate(uint8_t r, uint8_t g, uint8_t b);

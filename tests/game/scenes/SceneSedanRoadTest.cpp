@@ -126,21 +126,7 @@ TEST(SceneSedanLight, TheRoadIsDrawnUnderTheSedan)
     ASSERT_EQ(0, run.miStatus) << run.mLog;
     const QorvTest::SViewRect ground = run.View(0).Percent(0, 40, 100, 60);
     ASSERT_GT(ground.w, 0u) << run.mLog;
-    const auto asphalt = [](uint8_t r, uint8_t g, uint8_t b)
-    { return r > 50 && r < 110 && std::abs(r - g) < 12 && std::abs(g - b) < 14; };
-    EXPECT_GT(run.Mark("held").Count(ground, asphalt), 4000u);
-}
-
-
-// The traffic light's lamps, lit: bright red or bright green.
-unsigned int lightRedLampIn(const QorvTest::SShot& shot, const QorvTest::SViewRect& area)
-{
-    return shot.Count(area, [](uint8_t r, uint8_t g, uint8_t b) { return r > 200 && g < 90 && b < 90; });
-}
-
-unsigned int lightGreenLampIn(const QorvTest::SShot& shot, const QorvTest::SViewRect& area)
-{
-    return shot.Count(area, [](uint8_t r, uint8_t g, uint8_t b) { return g > 200 && r < 120 && b < 160; });
+    EXPECT_GT(run.Mark("held").Count(ground, QorvTest::IsAsphalt), 4000u);
 }
 
 // Light1 stands at the crossing beyond the sedan, its face to view 0 the one
@@ -153,12 +139,15 @@ TEST(SceneSedanLight, TheLightShowsTheSedanRedWhileItHoldsItAndGreenOnceItGoes)
     const QorvTest::SViewRect light = run.View(0).Percent(35, 28, 15, 8);
     ASSERT_GT(light.w, 0u) << run.mLog;
     const QorvTest::SShot& start = run.Mark("start");
-    EXPECT_LT(lightRedLampIn(start, light) + lightGreenLampIn(start, light), 3u) << "switched off, its lamps are dark";
+    EXPECT_LT(start.Count(light, QorvTest::IsLampRed) + start.Count(light, QorvTest::IsLampGreen), 3u)
+        << "switched off, its lamps are dark";
     const QorvTest::SShot& held = run.Mark("held");
-    EXPECT_GT(lightRedLampIn(held, light), 15u);
-    EXPECT_GT(lightRedLampIn(held, light), lightGreenLampIn(held, light)) << "red faces the held sedan";
-    EXPECT_GT(lightGreenLampIn(run, light), 15u);
-    EXPECT_GT(lightGreenLampIn(run, light), lightRedLampIn(run, light)) << "green faces the way the sedan went";
+    EXPECT_GT(held.Count(light, QorvTest::IsLampRed), 15u);
+    EXPECT_GT(held.Count(light, QorvTest::IsLampRed), held.Count(light, QorvTest::IsLampGreen))
+        << "red faces the held sedan";
+    EXPECT_GT(run.Count(light, QorvTest::IsLampGreen), 15u);
+    EXPECT_GT(run.Count(light, QorvTest::IsLampGreen), run.Count(light, QorvTest::IsLampRed))
+        << "green faces the way the sedan went";
 }
 
 } // namespace
