@@ -531,7 +531,8 @@ TEST_F(AIHumanBodyTest, AThrownRagdollIsNotDespawnedUntilItLands)
     EXPECT_GT(PosOf(human).x, 30.0f) << "still beyond the rings";
     heat->Update(kTick);
     EXPECT_FALSE(registered(human));
-    mHumans.erase(std::remove(mHumans.begin(), mHumans.end(), human), mHumans.end());
+    // Despawned, it fades out and still updates: the fixture destroys it with the others, before
+    // the blocks it reads go.
     CGameObject::DestroyObject(heat);
     CGameObject::PurgeDeadObjects();
     CPlayerManager::Shutdown();
