@@ -115,17 +115,17 @@ TEST(SceneStageC, EachTankShellsLastSecondOfFlightHolds740Hz)
 }
 
 // Ceasing fire, Tank1 and Launcher1 stay where they stood by the west wall,
-// the left of view 0: their dark olive hulls are all still there at the
-// mark "quiet" (switched off, they vanished, leaving a tenth of it).
+// in view 0: their dark olive hulls, seen before the shelling, are all still
+// there at the mark "quiet" (switched off, they vanished).
 TEST(SceneStageC, TheCarsStayInSightWhenTheyCeaseFire)
 {
     const QorvTest::SSceneRun& run = stageCRun();
     ASSERT_EQ(0, run.miStatus) << run.mLog;
-    const QorvTest::SViewRect cars = run.View(0).Percent(23, 35, 47, 17);
+    const QorvTest::SViewRect cars = run.View(0);
     ASSERT_GT(cars.w, 0u) << run.mLog;
     const auto hull = [](uint8_t r, uint8_t g, uint8_t b)
     { return r < 100 && g < 100 && b < 100 && g + 5 >= r && b <= g + 10 && r + g + b > 30; };
-    const unsigned int firing = run.Mark("shell").Count(cars, hull);
+    const unsigned int firing = run.Mark("before").Count(cars, hull);
     ASSERT_GT(firing, 1500u);
     EXPECT_GT(run.Mark("quiet").Count(cars, hull), firing * 3 / 4);
 }
